@@ -1,0 +1,45 @@
+#pragma once
+// Every message box of the program goes through one sink, so that logic can be
+// tested without a screen and scripted answers stand in for a user.
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+namespace platform {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+inline const QString kProductTitle = QStringLiteral("Quillon");
+
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+    virtual Answer show(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
+};
+
+// The sink in use. Without an installed one, messages go to standard error and
+// are answered with the first button (Ok or Yes).
+MessageSink& messageSink();
+void setMessageSink(MessageSink* sink);   // nullptr restores the default
+
+// Shows a message; the title is the product name unless the caller gives one.
+Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+              const QString& title = QString());
+
+// A sink for tests: records every message and answers from a queue.
+class ScriptedMessageSink : public MessageSink
+{
+public:
+    struct Shown { QString text; QString title; Buttons buttons; Icon icon; };
+    void queueAnswer(Answer a) { m_answers.append(a); }
+    Answer show(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    QList<Shown> shown;
+private:
+    QList<Answer> m_answers;
+};
+
+} // namespace platform
