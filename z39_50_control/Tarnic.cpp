@@ -1,0 +1,267 @@
+#include "z39_50_control/Tarnic.h"
+
+#include "z39_50_control/TarnicStrings.h"
+#include "platform/core/CodePage.h"
+
+#ifndef TARNIC_DEFAULT_SERVER
+#define TARNIC_DEFAULT_SERVER ""
+#endif
+
+namespace {
+
+constexpr int kMaxPort = 65535;
+
+int boundedPort(int port)
+{
+    return port < 0 || port > kMaxPort ? 0 : port;
+}
+
+} // namespace
+
+Tarnic::Tarnic(QObject* parent)
+    : QObject(parent)
+    , m_server(QString::fromUtf8(TARNIC_DEFAULT_SERVER))
+{
+}
+
+// ---- properties ----
+
+void Tarnic::setPort(int port)
+{
+    m_port = boundedPort(port);
+    m_modified = true;
+}
+
+void Tarnic::setTmpDbName(const QString& name)
+{
+    m_tmpDbName = name;
+    m_modified = true;
+}
+
+void Tarnic::setUseProxy(bool use)
+{
+    m_useProxy = use;
+    m_modified = true;
+}
+
+void Tarnic::setProxyPort(int port)
+{
+    m_proxyPort = boundedPort(port);
+    m_modified = true;
+}
+
+void Tarnic::setServer(const QString& server)
+{
+    if (server == m_server)
+        return;
+    m_server = server;
+    m_modified = true;
+}
+
+void Tarnic::setErrorMsg(const QString&)
+{
+    throw TarnicError(TarnicError::SetNotSupported, "ErrorMsg");
+}
+
+void Tarnic::setStatus(const QString&)
+{
+    throw TarnicError(TarnicError::SetNotSupported, "Status");
+}
+
+bool Tarnic::NamedResultSets() const
+{
+    requireInit("NamedResultSets");
+    return m_initState == InitState::Granted;
+}
+
+void Tarnic::setNamedResultSets(bool)
+{
+    throw TarnicError(TarnicError::SetNotSupported, "NamedResultSets");
+}
+
+int Tarnic::UsingUnicode() const
+{
+    requireInit("UsingUnicode");
+    return m_usingUnicode;
+}
+
+void Tarnic::setUsingUnicode(int charset)
+{
+    m_usingUnicode = charset;
+    m_modified = true;
+}
+
+int Tarnic::RecordLength() const
+{
+    const RecordSlot* record = currentRecord();
+    if (!record)
+        throw TarnicError(TarnicError::GetNotSupported, "RecordLength");
+    return record->length();
+}
+
+void Tarnic::setRecordLength(int)
+{
+    throw TarnicError(TarnicError::SetNotSupported, "RecordLength");
+}
+
+QString Tarnic::RecordSyntax() const
+{
+    const RecordSlot* record = currentRecord();
+    if (!record)
+        throw TarnicError(TarnicError::GetNotSupported, "RecordSyntax");
+    return record->syntax;
+}
+
+void Tarnic::setRecordSyntax(const QString& oid)
+{
+    if (!m_upload)
+        throw TarnicError(TarnicError::SetNotSupported, "RecordSyntax");
+    m_upload->setSyntax(oid);
+}
+
+QString Tarnic::RecordDatabaseName() const
+{
+    const RecordSlot* record = currentRecord();
+    if (!record)
+        throw TarnicError(TarnicError::GetNotSupported, "RecordDatabaseName");
+    return record->databaseName;
+}
+
+void Tarnic::setRecordDatabaseName(const QString&)
+{
+    throw TarnicError(TarnicError::SetNotSupported, "RecordDatabaseName");
+}
+
+int Tarnic::RecrodClass() const
+{
+    const RecordSlot* record = currentRecord();
+    if (!record)
+        throw TarnicError(TarnicError::GetNotSupported, "RecrodClass");
+    return qint16(record->indirectReference);
+}
+
+void Tarnic::setRecrodClass(int)
+{
+    throw TarnicError(TarnicError::SetNotSupported, "RecrodClass");
+}
+
+QString Tarnic::Options() const
+{
+    requireInit("Options");
+    return m_options;
+}
+
+void Tarnic::setOptions(const QString&)
+{
+    throw TarnicError(TarnicError::SetNotSupported, "Options");
+}
+
+bool Tarnic::IsExplain() const
+{
+    requireInit("IsExplain");
+    return m_isExplain;
+}
+
+QString Tarnic::LibraryCode() const
+{
+    requireInit("LibraryCode");
+    return m_libraryCode;
+}
+
+void Tarnic::setLibraryCode(const QString& code)
+{
+    if (!m_upload)
+        throw TarnicError(TarnicError::SetNotSupported, "LibraryCode");
+    m_libraryCode = code;
+}
+
+void Tarnic::setProxyServer(const QString& host)
+{
+    m_proxyServer = host;
+    m_modified = true;
+}
+
+void Tarnic::setProxyUserName(const QString& name)
+{
+    m_proxyUserName = name;
+    m_modified = true;
+}
+
+void Tarnic::setProxyPassword(const QString& password)
+{
+    m_proxyPassword = password;
+    m_modified = true;
+}
+
+void Tarnic::setIsMervoSer(bool)
+{
+    throw TarnicError(TarnicError::SetNotSupported, "IsMervoSer");
+}
+
+void Tarnic::setUpdatePackageOid(const QString& oid)
+{
+    m_updatePackageOid = oid.trimmed().isEmpty() ? QString::fromLatin1(kUpdatePackage)
+                                                 : oid.trimmed();
+}
+
+void Tarnic::setMessageSink(TarnicMessageSink* sink)
+{
+    m_sink = sink;
+}
+
+void Tarnic::AboutBox()
+{
+    showMessage(0, QStringLiteral("Velmor Control, Version 1.0"));
+}
+
+// ---- shared helpers ----
+
+void Tarnic::beginStep(const char* step)
+{
+    m_status = QStringLiteral("Begin ") + QLatin1String(step);
+}
+
+void Tarnic::endStep(const char* step)
+{
+    m_status = QStringLiteral("End ") + QLatin1String(step);
+}
+
+void Tarnic::setStatusText(const QString& text)
+{
+    m_status = text;
+}
+
+void Tarnic::appendError(const QString& text)
+{
+    m_errorMsg += text;
+}
+
+void Tarnic::showMessage(int stringId, const QString& text) const
+{
+    TarnicMessageSink& sink = m_sink ? *m_sink : TarnicMessageSink::standardError();
+    sink.controlMessage(stringId, text);
+}
+
+void Tarnic::requireInit(const char* property) const
+{
+    if (m_initState == InitState::None)
+        throw TarnicError(TarnicError::GetNotSupported, property);
+}
+
+QByteArray Tarnic::toTarget(const QString& text)
+{
+    QByteArray bytes;
+    if (platform::wideToMultiByte(platform::CP_ACP, text, &bytes))
+        return bytes;
+    // A character the code page lacks: send what converted rather than nothing.
+    return bytes.isEmpty() && !text.isEmpty() ? text.toUtf8() : bytes;
+}
+
+QString Tarnic::fromTarget(const QByteArray& bytes)
+{
+    QString text;
+    if (platform::multiByteToWide(platform::CP_ACP, bytes, &text))
+        return text;
+    // Bytes that are no valid text in the code page still reach the host one by one.
+    return QString::fromLatin1(bytes);
+}

@@ -1,0 +1,334 @@
+#pragma once
+// Tarnic: one Z39.50 origin. A host sets properties, calls a method that only starts
+// an exchange (the result says whether the request was queued) and continues in the
+// handler of the signal that reports the outcome. Signals are emitted synchronously
+// from the socket's notification; a handler may call any method of the same control.
+
+#include "z39_50_control/RecordSlot.h"
+#include "z39_50_control/SessionRecord.h"
+#include "z39_50_control/TarnicError.h"
+#include "z39_50_control/TarnicGlobal.h"
+#include "z39_50_control/TarnicMessageSink.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+struct BerNode;
+class TarnicLink;
+
+class TARNIC_EXPORT Tarnic : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Port READ Port WRITE setPort)
+    Q_PROPERTY(QString TmpDbName READ TmpDbName WRITE setTmpDbName)
+    Q_PROPERTY(bool UseProxy READ UseProxy WRITE setUseProxy)
+    Q_PROPERTY(int ProxyPort READ ProxyPort WRITE setProxyPort)
+    Q_PROPERTY(QString Server READ Server WRITE setServer)
+    Q_PROPERTY(QString ErrorMsg READ ErrorMsg WRITE setErrorMsg)
+    Q_PROPERTY(QString Status READ Status WRITE setStatus)
+    Q_PROPERTY(bool NamedResultSets READ NamedResultSets WRITE setNamedResultSets)
+    Q_PROPERTY(int UsingUnicode READ UsingUnicode WRITE setUsingUnicode)
+    Q_PROPERTY(int RecordLength READ RecordLength WRITE setRecordLength)
+    Q_PROPERTY(QString RecordSyntax READ RecordSyntax WRITE setRecordSyntax)
+    Q_PROPERTY(QString RecordDatabaseName READ RecordDatabaseName WRITE setRecordDatabaseName)
+    Q_PROPERTY(int RecrodClass READ RecrodClass WRITE setRecrodClass)
+    Q_PROPERTY(QString UserName READ UserName WRITE setUserName)
+    Q_PROPERTY(QString Password READ Password WRITE setPassword)
+    Q_PROPERTY(QString Options READ Options WRITE setOptions)
+    Q_PROPERTY(bool IsExplain READ IsExplain WRITE setIsExplain)
+    Q_PROPERTY(QString LibraryCode READ LibraryCode WRITE setLibraryCode)
+    Q_PROPERTY(QString ProxyServer READ ProxyServer WRITE setProxyServer)
+    Q_PROPERTY(QString ProxyUserName READ ProxyUserName WRITE setProxyUserName)
+    Q_PROPERTY(QString ProxyPassword READ ProxyPassword WRITE setProxyPassword)
+    Q_PROPERTY(bool IsMervoSer READ IsMervoSer WRITE setIsMervoSer)
+    Q_PROPERTY(QString UpdatePackageOid READ UpdatePackageOid WRITE setUpdatePackageOid)
+
+public:
+    // Numbers of the automation interface, kept for reference (hosts ported from
+    // the original bind by name).
+    enum DispId {
+        DispPort = 1, DispTmpDbName = 2, DispUseProxy = 3, DispProxyPort = 4, DispServer = 5,
+        DispErrorMsg = 6, DispStatus = 7, DispNamedResultSets = 8, DispUsingUnicode = 9,
+        DispRecordLength = 10, DispRecordSyntax = 11, DispRecordDatabaseName = 12,
+        DispRecrodClass = 13, DispUserName = 14, DispPassword = 15, DispOptions = 16,
+        DispIsExplain = 17, DispLibraryCode = 18, DispProxyServer = 19, DispProxyUserName = 20,
+        DispProxyPassword = 21, DispIsMervoSer = 23,
+        DispConnect = 24, DispInit = 25, DispSearch = 26, DispPresent = 27,
+        DispPrepareNextRecord = 28, DispDelete = 29, DispAccess = 30, DispUpload = 31,
+        DispPrepareUploadRecord = 32, DispExplainSearch = 33, DispFullPresent = 34,
+        DispExplainPresent = 35, DispSort = 36, DispResourceReport = 37, DispScan = 38,
+        DispCloseTimeOut = 39, DispClose = 40, DispTerm = 41, DispRecordData = 42,
+        DispAboutBox = -552,
+    };
+    enum MemId {
+        MemOnConnected = 1, MemOnSearchResponse = 2, MemOnPresentResponse = 3,
+        MemOnSegmentArrive = 4, MemOnDeleteResponse = 5, MemOnAccessRequest = 6,
+        MemOnSortResponse = 7, MemOnResourceReportResponse = 8, MemOnScanResponse = 9,
+        MemOnESResponse = 10, MemOnProxyConnected = 11, MemOnClosed = 12,
+        MemOnInitResponse = 13,
+    };
+    // Session character set (UsingUnicode).
+    enum Charset { CharsetGbk = 0, CharsetUcs2 = 2, CharsetBig5 = 3, CharsetUtf8 = 8 };
+
+    static constexpr const char* kUpdatePackage = "1.2.840.10003.9.5";
+    static constexpr const char* kDatabaseUpdatePackage = "1.2.840.10003.9.5.1.1";
+
+    explicit Tarnic(QObject* parent = nullptr);
+    ~Tarnic() override;
+
+    // ---- properties; reads may throw TarnicError 394, writes TarnicError 383 ----
+    int Port() const { return m_port; }
+    void setPort(int port);                       // 0..65535
+    QString TmpDbName() const { return m_tmpDbName; }
+    void setTmpDbName(const QString& name);
+    bool UseProxy() const { return m_useProxy; }
+    void setUseProxy(bool use);
+    int ProxyPort() const { return m_proxyPort; }
+    void setProxyPort(int port);                  // 0..65535
+    QString Server() const { return m_server; }
+    void setServer(const QString& server);
+    QString ErrorMsg() const { return m_errorMsg; }
+    [[noreturn]] void setErrorMsg(const QString&);
+    QString Status() const { return m_status; }
+    [[noreturn]] void setStatus(const QString&);
+    bool NamedResultSets() const;
+    [[noreturn]] void setNamedResultSets(bool);
+    int UsingUnicode() const;
+    void setUsingUnicode(int charset);
+    int RecordLength() const;
+    [[noreturn]] void setRecordLength(int);
+    QString RecordSyntax() const;
+    void setRecordSyntax(const QString& oid);     // only while an upload record exists
+    QString RecordDatabaseName() const;
+    [[noreturn]] void setRecordDatabaseName(const QString&);
+    int RecrodClass() const;                      // spelled as the interface has it
+    [[noreturn]] void setRecrodClass(int);
+    QString UserName() const { return m_userName; }
+    void setUserName(const QString& name) { m_userName = name; }
+    QString Password() const { return m_password; }
+    void setPassword(const QString& password) { m_password = password; }
+    QString Options() const;
+    [[noreturn]] void setOptions(const QString&);
+    bool IsExplain() const;
+    void setIsExplain(bool explain) { m_isExplain = explain; }
+    QString LibraryCode() const;
+    void setLibraryCode(const QString& code);     // only while an upload record exists
+    QString ProxyServer() const { return m_proxyServer; }
+    void setProxyServer(const QString& host);
+    QString ProxyUserName() const { return m_proxyUserName; }
+    void setProxyUserName(const QString& name);
+    QString ProxyPassword() const { return m_proxyPassword; }
+    void setProxyPassword(const QString& password);
+    bool IsMervoSer() const { return m_isMervoSer; }
+    [[noreturn]] void setIsMervoSer(bool);
+    // Package type of the Extended Services update. The union catalogue's servers
+    // speak the first version (the default); standard servers need the final
+    // Database Update package, whose request has the same shape.
+    QString UpdatePackageOid() const { return m_updatePackageOid; }
+    void setUpdatePackageOid(const QString& oid);
+
+    // Design-time "modified" flag of the persisted properties (Server, Port).
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+
+    // Where the control's own messages go; nullptr restores standard error.
+    void setMessageSink(TarnicMessageSink* sink);
+    TarnicMessageSink* messageSink() const { return m_sink; }
+
+    // ---- methods: true when the request was built and queued ----
+    Q_INVOKABLE bool Connect();
+    Q_INVOKABLE bool Init(const QString& UserId, const QString& Password, const QString& Code,
+                          bool reconnect, int Function);
+    Q_INVOKABLE bool Search(const QString& ReferenceId, const QString& ResultSetName,
+                            const QString& DatabaseName, const QString& Query);
+    Q_INVOKABLE bool Present(const QString& ReferenceId, const QString& ResultSetName,
+                             int ResultSetStartPoint, int NumberOfRecordsRequested,
+                             const QString& additionalRanges);
+    Q_INVOKABLE bool PrepareNextRecord();
+    Q_INVOKABLE bool Delete(const QString& ResultSet);
+    Q_INVOKABLE bool Access(const QString& UserName, const QString& Password);
+    Q_INVOKABLE bool Upload(const QString& Database, int Function);
+    Q_INVOKABLE bool PrepareUploadRecord(int Length);
+    Q_INVOKABLE bool ExplainSearch(const QString& ResultSetName, const QString& Query);
+    Q_INVOKABLE bool FullPresent(const QString& ReferenceId, const QString& ResultSetName,
+                                 int ResultSetStartPoint, int NumberOfRecordsRequested);
+    Q_INVOKABLE bool ExplainPresent(const QString& ResultSetName, int ResultSetStartPoint,
+                                    int NumberOfRecordsRequested);
+    Q_INVOKABLE bool Sort(const QString& InputResultSetName, const QString& SortedResultSetName,
+                          const QString& DatabaseName, const QString& SortQuery);
+    Q_INVOKABLE bool ResourceReport();
+    Q_INVOKABLE bool Scan(const QString& DatabaseName, const QString& Term, int StepSize,
+                          int NumberOfTermsRequested, int PreferredPosition);
+    Q_INVOKABLE bool CloseTimeOut();
+    Q_INVOKABLE bool Close(const QString& ReferenceId, int closeReason);
+    // Indexed properties. Term: entry of the scan being reported (394 outside
+    // OnScanResponse). RecordData: byte of the current record (get) or of the
+    // upload record (put, 383 without one).
+    Q_INVOKABLE QString Term(int index) const;
+    Q_INVOKABLE int RecordData(int index) const;
+    Q_INVOKABLE void setRecordData(int index, int value);
+    Q_INVOKABLE void AboutBox();
+
+    // Whole-record access for hosts that copy a record at once (same rules as
+    // RecordData): the current record's bytes, and the upload record's bytes.
+    QByteArray RecordBytes() const;
+    void setUploadRecordBytes(const QByteArray& bytes);
+
+    // Hands one received PDU to the response dispatcher as if it had arrived on
+    // the connection. For tests, the fuzzer and the developer tool.
+    void injectPdu(const QByteArray& pdu);
+
+signals:
+    void OnConnected(int ErrorCode);
+    void OnSearchResponse(const QString& ReferenceId, int ResultCount, int ResultSetStatus,
+                          bool SearchResult, int ErrorCode, const QString& ErrorMsg,
+                          const QString& additionalmsg);
+    void OnPresentResponse(const QString& ReferenceId, int NumberOfRecordsReturned,
+                           int PresentStatus, int ErrorCode, const QString& ErrorMsg);
+    void OnSegmentArrive(int NumberOfRecordsReturned, int ErrorCode, const QString& ErrorMsg);
+    void OnDeleteResponse(bool DeleteResult, int ErrorCode, const QString& ErrorMsg);
+    void OnAccessRequest(const QString& Challenge);
+    void OnSortResponse(int SortStatus, int ResultSetStatus, int ErrorCode,
+                        const QString& ErrorMsg);
+    void OnResourceReportResponse(int ResourceReportStatus, int CurrentSessionCost,
+                                  int TotalCost, int ErrorCode, const QString& ErrorMsg);
+    void OnScanResponse(int ScanStatus, int NumberOfEntriesReturned, int ErrorCode,
+                        const QString& ErrorMsg);
+    void OnESResponse(int ESStatus, const QString& ESError, int UpdateStatus,
+                      const QString& UpdateError, int ErrorCode, const QString& ErrorMsg);
+    void OnProxyConnected(int ErrorCode);
+    void OnClosed(int nErrorCode, int closeReason);
+    void OnInitResponse(const QString& Version, const QString& Options,
+                        const QString& ImplementID, const QString& ImplementName,
+                        const QString& ImplementVersion, const QString& CharSet,
+                        const QString& NotifyURL, bool InitResult, int ErrorCode,
+                        const QString& ErrorMsg);
+
+private:
+    friend class TarnicLink;
+    friend class TarnicTestAccess;
+
+    enum class InitState { None, Granted, NotGranted };
+    enum class ReconnectTarget { SessionRecord, Server };
+
+    struct ScanEntry
+    {
+        QByteArray term;      // the text Term reports, before the count
+        bool hasTerm = false;
+        int count = 0;        // -1 for a diagnostic entry
+    };
+
+    // ---- shared by every request and response (Tarnic.cpp, TarnicSession.cpp) ----
+    void beginStep(const char* step);
+    void endStep(const char* step);
+    void setStatusText(const QString& text);
+    void appendError(const QString& text);
+    void showMessage(int stringId, const QString& text) const;
+    void requireInit(const char* property) const;            // throws 394
+    const RecordSlot* currentRecord() const;
+    void setCurrentRecords(QList<RecordSlot> records);
+    void clearCurrentRecords();
+
+    // Texts to and from the target go through the program's ANSI code page.
+    static QByteArray toTarget(const QString& text);
+    static QString fromTarget(const QByteArray& bytes);
+
+    // Request building: every builder starts from a fresh pool root with its PDU's
+    // tag, appends children, and encodes; an empty result means the build failed.
+    BerNode* newRequest(int tag);
+    QByteArray encodeRequest(BerNode* root);
+    // Copies bytes into the pool, so the caller's buffer need not outlive the build.
+    BerNode* addBytes(BerNode* parent, int tag, int berClass, const QByteArray& bytes);
+    BerNode* addText(BerNode* parent, int tag, const QString& text);   // context class
+    BerNode* addInt(BerNode* parent, int tag, int value);              // context class
+    bool hasSessionItem() const;
+    void addSessionItem(BerNode* pdu);
+    // The term primitive: GBK bytes in a GBK session, else hex text turned into bytes
+    // ([45] for UTF-8, [216] for UCS-2/BIG5). trace appends the bytes to ErrorMsg.
+    BerNode* addTermBytes(BerNode* parent, const QString& term, bool trace);
+    QString resultSetName(const QString& requested) const;
+    bool sendRequest(const QByteArray& pdu, ReconnectTarget target);
+
+    QByteArray initRequest(const QString& userId, const QString& password, const QString& code,
+                           bool reconnect, int function);
+    QByteArray buildCloseApdu(const QByteArray& referenceId, int closeReason,
+                              const QByteArray& diagnostic);
+    QByteArray searchRequest(const QString& referenceId, const QString& resultSetName,
+                             const QString& databaseNames, const char* attributeSetOid,
+                             const QString& query);
+    QByteArray presentRequest(const QString& referenceId, const QString& resultSetName,
+                              int start, int count, const QString& additionalRanges,
+                              const char* elementSetName, const char* recordSyntaxOid);
+    QByteArray esRequest(int action);
+
+    // ---- response dispatch: each reader decodes, fires its signal and returns
+    // true, or returns false (the dispatcher then logs its own text) ----
+    void hasResponse(const QByteArray& pdu);
+    bool readInitResponse(const BerNode* pdu);
+    bool readSearchResponse(const BerNode* pdu);
+    bool readPresentResponse(const BerNode* pdu);
+    bool readSegmentRequest(const BerNode* pdu);
+    bool readESResponse(const BerNode* pdu);
+    bool readCloseApdu(const BerNode* pdu);
+    void answerTargetClose(const QByteArray& referenceId, int closeReason,
+                           const QByteArray& diagnostic);
+    bool readDeleteResponse(const BerNode* pdu);          // delete, access control
+    bool readAccessControlRequest(const BerNode* pdu);
+    bool readSortResponse(const BerNode* pdu);            // sort, resource report
+    bool readResourceReportResponse(const BerNode* pdu);
+    bool readScanResponse(const BerNode* pdu);            // scan
+    // One NamePlusRecord into a slot; diagnostics go to condition/addinfo.
+    bool getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* condition,
+                   QByteArray* addinfo);
+
+    // ---- connection events, from the link to the transport ----
+    void linkConnected(int errorCode);
+    void linkProxyConnected(int errorCode);
+    void linkClosed(int errorCode, int closeReason);
+    void dropConnection();
+
+    // ---- state ----
+    // properties
+    int m_port = 210;
+    QString m_tmpDbName;
+    bool m_useProxy = false;
+    int m_proxyPort = 0;
+    QString m_server;
+    QString m_errorMsg;
+    QString m_status;
+    int m_usingUnicode = CharsetGbk;
+    QString m_userName;
+    QString m_password;
+    QString m_options;
+    bool m_isExplain = false;
+    QString m_libraryCode;
+    QString m_proxyServer;
+    QString m_proxyUserName;
+    QString m_proxyPassword;
+    bool m_isMervoSer = false;
+    QString m_updatePackageOid = QString::fromLatin1(kUpdatePackage);
+    bool m_modified = false;
+    TarnicMessageSink* m_sink = nullptr;
+
+    // session
+    InitState m_initState = InitState::None;
+    bool m_userNameSent = false;
+    bool m_closeRequest = false;
+    bool m_closeAnswer = false;
+    std::optional<SessionRecord> m_sessionRecord;
+    TarnicLink* m_link = nullptr;          // the current connection, or none
+    BerNode* m_pool = nullptr;             // root of the control's node pool
+
+    // records
+    QList<RecordSlot> m_records;           // the current-record list
+    qsizetype m_current = 0;               // index of the current record in m_records
+    std::optional<RecordSlot> m_upload;    // the record prepared for Upload
+
+    // scan entries, present only while OnScanResponse is handled
+    QList<ScanEntry> m_scanEntries;
+    bool m_scanEntriesPresent = false;
+};
