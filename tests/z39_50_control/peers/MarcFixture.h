@@ -1,0 +1,27 @@
+#pragma once
+// Sample MARC 21 records for the servers under test: the records kept in
+// tests/z39_50_control/zebra/records, split into single ISO 2709 records, and copies of
+// them with new control numbers so that a database can hold any number of distinct records.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class MarcFixture
+{
+public:
+    // The folder with the Zebra configuration and the sample records.
+    static QString zebraFolder();
+    // The sample records (real MARC 21 records of Debian's Zebra examples).
+    static QList<QByteArray> sampleRecords();
+    // Splits a file of ISO 2709 records at their record terminators.
+    static QList<QByteArray> split(const QByteArray& file);
+    // The record with its 001 field replaced by `controlNumber` (added when absent);
+    // lengths, offsets and the base address are rebuilt. An unreadable record is
+    // returned unchanged.
+    static QByteArray withControlNumber(const QByteArray& record, const QByteArray& controlNumber);
+    // `count` records: the samples over and over, the n-th with the 001 "qn<n>".
+    static QList<QByteArray> numberedCopies(int count);
+    // The 001 of a record, empty when it has none.
+    static QByteArray controlNumber(const QByteArray& record);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// A Zebra Z39.50 target for one test: the configuration of tests/z39_50_control/zebra is
+// copied into a temporary folder, the database "Default" is loaded with the given
+// records by zebraidx, and zebrasrv serves it on a free port of 127.0.0.1.
+
+#include "tests/z39_50_control/peers/PeerProcess.h"
+
+#include <QByteArray>
+#include <QList>
+
+class ZebraServer : public PeerProcess
+{
+public:
+    struct Options
+    {
+        bool sortRegisters = true;       // false: every Sort is refused
+        QList<QByteArray> records;       // empty: the sample records
+        QString userName;                // with a password: Init needs these credentials
+        QString password;
+    };
+
+    static bool available();
+
+    bool start() { return start(Options()); }
+    bool start(const Options& options);
+
+private:
+    bool writeConfiguration(const Options& options);
+    bool loadRecords(const QList<QByteArray>& records);
+    bool runIndexer(const QStringList& arguments);
+};
