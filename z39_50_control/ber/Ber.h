@@ -87,7 +87,8 @@ struct BerPool {
 };
 
 // ---- pool ----
-// A new pool with one block; result: its root node, or nullptr when memory runs out.
+// A new pool with one block; result: its root node (constructed, universal tag 0), or
+// nullptr when memory runs out.
 TARNIC_EXPORT BerNode* berNewPool(int nodesPerBlock = kBerDefaultNodesPerBlock);
 // A new pool whose root is a constructed node of that tag and class.
 TARNIC_EXPORT BerNode* berNewTree(quint16 tag, quint8 cls,
@@ -151,8 +152,8 @@ inline bool berParse(const QByteArray& buffer, BerNode* root)
     return berParse(buffer.constData(), buffer.size(), root);
 }
 // Decodes one element, and recursively its children, from buffer[0, available) into a new
-// node of the pool of anyNode, linked as the last child of parent (nullptr: the node is
-// taken as the root and must be the pool's next free node, as berParse arranges).
+// node of the pool of anyNode, linked as the last child of parent (parent nullptr: into
+// anyNode itself, which must be childless; berParse passes the freshly reset root).
 // consumed: octets of the whole element. depth: nesting level of the new node.
 TARNIC_EXPORT bool berDecodeNode(const char* buffer, qsizetype available, BerNode* anyNode,
                                  qsizetype* consumed, BerNode* parent, int depth = 0);
