@@ -1,0 +1,82 @@
+#include "shell/ChildWindow.h"
+
+#include "shell/MDIMainForm.h"
+#include "shell/ShellState.h"
+
+#include <QCloseEvent>
+
+namespace shell {
+
+namespace {
+
+template <typename Slots>
+void freeSlot(Slots& table, int slot)
+{
+    if (slot >= 0 && slot < table.free.size())
+        table.free[slot] = true;
+}
+
+} // namespace
+
+ChildWindow::ChildWindow(Kind kind, QWidget* parent)
+    : QWidget(parent), m_kind(kind)
+{
+}
+
+ChildWindow::~ChildWindow()
+{
+    unload();
+}
+
+void ChildWindow::setTag(const QString& tag)
+{
+    m_tag = tag;
+    if (!m_loaded) {
+        m_loaded = true;
+        onLoad();
+    }
+}
+
+void ChildWindow::activated()
+{
+    if (m_kind == Kind::Authority)
+        return;
+    if (MDIMainForm* main = shellState().mainWindow)
+        main->setTag(m_tag);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        unload();
+}
+
+void ChildWindow::unload()
+{
+    if (m_unloaded || !m_loaded)
+        return;
+    m_unloaded = true;
+    onUnload();
+    ShellState& state = shellState();
+    bool isNumber = false;
+    int slot = m_tag.toInt(&isNumber);
+    // A cataloguing window that gives up during its own Load has no Tag yet.
+    if (!isNumber && m_kind == Kind::Catalog) {
+        slot = state.openingCatalogSlot;
+        isNumber = true;
+    }
+    if (!isNumber)
+        return;     // a Tag that is no number cannot free its slot
+    switch (m_kind) {
+    case Kind::Result: freeSlot(state.resultWindows, slot); break;
+    case Kind::Catalog:
+        freeSlot(state.catalogWindows, slot);
+        if (state.activeCatalogTag == m_tag)
+            state.activeCatalogTag.clear();
+        break;
+    case Kind::Authority: freeSlot(state.authorityWindows, slot); break;
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,46 @@
+#pragma once
+// A child window of the main window that lives in one of the numbered slots.
+// Its Tag holds the slot number; setting the Tag the first time loads the
+// window (onLoad), and closing it frees the slot again.
+
+#include <QString>
+#include <QWidget>
+
+namespace shell {
+
+class ChildWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { Result, Catalog, Authority };
+
+    explicit ChildWindow(Kind kind, QWidget* parent = nullptr);
+    ~ChildWindow() override;
+
+    Kind kind() const { return m_kind; }
+    QString tag() const { return m_tag; }
+    // Stores the slot number; the first call runs the window's Load.
+    void setTag(const QString& tag);
+    bool isLoaded() const { return m_loaded; }
+
+    // The window became the active child: search and cataloguing windows make
+    // their Tag the main window's Tag.
+    virtual void activated();
+
+protected:
+    // The window's Load: reads the hand-over state meant for it.
+    virtual void onLoad() {}
+    // The window's Unload; runs once, before the slot is freed.
+    virtual void onUnload() {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void unload();
+
+    Kind m_kind;
+    QString m_tag;
+    bool m_loaded = false;
+    bool m_unloaded = false;
+};
+
+} // namespace shell

@@ -1,0 +1,151 @@
+#include "shell/LoginLogic.h"
+
+#include "platform/core/MessageSink.h"
+#include "shell/ErrorMessages.h"
+#include "shell/InterfaceTexts.h"
+#include "shell/MainWindowLoad.h"
+#include "shell/ShellState.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kFillInMessage = 3531;
+constexpr int kRemoteAttempts = 3;
+constexpr int kCheckingRight = 2;
+const QString kAdministrator = QStringLiteral("admin");
+
+void askToFillIn()
+{
+    platform::msgBox(uiString(kFillInMessage));
+}
+
+} // namespace
+
+LoginLogic::LoginLogic()
+    : m_localMode(shellState().localmode)
+{
+    if (!m_localMode)
+        shellState().loginresult = QStringLiteral("False");
+}
+
+LoginLogic::Step LoginLogic::okLocal(const QString& userName, const QString& password)
+{
+    if (userName.isEmpty() || password.isEmpty()) {
+        askToFillIn();
+        return Step::StayOpen;
+    }
+    ShellState& state = shellState();
+    if (!state.localDb || !state.localDb->isOpen()) {
+        showError(ErrObjectNotSet);
+        return Step::StayOpen;
+    }
+    const std::optional<LocalUser> user = state.localDb->verifyLogin(userName, password);
+    if (!user) {
+        if (state.localDb->lastError() != LocalStoreError::None)
+            showError(state.localDb->lastErrorNumber());
+        else
+            platform::msgBox(QStringLiteral("错误的用户名或口令"));
+        return Step::StayOpen;
+    }
+    if (!state.norightcheck && user->userright < kCheckingRight) {
+        platform::msgBox(QStringLiteral("权限不够"));
+        return Step::StayOpen;
+    }
+    if (user->username == kAdministrator && password == initialAdminPassword()) {
+        // The shipped initial password is known to everyone: it must go first.
+        m_pendingUser = user;
+        platform::msgBox(QStringLiteral("管理员仍在使用初始口令，请设置新口令。"));
+        return Step::ChangePassword;
+    }
+    acceptLocalUser(*user);
+    return Step::Close;
+}
+
+LoginLogic::Step LoginLogic::changePassword(const QString& newPassword,
+                                            const QString& confirmation)
+{
+    if (!m_pendingUser)
+        return Step::StayOpen;
+    if (newPassword.isEmpty() || confirmation.isEmpty()) {
+        askToFillIn();
+        return Step::ChangePassword;
+    }
+    if (newPassword != confirmation) {
+        platform::msgBox(QStringLiteral("两次输入的口令不一致"));
+        return Step::ChangePassword;
+    }
+    if (newPassword == initialAdminPassword()) {
+        platform::msgBox(QStringLiteral("新口令不能与初始口令相同"));
+        return Step::ChangePassword;
+    }
+    LocalStore& db = *shellState().localDb;
+    if (!db.updateUser(*m_pendingUser, newPassword)) {
+        showError(db.lastErrorNumber());
+        return Step::ChangePassword;
+    }
+    const LocalUser user = *m_pendingUser;
+    m_pendingUser.reset();
+    acceptLocalUser(user);
+    return Step::Close;
+}
+
+void LoginLogic::acceptLocalUser(const LocalUser& user)
+{
+    ShellState& state = shellState();
+    state.loginresult = QStringLiteral("True");
+    state.loginuser = user.username;
+    // The logged-in state is the user; the typed password is not kept.
+    state.loginpassword.clear();
+    state.loginright = user.userright;
+    state.loginuserid = user.userid;
+}
+
+LoginLogic::Step LoginLogic::okRemote(const QString& userName, const QString& password,
+                                      const QString& confirmation)
+{
+    if (userName.isEmpty() || password.isEmpty() || confirmation.isEmpty()) {
+        askToFillIn();
+        return Step::StayOpen;
+    }
+    ShellState& state = shellState();
+    if (password == confirmation) {
+        state.loginresult = QStringLiteral("True");
+        state.remoteuser = userName;
+        state.remotepassword = password;
+        state.loginok = true;
+        return Step::Close;
+    }
+    if (++m_loginFailures < kRemoteAttempts) {
+        askToFillIn();
+        return Step::StayOpen;
+    }
+    platform::msgBox(QStringLiteral("你已经3次将用户名和口令输入错误，欢迎你下次登录!"));
+    state.loginresult = QStringLiteral("False");
+    return Step::Close;
+}
+
+void LoginLogic::cancel()
+{
+    ShellState& state = shellState();
+    state.remoteuser.clear();
+    state.remotepassword.clear();
+    state.loginresult = QStringLiteral("False");
+    state.loginok = false;
+    m_pendingUser.reset();
+}
+
+bool LoginLogic::mayClose()
+{
+    ShellState& state = shellState();
+    if (state.loginresult == QLatin1String("True") || state.loginresult == QLatin1String("False"))
+        return true;
+    const platform::Answer answer = platform::msgBox(QStringLiteral("暂放弃登录？"),
+                                                     platform::Buttons::YesNo);
+    if (answer != platform::Answer::Yes)
+        return false;
+    state.loginresult = QStringLiteral("False");
+    return true;
+}
+
+} // namespace shell

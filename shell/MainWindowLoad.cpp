@@ -1,0 +1,282 @@
+#include "shell/MainWindowLoad.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/VbRuntime.h"
+#include "shell/ColourSettings.h"
+#include "shell/ErrorMessages.h"
+#include "shell/InterfaceTexts.h"
+#include "shell/LocalStore.h"
+#include "shell/MDIMainForm.h"
+#include "shell/ResultWindow.h"
+#include "shell/ShellHelpers.h"
+#include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace shell {
+
+namespace {
+
+const QString kVersionSection = QStringLiteral("ConOnline\\Version");
+const QString kScheduleSection = QStringLiteral("ConOnline\\PutTime");
+const QString kDbPathSection = QStringLiteral("dbpath");
+constexpr int kTwipsPerPixel = 15;
+constexpr int kFolderCheckAttempts = 3;
+constexpr int kKeptSearchHistoryRows = 30;
+
+bool readBool(const QString& text)
+{
+    try {
+        return vb::toBool(text);
+    } catch (const vb::RuntimeError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString initialAdminPassword()
+{
+    return platform::readSetting(platform::kInstallKey, kAdminPasswordSection, kAdminPasswordName,
+                                 kDefaultAdminPassword);
+}
+
+MainWindowLoad::MainWindowLoad(const StartUpEnvironment& env, MDIMainForm* form)
+    : m_env(env), m_form(form)
+{
+}
+
+MainWindowLoad::Result MainWindowLoad::run()
+{
+    ShellState& state = shellState();
+    state.programFolder = withTrailingSlash(m_env.programFolder);
+    state.userDataFolder = withTrailingSlash(m_env.userDataFolder);
+    if (installStagedUpdater())
+        platform::deleteSetting(platform::kClientKey, kVersionSection, QStringLiteral("UpFile"));
+    resetUnrememberedPasswords();
+    loadTexts();
+    setCaption();
+    state.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
+    readDatabaseFolder();
+    if (!loadColourSettings())
+        showError(vb::TypeMismatch);
+    if (m_form)
+        m_form->resize(8500 / kTwipsPerPixel, 6500 / kTwipsPerPixel);
+    state.loginuser.clear();
+    state.loginpassword.clear();
+    state.loginuserid = 0;
+    state.loginright = 0;
+    state.norightcheck = true;
+    openFirstSearchWindow();
+    if (!checkDatabaseFolder())
+        return Result::EndProgram;
+    if (openLocalDatabase()) {
+        trimSearchHistory();
+        seedAdministrator();
+    }
+    state.notifyShown = false;
+    state.updateStartedBySchedule = false;
+    writeScheduleDefaults();
+    return Result::Loaded;
+}
+
+bool MainWindowLoad::copyBinaryFile(const QString& source, const QString& destination)
+{
+    if (QFile::exists(destination) && !QFile::remove(destination))
+        return false;
+    QFile in(source);
+    QFile out(destination);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = in.read(in.size());
+    if (out.write(bytes) != bytes.size())
+        return false;
+    out.close();
+    // The updater must stay runnable.
+    return out.setPermissions(in.permissions());
+}
+
+bool MainWindowLoad::installStagedUpdater()
+{
+    const QString upFile = platform::readSetting(platform::kClientKey, kVersionSection,
+                                                 QStringLiteral("UpFile"));
+    const QString staged = m_env.programFolder + QStringLiteral("ontemp/online");
+    if (upFile != QLatin1String("T") || !QFileInfo(staged).isFile())
+        return true;
+    if (!copyBinaryFile(staged, m_env.programFolder + QStringLiteral("online"))
+        || !QFile::remove(staged)) {
+        // UpFile stays "T", so the install is tried again at the next start.
+        showError(ErrInputPastEnd);
+        return false;
+    }
+    QDir(m_env.programFolder).rmdir(QStringLiteral("ontemp"));   // only when empty
+    return true;
+}
+
+void MainWindowLoad::resetUnrememberedPasswords()
+{
+    const platform::SettingPairs hosts =
+        platform::readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"));
+    for (const auto& host : hosts) {
+        const QString section = QStringLiteral("Hosts\\") + host.second;
+        const QString remembered =
+            platform::readSetting(platform::kClientKey, section, QStringLiteral("mempasswd"));
+        if (!readBool(remembered))
+            platform::writeSetting(platform::kClientKey, section, QStringLiteral("checkpasswd"),
+                                   QStringLiteral("False"));
+    }
+}
+
+void MainWindowLoad::loadTexts()
+{
+    if (m_form)
+        m_form->setMenuCaptions();
+    const bool messages = loadMessageTexts();
+    const bool labels = loadLabelTexts();
+    if (!messages || !labels)
+        showError(ErrFileNotFound);
+}
+
+void MainWindowLoad::setCaption()
+{
+    if (!m_form)
+        return;
+    const QVersionNumber& v = m_env.version;
+    m_form->setWindowTitle(QStringLiteral("Quillon V%1.%2.%3")
+                               .arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion()));
+}
+
+QString MainWindowLoad::defaultDatabaseFolder()
+{
+    const QString folder = withTrailingSlash(m_env.userDataFolder);
+    QDir().mkpath(folder);
+    const QString file = folder + LocalStore::kFileName;
+    if (!QFileInfo::exists(file)) {
+        LocalStoreError error = LocalStoreError::None;
+        if (!LocalStore::createDatabase(file, &error))
+            showError(localStoreErrorNumber(error));
+    }
+    return folder;
+}
+
+void MainWindowLoad::readDatabaseFolder()
+{
+    ShellState& state = shellState();
+    const QString stored = platform::readSetting(state.localSettingsKey, kDbPathSection,
+                                                 QStringLiteral("dbpath"));
+    if (stored.isEmpty()) {
+        state.databaseFolder = defaultDatabaseFolder();
+        platform::writeSetting(state.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
+                               state.databaseFolder);
+    } else {
+        state.databaseFolder = stored;
+    }
+}
+
+void MainWindowLoad::openFirstSearchWindow()
+{
+    ShellState& state = shellState();
+    state.resultWindows.windows.clear();
+    state.resultWindows.free.clear();
+    state.resultWindows.sizeTo(1);
+    ResultWindow* window = createResultWindow();
+    state.resultWindows.windows[1] = window;
+    window->setTag(QStringLiteral("1"));
+    window->setWindowTitle(uiString(3103) + QStringLiteral("1"));
+    if (m_form)
+        m_form->addChildWindow(window);
+}
+
+bool MainWindowLoad::checkDatabaseFolder()
+{
+    ShellState& state = shellState();
+    state.databaseFolder = withTrailingSlash(state.databaseFolder);
+    int failures = 0;
+    while (!fileExists(state.databaseFolder + LocalStore::kFileName)) {
+        if (++failures > kFolderCheckAttempts) {
+            platform::msgBox(QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"),
+                             platform::Buttons::Ok, platform::Icon::None,
+                             QStringLiteral("系统警告"));
+            return false;
+        }
+        const QString question = QStringLiteral("对不起，可能用户设定的临时目录的路径[")
+                                 + state.databaseFolder
+                                 + QStringLiteral("]有误\r\n是否允许将临时目录的路径设为默认值？");
+        // No is the safe answer and so the default button.
+        const platform::Answer answer = platform::msgBox(question, platform::Buttons::YesNo,
+                                                         platform::Icon::None,
+                                                         QStringLiteral("系统提示"));
+        if (answer == platform::Answer::Yes) {
+            state.databaseFolder = defaultDatabaseFolder();
+            platform::writeSetting(state.localSettingsKey, kDbPathSection,
+                                   QStringLiteral("dbpath"), state.databaseFolder);
+        }
+    }
+    return true;
+}
+
+void MainWindowLoad::reportDatabaseError(int errorNumber)
+{
+    if (errorNumber == ErrDatabasePath || errorNumber == ErrDatabaseOpen
+        || errorNumber == ErrDatabaseFolder) {
+        if (m_form)
+            m_form->setTag(QStringLiteral("1"));
+    }
+    showError(errorNumber);
+}
+
+bool MainWindowLoad::openLocalDatabase()
+{
+    ShellState& state = shellState();
+    if (state.localDb)
+        state.localDb->close();
+    state.localDb = std::make_shared<LocalStore>();
+    if (state.localDb->open(state.databaseFolder))
+        return true;
+    reportDatabaseError(state.localDb->lastErrorNumber());
+    return false;
+}
+
+void MainWindowLoad::trimSearchHistory()
+{
+    LocalStore& db = *shellState().localDb;
+    if (!db.trimSearchHistory(kKeptSearchHistoryRows))
+        reportDatabaseError(db.lastErrorNumber());
+}
+
+void MainWindowLoad::seedAdministrator()
+{
+    LocalStore& db = *shellState().localDb;
+    if (!db.seedAdministrator(initialAdminPassword()))
+        reportDatabaseError(db.lastErrorNumber());
+}
+
+void MainWindowLoad::writeScheduleDefaults()
+{
+    const QString version = platform::readSetting(platform::kClientKey, kVersionSection,
+                                                  QStringLiteral("Version"));
+    if (version != QLatin1String("3.3.2"))
+        return;
+    if (platform::readSetting(platform::kClientKey, kScheduleSection, QStringLiteral("OnTime"))
+        == QLatin1String("True"))
+        return;
+    const QDateTime now = m_env.now();
+    const QList<QPair<QString, QString>> values = {
+        {QStringLiteral("OnTime"), QStringLiteral("True")},
+        {QStringLiteral("TimeSel"), QStringLiteral("True")},
+        {QStringLiteral("TimeWeek"), QStringLiteral("False")},
+        {QStringLiteral("TimeDate"), QStringLiteral("False")},
+        {QStringLiteral("TimeTime"), QStringLiteral("False")},
+        {QStringLiteral("TimeSelvalue"), QString::number(now.date().day())},
+        {QStringLiteral("TimeTimehour"), QString::number(now.time().hour())},
+        {QStringLiteral("TimeTimeminute"), QString::number(now.time().minute())},
+    };
+    for (const auto& [name, value] : values)
+        platform::writeSetting(platform::kClientKey, kScheduleSection, name, value);
+}
+
+} // namespace shell

@@ -1,0 +1,55 @@
+#pragma once
+// The main window's Load: brings the program into working order, step by step.
+// A step that fails is reported through showError and the later steps still
+// run where they can; only a database folder that stays wrong ends the program.
+
+#include "shell/StartUpEnvironment.h"
+
+#include <QString>
+
+namespace shell {
+
+class MDIMainForm;
+
+// Where the seeded administrator's initial password is kept (installation key);
+// the value is stored encrypted. Without it the shipped default applies.
+inline const QString kAdminPasswordSection = QStringLiteral("adminlogin");
+inline const QString kAdminPasswordName = QStringLiteral("Password");
+inline const QString kDefaultAdminPassword = QStringLiteral("1");
+QString initialAdminPassword();
+
+class MainWindowLoad
+{
+public:
+    enum class Result { Loaded, EndProgram };
+
+    MainWindowLoad(const StartUpEnvironment& env, MDIMainForm* form);
+
+    Result run();
+
+    // The steps, in the order run() takes them.
+    bool installStagedUpdater();
+    void resetUnrememberedPasswords();
+    void loadTexts();
+    void setCaption();
+    void readDatabaseFolder();
+    void openFirstSearchWindow();
+    bool checkDatabaseFolder();
+    bool openLocalDatabase();
+    void trimSearchHistory();
+    void seedAdministrator();
+    void writeScheduleDefaults();
+
+    // Copies source over destination byte for byte (destination deleted first).
+    static bool copyBinaryFile(const QString& source, const QString& destination);
+
+private:
+    // The default home of the local store, created with an empty database.
+    QString defaultDatabaseFolder();
+    void reportDatabaseError(int errorNumber);
+
+    StartUpEnvironment m_env;
+    MDIMainForm* m_form;
+};
+
+} // namespace shell

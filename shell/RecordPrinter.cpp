@@ -1,0 +1,109 @@
+#include "shell/RecordPrinter.h"
+
+#include "platform/core/MessageSink.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace shell {
+
+namespace {
+
+const QString kSongTi = QStringLiteral("宋体");
+constexpr int kPieceLength = 40;
+
+QString fieldLine(const QString& tag, const QString& indicator, const QString& piece)
+{
+    const QChar tab = QLatin1Char('\t');
+    return tab + tag + tab + indicator + tab + piece + tab + QLatin1Char('\n');
+}
+
+} // namespace
+
+QPrinter& currentPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+QFont& currentPrinterFont()
+{
+    static QFont font;
+    return font;
+}
+
+void installFontSubstitutions()
+{
+    // A serif CJK font is preferred; the others follow as fall-backs.
+    static const QStringList candidates = {
+        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+        QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("WenQuanYi Micro Hei"),
+    };
+    const QStringList installed = QFontDatabase::families();
+    QStringList substitutes;
+    for (const QString& family : candidates) {
+        if (installed.contains(family, Qt::CaseInsensitive))
+            substitutes << family;
+    }
+    if (!substitutes.isEmpty())
+        QFont::insertSubstitutions(kSongTi, substitutes);
+}
+
+void setDefaultFont()
+{
+    QFont& font = currentPrinterFont();
+    font.setFamily(kSongTi);
+    font.setPointSize(11);
+}
+
+bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
+                     const QString& footer, QString* text)
+{
+    QString out = header + QLatin1Char('\n');
+    for (const PrintedField& f : fields) {
+        if (f.tag.size() > 3 || f.indicator.size() > 2)
+            return false;
+        const QString tag = f.tag.leftJustified(3, QLatin1Char(' '));
+        const QString indicator = f.controlField ? QStringLiteral("  ")
+                                                 : f.indicator.leftJustified(2, QLatin1Char(' '));
+        if (f.controlField || f.content.size() <= kPieceLength) {
+            out += fieldLine(tag, indicator, f.content);
+            continue;
+        }
+        for (qsizetype at = 0; at < f.content.size(); at += kPieceLength) {
+            const QString piece = f.content.mid(at, kPieceLength);
+            out += at == 0 ? fieldLine(tag, indicator, piece)
+                           : fieldLine(QStringLiteral("   "), QStringLiteral("  "), piece);
+        }
+    }
+    out += QLatin1Char('\n') + footer;
+    *text = out;
+    return true;
+}
+
+void printText(const QList<PrintedField>& fields, const QString& header, const QString& footer)
+{
+    QString text;
+    if (!recordPrintText(fields, header, footer, &text)) {
+        platform::msgBox(QStringLiteral("无效的过程调用或参数"));
+        return;
+    }
+    QTextDocument document;
+    document.setDefaultFont(currentPrinterFont());
+    QTextOption option = document.defaultTextOption();
+    option.setTabStopDistance(QFontMetricsF(currentPrinterFont()).horizontalAdvance(QLatin1Char('x')) * 8);
+    document.setDefaultTextOption(option);
+    document.setPlainText(text);
+    QPrinter& printer = currentPrinter();
+    if (!printer.isValid()) {
+        platform::msgBox(QStringLiteral("没有可用的打印机"));
+        return;
+    }
+    document.print(&printer);
+}
+
+} // namespace shell

@@ -1,0 +1,42 @@
+#pragma once
+// Printing a record as text on the current printer.
+
+#include <QFont>
+#include <QList>
+#include <QString>
+
+class QPrinter;
+
+namespace shell {
+
+// One field as printText lays it out.
+struct PrintedField
+{
+    QString tag;
+    QString indicator;     // empty for a control field
+    QString content;       // text form
+    bool controlField = false;
+};
+
+// The printer and the font the next print uses ("the current printer").
+QPrinter& currentPrinter();
+QFont& currentPrinterFont();
+
+// Maps the font name "宋体" that settings and layouts use to an installed CJK font.
+void installFontSubstitutions();
+
+// The printer's font: "宋体", 11 points.
+void setDefaultFont();
+
+// The text printText prints: the header, one line per field (data fields of
+// more than 40 characters in pieces of 40, the later pieces without tag and
+// indicators), a blank line and the footer. False when a tag is longer than 3
+// or indicators longer than 2 characters.
+bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
+                     const QString& footer, QString* text);
+
+// Prints that text on the current printer in one job; on a failure shows the
+// message, titled "Quillon", and prints nothing.
+void printText(const QList<PrintedField>& fields, const QString& header, const QString& footer);
+
+} // namespace shell

@@ -1,0 +1,36 @@
+#pragma once
+// The part of the search window frmqueryresult that the shell relies on: its
+// kind, its query string, its start-up entry point, and the one-shot flags its
+// Load takes over.
+
+#include "shell/ChildWindow.h"
+
+namespace shell {
+
+class ResultWindow : public ChildWindow
+{
+    Q_OBJECT
+public:
+    explicit ResultWindow(QWidget* parent = nullptr);
+
+    QString winstate;        // "select", or "gf_default1"/"gf_default2" for an authority pick
+    QString str_RPN_Query;   // the current query string
+
+    // Prepares the window for its kind; called once by the opener after the caption.
+    virtual void default_process(const QString& format);
+
+    bool localMode() const { return m_localMode; }
+    bool editMode() const { return m_editMode; }
+    bool authorityPick() const { return m_authorityPick; }
+
+protected:
+    // Takes over localmode, norightcheck and authorityPickMode and clears them.
+    void onLoad() override;
+
+private:
+    bool m_localMode = false;
+    bool m_editMode = false;
+    bool m_authorityPick = false;
+};
+
+} // namespace shell

@@ -1,0 +1,80 @@
+#include "shell/StartUp.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/ShellHooks.h"
+#include "platform/net/SingleInstance.h"
+#include "shell/ConfigAccess.h"
+#include "shell/ErrorMessages.h"
+#include "shell/InterfaceTexts.h"
+#include "shell/MDIMainForm.h"
+#include "shell/MainWindowLoad.h"
+#include "shell/ShellState.h"
+
+namespace shell {
+
+void installShellServices()
+{
+    platform::ShellHooks& hooks = platform::shellHooks();
+    hooks.getConfig = [](const QString& format, const QString& tag, const QString& valueName,
+                         const QString& code) { return getConfig(format, tag, valueName, code); };
+    hooks.showError = [](int number, const QString& text) { showError(number, text); };
+}
+
+StartUp::StartUp(StartUpEnvironment env)
+    : m_env(std::move(env))
+{
+    if (m_env.settings)
+        platform::setSettings(m_env.settings);
+    if (m_env.messages)
+        platform::setMessageSink(m_env.messages);
+    if (m_env.instanceName.isEmpty())
+        m_env.instanceName = platform::SingleInstance::defaultName();
+    if (m_env.lockFolder.isEmpty())
+        m_env.lockFolder = platform::SingleInstance::defaultLockFolder();
+    registerShellStrings();
+    installShellServices();
+}
+
+StartUp::~StartUp()
+{
+    if (shellState().mainWindow == m_mainWindow.get())
+        shellState().mainWindow = nullptr;
+}
+
+bool StartUp::updatePending() const
+{
+    return platform::readSetting(platform::kClientKey, QStringLiteral("ConOnline\\Version"),
+                                 QStringLiteral("append"))
+           == QLatin1String("T");
+}
+
+StartUp::Outcome StartUp::run()
+{
+    m_instance = std::make_unique<platform::SingleInstance>(m_env.instanceName, m_env.lockFolder);
+    if (!m_instance->acquire()) {
+        platform::msgBox(QStringLiteral("程序已经运行，不能再次装载。"), platform::Buttons::Ok,
+                         platform::Icon::Warning, platform::kProductTitle);
+        return Outcome::SecondInstance;
+    }
+    if (updatePending()) {
+        if (m_env.showPendingUpdate)
+            m_env.showPendingUpdate();
+        if (updatePending())
+            return Outcome::UpdatePending;
+    }
+
+    m_mainWindow = std::make_unique<MDIMainForm>();
+    shellState().mainWindow = m_mainWindow.get();
+    MDIMainForm* form = m_mainWindow.get();
+    // The updater asks the running copy to close before it installs.
+    QObject::connect(m_instance.get(), &platform::SingleInstance::closeRequested, form,
+                     [form] { form->endProgram(); });
+    MainWindowLoad load(m_env, form);
+    if (load.run() == MainWindowLoad::Result::EndProgram)
+        return Outcome::BadDatabaseFolder;
+    form->show();
+    return Outcome::Running;
+}
+
+} // namespace shell

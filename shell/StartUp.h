@@ -1,0 +1,50 @@
+#pragma once
+// The start procedure of the program: one copy per user, a pending update
+// finished first, then the main window loaded and shown.
+
+#include "shell/StartUpEnvironment.h"
+
+#include <memory>
+
+namespace platform {
+class SingleInstance;
+}
+
+namespace shell {
+
+class MDIMainForm;
+
+class StartUp
+{
+public:
+    enum class Outcome {
+        Running,            // the main window is shown; run the event loop
+        SecondInstance,     // another copy runs; end now
+        UpdatePending,      // the pending update is still unfinished; end now
+        BadDatabaseFolder,  // no local store found; end now
+    };
+
+    // Installs the environment's settings store and message sink as the
+    // process-wide ones for the run.
+    explicit StartUp(StartUpEnvironment env);
+    ~StartUp();
+    StartUp(const StartUp&) = delete;
+    StartUp& operator=(const StartUp&) = delete;
+
+    Outcome run();
+
+    MDIMainForm* mainWindow() const { return m_mainWindow.get(); }
+    platform::SingleInstance* instance() const { return m_instance.get(); }
+
+private:
+    bool updatePending() const;
+
+    StartUpEnvironment m_env;
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    std::unique_ptr<MDIMainForm> m_mainWindow;
+};
+
+// Puts the shell's getConfig and showError into the hooks the libraries call.
+void installShellServices();
+
+} // namespace shell

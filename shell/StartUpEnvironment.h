@@ -1,0 +1,40 @@
+#pragma once
+// What the start procedure and the main window's Load work with, so that tests
+// run them in a temporary folder with their own settings and message sink.
+
+#include <QDateTime>
+#include <QString>
+#include <QVersionNumber>
+
+#include <functional>
+
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+
+namespace shell {
+
+struct StartUpEnvironment
+{
+    platform::SettingsStore* settings = nullptr;   // null: the process-wide store
+    platform::MessageSink* messages = nullptr;     // null: the process-wide sink
+    QString programFolder;      // the executable's folder, read-only shipped data
+    QString userDataFolder;     // writable: default home of the local store
+    QString instanceName;       // single-instance name; empty: the per-user default
+    QString lockFolder;         // where the instance lock lives; empty: the default
+    QVersionNumber version;     // the program's own version
+    // Shows the pending-update window modally and returns when it has closed.
+    std::function<void()> showPendingUpdate;
+    // The clock of the schedule defaults.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    // The folders of the running program: the executable's folder and
+    // $XDG_DATA_HOME/quillon/, each ending with "/".
+    static StartUpEnvironment forRunningProgram();
+};
+
+// Appends "/" unless the folder already ends with one.
+QString withTrailingSlash(const QString& folder);
+
+} // namespace shell
