@@ -7,17 +7,6 @@
 #define TARNIC_DEFAULT_SERVER ""
 #endif
 
-namespace {
-
-constexpr int kMaxPort = 65535;
-
-int boundedPort(int port)
-{
-    return port < 0 || port > kMaxPort ? 0 : port;
-}
-
-} // namespace
-
 Tarnic::Tarnic(QObject* parent)
     : QObject(parent)
     , m_server(QString::fromUtf8(TARNIC_DEFAULT_SERVER))
@@ -28,7 +17,7 @@ Tarnic::Tarnic(QObject* parent)
 
 void Tarnic::setPort(int port)
 {
-    m_port = boundedPort(port);
+    m_port = port;
     m_modified = true;
 }
 
@@ -46,7 +35,7 @@ void Tarnic::setUseProxy(bool use)
 
 void Tarnic::setProxyPort(int port)
 {
-    m_proxyPort = boundedPort(port);
+    m_proxyPort = port;
     m_modified = true;
 }
 

@@ -18,7 +18,8 @@
 #include <optional>
 
 struct BerNode;
-class TarnicLink;
+class PostfixQuery;
+class CVelmorSocket;
 
 class TARNIC_EXPORT Tarnic : public QObject
 {
@@ -82,13 +83,13 @@ public:
 
     // ---- properties; reads may throw TarnicError 394, writes TarnicError 383 ----
     int Port() const { return m_port; }
-    void setPort(int port);                       // 0..65535
+    void setPort(int port);                       // 1..65535 (a negative 16-bit value too)
     QString TmpDbName() const { return m_tmpDbName; }
     void setTmpDbName(const QString& name);
     bool UseProxy() const { return m_useProxy; }
     void setUseProxy(bool use);
     int ProxyPort() const { return m_proxyPort; }
-    void setProxyPort(int port);                  // 0..65535
+    void setProxyPort(int port);
     QString Server() const { return m_server; }
     void setServer(const QString& server);
     QString ErrorMsg() const { return m_errorMsg; }
@@ -209,7 +210,6 @@ signals:
                         const QString& ErrorMsg);
 
 private:
-    friend class TarnicLink;
     friend class TarnicTestAccess;
 
     enum class InitState { None, Granted, NotGranted };
@@ -241,8 +241,6 @@ private:
     // tag, appends children, and encodes; an empty result means the build failed.
     BerNode* newRequest(int tag);
     QByteArray encodeRequest(BerNode* root);
-    // Copies bytes into the pool, so the caller's buffer need not outlive the build.
-    BerNode* addBytes(BerNode* parent, int tag, int berClass, const QByteArray& bytes);
     BerNode* addText(BerNode* parent, int tag, const QString& text);   // context class
     BerNode* addInt(BerNode* parent, int tag, int value);              // context class
     bool hasSessionItem() const;
@@ -264,6 +262,8 @@ private:
                               int start, int count, const QString& additionalRanges,
                               const char* elementSetName, const char* recordSyntaxOid);
     QByteArray esRequest(int action);
+    bool makeType1(const QString& query, BerNode* type1);
+    void buildQuery(const PostfixQuery& query, int index, BerNode* parent);
 
     // ---- response dispatch: each reader decodes, fires its signal and returns
     // true, or returns false (the dispatcher then logs its own text) ----
@@ -285,11 +285,10 @@ private:
     bool getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* condition,
                    QByteArray* addinfo);
 
-    // ---- connection events, from the link to the transport ----
-    void linkConnected(int errorCode);
-    void linkProxyConnected(int errorCode);
-    void linkClosed(int errorCode, int closeReason);
-    void dropConnection();
+    // ---- the connection ----
+    CVelmorSocket* newConnection();
+    bool connectionOpen() const;
+    void dropConnection();                 // closes it at once; no event follows
 
     // ---- state ----
     // properties
@@ -320,7 +319,7 @@ private:
     bool m_closeRequest = false;
     bool m_closeAnswer = false;
     std::optional<SessionRecord> m_sessionRecord;
-    TarnicLink* m_link = nullptr;          // the current connection, or none
+    CVelmorSocket* m_link = nullptr;       // the current connection, or none
     BerNode* m_pool = nullptr;             // root of the control's node pool
 
     // records

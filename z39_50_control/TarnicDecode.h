@@ -1,0 +1,50 @@
+#pragma once
+// Small readers shared by the response decoders of the control.
+
+#include "z39_50_control/ber/Ber.h"
+
+#include <QByteArray>
+
+namespace TarnicDecode {
+
+inline bool isSequence(const BerNode* node)
+{
+    return node && node->tag == BerTagSequence && node->cls == BerUniversal && node->constructed;
+}
+
+inline bool isUniversal(const BerNode* node, int tag)
+{
+    return node && node->tag == tag && node->cls == BerUniversal;
+}
+
+// A default-format diagnostic: its INTEGER is the condition, its VisibleString (or
+// GeneralString, as version 3 targets send) the additional information.
+struct Diagnostic
+{
+    int condition = 0;
+    QByteArray addinfo;    // null when the target sent none
+};
+
+inline Diagnostic readDiagnostic(const BerNode* diagnostic)
+{
+    Diagnostic d;
+    d.condition = berGetInteger(berFindChild(diagnostic, BerTagInteger, BerUniversal));
+    const BerNode* text = berFindChild(diagnostic, BerTagVisibleString, BerUniversal);
+    if (!text)
+        text = berFindChild(diagnostic, BerTagGeneralString, BerUniversal);
+    if (text)
+        d.addinfo = berGetString(text);
+    if (text && d.addinfo.isNull())
+        d.addinfo = QByteArray("");
+    return d;
+}
+
+// Children of a node that stand after its first n ones.
+inline const BerNode* skipChildren(const BerNode* first, int n)
+{
+    while (first && n-- > 0)
+        first = first->next;
+    return first;
+}
+
+} // namespace TarnicDecode
