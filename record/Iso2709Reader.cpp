@@ -1,0 +1,185 @@
+#include "record/Iso2709Reader.h"
+
+#include "record/RecordCharset.h"
+#include "record/TagRules.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/ShellHooks.h"
+#include "platform/core/VbRuntime.h"
+
+#include <new>
+
+namespace {
+
+const QString kUsmarc = QStringLiteral("usmarc");
+const QString kOrg = QStringLiteral("org");
+const QString kNothing = QStringLiteral("nothing");
+constexpr char16_t kFieldTerminator = 0x1E;
+constexpr char16_t kDelimiter = 0x1F;
+
+// A number of the leader or directory; blanks around the digits are tolerated,
+// anything else gives -1.
+int numberIn(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty() || text.size() > 9)
+        return -1;
+    int value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+class Reader
+{
+public:
+    Reader(const QString& charset, const QString& format, bool constraintflag,
+           const QByteArray& bytes, colfield& record, Iso2709ReadStatus& status)
+        : m_charset(RecordCharset::forReading(charset))
+        , m_charsetName(charset)
+        , m_format(format)
+        , m_constraintflag(constraintflag)
+        , m_bytes(bytes)
+        , m_record(record)
+        , m_status(status)
+    {
+    }
+
+    void read();
+
+private:
+    QString decode(const RecordCharset& set, qsizetype start, qsizetype length) const
+    {
+        if (start < 0 || length < 1 || start + length > m_bytes.size())
+            throw vb::RuntimeError(vb::SubscriptOutOfRange);
+        return set.decode(m_bytes.constData() + start, length);
+    }
+    void readEntry(QStringView entry, int base, const RecordCharset& fieldSet);
+
+    const RecordCharset m_charset;
+    const QString m_charsetName;
+    const QString m_format;
+    const bool m_constraintflag;
+    const QByteArray& m_bytes;
+    colfield& m_record;
+    Iso2709ReadStatus& m_status;
+};
+
+void Reader::read()
+{
+    if (!m_charset.isValid())
+        throw vb::RuntimeError(vb::TypeMismatch);
+    const int w = m_charset.width();
+    if (m_bytes.size() < 24 * w)
+        throw vb::RuntimeError(vb::SubscriptOutOfRange);
+
+    int base = numberIn(decode(m_charset, 12 * w, 5 * w));
+    if (base < 0)
+        throw vb::RuntimeError(vb::TypeMismatch);
+    if (w == 2 && base % 2 == 1)
+        ++base;
+    if (base <= 25 * w)
+        throw vb::RuntimeError(vb::InvalidProcedureCall);
+    const int entries = (base - 25 * w) / (12 * w);
+    const QString directory = decode(m_charset, 24 * w, base - 25 * w);
+    const QString leader = decode(m_charset, 5 * w, 5 * w) + decode(m_charset, 17 * w, 2 * w);
+
+    RecordCharset fieldSet = m_charset;
+    if (m_format == kUsmarc && m_charsetName == QLatin1String("utf-8")
+        && leader.size() > 4 && leader.at(4) == QLatin1Char(' '))
+        fieldSet = RecordCharset::marc8();
+
+    initRecord(m_record, m_format, 31, 1, m_constraintflag);
+    m_record.reserve(entries + 1);
+    m_record.append(QStringLiteral("000"), QString(), leader, m_format, kNothing);
+
+    const QStringView dir(directory);
+    for (int i = 0; i < entries; ++i)
+        readEntry(dir.mid(qsizetype(12) * i, 12), base, fieldSet);
+}
+
+void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSet)
+{
+    const QString tag = entry.left(3).toString();
+    if (tag.size() != 3 || !isDigitsOnly(tag)) {
+        m_status.badTags.append(tag);
+        return;
+    }
+    int length = numberIn(entry.mid(3, 4));
+    const int start = numberIn(entry.mid(7, 5));
+    if (length <= 0 || start < 0) {
+        m_status.droppedTags.append(tag);
+        return;
+    }
+    const qsizetype first = qsizetype(base) + start;
+    const qsizetype last = m_bytes.size() - 1;
+    if (first > last) {
+        m_status.outsideTags.append(tag);
+        return;
+    }
+    if (first + length - 1 > last) {
+        length = int(last - first + 1);
+        m_status.fieldCut = true;
+    }
+    QString text = decode(fieldSet, first, length);
+    // The terminator goes; a field cut short keeps every character it has.
+    if (text.endsWith(QChar(kFieldTerminator)))
+        text.chop(1);
+
+    if (m_format == kUsmarc && tagNumber(tag) < 10) {
+        m_record.append(tag, QString(), text, m_format, kNothing);
+    } else if (text.size() >= 3 && text.at(2) == QChar(kDelimiter)) {
+        m_record.append(tag, text.left(2), text.mid(2), m_format, kOrg);
+    } else {
+        m_record.append(tag, QString(), text, m_format, kNothing);
+    }
+}
+
+} // namespace
+
+void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen,
+                bool constraintflag)
+{
+    record.marctype = marctype;
+    record.subseparator = subseparator;
+    record.submarclen = submarclen;
+    record.constraintflag = constraintflag;
+}
+
+void reportRecordError(int errorNumber)
+{
+    platform::msgBox(QStringLiteral("marc记录出错"));
+    platform::callShowError(errorNumber, QString());
+}
+
+ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
+                        bool reportErrors, const QByteArray& bytes, Iso2709ReadStatus* status)
+{
+    auto record = std::make_shared<colfield>();
+    Iso2709ReadStatus local;
+    Iso2709ReadStatus& st = status ? *status : local;
+    st = Iso2709ReadStatus();
+    try {
+        Reader(charset, format, constraintflag, bytes, *record, st).read();
+    } catch (const vb::RuntimeError& e) {
+        st.complete = false;
+        st.errorNumber = e.number();
+    } catch (const std::bad_alloc&) {
+        st.complete = false;
+        st.errorNumber = vb::OutOfMemory;
+    }
+    if (!reportErrors)
+        return record;
+    if (!st.badTags.isEmpty()) {
+        platform::msgBox(QStringLiteral("该记录存在非法字段，相应字段号为")
+                         + st.badTags.join(QLatin1Char(','))
+                         + QStringLiteral(",系统将丢失该字段的信息"));
+    }
+    if (!st.complete)
+        reportRecordError(st.errorNumber);
+    else if (!st.droppedTags.isEmpty())
+        reportRecordError(vb::TypeMismatch);
+    return record;
+}

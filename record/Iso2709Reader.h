@@ -1,0 +1,44 @@
+#pragma once
+// Reads one ISO 2709 record into a colfield. The record begins with the
+// pseudo-field "000" holding leader/05-09 and leader/17-18. For "ucs-2" and
+// "unicode" every leader and directory character takes two bytes, and every
+// length, start and the base address count bytes.
+//
+// The result is never null: after a failure it holds the fields read so far.
+// A directory entry with a tag or number that is no number, a zero length or a
+// start beyond the data is left out and reading goes on; a field that runs past
+// the data is cut at the last byte. The user hears of it only when reportErrors
+// is true, once per record; status tells any caller.
+
+#include "record/colfield.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct Iso2709ReadStatus
+{
+    bool complete = true;       // false when reading stopped before the directory's end
+    int errorNumber = 0;        // why it stopped (a vb::ErrorNumber)
+    QStringList badTags;        // entries left out because their tag is no number
+    QStringList droppedTags;    // entries left out for a length or start that is no number
+    QStringList outsideTags;    // entries left out because they start beyond the data
+    bool fieldCut = false;      // a field ran past the last byte
+    bool ok() const
+    {
+        return complete && badTags.isEmpty() && droppedTags.isEmpty() && outsideTags.isEmpty()
+            && !fieldCut;
+    }
+};
+
+ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
+                        bool reportErrors, const QByteArray& bytes,
+                        Iso2709ReadStatus* status = nullptr);
+
+// Stamps the record's four public values, in this order.
+void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen,
+                bool constraintflag);
+
+// The message every failed read or write shows when it reports: "marc记录出错",
+// then the shared error report with the error number.
+void reportRecordError(int errorNumber);

@@ -1,0 +1,141 @@
+#include "record/Marc8.h"
+
+#include "record/Marc8Table.h"
+
+#include <mutex>
+
+namespace {
+
+// The acute accent has a directory of its own below the root: it composes with
+// more letters than any other diacritic.
+constexpr unsigned char kAcute = 0xE2;
+
+std::shared_ptr<yaz_trie> newDirectoryNode()
+{
+    auto node = std::make_shared<yaz_trie>();
+    node->set_trie_colflat(nullptr);
+    for (int byte = 0; byte < 256; ++byte)
+        node->trie_coldir()->append(yaz_dir());
+    return node;
+}
+
+std::shared_ptr<yaz_trie> newFlatNode()
+{
+    auto node = std::make_shared<yaz_trie>();
+    node->set_trie_coldir(nullptr);
+    return node;
+}
+
+QString patternText(const unsigned char* bytes, int length)
+{
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += QString::asprintf("\\0x%02X", bytes[i]);
+    return text;
+}
+
+void addFlat(yaz_dir& entry, const unsigned char* pattern, int length, unsigned int codePoint)
+{
+    if (!entry.dir_ptr)
+        entry.dir_ptr = newFlatNode();
+    entry.dir_ptr->trie_colflat()->append(yaz_flat(patternText(pattern, length), codePoint));
+}
+
+std::shared_ptr<yaz_trie> buildTable()
+{
+    auto root = newDirectoryNode();
+    auto acute = newDirectoryNode();
+    yaz_coldir& rootDir = *root->trie_coldir();
+    rootDir.Item(kAcute + 1).dir_ptr = acute;
+    for (int i = 0; i < kMarc8TableSize; ++i) {
+        const Marc8Mapping& m = kMarc8Table[i];
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m.bytes);
+        yaz_dir& first = rootDir.Item(bytes[0] + 1);
+        if (m.length == 1) {
+            first.dir_to = m.codePoint;
+        } else if (bytes[0] == kAcute) {
+            yaz_dir& second = acute->trie_coldir()->Item(bytes[1] + 1);
+            if (m.length == 2)
+                second.dir_to = m.codePoint;
+            else
+                addFlat(second, bytes + 2, m.length - 2, m.codePoint);
+        } else {
+            addFlat(first, bytes + 1, m.length - 1, m.codePoint);
+        }
+    }
+    return root;
+}
+
+std::shared_ptr<yaz_trie>& table()
+{
+    static std::shared_ptr<yaz_trie> root;
+    return root;
+}
+
+} // namespace
+
+void buildMarc8Trie()
+{
+    // The table is constant: built on first use and kept for the program's life.
+    static std::once_flag built;
+    std::call_once(built, [] { table() = buildTable(); });
+}
+
+const yaz_trie* marc8Root()
+{
+    buildMarc8Trie();
+    return table().get();
+}
+
+Marc8Match marc8Match(const yaz_trie* node, const unsigned char* data, qsizetype pos,
+                      qsizetype length)
+{
+    if (!node || pos >= length)
+        return {};
+    if (const yaz_coldir* dir = node->dir()) {
+        const yaz_dir& entry = dir->Item(data[pos] + 1);
+        const Marc8Match below = marc8Match(entry.dir_ptr.get(), data, pos + 1, length);
+        if (below.used > 0)
+            return {below.codePoint, below.used + 1};
+        if (entry.dir_to > 0)
+            return {entry.dir_to, 1};
+        return {};
+    }
+    for (const yaz_flat& entry : node->flat()->items()) {
+        const QByteArray& pattern = entry.pattern();
+        if (pos + pattern.size() > length)
+            continue;
+        if (std::equal(pattern.begin(), pattern.end(), reinterpret_cast<const char*>(data + pos)))
+            return {entry.flat_to(), int(pattern.size())};
+    }
+    return {};
+}
+
+QString marc8Lookup(const yaz_trie* trie, int depth, int pos, int length, const QByteArray& bytes)
+{
+    const qsizetype end = std::min<qsizetype>(length, bytes.size());
+    const Marc8Match m = marc8Match(trie, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                    pos, end);
+    if (m.used == 0)
+        return QStringLiteral("0,") + QString::number(depth);
+    return QString::number(m.codePoint) + QLatin1Char(',') + QString::number(m.used);
+}
+
+QString decodeMarc8(const unsigned char* data, qsizetype length)
+{
+    const yaz_trie* root = marc8Root();
+    QString text;
+    text.reserve(length);
+    qsizetype p = 0;
+    while (p < length) {
+        const Marc8Match m = marc8Match(root, data, p, length);
+        if (m.used == 0) {
+            text += QChar(char16_t(data[p]));
+            ++p;
+        } else {
+            text += QChar(char16_t(m.codePoint));
+            p += m.used;
+        }
+    }
+    return text;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// MARC-8 input: Basic Latin passes through; Extended Latin graphics and
+// diacritics map to Unicode, a diacritic (or two) before a letter becomes the
+// precomposed letter where one exists, and single Greek-symbol, subscript and
+// superscript characters between their escape sequences are recognised. Other
+// MARC-8 sets are not converted, and no byte ever fails: an unmatched byte
+// yields the code point of its own value.
+
+#include "record/yaz_trie.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Builds the table (once; later calls keep it) and makes it the lookup's root.
+void buildMarc8Trie();
+const yaz_trie* marc8Root();
+
+struct Marc8Match
+{
+    unsigned int codePoint = 0;
+    int used = 0;               // bytes consumed; 0 when nothing matched
+};
+
+// The longest sequence of the trie below node at data[pos..length).
+Marc8Match marc8Match(const yaz_trie* node, const unsigned char* data, qsizetype pos,
+                      qsizetype length);
+
+// The same as text: "code point,bytes used", or "0," and depth without a match.
+QString marc8Lookup(const yaz_trie* trie, int depth, int pos, int length, const QByteArray& bytes);
+
+QString decodeMarc8(const unsigned char* data, qsizetype length);

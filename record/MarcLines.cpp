@@ -1,0 +1,63 @@
+#include "record/MarcLines.h"
+
+#include "record/Iso2709Reader.h"
+#include "record/RecordCharset.h"
+
+namespace {
+
+// The leader decoded as the reader decodes it, so that UCS-2 records show it too.
+QString leaderText(const QByteArray& isoRecord, const QString& charset)
+{
+    const RecordCharset set = RecordCharset::forReading(charset);
+    if (!set.isValid())
+        return QString();
+    const qsizetype bytes = std::min<qsizetype>(24 * set.width(), isoRecord.size());
+    if (bytes <= 0)
+        return QString();
+    return set.decode(isoRecord.constData(), bytes);
+}
+
+void appendField(QString& out, const field& f)
+{
+    out += f.id();
+    out += QLatin1Char(' ');
+    const ColsubfieldPtr subs = f.subfields();
+    if (f.indicator().isEmpty() || !subs) {
+        out += f.content();
+    } else {
+        out += f.indicator();
+        for (int i = 1; i <= subs->count(); ++i) {
+            const SubfieldPtr item = subs->Item(i);
+            if (item->subid.isEmpty() && item->subcontent.isEmpty())
+                continue;
+            out += QLatin1String(" $");
+            out += QStringView(item->subid).mid(1);
+            out += QLatin1Char(' ');
+            out += item->subcontent;
+        }
+    }
+    out += QLatin1Char('\n');
+}
+
+} // namespace
+
+QString marcLines(const QByteArray& isoRecord, const QString& charset, bool* ok,
+                  const QString& format)
+{
+    Iso2709ReadStatus status;
+    const ColfieldPtr record = readIso2709(charset, format, false, false, isoRecord, &status);
+    if (ok)
+        *ok = status.ok();
+    QString out;
+    out.reserve(isoRecord.size() + 16 * record->count());
+    out += leaderText(isoRecord, charset);
+    out += QLatin1Char('\n');
+    for (int i = 1; i <= record->count(); ++i) {
+        const FieldPtr f = record->Item(i);
+        if (i == 1 && f->id() == QLatin1String("000"))
+            continue;
+        appendField(out, *f);
+    }
+    out += QLatin1Char('\n');
+    return out;
+}

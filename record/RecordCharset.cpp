@@ -1,0 +1,71 @@
+#include "record/RecordCharset.h"
+
+#include "record/Marc8.h"
+#include "record/TagRules.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/VbRuntime.h"
+
+RecordCharset RecordCharset::common(const QString& name)
+{
+    if (name == QLatin1String("ucs-2") || name == QLatin1String("unicode"))
+        return RecordCharset(Utf16, platform::CP_UTF16LE);
+    if (name == QLatin1String("utf-8"))
+        return RecordCharset(Utf8, platform::CP_UTF8);
+    if (name.compare(QLatin1String("GBK"), Qt::CaseInsensitive) == 0
+        || name == QLatin1String("default"))
+        return RecordCharset(CodePage, platform::ansiCodePage());
+    if (!name.isEmpty() && name.size() <= 9 && isDigitsOnly(name)) {
+        const int codePage = platform::codePageForLocale(name.toInt());
+        if (codePage != 0)
+            return RecordCharset(CodePage, codePage);
+    }
+    return RecordCharset(Invalid, 0);
+}
+
+RecordCharset RecordCharset::forReading(const QString& name)
+{
+    if (name == QLatin1String("unicode(utf-8)"))
+        return RecordCharset(Utf8, platform::CP_UTF8);
+    return common(name);
+}
+
+RecordCharset RecordCharset::forWriting(const QString& name)
+{
+    return common(name);
+}
+
+QString RecordCharset::decode(const char* data, qsizetype length) const
+{
+    switch (m_kind) {
+    case Marc8:
+        return decodeMarc8(reinterpret_cast<const unsigned char*>(data), length);
+    case Utf16:
+    case Utf8:
+    case CodePage: {
+        QString text;
+        platform::multiByteToWide(m_codePage, QByteArray::fromRawData(data, length), &text);
+        return text;
+    }
+    case Invalid:
+        break;
+    }
+    throw vb::RuntimeError(vb::TypeMismatch);
+}
+
+bool RecordCharset::encode(const QString& text, QByteArray* out) const
+{
+    if (m_kind == Invalid || m_kind == Marc8) {
+        out->clear();
+        return false;
+    }
+    return platform::wideToMultiByte(m_codePage, text, out);
+}
+
+QString decodeBytes(const QString& charset, int start, int length, const QByteArray& bytes)
+{
+    if (start < 0 || length < 1 || qsizetype(start) + length > bytes.size())
+        throw vb::RuntimeError(vb::SubscriptOutOfRange);
+    const RecordCharset set = charset == QLatin1String("MARC-8") ? RecordCharset::marc8()
+                                                                  : RecordCharset::forReading(charset);
+    return set.decode(bytes.constData() + start, length);
+}

@@ -1,0 +1,64 @@
+#include "record/RecordConversion.h"
+
+#include "record/Iso2709Reader.h"
+#include "record/Iso2709Writer.h"
+#include "record/RecordLookup.h"
+#include "platform/core/SettingsStore.h"
+
+namespace {
+
+const QString kFind = QStringLiteral("find");
+const QString k920 = QStringLiteral("920");
+const QString kNothing = QStringLiteral("nothing");
+
+bool marksUnicode(const QString& charset)
+{
+    return charset == QLatin1String("unicode") || charset == QLatin1String("utf-8")
+        || charset == QLatin1String("ucs-2") || charset == QLatin1String("GBK");
+}
+
+} // namespace
+
+void dropForeign920(colfield& record, const QString& format, const QString& del920,
+                    const QString& ownCode)
+{
+    if (del920 != QLatin1String("True"))
+        return;
+    for (int k = 1;;) {
+        const QString pos = findMarcPos(record, kFind, k920, format, k, kNothing, 1, false);
+        if (pos == QLatin1String("null"))
+            return;
+        const QString code = getMarcValue(record, kFind, false, k920, format, k,
+                                          QStringLiteral("|a"), 1, kNothing);
+        if (code.size() == 6 && code != ownCode)
+            record.remove(pos.toInt());     // the next 920 becomes the k-th
+        else
+            ++k;
+    }
+}
+
+void dropForeign920(colfield& record, const QString& format)
+{
+    dropForeign920(record, format,
+                   platform::readSetting(platform::kInstallKey, QStringLiteral("treat920"),
+                                         QStringLiteral("del920")),
+                   platform::readSetting(platform::kClientKey, QStringLiteral("institution"),
+                                         QStringLiteral("name")));
+}
+
+QByteArray convertRecord(const QString& format, const QString& sourceCharset,
+                         const QString& targetCharset, const QByteArray& recordBytes)
+{
+    const ColfieldPtr record = readIso2709(sourceCharset, format, true, true, recordBytes);
+    dropForeign920(*record, format);
+    if (format == QLatin1String("usmarc") && record->count() > 0
+        && record->Item(1)->id() == QLatin1String("000")) {
+        const FieldPtr leader = record->Item(1);
+        QString content = leader->content();
+        if (content.size() > 5 && marksUnicode(targetCharset) && content.at(4) != QLatin1Char('a')) {
+            content[4] = QLatin1Char('a');
+            leader->setContent(content);
+        }
+    }
+    return writeIso2709(targetCharset, format, *record);
+}

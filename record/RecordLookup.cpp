@@ -1,0 +1,214 @@
+#include "record/RecordLookup.h"
+
+#include "record/TagRules.h"
+#include "platform/core/VbRuntime.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kNull = QStringLiteral("null");
+const QString kNothing = QStringLiteral("nothing");
+
+void report(bool reportFlag, int code)
+{
+    if (reportFlag)
+        noOp(code);
+}
+
+// The first field whose key is not smaller than the tag's (1-based).
+int bisect(const colfield& record, const TagOrder& order)
+{
+    int low = 1;
+    int high = record.count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (order.referenceKey() > order.key(record.Item(middle)->id()))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return high;
+}
+
+// A range bound read as a whole number (blanks around it allowed).
+int rangeNumber(const QString& text)
+{
+    return tagNumber(text.trimmed());
+}
+
+QString cut(const QString& value, int start, int length = -1)
+{
+    if (start < 1 || length < -1)
+        throw vb::RuntimeError(vb::InvalidProcedureCall);
+    return value.mid(start - 1, length);
+}
+
+} // namespace
+
+void noOp(int code)
+{
+    Q_UNUSED(code);
+}
+
+int findFieldIndex(const colfield& record, const QString& tag, const QString& format,
+                   int occurrence, bool reportFlag, const QString& mode)
+{
+    int k = occurrence == -1 ? 1 : occurrence;
+    const int n = record.count();
+    if (n == 0)
+        return 0;
+    const TagOrder order(tag, format);
+    const int high = bisect(record, order);
+
+    if (order.byBlock() && mode == QLatin1String("find")) {
+        // The exact tag may sit anywhere in its block; start a little before the
+        // block's first field and walk on.
+        const int start = std::max(1, high - 2);
+        if (k == 0)
+            return start;
+        if (k < 0)
+            return 0;
+        const int number = tagNumber(tag);
+        int seen = 0;
+        for (int i = start; i <= n; ++i) {
+            if (tagNumber(record.Item(i)->id()) == number && ++seen == k)
+                return i;
+        }
+        return 0;
+    }
+
+    // Block tags in another mode count along the block, other tags along the run
+    // of fields with their number.
+    const int key = order.referenceKey();
+    if (order.key(record.Item(high)->id()) != key) {
+        report(reportFlag, LookupFieldNotAtPlace);
+        return 0;
+    }
+    if (k < 1)
+        return high;
+    const int p = high + k - 1;
+    if (p > n || order.key(record.Item(p)->id()) != key) {
+        report(reportFlag, LookupOccurrenceBeyond);
+        return 0;
+    }
+    return p;
+}
+
+int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode,
+                      int occurrence, bool reportFlag)
+{
+    const FieldPtr target = record.Item(fieldPosition);
+    const ColsubfieldPtr subs = target->subfields();
+    if (target->indicator().isEmpty() || !subs) {
+        report(reportFlag, LookupControlOrNoSubfield);
+        return 0;
+    }
+    const int n = subs->count();
+    if (occurrence >= 1) {
+        int seen = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (subs->Item(i)->subid == subfieldCode && ++seen == occurrence)
+                return i;
+        }
+        report(reportFlag, LookupFewerSubfields);
+        return 0;
+    }
+    for (int i = 1; i <= n; ++i) {
+        if (subs->Item(i)->subid == subfieldCode)
+            return i;
+    }
+    report(reportFlag, LookupControlOrNoSubfield);
+    return 0;
+}
+
+QString findMarcPos(const colfield& record, const QString& mode, const QString& tag,
+                    const QString& format, int fieldOccurrence, const QString& subfieldCode,
+                    int subfieldOccurrence, bool reportFlag)
+{
+    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, mode);
+    if (i == 0)
+        return kNull;
+    if (subfieldCode == kNothing)
+        return QString::number(i);
+    const int j = findSubfieldIndex(record, i, subfieldCode, subfieldOccurrence, reportFlag);
+    if (j == 0)
+        return kNull;
+    return QString::number(i) + QLatin1Char(',') + QString::number(j);
+}
+
+QString getMarcValue(const colfield& record, const QString& mode, bool reportFlag,
+                     const QString& tag, const QString& format, int fieldOccurrence,
+                     const QString& subfieldCode, int subfieldOccurrence, const QString& range)
+{
+    const QString pos = findMarcPos(record, mode, tag, format, fieldOccurrence, subfieldCode,
+                                    subfieldOccurrence, reportFlag);
+    if (pos == kNull)
+        return QString();
+    QString value;
+    const qsizetype comma = pos.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        value = record.Item(pos.toInt())->content();
+    } else {
+        const FieldPtr target = record.Item(pos.left(comma).toInt());
+        value = target->subfields()->Item(pos.mid(comma + 1).toInt())->subcontent;
+    }
+    if (range == kNothing)
+        return value;
+    const qsizetype dash = range.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return cut(value, rangeNumber(range));
+    const int from = rangeNumber(range.left(dash));
+    if (dash == range.size() - 1)
+        return cut(value, from);
+    const int to = rangeNumber(range.mid(dash + 1));
+    return cut(value, from, to - from + 1);
+}
+
+int indicatorPriority(const QString& indicator)
+{
+    auto digit = [&](int index) {
+        if (index >= indicator.size())
+            return 0;
+        const QChar c = indicator.at(index);
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('4')) ? c.unicode() - '0' : 0;
+    };
+    return 10 * digit(1) + digit(0);
+}
+
+int findSortedPos(int key, int n, const QList<int>& priorities)
+{
+    for (int k = 1; k <= n && k <= priorities.size(); ++k) {
+        if (priorities.at(k - 1) > key)
+            return k;
+    }
+    return 0;
+}
+
+QString getSubfieldByIndicator(const colfield& record, const QString& tag,
+                               const QString& subfieldCode)
+{
+    QList<int> priorities;
+    QStringList texts;
+    for (int i = 1; i <= record.count(); ++i) {
+        const FieldPtr candidate = record.Item(i);
+        const ColsubfieldPtr subs = candidate->subfields();
+        if (candidate->id() != tag || !subs)
+            continue;
+        for (int j = 1; j <= subs->count(); ++j) {
+            const SubfieldPtr item = subs->Item(j);
+            if (item->subid != subfieldCode)
+                continue;
+            const QString text = vb::trim(item->subcontent);
+            if (text.isEmpty())
+                continue;
+            const int priority = indicatorPriority(candidate->indicator());
+            const int pos = findSortedPos(priority, int(priorities.size()), priorities);
+            const int at = pos == 0 ? int(priorities.size()) : pos - 1;
+            priorities.insert(at, priority);
+            texts.insert(at, text);
+            break;
+        }
+    }
+    return texts.isEmpty() ? QString() : texts.first();
+}

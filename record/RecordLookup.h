@@ -1,0 +1,54 @@
+#pragma once
+// Questions the windows and the checks ask of a record: where is the n-th field
+// with a tag, the m-th subfield with a code inside it, what is its value. They
+// rely on the record's tag order (see colfield.h): the place of a tag is found by
+// bisection, then only the run of its fields is walked. None changes the record.
+//
+// Conventions: positions are 1-based, 0 is "not found"; a position text is
+// "null", "12" or "12,3". Mode "find" asks for the exact tag, any other mode
+// for the tag's block when the tag is a block tag of the format. A field
+// occurrence of -1 counts as 1; a subfield occurrence below 1 means the first.
+// The subfield code "nothing" means no subfield is wanted.
+
+#include "record/colfield.h"
+
+#include <QList>
+#include <QString>
+
+// Error codes a failed lookup hands to noOp when the report flag is set.
+enum LookupCode : int {
+    LookupFieldNotAtPlace = 205,
+    LookupControlOrNoSubfield = 206,
+    LookupOccurrenceBeyond = 207,
+    LookupFewerSubfields = 208,
+};
+
+QString findMarcPos(const colfield& record, const QString& mode, const QString& tag,
+                    const QString& format, int fieldOccurrence, const QString& subfieldCode,
+                    int subfieldOccurrence, bool reportFlag);
+
+int findFieldIndex(const colfield& record, const QString& tag, const QString& format,
+                   int occurrence, bool reportFlag, const QString& mode);
+
+int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode,
+                      int occurrence, bool reportFlag);
+
+// The value of a field ("nothing" as the code: its whole content) or subfield,
+// cut to range: "nothing", "n", "n-" (from n to the end) or "a-b".
+QString getMarcValue(const colfield& record, const QString& mode, bool reportFlag,
+                     const QString& tag, const QString& format, int fieldOccurrence,
+                     const QString& subfieldCode, int subfieldOccurrence, const QString& range);
+
+// The trimmed data of the first usable subfield with the code in the fields with
+// the tag, preferring the field whose indicators give the lowest priority.
+QString getSubfieldByIndicator(const colfield& record, const QString& tag,
+                               const QString& subfieldCode);
+
+// 10 x second indicator + first indicator, each counted when it is 0-4.
+int indicatorPriority(const QString& indicator);
+
+// Position (1 to n) of the first of the n priorities greater than key; 0 if none.
+int findSortedPos(int key, int n, const QList<int>& priorities);
+
+// Where a failed lookup reports its code; it does nothing.
+void noOp(int code);

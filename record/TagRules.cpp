@@ -1,0 +1,55 @@
+#include "record/TagRules.h"
+
+#include "platform/core/VbRuntime.h"
+
+bool isDigitsOnly(const QString& text)
+{
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+int tagNumber(const QString& tag)
+{
+    // Tags are short; a longer run of digits would overflow the counter.
+    if (tag.isEmpty() || tag.size() > 9 || !isDigitsOnly(tag))
+        throw vb::RuntimeError(vb::TypeMismatch);
+    int number = 0;
+    for (QChar c : tag)
+        number = number * 10 + (c.unicode() - '0');
+    return number;
+}
+
+int tagBlockDigit(const QString& tag)
+{
+    if (tag.isEmpty() || tag.at(0) < QLatin1Char('0') || tag.at(0) > QLatin1Char('9'))
+        throw vb::RuntimeError(vb::TypeMismatch);
+    return tag.at(0).unicode() - '0';
+}
+
+bool isBlockTag(const QString& tag, const QString& format)
+{
+    if (format == QLatin1String("cnmarc")) {
+        const int digit = tagBlockDigit(tag);
+        return digit >= 2 && digit <= 9;
+    }
+    if (format == QLatin1String("usmarc")) {
+        const int digit = tagBlockDigit(tag);
+        return digit >= 1 && digit <= 9;
+    }
+    return false;
+}
+
+TagOrder::TagOrder(const QString& reference, const QString& format)
+    : m_byBlock(isBlockTag(reference, format))
+    , m_referenceKey(key(reference))
+{
+}
+
+bool isEmbeddingTag(const QString& tag, const QString& format)
+{
+    return format == QLatin1String("cnmarc")
+        && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
+}

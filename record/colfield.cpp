@@ -1,0 +1,259 @@
+#include "record/colfield.h"
+
+#include "record/TagRules.h"
+#include "platform/core/VbRuntime.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kUsmarc = QStringLiteral("usmarc");
+const QString kOrg = QStringLiteral("org");
+
+bool isDataField(const QString& indicator, const QString& format, int number)
+{
+    return !indicator.isEmpty() && (format != kUsmarc || number >= 10);
+}
+
+// The second indicator character read as a number, as the 246 order needs it.
+int secondIndicatorDigit(const field& f)
+{
+    const QString indicator = f.indicator();
+    if (indicator.size() < 2)
+        throw vb::RuntimeError(vb::TypeMismatch);
+    return tagNumber(indicator.mid(1, 1));
+}
+
+} // namespace
+
+FieldPtr colfield::Item(int index) const
+{
+    if (index < 1 || index > count())
+        throw vb::RuntimeError(vb::SubscriptOutOfRange);
+    return m_fields.at(index - 1);
+}
+
+void colfield::append_field(FieldPtr newfield)
+{
+    m_fields.append(std::move(newfield));
+}
+
+void colfield::add(FieldPtr newfield, int findex)
+{
+    const int n = count();
+    if (findex >= 0 && findex <= n - 1) {
+        m_fields.insert(findex, std::move(newfield));
+        return;
+    }
+    if (n == 0) {
+        m_fields.append(std::move(newfield));
+        return;
+    }
+    const QString tag = newfield->id();
+    const TagOrder order(tag, marctype);
+    const int key = order.referenceKey();
+
+    int low = 1;
+    int high = n;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (key > order.key(Item(middle)->id()))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+
+    const int keyAtHigh = order.key(Item(high)->id());
+    int before;                 // 1-based position the new field takes
+    if (key > keyAtHigh) {
+        before = high + 1;
+    } else if (order.byBlock() || key < keyAtHigh) {
+        // A field added to a block goes in front of the fields already in it.
+        before = high;
+    } else if (key != 246) {
+        // Behind the run of fields with the same tag.
+        while (high < n) {
+            ++high;
+            if (tagNumber(Item(high)->id()) != key)
+                break;
+        }
+        before = (tagNumber(Item(high)->id()) == key && high == n) ? n + 1 : high;
+    } else {
+        before = placeOf246(*newfield, high);
+    }
+    m_fields.insert(before - 1, std::move(newfield));
+}
+
+// Repeated 246 fields (formats whose 2XX are no block) are kept in the order of
+// their second indicator; a new one goes behind those not greater than its own.
+int colfield::placeOf246(const field& newfield, int h) const
+{
+    const int n = count();
+    const int own = secondIndicatorDigit(newfield);
+    if (own < secondIndicatorDigit(*Item(h)))
+        return h;
+    for (;;) {
+        ++h;
+        if (h > n)
+            return n + 1;
+        const field& next = *Item(h);
+        if (tagNumber(next.id()) != 246)
+            return h;
+        if (secondIndicatorDigit(next) > own)
+            return h;
+    }
+}
+
+FieldPtr colfield::insert(const QString& id, const QString& indicator, const QString& content,
+                          int findex)
+{
+    auto newfield = std::make_shared<field>();
+    newfield->setId(id);
+    newfield->setIndicator(indicator);
+    newfield->setContent(content);
+    if (isDataField(indicator, marctype, tagNumber(id)))
+        parsesubfields(*newfield, content);
+    else
+        newfield->setSubfields(nullptr);
+    add(newfield, findex);
+    return newfield;
+}
+
+FieldPtr colfield::append(const QString& id, const QString& indicator, const QString& content,
+                          const QString& format, const QString& contentflag)
+{
+    if (!isDigitsOnly(id))
+        return nullptr;
+    auto newfield = std::make_shared<field>();
+    newfield->setId(id);
+    newfield->setIndicator(indicator);
+    if (isDataField(indicator, format, tagNumber(id))) {
+        if (contentflag != kOrg) {
+            parsesubfields(*newfield, content);
+            newfield->setContent(content);
+        } else {
+            splitExchangeForm(*newfield, content, format);
+            newfield->setContent(newfield->contentrefresh());
+        }
+    } else {
+        newfield->setSubfields(nullptr);
+        newfield->setContent(content);
+    }
+    placeFromEnd(newfield, format);
+    return newfield;
+}
+
+void colfield::placeFromEnd(const FieldPtr& newfield, const QString& format)
+{
+    const int n = count();
+    if (n == 0) {
+        m_fields.append(newfield);
+        return;
+    }
+    const TagOrder order(newfield->id(), format);
+    const int key = order.referenceKey();
+    int i = n;
+    while (i > 0 && key < order.key(Item(i)->id()))
+        --i;
+    ++i;
+    if (i > n) {
+        m_fields.append(newfield);
+    } else if (i == n) {
+        if (tagNumber(newfield->id()) >= tagNumber(Item(n)->id()))
+            m_fields.append(newfield);
+        else
+            m_fields.insert(n - 1, newfield);
+    } else {
+        m_fields.insert(i - 1, newfield);
+    }
+}
+
+bool colfield::remove(int findex)
+{
+    if (findex < 1 || findex > count())
+        return false;
+    m_fields.removeAt(findex - 1);
+    return true;
+}
+
+void colfield::sort()
+{
+    // A stable bubble sort: fields with equal numbers keep their order, and the
+    // exchanges made before a failing tag stay made.
+    for (int last = count(); last >= 2; --last) {
+        for (int j = 2; j <= last; ++j) {
+            if (tagNumber(m_fields.at(j - 2)->id()) > tagNumber(m_fields.at(j - 1)->id()))
+                m_fields.swapItemsAt(j - 2, j - 1);
+        }
+    }
+}
+
+void colfield::parsesubfields(field& target, const QString& content) const
+{
+    auto subs = std::make_shared<colsubfield>();
+    target.setSubfields(subs);
+    if (content.isEmpty()) {
+        subs->append(QString(), QString());
+        return;
+    }
+    const bool embedded = isEmbeddingTag(target.id(), marctype);
+    const QString delimiter = embedded ? QStringLiteral("|1") : QStringLiteral("|");
+    const qsizetype n = content.size();
+    // A code is at least one character, so that every step moves on.
+    const qsizetype width = std::max(1, submarclen + 1);
+    qsizetype p = 0;            // 0-based here
+    while (p < n - 1) {
+        const QString code = content.mid(p, width);
+        const qsizetype q = p + width;
+        const qsizetype r = q < n ? content.indexOf(delimiter, q) : -1;
+        if (r < 0) {
+            subs->append(code, content.mid(q));
+            return;
+        }
+        subs->append(code, content.mid(q, r - q));
+        p = r;
+    }
+}
+
+void colfield::splitExchangeForm(field& target, const QString& content, const QString& format) const
+{
+    auto subs = std::make_shared<colsubfield>();
+    target.setSubfields(subs);
+    const qsizetype n = content.size();
+    if (n < 2) {
+        subs->append(QString(), QString());
+        return;
+    }
+    const bool embedded = isEmbeddingTag(target.id(), format);
+    const QChar separator{char16_t(subseparator)};
+    const qsizetype codeLength = std::max(0, submarclen);
+    const QChar bar(u'|');
+    subs->reserve(int(content.count(separator)));
+    qsizetype p = 1;            // 0-based: the leading delimiter is skipped
+    while (p < n) {
+        QString code;
+        code.reserve(1 + codeLength);
+        code += bar;
+        code += QStringView(content).mid(p, codeLength);
+        p += codeLength;
+        qsizetype q = -1;
+        for (qsizetype i = p; i < n; ++i) {
+            if (content.at(i) == separator
+                && (!embedded || (i + 1 < n && content.at(i + 1) == QLatin1Char('1')))) {
+                q = i;
+                break;
+            }
+        }
+        QString data;
+        if (q >= 0) {
+            data = content.mid(p, q - p);
+        } else {
+            data = p < n ? content.mid(p) : QString();
+            q = n;
+        }
+        if (embedded)
+            data.replace(QChar(u'\x1f'), bar);   // the embedded field's own subfields, in text form
+        subs->append(code, data);
+        p = q + 1;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A MARC record: the ordered fields and four values stamped by whoever made it.
+// Fields enter through insert (placed like add) or append (placed by a scan from
+// the end); both keep the record in tag order: block tags by block digit, other
+// tags by number, equal tags side by side. The lookup helpers rely on it.
+//
+// Errors (an index outside 1 to count, a tag that is not a number) are thrown as
+// vb::RuntimeError; the record is then as it was before the failing call.
+
+#include "record/field.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class colfield
+{
+public:
+    int subseparator = 0;       // code that starts a subfield in the exchange form (31)
+    int submarclen = 0;         // length of a subfield identifier (1)
+    QString marctype;           // "usmarc", "cnmarc" or another format name
+    bool constraintflag = false;
+
+    FieldPtr Item(int index) const;
+    int count() const { return int(m_fields.size()); }
+
+    // Adds the field at the end without any ordering.
+    void append_field(FieldPtr newfield);
+
+    // findex 0 to count - 1 puts the field at that 0-based position; any other
+    // value places it in tag order, in front of the fields of its block.
+    void add(FieldPtr newfield, int findex);
+
+    // Builds a field from its text form and places it with add.
+    FieldPtr insert(const QString& id, const QString& indicator, const QString& content,
+                    int findex);
+
+    // Builds a field from the text form, or from the exchange form (0x1F before each
+    // subfield) when contentflag is "org", and places it behind the fields of its
+    // tag or block. Returns no object for a tag with anything but digits.
+    FieldPtr append(const QString& id, const QString& indicator, const QString& content,
+                    const QString& marctype, const QString& contentflag);
+
+    // The record's delete: removes the field at findex; false when out of range.
+    bool remove(int findex);
+
+    // Stable reordering by tag number.
+    void sort();
+
+    void reserve(int n) { m_fields.reserve(n); }
+
+private:
+    void parsesubfields(field& target, const QString& content) const;
+    void splitExchangeForm(field& target, const QString& content, const QString& format) const;
+    void placeFromEnd(const FieldPtr& newfield, const QString& format);
+    int placeOf246(const field& newfield, int h) const;
+
+    QList<FieldPtr> m_fields;
+};
+
+using ColfieldPtr = std::shared_ptr<colfield>;

@@ -1,0 +1,16 @@
+#pragma once
+// One subfield of a data field: its code with the leading delimiter ("|a") and
+// its data. An empty code marks the placeholder that keeps a field from being
+// left without any subfield.
+
+#include <QString>
+#include <memory>
+
+class subfield
+{
+public:
+    QString subid;
+    QString subcontent;
+};
+
+using SubfieldPtr = std::shared_ptr<subfield>;
