@@ -1,6 +1,14 @@
 #pragma once
 // Code-page conversion in the manner of MultiByteToWideChar/WideCharToMultiByte,
-// over glibc iconv. Text is QString (UTF-16); bytes are QByteArray.
+// over glibc iconv (UTF-8 and UTF-16 are converted directly). Text is QString
+// (UTF-16); bytes are QByteArray. This file needs QtCore and libc only: it is
+// also compiled into libTarnic.
+//
+// Failures: decoding bytes that are not valid in the code page returns false;
+// out then holds the whole text with U+FFFD in place of each invalid byte (or
+// of an incomplete sequence at the end). Encoding a character the code page
+// cannot represent returns false; out holds '?' in its place. Callers report
+// the failure; the partial result is there for display only.
 
 #include <QByteArray>
 #include <QString>
@@ -17,18 +25,21 @@ enum CodePage : int {
 
 // The ANSI code page that "default" and CP_ACP stand for; never the Linux locale.
 int ansiCodePage();
-void setAnsiCodePage(int codePage);
+void setAnsiCodePage(int codePage);   // ignored unless isKnownCodePage
 
 // Code page of a Windows locale number (2052 -> 936, 1041 -> 932, ...), 0 when unknown.
 int codePageForLocale(int localeId);
-// Code page of a character-set name ("GBK", "utf-8", "ucs-2", "unicode", "default",
-// "big5", or a locale number as decimal text), 0 when unknown.
+// Code page of a character-set name ("GBK", "utf-8", "unicode(utf-8)", "ucs-2",
+// "unicode", "default", "big5", ... any letter case), or of a locale number (or
+// else a code page number) as decimal text; 0 when unknown.
 int codePageForName(const QString& name);
-bool isKnownCodePage(int codePage);
+bool isKnownCodePage(int codePage);   // CP_ACP counts as known
 
-// Returns false (and leaves out nothing silently) when the input holds bytes or
-// characters the code page cannot convert; out then holds what converted.
 bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out);
 bool wideToMultiByte(int codePage, const QString& text, QByteArray* out);
+
+// The same, for callers that only want the result.
+QString toUnicode(int codePage, const QByteArray& bytes);
+QByteArray fromUnicode(int codePage, const QString& text);
 
 } // namespace platform

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class Icon { None, Information, Warning, Critical, Question };
-enum class Answer { Ok, Cancel, Yes, No, Retry };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 inline const QString kProductTitle = QStringLiteral("Quillon");
 
@@ -21,6 +21,9 @@ public:
     virtual Answer show(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
 };
 
+// The first button of a set: what a sink answers when nobody chooses.
+Answer firstButton(Buttons buttons);
+
 // The sink in use. Without an installed one, messages go to standard error and
 // are answered with the first button (Ok or Yes).
 MessageSink& messageSink();
@@ -30,12 +33,14 @@ void setMessageSink(MessageSink* sink);   // nullptr restores the default
 Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = QString());
 
-// A sink for tests: records every message and answers from a queue.
+// A sink for tests: records every message and answers from a queue; with the
+// queue empty it answers the first button (Ok or Yes).
 class ScriptedMessageSink : public MessageSink
 {
 public:
     struct Shown { QString text; QString title; Buttons buttons; Icon icon; };
     void queueAnswer(Answer a) { m_answers.append(a); }
+    QStringList texts() const;
     Answer show(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     QList<Shown> shown;
 private:

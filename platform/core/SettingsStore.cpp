@@ -1,0 +1,820 @@
+#include "platform/core/SettingsStore.h"
+
+#include "platform/core/RegFile.h"
+#include "platform/core/TextProtector.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Registry names compare without letter case; the folded form is the index key.
+QString foldName(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// SQLite stores a null QString as NULL; names and data are never NULL.
+QString notNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QStringList splitPath(const QString& path)
+{
+    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+QStringList splitPath(const QString& appKey, const QString& section)
+{
+    QStringList parts = splitPath(appKey);
+    parts += splitPath(section);
+    return parts;
+}
+
+QString importError(const QString& file, const QString& reason)
+{
+    return QStringLiteral("导入注册表文件 %1 失败：%2").arg(file, reason);
+}
+
+} // namespace
+
+bool SettingsStore::isProtectedName(const QString& name)
+{
+    return name.compare(QLatin1String("passwd"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("NewPasswd"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("NotifyPasswd"), Qt::CaseInsensitive) == 0;
+}
+
+class SettingsStore::Impl
+{
+public:
+    struct Value
+    {
+        qint64 id;
+        QString name;
+        QString data;   // as stored: protected values in their encrypted form
+    };
+
+    struct Node
+    {
+        qint64 id = 0;
+        QString name;
+        Node* parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;   // creation order
+        QHash<QString, Node*> childIndex;
+        std::vector<Value> values;                     // creation order
+        QHash<QString, qsizetype> valueIndex;
+
+        Node* child(const QString& childName) const
+        {
+            return childIndex.value(foldName(childName), nullptr);
+        }
+        const Value* value(const QString& valueName) const
+        {
+            const auto it = valueIndex.constFind(foldName(valueName));
+            return it == valueIndex.cend() ? nullptr : &values[size_t(*it)];
+        }
+        Node* addChild(qint64 childId, const QString& childName)
+        {
+            auto node = std::make_unique<Node>();
+            node->id = childId;
+            node->name = childName;
+            node->parent = this;
+            Node* raw = node.get();
+            children.push_back(std::move(node));
+            childIndex.insert(foldName(childName), raw);
+            return raw;
+        }
+        void removeChild(Node* node)
+        {
+            childIndex.remove(foldName(node->name));
+            for (auto it = children.begin(); it != children.end(); ++it) {
+                if (it->get() == node) {
+                    children.erase(it);
+                    return;
+                }
+            }
+        }
+        void setValue(qint64 valueId, const QString& valueName, const QString& data)
+        {
+            const QString folded = foldName(valueName);
+            const auto it = valueIndex.constFind(folded);
+            if (it != valueIndex.cend()) {
+                values[size_t(*it)].data = data;
+                return;
+            }
+            valueIndex.insert(folded, qsizetype(values.size()));
+            values.push_back(Value{valueId, valueName, data});
+        }
+        void removeValue(const QString& valueName)
+        {
+            const auto it = valueIndex.constFind(foldName(valueName));
+            if (it == valueIndex.cend())
+                return;
+            values.erase(values.begin() + *it);
+            valueIndex.clear();
+            for (size_t i = 0; i < values.size(); ++i)
+                valueIndex.insert(foldName(values[i].name), qsizetype(i));
+        }
+    };
+
+    explicit Impl(const QString& file);
+    ~Impl();
+
+    bool open();
+    bool exec(const QString& sql);
+    bool loadTree();
+    // Reloads the in-memory copy when another connection changed the file.
+    void refresh();
+    Node* find(const QStringList& parts) const;
+
+    // Each write runs as one immediate transaction. The in-memory copy follows
+    // each statement; when a transaction fails it is reloaded from the file.
+    bool begin();
+    bool commit();
+    void rollback();
+
+    // Inside a transaction: the key of parts, created when missing.
+    struct PendingKey
+    {
+        Node* existing = nullptr;      // deepest existing node
+        QStringList missing;           // names below it to create
+        std::vector<qint64> newIds;
+    };
+    PendingKey planKey(const QStringList& parts) const;
+    bool insertKeys(PendingKey* pending);
+    Node* applyKeys(const PendingKey& pending);
+    bool storeValue(const QStringList& parts, const QString& name, const QString& stored);
+    bool removeSubtree(Node* node);
+
+    QString protectForStore(const QString& name, const QString& value) const;
+    QString clearText(const Value& value) const;
+    void fail(const QString& what, const QSqlError& error);
+    bool deleteValue(Node* node, const QString& name);
+    static void exportNode(const Node& node, const QString& path, RegFileWriter* writer);
+
+    QString fileName;
+    QString connectionName;
+    QString lastError;
+    bool isOpen = false;
+    bool scrubLog = false;
+    qint64 dataVersion = -1;
+    Node root;
+    TextProtector protector;
+    mutable std::recursive_mutex mutex;
+    std::unique_ptr<QSqlQuery> versionQuery;
+};
+
+namespace {
+QAtomicInteger<int> connectionCounter;
+}
+
+SettingsStore::Impl::Impl(const QString& file)
+    : fileName(file),
+      connectionName(QStringLiteral("quillon-settings-%1").arg(connectionCounter.fetchAndAddRelaxed(1))),
+      protector(SettingsStore::keyFileFor(file))
+{
+}
+
+SettingsStore::Impl::~Impl()
+{
+    versionQuery.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+void SettingsStore::Impl::fail(const QString& what, const QSqlError& error)
+{
+    lastError = what + QLatin1String(": ") + error.text();
+    qWarning("settings store %s: %s", qPrintable(fileName), qPrintable(lastError));
+}
+
+bool SettingsStore::Impl::exec(const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    if (!query.exec(sql)) {
+        fail(sql, query.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::Impl::open()
+{
+    const QFileInfo info(fileName);
+    QDir dir = info.absoluteDir();
+    if (!dir.exists()) {
+        dir.mkpath(QStringLiteral("."));
+        QFile::setPermissions(dir.absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(fileName);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) {
+        fail(QStringLiteral("open"), db.lastError());
+        return false;
+    }
+    // WAL with full sync: every committed write is on disk, and a writer killed in
+    // the middle of a transaction leaves the previous state behind.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA synchronous=FULL"))
+        || !exec(QStringLiteral("PRAGMA foreign_keys=ON"))
+        || !exec(QStringLiteral("PRAGMA secure_delete=ON")))
+        return false;
+    if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS settings_key ("
+                             " id INTEGER PRIMARY KEY,"
+                             " parent INTEGER REFERENCES settings_key(id) ON DELETE CASCADE,"
+                             " name TEXT NOT NULL)"))
+        || !exec(QStringLiteral("CREATE TABLE IF NOT EXISTS settings_value ("
+                                " id INTEGER PRIMARY KEY,"
+                                " key INTEGER NOT NULL REFERENCES settings_key(id) ON DELETE CASCADE,"
+                                " name TEXT NOT NULL,"
+                                " data TEXT NOT NULL)"))
+        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_key_parent ON settings_key(parent)"))
+        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)")))
+        return false;
+    QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    versionQuery = std::make_unique<QSqlQuery>(db);
+    if (!versionQuery->prepare(QStringLiteral("PRAGMA data_version"))) {
+        fail(QStringLiteral("data_version"), versionQuery->lastError());
+        return false;
+    }
+    isOpen = loadTree();
+    return isOpen;
+}
+
+bool SettingsStore::Impl::loadTree()
+{
+    root.children.clear();
+    root.childIndex.clear();
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    QHash<qint64, Node*> byId;
+    QSqlQuery keys(db);
+    keys.setForwardOnly(true);
+    if (!keys.exec(QStringLiteral("SELECT id, parent, name FROM settings_key ORDER BY id"))) {
+        fail(QStringLiteral("load keys"), keys.lastError());
+        return false;
+    }
+    // A parent is always created before its children, so its id is smaller.
+    while (keys.next()) {
+        const qint64 id = keys.value(0).toLongLong();
+        Node* parent = keys.value(1).isNull() ? &root : byId.value(keys.value(1).toLongLong());
+        if (parent)
+            byId.insert(id, parent->addChild(id, keys.value(2).toString()));
+    }
+    QSqlQuery values(db);
+    values.setForwardOnly(true);
+    if (!values.exec(QStringLiteral("SELECT id, key, name, data FROM settings_value ORDER BY id"))) {
+        fail(QStringLiteral("load values"), values.lastError());
+        return false;
+    }
+    while (values.next()) {
+        if (Node* node = byId.value(values.value(1).toLongLong()))
+            node->setValue(values.value(0).toLongLong(), values.value(2).toString(), values.value(3).toString());
+    }
+    if (versionQuery && versionQuery->exec() && versionQuery->next())
+        dataVersion = versionQuery->value(0).toLongLong();
+    versionQuery->finish();
+    return true;
+}
+
+void SettingsStore::Impl::refresh()
+{
+    if (!isOpen || !versionQuery->exec() || !versionQuery->next())
+        return;
+    const qint64 version = versionQuery->value(0).toLongLong();
+    versionQuery->finish();
+    if (version != dataVersion)
+        loadTree();
+}
+
+SettingsStore::Impl::Node* SettingsStore::Impl::find(const QStringList& parts) const
+{
+    const Node* node = &root;
+    for (const QString& part : parts) {
+        node = node->child(part);
+        if (!node)
+            return nullptr;
+    }
+    return const_cast<Node*>(node);
+}
+
+bool SettingsStore::Impl::begin()
+{
+    if (!isOpen) {
+        lastError = QStringLiteral("store not open");
+        return false;
+    }
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    // Another process may have written since our last look; plan on its state.
+    refresh();
+    return true;
+}
+
+bool SettingsStore::Impl::commit()
+{
+    if (!exec(QStringLiteral("COMMIT"))) {
+        rollback();
+        scrubLog = false;
+        return false;
+    }
+    // Deleted bytes are zeroed in the pages (secure_delete); copying the log into
+    // the file and truncating it removes the old page images as well.
+    if (scrubLog)
+        exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    scrubLog = false;
+    return true;
+}
+
+void SettingsStore::Impl::rollback()
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.exec(QStringLiteral("ROLLBACK"));
+}
+
+SettingsStore::Impl::PendingKey SettingsStore::Impl::planKey(const QStringList& parts) const
+{
+    PendingKey pending;
+    Node* node = const_cast<Node*>(&root);
+    qsizetype i = 0;
+    for (; i < parts.size(); ++i) {
+        Node* next = node->child(parts[i]);
+        if (!next)
+            break;
+        node = next;
+    }
+    pending.existing = node;
+    pending.missing = parts.mid(i);
+    return pending;
+}
+
+bool SettingsStore::Impl::insertKeys(PendingKey* pending)
+{
+    QSqlQuery insert(QSqlDatabase::database(connectionName, false));
+    insert.prepare(QStringLiteral("INSERT INTO settings_key (parent, name) VALUES (?, ?)"));
+    QVariant parent = pending->existing == &root ? QVariant(QMetaType(QMetaType::LongLong))
+                                                 : QVariant(pending->existing->id);
+    for (const QString& name : pending->missing) {
+        insert.bindValue(0, parent);
+        insert.bindValue(1, name);
+        if (!insert.exec()) {
+            fail(QStringLiteral("insert key"), insert.lastError());
+            return false;
+        }
+        const qint64 id = insert.lastInsertId().toLongLong();
+        pending->newIds.push_back(id);
+        parent = id;
+    }
+    return true;
+}
+
+SettingsStore::Impl::Node* SettingsStore::Impl::applyKeys(const PendingKey& pending)
+{
+    Node* node = pending.existing;
+    for (qsizetype i = 0; i < pending.missing.size(); ++i)
+        node = node->addChild(pending.newIds[size_t(i)], pending.missing[i]);
+    return node;
+}
+
+bool SettingsStore::Impl::storeValue(const QStringList& parts, const QString& name, const QString& stored)
+{
+    PendingKey pending = planKey(parts);
+    if (!insertKeys(&pending))
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    const Value* existing = pending.missing.isEmpty() ? pending.existing->value(name) : nullptr;
+    qint64 valueId = 0;
+    if (existing) {
+        // Rewriting keeps the value's place (and the name as first written).
+        query.prepare(QStringLiteral("UPDATE settings_value SET data = ? WHERE id = ?"));
+        query.bindValue(0, notNull(stored));
+        query.bindValue(1, existing->id);
+        valueId = existing->id;
+    } else {
+        query.prepare(QStringLiteral("INSERT INTO settings_value (key, name, data) VALUES (?, ?, ?)"));
+        query.bindValue(0, pending.newIds.empty() ? pending.existing->id : pending.newIds.back());
+        query.bindValue(1, notNull(name));
+        query.bindValue(2, notNull(stored));
+    }
+    if (!query.exec()) {
+        fail(QStringLiteral("write value"), query.lastError());
+        return false;
+    }
+    if (!existing)
+        valueId = query.lastInsertId().toLongLong();
+    // A password that stood in clear is overwritten now; its old bytes must not
+    // linger in the log either at commit.
+    if (existing && SettingsStore::isProtectedName(name) && !TextProtector::isProtected(existing->data))
+        scrubLog = true;
+    Node* node = applyKeys(pending);
+    node->setValue(valueId, name, stored);
+    return true;
+}
+
+bool SettingsStore::Impl::removeSubtree(Node* node)
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.prepare(QStringLiteral("DELETE FROM settings_key WHERE id = ?"));
+    query.bindValue(0, node->id);
+    if (!query.exec()) {
+        fail(QStringLiteral("delete key"), query.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::Impl::deleteValue(Node* node, const QString& name)
+{
+    const Value* value = node->value(name);
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.prepare(QStringLiteral("DELETE FROM settings_value WHERE id = ?"));
+    query.bindValue(0, value->id);
+    if (!query.exec()) {
+        fail(QStringLiteral("delete value"), query.lastError());
+        return false;
+    }
+    node->removeValue(name);
+    return true;
+}
+
+QString SettingsStore::Impl::protectForStore(const QString& name, const QString& value) const
+{
+    if (!SettingsStore::isProtectedName(name))
+        return value;
+    return protector.protect(value);
+}
+
+QString SettingsStore::Impl::clearText(const Value& value) const
+{
+    if (!TextProtector::isProtected(value.data) || !SettingsStore::isProtectedName(value.name))
+        return value.data;
+    QString clear;
+    if (protector.unprotect(value.data, &clear))
+        return clear;
+    return QString();   // another user's key or a damaged value: nothing usable
+}
+
+// ---------------------------------------------------------------------------
+
+SettingsStore::SettingsStore(const QString& storeFile)
+    : d(std::make_unique<Impl>(storeFile))
+{
+    d->open();
+}
+
+SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::isOpen() const
+{
+    return d->isOpen;
+}
+
+QString SettingsStore::fileName() const
+{
+    return d->fileName;
+}
+
+QString SettingsStore::lastError() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lastError;
+}
+
+const TextProtector& SettingsStore::protector() const
+{
+    return d->protector;
+}
+
+QString SettingsStore::keyFileFor(const QString& storeFile)
+{
+    // One key per user: every store of a folder shares it.
+    return QFileInfo(storeFile).absoluteDir().filePath(QStringLiteral("settings.key"));
+}
+
+QString SettingsStore::defaultFileName()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/quillon/settings.db");
+}
+
+QString SettingsStore::readSetting(const QString& appKey, const QString& section, const QString& name,
+                                   const QString& defaultValue) const
+{
+    std::lock_guard lock(d->mutex);
+    d->refresh();
+    const Impl::Node* node = d->find(splitPath(appKey, section));
+    const Impl::Value* value = node ? node->value(name) : nullptr;
+    return value ? d->clearText(*value) : defaultValue;
+}
+
+bool SettingsStore::writeSetting(const QString& appKey, const QString& section, const QString& name,
+                                 const QString& value)
+{
+    const QStringList parts = splitPath(appKey, section);
+    if (parts.isEmpty())
+        return false;
+    const QString stored = d->protectForStore(name, value);
+    if (isProtectedName(name) && stored.isEmpty()) {
+        d->lastError = QStringLiteral("no key to protect a password");
+        qWarning("settings store: a password was not stored, the key file %s is not usable",
+                 qPrintable(d->protector.keyFile()));
+        return false;
+    }
+    std::lock_guard lock(d->mutex);
+    if (!d->begin())
+        return false;
+    if (!d->storeValue(parts, name, stored) || !d->commit()) {
+        d->rollback();
+        d->loadTree();
+        return false;
+    }
+    return true;
+}
+
+SettingPairs SettingsStore::readSection(const QString& appKey, const QString& section) const
+{
+    std::lock_guard lock(d->mutex);
+    d->refresh();
+    SettingPairs pairs;
+    const Impl::Node* node = d->find(splitPath(appKey, section));
+    if (!node)
+        return pairs;
+    pairs.reserve(qsizetype(node->values.size()));
+    for (const Impl::Value& value : node->values)
+        pairs.append({value.name, d->clearText(value)});
+    return pairs;
+}
+
+bool SettingsStore::deleteSetting(const QString& appKey, const QString& section, const QString& name)
+{
+    std::lock_guard lock(d->mutex);
+    if (!d->begin())
+        return false;
+    Impl::Node* node = d->find(splitPath(appKey, section));
+    const Impl::Value* value = node ? node->value(name) : nullptr;
+    if (!value) {
+        d->rollback();
+        return false;
+    }
+    if (!d->deleteValue(node, name) || !d->commit()) {
+        d->rollback();
+        d->loadTree();
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::deleteSection(const QString& appKey, const QString& section)
+{
+    return deleteKey(splitPath(appKey, section), true);
+}
+
+bool SettingsStore::keyExists(const QString& keyPath) const
+{
+    std::lock_guard lock(d->mutex);
+    d->refresh();
+    const QStringList parts = splitPath(keyPath);
+    return !parts.isEmpty() && d->find(parts);
+}
+
+QStringList SettingsStore::subkeys(const QString& keyPath) const
+{
+    std::lock_guard lock(d->mutex);
+    d->refresh();
+    QStringList names;
+    const Impl::Node* node = d->find(splitPath(keyPath));
+    if (node) {
+        for (const auto& child : node->children)
+            names.append(child->name);
+    }
+    return names;
+}
+
+bool SettingsStore::deleteKeyIfLeaf(const QString& keyPath)
+{
+    return deleteKey(splitPath(keyPath), false);
+}
+
+bool SettingsStore::deleteKey(const QStringList& parts, bool withSubkeys)
+{
+    if (parts.isEmpty())
+        return false;
+    std::lock_guard lock(d->mutex);
+    if (!d->begin())
+        return false;
+    Impl::Node* node = d->find(parts);
+    if (!node || (!withSubkeys && !node->children.empty())) {
+        d->rollback();
+        return false;
+    }
+    if (!d->removeSubtree(node) || !d->commit()) {
+        d->rollback();
+        return false;
+    }
+    node->parent->removeChild(node);
+    return true;
+}
+
+bool SettingsStore::importRegFile(const QString& file, QString* error)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = importError(file, in.errorString());
+        return false;
+    }
+    QList<RegOperation> operations;
+    QString parseError;
+    if (!parseRegFile(in.readAll(), &operations, &parseError)) {
+        if (error)
+            *error = importError(file, parseError);
+        return false;
+    }
+    std::lock_guard lock(d->mutex);
+    if (!d->begin()) {
+        if (error)
+            *error = importError(file, d->lastError);
+        return false;
+    }
+    bool ok = true;
+    for (const RegOperation& op : operations) {
+        const QStringList parts = splitPath(op.keyPath);
+        if (parts.isEmpty())
+            continue;
+        switch (op.kind) {
+        case RegOperation::Kind::CreateKey: {
+            Impl::PendingKey pending = d->planKey(parts);
+            ok = d->insertKeys(&pending);
+            if (ok)
+                d->applyKeys(pending);
+            break;
+        }
+        case RegOperation::Kind::DeleteKey:
+            if (Impl::Node* node = d->find(parts)) {
+                ok = d->removeSubtree(node);
+                if (ok)
+                    node->parent->removeChild(node);
+            }
+            break;
+        case RegOperation::Kind::SetValue: {
+            // A value already in the encrypted form (an export of a store) stays
+            // as it is; a clear one is protected now.
+            QString stored = op.data;
+            if (isProtectedName(op.name) && !TextProtector::isProtected(op.data)) {
+                stored = d->protectForStore(op.name, op.data);
+                ok = !stored.isEmpty();
+            }
+            ok = ok && d->storeValue(parts, op.name, stored);
+            break;
+        }
+        case RegOperation::Kind::DeleteValue:
+            if (Impl::Node* node = d->find(parts)) {
+                if (node->value(op.name))
+                    ok = d->deleteValue(node, op.name);
+            }
+            break;
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok || !d->commit()) {
+        d->rollback();
+        d->loadTree();
+        if (error)
+            *error = importError(file, d->lastError);
+        return false;
+    }
+    return true;
+}
+
+void SettingsStore::Impl::exportNode(const Node& node, const QString& path, RegFileWriter* writer)
+{
+    writer->key(path);
+    for (const auto& value : node.values)
+        writer->value(value.name, value.data);
+    for (const auto& child : node.children)
+        exportNode(*child, path + QLatin1Char('\\') + child->name, writer);
+}
+
+bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, bool unicode,
+                                  QString* error) const
+{
+    RegFileWriter writer(unicode);
+    {
+        std::lock_guard lock(d->mutex);
+        d->refresh();
+        const QStringList parts = splitPath(keyPath);
+        const Impl::Node* node = d->find(parts);
+        if (!node) {
+            if (error)
+                *error = QStringLiteral("没有这个键：%1").arg(keyPath);
+            return false;
+        }
+        if (parts.isEmpty()) {
+            for (const auto& child : node->children)
+                Impl::exportNode(*child, child->name, &writer);
+        } else {
+            // Name the key as it is stored, not as the caller spelled it.
+            QStringList names;
+            for (const Impl::Node* n = node; n != &d->root; n = n->parent)
+                names.prepend(n->name);
+            Impl::exportNode(*node, names.join(QLatin1Char('\\')), &writer);
+        }
+    }
+    QByteArray bytes;
+    QString writeError;
+    if (!writer.finish(&bytes, &writeError)) {
+        if (error)
+            *error = writeError;
+        return false;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件 %1：%2").arg(file, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::mutex globalMutex;
+SettingsStore* installedStore = nullptr;
+
+SettingsStore& defaultStore()
+{
+    static SettingsStore store(SettingsStore::defaultFileName());
+    return store;
+}
+
+} // namespace
+
+SettingsStore& settings()
+{
+    {
+        std::lock_guard lock(globalMutex);
+        if (installedStore)
+            return *installedStore;
+    }
+    return defaultStore();
+}
+
+void setSettings(SettingsStore* store)
+{
+    std::lock_guard lock(globalMutex);
+    installedStore = store;
+}
+
+QString readSetting(const QString& appKey, const QString& section, const QString& name,
+                    const QString& defaultValue)
+{
+    return settings().readSetting(appKey, section, name, defaultValue);
+}
+
+bool writeSetting(const QString& appKey, const QString& section, const QString& name, const QString& value)
+{
+    return settings().writeSetting(appKey, section, name, value);
+}
+
+SettingPairs readSection(const QString& appKey, const QString& section)
+{
+    return settings().readSection(appKey, section);
+}
+
+bool deleteSetting(const QString& appKey, const QString& section, const QString& name)
+{
+    return settings().deleteSetting(appKey, section, name);
+}
+
+bool deleteSection(const QString& appKey, const QString& section)
+{
+    return settings().deleteSection(appKey, section);
+}
+
+} // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/core/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+QString unescape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
+            out.append(c);
+            continue;
+        }
+        const QChar next = text[++i];
+        if (next == QLatin1Char('n'))
+            out.append(QLatin1Char('\n'));
+        else if (next == QLatin1Char('t'))
+            out.append(QLatin1Char('\t'));
+        else
+            out.append(next);   // "\\" and anything else escaped stand for themselves
+    }
+    return out;
+}
+
+quint64 entryKey(int id, int language)
+{
+    return (quint64(quint32(id)) << 32) | quint32(language);
+}
+
+class StringTable
+{
+public:
+    QString text(int id, int language)
+    {
+        std::lock_guard lock(m_mutex);
+        load();
+        const auto it = m_entries.constFind(entryKey(id, language));
+        if (it != m_entries.cend())
+            return *it;
+        if (language != 2052)
+            return m_entries.value(entryKey(id, 2052));
+        return QString();
+    }
+
+    bool has(int id, int language)
+    {
+        std::lock_guard lock(m_mutex);
+        load();
+        return m_entries.contains(entryKey(id, language));
+    }
+
+    void reload()
+    {
+        std::lock_guard lock(m_mutex);
+        m_loaded = false;
+        load();
+    }
+
+private:
+    void load()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        m_entries.clear();
+        const QDir dir(QStringLiteral(":/strings"));
+        const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+        for (const QString& name : files)
+            loadFile(dir.filePath(name));
+    }
+
+    void loadFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("string table %s cannot be read", qPrintable(path));
+            return;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        int lineNumber = 0;
+        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+            ++lineNumber;
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const qsizetype tab1 = line.indexOf(QLatin1Char('\t'));
+            const qsizetype tab2 = tab1 < 0 ? -1 : line.indexOf(QLatin1Char('\t'), tab1 + 1);
+            bool idOk = false, langOk = false;
+            const int id = tab2 < 0 ? 0 : line.left(tab1).toInt(&idOk);
+            const int language = tab2 < 0 ? 0 : line.mid(tab1 + 1, tab2 - tab1 - 1).toInt(&langOk);
+            if (!idOk || !langOk) {
+                qWarning("string table %s line %d is not id<TAB>lang<TAB>text", qPrintable(path), lineNumber);
+                continue;
+            }
+            const quint64 key = entryKey(id, language);
+            if (m_entries.contains(key))
+                qWarning("string table %s line %d: id %d language %d given twice", qPrintable(path),
+                         lineNumber, id, language);
+            m_entries.insert(key, unescape(line.mid(tab2 + 1)));
+        }
+    }
+
+    std::mutex m_mutex;
+    bool m_loaded = false;
+    QHash<quint64, QString> m_entries;
+};
+
+StringTable& table()
+{
+    static StringTable instance;
+    return instance;
+}
+
+} // namespace
+
+QString loadString(int id, int language)
+{
+    return table().text(id, language);
+}
+
+bool hasString(int id, int language)
+{
+    return table().has(id, language);
+}
+
+void reloadStringTable()
+{
+    table().reload();
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#include "platform/core/MessageSink.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(MessageSink, ScriptedSinkAnswersFromItsQueueThenTheFirstButton)
+{
+    ScriptedMessageSink sink;
+    setMessageSink(&sink);
+    sink.queueAnswer(Answer::No);
+    EXPECT_EQ(msgBox(QStringLiteral("删除吗？"), Buttons::YesNo, Icon::Question), Answer::No);
+    EXPECT_EQ(msgBox(QStringLiteral("again"), Buttons::YesNoCancel), Answer::Yes);
+    EXPECT_EQ(msgBox(QStringLiteral("t"), Buttons::OkCancel, Icon::None, QStringLiteral("更新")), Answer::Ok);
+    ASSERT_EQ(sink.shown.size(), 3);
+    EXPECT_EQ(sink.shown[0].title, "Quillon");
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("删除吗？"));
+    EXPECT_EQ(sink.shown[0].icon, Icon::Question);
+    EXPECT_EQ(sink.shown[2].title, QStringLiteral("更新"));
+    EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("删除吗？"), "again", "t"}));
+    setMessageSink(nullptr);
+}
+
+TEST(MessageSink, DefaultSinkAnswersTheFirstButton)
+{
+    EXPECT_EQ(msgBox(QStringLiteral("to stderr"), Buttons::RetryCancel), Answer::Retry);
+    EXPECT_EQ(firstButton(Buttons::YesNo), Answer::Yes);
+    EXPECT_EQ(firstButton(Buttons::Ok), Answer::Ok);
+    EXPECT_EQ(firstButton(Buttons::AbortRetryIgnore), Answer::Abort);
+}

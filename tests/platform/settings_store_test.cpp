@@ -1,0 +1,409 @@
+#include "platform/core/SettingsStore.h"
+#include "platform/core/TextProtector.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+// Changes the store file behind the store's back, as an older version or a
+// hand edit would have left it.
+bool execRaw(const QString& file, const QString& sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file);
+        ok = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return ok;
+}
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    QString storeFile() const { return dir.filePath(QStringLiteral("settings.db")); }
+    std::unique_ptr<SettingsStore> open() const { return std::make_unique<SettingsStore>(storeFile()); }
+    QByteArray rawStoreBytes() const
+    {
+        QByteArray all;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            QFile f(storeFile() + suffix);
+            if (f.open(QIODevice::ReadOnly))
+                all += f.readAll();
+        }
+        return all;
+    }
+    QString names(const SettingPairs& pairs) const
+    {
+        QStringList list;
+        for (const auto& p : pairs)
+            list << p.first + QLatin1Char('=') + p.second;
+        return list.join(QLatin1Char(','));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsStoreTest, NamesIgnoreCaseAndKeepTheFirstSpelling)
+{
+    auto store = open();
+    ASSERT_TRUE(store->isOpen()) << store->lastError().toStdString();
+    ASSERT_TRUE(store->writeSetting(kClientKey, "lstCustomDisplay", "Title", "a"));
+    EXPECT_EQ(store->readSetting("quillcatclient", "lstcustomdisplay", "TITLE"), "a");
+    store->writeSetting("QUILLCATCLIENT", "LSTCUSTOMDISPLAY", "title", "b");
+    EXPECT_EQ(names(store->readSection(kClientKey, "lstCustomDisplay")), "Title=b");
+    EXPECT_EQ(store->subkeys(kClientKey), QStringList{"lstCustomDisplay"});
+    EXPECT_EQ(store->readSetting(kClientKey, "missing", "x", "dflt"), "dflt");
+    EXPECT_EQ(store->readSetting(kClientKey, "lstCustomDisplay", "missing"), QString());
+}
+
+TEST_F(SettingsStoreTest, BothSpellingsOfTheInstallationKeyReachTheSameValues)
+{
+    auto store = open();
+    store->writeSetting(kInstallKey, "configuration\\usmarc\\245", "name", "Title");
+    EXPECT_EQ(store->readSetting("QuillcatClient\\myapp\\configuration", "usmarc\\245", "name"), "Title");
+    EXPECT_EQ(store->readSetting(kClientKey, "myapp\\configuration\\USMARC\\245", "name"), "Title");
+    store->writeSetting("quillcatclient\\myapp\\configuration\\usmarc", "245", "name", "T2");
+    EXPECT_EQ(store->readSection(kInstallKey, "configuration\\usmarc\\245").size(), 1);
+    EXPECT_EQ(store->readSetting(kInstallKey, "configuration\\usmarc\\245", "name"), "T2");
+}
+
+TEST_F(SettingsStoreTest, CreationOrderSurvivesRewriteDeleteAndReopen)
+{
+    {
+        auto store = open();
+        for (const char* name : {"z", "a", "m"})
+            store->writeSetting(kClientKey, "Query_Points", name, QString::fromLatin1(name).toUpper());
+        store->writeSetting(kClientKey, "Query_Points", "A", "again");   // keeps its place
+        store->writeSetting(kClientKey, "Hosts\\b", "x", "1");
+        store->writeSetting(kClientKey, "Hosts\\a", "x", "1");
+        EXPECT_EQ(names(store->readSection(kClientKey, "Query_Points")), "z=Z,a=again,m=M");
+    }
+    auto store = open();
+    EXPECT_EQ(names(store->readSection(kClientKey, "Query_Points")), "z=Z,a=again,m=M");
+    EXPECT_EQ(store->subkeys("QuillcatClient\\Hosts"), (QStringList{"b", "a"}));
+    // Deleting the section and writing again gives the new order.
+    EXPECT_TRUE(store->deleteSection(kClientKey, "Query_Points"));
+    for (const char* name : {"m", "z"})
+        store->writeSetting(kClientKey, "Query_Points", name, "1");
+    EXPECT_EQ(names(store->readSection(kClientKey, "Query_Points")), "m=1,z=1");
+    EXPECT_TRUE(store->deleteSetting(kClientKey, "Query_Points", "M"));
+    store->writeSetting(kClientKey, "Query_Points", "m", "2");
+    EXPECT_EQ(names(store->readSection(kClientKey, "Query_Points")), "z=1,m=2");
+}
+
+TEST_F(SettingsStoreTest, DeleteSectionRemovesItsSubtreeOnly)
+{
+    auto store = open();
+    store->writeSetting(kClientKey, "searchhost\\member", "h1", "h1");
+    store->writeSetting(kClientKey, "searchhost\\h1", "db", "db");
+    store->writeSetting(kClientKey, "searchhost", "top", "1");
+    store->writeSetting(kClientKey, "searchhostx", "keep", "1");
+    store->writeSetting(kClientKey, "Hosts\\h1", "name", "h1");
+    EXPECT_TRUE(store->deleteSection(kClientKey, "SEARCHHOST"));
+    EXPECT_FALSE(store->keyExists("QuillcatClient\\searchhost"));
+    EXPECT_EQ(store->readSetting(kClientKey, "searchhost\\h1", "db"), QString());
+    EXPECT_EQ(store->readSetting(kClientKey, "searchhostx", "keep"), "1");
+    EXPECT_EQ(store->readSetting(kClientKey, "Hosts\\h1", "name"), "h1");
+    EXPECT_FALSE(store->deleteSection(kClientKey, "searchhost"));
+    EXPECT_FALSE(store->deleteSetting(kClientKey, "Hosts\\h1", "missing"));
+    auto reopened = open();
+    EXPECT_FALSE(reopened->keyExists("QuillcatClient\\searchhost\\member"));
+    EXPECT_EQ(reopened->readSetting(kClientKey, "Hosts\\h1", "name"), "h1");
+}
+
+TEST_F(SettingsStoreTest, SectionWithOnlySubsectionsReadsAsNothing)
+{
+    auto store = open();
+    store->writeSetting(kClientKey, "Hosts\\HostListing", "h", "h");
+    EXPECT_TRUE(store->readSection(kClientKey, "Hosts").isEmpty());
+    EXPECT_TRUE(store->readSection(kClientKey, "nothing").isEmpty());
+    EXPECT_TRUE(store->keyExists("QuillcatClient\\Hosts"));
+}
+
+TEST_F(SettingsStoreTest, DeleteKeyIfLeafRefusesKeysWithSubkeys)
+{
+    auto store = open();
+    store->writeSetting(kClientKey, "searchhost\\member", "h", "h");
+    EXPECT_FALSE(store->deleteKeyIfLeaf("QuillcatClient\\searchhost"));
+    EXPECT_TRUE(store->deleteKeyIfLeaf("QuillcatClient\\searchhost\\member"));
+    EXPECT_TRUE(store->deleteKeyIfLeaf("QuillcatClient\\searchhost"));
+    EXPECT_FALSE(store->keyExists("QuillcatClient\\searchhost"));
+    EXPECT_FALSE(store->deleteKeyIfLeaf("QuillcatClient\\searchhost"));
+}
+
+TEST_F(SettingsStoreTest, ChangesOfAnotherConnectionAreSeenAtTheNextRead)
+{
+    auto first = open();
+    auto second = open();
+    first->writeSetting(kClientKey, "ConOnline\\Version", "Version", "3.3");
+    EXPECT_EQ(second->readSetting(kClientKey, "ConOnline\\Version", "Version"), "3.3");
+    second->deleteSection(kClientKey, "ConOnline");
+    EXPECT_EQ(first->readSetting(kClientKey, "ConOnline\\Version", "Version"), QString());
+    first->writeSetting(kClientKey, "ConOnline\\Version", "UpFile", "T");
+    EXPECT_EQ(names(second->readSection(kClientKey, "ConOnline\\Version")), "UpFile=T");
+}
+
+TEST_F(SettingsStoreTest, PasswordsAreNeverStoredInClear)
+{
+    const QString secret = QStringLiteral("S3cret-pw-中文");
+    {
+        auto store = open();
+        store->writeSetting(kClientKey, "Hosts\\h", "passwd", secret);
+        store->writeSetting(kClientKey, "proxy", "PASSWORD", secret);
+        store->writeSetting(kClientKey, "institution", "NotifyPasswd", secret);
+        store->writeSetting(kClientKey, "Hosts\\h", "NewPasswd", secret);
+        EXPECT_EQ(store->readSetting(kClientKey, "hosts\\h", "Passwd"), secret);
+    }
+    const QByteArray raw = rawStoreBytes();
+    EXPECT_FALSE(raw.contains(secret.toUtf8()));
+    EXPECT_FALSE(raw.contains("S3cret"));
+    EXPECT_TRUE(raw.contains("enc:v1:"));
+    auto store = open();
+    EXPECT_EQ(store->readSetting(kClientKey, "proxy", "password"), secret);
+    EXPECT_EQ(store->readSection(kClientKey, "institution").value(0).second, secret);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(SettingsStore::keyFileFor(storeFile())).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SettingsStoreTest, ClearPasswordIsReadAndProtectedWhenWritten)
+{
+    const QString reg = dir.filePath("clear.reg");
+    QFile f(reg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\proxy]\r\n"
+            "\"Password\"=\"plainOldPw\"\r\n");
+    f.close();
+    auto store = open();
+    // An import is a write: the value is protected on the way in.
+    ASSERT_TRUE(store->importRegFile(reg));
+    EXPECT_EQ(store->readSetting(kClientKey, "proxy", "Password"), "plainOldPw");
+    EXPECT_FALSE(rawStoreBytes().contains("plainOldPw"));
+}
+
+TEST_F(SettingsStoreTest, ValueLeftInClearByAnOlderStoreIsReadAsItStands)
+{
+    // A store written before protection existed (or by hand) holds the clear text.
+    {
+        auto store = open();
+        store->writeSetting(kClientKey, "Hosts\\h", "name", "h");
+    }
+    ASSERT_TRUE(execRaw(storeFile(), "UPDATE settings_value SET name='passwd', data='legacyPw'"));
+    auto store = open();
+    EXPECT_EQ(store->readSetting(kClientKey, "Hosts\\h", "passwd"), "legacyPw");
+    store->writeSetting(kClientKey, "Hosts\\h", "passwd", "legacyPw");
+    EXPECT_EQ(store->readSetting(kClientKey, "Hosts\\h", "passwd"), "legacyPw");
+    EXPECT_FALSE(rawStoreBytes().contains("legacyPw"));
+}
+
+void fillSample(SettingsStore& store)
+{
+    store.writeSetting(kClientKey, "Hosts\\HostListing", "国图", "国图");
+    store.writeSetting(kClientKey, "Hosts\\国图", "URL", "127.0.0.1");
+    store.writeSetting(kClientKey, "Hosts\\国图", "path", "C:\\dir\\\"quoted\"\\");
+    store.writeSetting(kClientKey, "Hosts\\国图", "passwd", "pw");
+    store.writeSetting(kClientKey, "Hosts\\国图", "", "default value");
+    store.writeSetting(kClientKey, "Hosts\\empty", "", "");
+    store.deleteSetting(kClientKey, "Hosts\\empty", "");   // an empty key
+    store.writeSetting(kClientKey, "SpecialRep", "CharList", "line1\nline2");
+    store.writeSetting(kInstallKey, "configuration\\usmarc\\245\\|a", "name", "正题名");
+}
+
+// The whole tree as text, protected values in clear.
+QString dump(const SettingsStore& store, const QString& path = QString())
+{
+    QString out;
+    for (const QString& key : store.subkeys(path)) {
+        const QString full = path.isEmpty() ? key : path + QLatin1Char('\\') + key;
+        out += QLatin1Char('[') + full + QStringLiteral("]\n");
+        for (const auto& [name, value] : store.readSection(full, QString()))
+            out += name + QLatin1Char('=') + value + QLatin1Char('\n');
+        out += dump(store, full);
+    }
+    return out;
+}
+
+TEST_F(SettingsStoreTest, RegFilesRoundTripInBothFormats)
+{
+    auto store = open();
+    fillSample(*store);
+    const QString expected = dump(*store);
+    ASSERT_TRUE(expected.contains("[QuillcatClient\\Hosts\\empty]"));
+    for (const bool unicode : {true, false}) {
+        SCOPED_TRACE(unicode ? "unicode" : "regedit4");
+        const QString file = dir.filePath(unicode ? "u.reg" : "a.reg");
+        QString error;
+        ASSERT_TRUE(store->exportRegFile(file, QString(), unicode, &error)) << error.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.startsWith("\xFF\xFE"), unicode);
+        EXPECT_FALSE(bytes.contains("\"pw\""));   // exported encrypted
+
+        SettingsStore other(dir.filePath(unicode ? "u.db" : "a.db"));
+        // The same user's key: the copy lives in the same folder.
+        ASSERT_TRUE(other.importRegFile(file, &error)) << error.toStdString() << bytes.toStdString();
+        EXPECT_EQ(dump(other), expected);
+        const QString again = dir.filePath("again.reg");
+        ASSERT_TRUE(other.exportRegFile(again, QString(), unicode));
+        SettingsStore third(dir.filePath(unicode ? "u3.db" : "a3.db"));
+        ASSERT_TRUE(third.importRegFile(again));
+        EXPECT_EQ(dump(third), expected);
+    }
+}
+
+TEST_F(SettingsStoreTest, RegImportReadsDeletionsTypesAndOtherRoots)
+{
+    auto store = open();
+    store->writeSetting(kClientKey, "old\\sub", "v", "1");
+    store->writeSetting(kClientKey, "proxy", "Port", "1080");
+    store->writeSetting(kClientKey, "proxy", "gone", "x");
+    const QString file = dir.filePath("in.reg");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray text = "REGEDIT4\r\n\r\n; a comment\r\n"
+                      "[-HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\old]\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\QuillcatClient\\proxy]\r\n"
+                      "\"gone\"=-\r\n"
+                      "\"Count\"=dword:0000000a\r\n"
+                      "\"Bin\"=hex:01,ab,\\\r\n  ff\r\n"
+                      "@=\"dflt\"\r\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+                      "\"skipped\"=\"1\"\r\n";
+    text += "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\institution]\r\n\"name\"=\"";
+    text += "\xB1\xB1\xBE\xA9";   // in GBK
+    text += "\"\r\n";
+    f.write(text);
+    f.close();
+    QString error;
+    ASSERT_TRUE(store->importRegFile(file, &error)) << error.toStdString();
+    EXPECT_FALSE(store->keyExists("QuillcatClient\\old"));
+    EXPECT_EQ(names(store->readSection(kClientKey, "proxy")), "Port=1080,Count=10,Bin=01,ab,ff,=dflt");
+    EXPECT_FALSE(store->keyExists("Other"));
+    EXPECT_EQ(store->readSetting(kClientKey, "institution", "name"), QStringLiteral("北京"));
+}
+
+TEST_F(SettingsStoreTest, BrokenRegFileChangesNothing)
+{
+    auto store = open();
+    store->writeSetting(kClientKey, "proxy", "Port", "1080");
+    const QString file = dir.filePath("bad.reg");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\proxy]\r\n"
+            "\"Port\"=\"2000\"\r\n\"broken=\"x\r\n");
+    f.close();
+    QString error;
+    EXPECT_FALSE(store->importRegFile(file, &error));
+    EXPECT_TRUE(error.contains("4")) << error.toStdString();
+    EXPECT_EQ(store->readSetting(kClientKey, "proxy", "Port"), "1080");
+    EXPECT_FALSE(store->importRegFile(dir.filePath("missing.reg"), &error));
+}
+
+TEST_F(SettingsStoreTest, Regedit4ExportRefusesTextOutsideGbk)
+{
+    auto store = open();
+    store->writeSetting(kClientKey, "x", "v", QStringLiteral("\U0001F600"));
+    QString error;
+    EXPECT_FALSE(store->exportRegFile(dir.filePath("x.reg"), "QuillcatClient", false, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(store->exportRegFile(dir.filePath("x.reg"), "QuillcatClient", true, &error));
+}
+
+// A writer killed at any moment leaves a store that opens and holds a prefix of
+// its writes, each one whole.
+TEST_F(SettingsStoreTest, SurvivesAWriterKilledMidWrite)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        SettingsStore store(storeFile());
+        for (int i = 0;; ++i) {
+            const QString n = QString::number(i);
+            store.writeSetting(kClientKey, "bulk\\k" + QString::number(i % 7), "v" + n, n);
+            store.writeSetting(kClientKey, "bulk", "last", n);
+            if (i == 30) {
+                const char c = 'x';
+                (void)!::write(ready[1], &c, 1);
+            }
+        }
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::usleep(20000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+
+    auto store = open();
+    ASSERT_TRUE(store->isOpen()) << store->lastError().toStdString();
+    const int last = store->readSetting(kClientKey, "bulk", "last").toInt();
+    EXPECT_GE(last, 30);
+    for (int i = 0; i <= last; ++i) {
+        const QString n = QString::number(i);
+        ASSERT_EQ(store->readSetting(kClientKey, "bulk\\k" + QString::number(i % 7), "v" + n), n) << i;
+    }
+    // At most the one write after "last" can be there, never a torn one.
+    const QString next = QString::number(last + 1);
+    const QString extra = store->readSetting(kClientKey, "bulk\\k" + QString::number((last + 1) % 7), "v" + next);
+    EXPECT_TRUE(extra.isEmpty() || extra == next);
+    EXPECT_TRUE(store->writeSetting(kClientKey, "bulk", "after", "1"));
+}
+
+TEST_F(SettingsStoreTest, AFileThatIsNoStoreIsReportedNotOverwritten)
+{
+    QFile f(storeFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    auto store = open();
+    EXPECT_FALSE(store->isOpen());
+    EXPECT_FALSE(store->writeSetting(kClientKey, "a", "b", "c"));
+    EXPECT_EQ(store->readSetting(kClientKey, "a", "b", "d"), "d");
+    QFile again(storeFile());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray(4096, 'x'));
+}
+
+TEST_F(SettingsStoreTest, ProcessWideStoreCanBeReplaced)
+{
+    SettingsStore store(storeFile());
+    setSettings(&store);
+    writeSetting(kClientKey, "batch", "batch", "20");
+    EXPECT_EQ(readSetting("QUILLCATCLIENT", "Batch", "BATCH"), "20");
+    EXPECT_EQ(readSection(kClientKey, "batch").size(), 1);
+    EXPECT_TRUE(deleteSetting(kClientKey, "batch", "batch"));
+    EXPECT_TRUE(deleteSection(kClientKey, "batch"));
+    EXPECT_EQ(&settings(), &store);
+    setSettings(nullptr);
+}
+
+TEST(SettingsStoreNames, ProtectedNamesInAnyCase)
+{
+    for (const char* name : {"passwd", "PASSWD", "NewPasswd", "newpasswd", "Password", "notifypasswd"})
+        EXPECT_TRUE(SettingsStore::isProtectedName(name)) << name;
+    for (const char* name : {"checkpasswd", "mempasswd", "user name", ""})
+        EXPECT_FALSE(SettingsStore::isProtectedName(name)) << name;
+}
+
+} // namespace
