@@ -1,0 +1,201 @@
+#include "platform/net/FtpClient.h"
+
+#include <QSaveFile>
+#include <QStringList>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+void initialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t writeToFile(char* data, size_t size, size_t count, void* target)
+{
+    auto* file = static_cast<QSaveFile*>(target);
+    const qint64 bytes = qint64(size * count);
+    return file->write(data, bytes) == bytes ? size_t(bytes) : 0;
+}
+
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+int progress(void* handler, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* keepGoing = static_cast<const std::function<bool()>*>(handler);
+    return (*keepGoing && !(*keepGoing)()) ? 1 : 0;
+}
+
+} // namespace
+
+QString ftpUrlPath(const QString& remotePath)
+{
+    QStringList levels;
+    for (const QString& level : remotePath.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        levels << QString::fromLatin1(QUrl::toPercentEncoding(level));
+    return levels.join(QLatin1Char('/'));
+}
+
+class FtpClient::Impl
+{
+public:
+    FtpAccount account;
+    CURL* curl = nullptr;
+    int connectTimeout = 15;
+    int stallTimeout = 30;
+    std::function<bool()> progressHandler;
+    int errorCode = 0;
+    int replyCode = 0;
+    QString errorText;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Impl()
+    {
+        if (curl)
+            curl_easy_cleanup(curl);
+    }
+
+    QByteArray url(const QString& remotePath) const
+    {
+        QString host = account.host;
+        if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+            host = QLatin1Char('[') + host + QLatin1Char(']');
+        return QStringLiteral("ftp://%1:%2/%3")
+            .arg(host)
+            .arg(account.port)
+            .arg(ftpUrlPath(remotePath))
+            .toUtf8();
+    }
+
+    // One handle for the whole session, so that libcurl keeps the control
+    // connection between the transfers.
+    CURL* handle()
+    {
+        if (!curl) {
+            initialiseCurlOnce();
+            curl = curl_easy_init();
+        }
+        if (!curl)
+            return nullptr;
+        curl_easy_reset(curl);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        const QByteArray user = account.user.toUtf8();
+        const QByteArray password = account.password.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());   // libcurl copies them
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        // Passive mode; the data connection goes only to the host of the control
+        // connection, whatever address the server's reply names.
+        curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(connectTimeout));
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(stallTimeout));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(stallTimeout));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progressHandler);
+        return curl;
+    }
+
+    bool perform(CURL* c)
+    {
+        errorBuffer[0] = 0;
+        const CURLcode code = curl_easy_perform(c);
+        long reply = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+        replyCode = int(reply);
+        errorCode = int(code);
+        if (code == CURLE_OK) {
+            errorText.clear();
+            return true;
+        }
+        errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        return false;
+    }
+
+    bool failLocal(const QString& text)
+    {
+        errorCode = int(CURLE_WRITE_ERROR);
+        replyCode = 0;
+        errorText = text;
+        return false;
+    }
+};
+
+FtpClient::FtpClient(const FtpAccount& account)
+    : d(std::make_unique<Impl>())
+{
+    d->account = account;
+}
+
+FtpClient::~FtpClient() = default;
+
+void FtpClient::setConnectTimeout(int seconds) { d->connectTimeout = qMax(1, seconds); }
+void FtpClient::setStallTimeout(int seconds) { d->stallTimeout = qMax(1, seconds); }
+void FtpClient::setProgressHandler(std::function<bool()> handler)
+{
+    d->progressHandler = std::move(handler);
+}
+
+bool FtpClient::connectToServer()
+{
+    CURL* c = d->handle();
+    if (!c)
+        return d->failLocal(QStringLiteral("libcurl could not be initialised"));
+    const QByteArray url = d->url(QString());
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
+    return d->perform(c);
+}
+
+bool FtpClient::download(const QString& remotePath, const QString& localPath)
+{
+    CURL* c = d->handle();
+    if (!c)
+        return d->failLocal(QStringLiteral("libcurl could not be initialised"));
+    if (ftpUrlPath(remotePath).isEmpty())
+        return d->failLocal(QStringLiteral("no remote file name"));
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return d->failLocal(QStringLiteral("cannot write %1: %2").arg(localPath, file.errorString()));
+    const QByteArray url = d->url(remotePath);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToFile);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
+    if (!d->perform(c)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return d->failLocal(QStringLiteral("cannot write %1: %2").arg(localPath, file.errorString()));
+    return true;
+}
+
+void FtpClient::disconnect()
+{
+    if (d->curl) {
+        curl_easy_cleanup(d->curl);
+        d->curl = nullptr;
+    }
+}
+
+int FtpClient::lastErrorCode() const { return d->errorCode; }
+int FtpClient::lastReplyCode() const { return d->replyCode; }
+QString FtpClient::lastErrorText() const { return d->errorText; }
+bool FtpClient::wasCancelled() const { return d->errorCode == int(CURLE_ABORTED_BY_CALLBACK); }
+
+} // namespace platform

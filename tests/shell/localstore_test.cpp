@@ -1,0 +1,458 @@
+// The local store: schema and value sets, opening and its failures, start-up
+// housekeeping, users and passwords, and that values never become statements.
+
+#include "platform/core/PasswordHash.h"
+#include "shell/LocalStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+
+const QString kHostile = QStringLiteral("x'); DROP TABLE table_user;--");
+
+class LocalStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        LocalStoreError error = LocalStoreError::Failed;
+        ASSERT_TRUE(LocalStore::createDatabase(file(), &error));
+        EXPECT_EQ(error, LocalStoreError::None);
+        ASSERT_TRUE(store.open(m_dir.path())) << store.lastErrorText().toStdString();
+    }
+
+    QString file() const { return QDir(m_dir.path()).filePath(LocalStore::kFileName); }
+
+    // Runs a statement on the store's connection, as another subsystem would.
+    bool run(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(store.database());
+        if (!q.prepare(sql))
+            return false;
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        return q.exec();
+    }
+
+    int count(const QString& table)
+    {
+        QSqlQuery q(store.database());
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+
+    QString storedPassword(int userid)
+    {
+        QSqlQuery q(store.database());
+        q.prepare(QStringLiteral("SELECT password FROM table_user WHERE userid = ?"));
+        q.addBindValue(userid);
+        if (!q.exec() || !q.next())
+            return QString();
+        return q.value(0).toString();
+    }
+
+    QTemporaryDir m_dir;
+    LocalStore store{QStringLiteral("localstore-test")};
+};
+
+TEST_F(LocalStoreTest, CreatesTheFiveTablesWithTheirColumns)
+{
+    const QList<QPair<QString, QStringList>> tables = {
+        {QStringLiteral("table_user"), {"userid", "username", "password", "userright", "remark"}},
+        {QStringLiteral("table_marc"),
+         {"recordid", "editid", "editmarc", "language", "marctype", "editstatus", "edittime",
+          "Message", "CheckMarc", "checkid", "checkstatus", "checktime", "checklan"}},
+        {QStringLiteral("table_stat"), {"cur_date", "cur_time", "user", "server", "controlnum", "status"}},
+        {QStringLiteral("table_SHis"), {"stype", "sword", "dbname", "cdate", "ctime"}},
+        {QStringLiteral("table_Notify"), {"NewsName", "URL", "NewsState"}},
+    };
+    for (const auto& [table, columns] : tables) {
+        const QSqlRecord record = store.database().record(table);
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        EXPECT_EQ(names, columns) << table.toStdString();
+        EXPECT_EQ(count(table), 0) << table.toStdString();
+    }
+    // Table names are matched without regard to letter case.
+    EXPECT_EQ(count(QStringLiteral("TABLE_shis")), 0);
+}
+
+TEST_F(LocalStoreTest, CreateRefusesAnExistingFileAndAMissingFolder)
+{
+    LocalStoreError error = LocalStoreError::None;
+    EXPECT_FALSE(LocalStore::createDatabase(file(), &error));
+    EXPECT_NE(error, LocalStoreError::None);
+    EXPECT_FALSE(LocalStore::createDatabase(m_dir.filePath(QStringLiteral("nope/mervobm.mdb")), &error));
+    EXPECT_EQ(error, LocalStoreError::BadPath);
+    store.close();
+    EXPECT_TRUE(store.open(m_dir.path())) << "the existing file is left as it was";
+}
+
+TEST_F(LocalStoreTest, ColumnsRefuseValuesOutsideTheirSets)
+{
+    struct Case { const char* sql; QVariantList values; bool accepted; };
+    const QList<Case> cases = {
+        {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"ok", "h", 3}, true},
+        {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"r4", "h", 4}, false},
+        {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"", "h", 1}, false},
+        {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"elevenchars", "h", 1}, false},
+        {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"OK", "h", 1}, false},
+        {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"nopw", "", 1}, false},
+        {"INSERT INTO table_marc (recordid, editstatus, language) VALUES (?, ?, ?)", {1, 3, "unicode"}, true},
+        {"INSERT INTO table_marc (recordid, editstatus, language) VALUES (?, ?, ?)", {2, 4, "GBK"}, false},
+        {"INSERT INTO table_marc (recordid, checkstatus, checklan) VALUES (?, ?, ?)", {3, 2, "latin1"}, false},
+        {"INSERT INTO table_marc (recordid, edittime) VALUES (?, ?)", {4, "2024-1-1"}, false},
+        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)", {"20240101", "23:59:59", "down"}, true},
+        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)", {"20240101", "23:59:59", "up"}, false},
+        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)", {"20240101", "9:00", "down"}, false},
+        {"INSERT INTO table_Notify (NewsName, URL, NewsState) VALUES (?, ?, ?)", {"n", "", 1}, true},
+        {"INSERT INTO table_Notify (NewsName, URL, NewsState) VALUES (?, ?, ?)", {"n", "", 2}, false},
+        {"INSERT INTO table_SHis (cdate, ctime) VALUES (?, ?)", {"20240101", "12:00:00"}, true},
+        {"INSERT INTO table_SHis (cdate, ctime) VALUES (?, ?)", {"2024", "12:00:00"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run(QString::fromLatin1(c.sql), c.values), c.accepted)
+            << c.sql << " " << c.values.first().toString().toStdString();
+}
+
+TEST(LocalStoreOpen, ReportsEachKindOfBadFile)
+{
+    QTemporaryDir dir;
+    LocalStore store(QStringLiteral("localstore-open"));
+
+    EXPECT_FALSE(store.open(dir.filePath(QStringLiteral("missing-folder"))));
+    EXPECT_EQ(store.lastError(), LocalStoreError::BadPath);
+    EXPECT_EQ(store.lastErrorNumber(), 3044);
+
+    EXPECT_FALSE(store.open(dir.path()));
+    EXPECT_EQ(store.lastError(), LocalStoreError::MissingFile);
+    EXPECT_EQ(store.lastErrorNumber(), 3024);
+    EXPECT_FALSE(QFile::exists(dir.filePath(LocalStore::kFileName))) << "opening never creates the file";
+
+    QFile garbage(dir.filePath(LocalStore::kFileName));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray("Standard Jet DB\0\0\0 this is no SQLite file at all", 48).repeated(100));
+    garbage.close();
+    EXPECT_FALSE(store.open(dir.path()));
+    EXPECT_EQ(store.lastError(), LocalStoreError::NotADatabase);
+    EXPECT_EQ(store.lastErrorNumber(), 3028);
+    EXPECT_FALSE(store.isOpen());
+}
+
+TEST(LocalStoreOpen, AMissingTableIsReportedAndReopenFindsItRestored)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(LocalStore::kFileName);
+    ASSERT_TRUE(LocalStore::createDatabase(file));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("ALTER TABLE table_Notify RENAME TO table_Notify_away"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+
+    LocalStore store(QStringLiteral("localstore-missing"));
+    EXPECT_FALSE(store.open(dir.path()));
+    EXPECT_EQ(store.lastError(), LocalStoreError::MissingTable);
+    EXPECT_EQ(store.lastErrorNumber(), 3078);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("ALTER TABLE table_Notify_away RENAME TO table_Notify"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+    EXPECT_TRUE(store.reopen());
+    EXPECT_TRUE(store.isOpen());
+}
+
+TEST_F(LocalStoreTest, AStatementOnADroppedTableGivesMissingTable)
+{
+    ASSERT_TRUE(run(QStringLiteral("DROP TABLE table_stat")));
+    EXPECT_FALSE(store.addStatistic(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()));
+    EXPECT_EQ(store.lastError(), LocalStoreError::MissingTable);
+    EXPECT_TRUE(store.isOpen()) << "the connection stays for showError to reopen";
+    EXPECT_FALSE(store.reopen());
+    EXPECT_EQ(store.lastError(), LocalStoreError::MissingTable);
+}
+
+TEST_F(LocalStoreTest, TrimKeepsTheNewestThirtyByDateThenTime)
+{
+    for (int i = 0; i < 35; ++i) {
+        // Dates and times interleave so that only date-then-time ordering is right.
+        const QString date = QStringLiteral("202401%1").arg(10 + i / 2, 2, 10, QLatin1Char('0'));
+        const QString time = QStringLiteral("%1:00:00").arg(i % 2 ? 1 : 23, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(run(QStringLiteral("INSERT INTO table_SHis (stype, sword, dbname, cdate, ctime)"
+                                       " VALUES (?, ?, ?, ?, ?)"),
+                        {QStringLiteral("ISBN"), QString::number(i), QStringLiteral("db"), date, time}));
+    }
+    ASSERT_TRUE(store.trimSearchHistory());
+    const QList<SearchHistoryRow> rows = store.searchHistory();
+    ASSERT_EQ(rows.size(), 30);
+    QStringList kept;
+    for (const SearchHistoryRow& r : rows)
+        kept << r.sword;
+    // On the 12th, row 4 (23:00) is newer than row 5 (01:00).
+    for (const char* gone : {"0", "1", "2", "3", "5"})
+        EXPECT_FALSE(kept.contains(QLatin1String(gone))) << gone;
+    EXPECT_TRUE(kept.contains(QStringLiteral("4")));
+    EXPECT_EQ(rows.first().sword, QStringLiteral("34"));
+
+    ASSERT_TRUE(store.trimSearchHistory(30));
+    EXPECT_EQ(count(QStringLiteral("table_SHis")), 30) << "30 rows or fewer stay as they are";
+}
+
+TEST_F(LocalStoreTest, SeedsTheAdministratorOnceWithAHashedPassword)
+{
+    bool seeded = false;
+    ASSERT_TRUE(store.seedAdministrator(QStringLiteral("1"), &seeded));
+    EXPECT_TRUE(seeded);
+    const auto admin = store.user(1);
+    ASSERT_TRUE(admin);
+    EXPECT_EQ(admin->username, QStringLiteral("admin"));
+    EXPECT_EQ(admin->userright, 2);
+    EXPECT_TRUE(admin->remark.isNull());
+    EXPECT_TRUE(platform::isPasswordHash(storedPassword(1)));
+    EXPECT_NE(storedPassword(1), QStringLiteral("1"));
+
+    ASSERT_TRUE(store.seedAdministrator(QStringLiteral("other"), &seeded));
+    EXPECT_FALSE(seeded);
+    EXPECT_EQ(count(QStringLiteral("table_user")), 1);
+    EXPECT_TRUE(store.verifyLogin(QStringLiteral("admin"), QStringLiteral("1")));
+}
+
+TEST_F(LocalStoreTest, DoesNotSeedATableThatHasUsers)
+{
+    ASSERT_NE(store.addUser(QStringLiteral("li"), QStringLiteral("pw"), 1), 0);
+    bool seeded = true;
+    ASSERT_TRUE(store.seedAdministrator(QStringLiteral("1"), &seeded));
+    EXPECT_FALSE(seeded);
+    EXPECT_EQ(store.users().size(), 1);
+}
+
+TEST_F(LocalStoreTest, LoginChecksTheHashAndRehashesAClearPassword)
+{
+    const int id = store.addUser(QStringLiteral("wang"), QStringLiteral("secret"), 1, QStringLiteral("备注"));
+    ASSERT_NE(id, 0);
+    const auto ok = store.verifyLogin(QStringLiteral("wang"), QStringLiteral("secret"));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->userid, id);
+    EXPECT_EQ(ok->userright, 1);
+    EXPECT_FALSE(store.verifyLogin(QStringLiteral("wang"), QStringLiteral("Secret")));
+    EXPECT_EQ(store.lastError(), LocalStoreError::None) << "a wrong password is no error";
+    EXPECT_FALSE(store.verifyLogin(QStringLiteral("nobody"), QStringLiteral("secret")));
+
+    // A row from an older installation with the password in clear.
+    ASSERT_TRUE(run(QStringLiteral("INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)"),
+                    {QStringLiteral("old"), QStringLiteral("plain"), 2}));
+    const auto old = store.verifyLogin(QStringLiteral("old"), QStringLiteral("plain"));
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(platform::isPasswordHash(storedPassword(old->userid)));
+    EXPECT_TRUE(store.verifyLogin(QStringLiteral("old"), QStringLiteral("plain"))) << "and again, hashed";
+    EXPECT_FALSE(store.verifyLogin(QStringLiteral("old"), storedPassword(old->userid)))
+        << "the stored hash itself is no password";
+}
+
+TEST_F(LocalStoreTest, UserAdministration)
+{
+    const int id = store.addUser(QStringLiteral("zhao"), QStringLiteral("a"), 1);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(store.addUser(QStringLiteral("zhao"), QStringLiteral("b"), 1), 0);
+    EXPECT_EQ(store.lastError(), LocalStoreError::DuplicateKey);
+    EXPECT_EQ(store.lastErrorNumber(), 3022);
+
+    ASSERT_TRUE(store.updateUser({id, QStringLiteral("zhao2"), 2, QStringLiteral("r")}, QStringLiteral("new")));
+    EXPECT_TRUE(store.verifyLogin(QStringLiteral("zhao2"), QStringLiteral("new")));
+    EXPECT_FALSE(store.verifyLogin(QStringLiteral("zhao2"), QStringLiteral("a")));
+    ASSERT_TRUE(store.updateUser({id, QStringLiteral("zhao3"), 2, QString()}));
+    EXPECT_TRUE(store.verifyLogin(QStringLiteral("zhao3"), QStringLiteral("new"))) << "password kept";
+
+    MarcRow row;
+    row.editid = QStringLiteral("99");
+    row.checkid = QString::number(id);
+    ASSERT_NE(store.insertMarcRow(row), 0);
+    EXPECT_TRUE(store.userOwnsRecords(id)) << "a checkid counts as well";
+    EXPECT_FALSE(store.userOwnsRecords(42));
+    ASSERT_TRUE(store.deleteUser(id));
+    EXPECT_FALSE(store.user(id));
+}
+
+TEST_F(LocalStoreTest, HostileTextStaysData)
+{
+    const int id = store.addUser(kHostile.left(10), kHostile, 1, kHostile);
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(store.verifyLogin(kHostile.left(10), kHostile));
+    EXPECT_FALSE(store.verifyLogin(QStringLiteral("' OR '1'='1"), QStringLiteral("' OR '1'='1")));
+    EXPECT_EQ(store.user(id)->remark, kHostile);
+
+    ASSERT_TRUE(store.recordSearch({kHostile, kHostile, kHostile, QStringLiteral("20240101"),
+                                    QStringLiteral("10:00:00")}));
+    EXPECT_EQ(store.searchHistory().first().sword, kHostile);
+    ASSERT_TRUE(store.addStatistic(kHostile, QStringLiteral("down"), kHostile, kHostile));
+    ASSERT_TRUE(store.addNotice({kHostile, kHostile, 0}));
+    EXPECT_EQ(store.countNotices(kHostile, kHostile), 1);
+
+    MarcSelection selection;
+    selection.marctype = kHostile;
+    selection.fromDate = kHostile;
+    EXPECT_EQ(store.countMarcRecords(selection), 0);
+    EXPECT_TRUE(store.deleteMarcRecords(selection));
+
+    EXPECT_EQ(count(QStringLiteral("table_user")), 1);
+    EXPECT_EQ(count(QStringLiteral("table_stat")), 1);
+}
+
+TEST_F(LocalStoreTest, RecordRowsKeepTheirBytesAndNumbering)
+{
+    EXPECT_EQ(store.nextRecordId(), 1);
+    MarcRow row;
+    row.editid = QStringLiteral("1");
+    row.editmarc = QByteArray("00026nam  2200025   4500\x1e\x1f" "a\xd6\xd0\xce\xc4\x1e\x1d\x00 tail", 40);
+    row.language = QStringLiteral("GBK");
+    row.marctype = QStringLiteral("cnmarc");
+    row.editstatus = 1;
+    row.edittime = QStringLiteral("20240102");
+    EXPECT_EQ(store.insertMarcRow(row), 1);
+    EXPECT_EQ(store.insertMarcRow(row), 2);
+
+    const auto back = store.marcRow(1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->editmarc, row.editmarc);
+    EXPECT_EQ(back->language, QStringLiteral("GBK"));
+    EXPECT_EQ(back->editstatus, 1);
+    EXPECT_FALSE(back->checkstatus);
+    EXPECT_TRUE(back->checkid.isNull());
+    EXPECT_TRUE(back->checkmarc.isEmpty());
+
+    MarcRow checked = *back;
+    checked.checkmarc = QByteArray("\xff\xfe\x30\x00", 4);
+    checked.checklan = QStringLiteral("unicode");
+    checked.checkid = QStringLiteral("2");
+    checked.checkstatus = 2;
+    ASSERT_TRUE(store.updateMarcRow(checked));
+    EXPECT_EQ(store.marcRow(QStringLiteral("1"), 1)->checkmarc, checked.checkmarc);
+    EXPECT_FALSE(store.marcRow(QStringLiteral("2"), 1)) << "owner and number both decide";
+
+    ASSERT_TRUE(store.deleteMarcRow(QStringLiteral("1"), 2));
+    EXPECT_EQ(store.marcRows().size(), 1);
+    EXPECT_EQ(store.nextRecordId(), 2);
+}
+
+TEST_F(LocalStoreTest, ExportSelectionsTakeTheRightRows)
+{
+    auto add = [&](const char* editid, int editstatus, const char* edittime, const char* marctype,
+                   const char* checkid, const char* checktime) {
+        MarcRow row;
+        row.editid = QLatin1String(editid);
+        row.editstatus = editstatus;
+        row.edittime = QLatin1String(edittime);
+        row.marctype = QLatin1String(marctype);
+        row.editmarc = QByteArray("edit-") + editid;
+        row.language = QStringLiteral("GBK");
+        if (checkid) {
+            row.checkid = QLatin1String(checkid);
+            row.checktime = QLatin1String(checktime);
+            row.checkmarc = QByteArray("check-") + checkid;
+            row.checklan = QStringLiteral("utf-8");
+        }
+        return store.insertMarcRow(row);
+    };
+    add("1", 1, "20240101", "cnmarc", nullptr, nullptr);
+    add("1", 3, "20240105", "cnmarc", nullptr, nullptr);
+    add("1", 2, "20240105", "cnmarc", "7", "20240110");
+    add("2", 1, "20240105", "usmarc", nullptr, nullptr);
+
+    using State = MarcSelection::State;
+    struct Case { MarcSelection selection; int rows; };
+    const QList<Case> cases = {
+        {{true, State::All, std::nullopt, QString(), QString(), QString()}, 4},
+        {{false, State::All, std::nullopt, QStringLiteral("cnmarc"), QString(), QString()}, 3},
+        {{false, State::BeingEdited, 1, QStringLiteral("cnmarc"), QString(), QString()}, 2},
+        {{false, State::BeingEdited, 1, QStringLiteral("cnmarc"), QStringLiteral("20240105"),
+          QStringLiteral("20240105")}, 1},
+        {{false, State::EditFinished, 7, QStringLiteral("cnmarc"), QStringLiteral("20240110"), QString()}, 1},
+        {{false, State::EditFinished, 1, QStringLiteral("cnmarc"), QString(), QString()}, 0},
+        {{false, State::All, 2, QStringLiteral("cnmarc"), QString(), QString()}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store.countMarcRecords(c.selection), c.rows);
+
+    const auto checked = store.selectMarcRecords(cases[4].selection);
+    ASSERT_EQ(checked.size(), 1);
+    EXPECT_EQ(checked.first().record, QByteArray("check-7"));
+    EXPECT_EQ(checked.first().language, QStringLiteral("utf-8"));
+
+    ASSERT_TRUE(store.deleteMarcRecords(cases[2].selection));
+    EXPECT_EQ(store.marcRows().size(), 2);
+}
+
+TEST_F(LocalStoreTest, StatisticsRowsAndSums)
+{
+    ASSERT_TRUE(store.addStatistic(QStringLiteral("c1"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
+    ASSERT_TRUE(store.addStatistic(QStringLiteral("c2"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
+    ASSERT_TRUE(store.addStatistic(QStringLiteral("c3"), QStringLiteral("up_success"), QStringLiteral("srv/db"),
+                                   QStringLiteral("li")));
+    QSqlQuery q(store.database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT cur_date, cur_time, \"user\" FROM table_stat")) && q.next());
+    EXPECT_TRUE(q.value(0).toString().contains(QRegularExpression(QStringLiteral("^\\d{8}$"))));
+    EXPECT_TRUE(q.value(1).toString().contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))));
+    EXPECT_EQ(q.value(2).toString(), QString()) << "nobody logged in: empty, not null";
+    EXPECT_FALSE(q.value(2).isNull());
+    q.finish();
+
+    const auto downs = store.statisticSums(QStringLiteral("down"));
+    ASSERT_EQ(downs.size(), 1);
+    EXPECT_EQ(downs.first().count, 2);
+    EXPECT_EQ(store.statisticSums(QStringLiteral("up_success")).first().user, QStringLiteral("li"));
+    EXPECT_FALSE(store.addStatistic(QStringLiteral("c"), QStringLiteral("sideways"), QString(), QString()));
+}
+
+TEST_F(LocalStoreTest, AFailingChangeLeavesNothingHalfDone)
+{
+    ASSERT_TRUE(store.recordSearch({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
+                                    QStringLiteral("20240101"), QStringLiteral("10:00:00")}));
+    // The delete of the earlier row would succeed, the insert fails on its date.
+    EXPECT_FALSE(store.recordSearch({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
+                                     QStringLiteral("bad date"), QStringLiteral("10:00:00")}));
+    const auto rows = store.searchHistory();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().cdate, QStringLiteral("20240101"));
+
+    ASSERT_TRUE(store.recordSearch({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
+                                    QStringLiteral("20240202"), QStringLiteral("11:00:00")}));
+    EXPECT_EQ(store.searchHistory().size(), 1) << "one row per search, with its latest date";
+}
+
+TEST_F(LocalStoreTest, NoticesMatchTheAddressOnlyWhenGiven)
+{
+    ASSERT_TRUE(store.addNotice({QStringLiteral("通知"), QStringLiteral("http://a/1"), 0}));
+    ASSERT_TRUE(store.addNotice({QStringLiteral("无址"), QString(), 0}));
+    EXPECT_EQ(store.countNotices(QStringLiteral("通知"), QString()), 1);
+    EXPECT_EQ(store.countNotices(QStringLiteral("通知"), QStringLiteral("http://b")), 0);
+    EXPECT_EQ(store.noticeState(QStringLiteral("通知"), QStringLiteral("http://a/1")), 0);
+    EXPECT_FALSE(store.noticeState(QStringLiteral("别的"), QString()));
+
+    ASSERT_TRUE(store.markNoticeRead(QStringLiteral("无址"), QString()));
+    EXPECT_EQ(store.noticeState(QStringLiteral("无址"), QString()), 1);
+    EXPECT_EQ(store.notices().size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,510 @@
+// Completion of a pending update: the version list, the names it may use, the
+// all-or-nothing install, and whole runs against a real FTP server on
+// 127.0.0.1 with good, hostile and broken lists.
+
+#include "ftp/FtpTestServer.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/net/FtpClient.h"
+#include "shell/PendingUpdate.h"
+#include "shell/UpdateInstaller.h"
+#include "shell/VersionList.h"
+#include "shell/frmftp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+using testing_ftp::FtpTestServer;
+
+namespace {
+
+QByteArray gbk(const QString& text)
+{
+    QByteArray out;
+    platform::wideToMultiByte(platform::CP_GBK, text, &out);
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file below a folder with its bytes (links listed by their target).
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString key = QDir(folder).relativeFilePath(path);
+        if (info.isSymLink())
+            files[key] = "link:" + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            files[key] = "dir";
+        else
+            files[key] = readFile(path);
+    }
+    return files;
+}
+
+// --- the version list ---
+
+TEST(VersionList, ReadsEntriesAndFlagsByTheLineRules)
+{
+    struct Case { const char* line; bool entry; const char* name; bool flag; };
+    const Case cases[] = {
+        {"", false, "", false},
+        {"no tab here 1", false, "", false},
+        {"a.dll\tx 1", true, "a.dll", true},
+        {"  sub\\a.dll  \t3.3.2 1", true, "sub\\a.dll", true},
+        {"a.dll\tx 11", true, "a.dll", false},
+        {"a.dll\tx 1 ", true, "a.dll", false},
+        {"a.dll\tx1", true, "a.dll", false},
+        {"a.dll\t1", true, "a.dll", false},
+        {"b.txt\tfirst\tsecond", true, "b.txt", false},
+        {"\tnothing before 1", true, "", true},
+    };
+    for (const Case& c : cases) {
+        const QList<VersionEntry> entries = VersionList::parseText(QString::fromLatin1(c.line));
+        ASSERT_EQ(entries.size(), c.entry ? 1 : 0) << c.line;
+        if (c.entry) {
+            EXPECT_EQ(entries.first().name, QLatin1String(c.name)) << c.line;
+            EXPECT_EQ(entries.first().registerFlag, c.flag) << c.line;
+        }
+    }
+}
+
+TEST(VersionList, KeepsOrderAndDuplicatesAndReadsTheAnsiCodePage)
+{
+    const QByteArray bytes = gbk(QStringLiteral("模板\\中文.txt\t1\r\n\r\nb.dll\tv 1\r\nb.dll\tv\r\nc\td"));
+    QList<VersionEntry> entries;
+    ASSERT_TRUE(VersionList::parse(bytes, &entries));
+    const QList<VersionEntry> expected = {{QStringLiteral("模板\\中文.txt"), false},
+                                          {QStringLiteral("b.dll"), true},
+                                          {QStringLiteral("b.dll"), false},
+                                          {QStringLiteral("c"), false}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_FALSE(VersionList::parse(QByteArray("a\t\xff\xff\xff 1\r\n"), &entries));
+    EXPECT_TRUE(entries.isEmpty());
+}
+
+TEST(VersionList, OnlyTheExactTemporaryPrefixIsTemporary)
+{
+    EXPECT_TRUE(VersionList::isTemporary(QStringLiteral("baktemp\\x.dll")));
+    EXPECT_FALSE(VersionList::isTemporary(QStringLiteral("BakTemp\\x.dll")));
+    EXPECT_FALSE(VersionList::isTemporary(QStringLiteral("baktempx.dll")));
+}
+
+// --- names and the install ---
+
+TEST(UpdateInstaller, NamesStayBelowTheProgramFolder)
+{
+    struct Case { const char* name; const char* relative; };
+    const Case cases[] = {
+        {"a.dll", "a.dll"},
+        {"sub\\deeper\\a.dll", "sub/deeper/a.dll"},
+        {"sub/a.dll", "sub/a.dll"},
+        {"..\\outside.txt", ""},
+        {"sub\\..\\..\\outside.txt", ""},
+        {"..", ""},
+        {".\\a.dll", ""},
+        {"\\etc\\passwd", ""},
+        {"/etc/passwd", ""},
+        {"C:\\Windows\\x.dll", ""},
+        {"c:x.dll", ""},
+        {"a.dll:stream", ""},
+        {"sub\\\\a.dll", ""},
+        {"sub\\", ""},
+        {"", ""},
+        {"a\x01.dll", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpdateInstaller::relativePath(QString::fromLatin1(c.name)), QLatin1String(c.relative)) << c.name;
+}
+
+class InstallerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        program = m_dir.filePath(QStringLiteral("program"));
+        outside = m_dir.filePath(QStringLiteral("outside"));
+        QDir().mkpath(program);
+        QDir().mkpath(outside);
+        writeFile(outside + QStringLiteral("/victim.dll"), "outside");
+    }
+
+    void stage(UpdateInstaller& installer, const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = installer.stagedPath(relative);
+        ASSERT_FALSE(path.isEmpty());
+        writeFile(path, bytes);
+    }
+
+    QTemporaryDir m_dir;
+    QString program;
+    QString outside;
+};
+
+TEST_F(InstallerTest, LinksOnTheWayAreRefused)
+{
+    ASSERT_TRUE(QFile::link(outside, program + QStringLiteral("/plugins")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/victim.dll"), program + QStringLiteral("/a.dll")));
+    UpdateInstaller installer(program);
+    EXPECT_FALSE(installer.isSafeTarget(QStringLiteral("plugins/victim.dll")));
+    EXPECT_FALSE(installer.isSafeTarget(QStringLiteral("plugins/new/x.dll")));
+    EXPECT_FALSE(installer.isSafeTarget(QStringLiteral("a.dll")));
+    EXPECT_TRUE(installer.isSafeTarget(QStringLiteral("fresh/x.dll")));
+
+    stage(installer, QStringLiteral("plugins/victim.dll"), "evil");
+    EXPECT_FALSE(installer.install({QStringLiteral("plugins/victim.dll")}));
+    EXPECT_EQ(installer.failure(), UpdateInstaller::Failure::UnsafeName);
+    EXPECT_EQ(readFile(outside + QStringLiteral("/victim.dll")), QByteArray("outside"));
+}
+
+TEST_F(InstallerTest, AFailedFileTakesBackEverythingInstalledBeforeIt)
+{
+    writeFile(program + QStringLiteral("/one.dll"), "old one");
+    QFile::setPermissions(program + QStringLiteral("/one.dll"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(program + QStringLiteral("/three.dll"));   // a folder where a file should go
+    const auto before = snapshot(program);
+
+    UpdateInstaller installer(program);
+    stage(installer, QStringLiteral("one.dll"), "new one");
+    stage(installer, QStringLiteral("sub/two.dll"), "new two");
+    stage(installer, QStringLiteral("three.dll"), "new three");
+    EXPECT_FALSE(installer.install({QStringLiteral("one.dll"), QStringLiteral("sub/two.dll"),
+                                    QStringLiteral("three.dll")}));
+    EXPECT_EQ(snapshot(program), before) << installer.failureText().toStdString();
+
+    // Without the obstacle every file goes in, the replaced one keeps its permissions.
+    QDir().rmdir(program + QStringLiteral("/three.dll"));
+    ASSERT_TRUE(installer.install({QStringLiteral("one.dll"), QStringLiteral("sub/two.dll"),
+                                   QStringLiteral("three.dll")}));
+    EXPECT_EQ(readFile(program + QStringLiteral("/one.dll")), QByteArray("new one"));
+    EXPECT_TRUE(QFile::permissions(program + QStringLiteral("/one.dll")) & QFileDevice::ExeOwner);
+    EXPECT_FALSE(QFile::permissions(program + QStringLiteral("/three.dll")) & QFileDevice::ExeOwner)
+        << "a new file is not made executable";
+    EXPECT_EQ(readFile(program + QStringLiteral("/sub/two.dll")), QByteArray("new two"));
+    EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no copies left behind";
+}
+
+TEST_F(InstallerTest, RemovingTheTemporaryFolderNeverFollowsALink)
+{
+    const QString temp = program + QStringLiteral("/baktemp");
+    writeFile(temp + QStringLiteral("/deep/x.txt"), "x");
+    ASSERT_TRUE(QFile::link(outside, temp + QStringLiteral("/out")));
+    QFile::setPermissions(temp + QStringLiteral("/deep"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(UpdateInstaller::removeFolderTree(temp));
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_EQ(readFile(outside + QStringLiteral("/victim.dll")), QByteArray("outside"));
+
+    ASSERT_TRUE(QFile::link(outside, temp));
+    EXPECT_TRUE(UpdateInstaller::removeFolderTree(temp));
+    EXPECT_FALSE(QFileInfo(temp).isSymLink());
+    EXPECT_EQ(readFile(outside + QStringLiteral("/victim.dll")), QByteArray("outside"));
+}
+
+TEST_F(InstallerTest, TheRollbackToolMustBeAFileOfTheProgramFolder)
+{
+    EXPECT_TRUE(rollbackToolPath(program).isEmpty());
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/victim.dll"), program + QStringLiteral("/Kovrand.exe")));
+    EXPECT_TRUE(rollbackToolPath(program).isEmpty());
+    QFile::remove(program + QStringLiteral("/Kovrand.exe"));
+    writeFile(program + QStringLiteral("/Kovrand.exe"), "#!/bin/sh\n");
+    EXPECT_EQ(QFileInfo(rollbackToolPath(program)).fileName(), QStringLiteral("Kovrand.exe"));
+}
+
+// --- whole runs against a real server ---
+
+class UpdateRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testing_ftp::pyftpdlibAvailable())
+            GTEST_SKIP() << "python3-pyftpdlib is not installed";
+        ASSERT_TRUE(m_dir.isValid());
+        program = m_dir.filePath(QStringLiteral("program"));
+        server = m_dir.filePath(QStringLiteral("server"));
+        outside = m_dir.filePath(QStringLiteral("outside"));
+        for (const QString& folder : {program, server, outside})
+            QDir().mkpath(folder);
+        writeFile(program + QStringLiteral("/Quillcat"), "old program");
+        writeFile(program + QStringLiteral("/module/t.mod"), "old template");
+        writeFile(outside + QStringLiteral("/victim.dll"), "outside");
+        settings = std::make_unique<platform::SettingsStore>(m_dir.filePath(QStringLiteral("settings.db")));
+        settings->writeSetting(platform::kClientKey, PendingUpdate::kVersionSection, QStringLiteral("append"),
+                               QStringLiteral("T"));
+    }
+
+    void publish(const QString& list, const QMap<QString, QByteArray>& files = {})
+    {
+        writeFile(server + QStringLiteral("/versionnum"), gbk(list));
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            writeFile(server + QLatin1Char('/') + it.key(), it.value());
+    }
+
+    bool startServer(int bytesPerSecond = 0) { return ftp.start(server, bytesPerSecond); }
+
+    platform::FtpAccount account(const char* password = FtpTestServer::kPassword) const
+    {
+        return {QStringLiteral("127.0.0.1"), ftp.port(), QString::fromLatin1(FtpTestServer::kUser),
+                QString::fromLatin1(password)};
+    }
+
+    PendingUpdate::Result runUpdate(PendingUpdate& update)
+    {
+        update.setTimeouts(5, 5);
+        update.setStatusHandler([this](const QString& text) { statuses << text; });
+        const PendingUpdate::Result result = update.run();
+        update.closeDown();
+        return result;
+    }
+
+    bool pending() const { return PendingUpdate::isPending(*settings); }
+
+    QTemporaryDir m_dir;
+    QString program;
+    QString server;
+    QString outside;
+    std::unique_ptr<platform::SettingsStore> settings;
+    FtpTestServer ftp;
+    QStringList statuses;
+};
+
+TEST_F(UpdateRunTest, AGoodListIsInstalledRecordedAndCleared)
+{
+    publish(QStringLiteral("Quillcat\t3.3.3\r\n"
+                           "  sub\\a.dll \tcomponent 1\r\n"
+                           "sub\\b.dll\tsame folder\r\n"
+                           "module\\t.mod\tother folder\r\n"
+                           "sub\\a.dll\tlisted twice 1\r\n"
+                           "baktemp\\setup.dat\ttemporary 1\r\n"
+                           "中文\\说明.txt\tgbk name\r\n"),
+            {{QStringLiteral("Quillcat"), "new program"},
+             {QStringLiteral("sub/a.dll"), "component a"},
+             {QStringLiteral("sub/b.dll"), ""},
+             {QStringLiteral("module/t.mod"), "new template"},
+             {QStringLiteral("baktemp/setup.dat"), "temp"},
+             {QStringLiteral("中文/说明.txt"), "readme"}});
+    ASSERT_TRUE(startServer());
+    PendingUpdate update(*settings, program, account());
+    ASSERT_EQ(runUpdate(update), PendingUpdate::Result::Completed) << update.detail().toStdString();
+
+    EXPECT_EQ(readFile(program + QStringLiteral("/Quillcat")), QByteArray("new program"));
+    EXPECT_EQ(readFile(program + QStringLiteral("/sub/a.dll")), QByteArray("component a"));
+    EXPECT_EQ(readFile(program + QStringLiteral("/sub/b.dll")), QByteArray());
+    EXPECT_EQ(readFile(program + QStringLiteral("/module/t.mod")), QByteArray("new template"));
+    EXPECT_EQ(readFile(program + QStringLiteral("/中文/说明.txt")), QByteArray("readme"));
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/baktemp")));
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/versionnum")));
+    EXPECT_FALSE(pending());
+    EXPECT_TRUE(statuses.contains(QStringLiteral("临时文件夹已经删除！")));
+
+    const platform::SettingPairs registered =
+        settings->readSection(platform::kClientKey, PendingUpdate::kRegisteredSection);
+    QStringList names;
+    for (const auto& pair : registered)
+        names << pair.first;
+    EXPECT_EQ(names, QStringList{QStringLiteral("sub\\a.dll")}) << "flagged, not temporary, recorded not run";
+}
+
+TEST_F(UpdateRunTest, AnEmptyListCountsAsNothingToDo)
+{
+    publish(QStringLiteral("version list without entries\r\n"));
+    ASSERT_TRUE(startServer());
+    const auto before = snapshot(program);
+    PendingUpdate update(*settings, program, account());
+    EXPECT_EQ(runUpdate(update), PendingUpdate::Result::Completed);
+    EXPECT_FALSE(pending());
+    EXPECT_EQ(snapshot(program), before);
+}
+
+TEST_F(UpdateRunTest, HostileListsTouchNothing)
+{
+    ASSERT_TRUE(QFile::link(outside, program + QStringLiteral("/plugins")));
+    const QString lists[] = {
+        QStringLiteral("a.dll\tok\r\n..\\outside\\victim.dll\tup 1\r\n"),
+        QStringLiteral("a.dll\tok\r\nsub\\..\\..\\outside\\victim.dll\tup\r\n"),
+        QStringLiteral("a.dll\tok\r\n/etc/passwd\tabsolute\r\n"),
+        QStringLiteral("a.dll\tok\r\n\\tmp\\x\tabsolute\r\n"),
+        QStringLiteral("a.dll\tok\r\nC:\\Windows\\x.dll\tdrive\r\n"),
+        QStringLiteral("a.dll\tok\r\nplugins\\victim.dll\tthrough a link 1\r\n"),
+    };
+    writeFile(server + QStringLiteral("/a.dll"), "a");
+    writeFile(server + QStringLiteral("/plugins/victim.dll"), "evil");
+    ASSERT_TRUE(startServer());
+    const auto programBefore = snapshot(program);
+    const auto outsideBefore = snapshot(outside);
+    for (const QString& list : lists) {
+        publish(list);
+        PendingUpdate update(*settings, program, account());
+        EXPECT_EQ(runUpdate(update), PendingUpdate::Result::UnsafeList) << list.toStdString();
+        EXPECT_TRUE(update.failureMessage().startsWith(QStringLiteral("版本信息文件中的文件名不合法")));
+        EXPECT_EQ(snapshot(program), programBefore) << list.toStdString();
+        EXPECT_EQ(snapshot(outside), outsideBefore) << list.toStdString();
+        EXPECT_TRUE(pending());
+    }
+}
+
+TEST_F(UpdateRunTest, AMissingFileInstallsNothing)
+{
+    publish(QStringLiteral("Quillcat\t1\r\nsub\\a.dll\t2\r\nmissing.dll\t3\r\nd.dll\t4\r\ne.dll\t5\r\n"),
+            {{QStringLiteral("Quillcat"), "new program"}, {QStringLiteral("sub/a.dll"), "a"},
+             {QStringLiteral("d.dll"), "d"}, {QStringLiteral("e.dll"), "e"}});
+    ASSERT_TRUE(startServer());
+    const auto before = snapshot(program);
+    PendingUpdate update(*settings, program, account());
+    EXPECT_EQ(runUpdate(update), PendingUpdate::Result::DownloadFailed);
+    EXPECT_EQ(snapshot(program), before);
+    EXPECT_TRUE(pending());
+    ASSERT_GE(statuses.size(), 2);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Err:78下载文件信息错误"))) << statuses.join('|').toStdString();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("版本更新失败！")));
+}
+
+TEST_F(UpdateRunTest, AServerThatStopsMidwayInstallsNothing)
+{
+    publish(QStringLiteral("Quillcat\t1\r\nbig.dll\t2\r\n"),
+            {{QStringLiteral("Quillcat"), "new program"}, {QStringLiteral("big.dll"), QByteArray(400000, 'b')}});
+    ASSERT_TRUE(startServer(100000));
+    const auto before = snapshot(program);
+    PendingUpdate update(*settings, program, account());
+    bool downloading = false;
+    update.setStepHandler([&](PendingUpdate::Step step) { downloading = step == PendingUpdate::Step::Download; });
+    int reports = 0;
+    update.setProgressHandler([&] {
+        if (downloading && ++reports == 30)
+            ftp.stop();
+        return true;
+    });
+    EXPECT_EQ(runUpdate(update), PendingUpdate::Result::DownloadFailed);
+    EXPECT_TRUE(update.detail().startsWith(QStringLiteral("big.dll"))) << update.detail().toStdString();
+    EXPECT_EQ(snapshot(program), before);
+    EXPECT_TRUE(pending());
+}
+
+TEST_F(UpdateRunTest, NoServerOrAWrongPasswordIsANetworkFailure)
+{
+    publish(QStringLiteral("a.dll\t1\r\n"));
+    ASSERT_TRUE(startServer());
+    {
+        PendingUpdate update(*settings, program, account("wrong"));
+        EXPECT_EQ(runUpdate(update), PendingUpdate::Result::NoConnection);
+        EXPECT_EQ(update.failureMessage(), QStringLiteral("网络连接异常，请检查是否能正确访问MERVO服务！"));
+    }
+    ftp.stop();
+    PendingUpdate update(*settings, program, account());
+    EXPECT_EQ(runUpdate(update), PendingUpdate::Result::NoConnection);
+    EXPECT_TRUE(pending());
+}
+
+TEST_F(UpdateRunTest, AMissingListIsReported)
+{
+    ASSERT_TRUE(startServer());
+    PendingUpdate update(*settings, program, account());
+    EXPECT_EQ(runUpdate(update), PendingUpdate::Result::ListMissing);
+    EXPECT_TRUE(pending());
+}
+
+TEST_F(UpdateRunTest, TheAccountIsASettingWithItsDefaults)
+{
+    platform::FtpAccount defaults = UpdateServerSettings::account(*settings);
+    EXPECT_EQ(defaults.port, 10021);
+    EXPECT_EQ(defaults.user, QStringLiteral("wemb"));
+    EXPECT_EQ(defaults.password, QStringLiteral("wemb"));
+    settings->writeSetting(platform::kClientKey, UpdateServerSettings::kSection, QStringLiteral("Password"),
+                           QStringLiteral("other"));
+    settings->writeSetting(platform::kClientKey, UpdateServerSettings::kSection, QStringLiteral("Port"),
+                           QStringLiteral("2121"));
+    const platform::FtpAccount set = UpdateServerSettings::account(*settings);
+    EXPECT_EQ(set.password, QStringLiteral("other"));
+    EXPECT_EQ(set.port, 2121);
+}
+
+// --- the window ---
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "pendingupdate_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST_F(UpdateRunTest, TheWindowClosesItselfAfterSuccess)
+{
+    application();
+    publish(QStringLiteral("a.dll\t1\r\n"), {{QStringLiteral("a.dll"), "a"}});
+    ASSERT_TRUE(startServer());
+    platform::ScriptedMessageSink sink;
+    platform::setMessageSink(&sink);
+    frmftp window(*settings, program);
+    window.setAccount(account());
+    window.setWaitMilliseconds(0);
+    window.setTimeouts(5, 5);
+    window.exec();
+    platform::setMessageSink(nullptr);
+    EXPECT_EQ(window.outcome(), frmftp::Outcome::Updated);
+    EXPECT_TRUE(sink.shown.isEmpty());
+    EXPECT_FALSE(pending());
+    EXPECT_EQ(readFile(program + QStringLiteral("/a.dll")), QByteArray("a"));
+}
+
+TEST_F(UpdateRunTest, AfterAFailureCancelOffersToGoOnWithTheInstalledVersion)
+{
+    application();
+    publish(QStringLiteral("missing.dll\t1\r\n"));
+    ASSERT_TRUE(startServer());
+    for (const platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
+        platform::ScriptedMessageSink sink;
+        sink.queueAnswer(answer);
+        platform::setMessageSink(&sink);
+        frmftp window(*settings, program);
+        window.setAccount(account());
+        window.setWaitMilliseconds(0);
+        window.setTimeouts(5, 5);
+        // Once the run has failed, the user presses cancel.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (window.statusText() == QStringLiteral("版本更新失败！"))
+                window.close();
+        });
+        poll.start(50);
+        window.exec();
+        platform::setMessageSink(nullptr);
+        EXPECT_EQ(window.outcome(), answer == platform::Answer::Yes ? frmftp::Outcome::ContinueCurrent
+                                                                   : frmftp::Outcome::EndProgram);
+        ASSERT_EQ(sink.shown.size(), 1);
+        EXPECT_EQ(sink.shown.first().title, QStringLiteral("版本初始化"));
+        EXPECT_TRUE(pending());
+    }
+}
+
+} // namespace
