@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -211,6 +212,7 @@ signals:
 
 private:
     friend class TarnicTestAccess;
+    friend class TarnicServiceTestAccess;
 
     enum class InitState { None, Granted, NotGranted };
     enum class ReconnectTarget { SessionRecord, Server };
@@ -262,6 +264,13 @@ private:
                               int start, int count, const QString& additionalRanges,
                               const char* elementSetName, const char* recordSyntaxOid);
     QByteArray esRequest(int action);
+    QByteArray deleteRequest(const QString& resultSetName);
+    QByteArray accessControlResponse(const QString& userName, const QString& password);
+    QByteArray sortRequest(const QString& inputName, const QString& sortedName,
+                           const QString& databaseName, const QString& sortText);
+    QByteArray resourceReportRequest();
+    QByteArray scanRequest(const QString& databaseNames, const QString& term, int stepSize,
+                           int numberOfTermsRequested, int preferredPosition);
     bool makeType1(const QString& query, BerNode* type1);
     void buildQuery(const PostfixQuery& query, int index, BerNode* parent);
 
@@ -330,4 +339,8 @@ private:
     // scan entries, present only while OnScanResponse is handled
     QList<ScanEntry> m_scanEntries;
     bool m_scanEntriesPresent = false;
+
+    // The connection on which the target's last unanswered AccessControlRequest came:
+    // Access answers only that challenge, on that connection.
+    QPointer<QObject> m_accessChallenger;
 };

@@ -1,9 +1,81 @@
+// Scan of an index around a start term; the entries are read with Term while
+// OnScanResponse is handled.
+
 #include "z39_50_control/Tarnic.h"
 
-// Scan: not built yet.
+#include "z39_50_control/ScanRequest.h"
+#include "z39_50_control/ScanResponse.h"
+#include "z39_50_control/ber/Ber.h"
 
-bool Tarnic::Scan(const QString&, const QString&, int, int, int) { return false; }
+namespace {
 
-QString Tarnic::Term(int) const { throw TarnicError(TarnicError::GetNotSupported, "Term"); }
+constexpr int kScanRequestTag = 35;
 
-bool Tarnic::readScanResponse(const BerNode*) { return false; }
+} // namespace
+
+bool Tarnic::Scan(const QString& DatabaseName, const QString& Term, int StepSize,
+                  int NumberOfTermsRequested, int PreferredPosition)
+{
+    beginStep("Scan");
+    const QByteArray pdu = scanRequest(DatabaseName, Term, StepSize, NumberOfTermsRequested,
+                                       PreferredPosition);
+    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
+        return false;
+    endStep("Scan");
+    return true;
+}
+
+QByteArray Tarnic::scanRequest(const QString& databaseNames, const QString& term, int stepSize,
+                               int numberOfTermsRequested, int preferredPosition)
+{
+    BerNode* pdu = newRequest(kScanRequestTag);
+    if (!pdu)
+        return QByteArray();
+    QList<QByteArray> databases;
+    for (const QString& name : databaseNames.split(u','))
+        databases.append(toTarget(name));
+    const ScanStart start = ScanRequest::parseStart(term, stepSize);
+    BerNode* termList = ScanRequest::buildRequest(pdu, databases, start, numberOfTermsRequested,
+                                                  preferredPosition);
+    if (!termList || !addTermBytes(termList, start.term, /*trace=*/false))
+        return QByteArray();
+    addSessionItem(pdu);
+    endStep("ScanRequest");
+    return encodeRequest(pdu);
+}
+
+bool Tarnic::readScanResponse(const BerNode* pdu)
+{
+    beginStep("ScanResponse");
+    ScanResponseData response;
+    if (!ScanResponse::decode(pdu, m_usingUnicode, &response))
+        return false;
+
+    beginStep("ProcessScanResponse");
+    QList<ScanEntry> entries;
+    entries.reserve(response.entries.size());
+    for (const ScanEntryData& entry : std::as_const(response.entries))
+        entries.append({entry.term, entry.hasTerm, entry.count});
+    m_scanEntries = entries;
+    m_scanEntriesPresent = true;
+    // The host hears how many entries it can read, not a count the target only claimed.
+    emit OnScanResponse(response.scanStatus, int(entries.size()), response.condition,
+                        fromTarget(response.addinfo));
+    m_scanEntries.clear();
+    m_scanEntriesPresent = false;
+    endStep("ProcessScanResponse");
+    return true;
+}
+
+QString Tarnic::Term(int index) const
+{
+    if (!m_scanEntriesPresent || index < 0 || index >= m_scanEntries.size())
+        throw TarnicError(TarnicError::GetNotSupported, "Term");
+    const ScanEntry& entry = m_scanEntries.at(index);
+    const QByteArray text = ScanResponse::termText({entry.term, entry.hasTerm, entry.count},
+                                                   m_usingUnicode);
+    // Unicode sessions report hex text; the others the target's bytes in the code page.
+    if (m_usingUnicode == CharsetUcs2 || m_usingUnicode == CharsetUtf8)
+        return QString::fromLatin1(text);
+    return fromTarget(text);
+}
