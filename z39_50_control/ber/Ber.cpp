@@ -438,6 +438,19 @@ QByteArray berEncode(BerNode* root)
     }
 }
 
+QByteArray berEncodeHeader(quint16 tag, quint8 cls, bool constructed, qsizetype contentLength)
+{
+    if (contentLength < 0 || contentLength > kMaxContentLength)
+        return {};
+    BerNode node;
+    node.tag = tag;
+    node.cls = cls & 3;
+    node.constructed = constructed ? 1 : 0;
+    char header[9];
+    char* end = writeLength(contentLength, writeIdentifier(&node, header));
+    return QByteArray(header, end - header);
+}
+
 // ---- decoder ----
 
 int berDecodeTag(const char* buffer, qsizetype available, int* tag, quint8* cls,

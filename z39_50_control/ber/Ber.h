@@ -142,6 +142,11 @@ TARNIC_EXPORT QByteArray berEncode(BerNode* root);
 // destination must hold berComputeLengths(node) octets.
 TARNIC_EXPORT qsizetype berWriteNode(const BerNode* node, char* destination);
 
+// Identifier and length octets of an element with that content length, for callers that
+// put already encoded elements together.
+TARNIC_EXPORT QByteArray berEncodeHeader(quint16 tag, quint8 cls, bool constructed,
+                                         qsizetype contentLength);
+
 // ---- decoder ----
 // Decodes the element at the start of the buffer into the pool of root (reset first);
 // the outermost element becomes the root itself. Octets after that element are ignored.

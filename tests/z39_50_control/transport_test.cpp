@@ -1,0 +1,275 @@
+// The connection transport against the scripted target: connecting, the send queue, PDU
+// framing over split and joined reads, oversized and malformed input, and the close paths.
+
+#include "tests/z39_50_control/fake_target/FakeTarget.h"
+#include "z39_50_control/transport/CVelmorSocket.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using TargetPdus::close;
+
+// What the connection reported, in order.
+struct Recorder {
+    QList<int> connected;
+    QList<int> proxyConnected;
+    QList<QPair<int, int>> closed;
+    QList<QByteArray> pdus;
+    QList<int> errors;
+    QStringList errorTexts;
+    int sent = 0;
+
+    void attach(CVelmorSocket* socket)
+    {
+        QObject::connect(socket, &CVelmorSocket::connected, [this](int e) { connected.append(e); });
+        QObject::connect(socket, &CVelmorSocket::proxyConnected,
+                         [this](int e) { proxyConnected.append(e); });
+        QObject::connect(socket, &CVelmorSocket::closed,
+                         [this](int e, int r) { closed.append({e, r}); });
+        QObject::connect(socket, &CVelmorSocket::pduReceived,
+                         [this](const QByteArray& p) { pdus.append(p); });
+        QObject::connect(socket, &CVelmorSocket::sent, [this] { ++sent; });
+        QObject::connect(socket, &CVelmorSocket::transportError,
+                         [this](int id, const QString& text) {
+                             errors.append(id);
+                             errorTexts.append(text);
+                         });
+    }
+};
+
+QByteArray closePdu(int reason)
+{
+    return close(reason, "bye");
+}
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        target = std::make_unique<FakeTarget>();
+        ASSERT_TRUE(target->isListening());
+        socket = std::make_unique<CVelmorSocket>();
+        events.attach(socket.get());
+    }
+    void connectAndWait()
+    {
+        ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), target->port(), true), 0);
+        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, 5000));
+        ASSERT_EQ(events.connected, QList<int>{0});
+    }
+    bool waitPdus(int n) { return FakeTarget::waitUntil([&] { return events.pdus.size() >= n; }, 5000); }
+    bool waitClosed() { return FakeTarget::waitUntil([&] { return !events.closed.isEmpty(); }, 5000); }
+
+    std::unique_ptr<FakeTarget> target;
+    std::unique_ptr<CVelmorSocket> socket;
+    Recorder events;
+};
+
+TEST_F(TransportTest, QueuedPdusAreSentInOrderOnceConnected)
+{
+    const QByteArray first = closePdu(1);
+    const QByteArray second = closePdu(2);
+    target->expectPdu(TargetPdus::CloseTag).expectPdu(TargetPdus::CloseTag);
+    // A silent connection, with the requests queued before it is up (a reconnection).
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), target->port(), false), 0);
+    socket->SendBuffer(first);
+    socket->SendBuffer(QByteArray());   // ignored
+    socket->SendBuffer(second);
+    ASSERT_TRUE(target->waitForScript(5000));
+    EXPECT_EQ(target->receivedPdus(), (QList<QByteArray>{first, second}));
+    EXPECT_TRUE(events.connected.isEmpty());   // silent: the host sees no new association
+    EXPECT_TRUE(socket->isReady());
+    EXPECT_TRUE(FakeTarget::waitUntil([&] { return events.sent > 0; }, 5000));
+}
+
+TEST_F(TransportTest, LargeSendArrivesWhole)
+{
+    const QByteArray big = TargetPdus::largePresentResponse(3 * 1024 * 1024);
+    target->expectPdu(TargetPdus::PresentResponseTag);
+    connectAndWait();
+    socket->SendBuffer(big);
+    ASSERT_TRUE(target->waitForScript(10000));
+    ASSERT_EQ(target->receivedPdus().size(), 1);
+    EXPECT_TRUE(target->receivedPdus().first() == big);
+}
+
+struct SplitCase {
+    const char* name;
+    int chunk;   // 0: all in one write
+};
+
+class TransportSplitTest : public TransportTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(TransportSplitTest, ResponsesAreCutIntoWholePdus)
+{
+    // A definite-length PDU, an indefinite-length one and one above 49152 octets.
+    const QByteArray a = TargetPdus::searchResponse({.resultCount = 3});
+    const QByteArray b = QByteArray::fromHex("b7800201050000");
+    const QByteArray c = TargetPdus::largePresentResponse(70000);
+    const QByteArray all = a + b + c;
+    connectAndWait();
+    if (GetParam().chunk == 0)
+        target->replyTogether({a, b, c});
+    else
+        target->replyInChunks(all, GetParam().chunk, 0);
+    ASSERT_TRUE(waitPdus(3));
+    EXPECT_EQ(events.pdus.size(), 3);
+    EXPECT_TRUE(events.pdus.value(0) == a);
+    EXPECT_TRUE(events.pdus.value(1) == b);
+    EXPECT_TRUE(events.pdus.value(2) == c);
+    EXPECT_TRUE(events.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, TransportSplitTest,
+                         ::testing::Values(SplitCase{"joined", 0}, SplitCase{"octets", 1},
+                                           SplitCase{"small", 7}, SplitCase{"large", 4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransportTest, AHalfPduWaitsForItsRest)
+{
+    const QByteArray first = closePdu(3);
+    const QByteArray second = TargetPdus::searchResponse({.resultCount = 9});
+    connectAndWait();
+    target->reply(first + second.left(5));
+    ASSERT_TRUE(waitPdus(1));
+    FakeTarget::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(events.pdus.size(), 1);
+    target->reply(second.mid(5));
+    ASSERT_TRUE(waitPdus(2));
+    EXPECT_TRUE(events.pdus.value(1) == second);
+}
+
+TEST_F(TransportTest, PduAboveTheLimitEndsTheConnectionEarly)
+{
+    socket->setMaxPduSize(1000);
+    connectAndWait();
+    // Only the header has arrived: its announced size is already too large.
+    target->reply(TargetPdus::largePresentResponse(5000).left(20));
+    ASSERT_TRUE(waitClosed());
+    EXPECT_EQ(events.errors, QList<int>{CVelmorSocket::ReceiveErrorMessage});
+    EXPECT_EQ(events.closed, (QList<QPair<int, int>>{{0, 2}}));
+    EXPECT_TRUE(events.pdus.isEmpty());
+    EXPECT_FALSE(socket->isOpen());
+}
+
+TEST_F(TransportTest, EndlessIndefinitePduHitsTheLimit)
+{
+    socket->setMaxPduSize(1000);
+    connectAndWait();
+    target->reply(QByteArray::fromHex("3080") + QByteArray::fromHex("020101").repeated(400));
+    ASSERT_TRUE(waitClosed());
+    EXPECT_EQ(events.errors.size(), 1);
+}
+
+TEST_F(TransportTest, MalformedOctetsEndTheConnection)
+{
+    connectAndWait();
+    target->reply(QByteArray::fromHex("3085000000000100"));   // five length octets
+    ASSERT_TRUE(waitClosed());
+    EXPECT_EQ(events.errors, QList<int>{CVelmorSocket::ReceiveErrorMessage});
+    EXPECT_EQ(events.closed, (QList<QPair<int, int>>{{0, 2}}));
+}
+
+TEST_F(TransportTest, TargetClosingGivesClosedZeroTwoAfterItsLastPdu)
+{
+    const QByteArray pdu = closePdu(7);
+    connectAndWait();
+    target->reply(pdu).closeConnection();
+    ASSERT_TRUE(waitClosed());
+    EXPECT_EQ(events.pdus, QList<QByteArray>{pdu});
+    EXPECT_EQ(events.closed, (QList<QPair<int, int>>{{0, 2}}));
+}
+
+TEST_F(TransportTest, CloseAfterSendClosesOnceDrained)
+{
+    target->expectPdu(TargetPdus::CloseTag);
+    connectAndWait();
+    socket->setCloseAfterSend(true);
+    socket->SendBuffer(closePdu(0));
+    ASSERT_TRUE(waitClosed());
+    EXPECT_EQ(events.closed, (QList<QPair<int, int>>{{0, 0}}));
+    EXPECT_TRUE(target->waitForScript(5000));
+    EXPECT_TRUE(FakeTarget::waitUntil([&] { return !target->hasOpenConnection(); }, 5000));
+}
+
+TEST_F(TransportTest, OwnCloseReportsNothing)
+{
+    connectAndWait();
+    socket->Close();
+    EXPECT_FALSE(socket->isOpen());
+    FakeTarget::waitUntil([] { return false; }, 50);
+    EXPECT_TRUE(events.closed.isEmpty());
+}
+
+TEST_F(TransportTest, HandlerMayDeleteTheConnection)
+{
+    connectAndWait();
+    QObject::connect(socket.get(), &CVelmorSocket::pduReceived, [this] { socket.reset(); });
+    target->replyTogether({closePdu(1), closePdu(2)});
+    ASSERT_TRUE(waitPdus(1));
+    FakeTarget::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(events.pdus.size(), 1);   // the loop stopped with the deleted connection
+    EXPECT_EQ(socket, nullptr);
+}
+
+TEST_F(TransportTest, PdusAlreadyReceivedStillArriveAfterAHandlerCloses)
+{
+    connectAndWait();
+    QObject::connect(socket.get(), &CVelmorSocket::pduReceived, [this] { socket->Close(); });
+    target->replyTogether({closePdu(1), closePdu(2)});
+    ASSERT_TRUE(waitPdus(2));
+    EXPECT_TRUE(events.closed.isEmpty());
+}
+
+TEST_F(TransportTest, ConnectionFailuresAreReported)
+{
+    quint16 unused = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        unused = probe.serverPort();
+    }
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), unused, true), 0);
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, 5000));
+    EXPECT_EQ(events.connected, QList<int>{CVelmorSocket::WsaConnectionRefused});
+    EXPECT_TRUE(events.closed.isEmpty());
+
+    EXPECT_EQ(socket->ConnectTo(QString(), 210, true), CVelmorSocket::WsaHostNotFound);
+    EXPECT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), 0, true),
+              CVelmorSocket::WsaAddressNotAvailable);
+}
+
+TEST(TransportPort, PropertyValuesBecomeTcpPorts)
+{
+    const struct { int value; quint16 port; } cases[] = {
+        {210, 210}, {32767, 32767}, {-32768, 32768}, {-1, 65535}, {-25536, 40000},
+        {40000, 40000}, {65535, 65535}, {0, 0}, {65536, 0}, {-32769, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CVelmorSocket::portFromProperty(c.value), c.port) << c.value;
+}
+
+TEST_F(TransportTest, HighPortsWork)
+{
+    // Ports above 32767 are negative as signed 16-bit numbers; they must still connect.
+    QTcpServer high;
+    quint16 port = 0;
+    for (quint16 candidate = 40000; candidate < 40100 && !port; ++candidate)
+        if (high.listen(QHostAddress::LocalHost, candidate))
+            port = candidate;
+    if (!port)
+        GTEST_SKIP() << "no free port above 32767";
+    bool accepted = false;
+    QObject::connect(&high, &QTcpServer::newConnection, [&] { accepted = true; });
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"),
+                                CVelmorSocket::portFromProperty(qint16(port)), true), 0);
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, 5000));
+    EXPECT_EQ(events.connected, QList<int>{0});
+}
+
+} // namespace
