@@ -1,12 +1,21 @@
+// Quillcat: the cataloguing client.
+
+#include "shell/MDIMainForm.h"
+#include "shell/RecordPrinter.h"
+#include "shell/StartUp.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFont>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillon"));
-    window.resize(1024, 720);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Quillcat"));
+    shell::installFontSubstitutions();
+    QApplication::setFont(QFont(QStringLiteral("宋体"), 10));
+
+    shell::StartUp startUp(shell::StartUpEnvironment::forRunningProgram());
+    if (startUp.run() != shell::StartUp::Outcome::Running)
+        return 0;
     return app.exec();
 }

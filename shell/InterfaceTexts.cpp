@@ -55,6 +55,7 @@ void registerShellStrings()
 {
     static const bool registered = [] {
         initShellStringsResource();
+        platform::reloadStringTable();
         return true;
     }();
     (void)registered;

@@ -30,6 +30,12 @@ MDIMainForm::MDIMainForm(QWidget* parent)
     buildMenus();
 }
 
+MDIMainForm::~MDIMainForm()
+{
+    // The children close while the frame goes; their activation must not reach it.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+}
+
 QAction* MDIMainForm::addItem(QMenu* menu, const char* name, int stringId)
 {
     QAction* action = menu ? menu->addAction(QString()) : menuBar()->addAction(QString());

@@ -21,6 +21,7 @@ class MDIMainForm : public QMainWindow
     Q_OBJECT
 public:
     explicit MDIMainForm(QWidget* parent = nullptr);
+    ~MDIMainForm() override;
 
     // The slot number of the last activated search or cataloguing window.
     QString tag() const { return m_tag; }

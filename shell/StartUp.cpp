@@ -10,6 +10,7 @@
 #include "shell/MDIMainForm.h"
 #include "shell/MainWindowLoad.h"
 #include "shell/ShellState.h"
+#include "shell/frmftp.h"
 
 namespace shell {
 
@@ -32,6 +33,11 @@ StartUp::StartUp(StartUpEnvironment env)
         m_env.instanceName = platform::SingleInstance::defaultName();
     if (m_env.lockFolder.isEmpty())
         m_env.lockFolder = platform::SingleInstance::defaultLockFolder();
+    if (!m_env.showPendingUpdate) {
+        m_env.showPendingUpdate = [folder = m_env.programFolder] {
+            return runPendingUpdate(nullptr, platform::settings(), folder);
+        };
+    }
     registerShellStrings();
     installShellServices();
 }
@@ -57,12 +63,8 @@ StartUp::Outcome StartUp::run()
                          platform::Icon::Warning, platform::kProductTitle);
         return Outcome::SecondInstance;
     }
-    if (updatePending()) {
-        if (m_env.showPendingUpdate)
-            m_env.showPendingUpdate();
-        if (updatePending())
-            return Outcome::UpdatePending;
-    }
+    if (updatePending() && !m_env.showPendingUpdate())
+        return Outcome::UpdatePending;
 
     m_mainWindow = std::make_unique<MDIMainForm>();
     shellState().mainWindow = m_mainWindow.get();

@@ -24,8 +24,9 @@ struct StartUpEnvironment
     QString instanceName;       // single-instance name; empty: the per-user default
     QString lockFolder;         // where the instance lock lives; empty: the default
     QVersionNumber version;     // the program's own version
-    // Shows the pending-update window modally and returns when it has closed.
-    std::function<void()> showPendingUpdate;
+    // Shows the pending-update window modally; true when start-up may go on.
+    // Unset: the window frmftp.
+    std::function<bool()> showPendingUpdate;
     // The clock of the schedule defaults.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 

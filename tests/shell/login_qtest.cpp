@@ -1,0 +1,216 @@
+// The login dialog's rules: local login against table_user with the right
+// check and the forced change of the initial administrator password, the
+// remote prompt with its three tries, cancel and the close box.
+
+#include "support/ShellTestEnvironment.h"
+
+#include "shell/LocalStore.h"
+#include "shell/LoginLogic.h"
+#include "shell/MainWindowLoad.h"
+#include "shell/ShellState.h"
+#include "shell/frmLogin.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace shell;
+using shell::testing::ShellTestEnvironment;
+using Step = LoginLogic::Step;
+
+class LoginTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void localLoginSetsTheUserButKeepsNoPassword();
+    void localLoginRefusals();
+    void rightCheck();
+    void initialAdministratorPasswordMustBeChanged();
+    void remoteMismatchesEndAfterThree();
+    void remoteConfirmed();
+    void cancelClearsTheRemotePair();
+    void closeBoxAsksInLocalMode();
+    void dialogLayoutByMode();
+
+private:
+    std::unique_ptr<ShellTestEnvironment> m_env;
+};
+
+void LoginTest::init()
+{
+    m_env = std::make_unique<ShellTestEnvironment>();
+    QVERIFY(ShellTestEnvironment::createLocalStore(m_env->userDataFolder()));
+    auto db = std::make_shared<LocalStore>();
+    QVERIFY(db->open(m_env->userDataFolder()));
+    QVERIFY(db->seedAdministrator(initialAdminPassword()));
+    QVERIFY(db->addUser(QStringLiteral("editor"), QStringLiteral("e-pass"), 1) != 0);
+    QVERIFY(db->addUser(QStringLiteral("checker"), QStringLiteral("c-pass"), 2) != 0);
+    shellState().localDb = db;
+    shellState().databaseFolder = m_env->userDataFolder();
+}
+
+void LoginTest::cleanup()
+{
+    m_env.reset();
+}
+
+void LoginTest::localLoginSetsTheUserButKeepsNoPassword()
+{
+    ShellState& state = shellState();
+    state.localmode = true;
+    state.norightcheck = true;
+    LoginLogic login;
+    QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::Close);
+    QCOMPARE(state.loginresult, QStringLiteral("True"));
+    QCOMPARE(state.loginuser, QStringLiteral("editor"));
+    QCOMPARE(state.loginright, 1);
+    QVERIFY(state.loginuserid > 1);
+    QVERIFY(state.loginpassword.isEmpty());
+    QVERIFY(state.isLocalUserLoggedIn());
+    QVERIFY(m_env->messages().shown.isEmpty());
+}
+
+void LoginTest::localLoginRefusals()
+{
+    ShellState& state = shellState();
+    state.localmode = true;
+    state.norightcheck = true;
+    LoginLogic login;
+    QCOMPARE(login.okLocal(QString(), QStringLiteral("x")), Step::StayOpen);
+    QCOMPARE(login.okLocal(QStringLiteral("editor"), QString()), Step::StayOpen);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("wrong")), Step::StayOpen);
+    QCOMPARE(login.okLocal(QStringLiteral("nobody"), QStringLiteral("e-pass")), Step::StayOpen);
+    QStringList expected{QStringLiteral("请填写用户名和口令"), QStringLiteral("请填写用户名和口令")};
+    for (int i = 0; i < 11; ++i)
+        expected << QStringLiteral("错误的用户名或口令");
+    QCOMPARE(m_env->shownTexts(), expected);
+    // No lock-out: the right password still works.
+    QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::Close);
+    state.localDb->close();
+    m_env->messages().shown.clear();
+    QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::StayOpen);
+    QCOMPARE(m_env->messages().shown.size(), 1);
+}
+
+void LoginTest::rightCheck()
+{
+    ShellState& state = shellState();
+    state.localmode = true;
+    state.norightcheck = false;
+    state.loginuser = QStringLiteral("before");
+    LoginLogic login;
+    QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::StayOpen);
+    QCOMPARE(m_env->shownTexts(), QStringList{QStringLiteral("权限不够")});
+    QCOMPARE(state.loginuser, QStringLiteral("before"));
+    QCOMPARE(login.okLocal(QStringLiteral("checker"), QStringLiteral("c-pass")), Step::Close);
+    QCOMPARE(state.loginright, 2);
+}
+
+void LoginTest::initialAdministratorPasswordMustBeChanged()
+{
+    ShellState& state = shellState();
+    state.localmode = true;
+    state.norightcheck = false;
+    LoginLogic login;
+    QCOMPARE(login.okLocal(QStringLiteral("admin"), kDefaultAdminPassword), Step::ChangePassword);
+    QVERIFY(state.loginuser.isEmpty());
+    QCOMPARE(login.changePassword(QStringLiteral("new-1"), QStringLiteral("new-2")), Step::ChangePassword);
+    QCOMPARE(login.changePassword(kDefaultAdminPassword, kDefaultAdminPassword), Step::ChangePassword);
+    QCOMPARE(login.changePassword(QStringLiteral("s3cret"), QStringLiteral("s3cret")), Step::Close);
+    QCOMPARE(state.loginuser, QStringLiteral("admin"));
+    QCOMPARE(state.loginuserid, 1);
+    QVERIFY(!state.localDb->verifyLogin(QStringLiteral("admin"), kDefaultAdminPassword));
+    QVERIFY(state.localDb->verifyLogin(QStringLiteral("admin"), QStringLiteral("s3cret")));
+    // The new password logs in at once.
+    LoginLogic again;
+    QCOMPARE(again.okLocal(QStringLiteral("admin"), QStringLiteral("s3cret")), Step::Close);
+}
+
+void LoginTest::remoteMismatchesEndAfterThree()
+{
+    ShellState& state = shellState();
+    state.localmode = false;
+    state.loginok = false;
+    LoginLogic login;
+    QCOMPARE(state.loginresult, QStringLiteral("False"));
+    // An empty confirmation is no mismatch.
+    QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QString()), Step::StayOpen);
+    QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("P")), Step::StayOpen);
+    QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("q")), Step::StayOpen);
+    QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("r")), Step::Close);
+    QCOMPARE(m_env->shownTexts(),
+             (QStringList{QStringLiteral("请填写用户名和口令"), QStringLiteral("请填写用户名和口令"),
+                          QStringLiteral("请填写用户名和口令"),
+                          QStringLiteral("你已经3次将用户名和口令输入错误，欢迎你下次登录!")}));
+    QVERIFY(!state.loginok);
+    QCOMPARE(state.loginresult, QStringLiteral("False"));
+    // A new showing allows three more tries.
+    LoginLogic next;
+    QCOMPARE(next.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("x")), Step::StayOpen);
+}
+
+void LoginTest::remoteConfirmed()
+{
+    ShellState& state = shellState();
+    state.localmode = false;
+    LoginLogic login;
+    QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("p")), Step::Close);
+    QVERIFY(state.loginok);
+    QCOMPARE(state.loginresult, QStringLiteral("True"));
+    QCOMPARE(state.remoteuser, QStringLiteral("u"));
+    QCOMPARE(state.remotepassword, QStringLiteral("p"));
+    QVERIFY(state.loginuser.isEmpty());
+}
+
+void LoginTest::cancelClearsTheRemotePair()
+{
+    ShellState& state = shellState();
+    state.localmode = true;
+    state.remoteuser = QStringLiteral("u");
+    state.remotepassword = QStringLiteral("p");
+    state.loginok = true;
+    LoginLogic login;
+    login.cancel();
+    QVERIFY(state.remoteuser.isEmpty() && state.remotepassword.isEmpty());
+    QCOMPARE(state.loginresult, QStringLiteral("False"));
+    QVERIFY(!state.loginok);
+}
+
+void LoginTest::closeBoxAsksInLocalMode()
+{
+    ShellState& state = shellState();
+    state.localmode = true;
+    state.loginresult.clear();
+    LoginLogic login;
+    m_env->messages().queueAnswer(platform::Answer::No);
+    QVERIFY(!login.mayClose());
+    m_env->messages().queueAnswer(platform::Answer::Yes);
+    QVERIFY(login.mayClose());
+    QCOMPARE(state.loginresult, QStringLiteral("False"));
+    QCOMPARE(m_env->shownTexts(), (QStringList{QStringLiteral("暂放弃登录？"), QStringLiteral("暂放弃登录？")}));
+    QVERIFY(login.mayClose());   // decided: no further question
+    QCOMPARE(m_env->messages().shown.size(), 2);
+}
+
+void LoginTest::dialogLayoutByMode()
+{
+    shellState().localmode = true;
+    frmLogin local;
+    QCOMPARE(local.windowTitle(), QStringLiteral("登录客户端临时库"));
+    QCOMPARE(local.txtusername->text(), QStringLiteral("admin"));
+    QVERIFY(local.Label1->isHidden() && local.txtPassword2->isHidden());
+    QCOMPARE(local.lblusername->text(), QStringLiteral("用户姓名："));
+    QCOMPARE(local.txtPassword->echoMode(), QLineEdit::Password);
+
+    shellState().localmode = false;
+    frmLogin remote;
+    QCOMPARE(remote.windowTitle(), QStringLiteral("登录远程服务器"));
+    QVERIFY(!remote.Label1->isHidden() && !remote.txtPassword2->isHidden());
+    QCOMPARE(remote.txtPassword2->echoMode(), QLineEdit::Password);
+}
+
+QTEST_MAIN(LoginTest)
+#include "login_qtest.moc"

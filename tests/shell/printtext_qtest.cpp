@@ -1,0 +1,65 @@
+// Printing a record through the printer into a PDF file, and the font setup.
+
+#include "support/ShellTestEnvironment.h"
+
+#include "shell/RecordPrinter.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QPrinter>
+#include <QtTest>
+
+using namespace shell;
+using shell::testing::ShellTestEnvironment;
+
+class PrintTextTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void printsIntoPdf();
+    void badFieldPrintsNothing();
+    void songTiMapsToAnInstalledCjkFont();
+};
+
+void PrintTextTest::printsIntoPdf()
+{
+    ShellTestEnvironment env;
+    const QString pdf = env.root() + QStringLiteral("record.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(pdf);
+    setDefaultFont();
+    QCOMPARE(currentPrinterFont().family(), QStringLiteral("宋体"));
+    QCOMPARE(currentPrinterFont().pointSize(), 11);
+    printText({{QStringLiteral("001"), QString(), QStringLiteral("CAL012345"), true},
+               {QStringLiteral("200"), QStringLiteral("1 "), QStringLiteral("|a中文题名") + QString(60, QLatin1Char('x')), false}},
+              QStringLiteral("记录"), QStringLiteral("完"));
+    QVERIFY(env.messages().shown.isEmpty());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(file.size() > 1000);
+}
+
+void PrintTextTest::badFieldPrintsNothing()
+{
+    ShellTestEnvironment env;
+    const QString pdf = env.root() + QStringLiteral("none.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(pdf);
+    printText({{QStringLiteral("2000"), QStringLiteral("1 "), QStringLiteral("|ax"), false}}, {}, {});
+    QCOMPARE(env.messages().shown.size(), 1);
+    QCOMPARE(env.messages().shown[0].title, QStringLiteral("Quillon"));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void PrintTextTest::songTiMapsToAnInstalledCjkFont()
+{
+    installFontSubstitutions();
+    QVERIFY(!QFont::substitutes(QStringLiteral("宋体")).isEmpty());
+    const QFontInfo info(QFont(QStringLiteral("宋体"), 11));
+    QVERIFY2(QFont::substitutes(QStringLiteral("宋体")).contains(info.family(), Qt::CaseInsensitive),
+             qPrintable(info.family()));
+}
+
+QTEST_MAIN(PrintTextTest)
+#include "printtext_qtest.moc"

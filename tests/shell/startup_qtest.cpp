@@ -1,0 +1,384 @@
+// Start-up of the program in a temporary folder: the single-instance rule, the
+// pending update, the database-folder check, the housekeeping in the local
+// store, the main window's caption, menus and first search window.
+
+#include "support/ShellTestEnvironment.h"
+
+#include "shell/LocalStore.h"
+#include "shell/MDIMainForm.h"
+#include "shell/MainWindowLoad.h"
+#include "shell/ResultWindow.h"
+#include "shell/ShellState.h"
+#include "shell/StartUp.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace shell;
+using shell::testing::ShellTestEnvironment;
+
+namespace {
+
+const QString kVersion = QStringLiteral("ConOnline\\Version");
+const QString kPutTime = QStringLiteral("ConOnline\\PutTime");
+
+QString setting(ShellTestEnvironment& env, const QString& section, const QString& name,
+                const QString& key = platform::kClientKey)
+{
+    return env.settings().readSetting(key, section, name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class StartUpTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void secondInstanceIsRefused();
+    void pendingUpdateWindowComesFirst();
+    void unfinishedUpdateEndsTheProgram();
+    void mainWindowCaptionMenusAndFirstSearchWindow();
+    void emptyDbPathUsesTheSeededUserDataFolder();
+    void databaseFolderCheckEndsAfterTheFourthFailure();
+    void databaseFolderResetByYes();
+    void searchHistoryTrimmedToThirty();
+    void administratorSeededOnce();
+    void stagedUpdaterInstalled();
+    void stagedUpdaterMissingOnlyClearsTheFlag();
+    void unrememberedPasswordsReset();
+    void scheduleDefaults_data();
+    void scheduleDefaults();
+    void colourSettings();
+};
+
+void StartUpTest::secondInstanceIsRefused()
+{
+    ShellTestEnvironment env;
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    StartUp first(startEnv);
+    QCOMPARE(first.run(), StartUp::Outcome::Running);
+    env.messages().shown.clear();
+    StartUp second(startEnv);
+    QCOMPARE(second.run(), StartUp::Outcome::SecondInstance);
+    QCOMPARE(env.messages().shown.size(), 1);
+    QCOMPARE(env.messages().shown[0].text, QStringLiteral("程序已经运行，不能再次装载。"));
+    QCOMPARE(env.messages().shown[0].title, QStringLiteral("Quillon"));
+    QCOMPARE(env.messages().shown[0].icon, platform::Icon::Warning);
+    QVERIFY(first.mainWindow()->isVisible());
+}
+
+void StartUpTest::pendingUpdateWindowComesFirst()
+{
+    ShellTestEnvironment env;
+    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("append"),
+                                QStringLiteral("T"));
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    bool mainWindowExisted = true;
+    int shown = 0;
+    startEnv.showPendingUpdate = [&] {
+        ++shown;
+        mainWindowExisted = shellState().mainWindow != nullptr;
+        env.settings().deleteSetting(platform::kClientKey, kVersion, QStringLiteral("append"));
+        return true;
+    };
+    StartUp startUp(startEnv);
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    QCOMPARE(shown, 1);
+    QVERIFY(!mainWindowExisted);
+    QVERIFY(startUp.mainWindow()->isVisible());
+}
+
+void StartUpTest::unfinishedUpdateEndsTheProgram()
+{
+    ShellTestEnvironment env;
+    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("append"),
+                                QStringLiteral("T"));
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    int shown = 0;
+    startEnv.showPendingUpdate = [&] {
+        ++shown;
+        return false;
+    };
+    StartUp startUp(startEnv);
+    QCOMPARE(startUp.run(), StartUp::Outcome::UpdatePending);
+    QCOMPARE(shown, 1);
+    QVERIFY(startUp.mainWindow() == nullptr);
+}
+
+void StartUpTest::mainWindowCaptionMenusAndFirstSearchWindow()
+{
+    ShellTestEnvironment env;
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    MDIMainForm* main = startUp.mainWindow();
+    QCOMPARE(main->windowTitle(), QStringLiteral("Quillon V3.3.2"));
+    QVERIFY(env.messages().shown.isEmpty());
+
+    const QList<QPair<const char*, const char*>> items = {
+        {"mnuSession", "文件"}, {"mnuNew", "查询"}, {"mnumodule", "编目"},
+        {"mnuOriginEdit", "原编(缺省模板)"}, {"mnuFileLoad", "打开记录"},
+        {"mnuPrintSetup", "打印设置"}, {"mnuExit", "退出"}, {"mnuOption", "选项"},
+        {"mnuOptionTool", "工具条"}, {"mnuOptionStatus", "状态条"}, {"mnuOptionSetting", "设置"},
+        {"mnuSettingHost", "主机与数据库"}, {"mnuSettingAttribute", "属性设置"},
+        {"mnuSettingMarc", "marc设置"}, {"mnuWindow", "窗体"}, {"mnuhelp", "帮助"},
+    };
+    for (const auto& [name, caption] : items) {
+        QAction* item = main->menuItem(QString::fromLatin1(name));
+        QVERIFY2(item, name);
+        QCOMPARE(item->text(), QString::fromUtf8(caption));
+    }
+    QVERIFY(!main->menuItem(QStringLiteral("mnuPrintSetup"))->isVisible());
+    QVERIFY(!main->menuItem(QStringLiteral("mnuSettingAttribute"))->isVisible());
+    QStringList topLevel;
+    for (QAction* a : main->menuBar()->actions())
+        topLevel << a->text();
+    QCOMPARE(topLevel, (QStringList{QStringLiteral("文件"), QStringLiteral("选项"),
+                                    QStringLiteral("窗体"), QStringLiteral("帮助")}));
+    QStringList underFile;
+    for (QAction* a : main->menuItem(QStringLiteral("mnuSession"))->menu()->actions())
+        underFile << a->objectName();
+    QCOMPARE(underFile, (QStringList{QStringLiteral("mnuNew"), QStringLiteral("mnumodule"),
+                                     QStringLiteral("mnuPrintSetup"), QStringLiteral("mnuExit")}));
+
+    ShellState& state = shellState();
+    QCOMPARE(state.resultWindows.windows.size(), 2);
+    QVERIFY(state.resultWindows.windows[1]);
+    QCOMPARE(state.resultWindows.windows[1]->windowTitle(), QStringLiteral("查找窗体1"));
+    QCOMPARE(state.resultWindows.windows[1]->tag(), QStringLiteral("1"));
+    QVERIFY(!state.resultWindows.free[1]);
+    QCOMPARE(state.messageTexts[0], QStringLiteral("4"));
+    QCOMPARE(state.messageTexts[59], QStringLiteral("读取文件出错"));
+    QCOMPARE(state.labelTexts[75], QStringLiteral("集成性资源(IS)"));
+    QVERIFY(state.loginuser.isEmpty());
+    QCOMPARE(state.loginuserid, 0);
+
+    // "查询" opens the next search window in slot 2.
+    main->menuItem(QStringLiteral("mnuNew"))->trigger();
+    QCOMPARE(state.resultWindows.windows.size(), 3);
+    QCOMPARE(state.resultWindows.windows[2]->windowTitle(), QStringLiteral("查找窗体2"));
+    QCOMPARE(state.resultWindows.windows[2]->winstate, QStringLiteral("select"));
+    QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+}
+
+void StartUpTest::emptyDbPathUsesTheSeededUserDataFolder()
+{
+    ShellTestEnvironment env;
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    QCOMPARE(shellState().databaseFolder, env.userDataFolder());
+    QCOMPARE(setting(env, QStringLiteral("dbpath"), QStringLiteral("dbpath"), platform::kInstallKey),
+             env.userDataFolder());
+    QVERIFY(QFile::exists(env.userDataFolder() + LocalStore::kFileName));
+    QVERIFY(shellState().localDb && shellState().localDb->isOpen());
+}
+
+void StartUpTest::databaseFolderCheckEndsAfterTheFourthFailure()
+{
+    ShellTestEnvironment env;
+    const QString wrong = env.root() + QStringLiteral("nowhere");
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"),
+                                QStringLiteral("dbpath"), wrong);
+    for (int i = 0; i < 3; ++i)
+        env.messages().queueAnswer(platform::Answer::No);
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::BadDatabaseFolder);
+    const auto& shown = env.messages().shown;
+    QCOMPARE(shown.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(shown[i].text, QStringLiteral("对不起，可能用户设定的临时目录的路径[") + wrong
+                                    + QStringLiteral("/]有误\r\n是否允许将临时目录的路径设为默认值？"));
+        QCOMPARE(shown[i].title, QStringLiteral("系统提示"));
+        QCOMPARE(shown[i].buttons, platform::Buttons::YesNo);
+    }
+    QCOMPARE(shown[3].text, QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"));
+    QCOMPARE(shown[3].title, QStringLiteral("系统警告"));
+    // A dbpath without its trailing "/" is used with one, but not rewritten.
+    QCOMPARE(setting(env, QStringLiteral("dbpath"), QStringLiteral("dbpath"), platform::kInstallKey),
+             wrong);
+    QVERIFY(!startUp.mainWindow()->isVisible());
+}
+
+void StartUpTest::databaseFolderResetByYes()
+{
+    ShellTestEnvironment env;
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"),
+                                QStringLiteral("dbpath"), env.root() + QStringLiteral("nowhere/"));
+    env.messages().queueAnswer(platform::Answer::No);
+    env.messages().queueAnswer(platform::Answer::Yes);
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    QCOMPARE(env.messages().shown.size(), 2);
+    QCOMPARE(shellState().databaseFolder, env.userDataFolder());
+    QCOMPARE(setting(env, QStringLiteral("dbpath"), QStringLiteral("dbpath"), platform::kInstallKey),
+             env.userDataFolder());
+    QVERIFY(shellState().localDb->isOpen());
+}
+
+void StartUpTest::searchHistoryTrimmedToThirty()
+{
+    ShellTestEnvironment env;
+    QVERIFY(ShellTestEnvironment::createLocalStore(env.userDataFolder()));
+    QStringList stamps;
+    {
+        LocalStore db(QStringLiteral("seed"));
+        QVERIFY(db.open(env.userDataFolder()));
+        // Dates repeat, so the order needs the time as well.
+        for (int i = 0; i < 35; ++i) {
+            const QString date = QStringLiteral("202601%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+            const QString time = QStringLiteral("10:00:%1").arg(i, 2, 10, QLatin1Char('0'));
+            QVERIFY(db.recordSearch({QStringLiteral("ISBN"), QStringLiteral("term%1").arg(i),
+                                     QStringLiteral("db"), date, time}));
+            stamps << date + time;
+        }
+        db.close();
+    }
+    std::sort(stamps.begin(), stamps.end(), std::greater<QString>());
+    stamps = stamps.mid(0, 30);
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    QStringList kept;
+    for (const SearchHistoryRow& row : shellState().localDb->searchHistory())
+        kept << row.cdate + row.ctime;
+    std::sort(kept.begin(), kept.end(), std::greater<QString>());
+    QCOMPARE(kept, stamps);
+}
+
+void StartUpTest::administratorSeededOnce()
+{
+    ShellTestEnvironment env;
+    {
+        StartUp startUp(env.startUpEnvironment());
+        QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+        const QList<LocalUser> users = shellState().localDb->users();
+        QCOMPARE(users.size(), 1);
+        QCOMPARE(users[0].userid, 1);
+        QCOMPARE(users[0].username, QStringLiteral("admin"));
+        QCOMPARE(users[0].userright, 2);
+        QVERIFY(shellState().localDb->verifyLogin(QStringLiteral("admin"), kDefaultAdminPassword));
+        QVERIFY(shellState().localDb->addUser(QStringLiteral("cat"), QStringLiteral("pw"), 1) != 0);
+        shellState().localDb->close();
+    }
+    resetShellState();
+    StartUp again(env.startUpEnvironment());
+    QCOMPARE(again.run(), StartUp::Outcome::Running);
+    QCOMPARE(shellState().localDb->users().size(), 2);
+}
+
+void StartUpTest::stagedUpdaterInstalled()
+{
+    ShellTestEnvironment env;
+    writeFile(env.programFolder() + QStringLiteral("online"), "old");
+    writeFile(env.programFolder() + QStringLiteral("ontemp/online"), "new updater");
+    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("UpFile"),
+                                QStringLiteral("T"));
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    QFile installed(env.programFolder() + QStringLiteral("online"));
+    QVERIFY(installed.open(QIODevice::ReadOnly));
+    QCOMPARE(installed.readAll(), QByteArray("new updater"));
+    QVERIFY(!QFileInfo::exists(env.programFolder() + QStringLiteral("ontemp")));
+    QVERIFY(!env.settings().readSection(platform::kClientKey, kVersion).contains(
+        qMakePair(QStringLiteral("UpFile"), QStringLiteral("T"))));
+    QCOMPARE(setting(env, kVersion, QStringLiteral("UpFile")), QString());
+}
+
+void StartUpTest::stagedUpdaterMissingOnlyClearsTheFlag()
+{
+    ShellTestEnvironment env;
+    writeFile(env.programFolder() + QStringLiteral("online"), "old");
+    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("UpFile"),
+                                QStringLiteral("T"));
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    QFile installed(env.programFolder() + QStringLiteral("online"));
+    QVERIFY(installed.open(QIODevice::ReadOnly));
+    QCOMPARE(installed.readAll(), QByteArray("old"));
+    QCOMPARE(setting(env, kVersion, QStringLiteral("UpFile")), QString());
+    QVERIFY(env.messages().shown.isEmpty());
+}
+
+void StartUpTest::unrememberedPasswordsReset()
+{
+    ShellTestEnvironment env;
+    auto& s = env.settings();
+    const QString listing = QStringLiteral("Hosts\\HostListing");
+    for (const char* host : {"keeps", "forgets", "unset"})
+        s.writeSetting(platform::kClientKey, listing, QString::fromLatin1(host), QString::fromLatin1(host));
+    s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\keeps"), QStringLiteral("mempasswd"), QStringLiteral("True"));
+    s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\forgets"), QStringLiteral("mempasswd"), QStringLiteral("False"));
+    for (const char* host : {"keeps", "forgets", "unset"})
+        s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\") + QString::fromLatin1(host),
+                       QStringLiteral("checkpasswd"), QStringLiteral("True"));
+    MainWindowLoad load(env.startUpEnvironment(), nullptr);
+    load.resetUnrememberedPasswords();
+    QCOMPARE(setting(env, QStringLiteral("Hosts\\keeps"), QStringLiteral("checkpasswd")), QStringLiteral("True"));
+    QCOMPARE(setting(env, QStringLiteral("Hosts\\forgets"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
+    QCOMPARE(setting(env, QStringLiteral("Hosts\\unset"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
+}
+
+void StartUpTest::scheduleDefaults_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("onTime");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("3.3.2, no schedule") << "3.3.2" << "" << true;
+    QTest::newRow("3.3.2, schedule off") << "3.3.2" << "False" << true;
+    QTest::newRow("3.3.2, schedule on") << "3.3.2" << "True" << false;
+    QTest::newRow("other version") << "3.3.3" << "" << false;
+}
+
+void StartUpTest::scheduleDefaults()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, onTime);
+    QFETCH(bool, written);
+    ShellTestEnvironment env;
+    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("Version"), version);
+    if (!onTime.isEmpty())
+        env.settings().writeSetting(platform::kClientKey, kPutTime, QStringLiteral("OnTime"), onTime);
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    startEnv.now = [] { return QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30)); };
+    MainWindowLoad(startEnv, nullptr).writeScheduleDefaults();
+    const platform::SettingPairs values = env.settings().readSection(platform::kClientKey, kPutTime);
+    if (!written) {
+        QCOMPARE(values.size(), onTime.isEmpty() ? 0 : 1);
+        return;
+    }
+    const platform::SettingPairs expected = {
+        {"OnTime", "True"}, {"TimeSel", "True"}, {"TimeWeek", "False"}, {"TimeDate", "False"},
+        {"TimeTime", "False"}, {"TimeSelvalue", "7"}, {"TimeTimehour", "9"}, {"TimeTimeminute", "5"},
+    };
+    QCOMPARE(values, expected);
+}
+
+void StartUpTest::colourSettings()
+{
+    ShellTestEnvironment env;
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("colorset"),
+                                QStringLiteral("selbackcolor"), QStringLiteral("255"));
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("colorset"),
+                                QStringLiteral("other"), QStringLiteral("x"));
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    const EditorColours& c = shellState().colours;
+    QCOMPARE(c.selbackcolor, 255);
+    QCOMPARE(c.unmodifycolor, 16631739);
+    QCOMPARE(c.zdcolor, 0xC0C0C0);
+}
+
+QTEST_MAIN(StartUpTest)
+#include "startup_qtest.moc"

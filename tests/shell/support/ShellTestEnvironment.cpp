@@ -1,0 +1,63 @@
+#include "ShellTestEnvironment.h"
+
+#include "shell/InterfaceTexts.h"
+#include "shell/LocalStore.h"
+#include "shell/ShellState.h"
+#include "shell/StartUp.h"
+
+#include <QDir>
+#include <QUuid>
+
+namespace shell::testing {
+
+ShellTestEnvironment::ShellTestEnvironment()
+{
+    QDir().mkpath(programFolder());
+    QDir().mkpath(userDataFolder());
+    m_settings = std::make_unique<platform::SettingsStore>(root() + QStringLiteral("settings.db"));
+    platform::setSettings(m_settings.get());
+    platform::setMessageSink(&m_messages);
+    resetShellState();
+    setUiLanguage(2052);
+    registerShellStrings();
+    installShellServices();
+}
+
+ShellTestEnvironment::~ShellTestEnvironment()
+{
+    if (shellState().localDb)
+        shellState().localDb->close();
+    resetShellState();
+    platform::setMessageSink(nullptr);
+    platform::setSettings(nullptr);
+}
+
+StartUpEnvironment ShellTestEnvironment::startUpEnvironment() const
+{
+    StartUpEnvironment env;
+    env.settings = m_settings.get();
+    env.messages = const_cast<platform::ScriptedMessageSink*>(&m_messages);
+    env.programFolder = programFolder();
+    env.userDataFolder = userDataFolder();
+    env.instanceName = QStringLiteral("quillcat-test-")
+                       + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    env.lockFolder = root();
+    env.version = QVersionNumber(3, 3, 2);
+    return env;
+}
+
+QStringList ShellTestEnvironment::shownTexts() const
+{
+    QStringList texts;
+    for (const auto& shown : m_messages.shown)
+        texts << shown.text;
+    return texts;
+}
+
+bool ShellTestEnvironment::createLocalStore(const QString& folder)
+{
+    QDir().mkpath(folder);
+    return LocalStore::createDatabase(QDir(folder).filePath(LocalStore::kFileName));
+}
+
+} // namespace shell::testing

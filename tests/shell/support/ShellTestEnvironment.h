@@ -1,0 +1,43 @@
+#pragma once
+// A throw-away world for shell tests: a temporary folder with a program folder
+// and a user data folder, a settings store of its own, a scripted message sink,
+// and a fresh shell state. Everything is put back when it goes.
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "shell/StartUpEnvironment.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace shell::testing {
+
+class ShellTestEnvironment
+{
+public:
+    ShellTestEnvironment();
+    ~ShellTestEnvironment();
+
+    QString root() const { return m_dir.path() + QLatin1Char('/'); }
+    QString programFolder() const { return root() + QStringLiteral("program/"); }
+    QString userDataFolder() const { return root() + QStringLiteral("data/"); }
+    platform::SettingsStore& settings() { return *m_settings; }
+    platform::ScriptedMessageSink& messages() { return m_messages; }
+
+    // The environment for StartUp/MainWindowLoad, with a private instance name.
+    StartUpEnvironment startUpEnvironment() const;
+
+    // The texts of the messages shown so far.
+    QStringList shownTexts() const;
+
+    // Creates folder/mervobm.mdb with the empty tables.
+    static bool createLocalStore(const QString& folder);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<platform::SettingsStore> m_settings;
+    platform::ScriptedMessageSink m_messages;
+};
+
+} // namespace shell::testing
