@@ -15,6 +15,7 @@ const QString kOrg = QStringLiteral("org");
 const QString kNothing = QStringLiteral("nothing");
 constexpr char16_t kFieldTerminator = 0x1E;
 constexpr char16_t kDelimiter = 0x1F;
+constexpr char16_t kRecordTerminator = 0x1D;
 
 // A number of the leader or directory; blanks around the digits are tolerated,
 // anything else gives -1.
@@ -119,12 +120,15 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
         m_status.outsideTags.append(tag);
         return;
     }
-    if (first + length - 1 > last) {
+    const bool cut = first + length - 1 > last;
+    if (cut) {
         length = int(last - first + 1);
         m_status.fieldCut = true;
     }
     QString text = decode(fieldSet, first, length);
-    // The terminator goes; a field cut short keeps every character it has.
+    // The terminators go; a field cut short keeps every character it has.
+    if (cut && text.endsWith(QChar(kRecordTerminator)))
+        text.chop(1);
     if (text.endsWith(QChar(kFieldTerminator)))
         text.chop(1);
 

@@ -1,0 +1,410 @@
+// The ISO 2709 reader and writer: byte layout in every character set, the
+// leader pseudo-field, the MARC-8 choice, round trips, large records, and
+// damaged input.
+
+#include "MessageCapture.h"
+#include "RecordTestSupport.h"
+
+#include "record/Iso2709Reader.h"
+#include "record/Iso2709Writer.h"
+#include "record/RecordCharset.h"
+#include "platform/core/VbRuntime.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace recordtest;
+
+namespace {
+
+const QString kUsmarc = QStringLiteral("usmarc");
+const QString kCnmarc = QStringLiteral("cnmarc");
+const QString kUtf8 = QStringLiteral("utf-8");
+const QString kGbk = QStringLiteral("GBK");
+const QString kUcs2 = QStringLiteral("ucs-2");
+
+QByteArray readFixture(const char* name)
+{
+    QFile file(QStringLiteral(RECORD_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QList<QByteArray> splitRecords(const QByteArray& file)
+{
+    QList<QByteArray> out;
+    qsizetype p = 0;
+    while (p + 5 <= file.size()) {
+        bool ok = false;
+        const int length = file.mid(p, 5).toInt(&ok);
+        if (!ok || length < 24)
+            break;
+        out << file.mid(p, length);
+        p += length;
+    }
+    return out;
+}
+
+// A record built by hand, byte by byte, in single-byte text: leader, entries
+// (tag, field text without terminator), terminators.
+QByteArray handMade(const QByteArray& leaderStatus, const QList<std::pair<QByteArray, QByteArray>>& fields,
+                    bool recordTerminator = true)
+{
+    QByteArray directory;
+    QByteArray data;
+    for (const auto& [tag, text] : fields) {
+        const QByteArray bytes = text + '\x1e';
+        directory += tag + QByteArray::number(bytes.size()).rightJustified(4, '0')
+            + QByteArray::number(data.size()).rightJustified(5, '0');
+        data += bytes;
+    }
+    const int base = 24 + int(directory.size()) + 1;
+    const int length = base + int(data.size()) + (recordTerminator ? 1 : 0);
+    QByteArray record = QByteArray::number(length).rightJustified(5, '0') + leaderStatus + "22"
+        + QByteArray::number(base).rightJustified(5, '0') + " a 4500";
+    record += directory + '\x1e' + data;
+    if (recordTerminator)
+        record += '\x1d';
+    return record;
+}
+
+ColfieldPtr cnmarcRecord()
+{
+    return makeRecord(kCnmarc, {{"000", "", "nam0 2 "}, {"001", "", "012024000001"},
+                                {"010", "  ", "|a978-7-100-00000-1|dCNY38.00"},
+                                {"100", "  ", "|a20240101d2024    em y0chiy50      ea"},
+                                {"200", "1 ", "|a中文信息处理导论|f王小明著"},
+                                {"461", " 0", "|12001 |a丛书名|1700 1|a编者"},
+                                {"606", "0 ", "|a中文信息处理|x研究"},
+                                {"701", " 0", "|a王小明|4著"}});
+}
+
+} // namespace
+
+TEST(Iso2709Writer, LeaderAndDirectoryLayout)
+{
+    const auto record = makeRecord(kUsmarc, {{"000", "", "nam a4 "}, {"001", "", "123"},
+                                             {"245", "10", "|aT"}, {"650", " 0", "|aS"}});
+    const QByteArray gbk = writeIso2709(kGbk, kUsmarc, *record);
+    EXPECT_EQ(gbk.mid(12, 5), "00061");
+    EXPECT_EQ(gbk.mid(5, 5), "nam a");
+    EXPECT_EQ(gbk.mid(10, 2), "22");
+    EXPECT_EQ(gbk.mid(17, 7), "4  4500");
+    EXPECT_EQ(gbk.left(5).toInt(), gbk.size());
+    EXPECT_TRUE(gbk.endsWith("\x1e\x1d") || gbk.endsWith('\x1d'));
+    EXPECT_EQ(gbk.mid(24, 12), "001000400000");
+
+    EXPECT_EQ(writeIso2709(kGbk, kCnmarc, *record).mid(20, 4), "450 ");
+    EXPECT_EQ(writeIso2709(kGbk, "gfcnmarc", *record).mid(20, 4), "4500");
+
+    const QByteArray ucs = writeIso2709(kUcs2, kUsmarc, *record);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(ucs.constData()), ucs.size() / 2);
+    EXPECT_EQ(text.mid(12, 5), "00122");
+    EXPECT_EQ(ucs.size() % 2, 0);
+    EXPECT_EQ(text.left(5).toInt(), ucs.size());
+    EXPECT_EQ(text.mid(24, 12), "001000800000");   // 4 characters, 8 bytes
+}
+
+TEST(Iso2709Writer, LeaderPartsAndSubfieldRules)
+{
+    const auto noLeader = makeRecord(kUsmarc, {{"245", "10", "|aT"}});
+    EXPECT_EQ(writeIso2709(kUtf8, kUsmarc, *noLeader).mid(5, 5), "     ");
+    const auto shortLeader = makeRecord(kUsmarc, {{"000", "", "nam"}, {"245", "10", "|aT"}});
+    const QByteArray shortBytes = writeIso2709(kUtf8, kUsmarc, *shortLeader);
+    EXPECT_EQ(shortBytes.mid(5, 5), "nam  ");
+    EXPECT_EQ(shortBytes.mid(17, 2), "  ");
+
+    auto record = makeRecord(kCnmarc, {{"000", "", "nam0 2 "}});
+    auto empty = record->insert("300", "  ", "", -1);                  // one placeholder subfield
+    auto twoLetters = record->insert("330", "  ", "", -1);
+    twoLetters->subfields()->Item(1)->subid = "|ab";
+    twoLetters->subfields()->Item(1)->subcontent = "data";
+    record->insert("461", " 0", "|1x|y", -1);
+    record->insert("245", "10", "|ax", -1)->subfields()->Item(1)->subcontent = "x|y";
+    const QByteArray bytes = writeIso2709(kUtf8, kCnmarc, *record);
+    Q_UNUSED(empty);
+    EXPECT_TRUE(bytes.contains("\x1e  \x1e")) << "placeholder only: indicators and terminator";
+    EXPECT_TRUE(bytes.contains("  \x1f" "adata\x1e"));
+    EXPECT_TRUE(bytes.contains(" 0\x1f" "1x\x1fy\x1e"));
+    EXPECT_TRUE(bytes.contains("10\x1f" "ax|y\x1e"));
+
+    // MARC 21 has no embedded fields: a "|" in a 4XX field is data.
+    auto series = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"490", "0 ", "|aSeries|x"}});
+    series->Item(2)->subfields()->Item(1)->subcontent = "A | B";
+    const QByteArray us = writeIso2709(kUtf8, kUsmarc, *series);
+    EXPECT_TRUE(us.contains("A | B"));
+    EXPECT_EQ(readIso2709(kUtf8, kUsmarc, false, false, us)->Item(2)->content(), "|aA | B|x");
+}
+
+TEST(Iso2709Writer, ByteLengthsPerCharacterSet)
+{
+    const auto record = makeRecord(kCnmarc, {{"000", "", "nam0 2 "}, {"200", "1 ", "|a中文书"}});
+    // indicators 2 + delimiter and code 2 + three Chinese characters + terminator
+    struct Case { const char* charset; int length; };
+    for (const Case& c : {Case{"GBK", 2 + 2 + 6 + 1}, Case{"utf-8", 2 + 2 + 9 + 1}, Case{"2052", 11},
+                          Case{"default", 11}}) {
+        const QByteArray bytes = writeIso2709(c.charset, kCnmarc, *record);
+        EXPECT_EQ(bytes.mid(27, 4).toInt(), c.length) << c.charset;
+    }
+    const QByteArray ucs = writeIso2709("unicode", kCnmarc, *record);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(ucs.constData()), ucs.size() / 2);
+    EXPECT_EQ(text.mid(27, 4).toInt(), 2 * (2 + 2 + 3 + 1));
+}
+
+TEST(Iso2709Writer, FailuresAreReportedAndGiveNothing)
+{
+    const auto good = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"245", "10", "|aT"}});
+    auto noSubfields = makeRecord(kUsmarc, {{"000", "", "nam a"}});
+    noSubfields->insert("005", "10", "x", -1);              // MARC 21 below 010: no subfields
+    auto badTag = makeRecord(kUsmarc, {{"000", "", "nam a"}});
+    badTag->insert("24", "10", "|aT", -1);
+    const auto vietnamese = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"245", "10", "|aTiếng Việt"}});
+    struct Case { const char* name; const char* charset; const colfield& record; };
+    const colfield empty;
+    const Case cases[] = {
+        {"empty record", "utf-8", empty},
+        {"unknown character set", "big5", *good},
+        {"reader-only name", "unicode(utf-8)", *good},
+        {"indicators without subfields", "utf-8", *noSubfields},
+        {"tag of two characters", "utf-8", *badTag},
+        {"text GBK cannot hold", "GBK", *vietnamese},
+    };
+    for (const Case& c : cases) {
+        MessageCapture capture;
+        EXPECT_TRUE(writeIso2709(c.charset, kUsmarc, c.record).isEmpty()) << c.name;
+        EXPECT_EQ(capture.texts(), QStringList{"marc记录出错"}) << c.name;
+        EXPECT_EQ(capture.errors.size(), 1) << c.name;
+    }
+}
+
+TEST(Iso2709Reader, LeaderPseudoFieldAndFieldKinds)
+{
+    const QByteArray bytes = handMade("cam a", {{"001", "12\x1f" "3"}, {"008", "fixed"},
+                                                {"245", "10\x1f" "aTitle\x1f" "cWho"}, {"246", "raw"}});
+    const auto record = readIso2709(kUtf8, kUsmarc, true, false, bytes);
+    EXPECT_EQ(record->marctype, kUsmarc);
+    EXPECT_EQ(record->subseparator, 31);
+    EXPECT_EQ(record->submarclen, 1);
+    EXPECT_TRUE(record->constraintflag);
+    EXPECT_EQ(describe(*record), (QStringList{
+        "000##cam a a#(control)", "001##12\x1f" "3#(control)", "008##fixed#(control)",
+        "245#10#|aTitle|cWho#|a=Title#|c=Who", "246##raw#(control)"}));
+
+    // In other formats the third-character rule decides for every tag.
+    const auto authority = readIso2709(kUtf8, "gfusmarc", false, false, bytes);
+    EXPECT_EQ(authority->Item(2)->indicator(), "12");
+    const auto cn = readIso2709(kUtf8, kCnmarc, false, false,
+                                handMade("nam0 ", {{"001", "012024"}, {"200", "1 \x1f" "aT"}}));
+    EXPECT_EQ(cn->Item(2)->subfields(), nullptr);
+    EXPECT_EQ(cn->Item(3)->subfields()->count(), 1);
+}
+
+TEST(Iso2709Reader, Marc8IsChosenOnlyForMarc21InUtf8WithBlankLeader09)
+{
+    const QByteArray text = "\xe2" "A\xc3\xa9";              // MARC-8 acute A, or UTF-8 "é" after "\xe2A"
+    struct Case { const char* name; QByteArray status; QString charset; QString format; QString expected; };
+    const Case cases[] = {
+        {"utf-8, leader/09 a", "nam a", kUtf8, kUsmarc, QString::fromUtf8("\xef\xbf\xbd" "Aé")},
+        {"utf-8, leader/09 blank: MARC-8", "nam  ", kUtf8, kUsmarc, QString(QChar(0xC1)) + QChar(0xA9) + QChar(0x266D)},
+        {"unicode(utf-8) never MARC-8", "nam  ", "unicode(utf-8)", kUsmarc, QString::fromUtf8("\xef\xbf\xbd" "Aé")},
+        {"cnmarc never MARC-8", "nam  ", kUtf8, kCnmarc, QString::fromUtf8("\xef\xbf\xbd" "Aé")},
+    };
+    for (const Case& c : cases) {
+        const auto record = readIso2709(c.charset, c.format, false, false,
+                                        handMade(c.status, {{"245", "10\x1f" "a" + text}}));
+        ASSERT_EQ(record->count(), 2) << c.name;
+        EXPECT_EQ(record->Item(2)->subfields()->Item(1)->subcontent, c.expected) << c.name;
+    }
+}
+
+TEST(Iso2709Reader, Ucs2BaseAddressAndLayout)
+{
+    const auto record = makeRecord(kUsmarc, {{"000", "", "nam a  "}, {"245", "10", "|a中文"}});
+    QByteArray bytes = writeIso2709(kUcs2, kUsmarc, *record);
+    ASSERT_EQ(bytes.mid(24, 10), QByteArray("0\0000\0000\0007\0004\000", 10));
+    // An odd base address is read as the next even one.
+    bytes[2 * 16] = '3';
+    const auto back = readIso2709(kUcs2, kUsmarc, false, false, bytes);
+    EXPECT_EQ(describe(*back), describe(*record));
+}
+
+TEST(Iso2709Reader, DirectoryOddities)
+{
+    // A partial entry at the end of the directory is ignored.
+    QByteArray partial = handMade("nam a", {{"245", "10\x1f" "aT"}});
+    partial.insert(36, "650");
+    partial.replace(12, 5, "00040");
+    const QByteArray fixedPartial = QByteArray::number(partial.size()).rightJustified(5, '0') + partial.mid(5);
+    const auto p = readIso2709(kUtf8, kUsmarc, false, false, fixedPartial);
+    EXPECT_EQ(tags(*p).join(' '), "000 245");
+
+    // No record terminator: the last field stays whole.
+    const auto open = readIso2709(kUtf8, kUsmarc, false, false,
+                                  handMade("nam a", {{"245", "10\x1f" "aTitle"}}, false));
+    EXPECT_EQ(open->Item(2)->content(), "|aTitle");
+
+    // Fields come out in record order whatever the directory order.
+    const auto shuffled = readIso2709(kUtf8, kUsmarc, false, false,
+                                      handMade("nam a", {{"650", " 0\x1f" "aS"}, {"008", "x"}, {"245", "10\x1f" "aT"}}));
+    EXPECT_EQ(tags(*shuffled).join(' '), "000 008 245 650");
+}
+
+TEST(Iso2709Reader, BadTagsAreReportedOnceAndOnlyWhenAsked)
+{
+    const QByteArray bytes = handMade("nam a", {{"2a5", "10\x1f" "aT"}, {"260", "  \x1f" "aP"}, {"6x0", " 0\x1f" "aS"}});
+    {
+        MessageCapture capture;
+        Iso2709ReadStatus status;
+        const auto record = readIso2709(kUtf8, kUsmarc, false, false, bytes, &status);
+        EXPECT_EQ(tags(*record).join(' '), "000 260");
+        EXPECT_EQ(status.badTags, (QStringList{"2a5", "6x0"}));
+        EXPECT_TRUE(status.complete);
+        EXPECT_TRUE(capture.texts().isEmpty());
+    }
+    {
+        MessageCapture capture;
+        readIso2709(kUtf8, kUsmarc, false, true, bytes);
+        EXPECT_EQ(capture.texts(), QStringList{"该记录存在非法字段，相应字段号为2a5,6x0,系统将丢失该字段的信息"});
+        EXPECT_TRUE(capture.errors.isEmpty());
+    }
+}
+
+TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
+{
+    const QByteArray good = handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aTitle"}, {"650", " 0\x1f" "aSubject"}});
+    auto with = [&](int at, const QByteArray& replacement) {
+        QByteArray bytes = good;
+        bytes.replace(at, replacement.size(), replacement);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool complete;
+        const char* tags;
+    };
+    const Case cases[] = {
+        {"intact", good, true, "000 001 245 650"},
+        {"truncated in the last field", good.left(good.size() - 5), true, "000 001 245 650"},
+        {"truncated in the directory", good.left(40), false, ""},
+        {"too short for a leader", good.left(20), false, ""},
+        {"empty input", QByteArray(), false, ""},
+        {"base address not a number", with(12, "00x61"), false, ""},
+        {"base address leaves no directory", with(12, "00025"), false, ""},
+        {"base address beyond the data", with(12, "99999"), false, ""},
+        {"field length not a number", with(27, "00x3"), true, "000 245 650"},
+        {"zero field length", with(27, "0000"), true, "000 245 650"},
+        {"start beyond the data", with(43, "9999"), true, "000 001 650"},
+        {"field longer than the data", with(51, "9999"), true, "000 001 245 650"},
+        {"garbage", QByteArray(300, '\xff'), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Iso2709ReadStatus status;
+        const auto record = readIso2709(kUtf8, kUsmarc, false, false, c.bytes, &status);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(status.complete, c.complete);
+        if (!c.complete) {
+            EXPECT_NE(status.errorNumber, 0);
+        }
+        EXPECT_EQ(tags(*record).join(' ').toStdString(), c.tags);
+        EXPECT_EQ(status.ok(), QByteArray(c.name) == "intact");
+    }
+}
+
+TEST(Iso2709Reader, FailureMessagesOnlyWhenAsked)
+{
+    const QByteArray emptyDirectory = QByteArray("00026nam a2200025 a 4500\x1e\x1d");
+    {
+        MessageCapture capture;
+        const auto record = readIso2709(kUtf8, kUsmarc, false, true, emptyDirectory);
+        EXPECT_EQ(record->count(), 0);
+        EXPECT_EQ(capture.texts(), QStringList{"marc记录出错"});
+        EXPECT_EQ(capture.errors.size(), 1);
+    }
+    {
+        MessageCapture capture;
+        readIso2709(kUtf8, kUsmarc, false, false, emptyDirectory);
+        readIso2709("big5", kUsmarc, false, false, handMade("nam a", {{"245", "10\x1f" "aT"}}));
+        EXPECT_TRUE(capture.texts().isEmpty());
+        EXPECT_TRUE(capture.errors.isEmpty());
+    }
+}
+
+TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
+{
+    const QList<QByteArray> records = splitRecords(readFixture("sample-utf8.mrc"));
+    ASSERT_EQ(records.size(), 24);
+    for (const QByteArray& original : records) {
+        const auto first = readIso2709(kUtf8, kUsmarc, false, false, original);
+        for (const QString charset : {"utf-8", "ucs-2", "unicode", "GBK", "1031"}) {
+            SCOPED_TRACE(charset.toStdString());
+            const QByteArray bytes = writeIso2709Quietly(charset, kUsmarc, *first);
+            if (charset == "GBK" || charset == "1031") {
+                if (bytes.isEmpty())
+                    continue;       // the two records with combining marks do not fit
+            }
+            ASSERT_FALSE(bytes.isEmpty());
+            Iso2709ReadStatus status;
+            const auto second = readIso2709(charset, kUsmarc, false, false, bytes, &status);
+            EXPECT_TRUE(status.ok());
+            EXPECT_EQ(describe(*second), describe(*first));
+            EXPECT_EQ(writeIso2709Quietly(charset, kUsmarc, *second), bytes);
+        }
+    }
+}
+
+TEST(Iso2709RoundTrip, CnmarcWithEmbeddedFieldsAndChinese)
+{
+    const auto record = cnmarcRecord();
+    for (const QString charset : {"GBK", "utf-8", "ucs-2", "2052"}) {
+        SCOPED_TRACE(charset.toStdString());
+        const QByteArray bytes = writeIso2709(charset, kCnmarc, *record);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(describe(*readIso2709(charset, kCnmarc, false, false, bytes)), describe(*record));
+    }
+}
+
+TEST(Iso2709RoundTrip, RecordsUpToTheFormatLimit)
+{
+    // 99,999 bytes is the largest record the five-digit length can state.
+    auto record = makeRecord(kUsmarc, {{"000", "", "nam a  "}, {"001", "", "big"}});
+    const QString chunk(9990, QLatin1Char('x'));
+    for (int i = 0; i < 9; ++i)
+        record->insert("500", "  ", "|a" + chunk, -1);
+    const int used = int(writeIso2709Quietly(kUtf8, kUsmarc, *record).size());
+    ASSERT_GT(used, 90000);
+    record->insert("590", "  ", "|a" + QString(99999 - used - 12 - 5, QLatin1Char('y')), -1);
+    const QByteArray bytes = writeIso2709Quietly(kUtf8, kUsmarc, *record);
+    ASSERT_EQ(bytes.size(), 99999);
+    EXPECT_EQ(bytes.left(5), "99999");
+    EXPECT_EQ(describe(*readIso2709(kUtf8, kUsmarc, false, false, bytes)), describe(*record));
+
+    record->insert("591", "  ", "|az", -1);
+    int error = 0;
+    EXPECT_TRUE(writeIso2709Quietly(kUtf8, kUsmarc, *record, &error).isEmpty());
+    EXPECT_NE(error, 0);
+
+    auto longField = makeRecord(kUsmarc, {{"000", "", "nam a"}});
+    longField->insert("500", "  ", "|a" + QString(9995, QLatin1Char('x')), -1);   // 10,000 bytes
+    EXPECT_TRUE(writeIso2709Quietly(kUtf8, kUsmarc, *longField).isEmpty());
+}
+
+TEST(RecordCharset, Names)
+{
+    EXPECT_EQ(RecordCharset::forReading("unicode(utf-8)").kind(), RecordCharset::Utf8);
+    EXPECT_FALSE(RecordCharset::forWriting("unicode(utf-8)").isValid());
+    EXPECT_EQ(RecordCharset::forReading("gbk").kind(), RecordCharset::CodePage);
+    EXPECT_FALSE(RecordCharset::forReading("UTF-8").isValid());
+    EXPECT_FALSE(RecordCharset::forReading("big5").isValid());
+    EXPECT_FALSE(RecordCharset::forReading("MARC-8").isValid());
+    EXPECT_EQ(RecordCharset::forReading("ucs-2").width(), 2);
+    EXPECT_EQ(decodeBytes("1036", 0, 1, QByteArray("\xe9")), QString(QChar(0xE9)));
+    EXPECT_EQ(decodeBytes("2052", 0, 2, QByteArray("\xd6\xd0")), u("中"));
+    EXPECT_EQ(decodeBytes("MARC-8", 1, 2, QByteArray("x\xe1" "a")), QString(QChar(0xE0)));
+    EXPECT_THROW(decodeBytes(kUtf8, 1, 2, QByteArray("ab")), vb::RuntimeError);
+    EXPECT_THROW(decodeBytes(kUtf8, 0, 0, QByteArray("ab")), vb::RuntimeError);
+    EXPECT_THROW(decodeBytes("nonsense", 0, 1, QByteArray("ab")), vb::RuntimeError);
+}

@@ -1,0 +1,225 @@
+// The record model: subfield splitting in both forms, control fields, CNMARC
+// embedded fields, placement by tag blocks, and the collection operations.
+
+#include "RecordTestSupport.h"
+
+#include "platform/core/VbRuntime.h"
+
+#include <gtest/gtest.h>
+
+using namespace recordtest;
+
+namespace {
+
+const QString kUsmarc = QStringLiteral("usmarc");
+const QString kCnmarc = QStringLiteral("cnmarc");
+const QString kOrg = QStringLiteral("org");
+const QString kNothing = QStringLiteral("nothing");
+
+int errorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const vb::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+ColfieldPtr usmarcBook()
+{
+    return makeRecord(kUsmarc, {{"000", "", "nam a"}, {"001", "", "1"}, {"008", "", "x"},
+                                {"245", "10", "|aTitle"}, {"260", "  ", "|aPlace"},
+                                {"650", " 0", "|aSubject"}});
+}
+
+} // namespace
+
+TEST(RecordPlacement, InsertGoesInFrontOfItsBlockAppendBehindIt)
+{
+    auto record = usmarcBook();
+    record->insert("250", "  ", "|aEd.", -1);
+    EXPECT_EQ(tags(*record).join(' '), "000 001 008 250 245 260 650");
+
+    record = usmarcBook();
+    record->append("250", "  ", "|aEd.", kUsmarc, kNothing);
+    EXPECT_EQ(tags(*record).join(' '), "000 001 008 245 260 250 650");
+}
+
+TEST(RecordPlacement, OrderedPlacementCases)
+{
+    struct Case {
+        const char* name;
+        QString format;
+        std::initializer_list<FieldSpec> fields;
+        const char* tag;
+        int findex;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"cnmarc 1XX is no block", kCnmarc, {{"000", "", "x"}, {"001", "", "1"}, {"100", "  ", "|a1"}, {"200", "1 ", "|aT"}},
+         "101", -1, "000 001 100 101(new) 200"},
+        {"equal tags: behind the run", kUsmarc, {{"000", "", "x"}, {"001", "", "1"}, {"035", "  ", "|a1"}, {"035", "  ", "|a2"}, {"100", "1 ", "|aN"}},
+         "035", -1, "000 001 035 035 035(new) 100"},
+        {"findex 0 puts it first", kUsmarc, {{"000", "", "x"}, {"245", "10", "|aT"}},
+         "650", 0, "650(new) 000 245"},
+        {"findex count-1", kUsmarc, {{"000", "", "x"}, {"001", "", "1"}, {"245", "10", "|aT"}},
+         "100", 2, "000 001 100(new) 245"},
+        {"findex count: ordered", kUsmarc, {{"000", "", "x"}, {"001", "", "1"}, {"245", "10", "|aT"}},
+         "005", 3, "000 001 005(new) 245"},
+        {"empty record", kUsmarc, {}, "245", -1, "245(new)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = makeRecord(c.format, c.fields);
+        auto added = record->insert(c.tag, "  ", "|anew", c.findex);
+        QStringList got;
+        for (int i = 1; i <= record->count(); ++i)
+            got << record->Item(i)->id() + (record->Item(i) == added ? "(new)" : "");
+        EXPECT_EQ(got.join(' ').toStdString(), c.expected);
+    }
+}
+
+TEST(RecordPlacement, Repeated246FollowSecondIndicatorInOtherFormats)
+{
+    const QString format = QStringLiteral("gfusmarc");
+    for (auto [indicator, expected] : {std::pair{"13", 5}, std::pair{"19", 6}}) {
+        auto record = makeRecord(format, {{"001", "", "1"}, {"246", "10", "|a0"}, {"246", "13", "|a3"},
+                                          {"246", "03", "|a3b"}, {"246", "15", "|a5"}});
+        record->insert("246", indicator, "|anew", -1);
+        ASSERT_EQ(record->count(), 6);
+        EXPECT_EQ(record->Item(expected)->content(), "|anew") << indicator;
+    }
+}
+
+TEST(RecordPlacement, AppendScansFromTheEnd)
+{
+    auto record = makeRecord(kUsmarc, {{"000", "", "x"}, {"100", "1 ", "|aN"}, {"650", " 0", "|aS"}});
+    record->append("040", "  ", "|aDLC", kUsmarc, kNothing);     // in front of every block
+    record->append("001", "", "1", kUsmarc, kNothing);
+    record->append("700", "1 ", "|aA", kUsmarc, kNothing);
+    EXPECT_EQ(tags(*record).join(' '), "000 001 040 100 650 700");
+}
+
+TEST(RecordModel, RefusedAndFailingTags)
+{
+    auto record = usmarcBook();
+    const QStringList before = describe(*record);
+    EXPECT_EQ(record->append("24a", "10", "|aT", kUsmarc, kNothing), nullptr);
+    EXPECT_EQ(errorOf([&] { record->append("", "10", "|aT", kUsmarc, kNothing); }), vb::TypeMismatch);
+    EXPECT_EQ(errorOf([&] { record->insert("2x5", "10", "|aT", -1); }), vb::TypeMismatch);
+    EXPECT_EQ(describe(*record), before);
+    EXPECT_EQ(errorOf([&] { record->Item(0); }), vb::SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { record->Item(record->count() + 1); }), vb::SubscriptOutOfRange);
+    EXPECT_FALSE(record->remove(0));
+    EXPECT_FALSE(record->remove(record->count() + 1));
+    EXPECT_TRUE(record->remove(1));
+    EXPECT_EQ(record->Item(1)->id(), "001");
+}
+
+TEST(RecordModel, ExchangeFormSplitsAtTheDelimiter)
+{
+    auto record = makeRecord(kUsmarc, {});
+    auto f = record->append("245", "10", u("\x1f" "aABC\x1f" "bDEF"), kUsmarc, kOrg);
+    ASSERT_EQ(f->subfields()->count(), 2);
+    EXPECT_EQ(f->subfields()->Item(1)->subid, "|a");
+    EXPECT_EQ(f->subfields()->Item(2)->subcontent, "DEF");
+    EXPECT_EQ(f->content(), "|aABC|bDEF");
+
+    auto tiny = record->append("500", "  ", u("\x1f"), kUsmarc, kOrg);
+    ASSERT_EQ(tiny->subfields()->count(), 1);
+    EXPECT_TRUE(tiny->subfields()->Item(1)->subid.isEmpty());
+    EXPECT_EQ(tiny->content(), "");
+}
+
+TEST(RecordModel, CnmarcEmbeddedFieldsStayWhole)
+{
+    const QString exchange = u("\x1f" "1200""1 \x1f" "aTitle\x1f" "1700"" 1\x1f" "aName");
+    auto cn = makeRecord(kCnmarc, {});
+    cn->marctype = kCnmarc;
+    auto f = cn->append("461", " 0", exchange, kCnmarc, kOrg);
+    ASSERT_EQ(f->subfields()->count(), 2);
+    EXPECT_EQ(f->subfields()->Item(1)->subcontent, "2001 |aTitle");
+    EXPECT_EQ(f->subfields()->Item(2)->subcontent, "700 1|aName");
+    EXPECT_EQ(f->content(), "|12001 |aTitle|1700 1|aName");
+
+    auto us = makeRecord(kUsmarc, {});
+    EXPECT_EQ(us->append("461", " 0", exchange, kUsmarc, kOrg)->subfields()->count(), 4);
+
+    // The text form of an embedded field splits only at "|1" as well.
+    auto inserted = cn->insert("604", "  ", "|12001 |aTitle|1700 1|aName", -1);
+    EXPECT_EQ(inserted->subfields()->count(), 2);
+}
+
+TEST(RecordModel, TextFormParsing)
+{
+    struct Case { const char* content; QStringList expected; };
+    const Case cases[] = {
+        {"|a", {"|a="}},
+        {"|", {}},
+        {"|aABC|", {"|a=ABC"}},
+        {"", {"="}},
+        {"|aTitle|bSub|c", {"|a=Title", "|b=Sub", "|c="}},
+        {"xyz|bB", {"xy=z", "|b=B"}},
+    };
+    auto record = makeRecord(kUsmarc, {});
+    for (const Case& c : cases) {
+        auto f = record->insert("500", "  ", u(c.content), -1);
+        QStringList got;
+        for (int i = 1; i <= f->subfields()->count(); ++i)
+            got << f->subfields()->Item(i)->subid + "=" + f->subfields()->Item(i)->subcontent;
+        EXPECT_EQ(got, c.expected) << c.content;
+        EXPECT_EQ(f->content(), u(c.content));
+    }
+}
+
+TEST(RecordModel, ControlFields)
+{
+    auto us = makeRecord(kUsmarc, {});
+    EXPECT_EQ(us->insert("008", "10", "|afixed", -1)->subfields(), nullptr);
+    auto cn = makeRecord(kCnmarc, {});
+    EXPECT_EQ(cn->insert("001", "", "123", -1)->subfields(), nullptr);
+    EXPECT_NE(cn->insert("100", "  ", "|a2024", -1)->subfields(), nullptr);
+    EXPECT_EQ(cn->Item(1)->content(), "123");
+}
+
+TEST(RecordModel, SubfieldCollection)
+{
+    colsubfield subs;
+    EXPECT_EQ(subs.insert("|a", "x", 1), nullptr);
+    subs.append("|a", "x");
+    EXPECT_EQ(subs.insert("|b", "y", 2), nullptr);          // count + 1 is append's
+    EXPECT_EQ(subs.insert("|0", "z", 1)->subid, "|0");
+    EXPECT_EQ(subs.Item(2)->subcontent, "x");
+    EXPECT_EQ(subs.remove(0, false), 0);
+    EXPECT_EQ(subs.remove(1, false), 1);
+    EXPECT_EQ(subs.remove(1, false), 2);                     // the only one: placeholder
+    ASSERT_EQ(subs.count(), 1);
+    EXPECT_TRUE(subs.Item(1)->subid.isEmpty());
+    EXPECT_EQ(subs.remove(1, true), 1);
+    EXPECT_EQ(subs.count(), 0);
+    EXPECT_EQ(errorOf([&] { subs.Item(1); }), vb::SubscriptOutOfRange);
+}
+
+TEST(RecordModel, ContentRefreshAndSort)
+{
+    field f;
+    f.subfields()->append("|a", "x");
+    f.subfields()->append("|b", "");
+    EXPECT_EQ(f.contentrefresh(), "|ax|b");
+    EXPECT_TRUE(f.content().isEmpty());                    // not stored
+    field control;
+    control.setSubfields(nullptr);
+    EXPECT_EQ(control.contentrefresh(), "");
+
+    colfield record;
+    for (auto [tag, content] : {std::pair{"245", "first"}, {"100", "n"}, {"245", "second"}, {"001", "1"}}) {
+        auto item = std::make_shared<field>();
+        item->setId(tag);
+        item->setContent(content);
+        record.append_field(item);
+    }
+    record.sort();
+    EXPECT_EQ(tags(record).join(' '), "001 100 245 245");
+    EXPECT_EQ(record.Item(3)->content(), "first");
+}
