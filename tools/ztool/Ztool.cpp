@@ -1,0 +1,372 @@
+#include "tools/ztool/Ztool.h"
+
+#include <QFile>
+
+#ifdef ZTOOL_WITH_RECORD
+#include "record/MarcLines.h"
+#endif
+
+namespace {
+
+int updateAction(const QString& name)
+{
+    if (name == QLatin1String("insert"))
+        return 1;
+    if (name == QLatin1String("replace"))
+        return 2;
+    if (name == QLatin1String("delete"))
+        return 3;
+    if (name == QLatin1String("special"))
+        return 5;
+    return 0;
+}
+
+QString noneIfDash(const QString& value)
+{
+    return value == QLatin1String("-") ? QString() : value;
+}
+
+// ISO 2709 records of a file, cut by the length in each leader.
+QList<QByteArray> readRecordFile(const QString& path, bool* ok)
+{
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    QList<QByteArray> records;
+    qsizetype from = 0;
+    while (*ok && from + 5 <= bytes.size()) {
+        bool number = false;
+        const int length = bytes.mid(from, 5).toInt(&number);
+        if (!number || length < 25 || from + length > bytes.size())
+            break;
+        records.append(bytes.mid(from, length));
+        from += length;
+    }
+    return records;
+}
+
+// A Term text of a Unicode session: hex of the UTF-8 bytes of "term count".
+QString unhex(const QString& text)
+{
+    return QString::fromUtf8(QByteArray::fromHex(text.toLatin1()));
+}
+
+} // namespace
+
+Ztool::Ztool(Tarnic& control, QTextStream& out, int timeoutMs)
+    : m_control(control), m_driver(control, timeoutMs), m_out(out)
+{
+}
+
+void Ztool::addSecret(const QString& secret)
+{
+    if (!secret.isEmpty())
+        m_secrets.append(secret);
+}
+
+QStringList Ztool::splitArguments(const QString& line)
+{
+    QStringList args;
+    QString current;
+    bool quoted = false, inArgument = false;
+    for (QChar c : line) {
+        if (c == u'\'') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (c == u' ' && !quoted) {
+            if (inArgument)
+                args.append(current);
+            current.clear();
+            inArgument = false;
+        } else {
+            current.append(c);
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        args.append(current);
+    return args;
+}
+
+bool Ztool::connectTarget()
+{
+    if (!m_control.Connect()) {
+        error(QStringLiteral("connect ") + m_control.Status());
+        return false;
+    }
+    const std::optional<OriginDriver::Event> event = await({"OnConnected"}, "connect");
+    if (!event)
+        return false;
+    if (event->name != QLatin1String("OnConnected") || event->intArg(0) != 0) {
+        error(QStringLiteral("connect failed %1").arg(event->intArg(0)));
+        return false;
+    }
+    return true;
+}
+
+void Ztool::execute(const QString& line)
+{
+    const QStringList words = splitArguments(line.trimmed());
+    if (words.isEmpty() || words.first().startsWith(u'#'))
+        return;
+    const QString command = words.first();
+    const QStringList args = words.mid(1);
+    try {
+        if (command == QLatin1String("init")) init(args);
+        else if (command == QLatin1String("search")) search(args);
+        else if (command == QLatin1String("present")) present(args);
+        else if (command == QLatin1String("update")) update(args);
+        else if (command == QLatin1String("close")) close();
+        else if (command == QLatin1String("scan")) scan(args);
+        else if (command == QLatin1String("sort")) sort(args);
+        else if (command == QLatin1String("delete")) deleteSet(args);
+        else if (command == QLatin1String("explain")) explain();
+        else if (command == QLatin1String("resource")) resourceReport();
+        else error(QStringLiteral("unknown command ") + command);
+    } catch (const TarnicError& e) {
+        error(QStringLiteral("%1 %2").arg(command, QString::fromUtf8(e.what())));
+    }
+    m_out.flush();
+}
+
+std::optional<OriginDriver::Event> Ztool::await(std::initializer_list<const char*> names,
+                                                const char* command)
+{
+    std::optional<OriginDriver::Event> event = m_driver.waitFor(names);
+    if (!event)
+        error(QStringLiteral("timeout ") + QLatin1String(command));
+    else if (event->name == QLatin1String("OnClosed"))
+        error(QStringLiteral("closed %1 %2").arg(event->intArg(0)).arg(event->intArg(1)));
+    return event;
+}
+
+void Ztool::init(const QStringList& args)
+{
+    if (args.size() != 3)
+        return error(QStringLiteral("usage: init USER PASSWORD CHARSET"));
+    addSecret(noneIfDash(args[1]));
+    if (!m_control.Init(noneIfDash(args[0]), noneIfDash(args[1]), noneIfDash(args[2]), false, 3))
+        return error(QStringLiteral("init not sent ") + m_control.ErrorMsg());
+    const std::optional<OriginDriver::Event> event = await({"OnInitResponse"}, "init");
+    if (!event || event->name != QLatin1String("OnInitResponse"))
+        return;
+    if (event->boolArg(7))
+        print(QStringLiteral("init ok"));
+    else
+        print(QStringLiteral("init refused %1 %2").arg(event->intArg(8)).arg(event->textArg(9)));
+}
+
+void Ztool::search(const QStringList& args)
+{
+    if (args.size() < 2 || args.size() > 3)
+        return error(QStringLiteral("usage: search DB[,DB...] QUERY [SET]"));
+    const QString set = args.size() == 3 ? args[2] : QStringLiteral("default");
+    if (!m_control.Search(QString(), set, args[0], args[1]))
+        return error(QStringLiteral("search not sent ") + m_control.ErrorMsg());
+    const std::optional<OriginDriver::Event> event = await({"OnSearchResponse"}, "search");
+    if (!event || event->name != QLatin1String("OnSearchResponse"))
+        return;
+    m_lastSet = set;
+    if (!event->boolArg(3))
+        return error(QStringLiteral("search %1 %2").arg(event->intArg(4)).arg(event->textArg(5)));
+    print(QStringLiteral("hits %1").arg(event->intArg(1)));
+}
+
+void Ztool::present(const QStringList& args)
+{
+    if (args.size() < 2 || args.size() > 3)
+        return error(QStringLiteral("usage: present START COUNT [B|F]"));
+    const int start = args[0].toInt();
+    const int count = args[1].toInt();
+    const bool full = args.size() == 3 && args[2] == QLatin1String("F");
+    // The target may answer with fewer records than asked (message size): ask again
+    // for the rest until all have come or the target sends none.
+    QList<QByteArray> records;
+    while (records.size() < count) {
+        const int next = start + int(records.size());
+        const int wanted = count - int(records.size());
+        const bool sent = full ? m_control.FullPresent(QString(), m_lastSet, next, wanted)
+                               : m_control.Present(QString(), m_lastSet, next, wanted, QString());
+        if (!sent)
+            return error(QStringLiteral("present not sent ") + m_control.ErrorMsg());
+        const std::optional<OriginDriver::Event> event = await({"OnPresentResponse"}, "present");
+        if (!event || event->name != QLatin1String("OnPresentResponse"))
+            return;
+        const int status = event->intArg(2);
+        if (status != 0 && event->records.isEmpty())
+            return error(QStringLiteral("present %1 %2 %3")
+                             .arg(status).arg(event->intArg(3)).arg(event->textArg(4)));
+        if (event->records.isEmpty())
+            break;
+        records += event->records;
+    }
+    print(QStringLiteral("records %1").arg(records.size()));
+    printRecords(records);
+}
+
+QString Ztool::recordCharset(const QByteArray& record) const
+{
+    if (!m_recordCharset.isEmpty())
+        return m_recordCharset;
+    // MARC 21 says by leader/09 whether a record is Unicode ('a') or MARC-8 (blank);
+    // the record reader decodes both from "utf-8".
+    const char coding = record.size() > 9 ? record.at(9) : ' ';
+    if (coding == 'a' || coding == ' ')
+        return QStringLiteral("utf-8");
+    return QStringLiteral("GBK");
+}
+
+void Ztool::printRecords(const QList<QByteArray>& records)
+{
+    for (const QByteArray& record : records) {
+#ifdef ZTOOL_WITH_RECORD
+        bool ok = true;
+        QString lines = marcLines(record, recordCharset(record), &ok);
+        if (lines.endsWith(u'\n'))
+            lines.chop(1);
+        print(lines);
+        if (!ok)
+            error(QStringLiteral("record not read whole"));
+#else
+        print(QStringLiteral("record %1 octets").arg(record.size()));
+        print(QString());
+#endif
+    }
+}
+
+void Ztool::update(const QStringList& args)
+{
+    if (args.size() < 4 || args.size() > 5)
+        return error(QStringLiteral("usage: update ACTION DB SYNTAX-OID FILE [PACKAGE-OID]"));
+    const int action = updateAction(args[0]);
+    if (action == 0)
+        return error(QStringLiteral("unknown update action ") + args[0]);
+    bool readable = false;
+    const QList<QByteArray> records = readRecordFile(args[3], &readable);
+    if (!readable || records.isEmpty())
+        return error(QStringLiteral("no ISO 2709 record in ") + args[3]);
+    if (args.size() == 5)
+        m_control.setUpdatePackageOid(args[4]);
+    for (const QByteArray& record : records) {
+        if (!m_control.PrepareUploadRecord(int(record.size())))
+            return error(QStringLiteral("update ") + m_control.ErrorMsg());
+        m_control.setUploadRecordBytes(record);
+        m_control.setRecordSyntax(args[2]);
+        if (!m_control.Upload(args[1], action))
+            return error(QStringLiteral("update not sent ") + m_control.ErrorMsg());
+        const std::optional<OriginDriver::Event> event = await({"OnESResponse"}, "update");
+        if (!event || event->name != QLatin1String("OnESResponse"))
+            return;
+        print(QStringLiteral("es %1 update %2 code %3 esError '%4' updateError '%5' msg '%6'")
+                  .arg(event->intArg(0)).arg(event->intArg(2)).arg(event->intArg(4))
+                  .arg(event->textArg(1), event->textArg(3), event->textArg(5)));
+    }
+}
+
+void Ztool::close()
+{
+    if (!m_control.Close(QString(), 0))
+        return error(QStringLiteral("close not sent"));
+    const std::optional<OriginDriver::Event> event = m_driver.waitFor({"OnClosed"});
+    if (!event)
+        return error(QStringLiteral("timeout close"));
+    print(QStringLiteral("closed %1").arg(event->intArg(1)));
+}
+
+void Ztool::scan(const QStringList& args)
+{
+    if (args.size() != 3)
+        return error(QStringLiteral("usage: scan DB TERM-QUERY COUNT"));
+    if (!m_control.Scan(args[0], args[1], 0, args[2].toInt(), 1))
+        return error(QStringLiteral("scan not sent ") + m_control.ErrorMsg());
+    const std::optional<OriginDriver::Event> event = await({"OnScanResponse"}, "scan");
+    if (!event || event->name != QLatin1String("OnScanResponse"))
+        return;
+    const int status = event->intArg(0);
+    if (status == 6)
+        return error(QStringLiteral("scan %1 %2").arg(event->intArg(2)).arg(event->textArg(3)));
+    const int session = m_control.UsingUnicode();
+    const bool hex = session == Tarnic::CharsetUtf8 || session == Tarnic::CharsetUcs2;
+    for (const QString& term : event->terms)
+        print(hex ? unhex(term) : term);
+}
+
+void Ztool::sort(const QStringList& args)
+{
+    if (args.size() != 2)
+        return error(QStringLiteral("usage: sort SET KEYS"));
+    if (!m_control.Sort(args[0], args[0], QString(), args[1]))
+        return error(QStringLiteral("sort not sent ") + m_control.ErrorMsg());
+    const std::optional<OriginDriver::Event> event = await({"OnSortResponse"}, "sort");
+    if (!event || event->name != QLatin1String("OnSortResponse"))
+        return;
+    print(QStringLiteral("sort %1 %2 %3 %4")
+              .arg(event->intArg(0)).arg(event->intArg(1)).arg(event->intArg(2))
+              .arg(event->textArg(3)));
+}
+
+void Ztool::deleteSet(const QStringList& args)
+{
+    if (args.size() != 1)
+        return error(QStringLiteral("usage: delete SET"));
+    if (!m_control.Delete(args[0]))
+        return error(QStringLiteral("delete not sent ") + m_control.ErrorMsg());
+    const std::optional<OriginDriver::Event> event = await({"OnDeleteResponse"}, "delete");
+    if (!event || event->name != QLatin1String("OnDeleteResponse"))
+        return;
+    if (event->boolArg(0))
+        print(QStringLiteral("deleted"));
+    else
+        print(QStringLiteral("delete failed %1 %2").arg(event->intArg(1)).arg(event->textArg(2)));
+}
+
+void Ztool::explain()
+{
+    const QString set = QStringLiteral("explain");
+    if (!m_control.ExplainSearch(set, QStringLiteral("DatabaseInfo/1")))
+        return error(QStringLiteral("explain not sent ") + m_control.ErrorMsg());
+    const std::optional<OriginDriver::Event> found = await({"OnSearchResponse"}, "explain");
+    if (!found || found->name != QLatin1String("OnSearchResponse"))
+        return;
+    if (!found->boolArg(3))
+        return error(QStringLiteral("explain %1 %2").arg(found->intArg(4)).arg(found->textArg(5)));
+    const int hits = found->intArg(1);
+    print(QStringLiteral("explain %1").arg(hits));
+    if (hits <= 0)
+        return;
+    if (!m_control.ExplainPresent(set, 1, hits))
+        return error(QStringLiteral("explain present not sent ") + m_control.ErrorMsg());
+    const std::optional<OriginDriver::Event> records = await({"OnPresentResponse"}, "explain");
+    if (!records || records->name != QLatin1String("OnPresentResponse"))
+        return;
+    for (const QByteArray& record : records->records) {
+        print(QString::fromUtf8(record).trimmed());
+        print(QString());
+    }
+}
+
+void Ztool::resourceReport()
+{
+    if (!m_control.ResourceReport())
+        return error(QStringLiteral("resource report not sent ") + m_control.ErrorMsg());
+    const std::optional<OriginDriver::Event> event =
+        await({"OnResourceReportResponse"}, "resource");
+    if (!event || event->name != QLatin1String("OnResourceReportResponse"))
+        return;
+    print(QStringLiteral("report %1 %2 %3 %4")
+              .arg(event->intArg(0)).arg(event->intArg(1)).arg(event->intArg(2))
+              .arg(event->textArg(4)));
+}
+
+void Ztool::print(const QString& line)
+{
+    QString text = line;
+    for (const QString& secret : std::as_const(m_secrets))
+        text.replace(secret, QStringLiteral("***"));
+    m_out << text << '\n';
+}
+
+void Ztool::error(const QString& text)
+{
+    print(QStringLiteral("error ") + text);
+}

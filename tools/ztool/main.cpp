@@ -1,0 +1,111 @@
+// ztool: a scriptable Z39.50 origin on the Tarnic control, for tests, benchmarks and
+// diagnosis. It connects to HOST:PORT (optionally through a SOCKS5 proxy), reads
+// commands from standard input, one a line, and answers each in order:
+//
+//   init USER PASSWORD CHARSET         each "-" for none; "init ok" or "init refused ..."
+//   search DB[,DB...] QUERY [SET]      QUERY in the control's postfix form; "hits N"
+//   present START COUNT [B|F]          the records of the last search, as MARC lines
+//   update ACTION DB SYNTAX-OID FILE [PACKAGE-OID]
+//                                      insert, replace, delete or special; "es ..."
+//   scan DB TERM-QUERY COUNT           one "TERM COUNT" line per entry
+//   sort SET KEYS                      sorts SET into itself; "sort STATUS SET-STATUS CODE TEXT"
+//   delete SET                         "deleted" or "delete failed CODE TEXT"
+//   explain                            the target's Explain database records as text
+//   resource                           "report STATUS CURRENT TOTAL TEXT"
+//   close
+//
+// Arguments are separated by blanks; an argument in single quotes may hold blanks
+// ('computer/4 collins/1003 and'). Errors print a line starting "error" and the tool
+// goes on with the next command. Passwords are never printed.
+
+#include "tools/ztool/Ztool.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+struct Endpoint
+{
+    QString host;
+    int port = 0;
+};
+
+bool parseEndpoint(const QString& text, Endpoint* endpoint)
+{
+    const qsizetype colon = text.lastIndexOf(u':');
+    bool ok = false;
+    endpoint->host = text.left(colon);
+    endpoint->port = colon > 0 ? text.mid(colon + 1).toInt(&ok) : 0;
+    return ok && !endpoint->host.isEmpty() && endpoint->port > 0 && endpoint->port <= 65535;
+}
+
+int usage(QTextStream& err)
+{
+    err << "usage: ztool [--socks HOST:PORT [--socks-user U --socks-pass P]] [--timeout MS]\n"
+           "             [--charset RECORD-CHARSET] HOST:PORT < commands\n";
+    err.flush();
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+
+    Endpoint target, proxy;
+    QString proxyUser, proxyPassword, recordCharset;
+    int timeoutMs = 20000;
+    bool useProxy = false;
+    while (args.size() > 1) {
+        const QString option = args.takeFirst();
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--socks")) {
+            if (!parseEndpoint(value, &proxy))
+                return usage(err);
+            useProxy = true;
+        } else if (option == QLatin1String("--socks-user")) {
+            proxyUser = value;
+        } else if (option == QLatin1String("--socks-pass")) {
+            proxyPassword = value;
+        } else if (option == QLatin1String("--timeout")) {
+            timeoutMs = value.toInt();
+        } else if (option == QLatin1String("--charset")) {
+            recordCharset = value;
+        } else {
+            return usage(err);
+        }
+    }
+    if (args.size() != 1 || !parseEndpoint(args.first(), &target))
+        return usage(err);
+
+    Tarnic control;
+    control.setServer(target.host);
+    control.setPort(target.port);
+    if (useProxy) {
+        control.setUseProxy(true);
+        control.setProxyServer(proxy.host);
+        control.setProxyPort(proxy.port);
+        control.setProxyUserName(proxyUser);
+        control.setProxyPassword(proxyPassword);
+    }
+    Ztool tool(control, out, timeoutMs);
+    tool.addSecret(proxyPassword);
+    tool.setRecordCharset(recordCharset);
+    tool.connectTarget();
+
+    std::string line;
+    while (std::getline(std::cin, line))
+        tool.execute(QString::fromLocal8Bit(line));
+    out.flush();
+    return 0;
+}
