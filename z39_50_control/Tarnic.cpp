@@ -239,18 +239,16 @@ void Tarnic::requireInit(const char* property) const
 
 QByteArray Tarnic::toTarget(const QString& text)
 {
+    // A character the code page lacks goes as '?', as the system's conversions do.
     QByteArray bytes;
-    if (platform::wideToMultiByte(platform::CP_ACP, text, &bytes))
-        return bytes;
-    // A character the code page lacks: send what converted rather than nothing.
-    return bytes.isEmpty() && !text.isEmpty() ? text.toUtf8() : bytes;
+    platform::wideToMultiByte(platform::CP_ACP, text, &bytes);
+    return bytes;
 }
 
 QString Tarnic::fromTarget(const QByteArray& bytes)
 {
+    // Bytes that are no text in the code page arrive as replacement characters.
     QString text;
-    if (platform::multiByteToWide(platform::CP_ACP, bytes, &text))
-        return text;
-    // Bytes that are no valid text in the code page still reach the host one by one.
-    return QString::fromLatin1(bytes);
+    platform::multiByteToWide(platform::CP_ACP, bytes, &text);
+    return text;
 }

@@ -3,34 +3,18 @@
 
 #include "z39_50_control/Tarnic.h"
 
+#include "z39_50_control/LeadingInteger.h"
 #include "z39_50_control/TarnicDecode.h"
 #include "z39_50_control/TarnicStrings.h"
 #include "z39_50_control/ber/Ber.h"
 
 #include <algorithm>
-#include <climits>
 
 using namespace TarnicDecode;
 
 namespace {
 
 constexpr char kUsmarc[] = "1.2.840.10003.5.10";
-
-// A decimal number with optional leading blanks and sign; text that does not begin
-// with one reads as 0, and values beyond 32 bits stop at the limit.
-qint64 leadingInteger(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
-        value = qMin<qint64>(value * 10 + (text[i].unicode() - '0'), qint64(INT_MAX) + 1);
-    return negative ? -value : qMin<qint64>(value, INT_MAX);
-}
 
 } // namespace
 
