@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +35,11 @@ QString notNull(const QString& text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
+
+// Another process's change shows at a read at most this much later; a change by
+// another store of this process (g_writeGeneration) shows at once.
+constexpr std::chrono::milliseconds kRecheckInterval{20};
+std::atomic<quint64> g_writeGeneration{0};
 
 QStringList splitPath(const QString& path)
 {
@@ -141,7 +148,7 @@ public:
     bool exec(const QString& sql);
     bool loadTree();
     // Reloads the in-memory copy when another connection changed the file.
-    void refresh();
+    void refresh(bool force = false);
     Node* find(const QStringList& parts) const;
 
     // Each write runs as one immediate transaction. The in-memory copy follows
@@ -175,6 +182,8 @@ public:
     bool isOpen = false;
     bool scrubLog = false;
     qint64 dataVersion = -1;
+    quint64 seenGeneration = 0;
+    std::chrono::steady_clock::time_point lastCheck;
     Node root;
     TextProtector protector;
     mutable std::recursive_mutex mutex;
@@ -298,9 +307,19 @@ bool SettingsStore::Impl::loadTree()
     return true;
 }
 
-void SettingsStore::Impl::refresh()
+void SettingsStore::Impl::refresh(bool force)
 {
-    if (!isOpen || !versionQuery->exec() || !versionQuery->next())
+    if (!isOpen)
+        return;
+    // Asking the file costs more than a read from memory, so reads ask only now
+    // and then, or at once when another store of this process has written.
+    const auto now = std::chrono::steady_clock::now();
+    const quint64 generation = g_writeGeneration.load(std::memory_order_acquire);
+    if (!force && generation == seenGeneration && now - lastCheck < kRecheckInterval)
+        return;
+    lastCheck = now;
+    seenGeneration = generation;
+    if (!versionQuery->exec() || !versionQuery->next())
         return;
     const qint64 version = versionQuery->value(0).toLongLong();
     versionQuery->finish();
@@ -328,7 +347,7 @@ bool SettingsStore::Impl::begin()
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     // Another process may have written since our last look; plan on its state.
-    refresh();
+    refresh(true);
     return true;
 }
 
@@ -344,6 +363,8 @@ bool SettingsStore::Impl::commit()
     if (scrubLog)
         exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     scrubLog = false;
+    // Tells the other stores of this process to look at the file at their next read.
+    g_writeGeneration.fetch_add(1, std::memory_order_acq_rel);
     return true;
 }
 

@@ -43,11 +43,15 @@ public:
     {
         std::lock_guard lock(m_mutex);
         load();
-        const auto it = m_entries.constFind(entryKey(id, language));
-        if (it != m_entries.cend())
-            return *it;
-        if (language != 2052)
-            return m_entries.value(entryKey(id, 2052));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto it = m_entries.constFind(entryKey(id, language));
+            if (it == m_entries.cend() && language != 2052)
+                it = m_entries.constFind(entryKey(id, 2052));
+            if (it != m_entries.cend())
+                return *it;
+            if (!reloadIfNewFiles())
+                break;
+        }
         return QString();
     }
 
@@ -55,7 +59,8 @@ public:
     {
         std::lock_guard lock(m_mutex);
         load();
-        return m_entries.contains(entryKey(id, language));
+        return m_entries.contains(entryKey(id, language))
+               || (reloadIfNewFiles() && m_entries.contains(entryKey(id, language)));
     }
 
     void reload()
@@ -66,16 +71,31 @@ public:
     }
 
 private:
+    static QStringList tableFiles()
+    {
+        return QDir(QStringLiteral(":/strings")).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    }
+
     void load()
     {
         if (m_loaded)
             return;
         m_loaded = true;
         m_entries.clear();
-        const QDir dir(QStringLiteral(":/strings"));
-        const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
-        for (const QString& name : files)
-            loadFile(dir.filePath(name));
+        m_files = tableFiles();
+        for (const QString& name : std::as_const(m_files))
+            loadFile(QStringLiteral(":/strings/") + name);
+    }
+
+    // A library whose resources were registered after the first use brings its
+    // entries in at the first miss.
+    bool reloadIfNewFiles()
+    {
+        if (tableFiles() == m_files)
+            return false;
+        m_loaded = false;
+        load();
+        return true;
     }
 
     void loadFile(const QString& path)
@@ -112,6 +132,7 @@ private:
 
     std::mutex m_mutex;
     bool m_loaded = false;
+    QStringList m_files;
     QHash<quint64, QString> m_entries;
 };
 

@@ -157,6 +157,25 @@ TEST_F(SettingsStoreTest, ChangesOfAnotherConnectionAreSeenAtTheNextRead)
     EXPECT_EQ(names(second->readSection(kClientKey, "ConOnline\\Version")), "UpFile=T");
 }
 
+TEST_F(SettingsStoreTest, ChangesOfAnotherProcessAreSeen)
+{
+    auto store = open();
+    EXPECT_EQ(store->readSetting(kClientKey, "ConOnline\\Version", "append"), QString());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SettingsStore writer(storeFile());
+        ::_exit(writer.writeSetting(kClientKey, "ConOnline\\Version", "append", "T") ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Reads look at the file again at least every few milliseconds.
+    ::usleep(50000);
+    EXPECT_EQ(store->readSetting(kClientKey, "ConOnline\\Version", "append"), "T");
+    EXPECT_TRUE(store->deleteSetting(kClientKey, "ConOnline\\Version", "append"));
+}
+
 TEST_F(SettingsStoreTest, PasswordsAreNeverStoredInClear)
 {
     const QString secret = QStringLiteral("S3cret-pw-中文");
