@@ -1,6 +1,6 @@
 // Quillcat: the cataloguing client.
 
-#include "shell/MDIMainForm.h"
+#include "platform/gui/QtMessageSink.h"
 #include "shell/RecordPrinter.h"
 #include "shell/StartUp.h"
 
@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quillcat"));
     shell::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 10));
+
+    platform::installQtMessageSink();
 
     shell::StartUp startUp(shell::StartUpEnvironment::forRunningProgram());
     if (startUp.run() != shell::StartUp::Outcome::Running)

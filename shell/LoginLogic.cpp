@@ -95,8 +95,6 @@ void LoginLogic::acceptLocalUser(const LocalUser& user)
     ShellState& state = shellState();
     state.loginresult = QStringLiteral("True");
     state.loginuser = user.username;
-    // The logged-in state is the user; the typed password is not kept.
-    state.loginpassword.clear();
     state.loginright = user.userright;
     state.loginuserid = user.userid;
 }

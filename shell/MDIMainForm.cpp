@@ -122,9 +122,14 @@ QMdiSubWindow* MDIMainForm::addChildWindow(ChildWindow* window)
             return existing;
         }
     }
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    const QSize wanted = window->size();
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    // Keep the size the window chose for itself, plus the frame around it.
+    if (sized)
+        sub->resize(wanted + (sub->size() - window->size()));
     return sub;
 }
 

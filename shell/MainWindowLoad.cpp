@@ -67,7 +67,6 @@ MainWindowLoad::Result MainWindowLoad::run()
     if (m_form)
         m_form->resize(8500 / kTwipsPerPixel, 6500 / kTwipsPerPixel);
     state.loginuser.clear();
-    state.loginpassword.clear();
     state.loginuserid = 0;
     state.loginright = 0;
     state.norightcheck = true;

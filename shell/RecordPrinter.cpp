@@ -1,6 +1,7 @@
 #include "shell/RecordPrinter.h"
 
 #include "platform/core/MessageSink.h"
+#include "record/colfield.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -104,6 +105,22 @@ void printText(const QList<PrintedField>& fields, const QString& header, const Q
         return;
     }
     document.print(&printer);
+}
+
+QList<PrintedField> printedFields(const colfield& record)
+{
+    QList<PrintedField> fields;
+    fields.reserve(record.count());
+    for (int i = 1; i <= record.count(); ++i) {
+        const FieldPtr f = record.Item(i);
+        fields.append({f->id(), f->indicator(), f->content(), !f->subfields()});
+    }
+    return fields;
+}
+
+void printText(const colfield& record, const QString& header, const QString& footer)
+{
+    printText(printedFields(record), header, footer);
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPrinter;
+class colfield;
 
 namespace shell {
 
@@ -38,5 +39,9 @@ bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
 // Prints that text on the current printer in one job; on a failure shows the
 // message, titled "Quillon", and prints nothing.
 void printText(const QList<PrintedField>& fields, const QString& header, const QString& footer);
+void printText(const colfield& record, const QString& header, const QString& footer);
+
+// The fields of a record as printText lays them out.
+QList<PrintedField> printedFields(const colfield& record);
 
 } // namespace shell

@@ -4,7 +4,8 @@
 // record hand-over to a new editor, the editor colours and the preloaded texts.
 // Everything here is touched from the one GUI thread only.
 
-#include <QByteArray>
+#include "record/colfield.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -59,10 +60,8 @@ struct ShellState
     QString userDataFolder;     // writable default home of the local store
 
     // The current local user is known by id and name; the password typed at
-    // login is never kept. loginpassword stays empty: callers that test both
-    // texts for "nobody logged in" test isLocalUserLoggedIn() instead.
+    // login is never kept (test isLocalUserLoggedIn() for "nobody logged in").
     QString loginuser;
-    QString loginpassword;
     int loginuserid = 0;
     int loginright = 0;
     bool localmode = false;
@@ -86,10 +85,9 @@ struct ShellState
     bool authorityPickMode = false;
     MDIMainForm* mainWindow = nullptr;
 
-    // Record hand-over to a new editor: the record in its ISO 2709 form with
-    // the character set it is encoded in.
-    QByteArray handoverRecord;
-    QString handoverRecordCharset;
+    // Record hand-over to a new editor; the editor copies the fields into its
+    // own record objects.
+    ColfieldPtr handoverRecord;
     QString handoverFormat;
     bool recordHandedOver = false;
     bool templateWindowFlag = false;

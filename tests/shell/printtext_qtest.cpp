@@ -2,6 +2,7 @@
 
 #include "support/ShellTestEnvironment.h"
 
+#include "record/colfield.h"
 #include "shell/RecordPrinter.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@ class PrintTextTest : public QObject
 private slots:
     void printsIntoPdf();
     void badFieldPrintsNothing();
+    void recordFieldsAsPrinted();
     void songTiMapsToAnInstalledCjkFont();
 };
 
@@ -50,6 +52,23 @@ void PrintTextTest::badFieldPrintsNothing()
     QCOMPARE(env.messages().shown.size(), 1);
     QCOMPARE(env.messages().shown[0].title, QStringLiteral("Quillon"));
     QVERIFY(!QFile::exists(pdf));
+}
+
+void PrintTextTest::recordFieldsAsPrinted()
+{
+    colfield record;
+    record.marctype = QStringLiteral("usmarc");
+    record.submarclen = 1;
+    record.insert(QStringLiteral("001"), QString(), QStringLiteral("ocm1"), -1);
+    record.insert(QStringLiteral("245"), QStringLiteral("10"), QStringLiteral("|aTitle|bSub"), -1);
+    const QList<PrintedField> fields = printedFields(record);
+    QCOMPARE(fields.size(), 2);
+    QVERIFY(fields[0].controlField);
+    QCOMPARE(fields[0].content, QStringLiteral("ocm1"));
+    QVERIFY(!fields[1].controlField);
+    QCOMPARE(fields[1].tag, QStringLiteral("245"));
+    QCOMPARE(fields[1].indicator, QStringLiteral("10"));
+    QCOMPARE(fields[1].content, QStringLiteral("|aTitle|bSub"));
 }
 
 void PrintTextTest::songTiMapsToAnInstalledCjkFont()
