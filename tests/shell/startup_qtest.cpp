@@ -10,6 +10,7 @@
 #include "shell/ResultWindow.h"
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"
+#include "platform/net/SingleInstance.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+
+#include <thread>
 
 using namespace shell;
 using shell::testing::ShellTestEnvironment;
@@ -63,6 +66,8 @@ private slots:
     void scheduleDefaults_data();
     void scheduleDefaults();
     void colourSettings();
+    void updaterCloseRequestEndsTheProgram();
+    void exitCommandEndsTheProgram();
 };
 
 void StartUpTest::secondInstanceIsRefused()
@@ -378,6 +383,41 @@ void StartUpTest::colourSettings()
     QCOMPARE(c.selbackcolor, 255);
     QCOMPARE(c.unmodifycolor, 16631739);
     QCOMPARE(c.zdcolor, 0xC0C0C0);
+}
+
+void StartUpTest::updaterCloseRequestEndsTheProgram()
+{
+    ShellTestEnvironment env;
+    const StartUpEnvironment startEnv = env.startUpEnvironment();
+    StartUp startUp(startEnv);
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    int ended = 0;
+    startUp.mainWindow()->endProgram = [&] { ++ended; };
+    bool answered = false;
+    std::thread updater([&] {
+        answered = platform::SingleInstance::requestClose(startEnv.instanceName, 5000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 5000);
+    QDeadlineTimer deadline(5000);
+    while (!answered && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    updater.join();
+    QVERIFY(answered);
+}
+
+void StartUpTest::exitCommandEndsTheProgram()
+{
+    ShellTestEnvironment env;
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    int ended = 0;
+    startUp.mainWindow()->endProgram = [&] { ++ended; };
+    startUp.mainWindow()->menuItem(QStringLiteral("mnuExit"))->trigger();
+    QCOMPARE(ended, 1);
+    // Closing the main window closes the children and ends the program too.
+    QVERIFY(startUp.mainWindow()->close());
+    QCOMPARE(ended, 2);
+    QVERIFY(shellState().resultWindows.free[1]);
 }
 
 QTEST_MAIN(StartUpTest)
