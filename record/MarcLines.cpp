@@ -17,23 +17,43 @@ QString leaderText(const QByteArray& isoRecord, const QString& charset)
     return set.decode(isoRecord.constData(), bytes);
 }
 
+void appendSubfield(QString& out, QStringView code, QStringView data)
+{
+    out += QLatin1String(" $");
+    out += code;
+    out += QLatin1Char(' ');
+    out += data;
+}
+
+// A MARC 21 field below 010 is kept as a control field even when it holds
+// indicators and subfields (as records of some national formats do); the dump
+// shows such a value the way its bytes are laid out.
+bool appendDelimitedValue(QString& out, const QString& value)
+{
+    constexpr char16_t delimiter = 0x1F;
+    if (value.size() < 3 || value.at(2) != QChar(delimiter))
+        return false;
+    out += QStringView(value).left(2);
+    for (QStringView part : QStringView(value).mid(3).split(QChar(delimiter)))
+        appendSubfield(out, part.left(1), part.mid(1));
+    return true;
+}
+
 void appendField(QString& out, const field& f)
 {
     out += f.id();
     out += QLatin1Char(' ');
     const ColsubfieldPtr subs = f.subfields();
     if (f.indicator().isEmpty() || !subs) {
-        out += f.content();
+        if (!appendDelimitedValue(out, f.content()))
+            out += f.content();
     } else {
         out += f.indicator();
         for (int i = 1; i <= subs->count(); ++i) {
             const SubfieldPtr item = subs->Item(i);
             if (item->subid.isEmpty() && item->subcontent.isEmpty())
                 continue;
-            out += QLatin1String(" $");
-            out += QStringView(item->subid).mid(1);
-            out += QLatin1Char(' ');
-            out += item->subcontent;
+            appendSubfield(out, QStringView(item->subid).mid(1), item->subcontent);
         }
     }
     out += QLatin1Char('\n');

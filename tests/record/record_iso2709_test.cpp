@@ -335,24 +335,35 @@ TEST(Iso2709Reader, FailureMessagesOnlyWhenAsked)
 
 TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
 {
-    const QList<QByteArray> records = splitRecords(readFixture("sample-utf8.mrc"));
-    ASSERT_EQ(records.size(), 24);
-    for (const QByteArray& original : records) {
-        const auto first = readIso2709(kUtf8, kUsmarc, false, false, original);
-        for (const QString charset : {"utf-8", "ucs-2", "unicode", "GBK", "1031"}) {
-            SCOPED_TRACE(charset.toStdString());
-            const QByteArray bytes = writeIso2709Quietly(charset, kUsmarc, *first);
-            if (charset == "GBK" || charset == "1031") {
-                if (bytes.isEmpty())
-                    continue;       // the two records with combining marks do not fit
-            }
-            ASSERT_FALSE(bytes.isEmpty());
+    struct Fixture { const char* file; const char* charset; int records; };
+    for (const Fixture& fixture : {Fixture{"sample-utf8.mrc", "utf-8", 24}, Fixture{"sample-gbk.mrc", "GBK", 24},
+                                   Fixture{"chinese-utf8.mrc", "utf-8", 2}, Fixture{"chinese-gbk.mrc", "GBK", 2}}) {
+        SCOPED_TRACE(fixture.file);
+        const QList<QByteArray> records = splitRecords(readFixture(fixture.file));
+        ASSERT_EQ(records.size(), fixture.records);
+        int written = 0;
+        for (const QByteArray& original : records) {
             Iso2709ReadStatus status;
-            const auto second = readIso2709(charset, kUsmarc, false, false, bytes, &status);
-            EXPECT_TRUE(status.ok());
-            EXPECT_EQ(describe(*second), describe(*first));
-            EXPECT_EQ(writeIso2709Quietly(charset, kUsmarc, *second), bytes);
+            const auto first = readIso2709(fixture.charset, kUsmarc, false, false, original, &status);
+            ASSERT_TRUE(status.ok());
+            // Records we write ourselves come back byte for byte.
+            if (writeIso2709Quietly(fixture.charset, kUsmarc, *first) == original)
+                ++written;
+            for (const QString charset : {"utf-8", "ucs-2", "unicode", "GBK", "2052", "1031"}) {
+                SCOPED_TRACE(charset.toStdString());
+                const QByteArray bytes = writeIso2709Quietly(charset, kUsmarc, *first);
+                if (bytes.isEmpty()) {
+                    // Only text the character set cannot hold may refuse a record.
+                    EXPECT_TRUE(charset == "GBK" || charset == "2052" || charset == "1031");
+                    continue;
+                }
+                const auto second = readIso2709(charset, kUsmarc, false, false, bytes, &status);
+                EXPECT_TRUE(status.ok());
+                EXPECT_EQ(describe(*second), describe(*first));
+                EXPECT_EQ(writeIso2709Quietly(charset, kUsmarc, *second), bytes);
+            }
         }
+        EXPECT_GT(written, 0);
     }
 }
 

@@ -1,0 +1,154 @@
+// marcdump against an independent reader: yaz-marcdump, run as a separate
+// process on the same files, must print the same records in the same line
+// format. Our record keeps its fields in tag order (block tags by block digit)
+// where yaz keeps the directory order, so both outputs are put in that order
+// before they are compared.
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString kData = QStringLiteral(RECORD_TEST_DATA);
+
+struct ProcessResult { int exitCode = -1; bool crashed = true; QByteArray out; QByteArray err; };
+
+ProcessResult run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ProcessResult result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.crashed = process.exitStatus() != QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+int orderKey(const QString& line)
+{
+    bool ok = false;
+    const int tag = line.left(3).toInt(&ok);
+    if (!ok)
+        return 100000;
+    return tag >= 100 ? (tag / 100) * 1000 : tag;
+}
+
+// Records (blocks separated by an empty line), each with its field lines in
+// record order.
+QList<QStringList> records(const QByteArray& output)
+{
+    QList<QStringList> out;
+    QStringList current;
+    for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        if (line.isEmpty()) {
+            if (!current.isEmpty())
+                out << current;
+            current.clear();
+            continue;
+        }
+        current << line;
+    }
+    if (!current.isEmpty())
+        out << current;
+    for (QStringList& record : out)
+        std::stable_sort(record.begin() + 1, record.end(),
+                         [](const QString& a, const QString& b) { return orderKey(a) < orderKey(b); });
+    return out;
+}
+
+class MarcdumpOracle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
+        if (m_yaz.isEmpty())
+            GTEST_SKIP() << "yaz-marcdump is not installed (package yaz); oracle comparison skipped";
+    }
+    QString m_yaz;
+};
+
+} // namespace
+
+TEST_F(MarcdumpOracle, SameRecordsAsYaz)
+{
+    struct Case { const char* file; const char* charset; QStringList yazArguments; int records; };
+    const Case cases[] = {
+        {"sample-utf8.mrc", "utf-8", {}, 24},
+        {"sample-gbk.mrc", "GBK", {"-f", "GBK", "-t", "UTF-8"}, 24},
+        {"chinese-utf8.mrc", "utf-8", {}, 2},
+        {"chinese-gbk.mrc", "GBK", {"-f", "GBK", "-t", "UTF-8"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = kData + QLatin1Char('/') + QLatin1String(c.file);
+        const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), {"-f", c.charset, file});
+        const ProcessResult yaz = run(m_yaz, c.yazArguments + QStringList{file});
+        ASSERT_FALSE(ours.crashed);
+        EXPECT_EQ(ours.exitCode, 0) << ours.err.toStdString();
+        ASSERT_FALSE(yaz.crashed);
+        const QList<QStringList> ourRecords = records(ours.out);
+        const QList<QStringList> yazRecords = records(yaz.out);
+        ASSERT_EQ(ourRecords.size(), c.records);
+        ASSERT_EQ(yazRecords.size(), c.records);
+        for (int i = 0; i < c.records; ++i)
+            EXPECT_EQ(ourRecords.at(i).join('\n').toStdString(), yazRecords.at(i).join('\n').toStdString())
+                << "record " << i + 1;
+    }
+}
+
+TEST_F(MarcdumpOracle, DamagedFilesGiveMessagesNotCrashes)
+{
+    QFile sample(kData + QStringLiteral("/sample-utf8.mrc"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray good = sample.readAll();
+    const int first = good.left(5).toInt();
+    QByteArray badLength = good;
+    badLength.replace(0, 5, "0x366");
+    QByteArray badBase = good.left(first);
+    badBase.replace(12, 5, "99999");
+    QByteArray outOfBounds = good.left(first);
+    outOfBounds.replace(31, 5, "90000");
+    QByteArray noTerminator = good.left(first - 1);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case { const char* name; QByteArray bytes; };
+    const Case cases[] = {
+        {"truncated file", good.left(good.size() / 2)},
+        {"non-digit length", badLength},
+        {"bad base address", badBase},
+        {"directory offset out of bounds", outOfBounds},
+        {"missing terminator", noTerminator},
+        {"garbage", QByteArray(5000, '\x9c')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(' ', '-'));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        for (const QStringList& arguments : {QStringList{path}, QStringList{"-n", path}}) {
+            const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), arguments);
+            ASSERT_FALSE(ours.crashed);
+            EXPECT_EQ(ours.exitCode, 1);
+            EXPECT_TRUE(ours.err.contains("marcdump: ")) << ours.err.toStdString();
+            const ProcessResult yaz = run(m_yaz, arguments);
+            EXPECT_FALSE(yaz.crashed);
+        }
+    }
+}
