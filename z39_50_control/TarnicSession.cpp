@@ -47,6 +47,18 @@ const char* optionsForFunction(int function)
     }
 }
 
+// A character-set proposal also asks for the negotiation model (option 17): standard
+// targets read the proposal only with it, and the union catalogue's ignore it.
+QByteArray requestedOptions(int function, bool proposesCharset)
+{
+    QByteArray options(optionsForFunction(function));
+    if (proposesCharset) {
+        options = options.leftJustified(18, 'n');
+        options[17] = 'y';
+    }
+    return options;
+}
+
 struct InitResponseData
 {
     QByteArray version;
@@ -258,7 +270,7 @@ QByteArray Tarnic::initRequest(const QString& userId, const QString& password, c
     if (!pdu)
         return QByteArray();
     berAddBitString(pdu, 3, BerContext, "yyy");
-    berAddBitString(pdu, 4, BerContext, optionsForFunction(function));
+    berAddBitString(pdu, 4, BerContext, requestedOptions(function, !code.isEmpty()));
     addInt(pdu, 5, kPreferredMessageSize);
     addInt(pdu, 6, kExceptionalRecordSize);
     m_userNameSent = false;

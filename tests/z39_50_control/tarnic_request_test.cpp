@@ -87,6 +87,14 @@ TEST_F(RequestTest, InitCharsetProposals)
     }
 }
 
+TEST_F(RequestTest, CharsetProposalAsksForTheNegotiationModel)
+{
+    // Standard targets read a proposal only with option 17; without one the options stay
+    // as the Function chose them.
+    const QByteArray pdu = TarnicTestAccess::initRequest(control, "", "", "utf-8", false, 0);
+    EXPECT_EQ(toHex(pdu.mid(6, 6)), "84 04 06 C0 02 40");
+}
+
 TEST_F(RequestTest, InitAsksForSessionResumptionBeforeTheCharset)
 {
     const QByteArray pdu = TarnicTestAccess::initRequest(control, "", "", "gbk", true, 0);
