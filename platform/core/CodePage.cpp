@@ -344,7 +344,11 @@ bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out)
         return false;
     }
     if (info->asciiCompatible && isAscii(bytes.constData(), bytes.size())) {
-        *out = QString::fromLatin1(bytes);
+        // Into the caller's buffer, which a loop over records reuses.
+        out->resize(bytes.size());
+        char16_t* dst = reinterpret_cast<char16_t*>(out->data());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            dst[i] = char16_t(bytes[i]);
         return true;
     }
     const IconvPair& pair = iconvCache().get(*info);
@@ -379,7 +383,11 @@ bool wideToMultiByte(int codePage, const QString& text, QByteArray* out)
         return false;
     }
     if (info->asciiCompatible && isAscii(text.constData(), text.size())) {
-        *out = text.toLatin1();
+        out->resize(text.size());
+        char* dst = out->data();
+        const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            dst[i] = char(src[i]);
         return true;
     }
     const IconvPair& pair = iconvCache().get(*info);

@@ -610,6 +610,13 @@ bool SettingsStore::deleteSetting(const QString& appKey, const QString& section,
 
 bool SettingsStore::deleteSection(const QString& appKey, const QString& section)
 {
+    // An empty part means a name the caller did not have (a blank host name):
+    // deleting the key above it instead would take its neighbours along.
+    const QStringList parts = section.split(QLatin1Char('\\'));
+    if (section.isEmpty() || parts.contains(QString())) {
+        d->lastError = QStringLiteral("section path with an empty part");
+        return false;
+    }
     return deleteKey(splitPath(appKey, section), true);
 }
 

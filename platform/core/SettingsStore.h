@@ -6,7 +6,8 @@
 //
 // Every write goes straight to an SQLite file in its own transaction; reads are
 // served from an in-memory copy that is reloaded when another process changed
-// the file, so callers read at every use and never cache.
+// the file, so callers read at every use and never cache. A store is used from
+// the thread that opened it (the GUI thread for the process-wide one).
 //
 // Values named passwd, NewPasswd, Password or NotifyPasswd (any letter case, in
 // any section) are kept encrypted with the user's key; they read back as clear
@@ -53,6 +54,9 @@ public:
     SettingPairs readSection(const QString& appKey, const QString& section) const;
     // False when the value or section was missing (the caller absorbs it).
     bool deleteSetting(const QString& appKey, const QString& section, const QString& name);
+    // Removes the section with its values and everything below it. Refuses an
+    // empty section and a path with an empty part ("Hosts\" with a blank host
+    // name), which would otherwise remove the keys above the one meant.
     bool deleteSection(const QString& appKey, const QString& section);
 
     // Key-level access by full path below the per-user root ("QuillcatClient\Hosts\x").

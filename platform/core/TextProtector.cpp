@@ -130,9 +130,8 @@ bool TextProtector::ensureKey(bool create) const
     const QByteArray path = QFile::encodeName(m_keyFile);
     bool ok = loadKeyFile(path, key);
     if (!ok && create && ::access(path.constData(), F_OK) != 0) {
-        ok = createKeyFile(path, key);
-        if (!ok && errno == EEXIST)
-            ok = loadKeyFile(path, key);   // another process made it first
+        // Another process may make it first; then its key is the one to use.
+        ok = createKeyFile(path, key) || loadKeyFile(path, key);
     }
     if (!ok) {
         sodium_free(key);

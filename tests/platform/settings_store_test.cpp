@@ -119,6 +119,10 @@ TEST_F(SettingsStoreTest, DeleteSectionRemovesItsSubtreeOnly)
     EXPECT_EQ(store->readSetting(kClientKey, "searchhostx", "keep"), "1");
     EXPECT_EQ(store->readSetting(kClientKey, "Hosts\\h1", "name"), "h1");
     EXPECT_FALSE(store->deleteSection(kClientKey, "searchhost"));
+    // A blank name never widens a delete to the key above.
+    EXPECT_FALSE(store->deleteSection(kClientKey, "Hosts\\"));
+    EXPECT_FALSE(store->deleteSection(kClientKey, ""));
+    EXPECT_TRUE(store->keyExists("QuillcatClient\\Hosts\\h1"));
     EXPECT_FALSE(store->deleteSetting(kClientKey, "Hosts\\h1", "missing"));
     auto reopened = open();
     EXPECT_FALSE(reopened->keyExists("QuillcatClient\\searchhost\\member"));
