@@ -12,7 +12,7 @@
 
 namespace {
 
-using TargetPdus::close;
+
 
 // What the connection reported, in order.
 struct Recorder {
@@ -44,7 +44,7 @@ struct Recorder {
 
 QByteArray closePdu(int reason)
 {
-    return close(reason, "bye");
+    return TargetPdus::close(reason, "bye");
 }
 
 class TransportTest : public ::testing::Test {

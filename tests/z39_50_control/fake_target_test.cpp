@@ -1,0 +1,141 @@
+// The scripted fake target itself: its PDU builders decode to what a target sends, and its
+// script handles echoing answers, reconnections and silence.
+
+#include "tests/z39_50_control/fake_target/FakeTarget.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TargetPdus;
+
+class TargetPdusTest : public ::testing::Test {
+protected:
+    const BerNode* parse(const QByteArray& pdu)
+    {
+        m_keep = pdu;
+        EXPECT_TRUE(berParse(m_keep, tree.get()));
+        return tree.get();
+    }
+    BerTree tree{berNewPool()};
+
+private:
+    QByteArray m_keep;
+};
+
+TEST_F(TargetPdusTest, InitResponseCarriesItsFieldsAndItems)
+{
+    InitResponse init;
+    init.result = false;
+    init.options = "yynnnnnnnnnnnny";
+    init.otherInfo = {binaryItem("LIB01"),
+                      externalItem("1.2.840.10003.100", {contextText(127, "http://notice")})};
+    const BerNode* pdu = parse(initResponse(init));
+    EXPECT_EQ(pdu->tag, InitResponseTag);
+    EXPECT_EQ(pdu->cls, BerContext);
+    EXPECT_EQ(berGetBitString(berFindChild(pdu, 3)), "yyy");
+    EXPECT_EQ(berGetBitString(berFindChild(pdu, 4)), "yynnnnnnnnnnnny");
+    EXPECT_EQ(berGetInteger(berFindChild(pdu, 12)), 0);
+    EXPECT_EQ(berGetString(berFindChild(pdu, 111)), "Scripted test target");
+    const BerNode* other = berFindChild(pdu, 201);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->count, 2);
+    EXPECT_EQ(berGetString(berFindPath(other, {16, 3})), "LIB01");
+    const BerNode* external = berFindChild(berNextSibling(berFirstChild(other)), 4);
+    EXPECT_EQ(berGetOid(berFirstChild(external)), "1.2.840.10003.100");
+    EXPECT_EQ(berGetString(berFindPath(external, {0, 127})), "http://notice");
+}
+
+TEST_F(TargetPdusTest, PresentResponseHoldsOctetAlignedRecords)
+{
+    Record marc;
+    marc.data = "00026nam";
+    marc.indirectReference = 3;
+    Record diagnostic;
+    diagnostic.diagnostic = Diagnostic{.condition = 14, .addinfo = "system error"};
+    const BerNode* pdu = parse(presentResponse({.presentStatus = 2, .records = {marc, diagnostic}}));
+    EXPECT_EQ(pdu->tag, PresentResponseTag);
+    EXPECT_EQ(berGetInteger(berFindChild(pdu, 24)), 2);
+    EXPECT_EQ(berGetInteger(berFindChild(pdu, 25)), 3);
+    EXPECT_EQ(berGetInteger(berFindChild(pdu, 27)), 2);
+    const BerNode* records = berFindChild(pdu, 28);
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->count, 2);
+    const BerNode* first = berFirstChild(records);
+    EXPECT_EQ(berGetString(berFindChild(first, 0)), "Default");
+    const BerNode* external = berFindPath(first, {1, 1, BerTagExternal});
+    ASSERT_NE(external, nullptr);
+    EXPECT_EQ(berGetOid(berFindChild(external, BerTagOid, BerUniversal)), kUsmarcOid);
+    EXPECT_EQ(berGetInteger(berFindChild(external, BerTagInteger, BerUniversal)), 3);
+    EXPECT_EQ(berGetString(berFindChild(external, 1, BerContext)), "00026nam");
+    const BerNode* surrogate = berFindPath(berNextSibling(first), {1, 2, 16});
+    EXPECT_EQ(berGetInteger(berFindChild(surrogate, BerTagInteger)), 14);
+    EXPECT_EQ(berGetString(berFindChild(surrogate, BerTagVisibleString)), "system error");
+}
+
+TEST_F(TargetPdusTest, SearchResponseAndClose)
+{
+    SearchResponse search;
+    search.resultCount = 5;
+    search.searchStatus = false;
+    search.diagnostic = Diagnostic{.condition = 114, .addinfo = "1016"};
+    const BerNode* pdu = parse(searchResponse(search));
+    EXPECT_EQ(berGetInteger(berFindChild(pdu, 23)), 5);
+    EXPECT_EQ(berGetInteger(berFindChild(pdu, 22)), 0);
+    const BerNode* diag = berFindChild(pdu, 130);
+    EXPECT_EQ(berGetInteger(berFindChild(diag, 2)), 114);
+    EXPECT_EQ(berGetString(berFindChild(diag, 26)), "1016");
+
+    EXPECT_EQ(TargetPdus::close(0, "not avaiable").toHex(' '),
+              QByteArray("bf 30 13 9f 81 53 01 00 83 0c 6e 6f 74 20 61 76 61 69 61 62 6c 65"));
+    EXPECT_GT(largePresentResponse(50000).size(), 49152);
+}
+
+TEST(FakeTargetScript, EchoesReconnectsAndFallsSilent)
+{
+    FakeTarget target;
+    target.expectPdu(SearchRequestTag)
+        .replyWith([](const QByteArray& request) { return TargetPdus::close(1, request.toHex()); })
+        .closeConnection()
+        .expectConnection()
+        .expectPdu(CloseTag)
+        .reply(TargetPdus::close(2))
+        .staySilent()
+        .reply(TargetPdus::close(3));   // never sent
+
+    const QByteArray request = constructed(SearchRequestTag, BerContext, {contextInteger(13, 1)});
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, target.port());
+    first.write(request);
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return first.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(first.readAll(), TargetPdus::close(1, request.toHex()));
+
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, target.port());
+    second.write(TargetPdus::close(0).left(3));
+    FakeTarget::waitUntil([] { return false; }, 20);
+    second.write(TargetPdus::close(0).mid(3));
+    ASSERT_TRUE(target.waitForScript(5000));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return second.bytesAvailable() >= TargetPdus::close(2).size(); }, 5000));
+    FakeTarget::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(second.readAll(), TargetPdus::close(2));
+    EXPECT_EQ(target.receivedPdus(), (QList<QByteArray>{request, TargetPdus::close(0)}));
+    EXPECT_EQ(target.receivedTags(), (QList<int>{SearchRequestTag, CloseTag}));
+    EXPECT_EQ(target.connectionCount(), 2);
+    EXPECT_TRUE(target.failures().isEmpty()) << target.failures().join('\n').toStdString();
+}
+
+TEST(FakeTargetScript, WrongTagIsAFailure)
+{
+    FakeTarget target;
+    target.expectPdu(InitRequestTag);
+    QTcpSocket origin;
+    origin.connectToHost(QHostAddress::LocalHost, target.port());
+    origin.write(TargetPdus::close(0));
+    ASSERT_TRUE(target.waitForScript(5000));
+    EXPECT_EQ(target.failures().size(), 1);
+}
+
+} // namespace
