@@ -58,6 +58,29 @@ void reportingErrors(Body body)
     }
 }
 
+// Sets the editors' two arguments, creates the window when the slot holds none
+// and sets its Tag, which runs its Load. Null when the window gave up and
+// closed itself during its Load.
+ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot, bool recordHandedOver,
+                              bool templateFlag, ChildWindow* (*create)())
+{
+    ShellState& state = shellState();
+    state.recordHandedOver = recordHandedOver;
+    state.templateWindowFlag = templateFlag;
+    ChildWindow* window = table.windows[slot];
+    if (!window) {
+        window = create();
+        table.windows[slot] = window;
+    }
+    window->setTag(QString::number(slot));
+    if (table.free[slot]) {
+        table.windows[slot] = nullptr;
+        window->deleteLater();
+        return nullptr;
+    }
+    return window;
+}
+
 } // namespace
 
 int getFreeResultSlot()
@@ -113,20 +136,10 @@ void openCatalogWindow(bool recordHandedOver, bool templateFlag)
         ShellState& state = shellState();
         const int slot = freeCatalogSlot();
         state.openingCatalogSlot = slot;
-        state.recordHandedOver = recordHandedOver;
-        state.templateWindowFlag = templateFlag;
-        ChildWindow* window = state.catalogWindows.windows[slot];
-        if (!window) {
-            window = createCatalogWindow();
-            state.catalogWindows.windows[slot] = window;
-        }
-        window->setTag(QString::number(slot));
-        if (state.catalogWindows.free[slot]) {
-            // The window gave up and closed itself during its Load.
-            state.catalogWindows.windows[slot] = nullptr;
-            window->deleteLater();
+        ChildWindow* window = loadEditorInSlot(state.catalogWindows, slot, recordHandedOver,
+                                               templateFlag, createCatalogWindow);
+        if (!window)
             return;
-        }
         window->setWindowTitle(window->windowTitle() + QString::number(slot));
         showChild(window);
     });
@@ -137,14 +150,10 @@ void openAuthorityWindow(bool recordHandedOver, bool templateFlag)
     reportingErrors([&] {
         ShellState& state = shellState();
         const int slot = freeAuthoritySlot();
-        state.recordHandedOver = recordHandedOver;
-        state.templateWindowFlag = templateFlag;
-        ChildWindow* window = state.authorityWindows.windows[slot];
-        if (!window) {
-            window = createAuthorityWindow();
-            state.authorityWindows.windows[slot] = window;
-        }
-        window->setTag(QString::number(slot));
+        ChildWindow* window = loadEditorInSlot(state.authorityWindows, slot, recordHandedOver,
+                                               templateFlag, createAuthorityWindow);
+        if (!window)
+            return;
         const QString caption = templateFlag ? QStringLiteral("规范模板窗体：")
                                              : QStringLiteral("规范编目窗体：");
         window->setWindowTitle(caption + QString::number(slot));

@@ -2,12 +2,11 @@
 // behind is taken over, and a close request reaches the running copy.
 
 #include "platform/net/SingleInstance.h"
+#include "support/ShellTestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <thread>
 
 using platform::SingleInstance;
 
@@ -42,15 +41,8 @@ void SingleInstanceTest::closeRequestReachesTheRunningCopy()
     SingleInstance running(name, dir.path());
     QVERIFY(running.acquire());
     QSignalSpy spy(&running, &SingleInstance::closeRequested);
-    bool answered = false;
-    std::thread updater([&] { answered = SingleInstance::requestClose(name, 5000); });
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
-    // Keep serving the socket until the requester has its answer.
-    QDeadlineTimer deadline(5000);
-    while (!answered && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    updater.join();
-    QVERIFY(answered);
+    QVERIFY(shell::testing::requestCloseWhileServing(name));
+    QCOMPARE(spy.count(), 1);
 }
 
 void SingleInstanceTest::closeRequestWithoutRunningCopy()

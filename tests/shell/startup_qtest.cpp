@@ -10,7 +10,6 @@
 #include "shell/ResultWindow.h"
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"
-#include "platform/net/SingleInstance.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,8 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
-
-#include <thread>
 
 using namespace shell;
 using shell::testing::ShellTestEnvironment;
@@ -393,16 +390,8 @@ void StartUpTest::updaterCloseRequestEndsTheProgram()
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     int ended = 0;
     startUp.mainWindow()->endProgram = [&] { ++ended; };
-    bool answered = false;
-    std::thread updater([&] {
-        answered = platform::SingleInstance::requestClose(startEnv.instanceName, 5000);
-    });
-    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 5000);
-    QDeadlineTimer deadline(5000);
-    while (!answered && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    updater.join();
-    QVERIFY(answered);
+    QVERIFY(shell::testing::requestCloseWhileServing(startEnv.instanceName));
+    QCOMPARE(ended, 1);
 }
 
 void StartUpTest::exitCommandEndsTheProgram()

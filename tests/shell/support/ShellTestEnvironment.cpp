@@ -5,8 +5,15 @@
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"
 
+#include "platform/net/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QUuid>
+
+#include <atomic>
+#include <thread>
 
 namespace shell::testing {
 
@@ -58,6 +65,21 @@ bool ShellTestEnvironment::createLocalStore(const QString& folder)
 {
     QDir().mkpath(folder);
     return LocalStore::createDatabase(QDir(folder).filePath(LocalStore::kFileName));
+}
+
+bool requestCloseWhileServing(const QString& name, int timeoutMs)
+{
+    std::atomic<bool> done = false;
+    bool answered = false;
+    std::thread requester([&] {
+        answered = platform::SingleInstance::requestClose(name, timeoutMs);
+        done = true;
+    });
+    QDeadlineTimer deadline(2 * timeoutMs);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    requester.join();
+    return answered;
 }
 
 } // namespace shell::testing

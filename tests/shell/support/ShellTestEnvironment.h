@@ -40,4 +40,8 @@ private:
     platform::ScriptedMessageSink m_messages;
 };
 
+// Asks the copy listening under name to close from another thread while this
+// thread keeps serving its events; true when the request was answered.
+bool requestCloseWhileServing(const QString& name, int timeoutMs = 5000);
+
 } // namespace shell::testing
