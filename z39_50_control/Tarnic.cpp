@@ -82,10 +82,8 @@ void Tarnic::setUsingUnicode(int charset)
 
 int Tarnic::RecordLength() const
 {
-    const RecordSlot* record = currentRecord();
-    if (!record)
-        throw TarnicError(TarnicError::GetNotSupported, "RecordLength");
-    return record->length();
+    const RecordSlot& record = requireRecord("RecordLength");
+    return record.length();
 }
 
 void Tarnic::setRecordLength(int)
@@ -95,10 +93,8 @@ void Tarnic::setRecordLength(int)
 
 QString Tarnic::RecordSyntax() const
 {
-    const RecordSlot* record = currentRecord();
-    if (!record)
-        throw TarnicError(TarnicError::GetNotSupported, "RecordSyntax");
-    return record->syntax;
+    const RecordSlot& record = requireRecord("RecordSyntax");
+    return record.syntax;
 }
 
 void Tarnic::setRecordSyntax(const QString& oid)
@@ -110,10 +106,8 @@ void Tarnic::setRecordSyntax(const QString& oid)
 
 QString Tarnic::RecordDatabaseName() const
 {
-    const RecordSlot* record = currentRecord();
-    if (!record)
-        throw TarnicError(TarnicError::GetNotSupported, "RecordDatabaseName");
-    return record->databaseName;
+    const RecordSlot& record = requireRecord("RecordDatabaseName");
+    return record.databaseName;
 }
 
 void Tarnic::setRecordDatabaseName(const QString&)
@@ -123,10 +117,8 @@ void Tarnic::setRecordDatabaseName(const QString&)
 
 int Tarnic::RecrodClass() const
 {
-    const RecordSlot* record = currentRecord();
-    if (!record)
-        throw TarnicError(TarnicError::GetNotSupported, "RecrodClass");
-    return qint16(record->indirectReference);
+    const RecordSlot& record = requireRecord("RecrodClass");
+    return qint16(record.indirectReference);
 }
 
 void Tarnic::setRecrodClass(int)

@@ -232,6 +232,7 @@ private:
     void showMessage(int stringId, const QString& text) const;
     void requireInit(const char* property) const;            // throws 394
     const RecordSlot* currentRecord() const;
+    const RecordSlot& requireRecord(const char* property) const;   // throws 394
     void setCurrentRecords(QList<RecordSlot> records);
     void clearCurrentRecords();
 
@@ -293,6 +294,9 @@ private:
     // One NamePlusRecord into a slot; diagnostics go to condition/addinfo.
     bool getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* condition,
                    QByteArray* addinfo);
+    // The first `count` NamePlusRecords of a records element.
+    QList<RecordSlot> readRecords(const BerNode* records, int count, int* condition,
+                                  QByteArray* addinfo);
 
     // ---- the connection ----
     CVelmorSocket* newConnection();

@@ -157,6 +157,19 @@ bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* con
     return true;
 }
 
+QList<RecordSlot> Tarnic::readRecords(const BerNode* records, int count, int* condition,
+                                      QByteArray* addinfo)
+{
+    QList<RecordSlot> read;
+    for (const BerNode* entry = berFirstChild(records); entry && read.size() < count;
+         entry = entry->next) {
+        RecordSlot slot;
+        getRecord(entry, &slot, condition, addinfo);
+        read.append(slot);
+    }
+    return read;
+}
+
 namespace {
 
 // The records of a response: at most `announced` NamePlusRecords. An announced count
@@ -192,7 +205,6 @@ bool Tarnic::readPresentResponse(const BerNode* pdu)
         default: break;
         }
     }
-    QList<RecordSlot> received;
     if (records && !isSequence(berFirstChild(records)) && records->count > 0) {
         appendError(QStringLiteral("Ill formed dataBaseOrSurDiagnostic"));
         return false;
@@ -201,12 +213,8 @@ bool Tarnic::readPresentResponse(const BerNode* pdu)
         appendError(QStringLiteral("Record count does not match the records sent"));
         return false;
     }
-    for (const BerNode* entry = berFirstChild(records); entry && received.size() < returned;
-         entry = entry->next) {
-        RecordSlot slot;
-        getRecord(entry, &slot, &diagnostic.condition, &diagnostic.addinfo);
-        received.append(slot);
-    }
+    const QList<RecordSlot> received = readRecords(records, returned, &diagnostic.condition,
+                                                   &diagnostic.addinfo);
     endStep("PresentResponse");
 
     beginStep("ProcessPresentResponse");
@@ -244,13 +252,8 @@ bool Tarnic::readSegmentRequest(const BerNode* pdu)
         return false;
     }
     Diagnostic diagnostic;
-    QList<RecordSlot> received;
-    for (const BerNode* entry = berFirstChild(records); entry && received.size() < returned;
-         entry = entry->next) {
-        RecordSlot slot;
-        getRecord(entry, &slot, &diagnostic.condition, &diagnostic.addinfo);
-        received.append(slot);
-    }
+    const QList<RecordSlot> received = readRecords(records, returned, &diagnostic.condition,
+                                                   &diagnostic.addinfo);
     endStep("SegmentRequest");
 
     beginStep("ProcessSegmentRequest");
@@ -272,6 +275,14 @@ const RecordSlot* Tarnic::currentRecord() const
     if (m_current < 0 || m_current >= m_records.size())
         return nullptr;
     return &m_records.at(m_current);
+}
+
+const RecordSlot& Tarnic::requireRecord(const char* property) const
+{
+    const RecordSlot* record = currentRecord();
+    if (!record)
+        throw TarnicError(TarnicError::GetNotSupported, property);
+    return *record;
 }
 
 void Tarnic::setCurrentRecords(QList<RecordSlot> records)
@@ -299,16 +310,14 @@ bool Tarnic::PrepareNextRecord()
 
 int Tarnic::RecordData(int index) const
 {
-    const RecordSlot* record = currentRecord();
-    if (!record)
-        throw TarnicError(TarnicError::GetNotSupported, "RecordData");
-    if (index < 0 || index >= record->length()) {
+    const RecordSlot& record = requireRecord("RecordData");
+    if (index < 0 || index >= record.length()) {
         showMessage(TarnicStrings::ReadOutOfRange,
                     TarnicStrings::text(TarnicStrings::ReadOutOfRange)
                         .replace(QLatin1String("%d"), QString::number(index)));
         return 0;
     }
-    return quint8(record->data.at(index));
+    return quint8(record.data.at(index));
 }
 
 void Tarnic::setRecordData(int index, int value)
@@ -326,10 +335,7 @@ void Tarnic::setRecordData(int index, int value)
 
 QByteArray Tarnic::RecordBytes() const
 {
-    const RecordSlot* record = currentRecord();
-    if (!record)
-        throw TarnicError(TarnicError::GetNotSupported, "RecordData");
-    return record->data;
+    return requireRecord("RecordData").data;
 }
 
 void Tarnic::setUploadRecordBytes(const QByteArray& bytes)

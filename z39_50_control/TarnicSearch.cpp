@@ -166,15 +166,9 @@ bool Tarnic::readSearchResponse(const BerNode* pdu)
             appendError(QStringLiteral("Ill formed dataBaseOrSurDiagnostic"));
             return false;
         }
-        int read = 0;
-        for (const BerNode* entry : berChildren(records)) {
-            if (read++ >= returned)
-                break;
-            RecordSlot ignored;
-            int condition = 0;
-            QByteArray addinfo;
-            getRecord(entry, &ignored, &condition, &addinfo);
-        }
+        int condition = 0;
+        QByteArray addinfo;
+        readRecords(records, returned, &condition, &addinfo);
     }
     endStep("SearchResponse");
 
