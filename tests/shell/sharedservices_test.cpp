@@ -7,6 +7,7 @@
 #include "platform/core/ShellHooks.h"
 #include "shell/ConfigAccess.h"
 #include "shell/ErrorMessages.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/ProxySettings.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellHelpers.h"
@@ -253,4 +254,19 @@ TEST(RecordPrintText, RefusesOverlongTagsAndIndicators)
     QString text;
     EXPECT_FALSE(recordPrintText({dataField("2450", "10", QStringLiteral("|a"))}, {}, {}, &text));
     EXPECT_FALSE(recordPrintText({dataField("245", "100", QStringLiteral("|a"))}, {}, {}, &text));
+}
+
+TEST(InterfaceTexts, EnglishTableDiffersOnlyWhereItHasItsOwnText)
+{
+    ShellTestEnvironment env;
+    setUiLanguage(1033);
+    EXPECT_EQ(uiString(2164), QStringLiteral("detail"));
+    EXPECT_EQ(uiString(2166), QStringLiteral("ssimple"));
+    EXPECT_EQ(uiString(2100), QStringLiteral("编目字段"));
+    EXPECT_EQ(uiString(3086), QStringLiteral("&File"));
+    EXPECT_EQ(uiString(101), QStringLiteral("&User name:"));
+    setUiLanguage(2052);
+    EXPECT_EQ(uiString(2164), QStringLiteral("详编"));
+    EXPECT_EQ(uiString(101), QStringLiteral("用户姓名："));
+    EXPECT_EQ(uiString(3103), QStringLiteral("查找窗体"));
 }
