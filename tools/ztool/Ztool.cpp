@@ -285,6 +285,7 @@ void Ztool::scan(const QStringList& args)
     const int status = event->intArg(0);
     if (status == 6)
         return error(QStringLiteral("scan %1 %2").arg(event->intArg(2)).arg(event->textArg(3)));
+    print(QStringLiteral("scan %1 %2").arg(status).arg(event->terms.size()));
     const int session = m_control.UsingUnicode();
     const bool hex = session == Tarnic::CharsetUtf8 || session == Tarnic::CharsetUcs2;
     for (const QString& term : event->terms)

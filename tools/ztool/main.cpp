@@ -4,10 +4,11 @@
 //
 //   init USER PASSWORD CHARSET         each "-" for none; "init ok" or "init refused ..."
 //   search DB[,DB...] QUERY [SET]      QUERY in the control's postfix form; "hits N"
-//   present START COUNT [B|F]          the records of the last search, as MARC lines
+//   present START COUNT [B|F]          "records N", then the records of the last search
+//                                      as MARC lines (asking again until all have come)
 //   update ACTION DB SYNTAX-OID FILE [PACKAGE-OID]
 //                                      insert, replace, delete or special; "es ..."
-//   scan DB TERM-QUERY COUNT           one "TERM COUNT" line per entry
+//   scan DB TERM-QUERY COUNT           "scan STATUS N", then one "TERM COUNT" line per entry
 //   sort SET KEYS                      sorts SET into itself; "sort STATUS SET-STATUS CODE TEXT"
 //   delete SET                         "deleted" or "delete failed CODE TEXT"
 //   explain                            the target's Explain database records as text

@@ -105,12 +105,26 @@ QList<QByteArray> MarcFixture::numberedCopies(int count)
 
 QByteArray MarcFixture::controlNumber(const QByteArray& record)
 {
+    return field(record, "001");
+}
+
+QByteArray MarcFixture::field(const QByteArray& record, const QByteArray& tag)
+{
     QList<Field> fields;
     if (!readFields(record, &fields))
         return {};
     for (const Field& field : fields) {
-        if (field.tag == "001")
+        if (field.tag == tag)
             return field.data.chopped(1);
+    }
+    return {};
+}
+
+QByteArray MarcFixture::sampleWithControlNumber(const QByteArray& number)
+{
+    for (const QByteArray& record : sampleRecords()) {
+        if (controlNumber(record) == number)
+            return record;
     }
     return {};
 }

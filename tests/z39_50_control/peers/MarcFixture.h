@@ -24,4 +24,9 @@ public:
     static QList<QByteArray> numberedCopies(int count);
     // The 001 of a record, empty when it has none.
     static QByteArray controlNumber(const QByteArray& record);
+    // The data of the first field with that tag (indicators and subfield codes
+    // included, without the terminator); empty when there is none.
+    static QByteArray field(const QByteArray& record, const QByteArray& tag);
+    // The sample record whose 001 is that number, empty when there is none.
+    static QByteArray sampleWithControlNumber(const QByteArray& controlNumber);
 };
