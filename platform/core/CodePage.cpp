@@ -135,20 +135,42 @@ IconvCache& iconvCache()
     return cache;
 }
 
-bool isAscii(const char* data, qsizetype size)
+// This thread's converters of a code page iconv handles; nullptr when the code
+// page is unknown or iconv lacks it.
+const IconvPair* iconvFor(int codePage, bool* asciiCompatible)
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) >= 0x80)
+    const CodePageInfo* info = findCodePage(codePage);
+    if (!info)
+        return nullptr;
+    *asciiCompatible = info->asciiCompatible;
+    const IconvPair& pair = iconvCache().get(*info);
+    return pair.decoder == iconv_t(-1) || pair.encoder == iconv_t(-1) ? nullptr : &pair;
+}
+
+// ASCII text converts unit for unit, into the caller's buffer (which a loop over
+// records reuses); false at the first other byte, leaving out to be overwritten.
+bool widenAscii(const QByteArray& bytes, QString* out)
+{
+    out->resize(bytes.size());
+    char16_t* dst = reinterpret_cast<char16_t*>(out->data());
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (src[i] >= 0x80)
             return false;
+        dst[i] = src[i];
     }
     return true;
 }
 
-bool isAscii(const QChar* data, qsizetype size)
+bool narrowAscii(const QString& text, QByteArray* out)
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i].unicode() >= 0x80)
+    out->resize(text.size());
+    char* dst = out->data();
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (src[i] >= 0x80)
             return false;
+        dst[i] = char(src[i]);
     }
     return true;
 }
@@ -338,25 +360,15 @@ bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out)
     default:
         break;
     }
-    const CodePageInfo* info = findCodePage(codePage);
-    if (!info) {
+    bool ascii = false;
+    const IconvPair* pair = iconvFor(codePage, &ascii);
+    if (!pair) {
         out->clear();
         return false;
     }
-    if (info->asciiCompatible && isAscii(bytes.constData(), bytes.size())) {
-        // Into the caller's buffer, which a loop over records reuses.
-        out->resize(bytes.size());
-        char16_t* dst = reinterpret_cast<char16_t*>(out->data());
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            dst[i] = char16_t(bytes[i]);
+    if (ascii && widenAscii(bytes, out))
         return true;
-    }
-    const IconvPair& pair = iconvCache().get(*info);
-    if (pair.decoder == iconv_t(-1)) {
-        out->clear();
-        return false;
-    }
-    return decodeIconv(pair.decoder, bytes, out);
+    return decodeIconv(pair->decoder, bytes, out);
 }
 
 bool wideToMultiByte(int codePage, const QString& text, QByteArray* out)
@@ -377,25 +389,15 @@ bool wideToMultiByte(int codePage, const QString& text, QByteArray* out)
     default:
         break;
     }
-    const CodePageInfo* info = findCodePage(codePage);
-    if (!info) {
+    bool ascii = false;
+    const IconvPair* pair = iconvFor(codePage, &ascii);
+    if (!pair) {
         out->clear();
         return false;
     }
-    if (info->asciiCompatible && isAscii(text.constData(), text.size())) {
-        out->resize(text.size());
-        char* dst = out->data();
-        const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
-        for (qsizetype i = 0; i < text.size(); ++i)
-            dst[i] = char(src[i]);
+    if (ascii && narrowAscii(text, out))
         return true;
-    }
-    const IconvPair& pair = iconvCache().get(*info);
-    if (pair.encoder == iconv_t(-1)) {
-        out->clear();
-        return false;
-    }
-    return encodeIconv(pair.encoder, text, out);
+    return encodeIconv(pair->encoder, text, out);
 }
 
 QString toUnicode(int codePage, const QByteArray& bytes)

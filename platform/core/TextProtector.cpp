@@ -23,11 +23,13 @@ bool sodiumReady()
     return ready;
 }
 
-bool readAll(int fd, unsigned char* buffer, size_t size)
+// Reads or writes all of buffer, going on after interrupted or short transfers.
+template <typename Transfer>
+bool transferAll(unsigned char* buffer, size_t size, Transfer transfer)
 {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size - done);
+        const ssize_t n = transfer(buffer + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -37,18 +39,14 @@ bool readAll(int fd, unsigned char* buffer, size_t size)
     return true;
 }
 
-bool writeAll(int fd, const unsigned char* buffer, size_t size)
+bool readAll(int fd, unsigned char* buffer, size_t size)
 {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return transferAll(buffer, size, [fd](unsigned char* p, size_t n) { return ::read(fd, p, n); });
+}
+
+bool writeAll(int fd, unsigned char* buffer, size_t size)
+{
+    return transferAll(buffer, size, [fd](unsigned char* p, size_t n) { return ::write(fd, p, n); });
 }
 
 // Reads an existing key file. It must be a regular file of this user holding
