@@ -237,6 +237,12 @@ bool SettingsStore::Impl::open()
         QFile::setPermissions(dir.absolutePath(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    // Made private before SQLite opens it: its log files take the same mode.
+    if (!info.exists()) {
+        QFile file(fileName);
+        if (file.open(QIODevice::WriteOnly))
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(fileName);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -260,9 +266,9 @@ bool SettingsStore::Impl::open()
                                 " name TEXT NOT NULL,"
                                 " data TEXT NOT NULL)"))
         || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_key_parent ON settings_key(parent)"))
-        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)")))
+        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)"))
+        || !exec(QStringLiteral("PRAGMA user_version=1")))   // the layout above, for later changes
         return false;
-    QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     versionQuery = std::make_unique<QSqlQuery>(db);
     if (!versionQuery->prepare(QStringLiteral("PRAGMA data_version"))) {
         fail(QStringLiteral("data_version"), versionQuery->lastError());

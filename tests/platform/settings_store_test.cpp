@@ -199,9 +199,11 @@ TEST_F(SettingsStoreTest, PasswordsAreNeverStoredInClear)
     EXPECT_EQ(store->readSetting(kClientKey, "proxy", "password"), secret);
     EXPECT_EQ(store->readSection(kClientKey, "institution").value(0).second, secret);
 
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(SettingsStore::keyFileFor(storeFile())).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const QString& file : {SettingsStore::keyFileFor(storeFile()), storeFile()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file.toStdString();
+    }
 }
 
 TEST_F(SettingsStoreTest, ClearPasswordIsReadAndProtectedWhenWritten)
