@@ -206,6 +206,23 @@ TEST_F(ResponseTest, CharsetResponses)
     }
 }
 
+TEST_F(ResponseTest, SessionRecordOnlyFromAnAcceptedInit)
+{
+    const El session = C(201, {external("1.2.840.10003.10.1000.17.2",
+                                        {P(124, "other.example"), I(125, 9), P(126, "TOK")})});
+    control.setServer("z.example");
+    control.setPort(2100);
+    control.injectPdu(initPdu(false, {session}).encode());
+    EXPECT_FALSE(TarnicTestAccess::closeRequest(control, "", 0).contains("TOK"));
+    control.injectPdu(initPdu(true, {session}).encode());
+    const QByteArray close = TarnicTestAccess::closeRequest(control, "", 0);
+    // The item names the configured server, whatever host and port the target gave.
+    EXPECT_TRUE(close.endsWith(C(201, {external("1.2.840.10003.10.1000.17.2",
+                                                {P(124, "z.example"), I(125, 2100), P(126, "TOK")})})
+                                   .encode()))
+        << toHex(close);
+}
+
 TEST_F(ResponseTest, MakerNameInImplementationNameMarksTheUnionServer)
 {
     El pdu = initPdu(true);
