@@ -12,8 +12,6 @@
 
 namespace {
 
-
-
 // What the connection reported, in order.
 struct Recorder {
     QList<int> connected;
