@@ -8,6 +8,8 @@
 #include "z39_50_control/ber/Ber.h"
 #include "z39_50_control/transport/CVelmorSocket.h"
 
+#include <exception>
+
 using namespace TarnicDecode;
 
 namespace {
@@ -205,10 +207,28 @@ CVelmorSocket* Tarnic::newConnection()
         link->SetProxy(true, m_proxyServer, CVelmorSocket::portFromProperty(m_proxyPort));
         link->SetProxyAuth(m_proxyUserName, m_proxyPassword);
     }
-    connect(link, &CVelmorSocket::connected, this, &Tarnic::OnConnected);
-    connect(link, &CVelmorSocket::proxyConnected, this, &Tarnic::OnProxyConnected);
-    connect(link, &CVelmorSocket::closed, this, &Tarnic::OnClosed);
-    connect(link, &CVelmorSocket::pduReceived, this, &Tarnic::hasResponse);
+    // Host handlers run inside the socket's notification. A property error a handler
+    // lets escape must not unwind through the event loop: it ends that notification
+    // and is reported as a message of the control.
+    auto guarded = [this](const auto& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            showMessage(0, QString::fromUtf8(e.what()));
+        }
+    };
+    connect(link, &CVelmorSocket::connected, this, [this, guarded](int errorCode) {
+        guarded([&] { emit OnConnected(errorCode); });
+    });
+    connect(link, &CVelmorSocket::proxyConnected, this, [this, guarded](int errorCode) {
+        guarded([&] { emit OnProxyConnected(errorCode); });
+    });
+    connect(link, &CVelmorSocket::closed, this, [this, guarded](int errorCode, int closeReason) {
+        guarded([&] { emit OnClosed(errorCode, closeReason); });
+    });
+    connect(link, &CVelmorSocket::pduReceived, this, [this, guarded](const QByteArray& pdu) {
+        guarded([&] { hasResponse(pdu); });
+    });
     connect(link, &CVelmorSocket::transportError, this, [this](int stringId, const QString& detail) {
         QString text = TarnicStrings::text(stringId);
         if (!detail.isEmpty())

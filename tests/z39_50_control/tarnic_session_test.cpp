@@ -171,6 +171,20 @@ TEST_F(SessionTest, RefusedInitWithAndWithoutDiagnostic)
         EXPECT_FALSE(m.text.contains("s3cretPW"));
 }
 
+TEST_F(SessionTest, PropertyErrorEscapingAHandlerEndsOnlyThatNotification)
+{
+    initialise();
+    QObject::connect(&control, &Tarnic::OnSearchResponse, [this] { control.RecordLength(); });
+    target.expectPdu(tp::SearchRequestTag).reply(tp::searchResponse())
+        .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse());
+    ASSERT_TRUE(control.Search("", "Set1", "Default", "a/1"));
+    ASSERT_TRUE(waitForEvent("OnSearchResponse"));
+    ASSERT_TRUE(control.Search("", "Set1", "Default", "b/1"));
+    ASSERT_TRUE(waitForEvent("OnSearchResponse", 2));
+    ASSERT_EQ(sink.messages.size(), 2);
+    EXPECT_EQ(sink.messages[0].text, "394 get not supported: RecordLength");
+}
+
 // ---- how PDUs arrive ----
 
 TEST_F(SessionTest, ResponseSplitOverManyReads)
