@@ -239,8 +239,11 @@ bool decodeIconv(iconv_t cd, const QByteArray& bytes, QString* out)
             grow();
         } else if (error == EILSEQ) {
             replace();
-            ++in;
-            --inLeft;
+            // Stateful decoders may report a bad sequence once all input is taken.
+            if (inLeft > 0) {
+                ++in;
+                --inLeft;
+            }
         } else {   // EINVAL: the bytes end inside a sequence
             replace();
             inLeft = 0;
@@ -278,6 +281,8 @@ bool encodeIconv(iconv_t cd, const QString& text, QByteArray* out)
             continue;
         }
         // A character the code page lacks (or a lone surrogate): '?' in its place.
+        if (inLeft < 2)
+            break;
         if (outLeft < 1)
             grow();
         *outPtr++ = '?';

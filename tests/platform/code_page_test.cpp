@@ -72,6 +72,7 @@ TEST(CodePage, ReportsInvalidBytesAndKeepsTheRest)
         {65001, QByteArray("a\xC3(b"), u"a\uFFFD(b"},
         {932, QByteArray("\x82"), u"\uFFFD"},
         {1252, QByteArray("x\x81y"), u"x\uFFFDy"},
+        {949, QByteArray("\xA2\xE8"), u"\uFFFD"},   // iconv takes both bytes, then fails
     };
     for (const Invalid& c : cases) {
         SCOPED_TRACE(c.codePage);
