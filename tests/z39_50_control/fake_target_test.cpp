@@ -3,6 +3,8 @@
 
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,73 @@ TEST(FakeTargetScript, WrongTagIsAFailure)
     origin.write(TargetPdus::close(0));
     ASSERT_TRUE(target.waitForScript(5000));
     EXPECT_EQ(target.failures().size(), 1);
+}
+
+// A MARC 21 record in ISO 2709 from (tag, field data) pairs.
+QByteArray iso2709(const QList<QPair<QByteArray, QByteArray>>& fields)
+{
+    QByteArray directory;
+    QByteArray data;
+    for (const auto& [tag, content] : fields) {
+        directory += tag + QByteArray::number(content.size() + 1).rightJustified(4, '0')
+                     + QByteArray::number(data.size()).rightJustified(5, '0');
+        data += content + '\x1e';
+    }
+    const qsizetype base = 24 + directory.size() + 1;
+    const qsizetype total = base + data.size() + 1;
+    return QByteArray::number(total).rightJustified(5, '0') + "nam  22"
+           + QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory + '\x1e'
+           + data + '\x1d';
+}
+
+// yaz-client as an independent peer: it must understand what the builders encode, and
+// the codec must decode what yaz encodes.
+TEST(FakeTargetWithYazClient, ARealOriginUnderstandsTheTarget)
+{
+    const QString client = QStandardPaths::findExecutable(QStringLiteral("yaz-client"));
+    if (client.isEmpty())
+        GTEST_SKIP() << "yaz-client is not installed";
+    FakeTarget target;
+    Record record;
+    record.data = iso2709({{"001", "fake-0001"}, {"245", "10\x1f" "aScripted title"}});
+    target.expectPdu(InitRequestTag)
+        .reply(initResponse())
+        .expectPdu(SearchRequestTag)
+        .reply(searchResponse({.resultCount = 42}))
+        .expectPdu(PresentRequestTag)
+        .reply(presentResponse({.records = {record}}));
+
+    QProcess yaz;
+    yaz.setProcessChannelMode(QProcess::MergedChannels);
+    yaz.start(client, {QStringLiteral("tcp:127.0.0.1:%1").arg(target.port())});
+    ASSERT_TRUE(yaz.waitForStarted(5000));
+    yaz.write("find water\nshow 1\nquit\n");
+    yaz.closeWriteChannel();
+    QByteArray output;
+    const bool finished = FakeTarget::waitUntil([&] {
+        output += yaz.readAll();
+        return yaz.state() == QProcess::NotRunning;
+    }, 10000);
+    if (!finished) {
+        yaz.kill();
+        yaz.waitForFinished(1000);
+    }
+    ASSERT_TRUE(finished) << output.toStdString();
+    output += yaz.readAll();
+    EXPECT_TRUE(output.contains("Connection accepted by v3 target")) << output.toStdString();
+    EXPECT_TRUE(output.contains("Scripted test target"));
+    EXPECT_TRUE(output.contains("Number of hits: 42"));
+    EXPECT_TRUE(output.contains("fake-0001"));
+    EXPECT_TRUE(output.contains("Scripted title"));
+    EXPECT_TRUE(target.failures().isEmpty()) << target.failures().join('\n').toStdString();
+
+    // yaz's InitRequest decodes with the codec.
+    ASSERT_FALSE(target.receivedPdus().isEmpty());
+    BerTree tree(berNewPool());
+    const QByteArray init = target.receivedPdus().first();
+    ASSERT_TRUE(berParse(init, tree.get()));
+    EXPECT_EQ(berGetString(berFindChild(tree.get(), 111)), "YAZ");
+    EXPECT_TRUE(berGetBitString(berFindChild(tree.get(), 3)).startsWith("yyy"));
 }
 
 } // namespace
