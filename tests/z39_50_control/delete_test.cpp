@@ -1,5 +1,6 @@
 // Delete of a result set: the request bytes, the response decoding and the outcome texts.
 
+#include "tests/z39_50_control/ServiceSession.h"
 #include "z39_50_control/DeleteResponse.h"
 #include "z39_50_control/ber/Ber.h"
 
@@ -85,6 +86,42 @@ TEST(DeleteResponseDecode, FirstListEntryThatIsNoSequenceIsIgnored)
     DeleteResponseData data;
     ASSERT_TRUE(DeleteResponse::decode(root.get(), &data));
     EXPECT_EQ(DeleteResponse::outcome(data).errorCode, 9);
+}
+
+// ---- through the control ----
+
+class DeleteService : public ServiceSession {};
+
+TEST_F(DeleteService, SendsTheNameUnchangedAndReportsTheOutcome)
+{
+    openSession("yynnnnnnnnnnnnn");   // no named result sets: the name still goes as given
+    skipReceived();
+    ASSERT_TRUE(control.Delete(QStringLiteral("Set3")));
+    EXPECT_EQ(hex(nextReceived()), "ba 0d 9f 20 01 00 30 07 9f 1f 04 53 65 74 33");
+    target.send(deletePdu(9, 10, nullptr));
+    const Event answer = await({"OnDeleteResponse"});
+    EXPECT_FALSE(answer.boolArg(0));
+    EXPECT_EQ(answer.intArg(1), 10);
+    EXPECT_EQ(answer.textArg(2), QStringLiteral("Result set in use"));
+}
+
+TEST_F(DeleteService, EmptyNameOrNoConnectionIsRefused)
+{
+    openSession();
+    EXPECT_FALSE(control.Delete(QString()));
+    EXPECT_EQ(control.ErrorMsg(), QString());
+    control.CloseTimeOut();
+    EXPECT_FALSE(control.Delete(QStringLiteral("Set1")));
+    EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String("connection has close")));
+}
+
+TEST_F(DeleteService, ResponseThatIsNoDeleteResponseFiresNothing)
+{
+    openSession();
+    control.injectPdu(TargetPdus::primitive(TargetPdus::DeleteResponseTag, BerContext, "\x01"));
+    EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String("delete_response is NULL")));
+    for (const Event& event : driver.events())
+        EXPECT_NE(event.name, QStringLiteral("OnDeleteResponse"));
 }
 
 } // namespace

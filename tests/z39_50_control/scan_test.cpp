@@ -1,6 +1,7 @@
 // Scan: the start-term forms, the ScanRequest bytes, the decoding of entries and the
 // texts the Term property reports in GBK, UTF-8 and UCS-2 sessions.
 
+#include "tests/z39_50_control/ServiceSession.h"
 #include "z39_50_control/ScanRequest.h"
 #include "z39_50_control/ScanResponse.h"
 #include "z39_50_control/ber/Ber.h"
@@ -210,6 +211,103 @@ TEST(ScanEntries, OtherPduIsRefused)
     BerTree root(berNewTree(44, BerContext));
     ScanResponseData data;
     EXPECT_FALSE(ScanResponse::decode(root.get(), kGbk, &data));
+}
+
+// ---- through the control ----
+
+class ScanService : public ServiceSession
+{
+protected:
+    // Scans in the given session character set and returns the event of the answer.
+    Event scanWith(int session, const QByteArray& answer, const QString& term = QStringLiteral("computer/4"))
+    {
+        control.setUsingUnicode(session);
+        skipReceived();
+        EXPECT_TRUE(control.Scan(QStringLiteral("Default"), term, 0, 20, 1));
+        m_request = nextReceived();
+        target.send(answer);
+        return await({"OnScanResponse"});
+    }
+    QByteArray m_request;
+};
+
+TEST_F(ScanService, GbkSessionSendsTheTermAndReadsTermBlankCount)
+{
+    openSession();
+    const Event event = scanWith(kGbk, scanPdu(0, 2, {{"abc", {}, 5}, {{}, {}, 0, 103}}));
+    EXPECT_EQ(hex(m_request),
+              spaced("bf 23 30 a3 0a 9f 69 07 44 65 66 61 75 6c 74"
+                     " bf 66 18 bf 2c 0a 30 08 9f 78 01 01 9f 79 01 04"
+                     "  9f 2d 08 63 6f 6d 70 75 74 65 72"
+                     " 85 01 00 86 01 14 87 01 01"));
+    EXPECT_EQ(event.intArg(0), 0);
+    EXPECT_EQ(event.intArg(1), 2);
+    EXPECT_EQ(event.terms, (QStringList{QStringLiteral("abc 5"),
+                                        QStringLiteral("Gave in this direction -1")}));
+    EXPECT_THROW(control.Term(0), TarnicError);   // gone once the handler returned
+}
+
+TEST_F(ScanService, Utf8SessionSendsHexTermBytesAndReadsHex)
+{
+    openSession();
+    const Event event = scanWith(kUtf8, scanPdu(0, 1, {{"\xe4\xb8\xad", {}, 12}}),
+                                 QStringLiteral("E4B8AD/4"));
+    EXPECT_TRUE(m_request.contains(QByteArray("\x9f\x2d\x03\xe4\xb8\xad"))) << hex(m_request);
+    EXPECT_EQ(event.terms, QStringList{QStringLiteral("E4B8AD203132")});
+}
+
+TEST_F(ScanService, Ucs2SessionSendsCharacterStringAndReadsUtf8Hex)
+{
+    openSession();
+    const Event event = scanWith(kUcs2, scanPdu(0, 1, {{{}, QByteArray("\x4e\x2d", 2), 7}}),
+                                 QStringLiteral("4E2D/4"));
+    EXPECT_TRUE(m_request.contains(QByteArray("\x9f\x81\x58\x02\x4e\x2d"))) << hex(m_request);
+    EXPECT_EQ(event.terms, QStringList{QStringLiteral("E4B8AD" "20" "37")});
+}
+
+TEST_F(ScanService, TermOutsideTheEntriesRaises394)
+{
+    openSession();
+    control.setUsingUnicode(kGbk);
+    int thrown = 0;
+    QObject::connect(&control, &Tarnic::OnScanResponse, &control, [&] {
+        for (int index : {-1, 1}) {
+            try {
+                control.Term(index);
+            } catch (const TarnicError& e) {
+                thrown += e.number() == 394;
+            }
+        }
+    });
+    control.injectPdu(scanPdu(0, 1, {{"x", {}, 1}}));
+    EXPECT_EQ(thrown, 2);
+}
+
+TEST_F(ScanService, ClaimedCountBeyondTheEntriesIsNotBelieved)
+{
+    openSession();
+    const Event event = scanWith(kGbk, scanPdu(0, 2000000000, {{"a", {}, 1}, {"b", {}, 2}}));
+    EXPECT_EQ(event.intArg(1), 2);
+    EXPECT_EQ(event.terms.size(), 2);
+}
+
+TEST_F(ScanService, FailureCarriesTheFirstDiagnostic)
+{
+    openSession();
+    const Event event = scanWith(kGbk, scanPdu(6, 0, {}, {{114, "use 9999"}, {1, "second"}}));
+    EXPECT_EQ(event.args, (QVariantList{6, 0, 114, QStringLiteral("use 9999")}));
+}
+
+TEST_F(ScanService, MalformedAnswersAreHandled)
+{
+    openSession();
+    // entries as a primitive element, and a termInfo that is not constructed
+    control.injectPdu(QByteArray::fromHex("bf 24 0a 84 01 00 85 01 05 a7 02 81 00"));
+    control.injectPdu(QByteArray::fromHex("bf 24 0c 84 01 00 85 01 01 a7 04 a1 02 81 00"));
+    int events = 0;
+    for (const Event& event : driver.events())
+        events += event.name == QStringLiteral("OnScanResponse");
+    EXPECT_EQ(events, 2);
 }
 
 } // namespace

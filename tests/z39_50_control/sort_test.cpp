@@ -1,6 +1,7 @@
 // Sort and resource report: the sort text, the SortRequest and ResourceReportRequest
 // bytes, and the decoding of both responses.
 
+#include "tests/z39_50_control/ServiceSession.h"
 #include "z39_50_control/ResourceReport.h"
 #include "z39_50_control/SortKeys.h"
 #include "z39_50_control/ber/Ber.h"
@@ -229,6 +230,104 @@ TEST(ResourceReportResponse, StatusTexts)
     EXPECT_EQ(ResourceReport::statusText(3),
               QStringLiteral("Operation terminated by target due to resource constraints"));
     EXPECT_EQ(ResourceReport::statusText(4), QStringLiteral("Unspecified failure"));
+}
+
+// ---- through the control ----
+
+class SortService : public ServiceSession {};
+
+// sortResponse [44] {[3] status, [4] set status, [5] {diagnostic}}
+QByteArray sortPdu(int status, int condition, const QByteArray& addinfo)
+{
+    QList<QByteArray> children = {TargetPdus::contextInteger(3, status)};
+    if (condition) {
+        TargetPdus::Diagnostic diagnostic;
+        diagnostic.condition = condition;
+        diagnostic.addinfo = addinfo;
+        children.append(TargetPdus::constructed(5, BerContext,
+                                                {TargetPdus::defaultDiagFormat(diagnostic)}));
+    }
+    return TargetPdus::constructed(TargetPdus::SortResponseTag, BerContext, children);
+}
+
+TEST_F(SortService, SendsTheKeysAndReportsTheOutcomeTexts)
+{
+    openSession();
+    skipReceived();
+    ASSERT_TRUE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set2"), QString(),
+                             QStringLiteral("4/01")));
+    EXPECT_EQ(hex(nextReceived()),
+              spaced("bf 2b 32 a3 06 1b 04 53 65 74 31 84 04 53 65 74 32 a5 22 30 20 a1 18 a2 16"
+                     " 06 07 2a 86 48 ce 13 03 01 bf 2c 0a 30 08 9f 78 01 01 9f 79 01 04"
+                     " 81 01 00 82 01 01"));
+    struct Case { int status; int condition; QByteArray addinfo; const char* text; };
+    const Case cases[] = {
+        {2, 214, "ignored", "Sort failure: Illegal sort relation"},
+        {2, 209, {}, "Sort failure: Generic sort not supported"},
+        {2, 210, {}, "Sort failure: Database sort not supported"},
+        {2, 215, {}, "Sort failure: Illegal case value"},
+        {2, 213, "x", "x"},
+        {0, 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        target.send(sortPdu(c.status, c.condition, c.addinfo));
+        const Event answer = await({"OnSortResponse"});
+        EXPECT_EQ(answer.intArg(0), c.status);
+        EXPECT_EQ(answer.intArg(2), c.condition);
+        EXPECT_EQ(answer.textArg(3), QString::fromLatin1(c.text));
+    }
+}
+
+TEST_F(SortService, WithoutNamedResultSetsBothNamesAreDefault)
+{
+    openSession("yynnnnnnnnnnnnn");
+    skipReceived();
+    ASSERT_TRUE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set2"), QString(),
+                             QStringLiteral("4/01")));
+    const QByteArray sent = nextReceived();
+    EXPECT_TRUE(sent.contains("\xa3\x09\x1b\x07" "default")) << hex(sent);
+    EXPECT_TRUE(sent.contains("\x84\x07" "default")) << hex(sent);
+}
+
+TEST_F(SortService, BadSortTextSendsNothing)
+{
+    openSession();
+    skipReceived();
+    EXPECT_FALSE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set1"), QString(),
+                              QStringLiteral("4/0")));
+    EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String("Value not found after /")));
+    EXPECT_FALSE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set1"), QString(),
+                              QStringLiteral("4")));
+    EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String("No value found")));
+    EXPECT_TRUE(nextReceived().isEmpty());
+}
+
+class ResourceReportService : public ServiceSession {};
+
+TEST_F(ResourceReportService, ReportsCostsAndStatusTexts)
+{
+    openSession();
+    skipReceived();
+    ASSERT_TRUE(control.ResourceReport());
+    EXPECT_EQ(hex(nextReceived()), spaced("bf 21 0a 9f 31 07 2a 86 48 ce 13 07 01"));
+    target.send(reportPdu(0, "14,120;16,500"));
+    Event answer = await({"OnResourceReportResponse"});
+    EXPECT_EQ(answer.args, (QVariantList{0, 120, 500, 0, QString()}));
+    target.send(reportPdu(2, ""));
+    answer = await({"OnResourceReportResponse"});
+    EXPECT_EQ(answer.intArg(0), 2);
+    EXPECT_EQ(answer.intArg(3), 2);
+    EXPECT_EQ(answer.textArg(4), QStringLiteral("Target unable to supply resource report"));
+}
+
+TEST_F(ResourceReportService, ReportOfAnotherFormatFiresNothing)
+{
+    openSession();
+    control.injectPdu(reportPdu(0, "14,1", "1.2.840.10003.7.2"));
+    EXPECT_TRUE(control.ErrorMsg().endsWith(
+        QLatin1String("ReportResource Syntax can't be recognizedresource_report_response is NULL")));
+    for (const Event& event : driver.events())
+        EXPECT_NE(event.name, QStringLiteral("OnResourceReportResponse"));
 }
 
 } // namespace
