@@ -2,7 +2,11 @@
 // Tarnic: one Z39.50 origin. A host sets properties, calls a method that only starts
 // an exchange (the result says whether the request was queued) and continues in the
 // handler of the signal that reports the outcome. Signals are emitted synchronously
-// from the socket's notification; a handler may call any method of the same control.
+// from the socket's notification; a handler may call any method of the same control
+// (a host that wants to destroy the control from a handler uses deleteLater).
+//
+// Texts cross as QString; the control converts them to and from the target through the
+// program's ANSI code page. Records cross as bytes (RecordData, RecordBytes).
 
 #include "z39_50_control/RecordSlot.h"
 #include "z39_50_control/SessionRecord.h"
