@@ -60,7 +60,10 @@ Ztool::Ztool(Tarnic& control, QTextStream& out, int timeoutMs)
 
 void Ztool::addSecret(const QString& secret)
 {
-    if (!secret.isEmpty())
+    // The tool itself never prints a password; this only keeps a target that echoes
+    // one out of the output. Shorter texts would garble ordinary words.
+    constexpr int kShortestMasked = 4;
+    if (secret.size() >= kShortestMasked && !m_secrets.contains(secret))
         m_secrets.append(secret);
 }
 
