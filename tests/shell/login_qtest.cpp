@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace shell;
@@ -27,6 +28,7 @@ private slots:
     void localLoginSetsTheUserButKeepsNoPassword();
     void localLoginRefusals();
     void rightCheck();
+    void legacyClearPasswordLogsInOnceAndIsHashed();
     void initialAdministratorPasswordMustBeChanged();
     void remoteMismatchesEndAfterThree();
     void remoteConfirmed();
@@ -79,11 +81,12 @@ void LoginTest::localLoginRefusals()
     LoginLogic login;
     QCOMPARE(login.okLocal(QString(), QStringLiteral("x")), Step::StayOpen);
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QString()), Step::StayOpen);
-    for (int i = 0; i < 10; ++i)
+    // Each try costs a slow hash; three show that wrong tries are not counted.
+    for (int i = 0; i < 3; ++i)
         QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("wrong")), Step::StayOpen);
     QCOMPARE(login.okLocal(QStringLiteral("nobody"), QStringLiteral("e-pass")), Step::StayOpen);
     QStringList expected{QStringLiteral("请填写用户名和口令"), QStringLiteral("请填写用户名和口令")};
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 4; ++i)
         expected << QStringLiteral("错误的用户名或口令");
     QCOMPARE(m_env->shownTexts(), expected);
     // No lock-out: the right password still works.
@@ -106,6 +109,26 @@ void LoginTest::rightCheck()
     QCOMPARE(state.loginuser, QStringLiteral("before"));
     QCOMPARE(login.okLocal(QStringLiteral("checker"), QStringLiteral("c-pass")), Step::Close);
     QCOMPARE(state.loginright, 2);
+}
+
+void LoginTest::legacyClearPasswordLogsInOnceAndIsHashed()
+{
+    ShellState& state = shellState();
+    QSqlQuery q(state.localDb->database());
+    QVERIFY(q.exec(QStringLiteral(
+        "INSERT INTO table_user (userid, username, password, userright) VALUES (9, 'old', 'clear-pw', 1)")));
+    state.localmode = true;
+    state.norightcheck = true;
+    LoginLogic login;
+    QCOMPARE(login.okLocal(QStringLiteral("old"), QStringLiteral("clear-pw")), Step::Close);
+    QCOMPARE(state.loginuserid, 9);
+    QVERIFY(q.exec(QStringLiteral("SELECT password FROM table_user WHERE userid = 9")) && q.next());
+    const QString stored = q.value(0).toString();
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains(QStringLiteral("clear-pw")));
+    LoginLogic again;
+    QCOMPARE(again.okLocal(QStringLiteral("old"), QStringLiteral("clear-pw")), Step::Close);
+    QCOMPARE(again.okLocal(QStringLiteral("old"), stored), Step::StayOpen);
 }
 
 void LoginTest::initialAdministratorPasswordMustBeChanged()
