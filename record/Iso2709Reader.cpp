@@ -1,6 +1,8 @@
 #include "record/Iso2709Reader.h"
 
+#include "record/RecordArena.h"
 #include "record/RecordCharset.h"
+#include "record/SharedText.h"
 #include "record/TagRules.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/ShellHooks.h"
@@ -94,6 +96,7 @@ void Reader::read()
 
     initRecord(m_record, m_format, 31, 1, m_constraintflag);
     m_record.reserve(entries + 1);
+    m_record.setArena(std::make_shared<RecordArena>());
     m_record.append(QStringLiteral("000"), QString(), leader, m_format, kNothing);
 
     const QStringView dir(directory);
@@ -103,7 +106,7 @@ void Reader::read()
 
 void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSet)
 {
-    const QString tag = entry.left(3).toString();
+    const QString tag = sharedtext::tag(entry.left(3));
     if (tag.size() != 3 || !isDigitsOnly(tag)) {
         m_status.badTags.append(tag);
         return;
@@ -135,7 +138,9 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
     if (m_format == kUsmarc && tagNumber(tag) < 10) {
         m_record.append(tag, QString(), text, m_format, kNothing);
     } else if (text.size() >= 3 && text.at(2) == QChar(kDelimiter)) {
-        m_record.append(tag, text.left(2), text.mid(2), m_format, kOrg);
+        const QString indicator = sharedtext::indicator(QStringView(text).left(2));
+        text.remove(0, 2);
+        m_record.append(tag, indicator, text, m_format, kOrg);
     } else {
         m_record.append(tag, QString(), text, m_format, kNothing);
     }
@@ -174,6 +179,8 @@ ColfieldPtr readIso2709(const QString& charset, const QString& format, bool cons
         st.complete = false;
         st.errorNumber = vb::OutOfMemory;
     }
+    // Fields added later (by the editors) take memory of their own.
+    record->setArena(nullptr);
     if (!reportErrors)
         return record;
     if (!st.badTags.isEmpty()) {

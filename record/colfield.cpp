@@ -1,5 +1,7 @@
 #include "record/colfield.h"
 
+#include "record/RecordArena.h"
+#include "record/SharedText.h"
 #include "record/TagRules.h"
 #include "platform/core/VbRuntime.h"
 
@@ -57,13 +59,13 @@ void colfield::add(FieldPtr newfield, int findex)
     int high = n;
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (key > order.key(Item(middle)->id()))
+        if (key > order.key(tagAt(middle)))
             low = middle + 1;
         else
             high = middle;
     }
 
-    const int keyAtHigh = order.key(Item(high)->id());
+    const int keyAtHigh = order.key(tagAt(high));
     int before;                 // 1-based position the new field takes
     if (key > keyAtHigh) {
         before = high + 1;
@@ -74,10 +76,10 @@ void colfield::add(FieldPtr newfield, int findex)
         // Behind the run of fields with the same tag.
         while (high < n) {
             ++high;
-            if (tagNumber(Item(high)->id()) != key)
+            if (tagNumber(tagAt(high)) != key)
                 break;
         }
-        before = (tagNumber(Item(high)->id()) == key && high == n) ? n + 1 : high;
+        before = (tagNumber(tagAt(high)) == key && high == n) ? n + 1 : high;
     } else {
         before = placeOf246(*newfield, high);
     }
@@ -124,7 +126,13 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, const QSt
 {
     if (!isDigitsOnly(id))
         return nullptr;
-    auto newfield = std::make_shared<field>();
+    FieldPtr newfield;
+    if (m_arena) {
+        newfield = std::allocate_shared<field>(ArenaAllocator<field>(m_arena),
+                                               makeInArena<colsubfield>(m_arena));
+    } else {
+        newfield = std::make_shared<field>();
+    }
     newfield->setId(id);
     newfield->setIndicator(indicator);
     if (isDataField(indicator, format, tagNumber(id))) {
@@ -153,13 +161,13 @@ void colfield::placeFromEnd(const FieldPtr& newfield, const QString& format)
     const TagOrder order(newfield->id(), format);
     const int key = order.referenceKey();
     int i = n;
-    while (i > 0 && key < order.key(Item(i)->id()))
+    while (i > 0 && key < order.key(tagAt(i)))
         --i;
     ++i;
     if (i > n) {
         m_fields.append(newfield);
     } else if (i == n) {
-        if (tagNumber(newfield->id()) >= tagNumber(Item(n)->id()))
+        if (tagNumber(newfield->id()) >= tagNumber(tagAt(n)))
             m_fields.append(newfield);
         else
             m_fields.insert(n - 1, newfield);
@@ -217,43 +225,37 @@ void colfield::parsesubfields(field& target, const QString& content) const
 
 void colfield::splitExchangeForm(field& target, const QString& content, const QString& format) const
 {
-    auto subs = std::make_shared<colsubfield>();
-    target.setSubfields(subs);
+    // A field built here is new: its own empty collection takes the subfields.
+    ColsubfieldPtr subs = target.subfields();
+    if (!subs || subs->count() > 0) {
+        subs = makeInArena<colsubfield>(m_arena);
+        target.setSubfields(subs);
+    }
     const qsizetype n = content.size();
     if (n < 2) {
         subs->append(QString(), QString());
         return;
     }
     const bool embedded = isEmbeddingTag(target.id(), format);
-    const QChar separator{char16_t(subseparator)};
+    const char16_t separator = char16_t(subseparator);
     const qsizetype codeLength = std::max(0, submarclen);
-    const QChar bar(u'|');
-    subs->reserve(int(content.count(separator)));
+    const QChar* text = content.constData();
+    subs->reserve(std::count(text, text + n, QChar(separator)) + 1);
     qsizetype p = 1;            // 0-based: the leading delimiter is skipped
     while (p < n) {
-        QString code;
-        code.reserve(1 + codeLength);
-        code += bar;
-        code += QStringView(content).mid(p, codeLength);
+        QString code = sharedtext::subfieldCode(QStringView(content).mid(p, codeLength));
         p += codeLength;
-        qsizetype q = -1;
-        for (qsizetype i = p; i < n; ++i) {
-            if (content.at(i) == separator
-                && (!embedded || (i + 1 < n && content.at(i + 1) == QLatin1Char('1')))) {
-                q = i;
-                break;
-            }
-        }
-        QString data;
-        if (q >= 0) {
-            data = content.mid(p, q - p);
-        } else {
-            data = p < n ? content.mid(p) : QString();
-            q = n;
-        }
+        qsizetype q = p;
+        while (q < n && !(text[q].unicode() == separator
+                          && (!embedded || (q + 1 < n && text[q + 1] == QLatin1Char('1')))))
+            ++q;
+        QString data = p < q ? content.mid(p, q - p) : QString();
         if (embedded)
-            data.replace(QChar(u'\x1f'), bar);   // the embedded field's own subfields, in text form
-        subs->append(code, data);
+            data.replace(QChar(u'\x1f'), QChar(u'|'));   // the embedded field's own subfields, in text form
+        SubfieldPtr item = makeInArena<subfield>(m_arena);
+        item->subid = std::move(code);
+        item->subcontent = std::move(data);
+        subs->append_subfield(std::move(item));
         p = q + 1;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "record/field.h"
 
+class RecordArena;
 #include <QList>
 #include <QString>
 #include <memory>
@@ -48,14 +49,22 @@ public:
     void sort();
 
     void reserve(int n) { m_fields.reserve(n); }
+    // The fields in order, for walking them without index checks.
+    const QList<FieldPtr>& fields() const { return m_fields; }
+
+    // While set, append takes the memory of new fields and subfields from the
+    // arena (the reader sets it for the record it builds).
+    void setArena(std::shared_ptr<RecordArena> arena) { m_arena = std::move(arena); }
 
 private:
     void parsesubfields(field& target, const QString& content) const;
     void splitExchangeForm(field& target, const QString& content, const QString& format) const;
     void placeFromEnd(const FieldPtr& newfield, const QString& format);
     int placeOf246(const field& newfield, int h) const;
+    const QString& tagAt(int index) const { return m_fields.at(index - 1)->id(); }
 
     QList<FieldPtr> m_fields;
+    std::shared_ptr<RecordArena> m_arena;
 };
 
 using ColfieldPtr = std::shared_ptr<colfield>;

@@ -43,3 +43,4 @@ SubfieldPtr colsubfield::append(const QString& subid, const QString& subcontent)
     m_items.append(item);
     return item;
 }
+

@@ -25,7 +25,11 @@ public:
 
     SubfieldPtr append(const QString& subid, const QString& subcontent);
 
-    void reserve(int n) { m_items.reserve(n); }
+    // The subfields in order, for walking them without index checks.
+    const QList<SubfieldPtr>& items() const { return m_items; }
+    // Adds the given subfield object itself at the end.
+    void append_subfield(SubfieldPtr item) { m_items.append(std::move(item)); }
+    void reserve(qsizetype n) { m_items.reserve(n); }
 
 private:
     QList<SubfieldPtr> m_items;

@@ -10,15 +10,11 @@ QString field::contentrefresh() const
     QString text;
     if (!m_subfields)
         return text;
-    const int n = m_subfields->count();
     qsizetype length = 0;
-    for (int i = 1; i <= n; ++i) {
-        const SubfieldPtr item = m_subfields->Item(i);
+    for (const SubfieldPtr& item : m_subfields->items())
         length += item->subid.size() + item->subcontent.size();
-    }
     text.reserve(length);
-    for (int i = 1; i <= n; ++i) {
-        const SubfieldPtr item = m_subfields->Item(i);
+    for (const SubfieldPtr& item : m_subfields->items()) {
         text += item->subid;
         text += item->subcontent;
     }

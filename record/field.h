@@ -13,17 +13,20 @@ class field
 {
 public:
     field();
+    // A field that starts with the given (empty) subfield collection.
+    explicit field(ColsubfieldPtr subfields) : m_subfields(std::move(subfields)) {}
 
     ColsubfieldPtr subfields() const { return m_subfields; }
     void setSubfields(ColsubfieldPtr subfields) { m_subfields = std::move(subfields); }
 
-    QString content() const { return m_content; }
+    const QString& content() const { return m_content; }
     void setContent(const QString& content) { m_content = content; }
+    void setContent(QString&& content) { m_content = std::move(content); }
 
-    QString indicator() const { return m_indicator; }
+    const QString& indicator() const { return m_indicator; }
     void setIndicator(const QString& indicator) { m_indicator = indicator; }
 
-    QString id() const { return m_id; }
+    const QString& id() const { return m_id; }
     void setId(const QString& id) { m_id = id; }
 
     // The text form rebuilt from the subfields (each code followed by its data);
