@@ -10,7 +10,9 @@
 #include "shell/ShellState.h"
 #include "shell/frmLogin.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QtTest>
@@ -23,6 +25,7 @@ class LoginTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void localLoginSetsTheUserButKeepsNoPassword();
@@ -38,17 +41,27 @@ private slots:
 
 private:
     std::unique_ptr<ShellTestEnvironment> m_env;
+    QTemporaryDir m_template;   // the users are hashed once, then copied per test
 };
+
+void LoginTest::initTestCase()
+{
+    QVERIFY(ShellTestEnvironment::createLocalStore(m_template.path()));
+    LocalStore db(QStringLiteral("template"));
+    QVERIFY(db.open(m_template.path()));
+    QVERIFY(db.seedAdministrator(kDefaultAdminPassword));
+    QVERIFY(db.addUser(QStringLiteral("editor"), QStringLiteral("e-pass"), 1) != 0);
+    QVERIFY(db.addUser(QStringLiteral("checker"), QStringLiteral("c-pass"), 2) != 0);
+    db.close();
+}
 
 void LoginTest::init()
 {
     m_env = std::make_unique<ShellTestEnvironment>();
-    QVERIFY(ShellTestEnvironment::createLocalStore(m_env->userDataFolder()));
+    QVERIFY(QFile::copy(m_template.filePath(LocalStore::kFileName),
+                        m_env->userDataFolder() + LocalStore::kFileName));
     auto db = std::make_shared<LocalStore>();
     QVERIFY(db->open(m_env->userDataFolder()));
-    QVERIFY(db->seedAdministrator(initialAdminPassword()));
-    QVERIFY(db->addUser(QStringLiteral("editor"), QStringLiteral("e-pass"), 1) != 0);
-    QVERIFY(db->addUser(QStringLiteral("checker"), QStringLiteral("c-pass"), 2) != 0);
     shellState().localDb = db;
     shellState().databaseFolder = m_env->userDataFolder();
 }
