@@ -11,7 +11,10 @@
 #include "shell/frmLogin.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -38,6 +41,8 @@ private slots:
     void cancelClearsTheRemotePair();
     void closeBoxAsksInLocalMode();
     void dialogLayoutByMode();
+    void remotePromptThroughTheDialog();
+    void administratorChangesThePasswordInTheDialog();
 
 private:
     std::unique_ptr<ShellTestEnvironment> m_env;
@@ -245,6 +250,54 @@ void LoginTest::dialogLayoutByMode()
     QCOMPARE(remote.windowTitle(), QStringLiteral("登录远程服务器"));
     QVERIFY(!remote.Label1->isHidden() && !remote.txtPassword2->isHidden());
     QCOMPARE(remote.txtPassword2->echoMode(), QLineEdit::Password);
+}
+
+namespace {
+
+// Runs body on the modal login dialog as soon as it is shown.
+template <typename Body>
+void onDialog(Body body)
+{
+    QTimer::singleShot(0, [body] {
+        auto* dialog = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        body(dialog);
+    });
+}
+
+} // namespace
+
+void LoginTest::remotePromptThroughTheDialog()
+{
+    QString prompt;
+    onDialog([&prompt](frmLogin* dialog) {
+        prompt = dialog->Label1->text();
+        dialog->txtPassword->setText(QStringLiteral("pw"));
+        dialog->txtPassword2->setText(QStringLiteral("pw"));
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(frmLogin::remoteLogin(QStringLiteral("请输入UNION的用户名和口令:"), QStringLiteral("cat01")));
+    QCOMPARE(prompt, QStringLiteral("请输入UNION的用户名和口令:"));
+    QCOMPARE(shellState().remoteuser, QStringLiteral("cat01"));
+    QCOMPARE(shellState().remotepassword, QStringLiteral("pw"));
+    QVERIFY(shellState().loginresult.isEmpty());
+}
+
+void LoginTest::administratorChangesThePasswordInTheDialog()
+{
+    bool changeShown = false;
+    onDialog([&changeShown](frmLogin* dialog) {
+        dialog->txtPassword->setText(kDefaultAdminPassword);
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        changeShown = !dialog->txtPassword2->isHidden() && !dialog->txtusername->isEnabled();
+        dialog->txtPassword->setText(QStringLiteral("n3w"));
+        dialog->txtPassword2->setText(QStringLiteral("n3w"));
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(frmLogin::localLogin(false));
+    QVERIFY(changeShown);
+    QCOMPARE(shellState().loginuser, QStringLiteral("admin"));
+    QVERIFY(shellState().localDb->verifyLogin(QStringLiteral("admin"), QStringLiteral("n3w")));
 }
 
 QTEST_MAIN(LoginTest)
