@@ -106,6 +106,9 @@ struct ShellState
     bool notifyShown = false;
     bool updateStartedBySchedule = false;
 
+    // Fields copied in either editor, to be pasted into the other.
+    QList<FieldPtr> fieldClipboard;
+
     EditorColours colours;
     std::array<QString, 60> messageTexts;   // string table 2200..2259
     std::array<QString, 76> labelTexts;     // string table 2100..2175
