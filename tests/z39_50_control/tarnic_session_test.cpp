@@ -129,6 +129,30 @@ protected:
     std::function<void()> onClosed;
 };
 
+// ---- Connect ----
+
+TEST_F(SessionTest, ConnectThatCannotStart)
+{
+    control.setServer("");
+    EXPECT_FALSE(control.Connect());
+    EXPECT_EQ(control.Status(), "Connect return code:11001");
+    control.setServer("127.0.0.1");
+    control.setPort(0);
+    EXPECT_FALSE(control.Connect());
+    EXPECT_EQ(control.Status(), "Connect return code:10049");
+    EXPECT_FALSE(control.Init("", "", "", false, 0));
+    EXPECT_EQ(control.ErrorMsg(), "connection has close");
+}
+
+TEST_F(SessionTest, ConnectionRefusedIsReported)
+{
+    control.setPort(PeerProcess::freePort());
+    ASSERT_TRUE(control.Connect());
+    EXPECT_EQ(control.Status(), "Connect return code:0");
+    ASSERT_TRUE(waitForEvent("OnConnected"));
+    EXPECT_EQ(events, QStringList{"OnConnected(10061)"});
+}
+
 // ---- Init ----
 
 TEST_F(SessionTest, InitRequestAndPrivateItems)
