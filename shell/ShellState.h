@@ -104,6 +104,10 @@ struct ShellState
     // Other shared flags.
     bool closeWithoutPrompt = false;
     bool notifyShown = false;
+    // The notices of the last list and how the notice window offers its buttons.
+    QStringList notifyNames;
+    QStringList notifyUrls;
+    bool notifyOfferOptOut = false;
     bool updateStartedBySchedule = false;
 
     // Fields copied in either editor, to be pasted into the other.

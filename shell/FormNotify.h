@@ -1,0 +1,38 @@
+#pragma once
+// The notice window: the titles of the last notice list with their read marks.
+// A click on a title opens its page in the web browser and marks it read.
+
+#include "shell/ServerNotices.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+class QTableWidget;
+
+namespace shell {
+
+class FormNotify : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FormNotify(QWidget* parent = nullptr);
+
+    QTableWidget* Grid1;
+    QCheckBox* Check1;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+    // Opening pages goes here; by default the system's web browser.
+    std::function<void(const QUrl&)> openPage;
+
+private:
+    void fillList();
+    void setMark(int row, bool read);
+    void onCellClicked(int row, int column);
+    void onOk();
+
+    QList<Notice> m_notices;
+};
+
+} // namespace shell

@@ -1,0 +1,183 @@
+#include "shell/ServerNotices.h"
+
+#include "platform/core/SettingsStore.h"
+#include "shell/ErrorMessages.h"
+#include "shell/FormNotify.h"
+#include "shell/MDIMainForm.h"
+#include "shell/LocalStore.h"
+#include "shell/ShellState.h"
+
+#include <QObject>
+#include <QVariant>
+
+namespace shell {
+
+namespace {
+
+const QString kSection = QStringLiteral("institution");
+constexpr QChar kRecordSeparator(0x1E);
+constexpr QChar kFieldSeparator(0x1F);
+
+QString trimSpaces(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin).toString();
+}
+
+void writeNoticeSetting(const char* name, const QString& value)
+{
+    platform::writeSetting(platform::kClientKey, kSection, QString::fromLatin1(name), value);
+}
+
+// The server that sent the notices, so that the user can ask for them again.
+void rememberNoticeServer(QObject* ctl)
+{
+    writeNoticeSetting("NotifyURL", ctl->property("Server").toString());
+    writeNoticeSetting("NotifyPort", QString::number(ctl->property("Port").toInt()));
+    writeNoticeSetting("NotifyUsername", ctl->property("UserName").toString());
+    writeNoticeSetting("NotifyPasswd", ctl->property("Password").toString());
+}
+
+LocalStore* noticeStore()
+{
+    const std::shared_ptr<LocalStore>& db = shellState().localDb;
+    return db && db->isOpen() ? db.get() : nullptr;
+}
+
+bool isRecorded(LocalStore& db, const Notice& notice)
+{
+    const int count = db.countNotices(notice.title, notice.url);
+    if (db.lastError() != LocalStoreError::None)
+        showError(db.lastErrorNumber());
+    return count > 0;
+}
+
+bool listHasNewNotice(const QList<Notice>& notices)
+{
+    LocalStore* db = noticeStore();
+    if (!db)
+        return false;
+    for (const Notice& notice : notices) {
+        if (!isRecorded(*db, notice))
+            return true;
+    }
+    return false;
+}
+
+void showNoticeWindow()
+{
+    if (noticeWindowHook()) {
+        noticeWindowHook()();
+        return;
+    }
+    FormNotify window(shellState().mainWindow);
+    window.exec();
+}
+
+} // namespace
+
+QList<Notice> parseNoticeList(const QString& notices)
+{
+    QList<Notice> list;
+    for (QStringView record : QStringView(notices).split(kRecordSeparator)) {
+        if (trimSpaces(record).isEmpty())
+            continue;
+        const QList<QStringView> fields = record.split(kFieldSeparator);
+        Notice notice;
+        notice.title = trimSpaces(fields.at(0));
+        if (fields.size() > 1)
+            notice.url = trimSpaces(fields.at(1));
+        list.append(notice);
+    }
+    return list;
+}
+
+std::function<void()>& noticeWindowHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void handleServerNotice(QObject* ctl, const QString& notices, bool onRequest)
+{
+    ShellState& state = shellState();
+    const QList<Notice> list = parseNoticeList(notices);
+    state.notifyNames.clear();
+    state.notifyUrls.clear();
+    for (const Notice& notice : list) {
+        state.notifyNames.append(notice.title);
+        state.notifyUrls.append(notice.url);
+    }
+    const bool remindOff = platform::readSetting(platform::kClientKey, kSection,
+                                                 QStringLiteral("NotifyRemin"))
+                           == QLatin1String("True");
+    if (listHasNewNotice(list)) {
+        writeNoticeSetting("NotifyRemin", QStringLiteral("False"));
+        rememberNoticeServer(ctl);
+        state.notifyOfferOptOut = true;
+        showNoticeWindow();
+    } else if (!onRequest) {
+        if (remindOff || state.notifyShown)
+            return;
+        state.notifyShown = true;
+        rememberNoticeServer(ctl);
+        state.notifyOfferOptOut = true;
+        showNoticeWindow();
+    } else {
+        state.notifyShown = true;
+        state.notifyOfferOptOut = !remindOff;
+        showNoticeWindow();
+    }
+}
+
+QList<Notice> prepareNoticeWindow()
+{
+    ShellState& state = shellState();
+    QList<Notice> notices;
+    for (qsizetype i = 0; i < state.notifyNames.size(); ++i)
+        notices.append({state.notifyNames.at(i), state.notifyUrls.value(i), false});
+    if (notices.isEmpty())
+        return notices;
+    if (notices[0].url.isEmpty()) {
+        notices[0].url = notices[0].title.mid(8);
+        state.notifyUrls[0] = notices[0].url;
+    }
+    LocalStore* db = noticeStore();
+    if (!db)
+        return notices;
+    db->markNoticeRead(notices[0].title, notices[0].url);
+    for (Notice& notice : notices) {
+        if (!isRecorded(*db, notice)) {
+            db->addNotice({notice.title, notice.url, 0});
+            continue;
+        }
+        notice.read = db->noticeState(notice.title, notice.url).value_or(0) != 0;
+    }
+    return notices;
+}
+
+void markNoticeRead(const Notice& notice)
+{
+    if (LocalStore* db = noticeStore())
+        db->markNoticeRead(notice.title, notice.url);
+}
+
+int fitNoticeRowHeight(int titleColumnWidthTwips, int titleLength)
+{
+    const int perLine = titleColumnWidthTwips / 160;
+    if (perLine <= 0)
+        return 3000;
+    const double lines = double(titleLength) / perLine;
+    if (lines <= 1)
+        return 300;
+    if (lines <= 10)
+        return (int(lines) + 1) * 280;
+    return 3000;
+}
+
+} // namespace shell

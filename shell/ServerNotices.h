@@ -1,0 +1,45 @@
+#pragma once
+// The notices a union catalogue server sends in its Init answer: the list
+// format, the decision whether the user must see them now, the connection
+// settings kept for asking again later, and the read marks in table_Notify.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace shell {
+
+struct Notice
+{
+    QString title;
+    QString url;       // empty when the notice has none
+    bool read = false; // filled by prepareNoticeWindow
+};
+
+// Records at 0x1E, fields at 0x1F; blank records skipped, fields trimmed of
+// blanks; the first two fields are title and address.
+QList<Notice> parseNoticeList(const QString& notices);
+
+// Takes the list a control (Tarnic, or anything with its Server, Port, UserName
+// and Password properties) received with its Init answer and, when the user
+// must see it, shows the notice window modally.
+void handleServerNotice(QObject* ctl, const QString& notices, bool onRequest);
+
+// How the notice window is shown (modal; returns when it has closed). Tests
+// put a recorder here; unset: FormNotify.
+std::function<void()>& noticeWindowHook();
+
+// The notice window's preparation on the local store: notice 0 without an
+// address gets one from its title, is recorded and marked read; every notice
+// not yet recorded is recorded unread. Returns the notices with their marks.
+QList<Notice> prepareNoticeWindow();
+// The user opened the page of a notice.
+void markNoticeRead(const Notice& notice);
+
+// Row height in twips of a title in a title column of the given width.
+int fitNoticeRowHeight(int titleColumnWidthTwips, int titleLength);
+
+} // namespace shell

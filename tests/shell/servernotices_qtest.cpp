@@ -1,0 +1,204 @@
+// Server notices: the list format, when the notice window must open, the
+// connection settings kept for asking again, and the read marks.
+
+#include "support/ShellTestEnvironment.h"
+
+#include "shell/FormNotify.h"
+#include "shell/LocalStore.h"
+#include "shell/ServerNotices.h"
+#include "shell/ShellState.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QUrl>
+#include <QtTest>
+
+using namespace shell;
+using shell::testing::ShellTestEnvironment;
+
+namespace {
+const QChar RS(0x1E);
+const QChar FS(0x1F);
+const QString kInstitution = QStringLiteral("institution");
+} // namespace
+
+class ServerNoticesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void parsesRecordsAndFields();
+    void newNoticeAlwaysOpensTheWindow();
+    void recordedNoticesOpenOncePerRun();
+    void onRequestOffersOnlyCloseWhenRemindingIsOff();
+    void windowRecordsAndMarksNotices();
+    void clickOpensWebPagesAndMarksRead();
+    void okWritesTheOptOutOnlyWhenTicked();
+    void rowHeights();
+
+private:
+    QString setting(const char* name)
+    {
+        return m_env->settings().readSetting(platform::kClientKey, kInstitution, QString::fromLatin1(name));
+    }
+    std::unique_ptr<ShellTestEnvironment> m_env;
+    QObject m_control;
+    int m_windowShown = 0;
+};
+
+void ServerNoticesTest::init()
+{
+    m_env = std::make_unique<ShellTestEnvironment>();
+    QVERIFY(ShellTestEnvironment::createLocalStore(m_env->userDataFolder()));
+    shellState().localDb = std::make_shared<LocalStore>();
+    QVERIFY(shellState().localDb->open(m_env->userDataFolder()));
+    m_control.setProperty("Server", QStringLiteral("union.example"));
+    m_control.setProperty("Port", 210);
+    m_control.setProperty("UserName", QStringLiteral("cat01"));
+    m_control.setProperty("Password", QStringLiteral("pw"));
+    m_windowShown = 0;
+    noticeWindowHook() = [this] { ++m_windowShown; };
+}
+
+void ServerNoticesTest::cleanup()
+{
+    noticeWindowHook() = nullptr;
+    m_env.reset();
+}
+
+void ServerNoticesTest::parsesRecordsAndFields()
+{
+    const QList<Notice> notices = parseNoticeList(
+        QStringLiteral("A") + FS + QStringLiteral("u1") + RS + QStringLiteral("   ") + RS
+        + QStringLiteral(" B ") + RS + QStringLiteral("C ") + FS + QStringLiteral(" u3 ") + FS
+        + QStringLiteral("dropped") + RS);
+    QCOMPARE(notices.size(), 3);
+    QCOMPARE(notices[0].title, QStringLiteral("A"));
+    QCOMPARE(notices[0].url, QStringLiteral("u1"));
+    QCOMPARE(notices[1].title, QStringLiteral("B"));
+    QVERIFY(notices[1].url.isEmpty());
+    QCOMPARE(notices[2].title, QStringLiteral("C"));
+    QCOMPARE(notices[2].url, QStringLiteral("u3"));
+    QVERIFY(parseNoticeList(QStringLiteral(" ") + RS + RS).isEmpty());
+}
+
+void ServerNoticesTest::newNoticeAlwaysOpensTheWindow()
+{
+    m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyRemin"),
+                                   QStringLiteral("True"));
+    handleServerNotice(&m_control, QStringLiteral("新书通报") + FS + QStringLiteral("http://x/1"), false);
+    QCOMPARE(m_windowShown, 1);
+    QCOMPARE(setting("NotifyRemin"), QStringLiteral("False"));
+    QCOMPARE(setting("NotifyURL"), QStringLiteral("union.example"));
+    QCOMPARE(setting("NotifyPort"), QStringLiteral("210"));
+    QCOMPARE(setting("NotifyUsername"), QStringLiteral("cat01"));
+    QCOMPARE(setting("NotifyPasswd"), QStringLiteral("pw"));
+    QVERIFY(shellState().notifyOfferOptOut);
+    QVERIFY(!shellState().notifyShown);
+    QCOMPARE(shellState().notifyNames, QStringList{QStringLiteral("新书通报")});
+    QCOMPARE(shellState().notifyUrls, QStringList{QStringLiteral("http://x/1")});
+}
+
+void ServerNoticesTest::recordedNoticesOpenOncePerRun()
+{
+    QVERIFY(shellState().localDb->addNotice({QStringLiteral("A"), QStringLiteral("u1"), 1}));
+    QVERIFY(shellState().localDb->addNotice({QStringLiteral("B"), QStringLiteral("u2"), 0}));
+    // B without its address matches the recorded B by its title alone.
+    const QString list = QStringLiteral("A") + FS + QStringLiteral("u1") + RS + QStringLiteral("B");
+    handleServerNotice(&m_control, list, false);
+    QCOMPARE(m_windowShown, 1);
+    QVERIFY(shellState().notifyShown);
+    handleServerNotice(&m_control, list, false);
+    QCOMPARE(m_windowShown, 1);
+    // Asked for, it opens again.
+    handleServerNotice(&m_control, list, true);
+    QCOMPARE(m_windowShown, 2);
+    QVERIFY(shellState().notifyOfferOptOut);
+}
+
+void ServerNoticesTest::onRequestOffersOnlyCloseWhenRemindingIsOff()
+{
+    QVERIFY(shellState().localDb->addNotice({QStringLiteral("A"), QStringLiteral("u1"), 1}));
+    m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyRemin"),
+                                   QStringLiteral("True"));
+    const QString list = QStringLiteral("A") + FS + QStringLiteral("u1");
+    handleServerNotice(&m_control, list, false);
+    QCOMPARE(m_windowShown, 0);
+    handleServerNotice(&m_control, list, true);
+    QCOMPARE(m_windowShown, 1);
+    QVERIFY(!shellState().notifyOfferOptOut);
+    QVERIFY(setting("NotifyURL").isEmpty());   // asked for: the settings stay
+}
+
+void ServerNoticesTest::windowRecordsAndMarksNotices()
+{
+    LocalStore& db = *shellState().localDb;
+    QVERIFY(db.addNotice({QStringLiteral("Old"), QStringLiteral("http://x/old"), 0}));
+    shellState().notifyNames = {QStringLiteral("2026-01-通知标题"), QStringLiteral("Old"), QStringLiteral("New")};
+    shellState().notifyUrls = {QString(), QStringLiteral("http://x/old"), QStringLiteral("http://x/new")};
+    const QList<Notice> notices = prepareNoticeWindow();
+    QCOMPARE(notices.size(), 3);
+    // Notice 0 without an address takes its title without the first 8 characters.
+    QCOMPARE(notices[0].url, QStringLiteral("通知标题"));
+    QCOMPARE(shellState().notifyUrls[0], QStringLiteral("通知标题"));
+    QVERIFY(!notices[0].read);          // new: recorded unread
+    QVERIFY(!notices[1].read);
+    QVERIFY(!notices[2].read);
+    QCOMPARE(db.countNotices(QStringLiteral("2026-01-通知标题"), QStringLiteral("通知标题")), 1);
+    QCOMPARE(db.countNotices(QStringLiteral("New"), QStringLiteral("http://x/new")), 1);
+    QCOMPARE(db.countNotices(QStringLiteral("Old"), QString()), 1);
+    // Opened again, notice 0 counts as read.
+    QVERIFY(prepareNoticeWindow()[0].read);
+}
+
+void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
+{
+    shellState().notifyOfferOptOut = false;
+    shellState().notifyNames = {QStringLiteral("First"), QStringLiteral("Web"), QStringLiteral("Local")};
+    shellState().notifyUrls = {QStringLiteral("http://x/1"), QStringLiteral("https://x/2"), QStringLiteral("file:///etc/passwd")};
+    FormNotify window;
+    QList<QUrl> opened;
+    window.openPage = [&opened](const QUrl& url) { opened << url; };
+    QVERIFY(window.cmdCancel->isVisibleTo(&window));
+    QVERIFY(!window.cmdOK->isVisibleTo(&window));
+    QCOMPARE(window.Grid1->rowCount(), 3);
+    QCOMPARE(window.Grid1->item(1, 2)->text(), QStringLiteral("Web"));
+    emit window.Grid1->cellClicked(1, 1);    // the mark column does nothing
+    QVERIFY(opened.isEmpty());
+    emit window.Grid1->cellClicked(1, 2);
+    emit window.Grid1->cellClicked(2, 2);
+    QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://x/2"))});
+    QCOMPARE(shellState().localDb->noticeState(QStringLiteral("Web"), QStringLiteral("https://x/2")), 1);
+    QCOMPARE(shellState().localDb->noticeState(QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")), 1);
+}
+
+void ServerNoticesTest::okWritesTheOptOutOnlyWhenTicked()
+{
+    shellState().notifyOfferOptOut = true;
+    shellState().notifyNames = {QStringLiteral("A")};
+    shellState().notifyUrls = {QStringLiteral("http://x/1")};
+    {
+        FormNotify window;
+        QVERIFY(window.cmdOK->isVisibleTo(&window) && window.Check1->isVisibleTo(&window));
+        window.cmdOK->click();
+        QVERIFY(setting("NotifyRemin").isEmpty());
+    }
+    FormNotify window;
+    window.Check1->setChecked(true);
+    window.cmdOK->click();
+    QCOMPARE(setting("NotifyRemin"), QStringLiteral("True"));
+}
+
+void ServerNoticesTest::rowHeights()
+{
+    QCOMPARE(fitNoticeRowHeight(3300, 30), 560);
+    QCOMPARE(fitNoticeRowHeight(3300, 20), 300);
+    QCOMPARE(fitNoticeRowHeight(3300, 0), 300);
+    QCOMPARE(fitNoticeRowHeight(3300, 200), 3080);   // ten lines exactly
+    QCOMPARE(fitNoticeRowHeight(3300, 201), 3000);
+}
+
+QTEST_MAIN(ServerNoticesTest)
+#include "servernotices_qtest.moc"
