@@ -60,6 +60,7 @@ FormNotify::FormNotify(QWidget* parent)
     Grid1->horizontalHeader()->setStretchLastSection(true);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setWordWrap(true);
+    Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const bool optOut = shellState().notifyOfferOptOut;
     Check1->setVisible(optOut);
