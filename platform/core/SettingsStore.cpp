@@ -557,6 +557,14 @@ QString SettingsStore::readSetting(const QString& appKey, const QString& section
     return value ? d->clearText(*value) : defaultValue;
 }
 
+bool SettingsStore::hasSetting(const QString& appKey, const QString& section, const QString& name) const
+{
+    std::lock_guard lock(d->mutex);
+    d->refresh();
+    const Impl::Node* node = d->find(splitPath(appKey, section));
+    return node && node->value(name);
+}
+
 bool SettingsStore::writeSetting(const QString& appKey, const QString& section, const QString& name,
                                  const QString& value)
 {
@@ -834,6 +842,11 @@ QString readSetting(const QString& appKey, const QString& section, const QString
 bool writeSetting(const QString& appKey, const QString& section, const QString& name, const QString& value)
 {
     return settings().writeSetting(appKey, section, name, value);
+}
+
+bool hasSetting(const QString& appKey, const QString& section, const QString& name)
+{
+    return settings().hasSetting(appKey, section, name);
 }
 
 SettingPairs readSection(const QString& appKey, const QString& section)

@@ -48,6 +48,8 @@ public:
     // the key's default value.
     QString readSetting(const QString& appKey, const QString& section, const QString& name,
                         const QString& defaultValue = QString()) const;
+    // Whether the value exists (for readers that write a default back when it is missing).
+    bool hasSetting(const QString& appKey, const QString& section, const QString& name) const;
     // False when nothing was stored (store not open, disk error).
     bool writeSetting(const QString& appKey, const QString& section, const QString& name,
                       const QString& value);
@@ -100,6 +102,7 @@ QString readSetting(const QString& appKey, const QString& section, const QString
                     const QString& defaultValue = QString());
 bool writeSetting(const QString& appKey, const QString& section, const QString& name,
                   const QString& value);
+bool hasSetting(const QString& appKey, const QString& section, const QString& name);
 SettingPairs readSection(const QString& appKey, const QString& section);
 bool deleteSetting(const QString& appKey, const QString& section, const QString& name);
 bool deleteSection(const QString& appKey, const QString& section);

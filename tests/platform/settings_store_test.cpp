@@ -68,6 +68,9 @@ TEST_F(SettingsStoreTest, NamesIgnoreCaseAndKeepTheFirstSpelling)
     EXPECT_EQ(store->subkeys(kClientKey), QStringList{"lstCustomDisplay"});
     EXPECT_EQ(store->readSetting(kClientKey, "missing", "x", "dflt"), "dflt");
     EXPECT_EQ(store->readSetting(kClientKey, "lstCustomDisplay", "missing"), QString());
+    EXPECT_TRUE(store->hasSetting(kClientKey, "LSTCUSTOMDISPLAY", "title"));
+    EXPECT_FALSE(store->hasSetting(kClientKey, "lstCustomDisplay", "missing"));
+    EXPECT_FALSE(store->hasSetting(kClientKey, "missing", "title"));
 }
 
 TEST_F(SettingsStoreTest, BothSpellingsOfTheInstallationKeyReachTheSameValues)
