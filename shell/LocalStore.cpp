@@ -236,6 +236,7 @@ public:
     QString folder;
     QString file;
     bool open = false;
+    bool ownsConnection = false;
     LocalStoreError error = LocalStoreError::None;
     QString errorText;
 
@@ -399,8 +400,14 @@ bool LocalStore::open(const QString& folder)
     if (!info.isFile())
         return d->fail(LocalStoreError::NotADatabase, QStringLiteral("not a file: ") + file);
 
+    // A connection of this name that another store opened is not taken over:
+    // closing one store must never pull the connection from under the other.
+    if (QSqlDatabase::contains(d->connection))
+        return d->fail(LocalStoreError::Failed,
+                       QStringLiteral("connection %1 is in use by another store").arg(d->connection));
     d->folder = QDir(folder).absolutePath();
     d->file = info.absoluteFilePath();
+    d->ownsConnection = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
         db.setDatabaseName(d->file);
@@ -427,7 +434,8 @@ bool LocalStore::open(const QString& folder)
 void LocalStore::close()
 {
     d->open = false;
-    if (QSqlDatabase::contains(d->connection)) {
+    if (d->ownsConnection) {
+        d->ownsConnection = false;
         {
             QSqlDatabase db = QSqlDatabase::database(d->connection, false);
             db.close();

@@ -184,6 +184,17 @@ TEST(LocalStoreOpen, AMissingTableIsReportedAndReopenFindsItRestored)
     EXPECT_TRUE(store.isOpen());
 }
 
+TEST_F(LocalStoreTest, ASecondStoreCannotTakeTheConnectionName)
+{
+    {
+        LocalStore other(store.connectionName());
+        EXPECT_FALSE(other.open(m_dir.path()));
+        EXPECT_FALSE(other.isOpen());
+    }
+    EXPECT_TRUE(store.addStatistic(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()))
+        << "the first store still has its connection";
+}
+
 TEST_F(LocalStoreTest, AStatementOnADroppedTableGivesMissingTable)
 {
     ASSERT_TRUE(run(QStringLiteral("DROP TABLE table_stat")));
