@@ -18,11 +18,24 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct DownloadTarget
+{
+    QSaveFile* file;
+    qint64 written;
+    qint64 limit;
+    bool tooLarge;
+};
+
 size_t writeToFile(char* data, size_t size, size_t count, void* target)
 {
-    auto* file = static_cast<QSaveFile*>(target);
+    auto* download = static_cast<DownloadTarget*>(target);
     const qint64 bytes = qint64(size * count);
-    return file->write(data, bytes) == bytes ? size_t(bytes) : 0;
+    if (download->written + bytes > download->limit) {
+        download->tooLarge = true;
+        return 0;
+    }
+    download->written += bytes;
+    return download->file->write(data, bytes) == bytes ? size_t(bytes) : 0;
 }
 
 size_t discard(char*, size_t size, size_t count, void*)
@@ -53,6 +66,7 @@ public:
     CURL* curl = nullptr;
     int connectTimeout = 15;
     int stallTimeout = 30;
+    qint64 maxFileSize = qint64(512) << 20;
     std::function<bool()> progressHandler;
     int errorCode = 0;
     int replyCode = 0;
@@ -145,6 +159,7 @@ FtpClient::~FtpClient() = default;
 
 void FtpClient::setConnectTimeout(int seconds) { d->connectTimeout = qMax(1, seconds); }
 void FtpClient::setStallTimeout(int seconds) { d->stallTimeout = qMax(1, seconds); }
+void FtpClient::setMaxFileSize(qint64 bytes) { d->maxFileSize = qMax<qint64>(0, bytes); }
 void FtpClient::setProgressHandler(std::function<bool()> handler)
 {
     d->progressHandler = std::move(handler);
@@ -175,9 +190,13 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath)
     const QByteArray url = d->url(remotePath);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToFile);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
+    DownloadTarget target{&file, 0, d->maxFileSize, false};
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &target);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(d->maxFileSize));
     if (!d->perform(c)) {
         file.cancelWriting();
+        if (target.tooLarge || d->errorCode == int(CURLE_FILESIZE_EXCEEDED))
+            d->errorText = QStringLiteral("file larger than %1 bytes").arg(d->maxFileSize);
         return false;
     }
     if (!file.commit())

@@ -29,6 +29,9 @@ public:
     // Seconds to wait for the connection and for a stalled transfer.
     void setConnectTimeout(int seconds);
     void setStallTimeout(int seconds);
+    // The largest file a download accepts (bytes); a larger one fails, so that
+    // a server cannot fill the disk.
+    void setMaxFileSize(qint64 bytes);
     // Called while a transfer runs; returning false aborts it. Lets a window
     // handle its events during a transfer.
     void setProgressHandler(std::function<bool()> handler);

@@ -432,6 +432,34 @@ TEST_F(UpdateRunTest, AMissingListIsReported)
     EXPECT_TRUE(pending());
 }
 
+TEST_F(UpdateRunTest, TheClientReplacesALocalFileOnlyWithAWholeDownload)
+{
+    writeFile(server + QStringLiteral("/big.bin"), QByteArray(5000, 'x'));
+    writeFile(server + QStringLiteral("/sub dir/a b.txt"), "spaced");
+    ASSERT_TRUE(startServer());
+    const QString local = m_dir.filePath(QStringLiteral("local.bin"));
+    writeFile(local, "before");
+    platform::FtpClient client(account());
+    client.setConnectTimeout(5);
+    client.setStallTimeout(5);
+    ASSERT_TRUE(client.connectToServer()) << client.lastErrorText().toStdString();
+
+    client.setMaxFileSize(1000);
+    EXPECT_FALSE(client.download(QStringLiteral("big.bin"), local));
+    EXPECT_TRUE(client.lastErrorText().contains(QStringLiteral("larger"))) << client.lastErrorText().toStdString();
+    EXPECT_FALSE(client.download(QStringLiteral("nothing.bin"), local));
+    EXPECT_EQ(client.lastReplyCode(), 550);
+    EXPECT_EQ(readFile(local), QByteArray("before"));
+
+    client.setMaxFileSize(5000);
+    ASSERT_TRUE(client.download(QStringLiteral("big.bin"), local));
+    EXPECT_EQ(readFile(local), QByteArray(5000, 'x'));
+    ASSERT_TRUE(client.download(QStringLiteral("sub dir/a b.txt"), local));
+    EXPECT_EQ(readFile(local), QByteArray("spaced"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("local")).size(), 1)
+        << "no partial files left";
+}
+
 TEST_F(UpdateRunTest, TheAccountIsASettingWithItsDefaults)
 {
     platform::FtpAccount defaults = UpdateServerSettings::account(*settings);
