@@ -1,25 +1,11 @@
 #include "shell/VersionList.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/VbRuntime.h"
 
 #include <QRegularExpression>
 
 namespace shell {
-
-namespace {
-
-QString trimBlanks(const QString& s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && s.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return s.mid(first, last - first);
-}
-
-} // namespace
 
 QList<VersionEntry> VersionList::parseText(const QString& text)
 {
@@ -31,7 +17,7 @@ QList<VersionEntry> VersionList::parseText(const QString& text)
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
         if (tab < 0)
             continue;
-        entries.append({trimBlanks(line.left(tab)), line.endsWith(QLatin1String(" 1"))});
+        entries.append({vb::trim(line.left(tab)), line.endsWith(QLatin1String(" 1"))});
     }
     return entries;
 }
