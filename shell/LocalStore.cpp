@@ -23,7 +23,8 @@ const QString LocalStore::kDefaultConnection = QStringLiteral("localDb");
 namespace {
 
 // The value sets of the columns are part of the schema, so that a wrong value
-// is refused wherever it comes from.
+// is refused wherever it comes from. A character set may also be a Windows
+// locale number in decimal, as the record reader accepts.
 const char* const kSchema[] = {
     "CREATE TABLE table_user ("
     " userid INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -36,7 +37,7 @@ const char* const kSchema[] = {
     " recordid INTEGER PRIMARY KEY,"
     " editid TEXT,"
     " editmarc BLOB,"
-    " language TEXT CHECK (language IS NULL OR language = '' OR lower(language) IN"
+    " language TEXT CHECK (language IS NULL OR language = '' OR language NOT GLOB '*[^0-9]*' OR lower(language) IN"
     "  ('gbk', 'default', 'ucs-2', 'unicode', 'utf-8', 'unicode(utf-8)')),"
     " marctype TEXT,"
     " editstatus INTEGER CHECK (editstatus IS NULL OR editstatus BETWEEN 0 AND 3),"
@@ -48,7 +49,7 @@ const char* const kSchema[] = {
     " checkstatus INTEGER CHECK (checkstatus IS NULL OR checkstatus BETWEEN 0 AND 3),"
     " checktime TEXT CHECK (checktime IS NULL OR checktime = '' OR checktime GLOB"
     "  '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'),"
-    " checklan TEXT CHECK (checklan IS NULL OR checklan = '' OR lower(checklan) IN"
+    " checklan TEXT CHECK (checklan IS NULL OR checklan = '' OR checklan NOT GLOB '*[^0-9]*' OR lower(checklan) IN"
     "  ('gbk', 'default', 'ucs-2', 'unicode', 'utf-8', 'unicode(utf-8)')))",
     "CREATE INDEX table_marc_editid ON table_marc (editid)",
     "CREATE INDEX table_marc_checkid ON table_marc (checkid)",

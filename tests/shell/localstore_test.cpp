@@ -114,6 +114,8 @@ TEST_F(LocalStoreTest, ColumnsRefuseValuesOutsideTheirSets)
         {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"nopw", "", 1}, false},
         {"INSERT INTO table_marc (recordid, editstatus, language) VALUES (?, ?, ?)", {1, 3, "unicode"}, true},
         {"INSERT INTO table_marc (recordid, editstatus, language) VALUES (?, ?, ?)", {2, 4, "GBK"}, false},
+        {"INSERT INTO table_marc (recordid, editstatus, language) VALUES (?, ?, ?)", {5, 2, "2052"}, true},
+        {"INSERT INTO table_marc (recordid, editstatus, language) VALUES (?, ?, ?)", {6, 2, "20x2"}, false},
         {"INSERT INTO table_marc (recordid, checkstatus, checklan) VALUES (?, ?, ?)", {3, 2, "latin1"}, false},
         {"INSERT INTO table_marc (recordid, edittime) VALUES (?, ?)", {4, "2024-1-1"}, false},
         {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)", {"20240101", "23:59:59", "down"}, true},

@@ -18,6 +18,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QPushButton>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -533,6 +535,43 @@ TEST_F(UpdateRunTest, AfterAFailureCancelOffersToGoOnWithTheInstalledVersion)
         EXPECT_EQ(sink.shown.first().title, QStringLiteral("版本初始化"));
         EXPECT_TRUE(pending());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallerTest, TheRollbackButtonStartsTheToolOrSaysItCannot)
+{
+    application();
+    QTemporaryDir settingsDir;
+    platform::SettingsStore settings(settingsDir.filePath(QStringLiteral("settings.db")));
+    platform::ScriptedMessageSink sink;
+    platform::setMessageSink(&sink);
+    {
+        // No event loop runs here, so the update sequence itself never starts.
+        frmftp window(settings, program);
+        QPushButton* button = nullptr;
+        for (QPushButton* candidate : window.findChildren<QPushButton*>()) {
+            if (candidate->text() == QStringLiteral("返回上一版本"))
+                button = candidate;
+        }
+        ASSERT_NE(button, nullptr);
+        button->click();
+        ASSERT_EQ(sink.shown.size(), 1);
+        EXPECT_EQ(sink.shown.first().text, QStringLiteral("调用应用程序出错！"));
+
+        const QString tool = program + QStringLiteral("/Kovrand.exe");
+        writeFile(tool, "#!/bin/sh\ntouch ran\n");
+        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        button->click();
+        for (int i = 0; i < 100 && !QFileInfo::exists(program + QStringLiteral("/ran")); ++i)
+            QThread::msleep(20);
+        EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/ran"))) << "started in the program folder";
+        EXPECT_EQ(sink.shown.size(), 1);
+        EXPECT_EQ(window.outcome(), frmftp::Outcome::Running) << "the window stays open";
+    }
+    platform::setMessageSink(nullptr);
 }
 
 } // namespace
