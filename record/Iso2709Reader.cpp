@@ -96,7 +96,7 @@ void Reader::read()
 
     initRecord(m_record, m_format, 31, 1, m_constraintflag);
     m_record.reserve(entries + 1);
-    m_record.setArena(std::make_shared<RecordArena>());
+    m_record.setArena(std::make_shared<RecordArena>(RecordArena::estimateFor(entries)));
     m_record.append(QStringLiteral("000"), QString(), leader, m_format, kNothing);
 
     const QStringView dir(directory);

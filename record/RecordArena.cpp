@@ -3,15 +3,16 @@
 #include <algorithm>
 
 namespace {
-constexpr std::size_t kBlockSize = 16 * 1024;
+constexpr std::size_t kLaterBlock = 2048;
 }
 
 void* RecordArena::allocate(std::size_t bytes, std::size_t alignment)
 {
     const std::size_t skip = m_next ? (alignment - reinterpret_cast<std::uintptr_t>(m_next) % alignment) % alignment : 0;
     if (!m_next || skip + bytes > m_left) {
-        const std::size_t size = std::max(kBlockSize, bytes + alignment);
-        m_blocks.push_back(std::make_unique<std::byte[]>(size));
+        const std::size_t size = std::max(m_nextBlock, bytes + alignment);
+        m_nextBlock = kLaterBlock;
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
         m_next = m_blocks.back().get();
         m_left = size;
         return allocate(bytes, alignment);

@@ -11,9 +11,17 @@
 class RecordArena
 {
 public:
+    // firstBlock: the bytes the first block holds (an estimate of the record's
+    // needs); later blocks are small, so that many records in memory waste little.
+    explicit RecordArena(std::size_t firstBlock = 4096) : m_nextBlock(firstBlock) {}
+
     void* allocate(std::size_t bytes, std::size_t alignment);
 
+    // Bytes the reader sets aside for a record of n fields.
+    static std::size_t estimateFor(int fields) { return std::size_t(fields) * 480 + 256; }
+
 private:
+    std::size_t m_nextBlock;
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     std::byte* m_next = nullptr;
     std::size_t m_left = 0;

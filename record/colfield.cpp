@@ -140,8 +140,10 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, const QSt
             parsesubfields(*newfield, content);
             newfield->setContent(content);
         } else {
-            splitExchangeForm(*newfield, content, format);
-            newfield->setContent(newfield->contentrefresh());
+            ExchangeForm form{content, char16_t(subseparator), submarclen,
+                              isEmbeddingTag(id, format)};
+            newfield->setContent(form.textForm());
+            newfield->setPendingSubfields(std::move(form));
         }
     } else {
         newfield->setSubfields(nullptr);
@@ -220,42 +222,5 @@ void colfield::parsesubfields(field& target, const QString& content) const
         }
         subs->append(code, content.mid(q, r - q));
         p = r;
-    }
-}
-
-void colfield::splitExchangeForm(field& target, const QString& content, const QString& format) const
-{
-    // A field built here is new: its own empty collection takes the subfields.
-    ColsubfieldPtr subs = target.subfields();
-    if (!subs || subs->count() > 0) {
-        subs = makeInArena<colsubfield>(m_arena);
-        target.setSubfields(subs);
-    }
-    const qsizetype n = content.size();
-    if (n < 2) {
-        subs->append(QString(), QString());
-        return;
-    }
-    const bool embedded = isEmbeddingTag(target.id(), format);
-    const char16_t separator = char16_t(subseparator);
-    const qsizetype codeLength = std::max(0, submarclen);
-    const QChar* text = content.constData();
-    subs->reserve(std::count(text, text + n, QChar(separator)) + 1);
-    qsizetype p = 1;            // 0-based: the leading delimiter is skipped
-    while (p < n) {
-        QString code = sharedtext::subfieldCode(QStringView(content).mid(p, codeLength));
-        p += codeLength;
-        qsizetype q = p;
-        while (q < n && !(text[q].unicode() == separator
-                          && (!embedded || (q + 1 < n && text[q + 1] == QLatin1Char('1')))))
-            ++q;
-        QString data = p < q ? content.mid(p, q - p) : QString();
-        if (embedded)
-            data.replace(QChar(u'\x1f'), QChar(u'|'));   // the embedded field's own subfields, in text form
-        SubfieldPtr item = makeInArena<subfield>(m_arena);
-        item->subid = std::move(code);
-        item->subcontent = std::move(data);
-        subs->append_subfield(std::move(item));
-        p = q + 1;
     }
 }

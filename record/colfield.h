@@ -58,7 +58,6 @@ public:
 
 private:
     void parsesubfields(field& target, const QString& content) const;
-    void splitExchangeForm(field& target, const QString& content, const QString& format) const;
     void placeFromEnd(const FieldPtr& newfield, const QString& format);
     int placeOf246(const field& newfield, int h) const;
     const QString& tagAt(int index) const { return m_fields.at(index - 1)->id(); }

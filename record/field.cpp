@@ -5,9 +5,27 @@ field::field()
 {
 }
 
+void field::setPendingSubfields(ExchangeForm form)
+{
+    m_pending = std::move(form);
+}
+
+void field::splitPending() const
+{
+    // The collection the field was made with takes the subfields when it is
+    // still empty, so that a reference handed out before stays in use.
+    if (!m_subfields || m_subfields->count() > 0)
+        m_subfields = std::make_shared<colsubfield>();
+    const ExchangeForm form = std::move(*m_pending);
+    m_pending.reset();
+    form.fill(*m_subfields);
+}
+
 QString field::contentrefresh() const
 {
     QString text;
+    if (m_pending)
+        splitPending();
     if (!m_subfields)
         return text;
     qsizetype length = 0;

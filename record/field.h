@@ -4,10 +4,12 @@
 // the record, no subfield collection. Content and subfields are independent:
 // writing one never updates the other; contentrefresh rebuilds the text form.
 
+#include "record/ExchangeForm.h"
 #include "record/colsubfield.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class field
 {
@@ -16,8 +18,20 @@ public:
     // A field that starts with the given (empty) subfield collection.
     explicit field(ColsubfieldPtr subfields) : m_subfields(std::move(subfields)) {}
 
-    ColsubfieldPtr subfields() const { return m_subfields; }
-    void setSubfields(ColsubfieldPtr subfields) { m_subfields = std::move(subfields); }
+    ColsubfieldPtr subfields() const
+    {
+        if (m_pending)
+            splitPending();
+        return m_subfields;
+    }
+    void setSubfields(ColsubfieldPtr subfields)
+    {
+        m_pending.reset();
+        m_subfields = std::move(subfields);
+    }
+    // Subfields to be split from the exchange form when they are first asked
+    // for (most records read are only shown or passed on).
+    void setPendingSubfields(ExchangeForm form);
 
     const QString& content() const { return m_content; }
     void setContent(const QString& content) { m_content = content; }
@@ -34,10 +48,13 @@ public:
     QString contentrefresh() const;
 
 private:
+    void splitPending() const;
+
     QString m_id;
     QString m_indicator;
     QString m_content;
-    ColsubfieldPtr m_subfields;
+    mutable ColsubfieldPtr m_subfields;
+    mutable std::optional<ExchangeForm> m_pending;
 };
 
 using FieldPtr = std::shared_ptr<field>;

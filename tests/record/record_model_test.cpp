@@ -126,6 +126,15 @@ TEST(RecordModel, ExchangeFormSplitsAtTheDelimiter)
     EXPECT_EQ(f->subfields()->Item(2)->subcontent, "DEF");
     EXPECT_EQ(f->content(), "|aABC|bDEF");
 
+    // Content and subfields stay independent whenever the subfields are first used.
+    auto later = record->append("246", "10", u("\x1f" "aA|B\x1f" "bC"), kUsmarc, kOrg);
+    EXPECT_EQ(later->content(), "|aA|B|bC");
+    later->setContent("|zchanged");
+    EXPECT_EQ(later->contentrefresh(), "|aA|B|bC");
+    ASSERT_EQ(later->subfields()->count(), 2);
+    EXPECT_EQ(later->subfields()->Item(1)->subcontent, "A|B");
+    EXPECT_EQ(later->content(), "|zchanged");
+
     auto tiny = record->append("500", "  ", u("\x1f"), kUsmarc, kOrg);
     ASSERT_EQ(tiny->subfields()->count(), 1);
     EXPECT_TRUE(tiny->subfields()->Item(1)->subid.isEmpty());

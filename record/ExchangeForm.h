@@ -1,0 +1,54 @@
+#pragma once
+// The exchange form of a data field's content: the data after the indicator
+// pair, each subfield starting with the delimiter (code 31) and its one-
+// character code. CNMARC linking fields split only where the delimiter is
+// followed by "1", and the embedded field's own delimiters become "|".
+// The text form and the subfields are both made by the one walk below, so that
+// they always agree.
+
+#include "record/colsubfield.h"
+#include "record/SharedText.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <algorithm>
+
+struct ExchangeForm
+{
+    QString text;
+    char16_t separator = 0x1F;
+    int codeLength = 1;
+    bool embedded = false;
+
+    // sink(subid, data) for each subfield in order; a placeholder (empty subid
+    // and data) when the text is shorter than two characters. The data of an
+    // embedded field still holds its delimiters: the sink turns them into "|".
+    template <class Sink>
+    void walk(Sink&& sink) const
+    {
+        const qsizetype n = text.size();
+        if (n < 2) {
+            sink(QString(), QStringView());
+            return;
+        }
+        const QStringView all(text);
+        const qsizetype length = std::max(0, codeLength);
+        qsizetype p = 1;        // the leading delimiter is skipped
+        while (p < n) {
+            const QString subid = sharedtext::subfieldCode(all.mid(p, std::min(length, n - p)));
+            p += length;
+            qsizetype q = std::min(p, n);
+            while (q < n && !(all[q].unicode() == separator
+                              && (!embedded || (q + 1 < n && all[q + 1] == QLatin1Char('1')))))
+                ++q;
+            sink(subid, p < q ? all.mid(p, q - p) : QStringView());
+            p = q + 1;
+        }
+    }
+
+    // The content in text form: each subfield as "|", code and data.
+    QString textForm() const;
+    // Appends the subfields to subs.
+    void fill(colsubfield& subs) const;
+};
