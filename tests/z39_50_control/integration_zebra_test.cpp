@@ -372,6 +372,27 @@ TEST_F(ZebraSuite, ZtoolRunsAScriptedSession)
     EXPECT_TRUE(lines.contains(QStringLiteral("closed 0")));
 }
 
+TEST_F(ZebraSuite, ZtoolSharesAPresentOverSeveralAssociations)
+{
+    const QString program = ztoolPath();
+    if (program.isEmpty())
+        GTEST_SKIP() << "ztool is not built";
+    const QByteArray script = "init - - -\nsearch Default computer/4 Set1\npresent 2 7 B\nclose\n";
+    QList<QByteArray> outputs;
+    for (const char* sessions : {"1", "3"}) {
+        QProcess tool;
+        tool.start(program, {QStringLiteral("--sessions"), QLatin1String(sessions),
+                             QStringLiteral("127.0.0.1:%1").arg(s_server->port())});
+        ASSERT_TRUE(tool.waitForStarted(5000));
+        tool.write(script);
+        tool.closeWriteChannel();
+        ASSERT_TRUE(tool.waitForFinished(20000));
+        outputs.append(tool.readAllStandardOutput());
+    }
+    EXPECT_TRUE(outputs[0].contains("records 7\n")) << outputs[0].constData();
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST(ZtoolWithPasswords, NeverPrintsThePassword)
 {
     FakeTarget::ensureApplication();

@@ -153,8 +153,12 @@ void Ztool::init(const QStringList& args)
     const std::optional<OriginDriver::Event> event = await({"OnInitResponse"}, "init");
     if (!event || event->name != QLatin1String("OnInitResponse"))
         return;
-    if (event->boolArg(7))
+    if (event->boolArg(7)) {
+        m_initUser = noneIfDash(args[0]);
+        m_initPassword = noneIfDash(args[1]);
+        m_initCharset = noneIfDash(args[2]);
         print(QStringLiteral("init ok"));
+    }
     else
         print(QStringLiteral("init refused %1 %2").arg(event->intArg(8)).arg(event->textArg(9)));
 }
@@ -166,13 +170,116 @@ void Ztool::search(const QStringList& args)
     const QString set = args.size() == 3 ? args[2] : QStringLiteral("default");
     if (!m_control.Search(QString(), set, args[0], args[1]))
         return error(QStringLiteral("search not sent ") + m_control.ErrorMsg());
+    startHelperSearches(args[0], args[1], set);
     const std::optional<OriginDriver::Event> event = await({"OnSearchResponse"}, "search");
     if (!event || event->name != QLatin1String("OnSearchResponse"))
         return;
     m_lastSet = set;
     if (!event->boolArg(3))
         return error(QStringLiteral("search %1 %2").arg(event->intArg(4)).arg(event->textArg(5)));
+    finishHelperSearches(event->intArg(1));
     print(QStringLiteral("hits %1").arg(event->intArg(1)));
+}
+
+// The helpers connect, initialise and search while the main search runs; a helper that
+// fails anywhere is simply not used.
+void Ztool::startHelperSearches(const QString& databases, const QString& query, const QString& set)
+{
+    while (int(m_helpers.size()) < m_sessions - 1) {
+        Session helper;
+        helper.control = std::make_unique<Tarnic>();
+        Tarnic& c = *helper.control;
+        c.setServer(m_control.Server());
+        c.setPort(m_control.Port());
+        c.setUseProxy(m_control.UseProxy());
+        c.setProxyServer(m_control.ProxyServer());
+        c.setProxyPort(m_control.ProxyPort());
+        c.setProxyUserName(m_control.ProxyUserName());
+        c.setProxyPassword(m_control.ProxyPassword());
+        helper.driver = std::make_unique<OriginDriver>(c, 10000);
+        m_helpers.push_back(std::move(helper));
+    }
+    std::vector<Session*> opening;
+    for (Session& helper : m_helpers) {
+        if (!helper.ready && helper.control->Connect())
+            opening.push_back(&helper);
+    }
+    for (Session* helper : opening) {
+        const std::optional<OriginDriver::Event> connected = helper->driver->waitFor({"OnConnected"});
+        if (connected && connected->name == QLatin1String("OnConnected") && connected->intArg(0) == 0)
+            helper->ready = helper->control->Init(m_initUser, m_initPassword, m_initCharset, false, 3);
+    }
+    for (Session* helper : opening) {
+        if (!helper->ready)
+            continue;
+        const std::optional<OriginDriver::Event> init = helper->driver->waitFor({"OnInitResponse"});
+        helper->ready = init && init->name == QLatin1String("OnInitResponse") && init->boolArg(7);
+    }
+    for (Session& helper : m_helpers) {
+        if (helper.ready)
+            helper.ready = helper.control->Search(QString(), set, databases, query);
+    }
+}
+
+void Ztool::finishHelperSearches(int hits)
+{
+    for (Session& helper : m_helpers) {
+        if (!helper.ready)
+            continue;
+        const std::optional<OriginDriver::Event> found = helper.driver->waitFor({"OnSearchResponse"});
+        // The same query must give the same set, or the helper would fetch other records.
+        helper.ready = found && found->name == QLatin1String("OnSearchResponse")
+                       && found->boolArg(3) && found->intArg(1) == hits;
+    }
+}
+
+bool Ztool::requestNext(RangeFetch& fetch, bool full)
+{
+    const int wanted = fetch.end - fetch.next;
+    fetch.waiting = full ? fetch.control->FullPresent(QString(), m_lastSet, fetch.next, wanted)
+                         : fetch.control->Present(QString(), m_lastSet, fetch.next, wanted, QString());
+    if (!fetch.waiting)
+        fetch.failure = QStringLiteral("present not sent ") + fetch.control->ErrorMsg();
+    return fetch.waiting;
+}
+
+// Every fetch asks for the rest of its range again whenever the target sent fewer
+// records than asked (message size), until the range is complete or nothing comes.
+void Ztool::fetchRanges(std::vector<RangeFetch>& fetches, bool full)
+{
+    for (RangeFetch& fetch : fetches) {
+        if (fetch.next < fetch.end)
+            requestNext(fetch, full);
+    }
+    bool pending = true;
+    while (pending) {
+        pending = false;
+        for (RangeFetch& fetch : fetches) {
+            if (!fetch.waiting)
+                continue;
+            fetch.waiting = false;
+            const std::optional<OriginDriver::Event> event = fetch.driver->waitFor({"OnPresentResponse"});
+            if (!event) {
+                fetch.failure = QStringLiteral("timeout present");
+                continue;
+            }
+            if (event->name != QLatin1String("OnPresentResponse")) {
+                fetch.failure = QStringLiteral("closed %1 %2").arg(event->intArg(0)).arg(event->intArg(1));
+                continue;
+            }
+            if (event->records.isEmpty()) {
+                if (event->intArg(2) != 0)
+                    fetch.failure = QStringLiteral("present %1 %2 %3")
+                                        .arg(event->intArg(2)).arg(event->intArg(3)).arg(event->textArg(4));
+                fetch.end = fetch.next;   // the target has no more to give
+                continue;
+            }
+            fetch.records += event->records;
+            fetch.next += int(event->records.size());
+            if (fetch.next < fetch.end && requestNext(fetch, full))
+                pending = true;
+        }
+    }
 }
 
 void Ztool::present(const QStringList& args)
@@ -182,26 +289,36 @@ void Ztool::present(const QStringList& args)
     const int start = args[0].toInt();
     const int count = args[1].toInt();
     const bool full = args.size() == 3 && args[2] == QLatin1String("F");
-    // The target may answer with fewer records than asked (message size): ask again
-    // for the rest until all have come or the target sends none.
+    if (count <= 0)
+        return error(QStringLiteral("present needs a COUNT above 0"));
+    // One contiguous share of the range per usable association, the main one first.
+    std::vector<std::pair<Tarnic*, OriginDriver*>> sessions{{&m_control, &m_driver}};
+    for (Session& helper : m_helpers) {
+        if (helper.ready)
+            sessions.emplace_back(helper.control.get(), helper.driver.get());
+    }
+    const int shares = qMin(int(sessions.size()), count);
+    std::vector<RangeFetch> fetches;
+    for (int i = 0; i < shares; ++i)
+        fetches.emplace_back(sessions[size_t(i)].first, sessions[size_t(i)].second,
+                             start + int(qint64(count) * i / shares),
+                             start + int(qint64(count) * (i + 1) / shares));
+    fetchRanges(fetches, full);
+
     QList<QByteArray> records;
-    while (records.size() < count) {
-        const int next = start + int(records.size());
-        const int wanted = count - int(records.size());
-        const bool sent = full ? m_control.FullPresent(QString(), m_lastSet, next, wanted)
-                               : m_control.Present(QString(), m_lastSet, next, wanted, QString());
-        if (!sent)
-            return error(QStringLiteral("present not sent ") + m_control.ErrorMsg());
-        const std::optional<OriginDriver::Event> event = await({"OnPresentResponse"}, "present");
-        if (!event || event->name != QLatin1String("OnPresentResponse"))
-            return;
-        const int status = event->intArg(2);
-        if (status != 0 && event->records.isEmpty())
-            return error(QStringLiteral("present %1 %2 %3")
-                             .arg(status).arg(event->intArg(3)).arg(event->textArg(4)));
-        if (event->records.isEmpty())
-            break;
-        records += event->records;
+    for (RangeFetch& fetch : fetches) {
+        records += fetch.records;
+        if (fetch.next < fetch.planned && !fetch.failure.isEmpty() && fetch.control != &m_control) {
+            // What a helper could not finish, the main association fetches.
+            std::vector<RangeFetch> rest{RangeFetch(&m_control, &m_driver, fetch.next, fetch.planned)};
+            fetchRanges(rest, full);
+            fetch = std::move(rest.front());
+            records += fetch.records;
+        }
+        if (!fetch.failure.isEmpty())
+            return error(fetch.failure);
+        if (fetch.next < fetch.planned)
+            break;   // the set ends here: later shares cannot follow on
     }
     print(QStringLiteral("records %1").arg(records.size()));
     printRecords(records);
@@ -268,6 +385,9 @@ void Ztool::update(const QStringList& args)
 
 void Ztool::close()
 {
+    for (Session& helper : m_helpers)
+        helper.control->CloseTimeOut();
+    m_helpers.clear();
     if (!m_control.Close(QString(), 0))
         return error(QStringLiteral("close not sent"));
     const std::optional<OriginDriver::Event> event = m_driver.waitFor({"OnClosed"});

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <memory>
+#include <vector>
+
 class Ztool
 {
 public:
@@ -18,6 +21,9 @@ public:
     void addSecret(const QString& secret);
     // The character set records are read in; empty: chosen per record and session.
     void setRecordCharset(const QString& charset) { m_recordCharset = charset; }
+    // Large presents are fetched over this many associations at once (1: only the
+    // main one). Each extra association is opened and searched like the main one.
+    void setSessions(int sessions) { m_sessions = qMax(1, sessions); }
 
     // Connects to the control's Server and Port; false (and an error line) on failure.
     bool connectTarget();
@@ -38,6 +44,31 @@ private:
     void explain();
     void resourceReport();
 
+    // One association that fetches a range of the last result set.
+    struct Session
+    {
+        std::unique_ptr<Tarnic> control;
+        std::unique_ptr<OriginDriver> driver;
+        bool ready = false;   // initialised and searched like the main association
+    };
+    struct RangeFetch
+    {
+        RangeFetch(Tarnic* c, OriginDriver* d, int from, int to)
+            : control(c), driver(d), next(from), end(to), planned(to) {}
+        Tarnic* control;
+        OriginDriver* driver;
+        int next;          // first record not fetched yet
+        int end;           // one behind the last record to fetch
+        int planned;       // end as planned, before the target ran out of records
+        QList<QByteArray> records;
+        bool waiting = false;
+        QString failure;
+    };
+    void startHelperSearches(const QString& databases, const QString& query, const QString& set);
+    void finishHelperSearches(int hits);
+    bool requestNext(RangeFetch& fetch, bool full);
+    void fetchRanges(std::vector<RangeFetch>& fetches, bool full);
+
     std::optional<OriginDriver::Event> await(std::initializer_list<const char*> names,
                                              const char* command);
     void printRecords(const QList<QByteArray>& records);
@@ -51,4 +82,7 @@ private:
     QStringList m_secrets;
     QString m_recordCharset;
     QString m_lastSet = QStringLiteral("default");
+    int m_sessions = 1;
+    std::vector<Session> m_helpers;
+    QString m_initUser, m_initPassword, m_initCharset;   // to open the helpers alike
 };

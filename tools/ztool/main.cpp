@@ -15,6 +15,9 @@
 //   resource                           "report STATUS CURRENT TOTAL TEXT"
 //   close
 //
+// With --sessions N, a present is shared out over N associations that ztool opens and
+// searches like the main one (the target then works on N parts of the range at once).
+//
 // Arguments are separated by blanks; an argument in single quotes may hold blanks
 // ('computer/4 collins/1003 and'). Errors print a line starting "error" and the tool
 // goes on with the next command. Passwords are never printed.
@@ -49,7 +52,7 @@ bool parseEndpoint(const QString& text, Endpoint* endpoint)
 int usage(QTextStream& err)
 {
     err << "usage: ztool [--socks HOST:PORT [--socks-user U --socks-pass P]] [--timeout MS]\n"
-           "             [--charset RECORD-CHARSET] HOST:PORT < commands\n";
+           "             [--charset RECORD-CHARSET] [--sessions N] HOST:PORT < commands\n";
     err.flush();
     return 2;
 }
@@ -66,6 +69,7 @@ int main(int argc, char** argv)
     Endpoint target, proxy;
     QString proxyUser, proxyPassword, recordCharset;
     int timeoutMs = 20000;
+    int sessions = 1;
     bool useProxy = false;
     while (args.size() > 1) {
         const QString option = args.takeFirst();
@@ -82,6 +86,8 @@ int main(int argc, char** argv)
             timeoutMs = value.toInt();
         } else if (option == QLatin1String("--charset")) {
             recordCharset = value;
+        } else if (option == QLatin1String("--sessions")) {
+            sessions = value.toInt();
         } else {
             return usage(err);
         }
@@ -102,6 +108,7 @@ int main(int argc, char** argv)
     Ztool tool(control, out, timeoutMs);
     tool.addSecret(proxyPassword);
     tool.setRecordCharset(recordCharset);
+    tool.setSessions(sessions);
     tool.connectTarget();
 
     std::string line;
