@@ -548,6 +548,7 @@ TEST_F(InstallerTest, TheRollbackButtonStartsTheToolOrSaysItCannot)
     platform::SettingsStore settings(settingsDir.filePath(QStringLiteral("settings.db")));
     platform::ScriptedMessageSink sink;
     platform::setMessageSink(&sink);
+    const std::unique_ptr<void, void (*)(void*)> restoreSink(&sink, [](void*) { platform::setMessageSink(nullptr); });
     {
         // No event loop runs here, so the update sequence itself never starts.
         frmftp window(settings, program);
@@ -571,7 +572,6 @@ TEST_F(InstallerTest, TheRollbackButtonStartsTheToolOrSaysItCannot)
         EXPECT_EQ(sink.shown.size(), 1);
         EXPECT_EQ(window.outcome(), frmftp::Outcome::Running) << "the window stays open";
     }
-    platform::setMessageSink(nullptr);
 }
 
 } // namespace
