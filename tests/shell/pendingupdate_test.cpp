@@ -479,13 +479,33 @@ TEST_F(UpdateRunTest, TheAccountIsASettingWithItsDefaults)
 
 // --- the window ---
 
+// The window tests need an application object; it lives from the first such
+// test until the test program ends its run, and goes before static destruction.
+class ApplicationEnvironment : public ::testing::Environment
+{
+public:
+    QApplication& application()
+    {
+        if (!m_app) {
+            static int argc = 1;
+            static char name[] = "pendingupdate_test";
+            static char* argv[] = {name, nullptr};
+            m_app = std::make_unique<QApplication>(argc, argv);
+        }
+        return *m_app;
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+ApplicationEnvironment* const applicationEnvironment = static_cast<ApplicationEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment));
+
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "pendingupdate_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return applicationEnvironment->application();
 }
 
 TEST_F(UpdateRunTest, TheWindowClosesItselfAfterSuccess)
