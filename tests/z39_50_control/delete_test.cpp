@@ -49,7 +49,8 @@ TEST_P(DeleteOutcomes, CodeAndText)
 {
     const OutcomeCase& c = GetParam();
     BerTree root(berNewPool());
-    ASSERT_TRUE(berParse(deletePdu(c.operation, c.listStatus, c.message), root.get()));
+    const QByteArray pdu = deletePdu(c.operation, c.listStatus, c.message);   // the tree points into it
+    ASSERT_TRUE(berParse(pdu, root.get()));
     DeleteResponseData data;
     ASSERT_TRUE(DeleteResponse::decode(root.get(), &data));
     const DeleteOutcome outcome = DeleteResponse::outcome(data);

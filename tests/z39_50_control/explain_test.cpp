@@ -8,12 +8,15 @@ namespace {
 class ExplainService : public ServiceSession
 {
 protected:
+    // The decoded tree points into the bytes, which are kept for the test's duration.
     BerTree parse(const QByteArray& pdu)
     {
+        m_parsed.append(pdu);
         BerTree root(berNewPool());
         EXPECT_TRUE(berParse(pdu, root.get())) << hex(pdu);
         return root;
     }
+    QList<QByteArray> m_parsed;
 };
 
 TEST_F(ExplainService, SearchAsksTheExplainDatabaseWithExp1)
