@@ -216,7 +216,6 @@ signals:
 
 private:
     friend class TarnicTestAccess;
-    friend class TarnicServiceTestAccess;
 
     enum class InitState { None, Granted, NotGranted };
     enum class ReconnectTarget { SessionRecord, Server };

@@ -8,6 +8,9 @@
 #include "tests/z39_50_control/peers/YazZtest.h"
 #include "tools/ztool/OriginDriver.h"
 
+#include <QFileInfo>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +129,29 @@ TEST_F(SocksSession, WrongPasswordFailsTheConnect)
     }
     EXPECT_FALSE(m_control.ErrorMsg().contains(QLatin1String("wrong")));
     EXPECT_FALSE(m_control.Status().contains(QLatin1String("wrong")));
+}
+
+TEST_F(SocksSession, ZtoolGoesThroughTheProxyAndNeverPrintsItsPassword)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ztool");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "ztool is not built";
+    for (const char* password : {"proxy-pw", "bad-proxy-pw"}) {
+        QProcess tool;
+        tool.start(program, {QStringLiteral("--socks"), QStringLiteral("127.0.0.1:%1").arg(m_proxy.port()),
+                             QStringLiteral("--socks-user"), QStringLiteral("proxyuser"),
+                             QStringLiteral("--socks-pass"), QLatin1String(password),
+                             QStringLiteral("--timeout"), QStringLiteral("3000"),
+                             QStringLiteral("127.0.0.1:%1").arg(m_server.port())});
+        ASSERT_TRUE(tool.waitForStarted(5000));
+        tool.write("init - - -\nsearch Default 5/4\n");
+        tool.closeWriteChannel();
+        ASSERT_TRUE(tool.waitForFinished(20000));
+        const QByteArray output = tool.readAllStandardOutput() + tool.readAllStandardError();
+        EXPECT_FALSE(output.contains(password)) << output.constData();
+        const QByteArray expected = QByteArray(password) == "proxy-pw" ? "init ok\nhits 5\n" : "error";
+        EXPECT_TRUE(output.startsWith(expected)) << output.constData();
+    }
 }
 
 } // namespace
