@@ -57,6 +57,8 @@ bool Tarnic::readDeleteResponse(const BerNode* pdu)
 bool Tarnic::readAccessControlRequest(const BerNode* pdu)
 {
     beginStep("AccessRequest");
+    if (!pdu->constructed)
+        return false;
     // Only the simple form carries a text; an externally defined challenge reads as none.
     const BerNode* simple = berFindChild(pdu, kSimpleChallenge);
     const QByteArray challenge = simple && !simple->constructed ? berGetString(simple) : QByteArray();

@@ -61,6 +61,8 @@ QByteArray Tarnic::sortRequest(const QString& inputName, const QString& sortedNa
 bool Tarnic::readSortResponse(const BerNode* pdu)
 {
     beginStep("SortResponse");
+    if (!pdu->constructed)
+        return false;   // a response without elements tells nothing
     const int sortStatus = berGetInteger(berFindChild(pdu, 3));
     const int resultSetStatus = berGetInteger(berFindChild(pdu, 4));
     TarnicDecode::Diagnostic diagnostic;
@@ -101,6 +103,8 @@ QByteArray Tarnic::resourceReportRequest()
 bool Tarnic::readResourceReportResponse(const BerNode* pdu)
 {
     beginStep("ResourceReportResponse");
+    if (!pdu->constructed)
+        return false;
     ResourceReportData report;
     QString error;
     if (!ResourceReport::decode(pdu, &report, &error)) {

@@ -80,11 +80,12 @@ TEST_F(AccessControl, ChallengeOfAnEarlierConnectionIsNotAnsweredOnANewOne)
 TEST_F(AccessControl, MalformedRequestsAreReportedNotFatal)
 {
     openSession();
-    // a primitive PDU, then a constructed challenge where the simple form is primitive
+    // a primitive PDU, then a challenge whose simple form is constructed
     control.injectPdu(TargetPdus::primitive(TargetPdus::AccessControlRequestTag, BerContext, "x"));
+    EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String("access_request is NULL")));
     control.injectPdu(accessRequest({TargetPdus::constructed(kChallengeTag, BerContext, {})}));
-    const Event first = await({"OnAccessRequest"});
-    EXPECT_EQ(first.textArg(0), QString());
+    ASSERT_EQ(driver.events().size(), 1);
+    EXPECT_EQ(driver.events().first().textArg(0), QString());
     control.injectPdu(QByteArray::fromHex("bc 05 9f 25"));   // cut short
     EXPECT_TRUE(control.ErrorMsg().contains(QLatin1String("Can't build BER code from response")));
 }

@@ -320,6 +320,16 @@ TEST_F(ResourceReportService, ReportsCostsAndStatusTexts)
     EXPECT_EQ(answer.textArg(4), QStringLiteral("Target unable to supply resource report"));
 }
 
+TEST_F(SortService, ResponseWithoutElementsFiresNothing)
+{
+    openSession();
+    control.injectPdu(TargetPdus::primitive(TargetPdus::SortResponseTag, BerContext, "\x02"));
+    control.injectPdu(TargetPdus::primitive(TargetPdus::ResourceReportResponseTag, BerContext, {}));
+    EXPECT_TRUE(control.ErrorMsg().endsWith(
+        QLatin1String("sort_response is NULLresource_report_response is NULL")));
+    EXPECT_TRUE(driver.events().isEmpty());
+}
+
 TEST_F(ResourceReportService, ReportOfAnotherFormatFiresNothing)
 {
     openSession();
