@@ -7,8 +7,10 @@
 #include "tests/z39_50_control/peers/ZebraServer.h"
 #include "tools/ztool/OriginDriver.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +372,39 @@ TEST_F(ZebraSuite, ZtoolRunsAScriptedSession)
     EXPECT_TRUE(lines.contains(QStringLiteral("deleted")));
     EXPECT_TRUE(lines.contains(QStringLiteral("explain 2")));
     EXPECT_TRUE(lines.contains(QStringLiteral("closed 0")));
+}
+
+TEST_F(ZebraSuite, ZtoolUploadsRecordsThatCanThenBeFound)
+{
+    const QString program = ztoolPath();
+    if (program.isEmpty())
+        GTEST_SKIP() << "ztool is not built";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("upload.mrc"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const QList<QByteArray> samples = MarcFixture::sampleRecords();
+    out.write(MarcFixture::withControlNumber(samples.at(18), "qnztool1")
+              + MarcFixture::withControlNumber(samples.at(19), "qnztool2"));
+    out.close();
+    QProcess tool;
+    tool.start(program, {QStringLiteral("127.0.0.1:%1").arg(s_server->port())});
+    ASSERT_TRUE(tool.waitForStarted(5000));
+    tool.write("init - - -\n"
+               "update insert Default 1.2.840.10003.5.10 " + file.toUtf8() + " 1.2.840.10003.9.5.1.1\n"
+               "update frobnicate Default 1.2.840.10003.5.10 " + file.toUtf8() + "\n"
+               "update insert Default 1.2.840.10003.5.10 /nonexistent/file.mrc\n"
+               "search Default 'qnztool1/12 qnztool2/12 or' Set1\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
+    ASSERT_GE(lines.size(), 6) << qPrintable(lines.join(u'\n'));
+    EXPECT_TRUE(lines[1].startsWith(QLatin1String("es 1 "))) << qPrintable(lines[1]);
+    EXPECT_TRUE(lines[2].startsWith(QLatin1String("es 1 "))) << qPrintable(lines[2]);
+    EXPECT_EQ(lines[3], QStringLiteral("error unknown update action frobnicate"));
+    EXPECT_TRUE(lines[4].startsWith(QLatin1String("error no ISO 2709 record in")));
+    EXPECT_EQ(lines[5], QStringLiteral("hits 2"));
 }
 
 TEST_F(ZebraSuite, ZtoolSharesAPresentOverSeveralAssociations)
