@@ -18,6 +18,28 @@ QString ExchangeForm::textForm() const
     return out;
 }
 
+bool ExchangeForm::becomeTextForm()
+{
+    constexpr char16_t kShown = u'|';
+    if (codeLength != 1 || embedded || separator == kShown)
+        return false;
+    const qsizetype n = text.size();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    if (n < 2 || chars[0] != separator)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c == kShown)
+            return false;
+        // A delimiter at the end, or one that follows another, is no subfield.
+        if (c == separator && (i + 1 == n || chars[i + 1] == separator))
+            return false;
+    }
+    std::replace(text.begin(), text.end(), QChar(separator), QChar(kShown));
+    separator = kShown;
+    return true;
+}
+
 void ExchangeForm::fill(colsubfield& subs) const
 {
     subs.reserve(subs.count() + std::count(text.begin(), text.end(), QChar(separator)) + 1);

@@ -49,6 +49,13 @@ struct ExchangeForm
 
     // The content in text form: each subfield as "|", code and data.
     QString textForm() const;
+    // The usual content in one pass and without a copy: when every subfield is a
+    // delimiter, a one-character code that is no delimiter, and data without "|"
+    // (and the field embeds none), the text form is the text with each delimiter
+    // shown as "|", and splitting that at "|" gives the same subfields. Then the
+    // text becomes its text form, the separator "|", and the result is true;
+    // otherwise nothing changes.
+    bool becomeTextForm();
     // Appends the subfields to subs.
     void fill(colsubfield& subs) const;
 };

@@ -136,13 +136,13 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
         text.chop(1);
 
     if (m_format == kUsmarc && tagNumber(tag) < 10) {
-        m_record.append(tag, QString(), text, m_format, kNothing);
+        m_record.append(tag, QString(), std::move(text), m_format, kNothing);
     } else if (text.size() >= 3 && text.at(2) == QChar(kDelimiter)) {
         const QString indicator = sharedtext::indicator(QStringView(text).left(2));
         text.remove(0, 2);
-        m_record.append(tag, indicator, text, m_format, kOrg);
+        m_record.append(tag, indicator, std::move(text), m_format, kOrg);
     } else {
-        m_record.append(tag, QString(), text, m_format, kNothing);
+        m_record.append(tag, QString(), std::move(text), m_format, kNothing);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/VbRuntime.h"
 
+#include <cstring>
+
 RecordCharset RecordCharset::common(const QString& name)
 {
     if (name == QLatin1String("ucs-2") || name == QLatin1String("unicode"))
@@ -39,8 +41,13 @@ QString RecordCharset::decode(const char* data, qsizetype length) const
     switch (m_kind) {
     case Marc8:
         return decodeMarc8(reinterpret_cast<const unsigned char*>(data), length);
-    case Utf16:
     case Utf8:
+        // The same text as the converter gives, without making one per field,
+        // except that fromUtf8 drops a leading byte-order mark the text keeps.
+        if (length < 3 || std::memcmp(data, "\xEF\xBB\xBF", 3) != 0)
+            return QString::fromUtf8(data, length);
+        [[fallthrough]];
+    case Utf16:
     case CodePage: {
         QString text;
         platform::multiByteToWide(m_codePage, QByteArray::fromRawData(data, length), &text);

@@ -121,33 +121,29 @@ FieldPtr colfield::insert(const QString& id, const QString& indicator, const QSt
     return newfield;
 }
 
-FieldPtr colfield::append(const QString& id, const QString& indicator, const QString& content,
+FieldPtr colfield::append(const QString& id, const QString& indicator, QString content,
                           const QString& format, const QString& contentflag)
 {
     if (!isDigitsOnly(id))
         return nullptr;
-    FieldPtr newfield;
-    if (m_arena) {
-        newfield = std::allocate_shared<field>(ArenaAllocator<field>(m_arena),
-                                               makeInArena<colsubfield>(m_arena));
-    } else {
-        newfield = std::make_shared<field>();
-    }
+    // The subfield collection is made when the subfields are first asked for.
+    FieldPtr newfield = m_arena ? std::allocate_shared<field>(ArenaAllocator<field>(m_arena), nullptr)
+                                : std::make_shared<field>(nullptr);
     newfield->setId(id);
     newfield->setIndicator(indicator);
     if (isDataField(indicator, format, tagNumber(id))) {
         if (contentflag != kOrg) {
             parsesubfields(*newfield, content);
-            newfield->setContent(content);
+            newfield->setContent(std::move(content));
         } else {
-            ExchangeForm form{content, char16_t(subseparator), submarclen,
+            ExchangeForm form{std::move(content), char16_t(subseparator), submarclen,
                               isEmbeddingTag(id, format)};
-            newfield->setContent(form.textForm());
+            newfield->setContent(form.becomeTextForm() ? form.text : form.textForm());
             newfield->setPendingSubfields(std::move(form));
         }
     } else {
         newfield->setSubfields(nullptr);
-        newfield->setContent(content);
+        newfield->setContent(std::move(content));
     }
     placeFromEnd(newfield, format);
     return newfield;

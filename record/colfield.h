@@ -39,7 +39,7 @@ public:
     // Builds a field from the text form, or from the exchange form (0x1F before each
     // subfield) when contentflag is "org", and places it behind the fields of its
     // tag or block. Returns no object for a tag with anything but digits.
-    FieldPtr append(const QString& id, const QString& indicator, const QString& content,
+    FieldPtr append(const QString& id, const QString& indicator, QString content,
                     const QString& marctype, const QString& contentflag);
 
     // The record's delete: removes the field at findex; false when out of range.
