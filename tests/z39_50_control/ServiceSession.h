@@ -41,6 +41,13 @@ protected:
         return pdus.at(wanted - 1);
     }
 
+    // True when nothing beyond the PDUs already seen arrives within a short while.
+    bool nothingMoreReceived(int milliseconds = 200)
+    {
+        FakeTarget::waitUntil([&] { return target.receivedPdus().size() > m_seen; }, milliseconds);
+        return target.receivedPdus().size() == m_seen;
+    }
+
     // Skips the PDUs received so far (the InitRequest).
     void skipReceived() { m_seen = target.receivedPdus().size(); }
 

@@ -56,7 +56,7 @@ TEST_F(AccessControl, AnswerWithoutAChallengeIsRefusedAndSendsNothing)
     EXPECT_FALSE(control.Access(QStringLiteral("u1"), QStringLiteral("secret-pw")));
     EXPECT_FALSE(control.ErrorMsg().contains(QLatin1String("secret-pw")));
     EXPECT_FALSE(control.Status().contains(QLatin1String("secret-pw")));
-    EXPECT_TRUE(nextReceived().isEmpty());
+    EXPECT_TRUE(nothingMoreReceived());
 }
 
 TEST_F(AccessControl, OneChallengeGetsOneAnswer)

@@ -299,7 +299,7 @@ TEST_F(SortService, BadSortTextSendsNothing)
     EXPECT_FALSE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set1"), QString(),
                               QStringLiteral("4")));
     EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String("No value found")));
-    EXPECT_TRUE(nextReceived().isEmpty());
+    EXPECT_TRUE(nothingMoreReceived());
 }
 
 class ResourceReportService : public ServiceSession {};
