@@ -49,19 +49,19 @@ bool appendSortSequence(BerNode* sortSequence, const QList<SortKey>& keys,
                         const QByteArray& databaseName)
 {
     for (const SortKey& key : keys) {
-        BerNode* spec = berAddConstructed(sortSequence, BerTagSequence, BerUniversal);
+        BerNode* keySpec = berAddConstructed(sortSequence, BerTagSequence, BerUniversal);
         BerNode* keyParent = nullptr;
         if (databaseName.isEmpty()) {
-            keyParent = berAddConstructed(spec, 1, BerContext);          // generic
+            keyParent = berAddConstructed(keySpec, 1, BerContext);          // generic
         } else {
-            BerNode* specific = berAddConstructed(spec, 2, BerContext);  // databaseSpecific
+            BerNode* specific = berAddConstructed(keySpec, 2, BerContext);  // databaseSpecific
             keyParent = berAddConstructed(specific, BerTagSequence, BerUniversal);
             if (!berAddOctets(keyParent, 105, BerContext, databaseName))
                 return false;
         }
         if (!appendSortKey(keyParent, key.use)
-            || !berAddInteger(spec, 1, BerContext, key.relation)
-            || !berAddInteger(spec, 2, BerContext, key.caseSensitivity))
+            || !berAddInteger(keySpec, 1, BerContext, key.relation)
+            || !berAddInteger(keySpec, 2, BerContext, key.caseSensitivity))
             return false;
     }
     return true;
