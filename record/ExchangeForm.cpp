@@ -23,16 +23,13 @@ bool ExchangeForm::becomeTextForm()
     constexpr char16_t kShown = u'|';
     if (codeLength != 1 || embedded || separator == kShown)
         return false;
-    const qsizetype n = text.size();
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-    if (n < 2 || chars[0] != separator)
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    if (n < 2 || all[0] != separator || all.contains(QChar(kShown)))
         return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = chars[i];
-        if (c == kShown)
-            return false;
-        // A delimiter at the end, or one that follows another, is no subfield.
-        if (c == separator && (i + 1 == n || chars[i + 1] == separator))
+    // A delimiter at the end, or one that follows another, is no subfield.
+    for (qsizetype i = 0; i >= 0; i = all.indexOf(QChar(separator), i + 1)) {
+        if (i + 1 == n || all[i + 1] == separator)
             return false;
     }
     std::replace(text.begin(), text.end(), QChar(separator), QChar(kShown));

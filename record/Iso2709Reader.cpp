@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kUsmarc = QStringLiteral("usmarc");
 const QString kOrg = QStringLiteral("org");
 const QString kNothing = QStringLiteral("nothing");
 constexpr char16_t kFieldTerminator = 0x1E;
@@ -23,6 +22,18 @@ constexpr char16_t kRecordTerminator = 0x1D;
 // anything else gives -1.
 int numberIn(QStringView text)
 {
+    // Most numbers are plain digits.
+    int plain = text.isEmpty() || text.size() > 9 ? -1 : 0;
+    for (QChar c : plain < 0 ? QStringView() : text) {
+        const unsigned digit = unsigned(c.unicode() - u'0');
+        if (digit > 9u) {
+            plain = -1;
+            break;
+        }
+        plain = plain * 10 + int(digit);
+    }
+    if (plain >= 0)
+        return plain;
     text = text.trimmed();
     if (text.isEmpty() || text.size() > 9)
         return -1;
@@ -43,6 +54,7 @@ public:
         : m_charset(RecordCharset::forReading(charset))
         , m_charsetName(charset)
         , m_format(format)
+        , m_usmarc(isUsmarc(format))
         , m_constraintflag(constraintflag)
         , m_bytes(bytes)
         , m_record(record)
@@ -64,6 +76,7 @@ private:
     const RecordCharset m_charset;
     const QString m_charsetName;
     const QString m_format;
+    const bool m_usmarc;
     const bool m_constraintflag;
     const QByteArray& m_bytes;
     colfield& m_record;
@@ -90,7 +103,7 @@ void Reader::read()
     const QString leader = decode(m_charset, 5 * w, 5 * w) + decode(m_charset, 17 * w, 2 * w);
 
     RecordCharset fieldSet = m_charset;
-    if (m_format == kUsmarc && m_charsetName == QLatin1String("utf-8")
+    if (m_usmarc && m_charsetName == QLatin1String("utf-8")
         && leader.size() > 4 && leader.at(4) == QLatin1Char(' '))
         fieldSet = RecordCharset::marc8();
 
@@ -130,12 +143,12 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
     }
     QString text = decode(fieldSet, first, length);
     // The terminators go; a field cut short keeps every character it has.
-    if (cut && text.endsWith(QChar(kRecordTerminator)))
+    if (cut && !text.isEmpty() && text.back() == QChar(kRecordTerminator))
         text.chop(1);
-    if (text.endsWith(QChar(kFieldTerminator)))
+    if (!text.isEmpty() && text.back() == QChar(kFieldTerminator))
         text.chop(1);
 
-    if (m_format == kUsmarc && tagNumber(tag) < 10) {
+    if (m_usmarc && tagNumber(tag) < 10) {
         m_record.append(tag, QString(), std::move(text), m_format, kNothing);
     } else if (text.size() >= 3 && text.at(2) == QChar(kDelimiter)) {
         const QString indicator = sharedtext::indicator(QStringView(text).left(2));

@@ -2,16 +2,33 @@
 
 #include "platform/core/VbRuntime.h"
 
-bool isDigitsOnly(const QString& text)
+namespace {
+
+bool sameAs(const QString& text, const char16_t (&name)[7])
 {
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    if (text.size() != 6)
+        return false;
+    const QChar* c = text.constData();
+    for (int i = 0; i < 6; ++i) {
+        if (c[i].unicode() != name[i])
             return false;
     }
     return true;
 }
 
-int tagNumber(const QString& tag)
+} // namespace
+
+bool isUsmarc(const QString& format)
+{
+    return sameAs(format, u"usmarc");
+}
+
+bool isCnmarc(const QString& format)
+{
+    return sameAs(format, u"cnmarc");
+}
+
+int tagNumberOfAny(const QString& tag)
 {
     // Tags are short; a longer run of digits would overflow the counter.
     if (tag.isEmpty() || tag.size() > 9 || !isDigitsOnly(tag))
@@ -31,11 +48,11 @@ int tagBlockDigit(const QString& tag)
 
 bool isBlockTag(const QString& tag, const QString& format)
 {
-    if (format == QLatin1String("cnmarc")) {
+    if (isCnmarc(format)) {
         const int digit = tagBlockDigit(tag);
         return digit >= 2 && digit <= 9;
     }
-    if (format == QLatin1String("usmarc")) {
+    if (isUsmarc(format)) {
         const int digit = tagBlockDigit(tag);
         return digit >= 1 && digit <= 9;
     }
@@ -50,6 +67,6 @@ TagOrder::TagOrder(const QString& reference, const QString& format)
 
 bool isEmbeddingTag(const QString& tag, const QString& format)
 {
-    return format == QLatin1String("cnmarc")
+    return isCnmarc(format)
         && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
 }

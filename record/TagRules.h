@@ -8,9 +8,34 @@
 #include <QString>
 
 // True when text is made of the digits 0-9 only (the empty text included).
-bool isDigitsOnly(const QString& text);
+inline bool isDigitsOnly(const QString& text)
+{
+    for (QChar c : text) {
+        if (unsigned(c.unicode() - u'0') > 9u)
+            return false;
+    }
+    return true;
+}
 
-int tagNumber(const QString& tag);
+int tagNumberOfAny(const QString& tag);
+// Three digits, the usual tag, are read here; anything else by tagNumberOfAny.
+inline int tagNumber(const QString& tag)
+{
+    if (tag.size() == 3) {
+        const QChar* c = tag.constData();
+        const unsigned a = c[0].unicode() - u'0';
+        const unsigned b = c[1].unicode() - u'0';
+        const unsigned d = c[2].unicode() - u'0';
+        if (a <= 9 && b <= 9 && d <= 9)
+            return int(a * 100 + b * 10 + d);
+    }
+    return tagNumberOfAny(tag);
+}
+
+// True when format is "usmarc" or "cnmarc" (compared without a library call,
+// as it is asked for every field read).
+bool isUsmarc(const QString& format);
+bool isCnmarc(const QString& format);
 int tagBlockDigit(const QString& tag);
 bool isBlockTag(const QString& tag, const QString& format);
 

@@ -9,12 +9,11 @@
 
 namespace {
 
-const QString kUsmarc = QStringLiteral("usmarc");
 const QString kOrg = QStringLiteral("org");
 
 bool isDataField(const QString& indicator, const QString& format, int number)
 {
-    return !indicator.isEmpty() && (format != kUsmarc || number >= 10);
+    return !indicator.isEmpty() && (!isUsmarc(format) || number >= 10);
 }
 
 // The second indicator character read as a number, as the 246 order needs it.
