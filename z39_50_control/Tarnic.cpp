@@ -185,6 +185,12 @@ void Tarnic::setUpdatePackageOid(const QString& oid)
                                                  : oid.trimmed();
 }
 
+void Tarnic::setPreferredMessageSize(int octets)
+{
+    // Never more than the transport accepts in one PDU, never less than the default.
+    m_preferredMessageSize = qBound(kDefaultPreferredMessageSize, octets, kMaxPreferredMessageSize);
+}
+
 void Tarnic::setMessageSink(TarnicMessageSink* sink)
 {
     m_sink = sink;

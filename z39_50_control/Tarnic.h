@@ -52,6 +52,7 @@ class TARNIC_EXPORT Tarnic : public QObject
     Q_PROPERTY(QString ProxyPassword READ ProxyPassword WRITE setProxyPassword)
     Q_PROPERTY(bool IsMervoSer READ IsMervoSer WRITE setIsMervoSer)
     Q_PROPERTY(QString UpdatePackageOid READ UpdatePackageOid WRITE setUpdatePackageOid)
+    Q_PROPERTY(int PreferredMessageSize READ PreferredMessageSize WRITE setPreferredMessageSize)
 
 public:
     // Numbers of the automation interface, kept for reference (hosts ported from
@@ -82,6 +83,8 @@ public:
 
     static constexpr const char* kUpdatePackage = "1.2.840.10003.9.5";
     static constexpr const char* kDatabaseUpdatePackage = "1.2.840.10003.9.5.1.1";
+    static constexpr int kDefaultPreferredMessageSize = 32767;
+    static constexpr int kMaxPreferredMessageSize = 64 * 1024 * 1024;
 
     explicit Tarnic(QObject* parent = nullptr);
     ~Tarnic() override;
@@ -136,6 +139,11 @@ public:
     // Database Update package, whose request has the same shape.
     QString UpdatePackageOid() const { return m_updatePackageOid; }
     void setUpdatePackageOid(const QString& oid);
+    // Preferred message size offered at Init. The default keeps the Init the union
+    // catalogue's servers know; bulk clients offer more so that a present of many
+    // records needs fewer round trips. Takes effect at the next Init.
+    int PreferredMessageSize() const { return m_preferredMessageSize; }
+    void setPreferredMessageSize(int octets);
 
     // Design-time "modified" flag of the persisted properties (Server, Port).
     bool isModified() const { return m_modified; }
@@ -326,6 +334,7 @@ private:
     QString m_proxyPassword;
     bool m_isMervoSer = false;
     QString m_updatePackageOid = QString::fromLatin1(kUpdatePackage);
+    int m_preferredMessageSize = kDefaultPreferredMessageSize;
     bool m_modified = false;
     TarnicMessageSink* m_sink = nullptr;
 

@@ -31,7 +31,6 @@ constexpr char kMakerName[] = "mervo";
 // Stands in the place of a session token when asking the target for resumption data.
 constexpr char kResumptionMarker[] = "MERVOSESSION1";
 
-constexpr int kPreferredMessageSize = 32767;
 constexpr int kExceptionalRecordSize = 49052;
 
 // Options asked for by Init's Function, in option order: search, present, delSet,
@@ -291,7 +290,7 @@ QByteArray Tarnic::initRequest(const QString& userId, const QString& password, c
         return QByteArray();
     berAddBitString(pdu, 3, BerContext, "yyy");
     berAddBitString(pdu, 4, BerContext, requestedOptions(function, !code.isEmpty()));
-    addInt(pdu, 5, kPreferredMessageSize);
+    addInt(pdu, 5, m_preferredMessageSize);
     addInt(pdu, 6, kExceptionalRecordSize);
     m_userNameSent = false;
     if (!userId.isEmpty()) {

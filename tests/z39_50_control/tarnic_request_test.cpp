@@ -36,6 +36,18 @@ TEST_F(RequestTest, PlainInitIsThe77OctetRequest)
     EXPECT_EQ(toHex(pdu), toHex(expected));
 }
 
+TEST_F(RequestTest, PreferredMessageSizeIsOfferedAndBounded)
+{
+    control.setPreferredMessageSize(1024 * 1024);
+    QByteArray pdu = TarnicTestAccess::initRequest(control, "", "", "", false, 0);
+    EXPECT_NE(pdu.indexOf(hex("85 03 10 00 00")), -1);
+
+    control.setPreferredMessageSize(100);   // below the default: the default stays
+    EXPECT_EQ(control.PreferredMessageSize(), Tarnic::kDefaultPreferredMessageSize);
+    control.setPreferredMessageSize(1 << 30);   // beyond what the transport accepts
+    EXPECT_EQ(control.PreferredMessageSize(), Tarnic::kMaxPreferredMessageSize);
+}
+
 TEST_F(RequestTest, InitOptionsFollowTheFunction)
 {
     struct Case { int function; const char* contents; };

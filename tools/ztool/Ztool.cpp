@@ -196,6 +196,7 @@ void Ztool::startHelperSearches(const QString& databases, const QString& query, 
         c.setProxyPort(m_control.ProxyPort());
         c.setProxyUserName(m_control.ProxyUserName());
         c.setProxyPassword(m_control.ProxyPassword());
+        c.setPreferredMessageSize(m_control.PreferredMessageSize());
         helper.driver = std::make_unique<OriginDriver>(c, 10000);
         m_helpers.push_back(std::move(helper));
     }

@@ -18,6 +18,9 @@
 // With --sessions N, a present is shared out over N associations that ztool opens and
 // searches like the main one (the target then works on N parts of the range at once).
 //
+// ztool offers a preferred message size of 1 MiB at Init (--message-size changes it),
+// as bulk clients do; the control's own default stays the smaller one its hosts expect.
+//
 // Arguments are separated by blanks; an argument in single quotes may hold blanks
 // ('computer/4 collins/1003 and'). Errors print a line starting "error" and the tool
 // goes on with the next command. Passwords are never printed.
@@ -52,7 +55,8 @@ bool parseEndpoint(const QString& text, Endpoint* endpoint)
 int usage(QTextStream& err)
 {
     err << "usage: ztool [--socks HOST:PORT [--socks-user U --socks-pass P]] [--timeout MS]\n"
-           "             [--charset RECORD-CHARSET] [--sessions N] HOST:PORT < commands\n";
+           "             [--charset RECORD-CHARSET] [--sessions N] [--message-size OCTETS]\n"
+           "             HOST:PORT < commands\n";
     err.flush();
     return 2;
 }
@@ -70,6 +74,7 @@ int main(int argc, char** argv)
     QString proxyUser, proxyPassword, recordCharset;
     int timeoutMs = 20000;
     int sessions = 1;
+    int messageSize = 1024 * 1024;
     bool useProxy = false;
     while (args.size() > 1) {
         const QString option = args.takeFirst();
@@ -88,6 +93,8 @@ int main(int argc, char** argv)
             recordCharset = value;
         } else if (option == QLatin1String("--sessions")) {
             sessions = value.toInt();
+        } else if (option == QLatin1String("--message-size")) {
+            messageSize = value.toInt();
         } else {
             return usage(err);
         }
@@ -98,6 +105,7 @@ int main(int argc, char** argv)
     Tarnic control;
     control.setServer(target.host);
     control.setPort(target.port);
+    control.setPreferredMessageSize(messageSize);
     if (useProxy) {
         control.setUseProxy(true);
         control.setProxyServer(proxy.host);
