@@ -2,9 +2,11 @@
 
 #include "record/RecordCharset.h"
 
+#include <cstring>
+
 namespace {
 
-constexpr qsizetype kChunk = 1 << 16;
+constexpr qsizetype kChunk = 1 << 18;
 constexpr char kRecordTerminator = 0x1D;
 
 int lengthIn(const char* digits, int count, int width)
@@ -72,12 +74,13 @@ qsizetype Iso2709FileReader::findTerminator(qsizetype from) const
     return -1;
 }
 
-QByteArray Iso2709FileReader::take(qsizetype length)
+void Iso2709FileReader::take(qsizetype length, QByteArray* record)
 {
-    QByteArray record = m_buffer.mid(m_pos, length);
+    // Into the caller's array, which keeps its memory from record to record.
+    record->resize(length);
+    std::memcpy(record->data(), m_buffer.constData() + m_pos, size_t(length));
     m_pos += length;
     ++m_number;
-    return record;
 }
 
 bool Iso2709FileReader::next(QByteArray* record, QString* problem)
@@ -98,7 +101,7 @@ bool Iso2709FileReader::next(QByteArray* record, QString* problem)
     if (length >= 24 * w && fill(length)) {
         const char last = m_buffer.at(m_pos + length - w);
         if (last == kRecordTerminator) {
-            *record = take(length);
+            take(length, record);
             return true;
         }
     }
@@ -114,6 +117,6 @@ bool Iso2709FileReader::next(QByteArray* record, QString* problem)
     if (problem)
         *problem = length < 0 ? QStringLiteral("record length is not a number")
                               : QStringLiteral("record length does not match the data");
-    *record = take(end);
+    take(end, record);
     return true;
 }

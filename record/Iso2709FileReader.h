@@ -26,7 +26,7 @@ public:
 private:
     bool fill(qsizetype wanted);
     qsizetype findTerminator(qsizetype from) const;
-    QByteArray take(qsizetype length);
+    void take(qsizetype length, QByteArray* record);
 
     QFile m_file;
     int m_width;
