@@ -23,18 +23,30 @@ bool ExchangeForm::becomeTextForm()
     constexpr char16_t kShown = u'|';
     if (codeLength != 1 || embedded || separator == kShown)
         return false;
-    const QStringView all(text);
-    const qsizetype n = all.size();
-    if (n < 2 || all[0] != separator || all.contains(QChar(kShown)))
+    const qsizetype n = text.size();
+    if (n < 2 || text.at(0) != QChar(separator))
         return false;
-    // A delimiter at the end, or one that follows another, is no subfield.
-    for (qsizetype i = 0; i >= 0; i = all.indexOf(QChar(separator), i + 1)) {
-        if (i + 1 == n || all[i + 1] == separator)
-            return false;
+    // One pass that shows each delimiter as "|"; on a text of another kind the
+    // delimiters shown so far are put back (it held no "|" before them).
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c == kShown)
+            break;
+        if (c == separator) {
+            // A delimiter at the end, or one that follows another, is no subfield.
+            if (i + 1 == n || chars[i + 1] == separator)
+                break;
+            chars[i] = kShown;
+        }
     }
-    std::replace(text.begin(), text.end(), QChar(separator), QChar(kShown));
-    separator = kShown;
-    return true;
+    if (i == n) {
+        separator = kShown;
+        return true;
+    }
+    std::replace(chars, chars + i, kShown, separator);
+    return false;
 }
 
 void ExchangeForm::fill(colsubfield& subs) const
