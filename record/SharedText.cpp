@@ -1,5 +1,6 @@
 #include "record/SharedText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sharedtext {
@@ -15,16 +16,35 @@ int digitOrBlank(QChar c)
     return -1;
 }
 
+// The characters of N shared texts of up to three characters each. The texts
+// handed out refer to them without a reference count, so that copying one
+// (for every field read) costs no atomic operation.
+template <std::size_t N>
+struct StaticTexts
+{
+    std::array<std::array<char16_t, 4>, N> chars{};
+    std::array<QString, N> texts;
+
+    template <class Make>
+    explicit StaticTexts(Make make)
+    {
+        for (std::size_t i = 0; i < N; ++i) {
+            const QString text = make(int(i));
+            for (qsizetype k = 0; k < text.size() && k < 3; ++k)
+                chars[i][std::size_t(k)] = text.at(k).unicode();
+            texts[i] = QString::fromRawData(reinterpret_cast<const QChar*>(chars[i].data()),
+                                            std::min<qsizetype>(text.size(), 3));
+        }
+    }
+};
+
 } // namespace
 
 QString tag(QStringView text)
 {
-    static const std::array<QString, 1000> tags = [] {
-        std::array<QString, 1000> all;
-        for (int i = 0; i < 1000; ++i)
-            all[std::size_t(i)] = QString::number(i).rightJustified(3, QLatin1Char('0'));
-        return all;
-    }();
+    static const StaticTexts<1000> shared(
+        [](int i) { return QString::number(i).rightJustified(3, QLatin1Char('0')); });
+    const auto& tags = shared.texts;
     if (text.size() == 3) {
         int number = 0;
         for (QChar c : text) {
@@ -39,14 +59,11 @@ QString tag(QStringView text)
 
 QString indicator(QStringView text)
 {
-    static const std::array<QString, 121> pairs = [] {
-        std::array<QString, 121> all;
+    static const StaticTexts<121> shared([](int i) {
         const QString chars = QStringLiteral("0123456789 ");
-        for (int i = 0; i < 11; ++i)
-            for (int j = 0; j < 11; ++j)
-                all[std::size_t(i * 11 + j)] = QString(chars.at(i)) + chars.at(j);
-        return all;
-    }();
+        return QString(chars.at(i / 11)) + chars.at(i % 11);
+    });
+    const auto& pairs = shared.texts;
     if (text.size() == 2) {
         const int first = digitOrBlank(text.at(0));
         const int second = digitOrBlank(text.at(1));
@@ -58,12 +75,9 @@ QString indicator(QStringView text)
 
 QString subfieldCode(QStringView code)
 {
-    static const std::array<QString, 96> codes = [] {
-        std::array<QString, 96> all;
-        for (int i = 0; i < 96; ++i)
-            all[std::size_t(i)] = QLatin1Char('|') + QChar(char16_t(0x20 + i));
-        return all;
-    }();
+    static const StaticTexts<96> shared(
+        [](int i) { return QLatin1Char('|') + QChar(char16_t(0x20 + i)); });
+    const auto& codes = shared.texts;
     if (code.size() == 1 && code.at(0).unicode() >= 0x20 && code.at(0).unicode() < 0x80)
         return codes[std::size_t(code.at(0).unicode() - 0x20)];
     return QLatin1Char('|') + code.toString();
