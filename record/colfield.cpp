@@ -126,10 +126,9 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
     if (!isDigitsOnly(id))
         return nullptr;
     // The subfield collection is made when the subfields are first asked for.
-    FieldPtr newfield = m_arena ? std::allocate_shared<field>(ArenaAllocator<field>(m_arena), nullptr)
-                                : std::make_shared<field>(nullptr);
-    newfield->setId(id);
-    newfield->setIndicator(indicator);
+    FieldPtr newfield = m_arena ? std::allocate_shared<field>(ArenaAllocator<field>(m_arena), id,
+                                                              indicator, nullptr)
+                                : std::make_shared<field>(id, indicator, nullptr);
     if (isDataField(indicator, format, tagNumber(id))) {
         if (contentflag != kOrg) {
             parsesubfields(*newfield, content);

@@ -17,6 +17,11 @@ public:
     field();
     // A field that starts with the given (empty) subfield collection.
     explicit field(ColsubfieldPtr subfields) : m_subfields(std::move(subfields)) {}
+    // A field with its tag and indicator pair and the given subfield collection.
+    field(const QString& id, const QString& indicator, ColsubfieldPtr subfields)
+        : m_id(id), m_indicator(indicator), m_subfields(std::move(subfields))
+    {
+    }
 
     ColsubfieldPtr subfields() const
     {
