@@ -158,8 +158,13 @@ TEST_F(ZebraSuite, BriefAndFullPresentsReturnTheStoredRecords)
     }
 }
 
+// The upload writes to the register, so it gets a server of its own: the sort
+// registers of the shared one must stay as loaded for the sort tests.
 TEST_F(ZebraSuite, UploadedRecordIsFoundBySearch)
 {
+    ZebraServer server;
+    QUILLON_START_PEER(server, ZebraServer, ZebraServer::Options{});
+    m_control.setPort(server.port());
     initOrFail();
     const QByteArray record =
         MarcFixture::withControlNumber(MarcFixture::sampleRecords().at(17), "qnupload1");
