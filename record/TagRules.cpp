@@ -2,32 +2,6 @@
 
 #include "platform/core/VbRuntime.h"
 
-namespace {
-
-bool sameAs(const QString& text, const char16_t (&name)[7])
-{
-    if (text.size() != 6)
-        return false;
-    const QChar* c = text.constData();
-    for (int i = 0; i < 6; ++i) {
-        if (c[i].unicode() != name[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool isUsmarc(const QString& format)
-{
-    return sameAs(format, u"usmarc");
-}
-
-bool isCnmarc(const QString& format)
-{
-    return sameAs(format, u"cnmarc");
-}
-
 int tagNumberOfAny(const QString& tag)
 {
     // Tags are short; a longer run of digits would overflow the counter.

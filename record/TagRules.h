@@ -34,8 +34,19 @@ inline int tagNumber(const QString& tag)
 
 // True when format is "usmarc" or "cnmarc" (compared without a library call,
 // as it is asked for every field read).
-bool isUsmarc(const QString& format);
-bool isCnmarc(const QString& format);
+inline bool isFormatNamed(const QString& format, const char16_t (&name)[7])
+{
+    if (format.size() != 6)
+        return false;
+    const QChar* c = format.constData();
+    for (int i = 0; i < 6; ++i) {
+        if (c[i].unicode() != name[i])
+            return false;
+    }
+    return true;
+}
+inline bool isUsmarc(const QString& format) { return isFormatNamed(format, u"usmarc"); }
+inline bool isCnmarc(const QString& format) { return isFormatNamed(format, u"cnmarc"); }
 int tagBlockDigit(const QString& tag);
 bool isBlockTag(const QString& tag, const QString& format);
 
