@@ -1,5 +1,7 @@
 #include "record/Marc8.h"
 
+#include <array>
+
 #include "record/Marc8Table.h"
 
 #include <mutex>
@@ -121,13 +123,53 @@ QString marc8Lookup(const yaz_trie* trie, int depth, int pos, int length, const 
     return QString::number(m.codePoint) + QLatin1Char(',') + QString::number(m.used);
 }
 
+namespace {
+
+// A node reached through a byte that starts no longer sequence.
+bool isEmptyNode(const yaz_trie* node)
+{
+    if (!node)
+        return true;
+    if (const yaz_coldir* dir = node->dir())
+        return dir->count() == 0;
+    return !node->flat() || node->flat()->count() == 0;
+}
+
+// Bytes that the table passes through unchanged whatever follows them: most of a
+// MARC-8 record is plain ASCII, which then needs no walk through the trie.
+const std::array<bool, 256>& identityBytes()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> identity{};
+        const yaz_coldir* dir = marc8Root()->dir();
+        for (int b = 0; b < 256; ++b) {
+            const yaz_dir& entry = dir->Item(b + 1);
+            identity[std::size_t(b)] = isEmptyNode(entry.dir_ptr.get())
+                                       && (entry.dir_to == 0 || entry.dir_to == unsigned(b));
+        }
+        return identity;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString decodeMarc8(const unsigned char* data, qsizetype length)
 {
     const yaz_trie* root = marc8Root();
+    const std::array<bool, 256>& identity = identityBytes();
     QString text;
     text.reserve(length);
     qsizetype p = 0;
     while (p < length) {
+        if (identity[data[p]]) {
+            qsizetype end = p + 1;
+            while (end < length && identity[data[end]])
+                ++end;
+            text.append(QLatin1StringView(reinterpret_cast<const char*>(data + p), end - p));
+            p = end;
+            continue;
+        }
         const Marc8Match m = marc8Match(root, data, p, length);
         if (m.used == 0) {
             text += QChar(char16_t(data[p]));
