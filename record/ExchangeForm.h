@@ -56,6 +56,9 @@ struct ExchangeForm
     // text becomes its text form, the separator "|", and the result is true;
     // otherwise nothing changes.
     bool becomeTextForm();
+    // The same test and change on characters in place (the reader's buffer):
+    // true when chars[0, n) is of that kind, and every separator is then "|".
+    static bool showDelimiters(char16_t* chars, qsizetype n, char16_t separator);
     // Appends the subfields to subs.
     void fill(colsubfield& subs) const;
 };

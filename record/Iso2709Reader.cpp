@@ -2,13 +2,18 @@
 
 #include "record/RecordArena.h"
 #include "record/RecordCharset.h"
+#include "record/RecordTextBuffer.h"
 #include "record/SharedText.h"
 #include "record/TagRules.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/ShellHooks.h"
 #include "platform/core/VbRuntime.h"
 
+#include <QStringDecoder>
+
+#include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -72,6 +77,15 @@ private:
         return set.decode(m_bytes.constData() + start, length);
     }
     void readEntry(QStringView entry, int base, const RecordCharset& fieldSet);
+    void appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
+                       const RecordCharset& fieldSet);
+    void appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut);
+    qsizetype decodeIntoBuffer(qsizetype first, int length);
+
+    // UTF-8 fields are decoded into one buffer for the record (see
+    // RecordTextBuffer); other sets give a text per field.
+    std::optional<RecordTextBuffer> m_text;
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
 
     const RecordCharset m_charset;
     const QString m_charsetName;
@@ -107,6 +121,9 @@ void Reader::read()
         && leader.size() > 4 && leader.at(4) == QLatin1Char(' '))
         fieldSet = RecordCharset::marc8();
 
+    if (fieldSet.kind() == RecordCharset::Utf8)
+        m_text.emplace(std::max<qsizetype>(0, m_bytes.size() - base) + entries + 1);
+
     initRecord(m_record, m_format, 31, 1, m_constraintflag);
     m_record.reserve(entries + 1);
     m_record.setArena(std::make_shared<RecordArena>(RecordArena::estimateFor(entries)));
@@ -141,6 +158,15 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
         length = int(last - first + 1);
         m_status.fieldCut = true;
     }
+    if (m_text)
+        appendFromBuffer(tag, first, length, cut);
+    else
+        appendDecoded(tag, first, length, cut, fieldSet);
+}
+
+void Reader::appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
+                           const RecordCharset& fieldSet)
+{
     QString text = decode(fieldSet, first, length);
     // The terminators go; a field cut short keeps every character it has.
     if (cut && !text.isEmpty() && text.back() == QChar(kRecordTerminator))
@@ -157,6 +183,57 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
     } else {
         m_record.append(tag, QString(), std::move(text), m_format, kNothing);
     }
+}
+
+// The same fields as appendDecoded makes, with their texts in the record's
+// buffer; the usual data field is shown in text form right there.
+void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut)
+{
+    qsizetype n = decodeIntoBuffer(first, length);
+    char16_t* chars = m_text->tail();
+    if (cut && n > 0 && chars[n - 1] == kRecordTerminator)
+        --n;
+    if (n > 0 && chars[n - 1] == kFieldTerminator)
+        --n;
+
+    if (m_usmarc && tagNumber(tag) < 10) {
+        m_record.append(tag, QString(), m_text->take(0, n), m_format, kNothing);
+    } else if (n >= 3 && chars[2] == kDelimiter) {
+        const QString indicator = sharedtext::indicator(QStringView(chars, 2));
+        if (m_record.submarclen == 1 && m_record.subseparator == kDelimiter
+            && !isEmbeddingTag(tag, m_format)
+            && ExchangeForm::showDelimiters(chars + 2, n - 2, kDelimiter)) {
+            m_record.appendTextForm(tag, indicator, m_text->take(2, n - 2), m_format);
+        } else {
+            m_record.append(tag, indicator, m_text->take(2, n - 2), m_format, kOrg);
+        }
+    } else {
+        m_record.append(tag, QString(), m_text->take(0, n), m_format, kNothing);
+    }
+}
+
+// Decodes the field's bytes at the buffer's tail and returns the characters
+// written; a full buffer (only directories whose fields overlap fill it) is
+// followed by a new one.
+qsizetype Reader::decodeIntoBuffer(qsizetype first, int length)
+{
+    if (first < 0 || length < 1 || first + length > m_bytes.size())
+        throw vb::RuntimeError(vb::SubscriptOutOfRange);
+    // UTF-8 never takes more characters than bytes.
+    if (m_text->room() < qsizetype(length) + 1)
+        m_text.emplace(std::max<qsizetype>(length + 1, m_bytes.size()));
+    const char* bytes = m_bytes.constData() + first;
+    char16_t* out = m_text->tail();
+    if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+        // The converter that keeps a leading byte-order mark.
+        const QString text = decode(m_charset, first, length);
+        std::copy(text.begin(), text.end(), reinterpret_cast<QChar*>(out));
+        return text.size();
+    }
+    if (RecordTextBuffer::widenAscii(bytes, length, out))
+        return length;
+    QChar* end = m_utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(bytes, length));
+    return end - reinterpret_cast<QChar*>(out);
 }
 
 } // namespace

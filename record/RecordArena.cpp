@@ -6,6 +6,12 @@ namespace {
 constexpr std::size_t kLaterBlock = 2048;
 }
 
+RecordArena::~RecordArena()
+{
+    for (Destroy* d = m_last; d; d = d->previous)
+        d->run(d->object);
+}
+
 void* RecordArena::allocate(std::size_t bytes, std::size_t alignment)
 {
     const std::size_t skip = m_next ? (alignment - reinterpret_cast<std::uintptr_t>(m_next) % alignment) % alignment : 0;

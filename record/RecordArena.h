@@ -1,11 +1,15 @@
 #pragma once
-// Memory for the many small objects the reader creates for one record (fields,
-// their subfield collections, subfields): taken from a few large blocks
-// instead of one allocation each. Objects made here are ordinary shared
-// references; the blocks are freed when the last of them is gone.
+// Memory for the many small objects the reader creates for one record (its
+// fields): taken from a few large blocks instead of one allocation each. The
+// objects are handed out as shared references that share the arena's own
+// count, so that making, copying and dropping one costs a single reference
+// count; they are destroyed, and the blocks freed, when the last reference to
+// any of them is gone.
 
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class RecordArena
@@ -14,45 +18,37 @@ public:
     // firstBlock: the bytes the first block holds (an estimate of the record's
     // needs); later blocks are small, so that many records in memory waste little.
     explicit RecordArena(std::size_t firstBlock = 4096) : m_nextBlock(firstBlock) {}
+    ~RecordArena();
+    RecordArena(const RecordArena&) = delete;
+    RecordArena& operator=(const RecordArena&) = delete;
 
     void* allocate(std::size_t bytes, std::size_t alignment);
 
+    // A new T in the arena, kept alive by the arena's count.
+    template <class T, class... Args>
+    static std::shared_ptr<T> make(const std::shared_ptr<RecordArena>& arena, Args&&... args)
+    {
+        auto* node = static_cast<Destroy*>(arena->allocate(sizeof(Destroy), alignof(Destroy)));
+        T* object = new (arena->allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+        arena->m_last = new (node) Destroy{arena->m_last, object, [](void* p) { static_cast<T*>(p)->~T(); }};
+        return std::shared_ptr<T>(arena, object);
+    }
+
     // Bytes the reader sets aside for a record of n fields.
-    static std::size_t estimateFor(int fields) { return std::size_t(fields) * 480 + 256; }
+    static std::size_t estimateFor(int fields) { return std::size_t(fields) * 200 + 256; }
 
 private:
+    // The objects made here, newest first, each with its destructor.
+    struct Destroy
+    {
+        Destroy* previous;
+        void* object;
+        void (*run)(void*);
+    };
+
     std::size_t m_nextBlock;
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     std::byte* m_next = nullptr;
     std::size_t m_left = 0;
+    Destroy* m_last = nullptr;
 };
-
-template <class T>
-class ArenaAllocator
-{
-public:
-    using value_type = T;
-
-    explicit ArenaAllocator(std::shared_ptr<RecordArena> arena) : m_arena(std::move(arena)) {}
-    template <class U>
-    ArenaAllocator(const ArenaAllocator<U>& other) : m_arena(other.arena()) {}
-
-    T* allocate(std::size_t n) { return static_cast<T*>(m_arena->allocate(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) noexcept {}
-    const std::shared_ptr<RecordArena>& arena() const { return m_arena; }
-
-    template <class U>
-    bool operator==(const ArenaAllocator<U>& other) const { return m_arena == other.arena(); }
-
-private:
-    std::shared_ptr<RecordArena> m_arena;
-};
-
-// A new T in the arena, or on the heap when there is none.
-template <class T>
-std::shared_ptr<T> makeInArena(const std::shared_ptr<RecordArena>& arena)
-{
-    if (arena)
-        return std::allocate_shared<T>(ArenaAllocator<T>(arena));
-    return std::make_shared<T>();
-}

@@ -18,18 +18,22 @@ inline bool isDigitsOnly(const QString& text)
 }
 
 int tagNumberOfAny(const QString& tag);
+// The number of a tag of three digits, or -1 for any other text.
+inline int threeDigitNumber(const QString& tag)
+{
+    if (tag.size() != 3)
+        return -1;
+    const QChar* c = tag.constData();
+    const unsigned a = c[0].unicode() - u'0';
+    const unsigned b = c[1].unicode() - u'0';
+    const unsigned d = c[2].unicode() - u'0';
+    return a <= 9 && b <= 9 && d <= 9 ? int(a * 100 + b * 10 + d) : -1;
+}
 // Three digits, the usual tag, are read here; anything else by tagNumberOfAny.
 inline int tagNumber(const QString& tag)
 {
-    if (tag.size() == 3) {
-        const QChar* c = tag.constData();
-        const unsigned a = c[0].unicode() - u'0';
-        const unsigned b = c[1].unicode() - u'0';
-        const unsigned d = c[2].unicode() - u'0';
-        if (a <= 9 && b <= 9 && d <= 9)
-            return int(a * 100 + b * 10 + d);
-    }
-    return tagNumberOfAny(tag);
+    const int number = threeDigitNumber(tag);
+    return number >= 0 ? number : tagNumberOfAny(tag);
 }
 
 // True when format is "usmarc" or "cnmarc" (compared without a library call,

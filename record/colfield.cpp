@@ -125,10 +125,7 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
 {
     if (!isDigitsOnly(id))
         return nullptr;
-    // The subfield collection is made when the subfields are first asked for.
-    FieldPtr newfield = m_arena ? std::allocate_shared<field>(ArenaAllocator<field>(m_arena), id,
-                                                              indicator, nullptr)
-                                : std::make_shared<field>(id, indicator, nullptr);
+    FieldPtr newfield = newField(id, indicator);
     if (isDataField(indicator, format, tagNumber(id))) {
         if (contentflag != kOrg) {
             parsesubfields(*newfield, content);
@@ -136,8 +133,12 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
         } else {
             ExchangeForm form{std::move(content), char16_t(subseparator), submarclen,
                               isEmbeddingTag(id, format)};
-            newfield->setContent(form.becomeTextForm() ? form.text : form.textForm());
-            newfield->setPendingSubfields(std::move(form));
+            if (form.becomeTextForm()) {
+                newfield->setContentSplitLater(std::move(form.text));
+            } else {
+                newfield->setContent(form.textForm());
+                newfield->setPendingSubfields(std::move(form));
+            }
         }
     } else {
         newfield->setSubfields(nullptr);
@@ -147,11 +148,38 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
     return newfield;
 }
 
-void colfield::placeFromEnd(const FieldPtr& newfield, const QString& format)
+bool colfield::appendTextForm(const QString& id, const QString& indicator, QString textForm,
+                                  const QString& format)
+{
+    if (!isDigitsOnly(id))
+        return false;
+    FieldPtr newfield = newField(id, indicator);
+    newfield->setContentSplitLater(std::move(textForm));
+    placeFromEnd(std::move(newfield), format);
+    return true;
+}
+
+// The subfield collection is made when the subfields are first asked for.
+FieldPtr colfield::newField(const QString& id, const QString& indicator) const
+{
+    if (m_arena)
+        return RecordArena::make<field>(m_arena, id, indicator, nullptr);
+    return std::make_shared<field>(id, indicator, nullptr);
+}
+
+void colfield::placeFromEnd(FieldPtr newfield, const QString& format)
 {
     const int n = count();
     if (n == 0) {
-        m_fields.append(newfield);
+        m_fields.append(std::move(newfield));
+        return;
+    }
+    // Read records come in tag order: a three-digit tag not below the last one
+    // goes at the end whether tags are ordered by number or by block.
+    const int number = threeDigitNumber(newfield->id());
+    const int last = threeDigitNumber(tagAt(n));
+    if (last >= 0 && number >= last) {
+        m_fields.append(std::move(newfield));
         return;
     }
     const TagOrder order(newfield->id(), format);
@@ -161,14 +189,14 @@ void colfield::placeFromEnd(const FieldPtr& newfield, const QString& format)
         --i;
     ++i;
     if (i > n) {
-        m_fields.append(newfield);
+        m_fields.append(std::move(newfield));
     } else if (i == n) {
         if (tagNumber(newfield->id()) >= tagNumber(tagAt(n)))
-            m_fields.append(newfield);
+            m_fields.append(std::move(newfield));
         else
-            m_fields.insert(n - 1, newfield);
+            m_fields.insert(n - 1, std::move(newfield));
     } else {
-        m_fields.insert(i - 1, newfield);
+        m_fields.insert(i - 1, std::move(newfield));
     }
 }
 

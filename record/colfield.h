@@ -42,6 +42,13 @@ public:
     FieldPtr append(const QString& id, const QString& indicator, QString content,
                     const QString& marctype, const QString& contentflag);
 
+    // A data field whose exchange form the caller has already shown in text form
+    // (every delimiter "|", one-character codes, no "|" in the data, nothing
+    // embedded): placed like append, its subfields split when first asked for.
+    // False, and nothing added, for a tag with anything but digits.
+    bool appendTextForm(const QString& id, const QString& indicator, QString textForm,
+                            const QString& format);
+
     // The record's delete: removes the field at findex; false when out of range.
     bool remove(int findex);
 
@@ -57,8 +64,9 @@ public:
     void setArena(std::shared_ptr<RecordArena> arena) { m_arena = std::move(arena); }
 
 private:
+    FieldPtr newField(const QString& id, const QString& indicator) const;
     void parsesubfields(field& target, const QString& content) const;
-    void placeFromEnd(const FieldPtr& newfield, const QString& format);
+    void placeFromEnd(FieldPtr newfield, const QString& format);
     int placeOf246(const field& newfield, int h) const;
     const QString& tagAt(int index) const { return m_fields.at(index - 1)->id(); }
 

@@ -8,6 +8,14 @@ field::field()
 void field::setPendingSubfields(ExchangeForm form)
 {
     m_pending = std::move(form);
+    m_pendingInContent = false;
+}
+
+void field::setContentSplitLater(QString textForm)
+{
+    m_pending.reset();
+    m_content = std::move(textForm);
+    m_pendingInContent = true;
 }
 
 void field::splitPending() const
@@ -16,15 +24,18 @@ void field::splitPending() const
     // still empty, so that a reference handed out before stays in use.
     if (!m_subfields || m_subfields->count() > 0)
         m_subfields = std::make_shared<colsubfield>();
-    const ExchangeForm form = std::move(*m_pending);
+    const ExchangeForm form = m_pendingInContent
+        ? ExchangeForm{m_content, u'|', 1, false}
+        : std::move(*m_pending);
     m_pending.reset();
+    m_pendingInContent = false;
     form.fill(*m_subfields);
 }
 
 QString field::contentrefresh() const
 {
     QString text;
-    if (m_pending)
+    if (hasPending())
         splitPending();
     if (!m_subfields)
         return text;

@@ -25,22 +25,34 @@ public:
 
     ColsubfieldPtr subfields() const
     {
-        if (m_pending)
+        if (hasPending())
             splitPending();
         return m_subfields;
     }
     void setSubfields(ColsubfieldPtr subfields)
     {
         m_pending.reset();
+        m_pendingInContent = false;
         m_subfields = std::move(subfields);
     }
     // Subfields to be split from the exchange form when they are first asked
     // for (most records read are only shown or passed on).
     void setPendingSubfields(ExchangeForm form);
+    // The content in text form, with "|" before each one-character code and
+    // none in the data: its subfields are split from it when first asked for.
+    void setContentSplitLater(QString textForm);
 
     const QString& content() const { return m_content; }
-    void setContent(const QString& content) { m_content = content; }
-    void setContent(QString&& content) { m_content = std::move(content); }
+    void setContent(const QString& content)
+    {
+        keepPendingSubfields();
+        m_content = content;
+    }
+    void setContent(QString&& content)
+    {
+        keepPendingSubfields();
+        m_content = std::move(content);
+    }
 
     const QString& indicator() const { return m_indicator; }
     void setIndicator(const QString& indicator) { m_indicator = indicator; }
@@ -53,13 +65,21 @@ public:
     QString contentrefresh() const;
 
 private:
+    bool hasPending() const { return m_pending || m_pendingInContent; }
     void splitPending() const;
+    // The subfields waiting in the content are split before it changes.
+    void keepPendingSubfields()
+    {
+        if (m_pendingInContent)
+            splitPending();
+    }
 
     QString m_id;
     QString m_indicator;
     QString m_content;
     mutable ColsubfieldPtr m_subfields;
     mutable std::optional<ExchangeForm> m_pending;
+    mutable bool m_pendingInContent = false;
 };
 
 using FieldPtr = std::shared_ptr<field>;

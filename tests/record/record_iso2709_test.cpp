@@ -249,6 +249,34 @@ TEST(Iso2709Reader, DirectoryOddities)
     const auto shuffled = readIso2709(kUtf8, kUsmarc, false, false,
                                       handMade("nam a", {{"650", " 0\x1f" "aS"}, {"008", "x"}, {"245", "10\x1f" "aT"}}));
     EXPECT_EQ(tags(*shuffled).join(' '), "000 008 245 650");
+
+    // Entries that all point at one long field read it every time, although
+    // their texts add up to more than the record holds.
+    QByteArray overlapping = handMade("nam a", {{"500", "  \x1f" "a" + QByteArray(300, 'n')}});
+    const QByteArray entry = overlapping.mid(24, 12);
+    overlapping.insert(36, entry + entry + entry);
+    const int base = 24 + 4 * 12 + 1;
+    overlapping.replace(12, 5, QByteArray::number(base).rightJustified(5, '0'));
+    overlapping.replace(0, 5, QByteArray::number(overlapping.size()).rightJustified(5, '0'));
+    const auto repeated = readIso2709(kUtf8, kUsmarc, false, false, overlapping);
+    ASSERT_EQ(repeated->count(), 5);
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_EQ(repeated->Item(i)->content(), "|a" + QString(300, u'n'));
+}
+
+TEST(Iso2709Reader, FieldsOutliveTheirRecord)
+{
+    FieldPtr kept;
+    {
+        const auto record = readIso2709(kUtf8, kUsmarc, false, false,
+                                        handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aT\xC3\xA9\x1f" "bS"}}));
+        kept = record->Item(3);
+    }
+    EXPECT_EQ(kept->content(), u"|aTé|bS");
+    ASSERT_EQ(kept->subfields()->count(), 2);
+    EXPECT_EQ(kept->subfields()->Item(1)->subcontent, u"Té");
+    kept->setContent("|anew");
+    EXPECT_EQ(kept->contentrefresh(), u"|aTé|bS");
 }
 
 TEST(Iso2709Reader, BadTagsAreReportedOnceAndOnlyWhenAsked)

@@ -3,9 +3,13 @@
 
 #include "RecordTestSupport.h"
 
+#include "record/ExchangeForm.h"
+#include "record/RecordTextBuffer.h"
 #include "platform/core/VbRuntime.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace recordtest;
 
@@ -139,6 +143,76 @@ TEST(RecordModel, ExchangeFormSplitsAtTheDelimiter)
     ASSERT_EQ(tiny->subfields()->count(), 1);
     EXPECT_TRUE(tiny->subfields()->Item(1)->subid.isEmpty());
     EXPECT_EQ(tiny->content(), "");
+}
+
+TEST(RecordModel, FieldsSplitLaterKeepTheirSubfieldsWhenTheContentChanges)
+{
+    auto record = makeRecord(kUsmarc, {});
+    auto f = record->append("245", "10", u("\x1f" "aABC\x1f" "bDEF"), kUsmarc, kOrg);
+    f->setContent("|zchanged");
+    ASSERT_EQ(f->subfields()->count(), 2);
+    EXPECT_EQ(f->subfields()->Item(2)->subcontent, "DEF");
+    EXPECT_EQ(f->contentrefresh(), "|aABC|bDEF");
+    EXPECT_EQ(f->content(), "|zchanged");
+
+    ASSERT_TRUE(record->appendTextForm("500", "  ", "|aNote|bMore", kUsmarc));
+    EXPECT_FALSE(record->appendTextForm("5x0", "  ", "|aNote", kUsmarc));
+    const FieldPtr note = record->Item(record->count());
+    EXPECT_EQ(note->id(), "500");
+    ASSERT_EQ(note->subfields()->count(), 2);
+    EXPECT_EQ(note->subfields()->Item(1)->subcontent, "Note");
+}
+
+// The in-place pass the reader uses must agree with its definition: a text
+// that starts with a delimiter, holds no "|", no two delimiters in a row and
+// none at the end has every delimiter shown as "|"; any other stays as it was.
+TEST(RecordModel, ShowingDelimitersInPlaceAgreesWithItsDefinition)
+{
+    const char16_t alphabet[] = {0x1F, u'|', u'a', u'b', u'\u00E9', u' '};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int n = int(random() % 40) + 1;
+        for (int i = 0; i < n; ++i) {
+            const unsigned pick = random() % 12;
+            text += QChar(pick < 6 ? alphabet[pick == 1 && random() % 4 != 0 ? 2 : pick] : u'x');
+        }
+        if (random() % 2)
+            text[0] = QChar(0x1F);
+        bool expected = text.size() >= 2 && text.front() == QChar(0x1F) && text.back() != QChar(0x1F)
+            && !text.contains(u'|') && !text.contains(QString(2, QChar(0x1F)));
+        QString shown = text;
+        const bool result = ExchangeForm::showDelimiters(reinterpret_cast<char16_t*>(shown.data()),
+                                                         shown.size(), 0x1F);
+        ASSERT_EQ(result, expected) << text.toStdString();
+        ASSERT_EQ(shown, expected ? QString(text).replace(QChar(0x1F), u'|') : text);
+    }
+}
+
+TEST(RecordModel, TextsSharingOneBufferStayIndependent)
+{
+    QString first;
+    QString second;
+    {
+        RecordTextBuffer buffer(32);
+        const char16_t abc[] = u"xabc";
+        std::copy(abc, abc + 4, buffer.tail());
+        first = buffer.take(1, 3);
+        ASSERT_TRUE(RecordTextBuffer::widenAscii("defghijklmnopqrstu", 18, buffer.tail()));
+        second = buffer.take(0, 18);
+        EXPECT_EQ(buffer.take(0, 0), QString(""));
+    }
+    EXPECT_EQ(first, "abc");
+    EXPECT_EQ(first.utf16()[3], 0u);
+    EXPECT_EQ(second, "defghijklmnopqrstu");
+    first.append("XYZXYZXYZXYZXYZ");
+    second[0] = u'D';
+    EXPECT_EQ(first, "abcXYZXYZXYZXYZXYZ");
+    EXPECT_EQ(second, "Defghijklmnopqrstu");
+
+    char16_t out[40];
+    EXPECT_FALSE(RecordTextBuffer::widenAscii("abcdefghijklmnopq\xC3\xA9", 19, out));
+    EXPECT_FALSE(RecordTextBuffer::widenAscii("ab\xC3\xA9", 4, out));
 }
 
 TEST(RecordModel, CnmarcEmbeddedFieldsStayWhole)

@@ -1,0 +1,34 @@
+#pragma once
+// The decoded texts of one record's fields, written one after another into a
+// single buffer. Each text is handed out as a QString that shares the buffer,
+// so that reading a record costs one allocation for all its texts instead of
+// one per field. Every text handed out is followed by a '\0' in the buffer, as
+// QString expects of its data; changing one copies it out first as usual.
+
+#include <QString>
+
+class RecordTextBuffer
+{
+public:
+    // Room for `capacity` characters of text and their terminators.
+    explicit RecordTextBuffer(qsizetype capacity);
+
+    // Where the next text is to be written, and how many characters fit there
+    // (its terminator included).
+    char16_t* tail() { return m_chars + m_used; }
+    qsizetype room() const { return m_capacity - m_used; }
+
+    // The text of `length` characters at `from` characters after tail(), which
+    // the caller wrote there; the tail moves behind it and its terminator.
+    QString take(qsizetype from, qsizetype length);
+
+    // Widens n bytes of ASCII to out; false, with out undefined, as soon as a
+    // byte is no ASCII. The usual field of a UTF-8 record is all ASCII.
+    static bool widenAscii(const char* in, qsizetype n, char16_t* out);
+
+private:
+    QString m_buffer;
+    char16_t* m_chars = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_used = 0;
+};
