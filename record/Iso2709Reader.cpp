@@ -51,12 +51,27 @@ int numberIn(QStringView text)
     return value;
 }
 
+// The number written with exactly N digits at text, or -1.
+template <int N>
+int fixedDigits(const QChar* text)
+{
+    int value = 0;
+    unsigned notDigit = 0;
+    for (int i = 0; i < N; ++i) {
+        const unsigned digit = unsigned(text[i].unicode() - u'0');
+        notDigit |= digit > 9u ? 1u : 0u;
+        value = value * 10 + int(digit);
+    }
+    return notDigit ? -1 : value;
+}
+
 class Reader
 {
 public:
     Reader(const QString& charset, const QString& format, bool constraintflag,
            const QByteArray& bytes, colfield& record, Iso2709ReadStatus& status)
         : m_charset(RecordCharset::forReading(charset))
+        , m_keepsAscii(m_charset.keepsAscii())
         , m_charsetName(charset)
         , m_format(format)
         , m_usmarc(isUsmarc(format))
@@ -76,6 +91,7 @@ private:
             throw vb::RuntimeError(vb::SubscriptOutOfRange);
         return set.decode(m_bytes.constData() + start, length);
     }
+    QString decodeHeader(qsizetype start, qsizetype length) const;
     void readEntry(QStringView entry, int base, const RecordCharset& fieldSet);
     void appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
                        const RecordCharset& fieldSet);
@@ -88,6 +104,7 @@ private:
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
 
     const RecordCharset m_charset;
+    const bool m_keepsAscii;
     const QString m_charsetName;
     const QString m_format;
     const bool m_usmarc;
@@ -97,6 +114,19 @@ private:
     Iso2709ReadStatus& m_status;
 };
 
+// Leader and directory are ASCII in any set that keeps ASCII as it is, and are
+// then widened without the converter.
+QString Reader::decodeHeader(qsizetype start, qsizetype length) const
+{
+    if (m_keepsAscii && start >= 0 && length >= 1 && start + length <= m_bytes.size()) {
+        QString text(length, Qt::Uninitialized);
+        if (RecordTextBuffer::widenAscii(m_bytes.constData() + start, length,
+                                         reinterpret_cast<char16_t*>(text.data())))
+            return text;
+    }
+    return decode(m_charset, start, length);
+}
+
 void Reader::read()
 {
     if (!m_charset.isValid())
@@ -105,7 +135,7 @@ void Reader::read()
     if (m_bytes.size() < 24 * w)
         throw vb::RuntimeError(vb::SubscriptOutOfRange);
 
-    int base = numberIn(decode(m_charset, 12 * w, 5 * w));
+    int base = numberIn(decodeHeader(12 * w, 5 * w));
     if (base < 0)
         throw vb::RuntimeError(vb::TypeMismatch);
     if (w == 2 && base % 2 == 1)
@@ -113,8 +143,8 @@ void Reader::read()
     if (base <= 25 * w)
         throw vb::RuntimeError(vb::InvalidProcedureCall);
     const int entries = (base - 25 * w) / (12 * w);
-    const QString directory = decode(m_charset, 24 * w, base - 25 * w);
-    const QString leader = decode(m_charset, 5 * w, 5 * w) + decode(m_charset, 17 * w, 2 * w);
+    const QString directory = decodeHeader(24 * w, base - 25 * w);
+    const QString leader = decodeHeader(5 * w, 5 * w) + decodeHeader(17 * w, 2 * w);
 
     RecordCharset fieldSet = m_charset;
     if (m_usmarc && m_charsetName == QLatin1String("utf-8")
@@ -136,13 +166,20 @@ void Reader::read()
 
 void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSet)
 {
-    const QString tag = sharedtext::tag(entry.left(3));
+    // Most entries are twelve digits.
+    const bool whole = entry.size() == 12;
+    const int number = whole ? fixedDigits<3>(entry.data()) : -1;
+    const QString tag = number >= 0 ? sharedtext::tag(number) : sharedtext::tag(entry.left(3));
     if (tag.size() != 3 || !isDigitsOnly(tag)) {
         m_status.badTags.append(tag);
         return;
     }
-    int length = numberIn(entry.mid(3, 4));
-    const int start = numberIn(entry.mid(7, 5));
+    int length = whole ? fixedDigits<4>(entry.data() + 3) : -1;
+    if (length < 0)
+        length = numberIn(entry.mid(3, 4));
+    int start = whole ? fixedDigits<5>(entry.data() + 7) : -1;
+    if (start < 0)
+        start = numberIn(entry.mid(7, 5));
     if (length <= 0 || start < 0) {
         m_status.droppedTags.append(tag);
         return;

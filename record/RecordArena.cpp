@@ -14,7 +14,8 @@ RecordArena::~RecordArena()
 
 void* RecordArena::allocate(std::size_t bytes, std::size_t alignment)
 {
-    const std::size_t skip = m_next ? (alignment - reinterpret_cast<std::uintptr_t>(m_next) % alignment) % alignment : 0;
+    // Alignments are powers of two.
+    const std::size_t skip = m_next ? (0 - reinterpret_cast<std::uintptr_t>(m_next)) & (alignment - 1) : 0;
     if (!m_next || skip + bytes > m_left) {
         const std::size_t size = std::max(m_nextBlock, bytes + alignment);
         m_nextBlock = kLaterBlock;

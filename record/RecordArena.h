@@ -28,10 +28,17 @@ public:
     template <class T, class... Args>
     static std::shared_ptr<T> make(const std::shared_ptr<RecordArena>& arena, Args&&... args)
     {
-        auto* node = static_cast<Destroy*>(arena->allocate(sizeof(Destroy), alignof(Destroy)));
-        T* object = new (arena->allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
-        arena->m_last = new (node) Destroy{arena->m_last, object, [](void* p) { static_cast<T*>(p)->~T(); }};
-        return std::shared_ptr<T>(arena, object);
+        struct Entry
+        {
+            Destroy destroy;
+            T object;
+        };
+        void* at = arena->allocate(sizeof(Entry), alignof(Entry));
+        auto* entry = new (at) Entry{Destroy{arena->m_last, nullptr, [](void* p) { static_cast<T*>(p)->~T(); }},
+                                     T(std::forward<Args>(args)...)};
+        entry->destroy.object = &entry->object;
+        arena->m_last = &entry->destroy;
+        return std::shared_ptr<T>(arena, &entry->object);
     }
 
     // Bytes the reader sets aside for a record of n fields.

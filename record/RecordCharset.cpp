@@ -36,6 +36,11 @@ RecordCharset RecordCharset::forWriting(const QString& name)
     return common(name);
 }
 
+bool RecordCharset::keepsAscii() const
+{
+    return m_kind == Utf8 || (m_kind == CodePage && platform::keepsAscii(m_codePage));
+}
+
 QString RecordCharset::decode(const char* data, qsizetype length) const
 {
     switch (m_kind) {

@@ -20,6 +20,8 @@ public:
 
     Kind kind() const { return m_kind; }
     bool isValid() const { return m_kind != Invalid; }
+    // True when text that is all ASCII bytes decodes as those characters.
+    bool keepsAscii() const;
     // Bytes taken by one leader or directory character.
     int width() const { return m_kind == Utf16 ? 2 : 1; }
 

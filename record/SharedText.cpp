@@ -38,13 +38,22 @@ struct StaticTexts
     }
 };
 
-} // namespace
-
-QString tag(QStringView text)
+const std::array<QString, 1000>& tags()
 {
     static const StaticTexts<1000> shared(
         [](int i) { return QString::number(i).rightJustified(3, QLatin1Char('0')); });
-    const auto& tags = shared.texts;
+    return shared.texts;
+}
+
+} // namespace
+
+QString tag(int number)
+{
+    return tags()[std::size_t(number)];
+}
+
+QString tag(QStringView text)
+{
     if (text.size() == 3) {
         int number = 0;
         for (QChar c : text) {
@@ -52,7 +61,7 @@ QString tag(QStringView text)
                 return text.toString();
             number = number * 10 + (c.unicode() - '0');
         }
-        return tags[std::size_t(number)];
+        return tag(number);
     }
     return text.toString();
 }

@@ -10,6 +10,8 @@ namespace sharedtext {
 
 // The text itself, shared when it is three digits.
 QString tag(QStringView text);
+// The shared tag of three digits for a number from 0 to 999.
+QString tag(int number);
 // The text itself, shared when both characters are blanks or digits.
 QString indicator(QStringView text);
 // "|" followed by the code, shared for one printable ASCII character.

@@ -329,6 +329,16 @@ bool isKnownCodePage(int codePage)
            || codePage == CP_UTF8 || findCodePage(codePage) != nullptr;
 }
 
+bool keepsAscii(int codePage)
+{
+    if (codePage == CP_ACP)
+        codePage = ansiCodePage();
+    if (codePage == CP_UTF8)
+        return true;
+    const CodePageInfo* info = findCodePage(codePage);
+    return info && info->asciiCompatible;
+}
+
 int codePageForName(const QString& name)
 {
     const QString key = name.trimmed().toLower();

@@ -34,6 +34,10 @@ int codePageForLocale(int localeId);
 // else a code page number) as decimal text; 0 when unknown.
 int codePageForName(const QString& name);
 bool isKnownCodePage(int codePage);   // CP_ACP counts as known
+// True when bytes 0x00-0x7F that stand alone (no byte above 0x7F near them)
+// decode as the same ASCII characters: UTF-8 and the usual code pages, but not
+// UTF-16 or ISO-2022-JP.
+bool keepsAscii(int codePage);
 
 bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out);
 bool wideToMultiByte(int codePage, const QString& text, QByteArray* out);
