@@ -96,6 +96,8 @@ private:
     void appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
                        const RecordCharset& fieldSet);
     void appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut);
+    void makeRoom(qsizetype first, int length);
+    bool showsDelimiters(const QString& tag) const;
     qsizetype decodeIntoBuffer(qsizetype first, int length);
 
     // UTF-8 fields are decoded into one buffer for the record (see
@@ -103,6 +105,7 @@ private:
     std::optional<RecordTextBuffer> m_text;
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
 
+    const QString* const m_tags = sharedtext::tagsByNumber();
     const RecordCharset m_charset;
     const bool m_keepsAscii;
     const QString m_charsetName;
@@ -169,7 +172,7 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
     // Most entries are twelve digits.
     const bool whole = entry.size() == 12;
     const int number = whole ? fixedDigits<3>(entry.data()) : -1;
-    const QString tag = number >= 0 ? sharedtext::tag(number) : sharedtext::tag(entry.left(3));
+    const QString tag = number >= 0 ? m_tags[number] : sharedtext::tag(entry.left(3));
     if (tag.size() != 3 || !isDigitsOnly(tag)) {
         m_status.badTags.append(tag);
         return;
@@ -226,20 +229,37 @@ void Reader::appendDecoded(const QString& tag, qsizetype first, int length, bool
 // buffer; the usual data field is shown in text form right there.
 void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut)
 {
-    qsizetype n = decodeIntoBuffer(first, length);
+    makeRoom(first, length);
     char16_t* chars = m_text->tail();
+    const bool control = m_usmarc && tagNumber(tag) < 10;
+    if (!control && length >= 16 && showsDelimiters(tag)) {
+        // The usual data field, while it is decoded: its bytes are its characters.
+        const char* bytes = m_bytes.constData() + first;
+        qsizetype end = length;
+        if (cut && bytes[end - 1] == kRecordTerminator)
+            --end;
+        if (bytes[end - 1] == kFieldTerminator)
+            --end;
+        if (end >= 3 && bytes[2] == kDelimiter && bytes[0] != kDelimiter && bytes[1] != kDelimiter
+            && bytes[end - 1] != kDelimiter
+            && RecordTextBuffer::widenShowingDelimiters(bytes, length, end, chars)) {
+            m_record.appendTextForm(tag, sharedtext::indicator(QStringView(chars, 2)),
+                                    m_text->take(2, end - 2), m_format);
+            return;
+        }
+    }
+
+    qsizetype n = decodeIntoBuffer(first, length);
     if (cut && n > 0 && chars[n - 1] == kRecordTerminator)
         --n;
     if (n > 0 && chars[n - 1] == kFieldTerminator)
         --n;
 
-    if (m_usmarc && tagNumber(tag) < 10) {
+    if (control) {
         m_record.append(tag, QString(), m_text->take(0, n), m_format, kNothing);
     } else if (n >= 3 && chars[2] == kDelimiter) {
         const QString indicator = sharedtext::indicator(QStringView(chars, 2));
-        if (m_record.submarclen == 1 && m_record.subseparator == kDelimiter
-            && !isEmbeddingTag(tag, m_format)
-            && ExchangeForm::showDelimiters(chars + 2, n - 2, kDelimiter)) {
+        if (showsDelimiters(tag) && ExchangeForm::showDelimiters(chars + 2, n - 2, kDelimiter)) {
             m_record.appendTextForm(tag, indicator, m_text->take(2, n - 2), m_format);
         } else {
             m_record.append(tag, indicator, m_text->take(2, n - 2), m_format, kOrg);
@@ -249,16 +269,29 @@ void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, b
     }
 }
 
-// Decodes the field's bytes at the buffer's tail and returns the characters
-// written; a full buffer (only directories whose fields overlap fill it) is
-// followed by a new one.
-qsizetype Reader::decodeIntoBuffer(qsizetype first, int length)
+// Room at the buffer's tail for the field's text: UTF-8 never takes more
+// characters than bytes. A full buffer (only directories whose fields overlap
+// fill it) is followed by a new one.
+void Reader::makeRoom(qsizetype first, int length)
 {
     if (first < 0 || length < 1 || first + length > m_bytes.size())
         throw vb::RuntimeError(vb::SubscriptOutOfRange);
-    // UTF-8 never takes more characters than bytes.
     if (m_text->room() < qsizetype(length) + 1)
         m_text.emplace(std::max<qsizetype>(length + 1, m_bytes.size()));
+}
+
+// A data field of this tag may be shown in text form as it is read (one-
+// character codes after the usual delimiter, and no field embedded).
+bool Reader::showsDelimiters(const QString& tag) const
+{
+    return m_record.submarclen == 1 && m_record.subseparator == kDelimiter
+        && !isEmbeddingTag(tag, m_format);
+}
+
+// Decodes the field's bytes at the buffer's tail and returns the characters
+// written.
+qsizetype Reader::decodeIntoBuffer(qsizetype first, int length)
+{
     const char* bytes = m_bytes.constData() + first;
     char16_t* out = m_text->tail();
     if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {

@@ -1,26 +1,42 @@
 #include "record/RecordTextBuffer.h"
 
+#include "record/ExchangeForm.h"
+
+#include <algorithm>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 RecordTextBuffer::RecordTextBuffer(qsizetype capacity)
-    : m_buffer(capacity, Qt::Uninitialized)
+    : m_buffer(std::max<qsizetype>(capacity, 1), Qt::Uninitialized)
     , m_chars(reinterpret_cast<char16_t*>(m_buffer.data()))
-    , m_capacity(capacity)
+    , m_capacity(m_buffer.size())
 {
+    // Every text taken needs a reference to the block. They are counted here in
+    // advance, once, for as many texts as can fit, and the ones not taken are
+    // given back when the buffer goes: two atomic operations for the record
+    // instead of one for each field. Until then the block counts as shared, so
+    // a text changed meanwhile is copied out as it should be.
+    m_advance = int(m_capacity) + 1;
+    m_buffer.data_ptr().d_ptr()->ref_.storeRelaxed(1 + m_advance);
+}
+
+RecordTextBuffer::~RecordTextBuffer()
+{
+    m_buffer.data_ptr().d_ptr()->ref_.fetchAndSubRelaxed(m_advance - m_taken);
 }
 
 QString RecordTextBuffer::take(qsizetype from, qsizetype length)
 {
-    Q_ASSERT(from >= 0 && length >= 0 && from + length < room());
+    Q_ASSERT(from >= 0 && length >= 0 && from + length < room() && m_taken < m_advance);
     char16_t* start = tail() + from;
     start[length] = u'\0';
     m_used += from + length + 1;
-    // A second owner of the buffer's block: the text keeps the block alive and
-    // a write to either copies it out first.
+    // Another owner of the buffer's block (counted in advance): the text keeps
+    // the block alive, and a write to either copies it out first.
     QString::DataPointer& whole = m_buffer.data_ptr();
-    whole.d_ptr()->ref();
+    ++m_taken;
     return QString(QString::DataPointer(whole.d_ptr(), start, length));
 }
 
@@ -54,4 +70,45 @@ bool RecordTextBuffer::widenAscii(const char* in, qsizetype n, char16_t* out)
         out[i] = byte;
     }
     return true;
+}
+
+bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, qsizetype end,
+                                              char16_t* out)
+{
+    Q_ASSERT(length >= 16 && end >= 3 && end <= length && in[2] == 0x1F && in[0] != 0x1F
+             && in[1] != 0x1F && in[end - 1] != 0x1F);
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i delimiter = _mm_set1_epi8(0x1F);
+    const __m128i shown = _mm_set1_epi8('|');
+    // Sixteen bytes at a time, the last block overlapping the one before.
+    for (qsizetype i = 0;;) {
+        if (i + 16 > length)
+            i = length - 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(v) != 0)
+            return false;
+        const __m128i isDelimiter = _mm_cmpeq_epi8(v, delimiter);
+        const unsigned marks = unsigned(_mm_movemask_epi8(isDelimiter));
+        unsigned bars = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, shown)));
+        if (i < 2)
+            bars &= ~((1u << (2 - i)) - 1u);   // an indicator may be "|"
+        // A "|" in the data or two delimiters in a row: another kind of field.
+        // The bytes from `end` on are terminators, neither of the two.
+        if (bars != 0 || (marks & (marks >> 1)) != 0
+            || ((marks & 0x8000u) != 0 && i + 16 < length && in[i + 16] == 0x1F))
+            return false;
+        const __m128i text = _mm_or_si128(_mm_andnot_si128(isDelimiter, v),
+                                          _mm_and_si128(isDelimiter, shown));
+        auto* at = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(at, _mm_unpacklo_epi8(text, zero));
+        _mm_storeu_si128(at + 1, _mm_unpackhi_epi8(text, zero));
+        i += 16;
+        if (i >= length)
+            return true;
+    }
+#else
+    return widenAscii(in, length, out)
+        && ExchangeForm::showDelimiters(out + 2, end - 2, 0x1F);
+#endif
 }

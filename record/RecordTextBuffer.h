@@ -12,6 +12,9 @@ class RecordTextBuffer
 public:
     // Room for `capacity` characters of text and their terminators.
     explicit RecordTextBuffer(qsizetype capacity);
+    ~RecordTextBuffer();
+    RecordTextBuffer(const RecordTextBuffer&) = delete;
+    RecordTextBuffer& operator=(const RecordTextBuffer&) = delete;
 
     // Where the next text is to be written, and how many characters fit there
     // (its terminator included).
@@ -26,9 +29,21 @@ public:
     // byte is no ASCII. The usual field of a UTF-8 record is all ASCII.
     static bool widenAscii(const char* in, qsizetype n, char16_t* out);
 
+    // The same for the bytes of a usual data field (two indicators that are no
+    // delimiter, then its exchange form up to `end`, then at most terminators):
+    // true when all of it is ASCII and the exchange form is of the kind
+    // ExchangeForm::showDelimiters shows, and then every delimiter after the
+    // indicators is written as "|". False otherwise, with out undefined. For
+    // fields of at least 16 bytes, whose exchange form ends in no delimiter.
+    static bool widenShowingDelimiters(const char* in, qsizetype length, qsizetype end,
+                                       char16_t* out);
+
 private:
     QString m_buffer;
     char16_t* m_chars = nullptr;
     qsizetype m_capacity = 0;
     qsizetype m_used = 0;
+    // References counted in advance and those handed out (see the constructor).
+    int m_advance = 0;
+    int m_taken = 0;
 };

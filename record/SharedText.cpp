@@ -52,6 +52,11 @@ QString tag(int number)
     return tags()[std::size_t(number)];
 }
 
+const QString* tagsByNumber()
+{
+    return tags().data();
+}
+
 QString tag(QStringView text)
 {
     if (text.size() == 3) {

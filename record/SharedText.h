@@ -12,6 +12,8 @@ namespace sharedtext {
 QString tag(QStringView text);
 // The shared tag of three digits for a number from 0 to 999.
 QString tag(int number);
+// All of them, by number, for a caller that looks up many in a row.
+const QString* tagsByNumber();
 // The text itself, shared when both characters are blanks or digits.
 QString indicator(QStringView text);
 // "|" followed by the code, shared for one printable ASCII character.

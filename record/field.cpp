@@ -7,7 +7,7 @@ field::field()
 
 void field::setPendingSubfields(ExchangeForm form)
 {
-    m_pending = std::move(form);
+    m_pending = std::make_unique<ExchangeForm>(std::move(form));
     m_pendingInContent = false;
 }
 

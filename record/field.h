@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 class field
 {
@@ -78,7 +77,7 @@ private:
     QString m_indicator;
     QString m_content;
     mutable ColsubfieldPtr m_subfields;
-    mutable std::optional<ExchangeForm> m_pending;
+    mutable std::unique_ptr<ExchangeForm> m_pending;   // rare: most fields wait in their content
     mutable bool m_pendingInContent = false;
 };
 
