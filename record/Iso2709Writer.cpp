@@ -5,6 +5,7 @@
 #include "record/TagRules.h"
 #include "platform/core/VbRuntime.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -18,6 +19,18 @@ constexpr int kMaxRecordLength = 99999;
 QString zeroPadded(int value, int width)
 {
     return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+// Appends value with width digits (values here are never negative and fit).
+void appendZeroPadded(QString& text, int value, int width)
+{
+    const qsizetype at = text.size();
+    text.resize(at + width);
+    QChar* digits = text.data() + at;
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
 }
 
 QString padded(const QString& text, int width)
@@ -39,6 +52,12 @@ QString fieldText(const field& f, bool embedding)
 {
     if (f.indicator().isEmpty())
         return f.content() + QChar(kFieldTerminator);
+    if (f.subfieldsAreInContent() && !embedding) {
+        // The subfields the content shows: each "|" there starts one.
+        QString text = f.indicator() + f.content() + QChar(kFieldTerminator);
+        std::replace(text.begin() + f.indicator().size(), text.end(), QChar(u'|'), QChar(kDelimiter));
+        return text;
+    }
     const ColsubfieldPtr subs = f.subfields();
     if (!subs)
         throw vb::RuntimeError(91);     // object variable not set
@@ -108,8 +127,8 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
         if (bytes.size() > kMaxFieldLength || start > kMaxRecordLength)
             throw vb::RuntimeError(vb::Overflow);
         directory += f.id();
-        directory += zeroPadded(int(bytes.size()), 4);
-        directory += zeroPadded(start, 5);
+        appendZeroPadded(directory, int(bytes.size()), 4);
+        appendZeroPadded(directory, start, 5);
         data += bytes;
         start += int(bytes.size());
     }

@@ -43,6 +43,14 @@ void appendField(QString& out, const field& f)
 {
     out += f.id();
     out += QLatin1Char(' ');
+    if (f.subfieldsAreInContent()) {
+        // Each "|" of the content starts a subfield with a one-character code.
+        out += f.indicator();
+        for (QStringView part : QStringView(f.content()).mid(1).split(QLatin1Char('|')))
+            appendSubfield(out, part.left(1), part.mid(1));
+        out += QLatin1Char('\n');
+        return;
+    }
     const ColsubfieldPtr subs = f.subfields();
     if (f.indicator().isEmpty() || !subs) {
         if (!appendDelimitedValue(out, f.content()))

@@ -41,6 +41,11 @@ public:
     // none in the data: its subfields are split from it when first asked for.
     void setContentSplitLater(QString textForm);
 
+    // True while the subfields are still the ones the content shows in text form
+    // (set by setContentSplitLater and not yet split): then they are exactly the
+    // content's "|"-separated parts, and a writer may use the content instead.
+    bool subfieldsAreInContent() const { return m_pendingInContent; }
+
     const QString& content() const { return m_content; }
     void setContent(const QString& content)
     {

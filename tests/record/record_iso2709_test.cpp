@@ -395,6 +395,23 @@ TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
     }
 }
 
+TEST(Iso2709RoundTrip, WritingBeforeAndAfterSubfieldsAreSplitGivesTheSameBytes)
+{
+    QList<QByteArray> records = splitRecords(readFixture("sample-utf8.mrc"));
+    records << handMade("nam a", {{"001", "x1"}, {"245", "|0\x1f" "aA title of some length\x1f" "cBy someone"},
+                                  {"500", "  \x1f" "aShort"}});
+    for (const QByteArray& original : records) {
+        const auto record = readIso2709(kUtf8, kUsmarc, false, false, original);
+        const QByteArray before = writeIso2709Quietly(kUtf8, kUsmarc, *record);
+        for (const FieldPtr& f : record->fields())
+            f->subfields();
+        EXPECT_EQ(writeIso2709Quietly(kUtf8, kUsmarc, *record), before);
+    }
+    EXPECT_EQ(writeIso2709Quietly(kUtf8, kUsmarc,
+                                  *readIso2709(kUtf8, kUsmarc, false, false, records.back())),
+              records.back());
+}
+
 TEST(Iso2709RoundTrip, CnmarcWithEmbeddedFieldsAndChinese)
 {
     const auto record = cnmarcRecord();
