@@ -10,6 +10,7 @@
 #include "platform/core/VbRuntime.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <new>
@@ -91,7 +92,12 @@ private:
             throw vb::RuntimeError(vb::SubscriptOutOfRange);
         return set.decode(m_bytes.constData() + start, length);
     }
-    QString decodeHeader(qsizetype start, qsizetype length) const;
+    struct HeaderStorage
+    {
+        QVarLengthArray<char16_t, 1024> chars;
+        QString decoded;
+    };
+    QStringView headerText(qsizetype start, qsizetype length, HeaderStorage& storage) const;
     void readEntry(QStringView entry, int base, const RecordCharset& fieldSet);
     void appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
                        const RecordCharset& fieldSet);
@@ -118,16 +124,17 @@ private:
 };
 
 // Leader and directory are ASCII in any set that keeps ASCII as it is, and are
-// then widened without the converter.
-QString Reader::decodeHeader(qsizetype start, qsizetype length) const
+// then widened without the converter, into the caller's storage (which holds
+// the usual directory without an allocation).
+QStringView Reader::headerText(qsizetype start, qsizetype length, HeaderStorage& storage) const
 {
     if (m_keepsAscii && start >= 0 && length >= 1 && start + length <= m_bytes.size()) {
-        QString text(length, Qt::Uninitialized);
-        if (RecordTextBuffer::widenAscii(m_bytes.constData() + start, length,
-                                         reinterpret_cast<char16_t*>(text.data())))
-            return text;
+        storage.chars.resize(length);
+        if (RecordTextBuffer::widenAscii(m_bytes.constData() + start, length, storage.chars.data()))
+            return QStringView(storage.chars.data(), length);
     }
-    return decode(m_charset, start, length);
+    storage.decoded = decode(m_charset, start, length);
+    return storage.decoded;
 }
 
 void Reader::read()
@@ -138,7 +145,8 @@ void Reader::read()
     if (m_bytes.size() < 24 * w)
         throw vb::RuntimeError(vb::SubscriptOutOfRange);
 
-    int base = numberIn(decodeHeader(12 * w, 5 * w));
+    HeaderStorage storage;
+    int base = numberIn(headerText(12 * w, 5 * w, storage));
     if (base < 0)
         throw vb::RuntimeError(vb::TypeMismatch);
     if (w == 2 && base % 2 == 1)
@@ -146,8 +154,11 @@ void Reader::read()
     if (base <= 25 * w)
         throw vb::RuntimeError(vb::InvalidProcedureCall);
     const int entries = (base - 25 * w) / (12 * w);
-    const QString directory = decodeHeader(24 * w, base - 25 * w);
-    const QString leader = decodeHeader(5 * w, 5 * w) + decodeHeader(17 * w, 2 * w);
+    QString leader;
+    leader.reserve(7);
+    leader += headerText(5 * w, 5 * w, storage);
+    leader += headerText(17 * w, 2 * w, storage);
+    const QStringView dir = headerText(24 * w, base - 25 * w, storage);
 
     RecordCharset fieldSet = m_charset;
     if (m_usmarc && m_charsetName == QLatin1String("utf-8")
@@ -162,7 +173,6 @@ void Reader::read()
     m_record.setArena(std::make_shared<RecordArena>(RecordArena::estimateFor(entries)));
     m_record.append(QStringLiteral("000"), QString(), leader, m_format, kNothing);
 
-    const QStringView dir(directory);
     for (int i = 0; i < entries; ++i)
         readEntry(dir.mid(qsizetype(12) * i, 12), base, fieldSet);
 }

@@ -10,6 +10,11 @@ RecordArena::~RecordArena()
 {
     for (Destroy* d = m_last; d; d = d->previous)
         d->run(d->object);
+    while (m_blocks) {
+        Block* previous = m_blocks->previous;
+        ::operator delete(m_blocks);
+        m_blocks = previous;
+    }
 }
 
 void* RecordArena::allocate(std::size_t bytes, std::size_t alignment)
@@ -19,8 +24,10 @@ void* RecordArena::allocate(std::size_t bytes, std::size_t alignment)
     if (!m_next || skip + bytes > m_left) {
         const std::size_t size = std::max(m_nextBlock, bytes + alignment);
         m_nextBlock = kLaterBlock;
-        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        m_next = m_blocks.back().get();
+        auto* block = static_cast<Block*>(::operator new(sizeof(Block) + size));
+        block->previous = m_blocks;
+        m_blocks = block;
+        m_next = reinterpret_cast<std::byte*>(block + 1);
         m_left = size;
         return allocate(bytes, alignment);
     }

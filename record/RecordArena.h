@@ -10,7 +10,6 @@
 #include <memory>
 #include <new>
 #include <utility>
-#include <vector>
 
 class RecordArena
 {
@@ -53,8 +52,14 @@ private:
         void (*run)(void*);
     };
 
+    // The blocks, newest first, each starting with the one before it.
+    struct Block
+    {
+        Block* previous;
+    };
+
     std::size_t m_nextBlock;
-    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    Block* m_blocks = nullptr;
     std::byte* m_next = nullptr;
     std::size_t m_left = 0;
     Destroy* m_last = nullptr;
