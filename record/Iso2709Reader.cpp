@@ -111,7 +111,7 @@ private:
     std::optional<RecordTextBuffer> m_text;
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
 
-    const QString* const m_tags = sharedtext::tagsByNumber();
+    const char16_t* const m_tagCharacters = sharedtext::tagCharacters();
     const RecordCharset m_charset;
     const bool m_keepsAscii;
     const QString m_charsetName;
@@ -182,8 +182,9 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
     // Most entries are twelve digits.
     const bool whole = entry.size() == 12;
     const int number = whole ? fixedDigits<3>(entry.data()) : -1;
-    const QString tag = number >= 0 ? m_tags[number] : sharedtext::tag(entry.left(3));
-    if (tag.size() != 3 || !isDigitsOnly(tag)) {
+    const QString tag = number >= 0 ? sharedtext::tagFrom(m_tagCharacters, number)
+                                    : sharedtext::tag(entry.left(3));
+    if (number < 0 && (tag.size() != 3 || !isDigitsOnly(tag))) {
         m_status.badTags.append(tag);
         return;
     }

@@ -38,23 +38,23 @@ struct StaticTexts
     }
 };
 
-const std::array<QString, 1000>& tags()
+const StaticTexts<1000>& tags()
 {
     static const StaticTexts<1000> shared(
         [](int i) { return QString::number(i).rightJustified(3, QLatin1Char('0')); });
-    return shared.texts;
+    return shared;
 }
 
 } // namespace
 
 QString tag(int number)
 {
-    return tags()[std::size_t(number)];
+    return tags().texts[std::size_t(number)];
 }
 
-const QString* tagsByNumber()
+const char16_t* tagCharacters()
 {
-    return tags().data();
+    return tags().chars.front().data();
 }
 
 QString tag(QStringView text)
