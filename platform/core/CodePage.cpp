@@ -97,7 +97,7 @@ constexpr const char* kHostUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" 
 // iconv descriptors are opened once per code page and thread, and reset before use.
 struct IconvPair
 {
-    int codePage;
+    const CodePageInfo* info;
     iconv_t decoder;
     iconv_t encoder;
 };
@@ -117,11 +117,10 @@ public:
     const IconvPair& get(const CodePageInfo& info)
     {
         for (const IconvPair& pair : m_pairs) {
-            if (pair.codePage == info.codePage)
+            if (pair.info == &info)
                 return pair;
         }
-        m_pairs.push_back({info.codePage, iconv_open(kHostUtf16, info.iconvName),
-                           iconv_open(info.iconvName, kHostUtf16)});
+        m_pairs.push_back({&info, iconv_open(kHostUtf16, info.iconvName), iconv_open(info.iconvName, kHostUtf16)});
         return m_pairs.back();
     }
 
@@ -137,12 +136,11 @@ IconvCache& iconvCache()
 
 // This thread's converters of a code page iconv handles; nullptr when the code
 // page is unknown or iconv lacks it.
-const IconvPair* iconvFor(int codePage, bool* asciiCompatible)
+const IconvPair* iconvFor(int codePage)
 {
     const CodePageInfo* info = findCodePage(codePage);
     if (!info)
         return nullptr;
-    *asciiCompatible = info->asciiCompatible;
     const IconvPair& pair = iconvCache().get(*info);
     return pair.decoder == iconv_t(-1) || pair.encoder == iconv_t(-1) ? nullptr : &pair;
 }
@@ -331,8 +329,7 @@ bool isKnownCodePage(int codePage)
 
 bool keepsAscii(int codePage)
 {
-    if (codePage == CP_ACP)
-        codePage = ansiCodePage();
+    codePage = resolve(codePage);
     if (codePage == CP_UTF8)
         return true;
     const CodePageInfo* info = findCodePage(codePage);
@@ -375,15 +372,12 @@ bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out)
     default:
         break;
     }
-    bool ascii = false;
-    const IconvPair* pair = iconvFor(codePage, &ascii);
+    const IconvPair* pair = iconvFor(codePage);
     if (!pair) {
         out->clear();
         return false;
     }
-    if (ascii && widenAscii(bytes, out))
-        return true;
-    return decodeIconv(pair->decoder, bytes, out);
+    return (pair->info->asciiCompatible && widenAscii(bytes, out)) || decodeIconv(pair->decoder, bytes, out);
 }
 
 bool wideToMultiByte(int codePage, const QString& text, QByteArray* out)
@@ -404,15 +398,12 @@ bool wideToMultiByte(int codePage, const QString& text, QByteArray* out)
     default:
         break;
     }
-    bool ascii = false;
-    const IconvPair* pair = iconvFor(codePage, &ascii);
+    const IconvPair* pair = iconvFor(codePage);
     if (!pair) {
         out->clear();
         return false;
     }
-    if (ascii && narrowAscii(text, out))
-        return true;
-    return encodeIconv(pair->encoder, text, out);
+    return (pair->info->asciiCompatible && narrowAscii(text, out)) || encodeIconv(pair->encoder, text, out);
 }
 
 QString toUnicode(int codePage, const QByteArray& bytes)
