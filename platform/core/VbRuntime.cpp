@@ -292,16 +292,24 @@ bool parseNumeric(const QString& s, double* value)
     return std::isfinite(*value);
 }
 
-int toInteger(const QString& s, double low, double high)
+// Numeric text, or "True" (-1) and "False" (0) in any letter case, as the
+// conversions from text read it; TypeMismatch for other text.
+double numberOrBoolean(const QString& s)
 {
     const QString t = s.trimmed();
-    double value = 0;
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        value = -1;
-    else if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        value = 0;
-    else if (!parseNumeric(t, &value))
+        return -1;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return 0;
+    double value = 0;
+    if (!parseNumeric(t, &value))
         throw RuntimeError(TypeMismatch);
+    return value;
+}
+
+int toInteger(const QString& s, double low, double high)
+{
+    const double value = numberOrBoolean(s);
     const double rounded = std::nearbyint(value);   // the default mode rounds half to even
     if (rounded < low || rounded > high)
         throw RuntimeError(Overflow);
@@ -419,15 +427,7 @@ QString boolText(bool value)
 
 bool toBool(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    double value = 0;
-    if (!parseNumeric(t, &value))
-        throw RuntimeError(TypeMismatch);
-    return value != 0;
+    return numberOrBoolean(text) != 0;
 }
 
 } // namespace vb
