@@ -270,6 +270,8 @@ QString quoted(const QString& text)
     return out;
 }
 
+const QString kNotGbk = QStringLiteral("有字符无法写成 GBK，请用 Unicode 格式导出");
+
 bool needsHex(const QString& text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text.contains(QChar(0));
@@ -319,12 +321,11 @@ bool RegFileWriter::finish(QByteArray* bytes, QString* error)
         QByteArray body;
         wideToMultiByte(CP_UTF16LE, text, &body);
         *bytes = QByteArray("\xFF\xFE", 2) + body;
-    } else if (!wideToMultiByte(CP_GBK, text, bytes) && m_ok) {
+    } else if (!wideToMultiByte(CP_GBK, text, bytes)) {
         m_ok = false;
-        m_error = QStringLiteral("有字符无法写成 GBK，请用 Unicode 格式导出");
     }
     if (!m_ok && error)
-        *error = m_error.isEmpty() ? QStringLiteral("有字符无法写成 GBK，请用 Unicode 格式导出") : m_error;
+        *error = m_error.isEmpty() ? kNotGbk : m_error;
     return m_ok;
 }
 
