@@ -145,7 +145,14 @@ public:
     ~Impl();
 
     bool open();
+    QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
+    // Returns ok; when it is false, records the error of query under what.
+    bool succeeded(bool ok, const QSqlQuery& query, const QString& what);
     bool exec(const QString& sql);
+    // Runs a query whose rows are read once, front to back.
+    bool select(QSqlQuery* query, const QString& sql, const QString& what);
+    // Runs a statement that takes one row id.
+    bool execForId(const QString& sql, qint64 id, const QString& what);
     bool loadTree();
     // Reloads the in-memory copy when another connection changed the file.
     void refresh(bool force = false);
@@ -205,7 +212,7 @@ SettingsStore::Impl::~Impl()
 {
     versionQuery.reset();
     {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        QSqlDatabase db = database();
         if (db.isOpen())
             db.close();
     }
@@ -218,14 +225,31 @@ void SettingsStore::Impl::fail(const QString& what, const QSqlError& error)
     qWarning("settings store %s: %s", qPrintable(fileName), qPrintable(lastError));
 }
 
+bool SettingsStore::Impl::succeeded(bool ok, const QSqlQuery& query, const QString& what)
+{
+    if (!ok)
+        fail(what, query.lastError());
+    return ok;
+}
+
 bool SettingsStore::Impl::exec(const QString& sql)
 {
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
-    if (!query.exec(sql)) {
-        fail(sql, query.lastError());
-        return false;
-    }
-    return true;
+    QSqlQuery query(database());
+    return succeeded(query.exec(sql), query, sql);
+}
+
+bool SettingsStore::Impl::select(QSqlQuery* query, const QString& sql, const QString& what)
+{
+    query->setForwardOnly(true);
+    return succeeded(query->exec(sql), *query, what);
+}
+
+bool SettingsStore::Impl::execForId(const QString& sql, qint64 id, const QString& what)
+{
+    QSqlQuery query(database());
+    query.prepare(sql);
+    query.bindValue(0, id);
+    return succeeded(query.exec(), query, what);
 }
 
 bool SettingsStore::Impl::open()
@@ -270,10 +294,9 @@ bool SettingsStore::Impl::open()
         || !exec(QStringLiteral("PRAGMA user_version=1")))   // the layout above, for later changes
         return false;
     versionQuery = std::make_unique<QSqlQuery>(db);
-    if (!versionQuery->prepare(QStringLiteral("PRAGMA data_version"))) {
-        fail(QStringLiteral("data_version"), versionQuery->lastError());
+    if (!succeeded(versionQuery->prepare(QStringLiteral("PRAGMA data_version")), *versionQuery,
+                   QStringLiteral("data_version")))
         return false;
-    }
     isOpen = loadTree();
     return isOpen;
 }
@@ -282,14 +305,11 @@ bool SettingsStore::Impl::loadTree()
 {
     root.children.clear();
     root.childIndex.clear();
-    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     QHash<qint64, Node*> byId;
-    QSqlQuery keys(db);
-    keys.setForwardOnly(true);
-    if (!keys.exec(QStringLiteral("SELECT id, parent, name FROM settings_key ORDER BY id"))) {
-        fail(QStringLiteral("load keys"), keys.lastError());
+    QSqlQuery keys(database());
+    if (!select(&keys, QStringLiteral("SELECT id, parent, name FROM settings_key ORDER BY id"),
+                QStringLiteral("load keys")))
         return false;
-    }
     // A parent is always created before its children, so its id is smaller.
     while (keys.next()) {
         const qint64 id = keys.value(0).toLongLong();
@@ -297,17 +317,15 @@ bool SettingsStore::Impl::loadTree()
         if (parent)
             byId.insert(id, parent->addChild(id, keys.value(2).toString()));
     }
-    QSqlQuery values(db);
-    values.setForwardOnly(true);
-    if (!values.exec(QStringLiteral("SELECT id, key, name, data FROM settings_value ORDER BY id"))) {
-        fail(QStringLiteral("load values"), values.lastError());
+    QSqlQuery values(database());
+    if (!select(&values, QStringLiteral("SELECT id, key, name, data FROM settings_value ORDER BY id"),
+                QStringLiteral("load values")))
         return false;
-    }
     while (values.next()) {
         if (Node* node = byId.value(values.value(1).toLongLong()))
             node->setValue(values.value(0).toLongLong(), values.value(2).toString(), values.value(3).toString());
     }
-    if (versionQuery && versionQuery->exec() && versionQuery->next())
+    if (versionQuery->exec() && versionQuery->next())
         dataVersion = versionQuery->value(0).toLongLong();
     versionQuery->finish();
     return true;
@@ -376,7 +394,7 @@ bool SettingsStore::Impl::commit()
 
 void SettingsStore::Impl::rollback()
 {
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    QSqlQuery query(database());
     query.exec(QStringLiteral("ROLLBACK"));
 }
 
@@ -398,17 +416,15 @@ SettingsStore::Impl::PendingKey SettingsStore::Impl::planKey(const QStringList& 
 
 bool SettingsStore::Impl::insertKeys(PendingKey* pending)
 {
-    QSqlQuery insert(QSqlDatabase::database(connectionName, false));
+    QSqlQuery insert(database());
     insert.prepare(QStringLiteral("INSERT INTO settings_key (parent, name) VALUES (?, ?)"));
     QVariant parent = pending->existing == &root ? QVariant(QMetaType(QMetaType::LongLong))
                                                  : QVariant(pending->existing->id);
     for (const QString& name : pending->missing) {
         insert.bindValue(0, parent);
         insert.bindValue(1, name);
-        if (!insert.exec()) {
-            fail(QStringLiteral("insert key"), insert.lastError());
+        if (!succeeded(insert.exec(), insert, QStringLiteral("insert key")))
             return false;
-        }
         const qint64 id = insert.lastInsertId().toLongLong();
         pending->newIds.push_back(id);
         parent = id;
@@ -429,7 +445,7 @@ bool SettingsStore::Impl::storeValue(const QStringList& parts, const QString& na
     PendingKey pending = planKey(parts);
     if (!insertKeys(&pending))
         return false;
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    QSqlQuery query(database());
     const Value* existing = pending.missing.isEmpty() ? pending.existing->value(name) : nullptr;
     qint64 valueId = 0;
     if (existing) {
@@ -444,10 +460,8 @@ bool SettingsStore::Impl::storeValue(const QStringList& parts, const QString& na
         query.bindValue(1, notNull(name));
         query.bindValue(2, notNull(stored));
     }
-    if (!query.exec()) {
-        fail(QStringLiteral("write value"), query.lastError());
+    if (!succeeded(query.exec(), query, QStringLiteral("write value")))
         return false;
-    }
     if (!existing)
         valueId = query.lastInsertId().toLongLong();
     // A password that stood in clear is overwritten now; its old bytes must not
@@ -461,26 +475,15 @@ bool SettingsStore::Impl::storeValue(const QStringList& parts, const QString& na
 
 bool SettingsStore::Impl::removeSubtree(Node* node)
 {
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
-    query.prepare(QStringLiteral("DELETE FROM settings_key WHERE id = ?"));
-    query.bindValue(0, node->id);
-    if (!query.exec()) {
-        fail(QStringLiteral("delete key"), query.lastError());
-        return false;
-    }
-    return true;
+    return execForId(QStringLiteral("DELETE FROM settings_key WHERE id = ?"), node->id,
+                     QStringLiteral("delete key"));
 }
 
 bool SettingsStore::Impl::deleteValue(Node* node, const QString& name)
 {
-    const Value* value = node->value(name);
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
-    query.prepare(QStringLiteral("DELETE FROM settings_value WHERE id = ?"));
-    query.bindValue(0, value->id);
-    if (!query.exec()) {
-        fail(QStringLiteral("delete value"), query.lastError());
+    if (!execForId(QStringLiteral("DELETE FROM settings_value WHERE id = ?"), node->value(name)->id,
+                   QStringLiteral("delete value")))
         return false;
-    }
     node->removeValue(name);
     return true;
 }
