@@ -17,15 +17,20 @@ QString sampleRecord(int units)
     return text;
 }
 
-void BM_DecodeGbk(benchmark::State& state)
+// Decodes bytes again and again into one reused buffer.
+void decodeRepeatedly(benchmark::State& state, const QByteArray& bytes)
 {
-    const QByteArray bytes = fromUnicode(CP_GBK, sampleRecord(int(state.range(0))));
     QString out;
     for (auto _ : state) {
         multiByteToWide(CP_GBK, bytes, &out);
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_DecodeGbk(benchmark::State& state)
+{
+    decodeRepeatedly(state, fromUnicode(CP_GBK, sampleRecord(int(state.range(0)))));
 }
 BENCHMARK(BM_DecodeGbk)->Arg(1000)->Arg(60000);
 
@@ -43,13 +48,7 @@ BENCHMARK(BM_EncodeGbk)->Arg(1000)->Arg(60000);
 
 void BM_DecodeAscii(benchmark::State& state)
 {
-    const QByteArray bytes(int(state.range(0)), 'a');
-    QString out;
-    for (auto _ : state) {
-        multiByteToWide(CP_GBK, bytes, &out);
-        benchmark::DoNotOptimize(out.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    decodeRepeatedly(state, QByteArray(int(state.range(0)), 'a'));
 }
 BENCHMARK(BM_DecodeAscii)->Arg(1000)->Arg(99999);
 

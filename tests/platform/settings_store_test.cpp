@@ -46,6 +46,12 @@ protected:
         }
         return all;
     }
+    // Writes bytes to path (replacing it); false when that failed.
+    bool writeFile(const QString& path, const QByteArray& bytes) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
     QString names(const SettingPairs& pairs) const
     {
         QStringList list;
@@ -212,11 +218,8 @@ TEST_F(SettingsStoreTest, PasswordsAreNeverStoredInClear)
 TEST_F(SettingsStoreTest, ClearPasswordIsReadAndProtectedWhenWritten)
 {
     const QString reg = dir.filePath("clear.reg");
-    QFile f(reg);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\proxy]\r\n"
-            "\"Password\"=\"plainOldPw\"\r\n");
-    f.close();
+    ASSERT_TRUE(writeFile(reg, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\proxy]\r\n"
+                               "\"Password\"=\"plainOldPw\"\r\n"));
     auto store = open();
     // An import is a write: the value is protected on the way in.
     ASSERT_TRUE(store->importRegFile(reg));
@@ -301,9 +304,6 @@ TEST_F(SettingsStoreTest, RegImportReadsDeletionsTypesAndOtherRoots)
     store->writeSetting(kClientKey, "old\\sub", "v", "1");
     store->writeSetting(kClientKey, "proxy", "Port", "1080");
     store->writeSetting(kClientKey, "proxy", "gone", "x");
-    const QString file = dir.filePath("in.reg");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     QByteArray text = "REGEDIT4\r\n\r\n; a comment\r\n"
                       "[-HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\old]\r\n"
                       "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\QuillcatClient\\proxy]\r\n"
@@ -316,8 +316,8 @@ TEST_F(SettingsStoreTest, RegImportReadsDeletionsTypesAndOtherRoots)
     text += "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\institution]\r\n\"name\"=\"";
     text += "\xB1\xB1\xBE\xA9";   // in GBK
     text += "\"\r\n";
-    f.write(text);
-    f.close();
+    const QString file = dir.filePath("in.reg");
+    ASSERT_TRUE(writeFile(file, text));
     QString error;
     ASSERT_TRUE(store->importRegFile(file, &error)) << error.toStdString();
     EXPECT_FALSE(store->keyExists("QuillcatClient\\old"));
@@ -331,11 +331,8 @@ TEST_F(SettingsStoreTest, BrokenRegFileChangesNothing)
     auto store = open();
     store->writeSetting(kClientKey, "proxy", "Port", "1080");
     const QString file = dir.filePath("bad.reg");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\proxy]\r\n"
-            "\"Port\"=\"2000\"\r\n\"broken=\"x\r\n");
-    f.close();
+    ASSERT_TRUE(writeFile(file, "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\proxy]\r\n"
+                                "\"Port\"=\"2000\"\r\n\"broken=\"x\r\n"));
     QString error;
     EXPECT_FALSE(store->importRegFile(file, &error));
     EXPECT_TRUE(error.contains("4")) << error.toStdString();
@@ -400,10 +397,7 @@ TEST_F(SettingsStoreTest, SurvivesAWriterKilledMidWrite)
 
 TEST_F(SettingsStoreTest, AFileThatIsNoStoreIsReportedNotOverwritten)
 {
-    QFile f(storeFile());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    ASSERT_TRUE(writeFile(storeFile(), QByteArray(4096, 'x')));
     auto store = open();
     EXPECT_FALSE(store->isOpen());
     EXPECT_FALSE(store->writeSetting(kClientKey, "a", "b", "c"));
