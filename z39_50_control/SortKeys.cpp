@@ -1,6 +1,7 @@
 #include "z39_50_control/SortKeys.h"
 
 #include "z39_50_control/LeadingInteger.h"
+#include "z39_50_control/TarnicOids.h"
 #include "z39_50_control/ber/Ber.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 bool appendSortKey(BerNode* parent, int use)
 {
     BerNode* attributes = berAddConstructed(parent, 2, BerContext);   // sortAttributes
-    BerNode* list = berAddOid(attributes, BerTagOid, BerUniversal, SortKeys::kBib1)
+    BerNode* list = berAddOid(attributes, BerTagOid, BerUniversal, TarnicOids::kBib1)
                         ? berAddConstructed(attributes, 44, BerContext)
                         : nullptr;
     BerNode* element = berAddConstructed(list, BerTagSequence, BerUniversal);

@@ -25,8 +25,6 @@ struct SortKey
 
 namespace SortKeys {
 
-inline constexpr const char* kBib1 = "1.2.840.10003.3.1";
-
 // false with the control's error text ("No value found", "Value not found after /").
 TARNIC_EXPORT bool parse(const QString& text, QList<SortKey>* keys, QString* error);
 

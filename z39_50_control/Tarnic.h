@@ -9,6 +9,7 @@
 // program's ANSI code page. Records cross as bytes (RecordData, RecordBytes).
 
 #include "z39_50_control/RecordSlot.h"
+#include "z39_50_control/ScanResponse.h"
 #include "z39_50_control/SessionRecord.h"
 #include "z39_50_control/TarnicError.h"
 #include "z39_50_control/TarnicGlobal.h"
@@ -228,13 +229,6 @@ private:
     enum class InitState { None, Granted, NotGranted };
     enum class ReconnectTarget { SessionRecord, Server };
 
-    struct ScanEntry
-    {
-        QByteArray term;      // the text Term reports, before the count
-        bool hasTerm = false;
-        int count = 0;        // -1 for a diagnostic entry
-    };
-
     // ---- shared by every request and response (Tarnic.cpp, TarnicSession.cpp) ----
     void beginStep(const char* step);
     void endStep(const char* step);
@@ -264,6 +258,10 @@ private:
     BerNode* addTermBytes(BerNode* parent, const QString& term, bool trace);
     QString resultSetName(const QString& requested) const;
     bool sendRequest(const QByteArray& pdu, ReconnectTarget target);
+    // Sends a built request (empty: the build failed) and ends the method's step.
+    bool sendStep(const char* step, const QByteArray& pdu, ReconnectTarget target);
+    // otherInformation item SEQUENCE { [4] { OID, [0] } }; result: the [0] to fill.
+    static BerNode* addExternalItem(BerNode* otherInformation, const char* oid);
 
     QByteArray initRequest(const QString& userId, const QString& password, const QString& code,
                            bool reconnect, int function);
@@ -353,7 +351,7 @@ private:
     std::optional<RecordSlot> m_upload;    // the record prepared for Upload
 
     // scan entries, present only while OnScanResponse is handled
-    QList<ScanEntry> m_scanEntries;
+    QList<ScanEntryData> m_scanEntries;
     bool m_scanEntriesPresent = false;
 
     // The connection on which the target's last unanswered AccessControlRequest came:

@@ -24,10 +24,7 @@ bool Tarnic::Delete(const QString& ResultSet)
     if (ResultSet.isEmpty())
         return false;
     const QByteArray pdu = deleteRequest(ResultSet);
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
-        return false;
-    endStep("Delete");
-    return true;
+    return sendStep("Delete", pdu, ReconnectTarget::SessionRecord);
 }
 
 QByteArray Tarnic::deleteRequest(const QString& resultSetName)
@@ -80,10 +77,9 @@ bool Tarnic::Access(const QString& UserName, const QString& Password)
         return false;
     }
     const QByteArray pdu = accessControlResponse(UserName, Password);
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
+    if (!sendStep("Access", pdu, ReconnectTarget::SessionRecord))
         return false;
     m_accessChallenger.clear();
-    endStep("Access");
     return true;
 }
 

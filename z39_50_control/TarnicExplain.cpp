@@ -3,11 +3,12 @@
 
 #include "z39_50_control/Tarnic.h"
 
+#include "z39_50_control/TarnicOids.h"
+
 namespace {
 
 constexpr char kExplainDatabase[] = "IR-Explain-1";
 constexpr char kExp1[] = "1.2.840.10003.3.2";
-constexpr char kUsmarc[] = "1.2.840.10003.5.10";
 constexpr char kSutrs[] = "1.2.840.10003.5.101";
 constexpr char kFullElementSet[] = "F";
 
@@ -21,10 +22,7 @@ bool Tarnic::ExplainSearch(const QString& ResultSetName, const QString& Query)
     m_errorMsg = QLatin1Char('<') + Query + QLatin1Char('>');
     const QByteArray pdu = searchRequest(QString(), resultSetName(ResultSetName),
                                          QString::fromLatin1(kExplainDatabase), kExp1, Query);
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
-        return false;
-    endStep("ExplainSearch");
-    return true;
+    return sendStep("ExplainSearch", pdu, ReconnectTarget::SessionRecord);
 }
 
 bool Tarnic::FullPresent(const QString& ReferenceId, const QString& ResultSetName,
@@ -33,11 +31,8 @@ bool Tarnic::FullPresent(const QString& ReferenceId, const QString& ResultSetNam
     beginStep("FullPresent");
     const QByteArray pdu = presentRequest(ReferenceId, resultSetName(ResultSetName),
                                           ResultSetStartPoint, NumberOfRecordsRequested,
-                                          QString(), kFullElementSet, kUsmarc);
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
-        return false;
-    endStep("FullPresent");
-    return true;
+                                          QString(), kFullElementSet, TarnicOids::kUsmarc);
+    return sendStep("FullPresent", pdu, ReconnectTarget::SessionRecord);
 }
 
 bool Tarnic::ExplainPresent(const QString& ResultSetName, int ResultSetStartPoint,
@@ -47,8 +42,5 @@ bool Tarnic::ExplainPresent(const QString& ResultSetName, int ResultSetStartPoin
     const QByteArray pdu = presentRequest(QString(), resultSetName(ResultSetName),
                                           ResultSetStartPoint, NumberOfRecordsRequested,
                                           QString(), kFullElementSet, kSutrs);
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
-        return false;
-    endStep("ExplainPresent");
-    return true;
+    return sendStep("ExplainPresent", pdu, ReconnectTarget::SessionRecord);
 }

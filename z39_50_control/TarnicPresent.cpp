@@ -5,18 +5,13 @@
 
 #include "z39_50_control/LeadingInteger.h"
 #include "z39_50_control/TarnicDecode.h"
+#include "z39_50_control/TarnicOids.h"
 #include "z39_50_control/TarnicStrings.h"
 #include "z39_50_control/ber/Ber.h"
 
 #include <algorithm>
 
 using namespace TarnicDecode;
-
-namespace {
-
-constexpr char kUsmarc[] = "1.2.840.10003.5.10";
-
-} // namespace
 
 bool Tarnic::Present(const QString& ReferenceId, const QString& ResultSetName,
                      int ResultSetStartPoint, int NumberOfRecordsRequested,
@@ -25,12 +20,9 @@ bool Tarnic::Present(const QString& ReferenceId, const QString& ResultSetName,
     beginStep("Present");
     const QByteArray pdu = presentRequest(ReferenceId, resultSetName(ResultSetName),
                                           ResultSetStartPoint, NumberOfRecordsRequested,
-                                          additionalRanges, "B", kUsmarc);
+                                          additionalRanges, "B", TarnicOids::kUsmarc);
     // Present alone reconnects to the control's own server when the link is gone.
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::Server))
-        return false;
-    endStep("Present");
-    return true;
+    return sendStep("Present", pdu, ReconnectTarget::Server);
 }
 
 QByteArray Tarnic::presentRequest(const QString& referenceId, const QString& resultSetName,
@@ -75,7 +67,8 @@ QByteArray Tarnic::presentRequest(const QString& referenceId, const QString& res
         BerNode* composition = berAddConstructed(pdu, 19, BerContext);
         berAddOctets(composition, 0, BerContext, QByteArray(elementSetName));
     }
-    berAddOid(pdu, 104, BerContext, recordSyntaxOid && *recordSyntaxOid ? recordSyntaxOid : kUsmarc);
+    berAddOid(pdu, 104, BerContext,
+              recordSyntaxOid && *recordSyntaxOid ? recordSyntaxOid : TarnicOids::kUsmarc);
     addSessionItem(pdu);
     return encodeRequest(pdu);
 }
@@ -151,8 +144,6 @@ bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* con
         appendError(QStringLiteral("Illegal encoding choice in record!"));
         return false;
     }
-    if (slot->data.isNull())
-        slot->data = QByteArray();
     endStep("GetRecord");
     return true;
 }
@@ -186,10 +177,6 @@ bool countMatches(const BerNode* records, int announced)
 bool Tarnic::readPresentResponse(const BerNode* pdu)
 {
     beginStep("PresentResponse");
-    if (pdu->tag != 25) {
-        appendError(QStringLiteral("Did not get a z3950_presentResponse!"));
-        return false;
-    }
     QByteArray referenceId;
     int returned = 0;
     int presentStatus = 0;
@@ -237,10 +224,6 @@ bool Tarnic::readPresentResponse(const BerNode* pdu)
 bool Tarnic::readSegmentRequest(const BerNode* pdu)
 {
     beginStep("SegmentRequest");
-    if (pdu->tag != 45) {
-        appendError(QStringLiteral("Did not get a quillcat_segmentRequest!"));
-        return false;
-    }
     const int returned = berGetInteger(berFindChild(pdu, 24));
     const BerNode* records = berFindChild(pdu, 0);
     if (records && !isSequence(berFirstChild(records))) {

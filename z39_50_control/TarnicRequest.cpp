@@ -3,12 +3,12 @@
 
 #include "z39_50_control/Tarnic.h"
 
+#include "z39_50_control/TarnicOids.h"
 #include "z39_50_control/ber/Ber.h"
 #include "z39_50_control/transport/CVelmorSocket.h"
 
 namespace {
 
-constexpr char kSessionOid[] = "1.2.840.10003.10.1000.17.2";
 constexpr int kOtherInformation = 201;
 constexpr int kExternallyDefined = 4;
 constexpr int kSingleAsn1Type = 0;
@@ -78,14 +78,19 @@ void Tarnic::addSessionItem(BerNode* pdu)
 {
     if (!m_sessionRecord)
         return;
-    BerNode* other = berAddConstructed(pdu, kOtherInformation, BerContext);
-    BerNode* item = berAddConstructed(other, BerTagSequence, BerUniversal);
-    BerNode* external = berAddConstructed(item, kExternallyDefined, BerContext);
-    berAddOid(external, BerTagOid, BerUniversal, kSessionOid);
-    BerNode* value = berAddConstructed(external, kSingleAsn1Type, BerContext);
+    BerNode* value = addExternalItem(berAddConstructed(pdu, kOtherInformation, BerContext),
+                                     TarnicOids::kSession);
     berAddOctets(value, kSessionHost, BerContext, toTarget(m_sessionRecord->host));
     berAddInteger(value, kSessionPort, BerContext, m_sessionRecord->port);
     berAddOctets(value, kSessionToken, BerContext, m_sessionRecord->token);
+}
+
+BerNode* Tarnic::addExternalItem(BerNode* otherInformation, const char* oid)
+{
+    BerNode* item = berAddConstructed(otherInformation, BerTagSequence, BerUniversal);
+    BerNode* external = berAddConstructed(item, kExternallyDefined, BerContext);
+    berAddOid(external, BerTagOid, BerUniversal, oid);
+    return berAddConstructed(external, kSingleAsn1Type, BerContext);
 }
 
 BerNode* Tarnic::addTermBytes(BerNode* parent, const QString& term, bool trace)
@@ -145,5 +150,13 @@ bool Tarnic::sendRequest(const QByteArray& pdu, ReconnectTarget target)
         return false;
     }
     m_link->SendBuffer(pdu);
+    return true;
+}
+
+bool Tarnic::sendStep(const char* step, const QByteArray& pdu, ReconnectTarget target)
+{
+    if (!sendRequest(pdu, target))
+        return false;
+    endStep(step);
     return true;
 }

@@ -19,10 +19,7 @@ bool Tarnic::Scan(const QString& DatabaseName, const QString& Term, int StepSize
     beginStep("Scan");
     const QByteArray pdu = scanRequest(DatabaseName, Term, StepSize, NumberOfTermsRequested,
                                        PreferredPosition);
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
-        return false;
-    endStep("Scan");
-    return true;
+    return sendStep("Scan", pdu, ReconnectTarget::SessionRecord);
 }
 
 QByteArray Tarnic::scanRequest(const QString& databaseNames, const QString& term, int stepSize,
@@ -52,14 +49,10 @@ bool Tarnic::readScanResponse(const BerNode* pdu)
         return false;
 
     beginStep("ProcessScanResponse");
-    QList<ScanEntry> entries;
-    entries.reserve(response.entries.size());
-    for (const ScanEntryData& entry : std::as_const(response.entries))
-        entries.append({entry.term, entry.hasTerm, entry.count});
-    m_scanEntries = entries;
+    m_scanEntries = response.entries;
     m_scanEntriesPresent = true;
     // The host hears how many entries it can read, not a count the target only claimed.
-    emit OnScanResponse(response.scanStatus, int(entries.size()), response.condition,
+    emit OnScanResponse(response.scanStatus, int(response.entries.size()), response.condition,
                         fromTarget(response.addinfo));
     m_scanEntries.clear();
     m_scanEntriesPresent = false;
@@ -71,9 +64,7 @@ QString Tarnic::Term(int index) const
 {
     if (!m_scanEntriesPresent || index < 0 || index >= m_scanEntries.size())
         throw TarnicError(TarnicError::GetNotSupported, "Term");
-    const ScanEntry& entry = m_scanEntries.at(index);
-    const QByteArray text = ScanResponse::termText({entry.term, entry.hasTerm, entry.count},
-                                                   m_usingUnicode);
+    const QByteArray text = ScanResponse::termText(m_scanEntries.at(index), m_usingUnicode);
     // Unicode sessions report hex text; the others the target's bytes in the code page.
     if (m_usingUnicode == CharsetUcs2 || m_usingUnicode == CharsetUtf8)
         return QString::fromLatin1(text);

@@ -4,6 +4,7 @@
 
 #include "z39_50_control/PostfixQuery.h"
 #include "z39_50_control/TarnicDecode.h"
+#include "z39_50_control/TarnicOids.h"
 #include "z39_50_control/ber/Ber.h"
 
 #include <optional>
@@ -12,8 +13,6 @@ using namespace TarnicDecode;
 
 namespace {
 
-constexpr char kBib1[] = "1.2.840.10003.3.1";
-constexpr char kUsmarc[] = "1.2.840.10003.5.10";
 constexpr int kAdditionalTextLimit = 399;
 
 // The otherInformation of a SearchResponse as one line of text: the per-database
@@ -56,11 +55,8 @@ bool Tarnic::Search(const QString& ReferenceId, const QString& ResultSetName,
     m_errorMsg = QLatin1Char('<') + Query + QLatin1Char('>');
     m_isExplain = false;
     const QByteArray pdu = searchRequest(ReferenceId, resultSetName(ResultSetName), DatabaseName,
-                                         kBib1, Query);
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
-        return false;
-    endStep("Search");
-    return true;
+                                         TarnicOids::kBib1, Query);
+    return sendStep("Search", pdu, ReconnectTarget::SessionRecord);
 }
 
 QByteArray Tarnic::searchRequest(const QString& referenceId, const QString& resultSetName,
@@ -81,7 +77,7 @@ QByteArray Tarnic::searchRequest(const QString& referenceId, const QString& resu
     BerNode* names = berAddConstructed(pdu, 18, BerContext);
     for (const QString& name : databaseNames.split(QLatin1Char(','), Qt::SkipEmptyParts))
         addText(names, 105, name);
-    berAddOid(pdu, 104, BerContext, kUsmarc);
+    berAddOid(pdu, 104, BerContext, TarnicOids::kUsmarc);
     BerNode* type1 = berAddConstructed(berAddConstructed(pdu, 21, BerContext), 1, BerContext);
     berAddOid(type1, BerTagOid, BerUniversal, attributeSetOid);
     if (!makeType1(query, type1))

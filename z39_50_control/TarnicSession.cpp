@@ -4,6 +4,7 @@
 #include "z39_50_control/Tarnic.h"
 
 #include "z39_50_control/TarnicDecode.h"
+#include "z39_50_control/TarnicOids.h"
 #include "z39_50_control/TarnicStrings.h"
 #include "z39_50_control/ber/Ber.h"
 #include "z39_50_control/transport/CVelmorSocket.h"
@@ -14,7 +15,6 @@ using namespace TarnicDecode;
 
 namespace {
 
-constexpr char kSessionOid[] = "1.2.840.10003.10.1000.17.2";
 constexpr char kCharsetOid[] = "1.2.840.10003.15.3";
 constexpr char kNoticeOid[] = "1.2.840.10003.100";
 constexpr char kDiagnosticOid[] = "1.2.840.10003.4.4";
@@ -122,7 +122,7 @@ void readExternallyDefined(const BerNode* external, InitResponseData* data)
     const BerNode* value = berFindChild(external, 0);
     if (which == kCharsetOid) {
         readCharsetResponse(value, data);
-    } else if (which == kSessionOid) {
+    } else if (which == TarnicOids::kSession) {
         data->hasSession = true;
         if (const BerNode* host = berFindChild(value, 124))
             data->sessionHost = berGetString(host);
@@ -307,18 +307,11 @@ QByteArray Tarnic::initRequest(const QString& userId, const QString& password, c
     if (reconnect || !code.isEmpty()) {
         BerNode* other = berAddConstructed(pdu, 201, BerContext);
         if (reconnect) {
-            BerNode* external = berAddConstructed(berAddConstructed(other, BerTagSequence, BerUniversal),
-                                                  4, BerContext);
-            berAddOid(external, BerTagOid, BerUniversal, kSessionOid);
-            berAddOctets(berAddConstructed(external, 0, BerContext), 126, BerContext,
+            berAddOctets(addExternalItem(other, TarnicOids::kSession), 126, BerContext,
                          QByteArray(kResumptionMarker));
         }
         if (!code.isEmpty()) {
-            BerNode* external = berAddConstructed(berAddConstructed(other, BerTagSequence, BerUniversal),
-                                                  4, BerContext);
-            berAddOid(external, BerTagOid, BerUniversal, kCharsetOid);
-            BerNode* proposal = berAddConstructed(berAddConstructed(external, 0, BerContext), 1,
-                                                  BerContext);
+            BerNode* proposal = berAddConstructed(addExternalItem(other, kCharsetOid), 1, BerContext);
             BerNode* charsets = berAddConstructed(proposal, 1, BerContext);
             const QString lower = code.toLower();
             if (lower == QLatin1String("ucs-2") || lower == QLatin1String("unicode"))

@@ -31,10 +31,7 @@ bool Tarnic::Sort(const QString& InputResultSetName, const QString& SortedResult
     beginStep("Sort");
     const QByteArray pdu = sortRequest(resultSetName(InputResultSetName),
                                        resultSetName(SortedResultSetName), DatabaseName, SortQuery);
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
-        return false;
-    endStep("Sort");
-    return true;
+    return sendStep("Sort", pdu, ReconnectTarget::SessionRecord);
 }
 
 QByteArray Tarnic::sortRequest(const QString& inputName, const QString& sortedName,
@@ -84,10 +81,7 @@ bool Tarnic::ResourceReport()
 {
     beginStep("ResourceReport");
     const QByteArray pdu = resourceReportRequest();
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
-        return false;
-    endStep("ResourceReport");
-    return true;
+    return sendStep("ResourceReport", pdu, ReconnectTarget::SessionRecord);
 }
 
 QByteArray Tarnic::resourceReportRequest()

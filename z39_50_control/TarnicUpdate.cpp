@@ -41,10 +41,9 @@ bool Tarnic::Upload(const QString& Database, int Function)
     m_upload->setDatabaseName(Database);
     const QByteArray pdu = esRequest(Function);
     // A failed send keeps the record prepared, so the host can try again.
-    if (pdu.isEmpty() || !sendRequest(pdu, ReconnectTarget::SessionRecord))
+    if (!sendStep("Upload", pdu, ReconnectTarget::SessionRecord))
         return false;
     m_upload.reset();
-    endStep("Upload");
     return true;
 }
 
@@ -132,8 +131,6 @@ bool readTaskRecord(const BerNode* recordOrDiag, TaskPackageResult* result, QStr
             part = part->next;
         if (part->tag == 1)
             slot.data = berGetString(part);
-        if (slot.data.isNull())
-            slot.data = QByteArray();
         result->records.append(slot);
     } else if (choice->tag == 2) {
         // The diagnostic's fields stand inside it, or inside its default-format SEQUENCE.
