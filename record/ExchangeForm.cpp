@@ -84,11 +84,9 @@ void ExchangeForm::fill(colsubfield& subs) const
 {
     subs.reserve(subs.count() + std::count(text.begin(), text.end(), QChar(separator)) + 1);
     walk([&](const QString& subid, QStringView data) {
-        auto item = std::make_shared<subfield>();
-        item->subid = subid;
-        item->subcontent = data.toString();
+        QString content = data.toString();
         if (embedded)
-            item->subcontent.replace(QChar(kDelimiter), QChar(u'|'));
-        subs.append_subfield(std::move(item));
+            content.replace(QChar(kDelimiter), QChar(u'|'));
+        subs.append_subfield(makeSubfield(subid, std::move(content)));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "record/RecordCharset.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -108,9 +109,11 @@ bool Iso2709FileReader::next(QByteArray* record, QString* problem)
     // The length cannot be trusted: the record ends at the next terminator.
     qsizetype end = findTerminator(0);
     while (end < 0 && !m_eof) {
+        // Only what was read since is searched again (from its last byte, the
+        // first half of a UCS-2 terminator).
         const qsizetype have = m_buffer.size() - m_pos;
         fill(have + kChunk);
-        end = findTerminator(0);
+        end = findTerminator(std::max<qsizetype>(0, have - 1));
     }
     if (end < 0)
         end = m_buffer.size() - m_pos;

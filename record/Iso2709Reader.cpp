@@ -101,6 +101,8 @@ private:
     void readEntry(QStringView entry, int base, const RecordCharset& fieldSet);
     void appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
                        const RecordCharset& fieldSet);
+    template <class MakeText>
+    void appendText(const QString& tag, char16_t* chars, qsizetype n, bool cut, MakeText&& text);
     void appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut);
     void makeRoom(qsizetype first, int length);
     bool showsDelimiters(const QString& tag) const;
@@ -215,29 +217,46 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
         appendDecoded(tag, first, length, cut, fieldSet);
 }
 
+// Adds the field whose decoded text, terminators included, is chars[0, n);
+// text(from, count) hands out the part the field keeps (asked for once). The
+// usual data field is shown in text form in place.
+template <class MakeText>
+void Reader::appendText(const QString& tag, char16_t* chars, qsizetype n, bool cut,
+                        MakeText&& text)
+{
+    // The terminators go; a field cut short keeps every character it has.
+    if (cut && n > 0 && chars[n - 1] == kRecordTerminator)
+        --n;
+    if (n > 0 && chars[n - 1] == kFieldTerminator)
+        --n;
+
+    if (m_usmarc && tagNumber(tag) < 10) {
+        m_record.append(tag, QString(), text(0, n), m_format, kNothing);
+    } else if (n >= 3 && chars[2] == kDelimiter) {
+        const QString indicator = sharedtext::indicator(QStringView(chars, 2));
+        if (showsDelimiters(tag) && ExchangeForm::showDelimiters(chars + 2, n - 2, kDelimiter))
+            m_record.appendTextForm(tag, indicator, text(2, n - 2), m_format);
+        else
+            m_record.append(tag, indicator, text(2, n - 2), m_format, kOrg);
+    } else {
+        m_record.append(tag, QString(), text(0, n), m_format, kNothing);
+    }
+}
+
 void Reader::appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
                            const RecordCharset& fieldSet)
 {
     QString text = decode(fieldSet, first, length);
-    // The terminators go; a field cut short keeps every character it has.
-    if (cut && !text.isEmpty() && text.back() == QChar(kRecordTerminator))
-        text.chop(1);
-    if (!text.isEmpty() && text.back() == QChar(kFieldTerminator))
-        text.chop(1);
-
-    if (m_usmarc && tagNumber(tag) < 10) {
-        m_record.append(tag, QString(), std::move(text), m_format, kNothing);
-    } else if (text.size() >= 3 && text.at(2) == QChar(kDelimiter)) {
-        const QString indicator = sharedtext::indicator(QStringView(text).left(2));
-        text.remove(0, 2);
-        m_record.append(tag, indicator, std::move(text), m_format, kOrg);
-    } else {
-        m_record.append(tag, QString(), std::move(text), m_format, kNothing);
-    }
+    appendText(tag, reinterpret_cast<char16_t*>(text.data()), text.size(), cut,
+               [&](qsizetype from, qsizetype count) {
+                   text.truncate(from + count);
+                   text.remove(0, from);
+                   return std::move(text);
+               });
 }
 
 // The same fields as appendDecoded makes, with their texts in the record's
-// buffer; the usual data field is shown in text form right there.
+// buffer; the usual ASCII data field is shown in text form while it is widened.
 void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut)
 {
     makeRoom(first, length);
@@ -260,24 +279,9 @@ void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, b
         }
     }
 
-    qsizetype n = decodeIntoBuffer(first, length);
-    if (cut && n > 0 && chars[n - 1] == kRecordTerminator)
-        --n;
-    if (n > 0 && chars[n - 1] == kFieldTerminator)
-        --n;
-
-    if (control) {
-        m_record.append(tag, QString(), m_text->take(0, n), m_format, kNothing);
-    } else if (n >= 3 && chars[2] == kDelimiter) {
-        const QString indicator = sharedtext::indicator(QStringView(chars, 2));
-        if (showsDelimiters(tag) && ExchangeForm::showDelimiters(chars + 2, n - 2, kDelimiter)) {
-            m_record.appendTextForm(tag, indicator, m_text->take(2, n - 2), m_format);
-        } else {
-            m_record.append(tag, indicator, m_text->take(2, n - 2), m_format, kOrg);
-        }
-    } else {
-        m_record.append(tag, QString(), m_text->take(0, n), m_format, kNothing);
-    }
+    const qsizetype n = decodeIntoBuffer(first, length);
+    appendText(tag, chars, n, cut,
+               [&](qsizetype from, qsizetype count) { return m_text->take(from, count); });
 }
 
 // Room at the buffer's tail for the field's text: UTF-8 never takes more

@@ -16,11 +16,6 @@ constexpr char16_t kRecordTerminator = 0x1D;
 constexpr int kMaxFieldLength = 9999;
 constexpr int kMaxRecordLength = 99999;
 
-QString zeroPadded(int value, int width)
-{
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
-}
-
 // Appends value with width digits (values here are never negative and fit).
 void appendZeroPadded(QString& text, int value, int width)
 {
@@ -136,9 +131,12 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
     if (length > kMaxRecordLength)
         throw vb::RuntimeError(vb::Overflow);
 
-    QString head = zeroPadded(int(length), 5) + statusPart + QStringLiteral("22")
-        + zeroPadded(int(base), 5) + levelPart + QStringLiteral(" 45")
-        + (cnmarc ? QStringLiteral("0 ") : QStringLiteral("00"));
+    QString head;
+    head.reserve(24 + directory.size() + 1);
+    appendZeroPadded(head, int(length), 5);
+    head += statusPart + QStringLiteral("22");
+    appendZeroPadded(head, int(base), 5);
+    head += levelPart + QStringLiteral(" 45") + (cnmarc ? QStringLiteral("0 ") : QStringLiteral("00"));
     head += directory;
     head += QChar(kFieldTerminator);
 

@@ -1,9 +1,8 @@
 #include "record/Marc8.h"
 
-#include <array>
-
 #include "record/Marc8Table.h"
 
+#include <array>
 #include <mutex>
 
 namespace {

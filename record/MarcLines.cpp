@@ -25,6 +25,14 @@ void appendSubfield(QString& out, QStringView code, QStringView data)
     out += data;
 }
 
+// Subfields one after another, each split off at separator and made of a
+// one-character code and its data.
+void appendSplitSubfields(QString& out, QStringView parts, QChar separator)
+{
+    for (QStringView part : parts.split(separator))
+        appendSubfield(out, part.left(1), part.mid(1));
+}
+
 // A MARC 21 field below 010 is kept as a control field even when it holds
 // indicators and subfields (as records of some national formats do); the dump
 // shows such a value the way its bytes are laid out.
@@ -34,8 +42,7 @@ bool appendDelimitedValue(QString& out, const QString& value)
     if (value.size() < 3 || value.at(2) != QChar(delimiter))
         return false;
     out += QStringView(value).left(2);
-    for (QStringView part : QStringView(value).mid(3).split(QChar(delimiter)))
-        appendSubfield(out, part.left(1), part.mid(1));
+    appendSplitSubfields(out, QStringView(value).mid(3), QChar(delimiter));
     return true;
 }
 
@@ -46,8 +53,7 @@ void appendField(QString& out, const field& f)
     if (f.subfieldsAreInContent()) {
         // Each "|" of the content starts a subfield with a one-character code.
         out += f.indicator();
-        for (QStringView part : QStringView(f.content()).mid(1).split(QLatin1Char('|')))
-            appendSubfield(out, part.left(1), part.mid(1));
+        appendSplitSubfields(out, QStringView(f.content()).mid(1), QLatin1Char('|'));
         out += QLatin1Char('\n');
         return;
     }

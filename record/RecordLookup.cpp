@@ -16,21 +16,6 @@ void report(bool reportFlag, int code)
         noOp(code);
 }
 
-// The first field whose key is not smaller than the tag's (1-based).
-int bisect(const colfield& record, const TagOrder& order)
-{
-    int low = 1;
-    int high = record.count();
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (order.referenceKey() > order.key(record.Item(middle)->id()))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return high;
-}
-
 // A range bound read as a whole number (blanks around it allowed).
 int rangeNumber(const QString& text)
 {
@@ -59,7 +44,7 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
     if (n == 0)
         return 0;
     const TagOrder order(tag, format);
-    const int high = bisect(record, order);
+    const int high = record.firstNotBelow(order);
 
     if (order.byBlock() && mode == QLatin1String("find")) {
         // The exact tag may sit anywhere in its block; start a little before the
@@ -192,8 +177,11 @@ QString getSubfieldByIndicator(const colfield& record, const QString& tag,
     QStringList texts;
     for (int i = 1; i <= record.count(); ++i) {
         const FieldPtr candidate = record.Item(i);
+        if (candidate->id() != tag)
+            continue;
+        // Only the fields of the tag are split into subfields.
         const ColsubfieldPtr subs = candidate->subfields();
-        if (candidate->id() != tag || !subs)
+        if (!subs)
             continue;
         for (int j = 1; j <= subs->count(); ++j) {
             const SubfieldPtr item = subs->Item(j);

@@ -40,30 +40,47 @@ QString RecordTextBuffer::take(qsizetype from, qsizetype length)
     return QString(QString::DataPointer(whole.d_ptr(), start, length));
 }
 
+#ifdef __SSE2__
+namespace {
+
+// Widens n >= 16 ASCII bytes sixteen at a time, each block passed through
+// change(block, at, &changed) first, which may refuse it; the last block may
+// overlap the one before, which writes the same characters again. False as
+// soon as a byte is no ASCII or a block is refused.
+template <class Change>
+bool widenBlocks(const char* in, qsizetype n, char16_t* out, Change&& change)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (qsizetype i = 0;;) {
+        if (i + 16 > n)
+            i = n - 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i text;
+        if (_mm_movemask_epi8(v) != 0 || !change(v, i, &text))
+            return false;
+        auto* at = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(at, _mm_unpacklo_epi8(text, zero));
+        _mm_storeu_si128(at + 1, _mm_unpackhi_epi8(text, zero));
+        i += 16;
+        if (i >= n)
+            return true;
+    }
+}
+
+} // namespace
+#endif
+
 bool RecordTextBuffer::widenAscii(const char* in, qsizetype n, char16_t* out)
 {
-    qsizetype i = 0;
 #ifdef __SSE2__
     if (n >= 16) {
-        const __m128i zero = _mm_setzero_si128();
-        // Sixteen bytes at a time; the last block may overlap the one before,
-        // which writes the same characters again.
-        for (;;) {
-            if (i + 16 > n)
-                i = n - 16;
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            if (_mm_movemask_epi8(v) != 0)
-                return false;
-            auto* at = reinterpret_cast<__m128i*>(out + i);
-            _mm_storeu_si128(at, _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(at + 1, _mm_unpackhi_epi8(v, zero));
-            i += 16;
-            if (i >= n)
-                return true;
-        }
+        return widenBlocks(in, n, out, [](__m128i v, qsizetype, __m128i* text) {
+            *text = v;
+            return true;
+        });
     }
 #endif
-    for (; i < n; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         const auto byte = static_cast<unsigned char>(in[i]);
         if (byte >= 0x80)
             return false;
@@ -78,16 +95,9 @@ bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, 
     Q_ASSERT(length >= 16 && end >= 3 && end <= length && in[2] == 0x1F && in[0] != 0x1F
              && in[1] != 0x1F && in[end - 1] != 0x1F);
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
     const __m128i delimiter = _mm_set1_epi8(0x1F);
     const __m128i shown = _mm_set1_epi8('|');
-    // Sixteen bytes at a time, the last block overlapping the one before.
-    for (qsizetype i = 0;;) {
-        if (i + 16 > length)
-            i = length - 16;
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(v) != 0)
-            return false;
+    return widenBlocks(in, length, out, [&](__m128i v, qsizetype i, __m128i* text) {
         const __m128i isDelimiter = _mm_cmpeq_epi8(v, delimiter);
         const unsigned marks = unsigned(_mm_movemask_epi8(isDelimiter));
         unsigned bars = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, shown)));
@@ -98,15 +108,9 @@ bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, 
         if (bars != 0 || (marks & (marks >> 1)) != 0
             || ((marks & 0x8000u) != 0 && i + 16 < length && in[i + 16] == 0x1F))
             return false;
-        const __m128i text = _mm_or_si128(_mm_andnot_si128(isDelimiter, v),
-                                          _mm_and_si128(isDelimiter, shown));
-        auto* at = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(at, _mm_unpacklo_epi8(text, zero));
-        _mm_storeu_si128(at + 1, _mm_unpackhi_epi8(text, zero));
-        i += 16;
-        if (i >= length)
-            return true;
-    }
+        *text = _mm_or_si128(_mm_andnot_si128(isDelimiter, v), _mm_and_si128(isDelimiter, shown));
+        return true;
+    });
 #else
     return widenAscii(in, length, out)
         && ExchangeForm::showDelimiters(out + 2, end - 2, 0x1F);

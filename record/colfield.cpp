@@ -39,6 +39,20 @@ void colfield::append_field(FieldPtr newfield)
     m_fields.append(std::move(newfield));
 }
 
+int colfield::firstNotBelow(const TagOrder& order) const
+{
+    int low = 1;
+    int high = count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (order.referenceKey() > order.key(tagAt(middle)))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return high;
+}
+
 void colfield::add(FieldPtr newfield, int findex)
 {
     const int n = count();
@@ -53,16 +67,7 @@ void colfield::add(FieldPtr newfield, int findex)
     const QString tag = newfield->id();
     const TagOrder order(tag, marctype);
     const int key = order.referenceKey();
-
-    int low = 1;
-    int high = n;
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (key > order.key(tagAt(middle)))
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    int high = firstNotBelow(order);
 
     const int keyAtHigh = order.key(tagAt(high));
     int before;                 // 1-based position the new field takes
@@ -149,7 +154,7 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
 }
 
 bool colfield::appendTextForm(const QString& id, const QString& indicator, QString textForm,
-                                  const QString& format)
+                              const QString& format)
 {
     if (!isDigitsOnly(id))
         return false;

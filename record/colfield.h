@@ -10,6 +10,7 @@
 #include "record/field.h"
 
 class RecordArena;
+class TagOrder;
 #include <QList>
 #include <QString>
 #include <memory>
@@ -48,6 +49,11 @@ public:
     // False, and nothing added, for a tag with anything but digits.
     bool appendTextForm(const QString& id, const QString& indicator, QString textForm,
                             const QString& format);
+
+    // By bisection, the first field (1-based) whose key is not below the
+    // order's reference key; count() when every key is below it. For a record
+    // of at least one field in tag order.
+    int firstNotBelow(const TagOrder& order) const;
 
     // The record's delete: removes the field at findex; false when out of range.
     bool remove(int findex);

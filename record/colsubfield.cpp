@@ -13,9 +13,7 @@ SubfieldPtr colsubfield::insert(const QString& subid, const QString& subcontent,
 {
     if (subindex < 1 || subindex > count())
         return nullptr;
-    auto item = std::make_shared<subfield>();
-    item->subid = subid;
-    item->subcontent = subcontent;
+    SubfieldPtr item = makeSubfield(subid, subcontent);
     m_items.insert(subindex - 1, item);
     return item;
 }
@@ -37,9 +35,7 @@ int colsubfield::remove(int index, bool realflag)
 
 SubfieldPtr colsubfield::append(const QString& subid, const QString& subcontent)
 {
-    auto item = std::make_shared<subfield>();
-    item->subid = subid;
-    item->subcontent = subcontent;
+    SubfieldPtr item = makeSubfield(subid, subcontent);
     m_items.append(item);
     return item;
 }

@@ -14,3 +14,8 @@ public:
 };
 
 using SubfieldPtr = std::shared_ptr<subfield>;
+
+inline SubfieldPtr makeSubfield(QString subid, QString subcontent)
+{
+    return std::make_shared<subfield>(subfield{std::move(subid), std::move(subcontent)});
+}

@@ -5,6 +5,8 @@
 #include "record/colfield.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,35 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace recordtest {
+
+inline const QString kUsmarc = QStringLiteral("usmarc");
+inline const QString kCnmarc = QStringLiteral("cnmarc");
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// The records of an ISO 2709 file, split by their leaders' lengths up to the
+// first length that is no number or too short.
+inline QList<QByteArray> splitRecords(const QByteArray& file)
+{
+    QList<QByteArray> out;
+    qsizetype p = 0;
+    while (p + 5 <= file.size()) {
+        bool ok = false;
+        const int length = file.mid(p, 5).toInt(&ok);
+        if (!ok || length < 24)
+            break;
+        out << file.mid(p, length);
+        p += length;
+    }
+    return out;
+}
 
 struct FieldSpec
 {

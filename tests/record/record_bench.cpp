@@ -7,6 +7,8 @@
 //
 // Usage: record_bench [RECORDS]   (yaz-marcdump is optional)
 
+#include "RecordTestSupport.h"
+
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 
@@ -35,20 +37,8 @@ struct Measure { double seconds = -1; long maxRssKb = -1; };
 
 QList<QByteArray> sampleRecords()
 {
-    QFile file(QStringLiteral(RECORD_TEST_DATA "/sample-utf8.mrc"));
-    QList<QByteArray> out;
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    const QByteArray all = file.readAll();
-    qsizetype p = 0;
-    while (p + 5 <= all.size()) {
-        const int length = all.mid(p, 5).toInt();
-        if (length < 24)
-            break;
-        out << all.mid(p, length);
-        p += length;
-    }
-    return out;
+    return recordtest::splitRecords(
+        recordtest::readFileBytes(QStringLiteral(RECORD_TEST_DATA "/sample-utf8.mrc")));
 }
 
 bool writeRepeated(const QString& path, const QList<QByteArray>& records, int count, qint64* bytes)

@@ -17,8 +17,6 @@ using namespace recordtest;
 
 namespace {
 
-const QString kUsmarc = QStringLiteral("usmarc");
-const QString kCnmarc = QStringLiteral("cnmarc");
 
 ColfieldPtr holdings()
 {

@@ -10,41 +10,19 @@
 #include "record/RecordCharset.h"
 #include "platform/core/VbRuntime.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace recordtest;
 
 namespace {
 
-const QString kUsmarc = QStringLiteral("usmarc");
-const QString kCnmarc = QStringLiteral("cnmarc");
 const QString kUtf8 = QStringLiteral("utf-8");
 const QString kGbk = QStringLiteral("GBK");
 const QString kUcs2 = QStringLiteral("ucs-2");
 
 QByteArray readFixture(const char* name)
 {
-    QFile file(QStringLiteral(RECORD_TEST_DATA "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-QList<QByteArray> splitRecords(const QByteArray& file)
-{
-    QList<QByteArray> out;
-    qsizetype p = 0;
-    while (p + 5 <= file.size()) {
-        bool ok = false;
-        const int length = file.mid(p, 5).toInt(&ok);
-        if (!ok || length < 24)
-            break;
-        out << file.mid(p, length);
-        p += length;
-    }
-    return out;
+    return readFileBytes(QStringLiteral(RECORD_TEST_DATA "/") + name);
 }
 
 // A record built by hand, byte by byte, in single-byte text: leader, entries

@@ -12,7 +12,6 @@ using namespace recordtest;
 
 namespace {
 
-const QString kUsmarc = QStringLiteral("usmarc");
 
 ColfieldPtr book()
 {

@@ -15,8 +15,6 @@ using namespace recordtest;
 
 namespace {
 
-const QString kUsmarc = QStringLiteral("usmarc");
-const QString kCnmarc = QStringLiteral("cnmarc");
 const QString kOrg = QStringLiteral("org");
 const QString kNothing = QStringLiteral("nothing");
 
