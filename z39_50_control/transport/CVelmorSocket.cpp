@@ -372,7 +372,7 @@ void CVelmorSocket::consumeReceived(qsizetype octets)
     m_receivedStart = qMin(m_receivedStart + octets, m_received.size());
 }
 
-bool CVelmorSocket::dispatchPdus()
+void CVelmorSocket::dispatchPdus()
 {
     QPointer<CVelmorSocket> alive(this);
     // PDUs already received are handed on even when a handler closes the connection;
@@ -387,17 +387,17 @@ bool CVelmorSocket::dispatchPdus()
             m_receivedStart += total;
             emit pduReceived(pdu);
             if (!alive)
-                return false;
+                return;
             continue;
         }
         if (frame == BerFrame::Malformed) {
             failReceive(QStringLiteral("the received octets are no BER element"));
-            return false;
+            return;
         }
         const qsizetype announced = total >= 0 ? total : available;
         if (announced > m_maxPduSize) {
             failReceive(QStringLiteral("a response of more than %1 octets").arg(m_maxPduSize));
-            return false;
+            return;
         }
         break;
     }
@@ -405,7 +405,6 @@ bool CVelmorSocket::dispatchPdus()
         m_received.remove(0, m_receivedStart);
         m_receivedStart = 0;
     }
-    return true;
 }
 
 void CVelmorSocket::failReceive(const QString& detail)

@@ -143,7 +143,7 @@ private:
     void sendProxyConnect();
     void becomeReady();
     void flushQueue();
-    bool dispatchPdus();
+    void dispatchPdus();
     void failReceive(const QString& detail);
     void writeRaw(const QByteArray& bytes);
     static int errorNumber(QAbstractSocket::SocketError error);
