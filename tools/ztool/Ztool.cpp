@@ -97,7 +97,7 @@ bool Ztool::connectTarget()
         error(QStringLiteral("connect ") + m_control.Status());
         return false;
     }
-    const std::optional<OriginDriver::Event> event = await({"OnConnected"}, "connect");
+    const std::optional<OriginDriver::Event> event = await("OnConnected", "connect");
     if (!event)
         return false;
     if (event->name != QLatin1String("OnConnected") || event->intArg(0) != 0) {
@@ -132,14 +132,21 @@ void Ztool::execute(const QString& line)
     m_out.flush();
 }
 
-std::optional<OriginDriver::Event> Ztool::await(std::initializer_list<const char*> names,
-                                                const char* command)
+std::optional<OriginDriver::Event> Ztool::await(const char* name, const char* command)
 {
-    std::optional<OriginDriver::Event> event = m_driver.waitFor(names);
+    std::optional<OriginDriver::Event> event = m_driver.waitFor({name});
     if (!event)
         error(QStringLiteral("timeout ") + QLatin1String(command));
     else if (event->name == QLatin1String("OnClosed"))
         error(QStringLiteral("closed %1 %2").arg(event->intArg(0)).arg(event->intArg(1)));
+    return event;
+}
+
+std::optional<OriginDriver::Event> Ztool::awaitAnswer(const char* name, const char* command)
+{
+    std::optional<OriginDriver::Event> event = await(name, command);
+    if (event && event->name != QLatin1String(name))
+        return std::nullopt;
     return event;
 }
 
@@ -150,8 +157,8 @@ void Ztool::init(const QStringList& args)
     addSecret(noneIfDash(args[1]));
     if (!m_control.Init(noneIfDash(args[0]), noneIfDash(args[1]), noneIfDash(args[2]), false, 3))
         return error(QStringLiteral("init not sent ") + m_control.ErrorMsg());
-    const std::optional<OriginDriver::Event> event = await({"OnInitResponse"}, "init");
-    if (!event || event->name != QLatin1String("OnInitResponse"))
+    const std::optional<OriginDriver::Event> event = awaitAnswer("OnInitResponse", "init");
+    if (!event)
         return;
     if (event->boolArg(7)) {
         m_initUser = noneIfDash(args[0]);
@@ -171,8 +178,8 @@ void Ztool::search(const QStringList& args)
     if (!m_control.Search(QString(), set, args[0], args[1]))
         return error(QStringLiteral("search not sent ") + m_control.ErrorMsg());
     startHelperSearches(args[0], args[1], set);
-    const std::optional<OriginDriver::Event> event = await({"OnSearchResponse"}, "search");
-    if (!event || event->name != QLatin1String("OnSearchResponse"))
+    const std::optional<OriginDriver::Event> event = awaitAnswer("OnSearchResponse", "search");
+    if (!event)
         return;
     m_lastSet = set;
     if (!event->boolArg(3))
@@ -375,8 +382,8 @@ void Ztool::update(const QStringList& args)
         m_control.setRecordSyntax(args[2]);
         if (!m_control.Upload(args[1], action))
             return error(QStringLiteral("update not sent ") + m_control.ErrorMsg());
-        const std::optional<OriginDriver::Event> event = await({"OnESResponse"}, "update");
-        if (!event || event->name != QLatin1String("OnESResponse"))
+        const std::optional<OriginDriver::Event> event = awaitAnswer("OnESResponse", "update");
+        if (!event)
             return;
         print(QStringLiteral("es %1 update %2 code %3 esError '%4' updateError '%5' msg '%6'")
                   .arg(event->intArg(0)).arg(event->intArg(2)).arg(event->intArg(4))
@@ -403,8 +410,8 @@ void Ztool::scan(const QStringList& args)
         return error(QStringLiteral("usage: scan DB TERM-QUERY COUNT"));
     if (!m_control.Scan(args[0], args[1], 0, args[2].toInt(), 1))
         return error(QStringLiteral("scan not sent ") + m_control.ErrorMsg());
-    const std::optional<OriginDriver::Event> event = await({"OnScanResponse"}, "scan");
-    if (!event || event->name != QLatin1String("OnScanResponse"))
+    const std::optional<OriginDriver::Event> event = awaitAnswer("OnScanResponse", "scan");
+    if (!event)
         return;
     const int status = event->intArg(0);
     if (status == 6)
@@ -422,8 +429,8 @@ void Ztool::sort(const QStringList& args)
         return error(QStringLiteral("usage: sort SET KEYS"));
     if (!m_control.Sort(args[0], args[0], QString(), args[1]))
         return error(QStringLiteral("sort not sent ") + m_control.ErrorMsg());
-    const std::optional<OriginDriver::Event> event = await({"OnSortResponse"}, "sort");
-    if (!event || event->name != QLatin1String("OnSortResponse"))
+    const std::optional<OriginDriver::Event> event = awaitAnswer("OnSortResponse", "sort");
+    if (!event)
         return;
     print(QStringLiteral("sort %1 %2 %3 %4")
               .arg(event->intArg(0)).arg(event->intArg(1)).arg(event->intArg(2))
@@ -436,8 +443,8 @@ void Ztool::deleteSet(const QStringList& args)
         return error(QStringLiteral("usage: delete SET"));
     if (!m_control.Delete(args[0]))
         return error(QStringLiteral("delete not sent ") + m_control.ErrorMsg());
-    const std::optional<OriginDriver::Event> event = await({"OnDeleteResponse"}, "delete");
-    if (!event || event->name != QLatin1String("OnDeleteResponse"))
+    const std::optional<OriginDriver::Event> event = awaitAnswer("OnDeleteResponse", "delete");
+    if (!event)
         return;
     if (event->boolArg(0))
         print(QStringLiteral("deleted"));
@@ -450,8 +457,8 @@ void Ztool::explain()
     const QString set = QStringLiteral("explain");
     if (!m_control.ExplainSearch(set, QStringLiteral("DatabaseInfo/1")))
         return error(QStringLiteral("explain not sent ") + m_control.ErrorMsg());
-    const std::optional<OriginDriver::Event> found = await({"OnSearchResponse"}, "explain");
-    if (!found || found->name != QLatin1String("OnSearchResponse"))
+    const std::optional<OriginDriver::Event> found = awaitAnswer("OnSearchResponse", "explain");
+    if (!found)
         return;
     if (!found->boolArg(3))
         return error(QStringLiteral("explain %1 %2").arg(found->intArg(4)).arg(found->textArg(5)));
@@ -461,8 +468,8 @@ void Ztool::explain()
         return;
     if (!m_control.ExplainPresent(set, 1, hits))
         return error(QStringLiteral("explain present not sent ") + m_control.ErrorMsg());
-    const std::optional<OriginDriver::Event> records = await({"OnPresentResponse"}, "explain");
-    if (!records || records->name != QLatin1String("OnPresentResponse"))
+    const std::optional<OriginDriver::Event> records = awaitAnswer("OnPresentResponse", "explain");
+    if (!records)
         return;
     for (const QByteArray& record : records->records) {
         print(QString::fromUtf8(record).trimmed());
@@ -475,8 +482,8 @@ void Ztool::resourceReport()
     if (!m_control.ResourceReport())
         return error(QStringLiteral("resource report not sent ") + m_control.ErrorMsg());
     const std::optional<OriginDriver::Event> event =
-        await({"OnResourceReportResponse"}, "resource");
-    if (!event || event->name != QLatin1String("OnResourceReportResponse"))
+        awaitAnswer("OnResourceReportResponse", "resource");
+    if (!event)
         return;
     print(QStringLiteral("report %1 %2 %3 %4")
               .arg(event->intArg(0)).arg(event->intArg(1)).arg(event->intArg(2))

@@ -69,8 +69,10 @@ private:
     bool requestNext(RangeFetch& fetch, bool full);
     void fetchRanges(std::vector<RangeFetch>& fetches, bool full);
 
-    std::optional<OriginDriver::Event> await(std::initializer_list<const char*> names,
-                                             const char* command);
+    // Waits for the named event; a timeout or a close is printed as an error.
+    std::optional<OriginDriver::Event> await(const char* name, const char* command);
+    // The same, but only the named event itself comes back.
+    std::optional<OriginDriver::Event> awaitAnswer(const char* name, const char* command);
     void printRecords(const QList<QByteArray>& records);
     QString recordCharset(const QByteArray& record) const;
     void print(const QString& line);
