@@ -2,9 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vb;
 
 namespace {
+
+// The number of the RuntimeError that call raises; 0 when it raises none.
+int errorNumberOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
 
 struct LikeCase
 {
@@ -41,14 +54,9 @@ TEST(VbRuntime, Like)
 
 TEST(VbRuntime, LikeRejectsBrokenPatterns)
 {
-    for (const char* pattern : {"[abc", "a[z-a]"}) {
-        try {
-            like(QStringLiteral("a"), QString::fromLatin1(pattern));
-            ADD_FAILURE() << pattern;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), InvalidPattern);
-        }
-    }
+    for (const char* pattern : {"[abc", "a[z-a]"})
+        EXPECT_EQ(errorNumberOf([&] { like(QStringLiteral("a"), QString::fromLatin1(pattern)); }), InvalidPattern)
+            << pattern;
 }
 
 TEST(VbRuntime, TrimRemovesBlanksOnly)
@@ -98,13 +106,9 @@ TEST(VbRuntime, ToIntRoundsHalfToEvenAndRaises)
     EXPECT_EQ(toLong(QStringLiteral("100000")), 100000);
     const std::pair<const char*, int> errors[] = {{"", TypeMismatch}, {"abc", TypeMismatch},
                                                   {"32768", Overflow}, {"-40000", Overflow}};
-    for (const auto& [text, number] : errors) {
-        try {
-            toInt(QString::fromLatin1(text));
-            ADD_FAILURE() << text;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), number) << text;
-        }
+    for (const auto& error : errors) {
+        const char* text = error.first;
+        EXPECT_EQ(errorNumberOf([&] { toInt(QString::fromLatin1(text)); }), error.second) << text;
     }
     EXPECT_THROW(toLong(QStringLiteral("3000000000")), RuntimeError);
 }
@@ -139,14 +143,8 @@ TEST(VbRuntime, SubstringsAreOneBased)
         [&] { right(s, -1); },    [&] { inStr(0, s, "a"); }, [&] { inStrRev(s, "a", 0); },
         [&] { inStrRev(s, "a", -2); },
     };
-    for (const auto& call : invalid) {
-        try {
-            call();
-            ADD_FAILURE();
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), InvalidProcedureCall);
-        }
-    }
+    for (const auto& call : invalid)
+        EXPECT_EQ(errorNumberOf(call), InvalidProcedureCall);
 }
 
 TEST(VbRuntime, Booleans)
