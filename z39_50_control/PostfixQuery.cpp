@@ -1,6 +1,6 @@
 #include "z39_50_control/PostfixQuery.h"
 
-#include <climits>
+#include "z39_50_control/LeadingInteger.h"
 
 namespace {
 
@@ -18,18 +18,6 @@ PostfixQuery::Kind kindOf(const QString& token)
     if (token.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0)
         return PostfixQuery::Not;
     return PostfixQuery::Operand;
-}
-
-// The decimal number at the start of the text; large values stop at INT_MAX.
-int leadingNumber(const QString& text, qsizetype from)
-{
-    qint64 value = 0;
-    for (qsizetype i = from; i < text.size() && isAsciiDigit(text[i]); ++i) {
-        value = value * 10 + (text[i].unicode() - '0');
-        if (value > INT_MAX)
-            return INT_MAX;
-    }
-    return int(value);
 }
 
 } // namespace
@@ -84,9 +72,10 @@ PostfixQuery::OperandParts PostfixQuery::splitOperand(const QString& token)
             slash = token.indexOf(QLatin1Char('/'), slash + 1);
         if (slash < 0)
             break;
-        // An empty value keeps the types in step: "t//3" sends relation 3 only.
+        // An empty value keeps the types in step: "t//3" sends relation 3 only. Only
+        // digits follow the slash here, so the value is never negative.
         if (slash + 1 < n && token[slash + 1] != QLatin1Char('/'))
-            parts.attributes.append({type, leadingNumber(token, slash + 1)});
+            parts.attributes.append({type, leadingInteger(token, slash + 1)});
     }
     QString term = token.left(start);
     if (term.startsWith(QLatin1Char('"'))) {
