@@ -155,8 +155,7 @@ bool FakeTarget::runStep(const Step& step)
         if (!socket)
             return false;
         m_claimedConnections = qMax(m_claimedConnections, int(m_connections.indexOf(socket)) + 1);
-        socket->write(step.kind == Step::Reply ? step.bytes : step.make(m_lastRequest));
-        socket->flush();
+        send(step.kind == Step::Reply ? step.bytes : step.make(m_lastRequest));
         return true;
     }
     case Step::Chunks: {
@@ -178,9 +177,9 @@ bool FakeTarget::runStep(const Step& step)
         QTimer::singleShot(step.delayMs, this, &FakeTarget::stepDone);
         return true;
     case Step::ExpectConnection:
-        if (m_connectionCount <= m_claimedConnections)
+        if (connectionCount() <= m_claimedConnections)
             return false;
-        m_claimedConnections = m_connectionCount;
+        m_claimedConnections = connectionCount();
         return true;
     case Step::Silence:
         m_silent = true;
@@ -192,15 +191,13 @@ bool FakeTarget::runStep(const Step& step)
 void FakeTarget::writeChunk()
 {
     const Step& step = m_steps.at(m_next);
-    QTcpSocket* socket = current();
-    if (!socket) {
+    if (!current()) {
         m_failures.append(QStringLiteral("step %1: the connection ended during a chunked reply")
                               .arg(m_next + 1));
         stepDone();
         return;
     }
-    socket->write(m_chunkBytes.mid(m_chunkPos, step.chunkOctets));
-    socket->flush();
+    send(m_chunkBytes.mid(m_chunkPos, step.chunkOctets));
     m_chunkPos += step.chunkOctets;
     if (m_chunkPos >= m_chunkBytes.size()) {
         m_chunkBytes.clear();
@@ -226,7 +223,6 @@ void FakeTarget::onNewConnection()
         socket->setParent(this);
         m_connections.append(socket);
         m_buffers.append(QByteArray());
-        ++m_connectionCount;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         emit connectionAccepted();
     }

@@ -79,7 +79,7 @@ public:
     // ---- what happened ----
     QList<QByteArray> receivedPdus() const { return m_received; }
     QList<int> receivedTags() const;
-    int connectionCount() const { return m_connectionCount; }
+    int connectionCount() const { return int(m_connections.size()); }
     bool hasOpenConnection() const;
     bool scriptDone() const;
     QStringList failures() const { return m_failures; }
@@ -125,7 +125,6 @@ private:
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_connections;
     QList<QByteArray> m_buffers;     // per connection: octets of an unfinished PDU
-    int m_connectionCount = 0;
     int m_claimedConnections = 0;    // connections that steps have used
     QList<Step> m_steps;
     qsizetype m_next = 0;
