@@ -3,24 +3,26 @@ include_guard(GLOBAL)
 
 set(QUILLON_TEST_ENV "QT_QPA_PLATFORM=offscreen")
 
-# quillon_add_gtest(NAME SOURCES ... LIBS ... [LABELS ...])
-function(quillon_add_gtest name)
+# What both kinds of test share: the executable, linked with the test framework
+# libraries, registered with CTest in the test environment.
+function(_quillon_add_test name framework_libs)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  find_package(GTest REQUIRED)
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${framework_libs})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUILLON_TEST_ENV}" LABELS "${T_LABELS}")
 endfunction()
 
+# quillon_add_gtest(NAME SOURCES ... LIBS ... [LABELS ...])
+function(quillon_add_gtest name)
+  find_package(GTest REQUIRED)
+  _quillon_add_test(${name} "GTest::gtest;GTest::gtest_main" ${ARGN})
+endfunction()
+
 # quillon_add_qtest(NAME SOURCES ... LIBS ...): a Qt Test case (its own main via QTEST_MAIN).
 function(quillon_add_qtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Test)
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUILLON_TEST_ENV}" LABELS "${T_LABELS}")
+  _quillon_add_test(${name} Qt6::Test ${ARGN})
 endfunction()
 
 # quillon_add_fuzzer(NAME SOURCES ... LIBS ... CORPUS dir [SECONDS n])
