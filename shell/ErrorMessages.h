@@ -1,6 +1,8 @@
 #pragma once
 // The central error message service and the message for configuration gaps.
 
+#include "platform/core/VbRuntime.h"
+
 #include <QString>
 
 namespace shell {
@@ -8,12 +10,13 @@ namespace shell {
 // Error numbers the program reports; the run-time ones come from vb::RuntimeError,
 // the database ones from LocalStore (localStoreErrorNumber).
 enum ShellErrorNumber : int {
-    ErrOutOfMemory = 7,
-    ErrFileNotFound = 53,
+    ErrOutOfMemory = vb::OutOfMemory,
+    ErrFileNotFound = vb::FileNotFound,
     ErrFileAlreadyOpen = 55,
     ErrInputPastEnd = 75,
-    ErrPathNotFound = 76,
+    ErrPathNotFound = vb::PathNotFound,
     ErrObjectNotSet = 91,
+    ErrDatabaseFailed = 3000,       // any other database error; it has no fixed message
     ErrDuplicateKey = 3022,
     ErrDatabasePath = 3024,
     ErrDatabaseOpen = 3028,

@@ -1,6 +1,7 @@
 #include "shell/LocalStore.h"
 
 #include "platform/core/PasswordHash.h"
+#include "shell/ErrorMessages.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <type_traits>
 
 namespace shell {
 
@@ -98,6 +100,12 @@ QVariant bytes(const QByteArray& b)
     return b.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(b);
 }
 
+// A text column that is NOT NULL stores a missing value as the empty text.
+QString notNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 std::optional<int> readOptionalInt(const QVariant& v)
 {
     if (v.isNull())
@@ -129,21 +137,47 @@ MarcRow readMarcRow(const QSqlQuery& q)
     return row;
 }
 
-void bindMarcRow(QSqlQuery& q, const MarcRow& row, qint64 recordid)
+// The values of a row in the order of kMarcColumns.
+QVariantList marcValues(const MarcRow& row, qint64 recordid)
 {
-    q.addBindValue(recordid);
-    q.addBindValue(text(row.editid));
-    q.addBindValue(bytes(row.editmarc));
-    q.addBindValue(text(row.language));
-    q.addBindValue(text(row.marctype));
-    q.addBindValue(optionalInt(row.editstatus));
-    q.addBindValue(text(row.edittime));
-    q.addBindValue(text(row.message));
-    q.addBindValue(bytes(row.checkmarc));
-    q.addBindValue(text(row.checkid));
-    q.addBindValue(optionalInt(row.checkstatus));
-    q.addBindValue(text(row.checktime));
-    q.addBindValue(text(row.checklan));
+    return {recordid,
+            text(row.editid),
+            bytes(row.editmarc),
+            text(row.language),
+            text(row.marctype),
+            optionalInt(row.editstatus),
+            text(row.edittime),
+            text(row.message),
+            bytes(row.checkmarc),
+            text(row.checkid),
+            optionalInt(row.checkstatus),
+            text(row.checktime),
+            text(row.checklan)};
+}
+
+// The columns readUser takes, in its order.
+const char* const kUserColumns = "userid, username, userright, remark";
+
+LocalUser readUser(const QSqlQuery& q)
+{
+    return {q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), readText(q.value(3))};
+}
+
+int readInt(const QSqlQuery& q)
+{
+    return q.value(0).toInt();
+}
+
+// Notices are matched by title and, only when the address is not empty, by address.
+QString noticeWhere(const QString& url)
+{
+    return url.isEmpty() ? QStringLiteral(" WHERE NewsName = ?")
+                         : QStringLiteral(" WHERE NewsName = ? AND URL = ?");
+}
+
+QVariantList noticeValues(const QString& newsName, const QString& url)
+{
+    return url.isEmpty() ? QVariantList{newsName} : QVariantList{newsName, url};
 }
 
 LocalStoreError classify(const QSqlError& e)
@@ -220,14 +254,14 @@ int localStoreErrorNumber(LocalStoreError error)
 {
     switch (error) {
     case LocalStoreError::None: return 0;
-    case LocalStoreError::MissingFile: return 3024;
-    case LocalStoreError::BadPath: return 3044;
-    case LocalStoreError::NotADatabase: return 3028;
-    case LocalStoreError::MissingTable: return 3078;
-    case LocalStoreError::DuplicateKey: return 3022;
-    case LocalStoreError::Failed: return 3000;
+    case LocalStoreError::MissingFile: return ErrDatabasePath;
+    case LocalStoreError::BadPath: return ErrDatabaseFolder;
+    case LocalStoreError::NotADatabase: return ErrDatabaseOpen;
+    case LocalStoreError::MissingTable: return ErrTableMissing;
+    case LocalStoreError::DuplicateKey: return ErrDuplicateKey;
+    case LocalStoreError::Failed: return ErrDatabaseFailed;
     }
-    return 3000;
+    return ErrDatabaseFailed;
 }
 
 class LocalStore::Impl
@@ -285,6 +319,36 @@ public:
     {
         QSqlQuery q(db());
         return exec(q, sql, values);
+    }
+
+    // Every row of a query, each made by read; an empty list on an error.
+    template <typename Read>
+    QList<std::invoke_result_t<Read, const QSqlQuery&>> selectRows(const QString& sql,
+                                                                   const QVariantList& values,
+                                                                   Read read)
+    {
+        QList<std::invoke_result_t<Read, const QSqlQuery&>> out;
+        if (!ready())
+            return out;
+        QSqlQuery q(db());
+        if (!exec(q, sql, values))
+            return out;
+        while (q.next())
+            out.append(read(q));
+        return out;
+    }
+
+    // The first row of a query made by read; none when there is none or on an error.
+    template <typename Read>
+    std::optional<std::invoke_result_t<Read, const QSqlQuery&>> selectFirst(
+        const QString& sql, const QVariantList& values, Read read)
+    {
+        if (!ready())
+            return std::nullopt;
+        QSqlQuery q(db());
+        if (!exec(q, sql, values) || !q.next())
+            return std::nullopt;
+        return read(q);
     }
 
     // Runs a logical change as one transaction: all of it or nothing.
@@ -510,18 +574,17 @@ std::optional<LocalUser> LocalStore::verifyLogin(const QString& username, const 
     if (!d->ready())
         return std::nullopt;
     QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT userid, username, password, userright, remark"
-                                   " FROM table_user WHERE username = ? ORDER BY userid"),
+    if (!d->exec(q, QStringLiteral("SELECT %1, password FROM table_user WHERE username = ?"
+                                   " ORDER BY userid").arg(QLatin1String(kUserColumns)),
                  {username}))
         return std::nullopt;
     while (q.next()) {
-        const QString stored = q.value(2).toString();
+        const QString stored = q.value(4).toString();
         const bool hashed = platform::isPasswordHash(stored);
         const bool match = hashed ? platform::verifyPassword(stored, password) : stored == password;
         if (!match)
             continue;
-        LocalUser user{q.value(0).toInt(), q.value(1).toString(), q.value(3).toInt(),
-                       readText(q.value(4))};
+        const LocalUser user = readUser(q);
         q.finish();
         if (!hashed) {
             // A password an earlier installation wrote in clear: store it protected now.
@@ -542,32 +605,16 @@ std::optional<LocalUser> LocalStore::verifyLogin(const QString& username, const 
 
 QList<LocalUser> LocalStore::users()
 {
-    QList<LocalUser> out;
-    if (!d->ready())
-        return out;
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT userid, username, userright, remark FROM table_user"
-                                   " ORDER BY userid")))
-        return out;
-    while (q.next())
-        out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
-                    readText(q.value(3))});
-    return out;
+    return d->selectRows(QStringLiteral("SELECT %1 FROM table_user ORDER BY userid")
+                             .arg(QLatin1String(kUserColumns)),
+                         {}, readUser);
 }
 
 std::optional<LocalUser> LocalStore::user(int userid)
 {
-    if (!d->ready())
-        return std::nullopt;
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT userid, username, userright, remark FROM table_user"
-                                   " WHERE userid = ?"),
-                 {userid}))
-        return std::nullopt;
-    if (!q.next())
-        return std::nullopt;
-    return LocalUser{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
-                     readText(q.value(3))};
+    return d->selectFirst(QStringLiteral("SELECT %1 FROM table_user WHERE userid = ?")
+                              .arg(QLatin1String(kUserColumns)),
+                          {userid}, readUser);
 }
 
 int LocalStore::addUser(const QString& username, const QString& password, int userright,
@@ -616,26 +663,21 @@ bool LocalStore::deleteUser(int userid)
 
 bool LocalStore::userOwnsRecords(int userid)
 {
-    if (!d->ready())
-        return false;
-    QSqlQuery q(d->db());
     const QString id = QString::number(userid);
-    if (!d->exec(q, QStringLiteral("SELECT 1 FROM table_marc WHERE editid = ? OR checkid = ? LIMIT 1"),
-                 {id, id}))
-        return false;
-    return q.next();
+    return d->selectFirst(QStringLiteral("SELECT 1 FROM table_marc WHERE editid = ? OR checkid = ? LIMIT 1"),
+                          {id, id}, readInt)
+        .has_value();
 }
 
 // --- table_marc ---
 
 qint64 LocalStore::nextRecordId()
 {
-    if (!d->ready())
-        return 0;
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT MAX(recordid) FROM table_marc")) || !q.next())
-        return 0;
-    return q.value(0).isNull() ? 1 : q.value(0).toLongLong() + 1;
+    return d->selectFirst(QStringLiteral("SELECT MAX(recordid) FROM table_marc"), {},
+                          [](const QSqlQuery& q) {
+                              return q.value(0).isNull() ? qint64(1) : q.value(0).toLongLong() + 1;
+                          })
+        .value_or(0);
 }
 
 qint64 LocalStore::insertMarcRow(const MarcRow& row)
@@ -648,15 +690,10 @@ qint64 LocalStore::insertMarcRow(const MarcRow& row)
             if (id == 0)
                 return false;
         }
-        QSqlQuery q(d->db());
-        if (!q.prepare(QStringLiteral("INSERT INTO table_marc (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?,"
+        return d->exec(QStringLiteral("INSERT INTO table_marc (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?,"
                                       " ?, ?, ?, ?, ?)")
-                           .arg(QLatin1String(kMarcColumns))))
-            return d->fail(q.lastError());
-        bindMarcRow(q, row, id);
-        if (!q.exec())
-            return d->fail(q.lastError());
-        return true;
+                           .arg(QLatin1String(kMarcColumns)),
+                       marcValues(row, id));
     });
     return d->error == LocalStoreError::None ? id : 0;
 }
@@ -665,15 +702,12 @@ bool LocalStore::updateMarcRow(const MarcRow& row)
 {
     return d->inTransaction([&] {
         QSqlQuery q(d->db());
-        if (!q.prepare(QStringLiteral("UPDATE table_marc SET recordid = ?, editid = ?, editmarc = ?,"
-                                      " language = ?, marctype = ?, editstatus = ?, edittime = ?,"
-                                      " Message = ?, CheckMarc = ?, checkid = ?, checkstatus = ?,"
-                                      " checktime = ?, checklan = ? WHERE recordid = ?")))
-            return d->fail(q.lastError());
-        bindMarcRow(q, row, row.recordid);
-        q.addBindValue(row.recordid);
-        if (!q.exec())
-            return d->fail(q.lastError());
+        if (!d->exec(q, QStringLiteral("UPDATE table_marc SET recordid = ?, editid = ?, editmarc = ?,"
+                                       " language = ?, marctype = ?, editstatus = ?, edittime = ?,"
+                                       " Message = ?, CheckMarc = ?, checkid = ?, checkstatus = ?,"
+                                       " checktime = ?, checklan = ? WHERE recordid = ?"),
+                     marcValues(row, row.recordid) << row.recordid))
+            return false;
         if (q.numRowsAffected() != 1)
             return d->fail(LocalStoreError::Failed, QStringLiteral("no such record"));
         return true;
@@ -682,46 +716,25 @@ bool LocalStore::updateMarcRow(const MarcRow& row)
 
 std::optional<MarcRow> LocalStore::marcRow(qint64 recordid)
 {
-    if (!d->ready())
-        return std::nullopt;
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT %1 FROM table_marc WHERE recordid = ?")
-                        .arg(QLatin1String(kMarcColumns)),
-                 {recordid}) || !q.next())
-        return std::nullopt;
-    return readMarcRow(q);
+    return d->selectFirst(QStringLiteral("SELECT %1 FROM table_marc WHERE recordid = ?")
+                              .arg(QLatin1String(kMarcColumns)),
+                          {recordid}, readMarcRow);
 }
 
 std::optional<MarcRow> LocalStore::marcRow(const QString& editid, qint64 recordid)
 {
-    if (!d->ready())
-        return std::nullopt;
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT %1 FROM table_marc WHERE editid = ? AND recordid = ?")
-                        .arg(QLatin1String(kMarcColumns)),
-                 {editid, recordid}) || !q.next())
-        return std::nullopt;
-    return readMarcRow(q);
+    return d->selectFirst(QStringLiteral("SELECT %1 FROM table_marc WHERE editid = ? AND recordid = ?")
+                              .arg(QLatin1String(kMarcColumns)),
+                          {editid, recordid}, readMarcRow);
 }
 
 QList<MarcRow> LocalStore::marcRows(const QString& editid)
 {
-    QList<MarcRow> out;
-    if (!d->ready())
-        return out;
-    QSqlQuery q(d->db());
-    const QString columns = QLatin1String(kMarcColumns);
-    const bool ok = editid.isEmpty()
-                        ? d->exec(q, QStringLiteral("SELECT %1 FROM table_marc ORDER BY recordid DESC")
-                                         .arg(columns))
-                        : d->exec(q, QStringLiteral("SELECT %1 FROM table_marc WHERE editid = ?"
-                                                    " ORDER BY recordid DESC").arg(columns),
-                                  {editid});
-    if (!ok)
-        return out;
-    while (q.next())
-        out.append(readMarcRow(q));
-    return out;
+    const bool everyOwner = editid.isEmpty();
+    return d->selectRows(QStringLiteral("SELECT %1 FROM table_marc%2 ORDER BY recordid DESC")
+                             .arg(QLatin1String(kMarcColumns),
+                                  everyOwner ? QString() : QStringLiteral(" WHERE editid = ?")),
+                         everyOwner ? QVariantList() : QVariantList{editid}, readMarcRow);
 }
 
 bool LocalStore::deleteMarcRow(const QString& editid, qint64 recordid)
@@ -734,31 +747,21 @@ bool LocalStore::deleteMarcRow(const QString& editid, qint64 recordid)
 
 QList<MarcExportRow> LocalStore::selectMarcRecords(const MarcSelection& selection)
 {
-    QList<MarcExportRow> out;
-    if (!d->ready())
-        return out;
     const SelectionSql sql = selectionSql(selection);
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT recordid, %1, marctype FROM table_marc%2 ORDER BY recordid")
-                        .arg(sql.recordColumns, sql.where),
-                 sql.values))
-        return out;
-    while (q.next())
-        out.append({q.value(0).toLongLong(), q.value(1).toByteArray(), readText(q.value(2)),
-                    readText(q.value(3))});
-    return out;
+    return d->selectRows(QStringLiteral("SELECT recordid, %1, marctype FROM table_marc%2 ORDER BY recordid")
+                             .arg(sql.recordColumns, sql.where),
+                         sql.values, [](const QSqlQuery& q) {
+                             return MarcExportRow{q.value(0).toLongLong(), q.value(1).toByteArray(),
+                                                  readText(q.value(2)), readText(q.value(3))};
+                         });
 }
 
 int LocalStore::countMarcRecords(const MarcSelection& selection)
 {
-    if (!d->ready())
-        return 0;
     const SelectionSql sql = selectionSql(selection);
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT COUNT(*) FROM table_marc") + sql.where, sql.values)
-        || !q.next())
-        return 0;
-    return q.value(0).toInt();
+    return d->selectFirst(QStringLiteral("SELECT COUNT(*) FROM table_marc") + sql.where, sql.values,
+                          readInt)
+        .value_or(0);
 }
 
 bool LocalStore::deleteMarcRecords(const MarcSelection& selection)
@@ -776,8 +779,8 @@ bool LocalStore::addStatistic(const StatisticRow& row)
     return d->inTransaction([&] {
         return d->exec(QStringLiteral("INSERT INTO table_stat (cur_date, cur_time, \"user\", server,"
                                       " controlnum, status) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {row.curDate, row.curTime, row.user.isNull() ? QStringLiteral("") : row.user,
-                        text(row.server), text(row.controlnum), row.status});
+                       {row.curDate, row.curTime, notNull(row.user), text(row.server),
+                        text(row.controlnum), row.status});
     });
 }
 
@@ -789,17 +792,12 @@ bool LocalStore::addStatistic(const QString& controlnum, const QString& status,
 
 QList<StatisticSum> LocalStore::statisticSums(const QString& status)
 {
-    QList<StatisticSum> out;
-    if (!d->ready())
-        return out;
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT \"user\", server, COUNT(*) FROM table_stat"
-                                   " WHERE status = ? GROUP BY server, \"user\""),
-                 {status}))
-        return out;
-    while (q.next())
-        out.append({readText(q.value(0)), readText(q.value(1)), q.value(2).toInt()});
-    return out;
+    return d->selectRows(QStringLiteral("SELECT \"user\", server, COUNT(*) FROM table_stat"
+                                        " WHERE status = ? GROUP BY server, \"user\""),
+                         {status}, [](const QSqlQuery& q) {
+                             return StatisticSum{readText(q.value(0)), readText(q.value(1)),
+                                                 q.value(2).toInt()};
+                         });
 }
 
 // --- table_SHis ---
@@ -819,52 +817,29 @@ bool LocalStore::recordSearch(const SearchHistoryRow& row)
 
 QList<SearchHistoryRow> LocalStore::searchHistory()
 {
-    QList<SearchHistoryRow> out;
-    if (!d->ready())
-        return out;
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT stype, sword, dbname, cdate, ctime FROM table_SHis"
-                                   " ORDER BY cdate DESC, ctime DESC")))
-        return out;
-    while (q.next())
-        out.append({readText(q.value(0)), readText(q.value(1)), readText(q.value(2)),
-                    readText(q.value(3)), readText(q.value(4))});
-    return out;
+    return d->selectRows(QStringLiteral("SELECT stype, sword, dbname, cdate, ctime FROM table_SHis"
+                                        " ORDER BY cdate DESC, ctime DESC"),
+                         {}, [](const QSqlQuery& q) {
+                             return SearchHistoryRow{readText(q.value(0)), readText(q.value(1)),
+                                                     readText(q.value(2)), readText(q.value(3)),
+                                                     readText(q.value(4))};
+                         });
 }
 
 // --- table_Notify ---
 
 int LocalStore::countNotices(const QString& newsName, const QString& url)
 {
-    if (!d->ready())
-        return 0;
-    QSqlQuery q(d->db());
-    const bool ok = url.isEmpty()
-                        ? d->exec(q, QStringLiteral("SELECT COUNT(*) FROM table_Notify WHERE NewsName = ?"),
-                                  {newsName})
-                        : d->exec(q, QStringLiteral("SELECT COUNT(*) FROM table_Notify WHERE NewsName = ?"
-                                                    " AND URL = ?"),
-                                  {newsName, url});
-    if (!ok || !q.next())
-        return 0;
-    return q.value(0).toInt();
+    return d->selectFirst(QStringLiteral("SELECT COUNT(*) FROM table_Notify") + noticeWhere(url),
+                          noticeValues(newsName, url), readInt)
+        .value_or(0);
 }
 
 std::optional<int> LocalStore::noticeState(const QString& newsName, const QString& url)
 {
-    if (!d->ready())
-        return std::nullopt;
-    QSqlQuery q(d->db());
-    const bool ok = url.isEmpty()
-                        ? d->exec(q, QStringLiteral("SELECT NewsState FROM table_Notify WHERE NewsName = ?"
-                                                    " ORDER BY rowid LIMIT 1"),
-                                  {newsName})
-                        : d->exec(q, QStringLiteral("SELECT NewsState FROM table_Notify WHERE NewsName = ?"
-                                                    " AND URL = ? ORDER BY rowid LIMIT 1"),
-                                  {newsName, url});
-    if (!ok || !q.next())
-        return std::nullopt;
-    return q.value(0).toInt();
+    return d->selectFirst(QStringLiteral("SELECT NewsState FROM table_Notify") + noticeWhere(url)
+                              + QStringLiteral(" ORDER BY rowid LIMIT 1"),
+                          noticeValues(newsName, url), readInt);
 }
 
 bool LocalStore::addNotice(const NoticeRow& row)
@@ -872,7 +847,7 @@ bool LocalStore::addNotice(const NoticeRow& row)
     return d->inTransaction([&] {
         return d->exec(QStringLiteral("INSERT INTO table_Notify (NewsName, URL, NewsState)"
                                       " VALUES (?, ?, ?)"),
-                       {row.newsName, row.url.isNull() ? QStringLiteral("") : row.url, row.newsState});
+                       {row.newsName, notNull(row.url), row.newsState});
     });
 }
 
@@ -881,21 +856,17 @@ bool LocalStore::markNoticeRead(const QString& newsName, const QString& url)
     return d->inTransaction([&] {
         return d->exec(QStringLiteral("UPDATE table_Notify SET NewsState = 1 WHERE NewsName = ?"
                                       " AND URL = ?"),
-                       {newsName, url.isNull() ? QStringLiteral("") : url});
+                       {newsName, notNull(url)});
     });
 }
 
 QList<NoticeRow> LocalStore::notices()
 {
-    QList<NoticeRow> out;
-    if (!d->ready())
-        return out;
-    QSqlQuery q(d->db());
-    if (!d->exec(q, QStringLiteral("SELECT NewsName, URL, NewsState FROM table_Notify ORDER BY rowid")))
-        return out;
-    while (q.next())
-        out.append({readText(q.value(0)), readText(q.value(1)), q.value(2).toInt()});
-    return out;
+    return d->selectRows(QStringLiteral("SELECT NewsName, URL, NewsState FROM table_Notify ORDER BY rowid"),
+                         {}, [](const QSqlQuery& q) {
+                             return NoticeRow{readText(q.value(0)), readText(q.value(1)),
+                                              q.value(2).toInt()};
+                         });
 }
 
 } // namespace shell
