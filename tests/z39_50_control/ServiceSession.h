@@ -3,6 +3,7 @@
 // that build on Init: the test scripts what the target answers, drives the control and
 // looks at the PDUs the target received.
 
+#include "tests/z39_50_control/TarnicTestSupport.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "tools/ztool/OriginDriver.h"
 
@@ -59,10 +60,7 @@ protected:
     }
 
     static std::string hex(const QByteArray& bytes) { return bytes.toHex(' ').toStdString(); }
-    static std::string spaced(const char* text)
-    {
-        return QByteArray::fromHex(QByteArray(text).replace(' ', "")).toHex(' ').toStdString();
-    }
+    static std::string spaced(const char* text) { return tarnictest::spaced(text); }
 
     FakeTarget target;
     Tarnic control;

@@ -54,6 +54,12 @@ inline std::string toHex(const QByteArray& bytes)
     return bytes.toHex(' ').toUpper().toStdString();
 }
 
+// Hex text with or without blanks, written as QByteArray::toHex(' ') writes it.
+inline std::string spaced(const char* text)
+{
+    return hex(text).toHex(' ').toStdString();
+}
+
 // One BER element as a target would send it, written with definite lengths.
 struct El
 {

@@ -1,6 +1,7 @@
 // The BER codec: byte-exact encodings, decoding with every length checked against the
 // octets received, the framing test and the readers.
 
+#include "tests/z39_50_control/TarnicTestSupport.h"
 #include "z39_50_control/ber/Ber.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,8 @@
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
-
-std::string toHex(const QByteArray& bytes)
-{
-    return bytes.toHex(' ').toUpper().toStdString();
-}
+using tarnictest::hex;
+using tarnictest::toHex;
 
 class BerTest : public ::testing::Test {
 protected:

@@ -14,10 +14,7 @@ constexpr int kGbk = 0;
 constexpr int kUcs2 = 2;
 constexpr int kUtf8 = 8;
 
-std::string spaced(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', "")).toHex(' ').toStdString();
-}
+using tarnictest::spaced;
 
 struct StartCase
 {

@@ -1,6 +1,7 @@
 // SOCKS5 in the transport: the requests byte for byte, every branch of the exchange
 // against a scripted proxy, and the real microsocks with and without credentials.
 
+#include "tests/z39_50_control/TarnicTestSupport.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "tests/z39_50_control/peers/Microsocks.h"
 #include "tests/z39_50_control/peers/PeerSkip.h"
@@ -17,15 +18,8 @@
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-std::string toHex(const QByteArray& bytes)
-{
-    return bytes.toHex(' ').toUpper().toStdString();
-}
+using tarnictest::hex;
+using tarnictest::toHex;
 
 // ---- the requests ----
 

@@ -10,20 +10,13 @@
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
+using tarnictest::hex;
+using tarnictest::spaced;
 
 // Hex text, so that a failure shows the octets.
 std::string encoded(BerNode* root)
 {
     return berEncode(root).toHex(' ').toStdString();
-}
-
-std::string spaced(const char* text)
-{
-    return hex(text).toHex(' ').toStdString();
 }
 
 struct SortTextCase
