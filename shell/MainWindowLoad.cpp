@@ -3,11 +3,13 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
+#include "platform/gui/WindowsColor.h"
 #include "shell/ColourSettings.h"
 #include "shell/ErrorMessages.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
 #include "shell/MDIMainForm.h"
+#include "shell/PendingUpdate.h"
 #include "shell/ResultWindow.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
@@ -21,10 +23,8 @@ namespace shell {
 
 namespace {
 
-const QString kVersionSection = QStringLiteral("ConOnline\\Version");
 const QString kScheduleSection = QStringLiteral("ConOnline\\PutTime");
 const QString kDbPathSection = QStringLiteral("dbpath");
-constexpr int kTwipsPerPixel = 15;
 constexpr int kFolderCheckAttempts = 3;
 constexpr int kKeptSearchHistoryRows = 30;
 
@@ -56,7 +56,8 @@ MainWindowLoad::Result MainWindowLoad::run()
     state.programFolder = withTrailingSlash(m_env.programFolder);
     state.userDataFolder = withTrailingSlash(m_env.userDataFolder);
     if (installStagedUpdater())
-        platform::deleteSetting(platform::kClientKey, kVersionSection, QStringLiteral("UpFile"));
+        platform::deleteSetting(platform::kClientKey, PendingUpdate::kVersionSection,
+                                QStringLiteral("UpFile"));
     resetUnrememberedPasswords();
     loadTexts();
     setCaption();
@@ -65,7 +66,7 @@ MainWindowLoad::Result MainWindowLoad::run()
     if (!loadColourSettings())
         showError(vb::TypeMismatch);
     if (m_form)
-        m_form->resize(8500 / kTwipsPerPixel, 6500 / kTwipsPerPixel);
+        m_form->resize(platform::twipsToPixels(8500), platform::twipsToPixels(6500));
     state.loginuser.clear();
     state.loginuserid = 0;
     state.loginright = 0;
@@ -101,8 +102,8 @@ bool MainWindowLoad::copyBinaryFile(const QString& source, const QString& destin
 
 bool MainWindowLoad::installStagedUpdater()
 {
-    const QString upFile = platform::readSetting(platform::kClientKey, kVersionSection,
-                                                 QStringLiteral("UpFile"));
+    const QString upFile = platform::readSetting(
+        platform::kClientKey, PendingUpdate::kVersionSection, QStringLiteral("UpFile"));
     const QString staged = m_env.programFolder + QStringLiteral("ontemp/online");
     if (upFile != QLatin1String("T") || !QFileInfo(staged).isFile())
         return true;
@@ -256,8 +257,8 @@ void MainWindowLoad::seedAdministrator()
 
 void MainWindowLoad::writeScheduleDefaults()
 {
-    const QString version = platform::readSetting(platform::kClientKey, kVersionSection,
-                                                  QStringLiteral("Version"));
+    const QString version = platform::readSetting(
+        platform::kClientKey, PendingUpdate::kVersionSection, QStringLiteral("Version"));
     if (version != QLatin1String("3.3.2"))
         return;
     if (platform::readSetting(platform::kClientKey, kScheduleSection, QStringLiteral("OnTime"))

@@ -9,6 +9,7 @@
 #include "shell/InterfaceTexts.h"
 #include "shell/MDIMainForm.h"
 #include "shell/MainWindowLoad.h"
+#include "shell/PendingUpdate.h"
 #include "shell/ShellState.h"
 #include "shell/frmftp.h"
 
@@ -48,13 +49,6 @@ StartUp::~StartUp()
         shellState().mainWindow = nullptr;
 }
 
-bool StartUp::updatePending() const
-{
-    return platform::readSetting(platform::kClientKey, QStringLiteral("ConOnline\\Version"),
-                                 QStringLiteral("append"))
-           == QLatin1String("T");
-}
-
 StartUp::Outcome StartUp::run()
 {
     m_instance = std::make_unique<platform::SingleInstance>(m_env.instanceName, m_env.lockFolder);
@@ -63,7 +57,7 @@ StartUp::Outcome StartUp::run()
                          platform::Icon::Warning, platform::kProductTitle);
         return Outcome::SecondInstance;
     }
-    if (updatePending() && !m_env.showPendingUpdate())
+    if (PendingUpdate::isPending(platform::settings()) && !m_env.showPendingUpdate())
         return Outcome::UpdatePending;
 
     m_mainWindow = std::make_unique<MDIMainForm>();

@@ -37,8 +37,6 @@ public:
     platform::SingleInstance* instance() const { return m_instance.get(); }
 
 private:
-    bool updatePending() const;
-
     StartUpEnvironment m_env;
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<MDIMainForm> m_mainWindow;
