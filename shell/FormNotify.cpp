@@ -1,6 +1,7 @@
 #include "shell/FormNotify.h"
 
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/WindowsColor.h"
 #include "shell/ShellState.h"
 
 #include <QCheckBox>
@@ -18,9 +19,9 @@ namespace shell {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kListWidth = 3960;
 constexpr int kMarkColumnWidth = 400;
+constexpr int kTitleColumnWidth = kListWidth - 660;
 enum Column { AddressColumn, MarkColumn, TitleColumn };
 
 QIcon markIcon(bool read)
@@ -55,8 +56,8 @@ FormNotify::FormNotify(QWidget* parent)
     Grid1->horizontalHeader()->hide();
     Grid1->verticalHeader()->hide();
     Grid1->setColumnHidden(AddressColumn, true);
-    Grid1->setColumnWidth(MarkColumn, kMarkColumnWidth / kTwipsPerPixel);
-    Grid1->setColumnWidth(TitleColumn, (kListWidth - 660) / kTwipsPerPixel);
+    Grid1->setColumnWidth(MarkColumn, platform::twipsToPixels(kMarkColumnWidth));
+    Grid1->setColumnWidth(TitleColumn, platform::twipsToPixels(kTitleColumnWidth));
     Grid1->horizontalHeader()->setStretchLastSection(true);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setWordWrap(true);
@@ -81,14 +82,14 @@ FormNotify::FormNotify(QWidget* parent)
 
     fillList();
     move(0, 0);
-    resize(4000 / kTwipsPerPixel, std::max(4000 / kTwipsPerPixel, sizeHint().height()));
+    const int side = platform::twipsToPixels(4000);
+    resize(side, std::max(side, sizeHint().height()));
 }
 
 void FormNotify::fillList()
 {
     m_notices = prepareNoticeWindow();
     Grid1->setRowCount(int(m_notices.size()));
-    const int titleWidth = kListWidth - 660;
     for (int row = 0; row < m_notices.size(); ++row) {
         const Notice& notice = m_notices.at(row);
         Grid1->setItem(row, AddressColumn, new QTableWidgetItem(notice.url));
@@ -96,8 +97,8 @@ void FormNotify::fillList()
         title->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         Grid1->setItem(row, TitleColumn, title);
         setMark(row, notice.read);
-        Grid1->setRowHeight(row, fitNoticeRowHeight(titleWidth, int(notice.title.size()))
-                                     / kTwipsPerPixel);
+        Grid1->setRowHeight(row, platform::twipsToPixels(
+                                     fitNoticeRowHeight(kTitleColumnWidth, int(notice.title.size()))));
     }
     if (!m_notices.isEmpty())
         Grid1->setCurrentCell(0, TitleColumn);
