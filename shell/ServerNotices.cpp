@@ -1,6 +1,7 @@
 #include "shell/ServerNotices.h"
 
 #include "platform/core/SettingsStore.h"
+#include "platform/core/VbRuntime.h"
 #include "shell/ErrorMessages.h"
 #include "shell/FormNotify.h"
 #include "shell/MDIMainForm.h"
@@ -17,17 +18,6 @@ namespace {
 const QString kSection = QStringLiteral("institution");
 constexpr QChar kRecordSeparator(0x1E);
 constexpr QChar kFieldSeparator(0x1F);
-
-QString trimSpaces(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin).toString();
-}
 
 void writeNoticeSetting(const char* name, const QString& value)
 {
@@ -84,14 +74,14 @@ void showNoticeWindow()
 QList<Notice> parseNoticeList(const QString& notices)
 {
     QList<Notice> list;
-    for (QStringView record : QStringView(notices).split(kRecordSeparator)) {
-        if (trimSpaces(record).isEmpty())
+    for (const QString& record : notices.split(kRecordSeparator)) {
+        if (vb::trim(record).isEmpty())
             continue;
-        const QList<QStringView> fields = record.split(kFieldSeparator);
+        const QStringList fields = record.split(kFieldSeparator);
         Notice notice;
-        notice.title = trimSpaces(fields.at(0));
+        notice.title = vb::trim(fields.at(0));
         if (fields.size() > 1)
-            notice.url = trimSpaces(fields.at(1));
+            notice.url = vb::trim(fields.at(1));
         list.append(notice);
     }
     return list;
