@@ -85,7 +85,7 @@ TEST_F(LocalDbServices, MissingTableReopensTheSameFile)
 {
     LocalStore* before = shellState().localDb.get();
     showError(ErrTableMissing, QString());
-    EXPECT_EQ(env.shownTexts(), QStringList{QStringLiteral("数据库有误，没找到表")});
+    EXPECT_EQ(env.messages().texts(), QStringList{QStringLiteral("数据库有误，没找到表")});
     EXPECT_EQ(shellState().localDb.get(), before);
     EXPECT_TRUE(shellState().localDb->isOpen());
     EXPECT_EQ(QDir::cleanPath(shellState().localDb->folder()), QDir::cleanPath(env.userDataFolder()));
@@ -95,5 +95,5 @@ TEST_F(LocalDbServices, WithoutADatabaseAddStatisticReportsIt)
 {
     shellState().localDb->close();
     EXPECT_FALSE(addStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
-    EXPECT_EQ(env.shownTexts(), QStringList{QStringLiteral("数据库路径有误，请重新选择")});
+    EXPECT_EQ(env.messages().texts(), QStringList{QStringLiteral("数据库路径有误，请重新选择")});
 }

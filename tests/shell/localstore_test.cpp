@@ -155,33 +155,34 @@ TEST(LocalStoreOpen, ReportsEachKindOfBadFile)
     EXPECT_FALSE(store.isOpen());
 }
 
+// Changes the file through a connection of its own, as a repair tool would.
+void runBeside(const QString& file, const QString& sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+}
+
 TEST(LocalStoreOpen, AMissingTableIsReportedAndReopenFindsItRestored)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(LocalStore::kFileName);
     ASSERT_TRUE(LocalStore::createDatabase(file));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("ALTER TABLE table_Notify RENAME TO table_Notify_away"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+    ASSERT_NO_FATAL_FAILURE(
+        runBeside(file, QStringLiteral("ALTER TABLE table_Notify RENAME TO table_Notify_away")));
 
     LocalStore store(QStringLiteral("localstore-missing"));
     EXPECT_FALSE(store.open(dir.path()));
     EXPECT_EQ(store.lastError(), LocalStoreError::MissingTable);
     EXPECT_EQ(store.lastErrorNumber(), 3078);
 
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("ALTER TABLE table_Notify_away RENAME TO table_Notify"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+    ASSERT_NO_FATAL_FAILURE(
+        runBeside(file, QStringLiteral("ALTER TABLE table_Notify_away RENAME TO table_Notify")));
     EXPECT_TRUE(store.reopen());
     EXPECT_TRUE(store.isOpen());
 }

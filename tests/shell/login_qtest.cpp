@@ -106,7 +106,7 @@ void LoginTest::localLoginRefusals()
     QStringList expected{QStringLiteral("请填写用户名和口令"), QStringLiteral("请填写用户名和口令")};
     for (int i = 0; i < 4; ++i)
         expected << QStringLiteral("错误的用户名或口令");
-    QCOMPARE(m_env->shownTexts(), expected);
+    QCOMPARE(m_env->messages().texts(), expected);
     // No lock-out: the right password still works.
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::Close);
     state.localDb->close();
@@ -123,7 +123,7 @@ void LoginTest::rightCheck()
     state.loginuser = QStringLiteral("before");
     LoginLogic login;
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::StayOpen);
-    QCOMPARE(m_env->shownTexts(), QStringList{QStringLiteral("权限不够")});
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("权限不够")});
     QCOMPARE(state.loginuser, QStringLiteral("before"));
     QCOMPARE(login.okLocal(QStringLiteral("checker"), QStringLiteral("c-pass")), Step::Close);
     QCOMPARE(state.loginright, 2);
@@ -181,7 +181,7 @@ void LoginTest::remoteMismatchesEndAfterThree()
     QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("P")), Step::StayOpen);
     QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("q")), Step::StayOpen);
     QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("r")), Step::Close);
-    QCOMPARE(m_env->shownTexts(),
+    QCOMPARE(m_env->messages().texts(),
              (QStringList{QStringLiteral("请填写用户名和口令"), QStringLiteral("请填写用户名和口令"),
                           QStringLiteral("请填写用户名和口令"),
                           QStringLiteral("你已经3次将用户名和口令输入错误，欢迎你下次登录!")}));
@@ -230,7 +230,7 @@ void LoginTest::closeBoxAsksInLocalMode()
     m_env->messages().queueAnswer(platform::Answer::Yes);
     QVERIFY(login.mayClose());
     QCOMPARE(state.loginresult, QStringLiteral("False"));
-    QCOMPARE(m_env->shownTexts(), (QStringList{QStringLiteral("暂放弃登录？"), QStringLiteral("暂放弃登录？")}));
+    QCOMPARE(m_env->messages().texts(), (QStringList{QStringLiteral("暂放弃登录？"), QStringLiteral("暂放弃登录？")}));
     QVERIFY(login.mayClose());   // decided: no further question
     QCOMPARE(m_env->messages().shown.size(), 2);
 }

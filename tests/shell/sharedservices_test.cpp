@@ -135,7 +135,7 @@ TEST(ShowError, ShowsTheFixedTextOfKnownNumbers)
     EXPECT_TRUE(env.messages().shown.isEmpty());
     // The libraries' hook reaches the same service.
     platform::callShowError(3022, QString());
-    EXPECT_EQ(env.shownTexts(), QStringList{QStringLiteral("关键字重复")});
+    EXPECT_EQ(env.messages().texts(), QStringList{QStringLiteral("关键字重复")});
 }
 
 TEST(ShowConfigError, ShowsOnlyTheSixConfigurationTexts)
@@ -143,7 +143,7 @@ TEST(ShowConfigError, ShowsOnlyTheSixConfigurationTexts)
     ShellTestEnvironment env;
     for (int n = -1; n <= 6; ++n)
         showConfigError(n);
-    EXPECT_EQ(env.shownTexts(),
+    EXPECT_EQ(env.messages().texts(),
               (QStringList{QStringLiteral("配置表中无缺省主机信息。"),
                            QStringLiteral("未配置数据库的端口号信息。"),
                            QStringLiteral("配置表中无缺省数据库信息。"),

@@ -34,6 +34,13 @@ QString setting(ShellTestEnvironment& env, const QString& section, const QString
     return env.settings().readSetting(key, section, name);
 }
 
+// Sets a flag of the version section ("append": an update is pending,
+// "UpFile": a new updater is staged).
+void setVersionFlag(ShellTestEnvironment& env, const QString& name)
+{
+    env.settings().writeSetting(platform::kClientKey, kVersion, name, QStringLiteral("T"));
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -86,8 +93,7 @@ void StartUpTest::secondInstanceIsRefused()
 void StartUpTest::pendingUpdateWindowComesFirst()
 {
     ShellTestEnvironment env;
-    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("append"),
-                                QStringLiteral("T"));
+    setVersionFlag(env, QStringLiteral("append"));
     StartUpEnvironment startEnv = env.startUpEnvironment();
     bool mainWindowExisted = true;
     int shown = 0;
@@ -107,8 +113,7 @@ void StartUpTest::pendingUpdateWindowComesFirst()
 void StartUpTest::unfinishedUpdateEndsTheProgram()
 {
     ShellTestEnvironment env;
-    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("append"),
-                                QStringLiteral("T"));
+    setVersionFlag(env, QStringLiteral("append"));
     StartUpEnvironment startEnv = env.startUpEnvironment();
     int shown = 0;
     startEnv.showPendingUpdate = [&] {
@@ -285,8 +290,7 @@ void StartUpTest::stagedUpdaterInstalled()
     ShellTestEnvironment env;
     writeFile(env.programFolder() + QStringLiteral("online"), "old");
     writeFile(env.programFolder() + QStringLiteral("ontemp/online"), "new updater");
-    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("UpFile"),
-                                QStringLiteral("T"));
+    setVersionFlag(env, QStringLiteral("UpFile"));
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     QFile installed(env.programFolder() + QStringLiteral("online"));
@@ -302,8 +306,7 @@ void StartUpTest::stagedUpdaterMissingOnlyClearsTheFlag()
 {
     ShellTestEnvironment env;
     writeFile(env.programFolder() + QStringLiteral("online"), "old");
-    env.settings().writeSetting(platform::kClientKey, kVersion, QStringLiteral("UpFile"),
-                                QStringLiteral("T"));
+    setVersionFlag(env, QStringLiteral("UpFile"));
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     QFile installed(env.programFolder() + QStringLiteral("online"));

@@ -53,14 +53,6 @@ StartUpEnvironment ShellTestEnvironment::startUpEnvironment() const
     return env;
 }
 
-QStringList ShellTestEnvironment::shownTexts() const
-{
-    QStringList texts;
-    for (const auto& shown : m_messages.shown)
-        texts << shown.text;
-    return texts;
-}
-
 bool ShellTestEnvironment::createLocalStore(const QString& folder)
 {
     QDir().mkpath(folder);

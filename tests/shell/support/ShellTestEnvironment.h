@@ -28,9 +28,6 @@ public:
     // The environment for StartUp/MainWindowLoad, with a private instance name.
     StartUpEnvironment startUpEnvironment() const;
 
-    // The texts of the messages shown so far.
-    QStringList shownTexts() const;
-
     // Creates folder/mervobm.mdb with the empty tables.
     static bool createLocalStore(const QString& folder);
 
