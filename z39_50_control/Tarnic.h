@@ -251,7 +251,6 @@ private:
     QByteArray encodeRequest(BerNode* root);
     BerNode* addText(BerNode* parent, int tag, const QString& text);   // context class
     BerNode* addInt(BerNode* parent, int tag, int value);              // context class
-    bool hasSessionItem() const;
     void addSessionItem(BerNode* pdu);
     // The term primitive: GBK bytes in a GBK session, else hex text turned into bytes
     // ([45] for UTF-8, [216] for UCS-2/BIG5). trace appends the bytes to ErrorMsg.

@@ -39,12 +39,4 @@ inline Diagnostic readDiagnostic(const BerNode* diagnostic)
     return d;
 }
 
-// Children of a node that stand after its first n ones.
-inline const BerNode* skipChildren(const BerNode* first, int n)
-{
-    while (first && n-- > 0)
-        first = first->next;
-    return first;
-}
-
 } // namespace TarnicDecode

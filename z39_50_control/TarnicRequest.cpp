@@ -69,11 +69,6 @@ BerNode* Tarnic::addInt(BerNode* parent, int tag, int value)
     return berAddInteger(parent, quint16(tag), BerContext, value);
 }
 
-bool Tarnic::hasSessionItem() const
-{
-    return m_sessionRecord.has_value();
-}
-
 void Tarnic::addSessionItem(BerNode* pdu)
 {
     if (!m_sessionRecord)

@@ -94,10 +94,6 @@ public:
     bool isOpen() const;
     // Z39.50 PDUs flow: connected and, through a proxy, the SOCKS exchange done.
     bool isReady() const { return m_ready; }
-    SocksState socksState() const { return m_socksState; }
-    bool proxyMode() const { return m_proxyMode; }
-    QString targetHost() const { return m_targetHost; }
-    quint16 targetPort() const { return m_targetPort; }
 
     void setMaxPduSize(qsizetype octets) { m_maxPduSize = octets; }
     qsizetype maxPduSize() const { return m_maxPduSize; }
