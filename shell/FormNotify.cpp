@@ -128,8 +128,8 @@ void FormNotify::onCellClicked(int row, int column)
 void FormNotify::onOk()
 {
     if (Check1->isChecked())
-        platform::writeSetting(platform::kClientKey, QStringLiteral("institution"),
-                               QStringLiteral("NotifyRemin"), QStringLiteral("True"));
+        platform::writeSetting(platform::kClientKey, kNoticeSection, QStringLiteral("NotifyRemin"),
+                               QStringLiteral("True"));
     accept();
 }
 

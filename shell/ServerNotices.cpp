@@ -15,13 +15,12 @@ namespace shell {
 
 namespace {
 
-const QString kSection = QStringLiteral("institution");
 constexpr QChar kRecordSeparator(0x1E);
 constexpr QChar kFieldSeparator(0x1F);
 
 void writeNoticeSetting(const char* name, const QString& value)
 {
-    platform::writeSetting(platform::kClientKey, kSection, QString::fromLatin1(name), value);
+    platform::writeSetting(platform::kClientKey, kNoticeSection, QString::fromLatin1(name), value);
 }
 
 // The server that sent the notices, so that the user can ask for them again.
@@ -103,7 +102,7 @@ void handleServerNotice(QObject* ctl, const QString& notices, bool onRequest)
         state.notifyNames.append(notice.title);
         state.notifyUrls.append(notice.url);
     }
-    const bool remindOff = platform::readSetting(platform::kClientKey, kSection,
+    const bool remindOff = platform::readSetting(platform::kClientKey, kNoticeSection,
                                                  QStringLiteral("NotifyRemin"))
                            == QLatin1String("True");
     if (listHasNewNotice(list)) {

@@ -12,6 +12,10 @@ class QObject;
 
 namespace shell {
 
+// The settings section (under QuillcatClient) of the notices' server and of
+// "NotifyRemin", the user's choice not to be reminded.
+inline const QString kNoticeSection = QStringLiteral("institution");
+
 struct Notice
 {
     QString title;
