@@ -25,10 +25,8 @@ class LocalDbServices : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ShellTestEnvironment::createLocalStore(env.userDataFolder()));
+        ASSERT_TRUE(env.openProgramLocalStore());
         shellState().databaseFolder = env.userDataFolder();
-        shellState().localDb = std::make_shared<LocalStore>();
-        ASSERT_TRUE(shellState().localDb->open(env.userDataFolder()));
     }
 
     QList<QStringList> statRows()

@@ -51,9 +51,7 @@ private:
 void ServerNoticesTest::init()
 {
     m_env = std::make_unique<ShellTestEnvironment>();
-    QVERIFY(ShellTestEnvironment::createLocalStore(m_env->userDataFolder()));
-    shellState().localDb = std::make_shared<LocalStore>();
-    QVERIFY(shellState().localDb->open(m_env->userDataFolder()));
+    QVERIFY(m_env->openProgramLocalStore());
     m_control.setProperty("Server", QStringLiteral("union.example"));
     m_control.setProperty("Port", 210);
     m_control.setProperty("UserName", QStringLiteral("cat01"));

@@ -2,7 +2,6 @@
 
 #include "support/ShellTestEnvironment.h"
 
-#include "shell/LocalStore.h"
 #include "shell/ProxySettings.h"
 #include "shell/ServerNotices.h"
 #include "shell/ShellState.h"
@@ -47,9 +46,7 @@ void TarnicHostingTest::proxySettingsReachTheControl()
 void TarnicHostingTest::noticeServerTakenFromTheControl()
 {
     ShellTestEnvironment env;
-    QVERIFY(ShellTestEnvironment::createLocalStore(env.userDataFolder()));
-    shellState().localDb = std::make_shared<LocalStore>();
-    QVERIFY(shellState().localDb->open(env.userDataFolder()));
+    QVERIFY(env.openProgramLocalStore());
     int shown = 0;
     noticeWindowHook() = [&shown] { ++shown; };
     Tarnic control;

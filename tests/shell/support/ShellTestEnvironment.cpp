@@ -59,6 +59,14 @@ bool ShellTestEnvironment::createLocalStore(const QString& folder)
     return LocalStore::createDatabase(QDir(folder).filePath(LocalStore::kFileName));
 }
 
+bool ShellTestEnvironment::openProgramLocalStore()
+{
+    if (!createLocalStore(userDataFolder()))
+        return false;
+    shellState().localDb = std::make_shared<LocalStore>();
+    return shellState().localDb->open(userDataFolder());
+}
+
 bool requestCloseWhileServing(const QString& name, int timeoutMs)
 {
     std::atomic<bool> done = false;

@@ -30,6 +30,9 @@ public:
 
     // Creates folder/mervobm.mdb with the empty tables.
     static bool createLocalStore(const QString& folder);
+    // Creates the local store in the user data folder and opens it as the
+    // program's own (shellState().localDb); false when either step fails.
+    bool openProgramLocalStore();
 
 private:
     QTemporaryDir m_dir;
