@@ -25,18 +25,6 @@ QString getDefaultHostUser()
                                  QStringLiteral("username"));
 }
 
-namespace {
-
-void deleteKeyTree(platform::SettingsStore& store, const QString& keyPath)
-{
-    // The store deletes only keys without subkeys, so remove the children first.
-    for (const QString& child : store.subkeys(keyPath))
-        deleteKeyTree(store, keyPath + QLatin1Char('\\') + child);
-    store.deleteKeyIfLeaf(keyPath);
-}
-
-} // namespace
-
 bool deleteRegKey(const QString& keyPath)
 {
     static const QStringList roots = {
@@ -48,14 +36,12 @@ bool deleteRegKey(const QString& keyPath)
         if (path.startsWith(root, Qt::CaseInsensitive))
             path = path.mid(root.size());
     }
-    while (path.endsWith(QLatin1Char('\\')))
-        path.chop(1);
+    // The store skips empty levels of a path, and so does this.
+    const QStringList levels = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     // Removing the whole per-user root or an application key would wipe every setting.
-    if (path.isEmpty() || !path.contains(QLatin1Char('\\')))
+    if (levels.size() < 2)
         return true;
-    platform::SettingsStore& store = platform::settings();
-    if (store.keyExists(path))
-        deleteKeyTree(store, path);
+    platform::settings().deleteSection(levels.first(), levels.mid(1).join(QLatin1Char('\\')));
     return true;
 }
 
