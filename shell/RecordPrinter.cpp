@@ -93,17 +93,17 @@ void printText(const QList<PrintedField>& fields, const QString& header, const Q
         platform::msgBox(QStringLiteral("无效的过程调用或参数"));
         return;
     }
+    QPrinter& printer = currentPrinter();
+    if (!printer.isValid()) {
+        platform::msgBox(QStringLiteral("没有可用的打印机"));
+        return;
+    }
     QTextDocument document;
     document.setDefaultFont(currentPrinterFont());
     QTextOption option = document.defaultTextOption();
     option.setTabStopDistance(QFontMetricsF(currentPrinterFont()).horizontalAdvance(QLatin1Char('x')) * 8);
     document.setDefaultTextOption(option);
     document.setPlainText(text);
-    QPrinter& printer = currentPrinter();
-    if (!printer.isValid()) {
-        platform::msgBox(QStringLiteral("没有可用的打印机"));
-        return;
-    }
     document.print(&printer);
 }
 
