@@ -4,7 +4,7 @@
 #include "record/colfield.h"
 
 #include <QFontDatabase>
-#include <QPainter>
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextOption>
