@@ -49,6 +49,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The bytes of a file; a file that cannot be read gives a text no test expects.
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
 } // namespace
 
 class StartUpTest : public QObject
@@ -293,9 +300,7 @@ void StartUpTest::stagedUpdaterInstalled()
     setVersionFlag(env, QStringLiteral("UpFile"));
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
-    QFile installed(env.programFolder() + QStringLiteral("online"));
-    QVERIFY(installed.open(QIODevice::ReadOnly));
-    QCOMPARE(installed.readAll(), QByteArray("new updater"));
+    QCOMPARE(readFile(env.programFolder() + QStringLiteral("online")), QByteArray("new updater"));
     QVERIFY(!QFileInfo::exists(env.programFolder() + QStringLiteral("ontemp")));
     QVERIFY(!env.settings().readSection(platform::kClientKey, kVersion).contains(
         qMakePair(QStringLiteral("UpFile"), QStringLiteral("T"))));
@@ -309,9 +314,7 @@ void StartUpTest::stagedUpdaterMissingOnlyClearsTheFlag()
     setVersionFlag(env, QStringLiteral("UpFile"));
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
-    QFile installed(env.programFolder() + QStringLiteral("online"));
-    QVERIFY(installed.open(QIODevice::ReadOnly));
-    QCOMPARE(installed.readAll(), QByteArray("old"));
+    QCOMPARE(readFile(env.programFolder() + QStringLiteral("online")), QByteArray("old"));
     QCOMPARE(setting(env, kVersion, QStringLiteral("UpFile")), QString());
     QVERIFY(env.messages().shown.isEmpty());
 }
