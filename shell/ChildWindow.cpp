@@ -7,17 +7,6 @@
 
 namespace shell {
 
-namespace {
-
-template <typename Slots>
-void freeSlot(Slots& table, int slot)
-{
-    if (slot >= 0 && slot < table.free.size())
-        table.free[slot] = true;
-}
-
-} // namespace
-
 ChildWindow::ChildWindow(Kind kind, QWidget* parent)
     : QWidget(parent), m_kind(kind)
 {
@@ -69,13 +58,13 @@ void ChildWindow::unload()
     if (!isNumber)
         return;     // a Tag that is no number cannot free its slot
     switch (m_kind) {
-    case Kind::Result: freeSlot(state.resultWindows, slot); break;
+    case Kind::Result: state.resultWindows.release(slot); break;
     case Kind::Catalog:
-        freeSlot(state.catalogWindows, slot);
+        state.catalogWindows.release(slot);
         if (state.activeCatalogTag == m_tag)
             state.activeCatalogTag.clear();
         break;
-    case Kind::Authority: freeSlot(state.authorityWindows, slot); break;
+    case Kind::Authority: state.authorityWindows.release(slot); break;
     }
 }
 

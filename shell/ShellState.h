@@ -48,6 +48,25 @@ struct WindowSlots
         windows.resize(upperBound + 1);
         free.resize(upperBound + 1);
     }
+    // The lowest free slot from 1 (its flag then taken), else a new slot at the top.
+    int take()
+    {
+        for (int slot = 1; slot < free.size(); ++slot) {
+            if (free[slot]) {
+                free[slot] = false;
+                return slot;
+            }
+        }
+        windows.append(nullptr);
+        free.append(false);
+        return int(free.size()) - 1;
+    }
+    // Marks a slot free again; a number outside the row is ignored.
+    void release(int slot)
+    {
+        if (slot >= 0 && slot < free.size())
+            free[slot] = true;
+    }
 };
 
 struct ShellState

@@ -13,28 +13,13 @@ namespace shell {
 
 namespace {
 
-template <typename Slots>
-int takeFreeSlot(Slots& table)
-{
-    for (int slot = 1; slot < table.free.size(); ++slot) {
-        if (table.free[slot]) {
-            table.free[slot] = false;
-            return slot;
-        }
-    }
-    table.windows.append(nullptr);
-    table.free.append(false);
-    return int(table.free.size()) - 1;
-}
-
-template <typename Slots>
-int takeEditorSlot(Slots& table)
+int takeEditorSlot(WindowSlots<ChildWindow>& table)
 {
     if (!table.sized()) {
         table.sizeTo(1);
         return 1;
     }
-    return takeFreeSlot(table);
+    return table.take();
 }
 
 void showChild(ChildWindow* window)
@@ -88,7 +73,7 @@ int getFreeResultSlot()
     WindowSlots<ResultWindow>& table = shellState().resultWindows;
     if (!table.sized())
         return 0;
-    return takeFreeSlot(table);
+    return table.take();
 }
 
 int freeCatalogSlot()
