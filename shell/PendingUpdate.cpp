@@ -102,17 +102,22 @@ public:
         return ftp.wasCancelled();
     }
 
+    // A transfer that did not succeed: stopped on request, or else the failure given.
+    Result transferFailed(Result result, const QString& box, const QString& why)
+    {
+        if (cancelled())
+            return fail(Result::Cancelled, QString(), ftp.lastErrorText());
+        return fail(result, box, why);
+    }
+
     Result fetchList()
     {
         step(Step::FetchList);
         if (!installer.prepareStaging())
             return fail(Result::ListMissing, kNoListInfo, installer.failureText());
         const QString local = QDir(installer.stagingFolder()).filePath(kListName);
-        if (!ftp.download(kListName, local)) {
-            if (cancelled())
-                return fail(Result::Cancelled, QString(), ftp.lastErrorText());
-            return fail(Result::ListMissing, kNetworkTrouble, ftp.lastErrorText());
-        }
+        if (!ftp.download(kListName, local))
+            return transferFailed(Result::ListMissing, kNetworkTrouble, ftp.lastErrorText());
         QFile file(local);
         if (!file.open(QIODevice::ReadOnly) || !VersionList::parse(file.readAll(), &entries))
             return fail(Result::ListUnreadable, kListUnreadable, local);
@@ -141,11 +146,10 @@ public:
             if (staged.isEmpty())
                 return fail(Result::FolderFailed, kFolderError, installer.failureText());
             if (!ftp.download(relative, staged)) {
-                if (cancelled())
-                    return fail(Result::Cancelled, QString(), ftp.lastErrorText());
-                status(QStringLiteral("Err:%1下载文件信息错误").arg(ftp.lastErrorCode()));
-                return fail(Result::DownloadFailed, QString(),
-                            relative + QStringLiteral(": ") + ftp.lastErrorText());
+                if (!cancelled())
+                    status(QStringLiteral("Err:%1下载文件信息错误").arg(ftp.lastErrorCode()));
+                return transferFailed(Result::DownloadFailed, QString(),
+                                      relative + QStringLiteral(": ") + ftp.lastErrorText());
             }
         }
         return Result::Completed;
@@ -206,11 +210,8 @@ PendingUpdate::Result PendingUpdate::run()
     d->message.clear();
     d->detail.clear();
     d->step(Step::Connect);
-    if (!d->ftp.connectToServer()) {
-        if (d->cancelled())
-            return d->fail(Result::Cancelled, QString(), d->ftp.lastErrorText());
-        return d->fail(Result::NoConnection, kNetworkTrouble, d->ftp.lastErrorText());
-    }
+    if (!d->ftp.connectToServer())
+        return d->transferFailed(Result::NoConnection, kNetworkTrouble, d->ftp.lastErrorText());
     Result result = d->fetchList();
     QStringList relatives;
     if (result == Result::Completed)

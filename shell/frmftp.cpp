@@ -136,7 +136,6 @@ void frmftp::runUpdateDownload()
     }
     if (!update.failureMessage().isEmpty())
         platform::msgBox(update.failureMessage(), platform::Buttons::Ok, platform::Icon::None, kCaption);
-    showStatus(QStringLiteral("版本更新失败！"));
     if (m_cancelRequested)
         askHowToEnd();
 }
