@@ -168,13 +168,18 @@ void MainWindowLoad::readDatabaseFolder()
     ShellState& state = shellState();
     const QString stored = platform::readSetting(state.localSettingsKey, kDbPathSection,
                                                  QStringLiteral("dbpath"));
-    if (stored.isEmpty()) {
-        state.databaseFolder = defaultDatabaseFolder();
-        platform::writeSetting(state.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
-                               state.databaseFolder);
-    } else {
+    if (stored.isEmpty())
+        useDefaultDatabaseFolder();
+    else
         state.databaseFolder = stored;
-    }
+}
+
+void MainWindowLoad::useDefaultDatabaseFolder()
+{
+    ShellState& state = shellState();
+    state.databaseFolder = defaultDatabaseFolder();
+    platform::writeSetting(state.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
+                           state.databaseFolder);
 }
 
 void MainWindowLoad::openFirstSearchWindow()
@@ -210,11 +215,8 @@ bool MainWindowLoad::checkDatabaseFolder()
         const platform::Answer answer = platform::msgBox(question, platform::Buttons::YesNo,
                                                          platform::Icon::None,
                                                          QStringLiteral("系统提示"));
-        if (answer == platform::Answer::Yes) {
-            state.databaseFolder = defaultDatabaseFolder();
-            platform::writeSetting(state.localSettingsKey, kDbPathSection,
-                                   QStringLiteral("dbpath"), state.databaseFolder);
-        }
+        if (answer == platform::Answer::Yes)
+            useDefaultDatabaseFolder();
     }
     return true;
 }

@@ -46,6 +46,8 @@ public:
 private:
     // The default home of the local store, created with an empty database.
     QString defaultDatabaseFolder();
+    // Makes the default home the database folder and stores it as the setting.
+    void useDefaultDatabaseFolder();
     void reportDatabaseError(int errorNumber);
 
     StartUpEnvironment m_env;
