@@ -16,10 +16,6 @@
 
 namespace shell {
 
-namespace {
-constexpr int kSeparatorStringId = 3040;
-}
-
 MDIMainForm::MDIMainForm(QWidget* parent)
     : QMainWindow(parent), m_mdiArea(new QMdiArea(this))
 {
@@ -98,10 +94,10 @@ void MDIMainForm::buildMenus()
 
 void MDIMainForm::setMenuCaptions()
 {
+    // The separator is not among the items: its entry (3040) is a plain "-",
+    // and a separator stays a separator.
     for (const auto& [action, id] : m_captions)
         action->setText(uiString(id));
-    // The separator's text is a plain "-": a separator stays a separator.
-    (void)uiString(kSeparatorStringId);
 }
 
 QAction* MDIMainForm::menuItem(const QString& name) const
