@@ -38,12 +38,13 @@ LocalStore* noticeStore()
     return db && db->isOpen() ? db.get() : nullptr;
 }
 
-bool isRecorded(LocalStore& db, const Notice& notice)
+// The read mark of a recorded notice; none when the notice is not recorded.
+std::optional<int> recordedState(LocalStore& db, const Notice& notice)
 {
-    const int count = db.countNotices(notice.title, notice.url);
+    const std::optional<int> state = db.noticeState(notice.title, notice.url);
     if (db.lastError() != LocalStoreError::None)
         showError(db.lastErrorNumber());
-    return count > 0;
+    return state;
 }
 
 bool listHasNewNotice(const QList<Notice>& notices)
@@ -52,7 +53,7 @@ bool listHasNewNotice(const QList<Notice>& notices)
     if (!db)
         return false;
     for (const Notice& notice : notices) {
-        if (!isRecorded(*db, notice))
+        if (!recordedState(*db, notice))
             return true;
     }
     return false;
@@ -141,11 +142,12 @@ QList<Notice> prepareNoticeWindow()
         return notices;
     db->markNoticeRead(notices[0].title, notices[0].url);
     for (Notice& notice : notices) {
-        if (!isRecorded(*db, notice)) {
+        const std::optional<int> mark = recordedState(*db, notice);
+        if (!mark) {
             db->addNotice({notice.title, notice.url, 0});
             continue;
         }
-        notice.read = db->noticeState(notice.title, notice.url).value_or(0) != 0;
+        notice.read = *mark != 0;
     }
     return notices;
 }
