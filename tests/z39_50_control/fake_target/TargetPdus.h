@@ -18,7 +18,7 @@
 namespace TargetPdus {
 
 inline constexpr const char* kUsmarcOid = "1.2.840.10003.5.10";
-inline constexpr const char* kCnmarcOid = "1.2.840.10003.5.11";
+inline constexpr const char* kCnmarcOid = "1.2.840.10003.5.1";
 inline constexpr const char* kSutrsOid = "1.2.840.10003.5.101";
 inline constexpr const char* kBib1DiagnosticsOid = "1.2.840.10003.4.1";
 
