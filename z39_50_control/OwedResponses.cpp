@@ -5,7 +5,7 @@ namespace {
 enum Tag {
     InitRequest = 20, InitResponse = 21, SearchRequest = 22, SearchResponse = 23,
     PresentRequest = 24, PresentResponse = 25, DeleteRequest = 26, DeleteResponse = 27,
-    AccessControlRequest = 28, ResourceReportRequest = 33, ResourceReportResponse = 34,
+    AccessControlRequest = 28, AccessControlResponse = 29, ResourceReportRequest = 33, ResourceReportResponse = 34,
     ScanRequest = 35, ScanResponse = 36, SortRequest = 43, SortResponse = 44, Segment = 45,
     ExtendedServicesRequest = 46, ExtendedServicesResponse = 47, Close = 48,
 };
@@ -29,7 +29,9 @@ int OwedResponses::responseTo(int requestTag)
 
 void OwedResponses::requestSent(int requestTag)
 {
-    if (const int response = responseTo(requestTag))
+    if (requestTag == AccessControlResponse)
+        m_challenged = false;
+    else if (const int response = responseTo(requestTag))
         ++m_owed[response];
 }
 
@@ -41,7 +43,11 @@ bool OwedResponses::accept(int pduTag)
     case Segment:
         return m_owed.value(PresentResponse) > 0;
     case AccessControlRequest:
-        return anyOwed();
+        // Challenges come one at a time: the next one only after the answer.
+        if (m_challenged)
+            return false;
+        m_challenged = true;
+        return true;
     default:
         break;
     }
@@ -57,14 +63,8 @@ void OwedResponses::allow(int pduTag)
 {
     if (pduTag == Segment)
         ++m_owed[PresentResponse];
+    else if (pduTag == AccessControlRequest)
+        m_challenged = false;
     else if (pduTag != Close)
         ++m_owed[pduTag];
-}
-
-bool OwedResponses::anyOwed() const
-{
-    for (auto owed = m_owed.cbegin(); owed != m_owed.cend(); ++owed)
-        if (owed.value() > 0)
-            return true;
-    return false;
 }

@@ -16,19 +16,23 @@ public:
     // for no answer (a Close, an access control response).
     static int responseTo(int requestTag);
 
-    // A request of that tag went out.
+    // A PDU of that tag went out (an access control response answers the challenge).
     void requestSent(int requestTag);
     // The target sent a PDU of that tag. True when it may come now: a response that
     // answers an outstanding request (which is then no longer owed), a segment while a
-    // present is outstanding, an access challenge while any request is, or a Close.
+    // present is outstanding, an access challenge while no other one waits for its
+    // answer, or a Close.
     bool accept(int pduTag);
     // Lets one PDU of that tag through as if its request had been sent.
     void allow(int pduTag);
     // The association ended: nothing is owed any more.
-    void clear() { m_owed.clear(); }
+    void clear()
+    {
+        m_owed.clear();
+        m_challenged = false;
+    }
 
 private:
-    bool anyOwed() const;
-
-    QHash<int, int> m_owed;   // response tag -> requests waiting for it
+    QHash<int, int> m_owed;     // response tag -> requests waiting for it
+    bool m_challenged = false;  // an access challenge waits for the origin's answer
 };

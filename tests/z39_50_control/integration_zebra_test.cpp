@@ -245,9 +245,12 @@ TEST_F(ZebraSuite, SortWithSortRegistersOrdersTheSet)
     EXPECT_NE(ascending.first(), ascending.last());
 }
 
-TEST_F(ZebraSuite, ExplainSearchAndSutrsPresent)
+// In a UTF-8 session as in a plain one: the Explain category is no hex term.
+class ZebraExplain : public ZebraSuite, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ZebraExplain, SearchAndSutrsPresent)
 {
-    initOrFail();
+    initOrFail(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(m_control.ExplainSearch(QStringLiteral("E1"), QStringLiteral("DatabaseInfo/1")));
     EXPECT_TRUE(m_control.IsExplain());
     const Event found = await({"OnSearchResponse"});
@@ -263,6 +266,11 @@ TEST_F(ZebraSuite, ExplainSearchAndSutrsPresent)
     hits(QStringLiteral("computer/4"));
     EXPECT_FALSE(m_control.IsExplain());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ZebraExplain, testing::Values("", "utf-8"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? "Utf8" : "Default");
+                         });
 
 TEST_F(ZebraSuite, DeleteOfAResultSetAndOfOneThatIsGone)
 {

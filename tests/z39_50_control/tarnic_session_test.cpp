@@ -272,12 +272,16 @@ QByteArray inClass(QByteArray pdu, quint8 cls)
 
 TEST_F(SessionTest, ResponsesNobodyAskedForEndTheAssociationOnce)
 {
-    struct Case { const char* name; QByteArray unasked; };
+    struct Case { const char* name; QByteArray unasked; QStringList events; };
     const QByteArray segment = C(45, {I(24, 1), C(0, {MarcRecord("s")})}).encode();
+    const QByteArray challenge = C(28, {P(37, "who?")}).encode();
+    const QStringList once{"init", "closed 0 6"};
     const Case cases[] = {
-        {"init", tp::initResponse()},
-        {"search", tp::searchResponse({.resultCount = 7})},
-        {"segment", segment},
+        {"init", tp::initResponse(), once},
+        {"search", tp::searchResponse({.resultCount = 7}), once},
+        {"segment", segment, once},
+        // The first challenge is fair; the next ones come before its answer.
+        {"access", challenge, {"init", "access", "closed 0 6"}},
     };
     for (const Case& c : cases) {
         FakeTarget flooding;
@@ -291,6 +295,7 @@ TEST_F(SessionTest, ResponsesNobodyAskedForEndTheAssociationOnce)
         QObject::connect(&origin, &Tarnic::OnInitResponse, [&] { seen << "init"; });
         QObject::connect(&origin, &Tarnic::OnSearchResponse, [&] { seen << "search"; });
         QObject::connect(&origin, &Tarnic::OnSegmentArrive, [&] { seen << "segment"; });
+        QObject::connect(&origin, &Tarnic::OnAccessRequest, [&] { seen << "access"; });
         QObject::connect(&origin, &Tarnic::OnClosed, [&](int e, int r) {
             seen << QString("closed %1 %2").arg(e).arg(r);
         });
@@ -302,7 +307,7 @@ TEST_F(SessionTest, ResponsesNobodyAskedForEndTheAssociationOnce)
         ASSERT_TRUE(flooding.waitForScript(kWait)) << c.name;
         ASSERT_TRUE(FakeTarget::waitUntil([&] { return !flooding.hasOpenConnection(); }, kWait))
             << c.name;
-        EXPECT_EQ(seen, (QStringList{"init", "closed 0 6"})) << c.name;
+        EXPECT_EQ(seen, c.events) << c.name;
         const BerTree close = parse(flooding.receivedPdus().last());
         EXPECT_EQ(berGetInteger(berFindChild(close.get(), 211)), 6) << c.name;   // protocolError
         EXPECT_EQ(messages.messages.size(), 1) << c.name;
