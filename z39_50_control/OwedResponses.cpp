@@ -59,12 +59,21 @@ bool OwedResponses::accept(int pduTag)
     return true;
 }
 
+bool OwedResponses::isResponse(int pduTag)
+{
+    for (int request : {InitRequest, SearchRequest, PresentRequest, DeleteRequest,
+                        ResourceReportRequest, ScanRequest, SortRequest, ExtendedServicesRequest})
+        if (responseTo(request) == pduTag)
+            return true;
+    return false;
+}
+
 void OwedResponses::allow(int pduTag)
 {
     if (pduTag == Segment)
         ++m_owed[PresentResponse];
     else if (pduTag == AccessControlRequest)
         m_challenged = false;
-    else if (pduTag != Close)
+    else if (isResponse(pduTag))
         ++m_owed[pduTag];
 }
