@@ -14,8 +14,6 @@ namespace {
 namespace tp = TargetPdus;
 
 constexpr char kUtf8Level[] = "1.0.10646.1.0.8";
-constexpr char kMarc21Oid[] = "1.2.840.10003.5.10";
-constexpr char kCnmarcOid[] = "1.2.840.10003.5.1";
 
 const QByteArray kTitleUtf8 = QByteArray("\xe4\xb8\xad\xe6\x96\x87\xe4\xb9\xa6");   // 中文书
 const QByteArray kTitleGbk = QByteArray("\xd6\xd0\xce\xc4\xca\xe9");                // the same in GBK
@@ -63,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The target converted a MARC-8 record for the UTF-8 session and left leader/09
         // blank: it is UTF-8 all the same.
-        CharsetCase{"Utf8SessionBlankLeader", "utf-8", true, kMarc21Oid,
+        CharsetCase{"Utf8SessionBlankLeader", "utf-8", true, tp::kUsmarcOid,
                     tp::isoRecord(' ', "245", kTitleUtf8)},
         // CNMARC is never MARC-8: outside a Unicode session it is GBK.
-        CharsetCase{"CnmarcInGbk", "-", false, kCnmarcOid, tp::isoRecord(' ', "200", kTitleGbk)},
-        CharsetCase{"Marc21Unicode", "-", false, kMarc21Oid, tp::isoRecord('a', "245", kTitleUtf8)}),
+        CharsetCase{"CnmarcInGbk", "-", false, tp::kCnmarcOid, tp::isoRecord(' ', "200", kTitleGbk)},
+        CharsetCase{"Marc21Unicode", "-", false, tp::kUsmarcOid, tp::isoRecord('a', "245", kTitleUtf8)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ZtoolEvents, AWaitKeepsOnlyWhatItWaitsFor)
