@@ -82,7 +82,8 @@ QRect GridView::cellRect(int row, int col) const
 
 bool GridView::mayMoveTo(const QModelIndex& target)
 {
-    if (!target.isValid() || target == currentIndex())
+    // A first cursor placement leaves no cell and is not asked.
+    if (!target.isValid() || !currentIndex().isValid() || target == currentIndex())
         return true;
     bool cancel = false;
     emit beforeRowColChange(row(), col(), m_grid->gridRow(target), m_grid->gridCol(target), cancel);

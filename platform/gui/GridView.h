@@ -7,8 +7,8 @@
 // The cell cursor: row() and col() are grid coordinates, -1 when there is no
 // current cell. Before the user moves the cursor (mouse press, keyboard
 // navigation, Tab) beforeRowColChange is asked; a handler that sets cancel
-// keeps the cursor where it is. Moves made by code (setCurrentCell) are not
-// asked. Every change of the current cell gives leaveCell for the old cell and
+// keeps the cursor where it is. Moves made by code (setCurrentCell), and the
+// first placement of the cursor when there is no current cell, are not asked. Every change of the current cell gives leaveCell for the old cell and
 // then enterCell for the new one. Dragging the mouse does not move the cursor.
 //
 // The view owns a GridModel from the start; setModel with another GridModel

@@ -38,12 +38,13 @@ void KeyedTreeView::setModel(QAbstractItemModel* model)
     m_tree = tree;
     QTreeView::setModel(tree);
     connect(tree, &KeyedTreeModel::expandedChanged, this, &KeyedTreeView::onExpandedChanged);
+    connect(tree, &QAbstractItemModel::modelReset, this, &KeyedTreeView::restoreExpanded);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (m_keyMove)
             if (TreeNode* node = m_tree->nodeOf(current))
                 emit nodeClick(node);
     });
-    applyExpanded(QModelIndex());
+    restoreExpanded();
 }
 
 TreeNode* KeyedTreeView::currentNode() const
@@ -83,10 +84,17 @@ void KeyedTreeView::onExpandedChanged(TreeNode* node, bool expanded)
 void KeyedTreeView::onViewExpanded(const QModelIndex& index, bool expanded)
 {
     TreeNode* node = m_tree->nodeOf(index);
-    if (!node)
+    if (!node || m_restoring)
         return;
     m_tree->setExpanded(node, expanded);
     emit expanded ? nodeExpand(node) : nodeCollapse(node);
+}
+
+void KeyedTreeView::restoreExpanded()
+{
+    m_restoring = true;
+    applyExpanded(QModelIndex());
+    m_restoring = false;
 }
 
 void KeyedTreeView::applyExpanded(const QModelIndex& parent)

@@ -40,10 +40,13 @@ protected:
 private:
     void onExpandedChanged(TreeNode* node, bool expanded);
     void onViewExpanded(const QModelIndex& index, bool expanded);
+    // Shows the model's expanded states again (after a reset), without events.
+    void restoreExpanded();
     void applyExpanded(const QModelIndex& parent);
 
     KeyedTreeModel* m_tree = nullptr;
     bool m_keyMove = false;     // the current node is being moved by a key
+    bool m_restoring = false;
 };
 
 } // namespace platform
