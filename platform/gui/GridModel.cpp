@@ -288,6 +288,26 @@ void GridModel::setCellFont(int row, int col, const QFont& font)
     setCellAttribute(row, col, Qt::FontRole, font);
 }
 
+QIcon GridModel::cellPicture(int row, int col) const
+{
+    return cellAttribute(row, col, Qt::DecorationRole).value<QIcon>();
+}
+
+void GridModel::setCellPicture(int row, int col, const QIcon& picture)
+{
+    setCellAttribute(row, col, Qt::DecorationRole, picture.isNull() ? QVariant() : QVariant(picture));
+}
+
+QString GridModel::cellToolTip(int row, int col) const
+{
+    return cellAttribute(row, col, Qt::ToolTipRole).toString();
+}
+
+void GridModel::setCellToolTip(int row, int col, const QString& tip)
+{
+    setCellAttribute(row, col, Qt::ToolTipRole, tip.isEmpty() ? QVariant() : QVariant(tip));
+}
+
 Qt::Alignment GridModel::cellAlignment(int row, int col) const
 {
     const QVariant own = cellAttribute(row, col, Qt::TextAlignmentRole);
@@ -408,6 +428,8 @@ QVariant GridModel::cellRole(int row, int col, int role) const
         return color.isValid() ? QVariant(QBrush(color.value<QColor>())) : QVariant();
     }
     case Qt::FontRole:
+    case Qt::DecorationRole:
+    case Qt::ToolTipRole:
     case CellDataRole:
         return cellAttribute(row, col, role);
     default:

@@ -24,6 +24,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QStringList>
 
 #include <functional>
@@ -83,6 +84,11 @@ public:
     bool hasCellFont(int row, int col) const;
     QFont cellFont(int row, int col) const;
     void setCellFont(int row, int col, const QFont& font);
+    // A picture shown in the cell beside its text, and the cell's tool tip.
+    QIcon cellPicture(int row, int col) const;
+    void setCellPicture(int row, int col, const QIcon& picture);
+    QString cellToolTip(int row, int col) const;
+    void setCellToolTip(int row, int col, const QString& tip);
     // The cell's alignment, else its column's, else left and vertically centred.
     Qt::Alignment cellAlignment(int row, int col) const;
     void setCellAlignment(int row, int col, Qt::Alignment alignment);

@@ -3,6 +3,8 @@
 
 #include "support/ShellTestEnvironment.h"
 
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
 #include "shell/FormNotify.h"
 #include "shell/LocalStore.h"
 #include "shell/ServerNotices.h"
@@ -10,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QUrl>
 #include <QtTest>
 
@@ -161,8 +162,8 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
     window.openPage = [&opened](const QUrl& url) { opened << url; };
     QVERIFY(window.cmdCancel->isVisibleTo(&window));
     QVERIFY(!window.cmdOK->isVisibleTo(&window));
-    QCOMPARE(window.Grid1->rowCount(), 3);
-    QCOMPARE(window.Grid1->item(1, 2)->text(), QStringLiteral("Web"));
+    QCOMPARE(window.Grid1->grid()->rows(), 3);
+    QCOMPARE(window.Grid1->grid()->text(1, 2), QStringLiteral("Web"));
     emit window.Grid1->cellClicked(1, 1);    // the mark column does nothing
     QVERIFY(opened.isEmpty());
     emit window.Grid1->cellClicked(1, 2);
