@@ -15,8 +15,11 @@ GridView::GridView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    verticalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setMinimumSectionSize(1);
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        header->setMinimumSectionSize(1);
+        header->setSectionsClickable(false);
+        header->viewport()->installEventFilter(this);
+    }
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         emit cellClicked(m_grid->gridRow(index), m_grid->gridCol(index));
     });
@@ -165,6 +168,23 @@ void GridView::keyPressEvent(QKeyEvent* event)
 void GridView::keyboardSearch(const QString&)
 {
     // Typing does not jump to a matching cell: letters belong to the window's key handling.
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (watched == horizontalHeader()->viewport()) {
+            const int section = horizontalHeader()->logicalIndexAt(at);
+            if (section >= 0)
+                emit headingPressed(m_grid->fixedRows() - 1, section + m_grid->fixedCols());
+        } else if (watched == verticalHeader()->viewport()) {
+            const int section = verticalHeader()->logicalIndexAt(at);
+            if (section >= 0)
+                emit headingPressed(section + m_grid->fixedRows(), m_grid->fixedCols() - 1);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void GridView::applyLayout()

@@ -9,7 +9,9 @@
 // navigation, Tab) beforeRowColChange is asked; a handler that sets cancel
 // keeps the cursor where it is. Moves made by code (setCurrentCell), and the
 // first placement of the cursor when there is no current cell, are not asked. Every change of the current cell gives leaveCell for the old cell and
-// then enterCell for the new one. Dragging the mouse does not move the cursor.
+// then enterCell for the new one. Dragging the mouse does not move the cursor,
+// and neither does a press on a heading: fixed cells are never current; the
+// press is given as headingPressed with its grid row and column.
 //
 // The view owns a GridModel from the start; setModel with another GridModel
 // replaces it (ownership stays with the caller).
@@ -44,6 +46,9 @@ signals:
     void enterCell(int row, int col);
     void cellClicked(int row, int col);
     void cellDoubleClicked(int row, int col);
+    // A mouse press on a fixed cell: the last fixed row for the column headings,
+    // the last fixed column for the row headings.
+    void headingPressed(int row, int col);
     // Before the grid handles a key; a handler that sets swallow keeps it from the grid.
     void keyDown(int key, Qt::KeyboardModifiers modifiers, bool& swallow);
 
@@ -55,6 +60,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool mayMoveTo(const QModelIndex& target);

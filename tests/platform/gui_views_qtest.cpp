@@ -26,6 +26,7 @@ private slots:
     void keysPassOverHiddenRowsAndColumns();
     void swallowedKeysDoNotMoveTheCursor();
     void layoutFollowsTheModel();
+    void headingPressDoesNotMoveTheCursor();
     void treeNodeClickByMouseAndKey();
     void treeExpandAndCollapse();
     void treeSpaceTicksByTheRule();
@@ -191,6 +192,23 @@ void GuiViewsTest::layoutFollowsTheModel()
     grid->setFixedRows(0);
     QVERIFY(!m_grid->horizontalHeader()->isVisible());
     QVERIFY(m_grid->isColumnHidden(1));         // a reset keeps the columns' settings
+}
+
+void GuiViewsTest::headingPressDoesNotMoveTheCursor()
+{
+    QList<std::pair<int, int>> pressed;
+    connect(m_grid.get(), &GridView::headingPressed, this, [&pressed](int row, int col) { pressed.append({row, col}); });
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);   // rows may be picked whole
+    QHeaderView* columns = m_grid->horizontalHeader();
+    QHeaderView* rows = m_grid->verticalHeader();
+    QTest::mouseClick(columns->viewport(), Qt::LeftButton, {},
+                      QPoint(columns->sectionViewportPosition(2) + columns->sectionSize(2) / 2, columns->height() / 2));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      QPoint(rows->width() / 2, rows->sectionViewportPosition(1) + rows->sectionSize(1) / 2));
+    QCOMPARE(pressed, (QList<std::pair<int, int>>{{0, 3}, {2, 0}}));
+    QCOMPARE(m_grid->row(), 1);
+    QCOMPARE(m_grid->col(), 1);
+    QVERIFY(m_log.isEmpty());
 }
 
 // A tree of a root with hosts a (database a1) and b.
