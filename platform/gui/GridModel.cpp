@@ -3,12 +3,24 @@
 #include <QBrush>
 
 #include <algorithm>
+#include <numeric>
 
 namespace platform {
 
 namespace {
 
 constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+int compareGeneric(const QString& a, const QString& b)
+{
+    bool aIsNumber = false;
+    bool bIsNumber = false;
+    const double x = a.toDouble(&aIsNumber);
+    const double y = b.toDouble(&bIsNumber);
+    if (aIsNumber && bIsNumber)
+        return x < y ? -1 : (x > y ? 1 : 0);
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -195,6 +207,50 @@ void GridModel::clearCells()
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+void GridModel::sortRows(int firstCol, int lastCol)
+{
+    lastCol = std::min(std::max(lastCol, firstCol), m_colCount - 1);
+    if (firstCol < 0 || firstCol > lastCol || m_rowCount - m_fixedRows < 2)
+        return;
+    std::vector<int> order(static_cast<size_t>(m_rowCount - m_fixedRows));
+    std::iota(order.begin(), order.end(), m_fixedRows);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int col = firstCol; col <= lastCol; ++col) {
+            if (const int c = compareGeneric(text(a, col), text(b, col)); c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    permuteRows(order);
+}
+
+// Puts the scrolling row order[i] at position fixedRows() + i; views keep
+// their current cell and selection on the rows they were on.
+void GridModel::permuteRows(const std::vector<int>& order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(static_cast<size_t>(m_rowCount));
+    for (size_t i = 0; i < order.size(); ++i)
+        newRow[size_t(order[i])] = m_fixedRows + int(i);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& index : before)
+        after << cellIndex(newRow[size_t(gridRow(index))], gridCol(index));
+    changePersistentIndexList(before, after);
+
+    QList<QString> texts = m_texts;
+    std::vector<RowInfo> rows(static_cast<size_t>(m_rowCount));
+    for (int row = 0; row < m_rowCount; ++row) {
+        const int from = row < m_fixedRows ? row : order[size_t(row - m_fixedRows)];
+        for (int col = 0; col < m_colCount; ++col)
+            texts[qsizetype(row) * m_colCount + col] = std::move(m_texts[qsizetype(from) * m_colCount + col]);
+        rows[size_t(row)] = std::move(m_rows[size_t(from)]);
+    }
+    m_texts = std::move(texts);
+    m_rows = std::move(rows);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QVariant GridModel::rowData(int row) const

@@ -68,6 +68,11 @@ public:
     void removeGridRows(int row, int count = 1);
     // Empties every cell's text and attributes; counts, row and column settings stay.
     void clearCells();
+    // Orders the scrolling rows, with everything they hold, by the columns from
+    // firstCol to lastCol (one column when lastCol is before firstCol), ascending
+    // and stable: two texts that both read as numbers compare as numbers, others
+    // as text without regard to letter case.
+    void sortRows(int firstCol, int lastCol = -1);
 
     QVariant rowData(int row) const;
     void setRowData(int row, const QVariant& data);
@@ -154,6 +159,7 @@ private:
     QVariant fixedRowsHeader(int col, int role) const;
     QVariant fixedColsHeader(int row, int role) const;
     void resizeRows(int rows);
+    void permuteRows(const std::vector<int>& order);
     void resetLayout(const std::function<void()>& change);
 
     int m_rowCount = 0;

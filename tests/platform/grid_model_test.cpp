@@ -223,3 +223,26 @@ TEST_F(GridModelTest, HeightsAndWidthsInTwipsWithZeroHiding)
     EXPECT_EQ(widthChanges, (QList<int>{0, 0}));
     EXPECT_EQ(grid.rowHeight(9), 0);            // no such row
 }
+
+TEST_F(GridModelTest, SortOrdersScrollingRowsWithTheirContents)
+{
+    grid.setFixedRows(1);
+    grid.setRows(7);
+    const QStringList keys{"10", "9", "b", "A", "9", ""};
+    const QStringList ties{"x", "2", "y", "z", "1", "w"};
+    for (int i = 0; i < keys.size(); ++i) {
+        grid.setText(i + 1, 1, keys[i]);
+        grid.setText(i + 1, 2, ties[i]);
+        grid.setRowData(i + 1, i);
+    }
+    grid.setCellBackColor(1, 0, Qt::red);       // goes with the row holding "10"
+    const QPersistentModelIndex held = grid.cellIndex(3, 2);    // the row holding "b"
+    grid.sortRows(1, 2);
+    EXPECT_EQ(column(1), (QStringList{"0,1", "", "9", "9", "10", "A", "b"}));
+    EXPECT_EQ(column(2), (QStringList{"0,2", "w", "1", "2", "x", "z", "y"}));
+    EXPECT_EQ(grid.rowData(4), 0);
+    EXPECT_EQ(grid.cellBackColor(4, 0), QColor(Qt::red));
+    EXPECT_EQ(grid.gridRow(held), 6);
+    grid.sortRows(2);                           // one key column; equal keys keep their order
+    EXPECT_EQ(column(2), (QStringList{"0,2", "1", "2", "w", "x", "y", "z"}));
+}

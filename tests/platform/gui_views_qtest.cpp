@@ -189,6 +189,18 @@ void GuiViewsTest::layoutFollowsTheModel()
     QVERIFY(!m_grid->isRowHidden(2));
     grid->setRowHeight(4, -1);
     QVERIFY(!m_grid->isRowHidden(3));
+    // Rows 1..6 now hold 1 (tall), 2, new, 3 (hidden again), 4, 5; sorting them
+    // backwards moves the hidden row and the tall one with their contents.
+    grid->setRowHeight(4, 0);
+    const QStringList keys{"6", "5", "4", "3", "2", "1"};
+    for (int row = 1; row <= 6; ++row)
+        grid->setText(row, 3, keys[row - 1]);
+    grid->sortRows(3);
+    QCOMPARE(grid->text(3, 0), QStringLiteral("3,0"));
+    for (int section = 0; section < 6; ++section)
+        QCOMPARE(m_grid->isRowHidden(section), section == 2);
+    QCOMPARE(m_grid->rowHeight(5), twipsToPixels(560));     // grid row 1 went last
+    QCOMPARE(m_grid->rowHeight(0), twipsToPixels(GridModel::kDefaultRowHeight));
     grid->setFixedRows(0);
     QVERIFY(!m_grid->horizontalHeader()->isVisible());
     QVERIFY(m_grid->isColumnHidden(1));         // a reset keeps the columns' settings
