@@ -1,7 +1,8 @@
 // How fast a large result list fills and pages: 10,000 rows of 10 columns
 // written through the grid model's API (one cell at a time and one row at a
-// time, with and without a view attached), and the data() calls a view makes to
-// paint one visible page.
+// time, with and without a view attached), the data() calls a view makes to
+// paint one visible page, and a page scrolled and painted; beside them the same
+// fill into a table of one item object per cell.
 
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTableWidget>
 
 using platform::GridModel;
 
@@ -91,6 +93,20 @@ void BM_FillByCellWithView(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillByCellWithView)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same cells as one item object each.
+void BM_ItemTableFill(benchmark::State& state)
+{
+    const QList<QString>& texts = cellTexts();
+    for (auto _ : state) {
+        QTableWidget table(kRows + 1, kCols);
+        for (int row = 0; row <= kRows; ++row)
+            for (int col = 0; col < kCols; ++col)
+                table.setItem(row, col, new QTableWidgetItem(texts[row * kCols + col]));
+        benchmark::DoNotOptimize(table.rowCount());
+    }
+}
+BENCHMARK(BM_ItemTableFill)->Unit(benchmark::kMillisecond);
 
 // What painting one page asks of the model: every role a delegate reads.
 void BM_VisiblePageData(benchmark::State& state)
