@@ -164,13 +164,21 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
     QVERIFY(!window.cmdOK->isVisibleTo(&window));
     QCOMPARE(window.Grid1->grid()->rows(), 3);
     QCOMPARE(window.Grid1->grid()->text(1, 2), QStringLiteral("Web"));
-    emit window.Grid1->cellClicked(1, 1);    // the mark column does nothing
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto click = [&window](int row, int col) {
+        QTest::mouseClick(window.Grid1->viewport(), Qt::LeftButton, {}, window.Grid1->cellRect(row, col).center());
+    };
+    click(1, 1);    // the mark column does nothing
     QVERIFY(opened.isEmpty());
-    emit window.Grid1->cellClicked(1, 2);
-    emit window.Grid1->cellClicked(2, 2);
+    QCOMPARE(window.Grid1->grid()->cellToolTip(1, 1), QStringLiteral("未读"));
+    click(1, 2);
+    click(2, 2);
     QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://x/2"))});
     QCOMPARE(shellState().localDb->noticeState(QStringLiteral("Web"), QStringLiteral("https://x/2")), 1);
     QCOMPARE(shellState().localDb->noticeState(QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")), 1);
+    QCOMPARE(window.Grid1->grid()->cellToolTip(1, 1), QStringLiteral("已读"));
+    QCOMPARE(window.Grid1->row(), 2);
 }
 
 void ServerNoticesTest::okWritesTheOptOutOnlyWhenTicked()
