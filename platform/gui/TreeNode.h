@@ -26,6 +26,14 @@ public:
 
     // The parent node; nullptr for a top-level node.
     TreeNode* parent() const { return m_parent && m_parent->m_parent ? m_parent : nullptr; }
+    // The top-level node above this one (the node itself at the top level).
+    const TreeNode* root() const
+    {
+        const TreeNode* node = this;
+        while (node->parent())
+            node = node->parent();
+        return node;
+    }
     int childCount() const { return int(m_children.size()); }
     TreeNode* child(int i) const
     {

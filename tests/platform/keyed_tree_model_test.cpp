@@ -76,6 +76,8 @@ TEST_F(KeyedTreeModelTest, TopLevelNodesAndParents)
     EXPECT_EQ(keysUnder(tree, nullptr), (QStringList{"1", "2"}));
     EXPECT_EQ(first->parent(), nullptr);
     EXPECT_EQ(child->parent(), first);
+    EXPECT_EQ(child->root(), first);
+    EXPECT_EQ(second->root(), second);
     EXPECT_EQ(first->next(), second);
     EXPECT_EQ(second->previous(), first);
     EXPECT_EQ(second->next(), nullptr);
