@@ -263,6 +263,12 @@ void GuiViewsTest::treeExpandAndCollapse()
     m_tree->setCurrentNode(tree->find("r"));
     m_tree->setFocus();
     m_log.clear();
+    bool swallow = true;
+    connect(m_tree.get(), &KeyedTreeView::keyDown, this,
+            [&swallow](int key, Qt::KeyboardModifiers, bool& eaten) { eaten = swallow && key == Qt::Key_Right; });
+    QTest::keyClick(m_tree.get(), Qt::Key_Right);
+    QVERIFY(m_log.isEmpty());                   // a swallowed key does not reach the tree
+    swallow = false;
     QTest::keyClick(m_tree.get(), Qt::Key_Right);
     QCOMPARE(m_log, QStringList{"expand r"});
     QVERIFY(tree->find("r")->expanded());
