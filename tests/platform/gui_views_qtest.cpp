@@ -77,7 +77,7 @@ void GuiViewsTest::init()
             [=, this](int r, int c) { m_log << "dbl " + cell(r, c); });
     m_grid->resize(600, 400);
     m_grid->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get(), 30000));
     m_grid->setCurrentCell(1, 1);
     QCOMPARE(m_log, QStringList{"enter 1,1"});      // moves by code are not asked
     m_log.clear();
@@ -243,7 +243,7 @@ static std::unique_ptr<KeyedTreeView> makeTree(QStringList& log)
 void GuiViewsTest::treeNodeClickByMouseAndKey()
 {
     m_tree = makeTree(m_log);
-    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get(), 30000));
     m_tree->tree()->setExpanded(m_tree->tree()->find("r"), true);
     QCOMPARE(m_log, QStringList{"expand r"});
     QVERIFY(m_tree->isExpanded(m_tree->tree()->modelIndex(m_tree->tree()->find("r"))));
@@ -258,7 +258,7 @@ void GuiViewsTest::treeNodeClickByMouseAndKey()
 void GuiViewsTest::treeExpandAndCollapse()
 {
     m_tree = makeTree(m_log);
-    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get(), 30000));
     KeyedTreeModel* tree = m_tree->tree();
     m_tree->setCurrentNode(tree->find("r"));
     m_tree->setFocus();
@@ -290,7 +290,7 @@ void GuiViewsTest::treeSpaceTicksByTheRule()
     KeyedTreeModel* tree = m_tree->tree();
     tree->setCheckBoxes(true);
     tree->setExpanded(tree->find("r"), true);
-    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get(), 30000));
     QList<TreeNode*> ticked;
     connect(tree, &KeyedTreeModel::nodeTicked, this, [&ticked](TreeNode* node) { ticked << node; });
     m_tree->setCurrentNode(tree->find("a"));

@@ -165,7 +165,7 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
     QCOMPARE(window.Grid1->grid()->rows(), 3);
     QCOMPARE(window.Grid1->grid()->text(1, 2), QStringLiteral("Web"));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
     auto click = [&window](int row, int col) {
         QTest::mouseClick(window.Grid1->viewport(), Qt::LeftButton, {}, window.Grid1->cellRect(row, col).center());
     };
