@@ -125,15 +125,23 @@ LocalStoreError LocalStoreConnection::classify(const QSqlError& e)
 {
     if (!e.isValid())
         return LocalStoreError::None;
-    const QString code = e.nativeErrorCode();
+    // SQLite's primary result codes (an extended code keeps its primary one in the low byte).
+    constexpr int kCorrupt = 11;
+    constexpr int kCannotOpen = 14;
+    constexpr int kNotADatabase = 26;
+    const int code = e.nativeErrorCode().toInt() & 0xff;
     const QString msg = e.databaseText().toLower();
-    if (code == QLatin1String("26") || msg.contains(QLatin1String("not a database")))
+    if (code == kNotADatabase || code == kCorrupt || code == kCannotOpen
+        || msg.contains(QLatin1String("not a database")))
         return LocalStoreError::NotADatabase;
     if (msg.contains(QLatin1String("no such table")))
         return LocalStoreError::MissingTable;
     if (msg.contains(QLatin1String("unique constraint")))
         return LocalStoreError::DuplicateKey;
-    if (e.type() == QSqlError::ConnectionError)
+    // Qt reports every failed step of a statement as a connection error, a
+    // refused value included; only a connection that failed without a code of
+    // its own is taken as no database.
+    if (e.type() == QSqlError::ConnectionError && e.nativeErrorCode().isEmpty())
         return LocalStoreError::NotADatabase;
     return LocalStoreError::Failed;
 }

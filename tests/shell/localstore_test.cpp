@@ -145,6 +145,13 @@ TEST(LocalStoreOpen, ReportsEachKindOfBadFile)
     EXPECT_EQ(store.lastErrorNumber(), 3024);
     EXPECT_FALSE(QFile::exists(dir.filePath(LocalStore::kFileName))) << "opening never creates the file";
 
+    QFile empty(dir.filePath(LocalStore::kFileName));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_FALSE(store.open(dir.path()));
+    EXPECT_EQ(store.lastError(), LocalStoreError::MissingFile) << "a file without tables was never created";
+    EXPECT_EQ(store.lastErrorNumber(), 3024);
+
     QFile garbage(dir.filePath(LocalStore::kFileName));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray("Standard Jet DB\0\0\0 this is no SQLite file at all", 48).repeated(100));
@@ -166,6 +173,60 @@ void runBeside(const QString& file, const QString& sql)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("side"));
+}
+
+// What may stand where the store belongs, and whether a first start may
+// create the store over it: only when nothing would be lost.
+TEST(LocalStoreCreate, ReplacesOnlyAFileWithoutTables)
+{
+    enum class Content { Nothing, ZeroLength, NoTables, NotADatabase, StoreWithoutATable, Folder };
+    struct Case { const char* name; Content content; bool created; };
+    const Case cases[] = {
+        {"no file", Content::Nothing, false},
+        {"zero-length file", Content::ZeroLength, false},
+        {"database without tables", Content::NoTables, false},
+        {"file of another program", Content::NotADatabase, true},
+        {"store that lost a table", Content::StoreWithoutATable, true},
+        {"folder of that name", Content::Folder, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(LocalStore::kFileName);
+        const QByteArray foreign("Standard Jet DB, not ours");
+        switch (c.content) {
+        case Content::Nothing: break;
+        case Content::ZeroLength: QFile(file).open(QIODevice::WriteOnly); break;
+        case Content::NoTables: runBeside(file, QStringLiteral("PRAGMA user_version = 7")); break;
+        case Content::NotADatabase: {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(foreign);
+            break;
+        }
+        case Content::StoreWithoutATable:
+            ASSERT_TRUE(LocalStore::createDatabase(file));
+            runBeside(file, QStringLiteral("DROP TABLE table_stat"));
+            break;
+        case Content::Folder: ASSERT_TRUE(QDir(dir.path()).mkdir(LocalStore::kFileName)); break;
+        }
+        EXPECT_EQ(LocalStore::isCreated(file), c.created);
+        LocalStoreError error = LocalStoreError::None;
+        EXPECT_EQ(LocalStore::createDatabase(file, &error), !c.created);
+        LocalStore store(QStringLiteral("localstore-create"));
+        if (!c.created) {
+            EXPECT_TRUE(store.open(dir.path())) << store.lastErrorText().toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{LocalStore::kFileName}) << "no scratch file is left";
+        } else if (c.content == Content::NotADatabase) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), foreign) << "left as it was";
+        } else if (c.content == Content::StoreWithoutATable) {
+            EXPECT_FALSE(store.open(dir.path()));
+            EXPECT_EQ(store.lastError(), LocalStoreError::MissingTable) << "not replaced";
+        }
+    }
 }
 
 TEST(LocalStoreOpen, AMissingTableIsReportedAndReopenFindsItRestored)
@@ -453,6 +514,26 @@ TEST_F(LocalStoreTest, AFailingChangeLeavesNothingHalfDone)
     ASSERT_TRUE(store.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
                                     QStringLiteral("20240202"), QStringLiteral("11:00:00")}));
     EXPECT_EQ(store.searchHistory().rows().size(), 1) << "one row per search, with its latest date";
+}
+
+TEST_F(LocalStoreTest, ATransactionAcrossTablesIsAllOrNothing)
+{
+    MarcRow row;
+    row.editid = QStringLiteral("1");
+    row.marctype = QStringLiteral("cnmarc");
+    auto downloadWithStatus = [&](const QString& status) {
+        return store.transaction([&] {
+            return store.records().insert(row) != 0
+                && store.statistics().add(QStringLiteral("c1"), status, QStringLiteral("s"), QString());
+        });
+    };
+    EXPECT_FALSE(downloadWithStatus(QStringLiteral("sideways")));
+    EXPECT_EQ(store.lastError(), LocalStoreError::Failed) << "a refused value, not a broken file";
+    EXPECT_TRUE(store.records().rows().isEmpty()) << "the record went with the failed statistic";
+
+    EXPECT_TRUE(downloadWithStatus(QStringLiteral("down")));
+    EXPECT_EQ(store.records().rows().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("table_stat")), 1);
 }
 
 TEST_F(LocalStoreTest, NoticesMatchTheAddressOnlyWhenGiven)
