@@ -102,10 +102,8 @@ void LocalStore::setCreationStepHook(std::function<void(int step)> hook)
 bool LocalStore::isCreated(const QString& filePath)
 {
     const QFileInfo info(filePath);
-    if (!info.exists())
-        return false;
     if (!info.isFile())
-        return true;
+        return false;
     return tableCount(info.absoluteFilePath()).value_or(1) > 0;
 }
 
@@ -122,6 +120,8 @@ bool LocalStore::createDatabase(const QString& filePath, LocalStoreError* error,
     const QFileInfo info(filePath);
     if (!info.absoluteDir().exists())
         return report(LocalStoreError::BadPath, QStringLiteral("no folder ") + info.absolutePath());
+    if (info.exists() && !info.isFile())
+        return report(LocalStoreError::NotADatabase, QStringLiteral("not a file: ") + filePath);
     if (isCreated(filePath))
         return report(LocalStoreError::Failed, QStringLiteral("file exists: ") + filePath);
 

@@ -39,12 +39,12 @@ public:
     // when the user data folder has none). The tables are made in a scratch
     // file beside it that is renamed into place only when complete, so that a
     // creation cut short leaves no file, never a broken one. Refuses a file
-    // that is already created (see isCreated).
+    // that is already created (see isCreated) and anything that is no file.
     static bool createDatabase(const QString& filePath, LocalStoreError* error = nullptr,
                                QString* errorText = nullptr);
-    // False when the file is missing or holds no table at all (a zero-length
+    // False when there is no such file or it holds no table at all (a zero-length
     // file, or the leftover of a creation that an earlier build had cut short);
-    // such a file is taken as not yet created. Anything else counts as created
+    // such a file is taken as not yet created. Any other file counts as created
     // and is never replaced; open() reports what is wrong with it.
     static bool isCreated(const QString& filePath);
     // Called after each write of a creation with its number from 1, so that a

@@ -180,14 +180,14 @@ void runBeside(const QString& file, const QString& sql)
 TEST(LocalStoreCreate, ReplacesOnlyAFileWithoutTables)
 {
     enum class Content { Nothing, ZeroLength, NoTables, NotADatabase, StoreWithoutATable, Folder };
-    struct Case { const char* name; Content content; bool created; };
+    struct Case { const char* name; Content content; bool created; bool creatable; };
     const Case cases[] = {
-        {"no file", Content::Nothing, false},
-        {"zero-length file", Content::ZeroLength, false},
-        {"database without tables", Content::NoTables, false},
-        {"file of another program", Content::NotADatabase, true},
-        {"store that lost a table", Content::StoreWithoutATable, true},
-        {"folder of that name", Content::Folder, true},
+        {"no file", Content::Nothing, false, true},
+        {"zero-length file", Content::ZeroLength, false, true},
+        {"database without tables", Content::NoTables, false, true},
+        {"file of another program", Content::NotADatabase, true, false},
+        {"store that lost a table", Content::StoreWithoutATable, true, false},
+        {"folder of that name", Content::Folder, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,9 +212,9 @@ TEST(LocalStoreCreate, ReplacesOnlyAFileWithoutTables)
         }
         EXPECT_EQ(LocalStore::isCreated(file), c.created);
         LocalStoreError error = LocalStoreError::None;
-        EXPECT_EQ(LocalStore::createDatabase(file, &error), !c.created);
+        EXPECT_EQ(LocalStore::createDatabase(file, &error), c.creatable);
         LocalStore store(QStringLiteral("localstore-create"));
-        if (!c.created) {
+        if (c.creatable) {
             EXPECT_TRUE(store.open(dir.path())) << store.lastErrorText().toStdString();
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                       QStringList{LocalStore::kFileName}) << "no scratch file is left";
