@@ -110,6 +110,54 @@ TEST_F(MarcdumpOracle, SameRecordsAsYaz)
     }
 }
 
+// Marks the MARC-8 table does not compose with their letter: both readers must
+// give the same text once it is put in canonical composed form. (yaz writes the
+// ligature halves as one double mark and drops a mark without a letter after
+// it, so those cases are left to the unit test.)
+TEST_F(MarcdumpOracle, Marc8MarksAsYaz)
+{
+    const QList<QByteArray> texts = {
+        "\xe8q", "\xf6x\xf6y", "\xe2\xe2" "a", "\xf2\xe3" "a", "p\xe8q", "\xe8\xb5",
+        "\xe2\x1bga\x1bs", "\xe5 ", "\xe8o\xe4n\xf0" "c", "\xe2" "B", "\xe2\xe4" "B",
+    };
+    QByteArray directory, data;
+    for (const QByteArray& text : texts) {
+        const QByteArray field = "  \x1f" "a" + text + "\x1e";
+        directory += "500" + QByteArray::number(field.size()).rightJustified(4, '0')
+            + QByteArray::number(data.size()).rightJustified(5, '0');
+        data += field;
+    }
+    const int base = 24 + int(directory.size()) + 1;
+    const QByteArray record = QByteArray::number(base + data.size() + 1).rightJustified(5, '0')
+        + "nam  22" + QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory
+        + "\x1e" + data + "\x1d";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("marks.mrc"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(record);
+    out.close();
+
+    const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), {path});
+    const ProcessResult yaz = run(m_yaz, {"-f", "MARC-8", "-t", "UTF-8", path});
+    ASSERT_FALSE(ours.crashed);
+    ASSERT_FALSE(yaz.crashed);
+    auto fields = [](const QByteArray& output) {
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("500")))
+                lines << line.normalized(QString::NormalizationForm_C);
+        return lines;
+    };
+    const QStringList ourFields = fields(ours.out);
+    const QStringList yazFields = fields(yaz.out);
+    ASSERT_EQ(ourFields.size(), texts.size());
+    ASSERT_EQ(yazFields.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(ourFields.at(i).toStdString(), yazFields.at(i).toStdString()) << "case " << i;
+}
+
 TEST_F(MarcdumpOracle, DamagedFilesGiveMessagesNotCrashes)
 {
     QFile sample(kData + QStringLiteral("/sample-utf8.mrc"));
