@@ -1,6 +1,7 @@
 #include "record/Iso2709FileReader.h"
 
 #include "record/RecordCharset.h"
+#include "record/Iso2709Format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr qsizetype kChunk = 1 << 18;
-constexpr char kRecordTerminator = 0x1D;
 
 int lengthIn(const char* digits, int count, int width)
 {
@@ -65,7 +65,7 @@ bool Iso2709FileReader::fill(qsizetype wanted)
 qsizetype Iso2709FileReader::findTerminator(qsizetype from) const
 {
     for (qsizetype i = m_pos + from; i < m_buffer.size(); i += 1) {
-        if (m_buffer.at(i) != kRecordTerminator)
+        if (m_buffer.at(i) != iso2709::kRecordTerminator)
             continue;
         if (m_width == 1)
             return i + 1 - m_pos;
@@ -93,7 +93,7 @@ bool Iso2709FileReader::next(QByteArray* record, QString* problem)
         if (!fill(1))
             return false;
         const char c = m_buffer.at(m_pos);
-        if (c != '\n' && c != '\r' && c != kRecordTerminator && c != 0)
+        if (c != '\n' && c != '\r' && c != iso2709::kRecordTerminator && c != 0)
             break;
         ++m_pos;
     }
@@ -101,7 +101,7 @@ bool Iso2709FileReader::next(QByteArray* record, QString* problem)
     const int length = fill(5 * w) ? lengthIn(m_buffer.constData() + m_pos, 5, w) : -1;
     if (length >= 24 * w && fill(length)) {
         const char last = m_buffer.at(m_pos + length - w);
-        if (last == kRecordTerminator) {
+        if (last == iso2709::kRecordTerminator) {
             take(length, record);
             return true;
         }

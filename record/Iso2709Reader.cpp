@@ -5,6 +5,8 @@
 #include "record/RecordTextBuffer.h"
 #include "record/SharedText.h"
 #include "record/TagRules.h"
+#include "record/Iso2709Format.h"
+#include "platform/core/CharsetNames.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/ShellHooks.h"
 #include "platform/core/VbRuntime.h"
@@ -20,9 +22,9 @@ namespace {
 
 const QString kOrg = QStringLiteral("org");
 const QString kNothing = QStringLiteral("nothing");
-constexpr char16_t kFieldTerminator = 0x1E;
-constexpr char16_t kDelimiter = 0x1F;
-constexpr char16_t kRecordTerminator = 0x1D;
+using iso2709::kFieldTerminator;
+using iso2709::kRecordTerminator;
+constexpr char16_t kDelimiter = iso2709::kSubfieldDelimiter;
 
 // A number of the leader or directory; blanks around the digits are tolerated,
 // anything else gives -1.
@@ -163,14 +165,14 @@ void Reader::read()
     const QStringView dir = headerText(24 * w, base - 25 * w, storage);
 
     RecordCharset fieldSet = m_charset;
-    if (m_usmarc && m_charsetName == QLatin1String("utf-8")
+    if (m_usmarc && m_charsetName == platform::charsets::kUtf8
         && leader.size() > 4 && leader.at(4) == QLatin1Char(' '))
         fieldSet = RecordCharset::marc8();
 
     if (fieldSet.kind() == RecordCharset::Utf8)
         m_text.emplace(std::max<qsizetype>(0, m_bytes.size() - base) + entries + 1);
 
-    initRecord(m_record, m_format, 31, 1, m_constraintflag);
+    initRecord(m_record, m_format, kDelimiter, 1, m_constraintflag);
     m_record.reserve(entries + 1);
     m_record.setArena(std::make_shared<RecordArena>(RecordArena::estimateFor(entries)));
     m_record.append(QStringLiteral("000"), QString(), leader, m_format, kNothing);

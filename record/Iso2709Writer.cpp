@@ -3,6 +3,7 @@
 #include "record/Iso2709Reader.h"
 #include "record/RecordCharset.h"
 #include "record/TagRules.h"
+#include "record/Iso2709Format.h"
 #include "platform/core/VbRuntime.h"
 
 #include <algorithm>
@@ -10,11 +11,11 @@
 
 namespace {
 
-constexpr char16_t kFieldTerminator = 0x1E;
-constexpr char16_t kDelimiter = 0x1F;
-constexpr char16_t kRecordTerminator = 0x1D;
-constexpr int kMaxFieldLength = 9999;
-constexpr int kMaxRecordLength = 99999;
+using iso2709::kFieldTerminator;
+using iso2709::kMaxFieldLength;
+using iso2709::kMaxRecordLength;
+using iso2709::kRecordTerminator;
+constexpr char16_t kDelimiter = iso2709::kSubfieldDelimiter;
 
 // Appends value with width digits (values here are never negative and fit).
 void appendZeroPadded(QString& text, int value, int width)

@@ -2,6 +2,7 @@
 
 #include "record/Iso2709Reader.h"
 #include "record/RecordCharset.h"
+#include "record/Iso2709Format.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void appendSplitSubfields(QString& out, QStringView parts, QChar separator)
 // shows such a value the way its bytes are laid out.
 bool appendDelimitedValue(QString& out, const QString& value)
 {
-    constexpr char16_t delimiter = 0x1F;
+    constexpr char16_t delimiter = iso2709::kSubfieldDelimiter;
     if (value.size() < 3 || value.at(2) != QChar(delimiter))
         return false;
     out += QStringView(value).left(2);

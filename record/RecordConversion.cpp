@@ -3,6 +3,7 @@
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordLookup.h"
+#include "platform/core/CharsetNames.h"
 #include "platform/core/SettingsStore.h"
 
 namespace {
@@ -13,8 +14,8 @@ const QString kNothing = QStringLiteral("nothing");
 
 bool marksUnicode(const QString& charset)
 {
-    return charset == QLatin1String("unicode") || charset == QLatin1String("utf-8")
-        || charset == QLatin1String("ucs-2") || charset == QLatin1String("GBK");
+    using namespace platform::charsets;
+    return charset == kUnicode || charset == kUtf8 || charset == kUcs2 || charset == kGbk;
 }
 
 } // namespace

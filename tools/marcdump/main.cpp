@@ -10,6 +10,7 @@
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 #include "record/MarcLines.h"
+#include "platform/core/CharsetNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +23,7 @@ namespace {
 
 struct Options
 {
-    QString charset = QStringLiteral("utf-8");
+    QString charset = platform::charsets::kUtf8;
     QString format = QStringLiteral("usmarc");
     bool print = true;
     QStringList files;
