@@ -1,9 +1,9 @@
 #include "record/Iso2709Writer.h"
 
+#include "record/Iso2709Format.h"
 #include "record/Iso2709Reader.h"
 #include "record/RecordCharset.h"
 #include "record/TagRules.h"
-#include "record/Iso2709Format.h"
 #include "platform/core/VbRuntime.h"
 
 #include <algorithm>
@@ -150,8 +150,8 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
 
 } // namespace
 
-QByteArray writeIso2709Quietly(const QString& charset, const QString& format,
-                               const colfield& record, int* errorNumber)
+QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
+                        int* errorNumber)
 {
     if (errorNumber)
         *errorNumber = 0;
@@ -165,13 +165,4 @@ QByteArray writeIso2709Quietly(const QString& charset, const QString& format,
             *errorNumber = vb::OutOfMemory;
     }
     return QByteArray();
-}
-
-QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record)
-{
-    int errorNumber = 0;
-    QByteArray bytes = writeIso2709Quietly(charset, format, record, &errorNumber);
-    if (errorNumber != 0)
-        reportRecordError(errorNumber);
-    return bytes;
 }

@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
     Iso2709ReadStatus status;
-    const ColfieldPtr record = readIso2709(charset, format, false, false, bytes, &status);
+    const ColfieldPtr record = readIso2709(charset, format, false, bytes, &status);
     if (!record)
         __builtin_trap();
     marcLines(bytes, charset, nullptr, format);
     if (charset != QLatin1String("unicode(utf-8)")) {
-        const QByteArray written = writeIso2709Quietly(charset, format, *record);
+        const QByteArray written = writeIso2709(charset, format, *record);
         if (!written.isEmpty())
-            readIso2709(charset, format, false, false, written);
+            readIso2709(charset, format, false, written);
     }
     return 0;
 }

@@ -27,7 +27,6 @@ ShellTestEnvironment::ShellTestEnvironment()
     resetShellState();
     setUiLanguage(2052);
     registerShellStrings();
-    installShellServices();
 }
 
 ShellTestEnvironment::~ShellTestEnvironment()
