@@ -200,3 +200,49 @@ TEST_F(MarcdumpOracle, DamagedFilesGiveMessagesNotCrashes)
         }
     }
 }
+
+// After a damaged record the records that follow are all read: every control
+// number yaz-marcdump finds, and every record of the file, is in our output.
+TEST_F(MarcdumpOracle, DamagedFilesLoseNothingYazFinds)
+{
+    QFile sample(kData + QStringLiteral("/sample-utf8.mrc"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray good = sample.readAll();
+    QList<QByteArray> parts;
+    for (qsizetype p = 0; p + 5 <= good.size(); p += parts.back().size())
+        parts << good.mid(p, good.mid(p, 5).toInt());
+    ASSERT_GE(parts.size(), 4);
+    struct Case { const char* name; QByteArray bytes; int records; };
+    const Case cases[] = {
+        {"cut in the middle", parts[0] + parts[1].left(parts[1].size() / 2) + parts[2] + parts[3], 4},
+        {"junk between records", parts[0] + "\x9c\x9c garbage 12345 \x1d more" + parts[1] + parts[2], 3},
+        {"last without terminator", parts[0] + parts[1].chopped(1), 2},
+    };
+    auto controlNumbers = [](const QByteArray& output) {
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("001 ")))
+                out << line;
+        return out;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(' ', '-'));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), {path});
+        const ProcessResult yaz = run(m_yaz, {path});
+        ASSERT_FALSE(ours.crashed);
+        ASSERT_FALSE(yaz.crashed);
+        EXPECT_EQ(ours.exitCode, 1);
+        const QStringList ourNumbers = controlNumbers(ours.out);
+        EXPECT_EQ(records(ours.out).size(), c.records);
+        EXPECT_EQ(ourNumbers.size(), c.records);
+        for (const QString& number : controlNumbers(yaz.out))
+            EXPECT_TRUE(ourNumbers.contains(number)) << number.toStdString();
+    }
+}
