@@ -37,6 +37,16 @@ ProcessResult run(const QString& program, const QStringList& arguments)
     return result;
 }
 
+// The bytes in a file of the folder named after name; empty when it cannot be written.
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name).replace(' ', '-'));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
 int orderKey(const QString& line)
 {
     bool ok = false;
@@ -133,11 +143,8 @@ TEST_F(MarcdumpOracle, Marc8MarksAsYaz)
         + "\x1e" + data + "\x1d";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("marks.mrc"));
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(record);
-    out.close();
+    const QString path = writeFile(dir, "marks", record);
+    ASSERT_FALSE(path.isEmpty());
 
     const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), {path});
     const ProcessResult yaz = run(m_yaz, {"-f", "MARC-8", "-t", "UTF-8", path});
@@ -185,11 +192,8 @@ TEST_F(MarcdumpOracle, DamagedFilesGiveMessagesNotCrashes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(' ', '-'));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(c.bytes);
-        out.close();
+        const QString path = writeFile(dir, c.name, c.bytes);
+        ASSERT_FALSE(path.isEmpty());
         for (const QStringList& arguments : {QStringList{path}, QStringList{"-n", path}}) {
             const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), arguments);
             ASSERT_FALSE(ours.crashed);
@@ -229,11 +233,8 @@ TEST_F(MarcdumpOracle, DamagedFilesLoseNothingYazFinds)
     ASSERT_TRUE(dir.isValid());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(' ', '-'));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(c.bytes);
-        out.close();
+        const QString path = writeFile(dir, c.name, c.bytes);
+        ASSERT_FALSE(path.isEmpty());
         const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), {path});
         const ProcessResult yaz = run(m_yaz, {path});
         ASSERT_FALSE(ours.crashed);
