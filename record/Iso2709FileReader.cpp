@@ -27,15 +27,22 @@ QStringList Iso2709FileStatus::messages(qint64 recordNumber) const
 
 Iso2709FileReader::Iso2709FileReader(const QString& path, const QString& charset)
     : m_file(path)
+    , m_device(&m_file)
+    , m_width(std::max(1, RecordCharset::forReading(charset).width()))
+{
+}
+
+Iso2709FileReader::Iso2709FileReader(QIODevice& device, const QString& charset)
+    : m_device(&device)
     , m_width(std::max(1, RecordCharset::forReading(charset).width()))
 {
 }
 
 bool Iso2709FileReader::open(QString* error)
 {
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    if (!m_device->isOpen() && !m_device->open(QIODevice::ReadOnly)) {
         if (error)
-            *error = m_file.errorString();
+            *error = m_device->errorString();
         return false;
     }
     if (m_width == 2 && fill(2) && m_buffer.startsWith("\xFF\xFE"))
@@ -57,7 +64,7 @@ bool Iso2709FileReader::fill(qsizetype wanted)
         const qsizetype have = m_buffer.size();
         const qsizetype chunk = std::max(kChunk, wanted - have);
         m_buffer.resize(have + chunk);
-        const qint64 got = m_file.read(m_buffer.data() + have, chunk);
+        const qint64 got = m_device->read(m_buffer.data() + have, chunk);
         m_buffer.resize(have + std::max<qint64>(got, 0));
         if (got <= 0)
             m_eof = true;

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,8 @@ class Iso2709FileReader
 {
 public:
     Iso2709FileReader(const QString& path, const QString& charset);
+    // Records from a device the caller owns (and keeps open while reading).
+    Iso2709FileReader(QIODevice& device, const QString& charset);
 
     bool open(QString* error = nullptr);
 
@@ -60,6 +63,7 @@ private:
     void take(qsizetype length, QByteArray* record);
 
     QFile m_file;
+    QIODevice* m_device;
     int m_width;
     QByteArray m_buffer;
     qsizetype m_pos = 0;            // the next unread byte of m_buffer
