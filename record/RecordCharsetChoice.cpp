@@ -4,16 +4,19 @@ namespace {
 
 constexpr char kUnimarcOid[] = "1.2.840.10003.5.1";
 
+namespace names = platform::charsets;
+
 bool isUtf8Session(const QString& name)
 {
-    return name.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("unicode(utf-8)"), Qt::CaseInsensitive) == 0;
+    return name.compare(names::kUtf8, Qt::CaseInsensitive) == 0
+        || name.compare(names::kUnicodeUtf8, Qt::CaseInsensitive) == 0;
 }
 
+// "unicode(ucs-2)" is how the control reports a negotiated UCS-2 session.
 bool isUcs2Session(const QString& name)
 {
-    return name.compare(QLatin1String("ucs-2"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("unicode"), Qt::CaseInsensitive) == 0
+    return name.compare(names::kUcs2, Qt::CaseInsensitive) == 0
+        || name.compare(names::kUnicode, Qt::CaseInsensitive) == 0
         || name.compare(QLatin1String("unicode(ucs-2)"), Qt::CaseInsensitive) == 0;
 }
 
@@ -33,10 +36,10 @@ QString RecordCharsetChoice::choose(const QString& sessionCharset, const QString
                                     const QString& hostCodePage, char leader09)
 {
     if (isUtf8Session(sessionCharset))
-        return QLatin1String(kUtf8);
+        return kUtf8;
     if (isUcs2Session(sessionCharset))
-        return QLatin1String(kUcs2);
+        return kUcs2;
     if (isUnimarcFamily(recordSyntax))
-        return hostCodePage.isEmpty() ? QLatin1String(kHostDefault) : hostCodePage;
-    return QLatin1String(leader09 == 'a' ? kUtf8 : kMarc8);
+        return hostCodePage.isEmpty() ? QString(kHostDefault) : hostCodePage;
+    return leader09 == 'a' ? kUtf8 : kMarc8;
 }

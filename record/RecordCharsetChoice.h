@@ -13,17 +13,19 @@
 //
 // It trusts nothing: unknown names fall through to the next rule.
 
+#include "platform/core/CharsetNames.h"
+
 #include <QString>
 
 namespace RecordCharsetChoice {
 
 // UTF-8 whatever leader/09 says ("utf-8" alone lets the reader decode MARC-8).
-inline constexpr char kUtf8[] = "unicode(utf-8)";
-inline constexpr char kUcs2[] = "ucs-2";
+inline constexpr QLatin1StringView kUtf8 = platform::charsets::kUnicodeUtf8;
+inline constexpr QLatin1StringView kUcs2 = platform::charsets::kUcs2;
 // The reader decodes a "usmarc" record whose leader/09 is blank as MARC-8 when it is
 // asked for "utf-8"; that is the only way to ask it for MARC-8.
-inline constexpr char kMarc8[] = "utf-8";
-inline constexpr char kHostDefault[] = "default";
+inline constexpr QLatin1StringView kMarc8 = platform::charsets::kUtf8;
+inline constexpr QLatin1StringView kHostDefault = platform::charsets::kDefault;
 
 // sessionCharset: as the control reports it ("unicode(utf-8)", "unicode(ucs-2)") or as
 // the host names it ("utf-8", "ucs-2", "unicode"); anything else is no Unicode session.

@@ -54,7 +54,7 @@ QString titleAsChosen(const QByteArray& bytes, const QString& format, const char
 {
     const QString charset = choice::choose(QString::fromLatin1(session), QString::fromLatin1(syntax),
                                            QString(), bytes.size() > 9 ? bytes.at(9) : ' ');
-    const auto record = readIso2709(charset, format, false, false, bytes);
+    const auto record = readIso2709(charset, format, false, bytes);
     if (record->count() < 2 || !record->Item(2)->subfields())
         return QString();
     return record->Item(2)->subfields()->Item(1)->subcontent;

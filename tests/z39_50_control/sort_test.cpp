@@ -263,9 +263,10 @@ TEST_F(SortService, SendsTheKeysAndReportsTheOutcomeTexts)
         {0, 0, {}, ""},
     };
     for (const Case& c : cases) {
-        if (&c != cases)   // each answer needs its own request
+        if (&c != cases) {   // each answer needs its own request
             ASSERT_TRUE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set2"), QString(),
                                      QStringLiteral("4/01")));
+        }
         target.send(sortPdu(c.status, c.condition, c.addinfo));
         const Event answer = await({"OnSortResponse"});
         EXPECT_EQ(answer.intArg(0), c.status);
