@@ -514,13 +514,9 @@ void Tarnic::hasResponse(const QByteArray& received)
     }
     const BerNode* root = m_pool;
     // Every Z39.50 PDU is a context-specific tag: a universal or application element
-    // of the same number is no response at all.
-    if (root->cls != BerContext) {
-        appendError(QStringLiteral("Unknow response"));
-        endStep("HasResponse");
-        return;
-    }
-    if ((m_closeRequest || m_closeAnswer) && root->tag != kCloseTag) {
+    // of the same number matches no route.
+    const int tag = root->cls == BerContext ? root->tag : -1;
+    if ((m_closeRequest || m_closeAnswer) && tag != kCloseTag) {
         setStatusText(QStringLiteral("There is Close Request, stop other Responses"));
         return;
     }
@@ -544,7 +540,7 @@ void Tarnic::hasResponse(const QByteArray& received)
         {kCloseTag, &Tarnic::readCloseApdu, "close_apdu is NULL"},
     };
     for (const Route& route : routes) {
-        if (route.tag != root->tag)
+        if (route.tag != tag)
             continue;
         if (!m_owed.accept(route.tag)) {
             closeForProtocolError(route.tag);
