@@ -421,9 +421,7 @@ void CVelmorSocket::failReceive(const QString& detail)
     if (!alive || m_closing)
         return;
     // The stream cannot be resynchronised: end the connection as a dropped one.
-    m_closing = true;
-    m_queue.clear();
-    releaseSocket();
+    Close();
     emit closed(0, 2);
 }
 
@@ -455,7 +453,7 @@ void CVelmorSocket::onProxyReply()
         } else {
             proxyFailed(SocksNoAcceptableMethod,
                         QStringLiteral("the proxy chose authentication method %1, which was not offered")
-                            .arg(method));
+                            .arg(int(method)));
         }
         return;
     }
@@ -476,7 +474,7 @@ void CVelmorSocket::onProxyReply()
             return;
         if (reply[1] != 0) {
             proxyFailed(reply[1], QStringLiteral("the proxy could not reach the target (reply %1)")
-                                      .arg(reply[1]));
+                                      .arg(int(reply[1])));
             return;
         }
         qsizetype size = 0;
@@ -490,7 +488,7 @@ void CVelmorSocket::onProxyReply()
             break;
         default:
             proxyFailed(SocksAddressTypeUnsupported,
-                        QStringLiteral("the proxy's reply has an unknown address type %1").arg(reply[3]));
+                        QStringLiteral("the proxy's reply has an unknown address type %1").arg(int(reply[3])));
             return;
         }
         if (available < size)
@@ -537,8 +535,6 @@ void CVelmorSocket::proxyFailed(int code, const QString& detail)
     }
     // A silent connection carries a request the host waits for: it must learn at once
     // that the link will never come up, as from a dropped connection.
-    m_closing = true;
-    m_queue.clear();
-    releaseSocket();
+    Close();
     emit closed(0, 2);
 }
