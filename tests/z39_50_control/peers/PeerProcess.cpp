@@ -1,5 +1,6 @@
-#include "tests/z39_50_control/EventWait.h"
 #include "tests/z39_50_control/peers/PeerProcess.h"
+
+#include "tests/z39_50_control/EventWait.h"
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
