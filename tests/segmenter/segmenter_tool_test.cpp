@@ -19,6 +19,14 @@ struct ToolRun
     std::string err;
 };
 
+// A path in single quotes for the shell.
+std::string quoted(const std::string& path)
+{
+    std::string q = "'";
+    q.append(path).append("'");
+    return q;
+}
+
 std::string readFile(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -29,8 +37,8 @@ ToolRun runTool(const LexiconFolder& scratch, const std::string& arguments, std:
 {
     const std::string dir = scratch.path();
     scratch.writeBytes("input.txt", input);
-    const std::string command = "'" WORDFEN_TOOL "' " + arguments + " < '" + dir + "input.txt' > '" + dir +
-                                "out.txt' 2> '" + dir + "err.txt'";
+    const std::string command = quoted(WORDFEN_TOOL) + " " + arguments + " < " + quoted(dir + "input.txt") + " > " +
+                                quoted(dir + "out.txt") + " 2> " + quoted(dir + "err.txt");
     const int rc = std::system(command.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(dir + "out.txt"), readFile(dir + "err.txt")};
 }
@@ -57,7 +65,7 @@ TEST(SegmenterTool, StreamsExactlyTheLibraryOutput)
     std::string expected;
     const int words = s.segmenter->segmentText(text, OutputStyle{true, "/", "  "}, expected);
 
-    const ToolRun run = runTool(folder, "--tags '" + folder.path() + "' -", text);
+    const ToolRun run = runTool(folder, "--tags " + quoted(folder.path()) + " -", text);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out == expected);
     EXPECT_EQ(run.err, "words " + std::to_string(words) + "\n");
@@ -66,7 +74,7 @@ TEST(SegmenterTool, StreamsExactlyTheLibraryOutput)
 TEST(SegmenterTool, Utf8InAndOut)
 {
     LexiconFolder folder({{"UsrLex0", "中国 n\n人民 n\n"}});
-    const ToolRun run = runTool(folder, "--tags --tag-sep _ --word-sep '|' --encoding utf-8 '" + folder.path() + "'",
+    const ToolRun run = runTool(folder, "--tags --tag-sep _ --word-sep '|' --encoding utf-8 " + quoted(folder.path()),
                             "中国😀人民");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "中国_n|😀_x|人民_n|");
@@ -76,13 +84,13 @@ TEST(SegmenterTool, Utf8InAndOut)
 TEST(SegmenterTool, RefusesBadInputAndData)
 {
     LexiconFolder folder;
-    const ToolRun bad = runTool(folder, "--encoding utf-8 '" + folder.path() + "'", "ab\xe4\xb8");
+    const ToolRun bad = runTool(folder, "--encoding utf-8 " + quoted(folder.path()), "ab\xe4\xb8");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err, "error: byte 2: not UTF-8\n");
 
     folder.remove("spec.dat");
-    const ToolRun missing = runTool(folder, "'" + folder.path() + "'", "");
+    const ToolRun missing = runTool(folder, quoted(folder.path()), "");
     EXPECT_EQ(missing.status, 1);
     std::string expected = "error: Can't open file ";
     expected.append(folder.path()).append("spec.dat for reading\n");
