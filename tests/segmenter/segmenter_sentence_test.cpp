@@ -2,6 +2,7 @@
 // unknown characters, paragraph breaks, and inputs that must come out whole
 // (many words, long words, long runs, long chains of overlapping words).
 
+#include "DroppedSpace.h"
 #include "SegmenterTestSupport.h"
 
 #include <vector>
@@ -30,26 +31,6 @@ std::vector<std::string> outputWords(Segmenter& s, std::string_view text)
         at = end + 1;
     }
     return words;
-}
-
-// The text less the white space the splitter drops.
-std::string withoutDroppedSpace(std::string_view text)
-{
-    std::string kept;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, 4) == "\r\n\r\n") {
-            ++i;
-            continue;
-        }
-        const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1])))
-                kept += ' ';
-            continue;
-        }
-        kept += c;
-    }
-    return kept;
 }
 
 std::string joined(const std::vector<std::string>& words)
