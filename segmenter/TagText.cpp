@@ -24,7 +24,8 @@ void TagText::assign(std::string_view text)
         std::size_t cut = text.substr(0, kCapacity + 1).rfind('-');
         text = text.substr(0, cut == std::string_view::npos ? 0 : cut);
     }
-    std::memmove(m_text, text.data(), text.size());
+    if (!text.empty())
+        std::memmove(m_text, text.data(), text.size());
     m_size = static_cast<std::uint8_t>(text.size());
 }
 
@@ -53,7 +54,8 @@ bool TagText::appendElement(std::string_view element)
         return false;
     if (m_size > 0)
         m_text[m_size++] = '-';
-    std::memcpy(m_text + m_size, element.data(), element.size());
+    if (!element.empty())
+        std::memcpy(m_text + m_size, element.data(), element.size());
     m_size = static_cast<std::uint8_t>(m_size + element.size());
     return true;
 }

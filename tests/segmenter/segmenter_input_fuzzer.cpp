@@ -144,7 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WordfenSegTagAStringN(toGbk("老王是科学家，高高兴兴的三个研究生命。").c_str(), out.data(), out.size(), 1, "/",
                               " ", &needed);
         // Put the fixture file back for the next run.
-        fs::copy_file(fixture / file.filename(), file, fs::copy_options::overwrite_existing);
+        std::error_code ignored;
+        if (fs::exists(fixture / file.filename()))
+            fs::copy_file(fixture / file.filename(), file, fs::copy_options::overwrite_existing, ignored);
+        else
+            fs::remove(file, ignored);
         fixtureLoaded = false;
         return 0;
     }
