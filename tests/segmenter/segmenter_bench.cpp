@@ -9,7 +9,8 @@
 // with tags; loading the lexicons is timed apart (a run on empty input) and
 // left out of the throughput. jieba (when installed) cuts the UTF-8 form of
 // the same text with jieba.lcut and jieba.posseg.lcut, its dictionary loading
-// timed apart as well. Peak memory is each child's maximum resident size.
+// timed apart as well (run by Debian's /usr/bin/python3, which the package
+// serves). Peak memory is each child's maximum resident size.
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -194,7 +195,7 @@ int main(int argc, char** argv)
                       "t = time.perf_counter(); cut(text); print('cut', time.perf_counter() - t)\n");
     for (const bool tags : {false, true}) {
         const Measure m =
-            best({"python3", script, tags ? "tags" : "plain", (work / "1mb-utf8.txt").string()}, (work / "jieba.out").string());
+            best({"/usr/bin/python3", script, tags ? "tags" : "plain", (work / "1mb-utf8.txt").string()}, (work / "jieba.out").string());
         row(tags ? "jieba.posseg.lcut, 1 MB" : "jieba.lcut, 1 MB", m.seconds < 0 ? -1 : field(m.out, "cut"),
             m.seconds < 0 ? -1 : field(m.out, "load"), bytes, m.maxRssKb);
     }

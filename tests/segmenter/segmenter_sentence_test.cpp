@@ -5,7 +5,24 @@
 #include "DroppedSpace.h"
 #include "SegmenterTestSupport.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Counts the allocations of this test program, to show that segmenting does
+// not allocate once the segmenter is warm.
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace wordfen;
 using namespace wordfen::test;
@@ -154,4 +171,19 @@ TEST(SegmenterSentence, LongRunIsCutBetweenCharacters)
     ASSERT_EQ(words.size(), 3u);
     EXPECT_EQ(words[1].size(), 998u);
     EXPECT_EQ(words[2], gbk("中"));
+}
+
+TEST(SegmenterSentence, AllocatesNothingOnceWarm)
+{
+    LexiconFolder folder({{"UsrLex0", "中国 n\n人民 n\n的 u-v\n会 n-v\n中国人 n\n国人 n\n"}});
+    LoadedSegmenter s(folder);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += gbk("中国人民的会饕餮3.14，abc def。\r\n\r\n中国人民中国人");
+    std::string out;
+    s.segmenter->segmentText(text, OutputStyle{true, "/", " "}, out);
+    out.clear();
+    const long before = allocations;
+    s.segmenter->segmentText(text, OutputStyle{true, "/", " "}, out);
+    EXPECT_EQ(allocations - before, 0);
 }
