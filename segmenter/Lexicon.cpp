@@ -99,10 +99,14 @@ bool Lexicon::lookup(std::string_view text, const Range& range, std::string_view
     });
     if (lo == hi)
         return false;
-    if (hi - lo == 1) {
-        *result = tags(*lo);
-        return true;
-    }
+    *result = joinedTags(lo, hi);
+    return true;
+}
+
+std::string_view Lexicon::joinedTags(std::vector<Entry>::iterator lo, std::vector<Entry>::iterator hi)
+{
+    if (hi - lo == 1)
+        return tags(*lo);
     // Equal words: each different tag string once, in sorted order.
     m_joined.clear();
     for (auto it = lo; it != hi; ++it) {
@@ -113,8 +117,7 @@ bool Lexicon::lookup(std::string_view text, const Range& range, std::string_view
         }
     }
     m_joined.pop_back();
-    *result = m_joined;
-    return true;
+    return m_joined;
 }
 
 } // namespace wordfen

@@ -8,6 +8,7 @@
 
 #include "segmenter/ErrorLog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ public:
     // joined by "-"; false when the word is absent. The joined text lives in a
     // buffer that the next lookup overwrites.
     bool lookup(std::string_view word, const Range& range, std::string_view* tags);
+    // Every word of the range that text begins with, up to maxChars characters:
+    // found(characters, tags) for each, shortest first. The range narrows with
+    // each character, so a long text costs little more than a short one.
+    template <typename Found>
+    void matchPrefixes(std::string_view text, const Range& range, std::size_t maxChars, Found&& found);
 
 private:
     struct Entry
@@ -59,6 +65,7 @@ private:
     {
         return {m_bytes.data() + e.offset + e.wordSize, e.tagSize};
     }
+    std::string_view joinedTags(std::vector<Entry>::iterator lo, std::vector<Entry>::iterator hi);
     void add(std::string_view word, std::string_view tags);
     void sortAndIndex();
 
@@ -67,5 +74,24 @@ private:
     std::vector<Range> m_index; // 65536 slots, one per pair of first bytes
     std::string m_joined;
 };
+
+template <typename Found>
+void Lexicon::matchPrefixes(std::string_view text, const Range& range, std::size_t maxChars, Found&& found)
+{
+    auto lo = m_entries.begin() + range.first;
+    auto hi = lo + range.count;
+    for (std::size_t j = 1; j <= maxChars && 2 * j <= text.size() && lo != hi; ++j) {
+        const std::string_view prefix = text.substr(0, 2 * j);
+        // The entries that begin with prefix; the word itself sorts first.
+        lo = std::lower_bound(lo, hi, prefix, [this](const Entry& e, std::string_view p) { return word(e) < p; });
+        hi = std::upper_bound(lo, hi, prefix,
+                              [this](std::string_view p, const Entry& e) { return p < word(e).substr(0, p.size()); });
+        auto same = lo;
+        while (same != hi && word(*same).size() == prefix.size())
+            ++same;
+        if (same != lo)
+            found(j, joinedTags(lo, same));
+    }
+}
 
 } // namespace wordfen

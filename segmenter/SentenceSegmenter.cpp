@@ -79,15 +79,12 @@ void SentenceSegmenter::collect(std::size_t at, CandidateSet& set)
         if (range.count == 0)
             continue;
         const std::size_t longest = std::min<std::size_t>({range.longest, CandidateSet::kLongest, remaining});
-        for (std::size_t j = 1; j <= longest; ++j) {
-            std::string_view tags;
-            if (!lexicon->lookup(m_sentence.substr(at, 2 * j), range, &tags))
-                continue;
+        lexicon->matchPrefixes(m_sentence.substr(at), range, longest, [&set](std::size_t j, std::string_view tags) {
             set.found[j] = true;
             set.tags[j].assign(tags);
             ++set.count;
             set.longest = std::max(set.longest, static_cast<int>(j));
-        }
+        });
     }
 }
 
