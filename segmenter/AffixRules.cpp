@@ -23,7 +23,7 @@ AffixRules::AffixRules(WordTable& words, const RowTable& prefixes, const RowTabl
 
 void AffixRules::apply(int i)
 {
-    if (m_words.chars(i) != 1 || m_words.text(i).size() != 2)
+    if (m_words.text(i).size() != 2)
         return;
     if (const std::size_t row = m_prefixes.find(m_words.text(i)))
         prefixRule(i, row);
