@@ -11,8 +11,24 @@
 #include <vector>
 
 // Counts the allocations of this test program, to show that segmenting does
-// not allocate once the segmenter is warm.
+// not allocate once the segmenter is warm. The sanitizers bring their own
+// allocator, which must not be replaced.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WORDFEN_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define WORDFEN_OWN_ALLOCATOR 1
+#endif
+
 static std::atomic<long> allocations{0};
+
+#ifndef WORDFEN_OWN_ALLOCATOR
+// The replacement pairs malloc with free itself; the compiler cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
 void* operator new(std::size_t size)
 {
@@ -23,6 +39,7 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using namespace wordfen;
 using namespace wordfen::test;
@@ -175,6 +192,9 @@ TEST(SegmenterSentence, LongRunIsCutBetweenCharacters)
 
 TEST(SegmenterSentence, AllocatesNothingOnceWarm)
 {
+#ifdef WORDFEN_OWN_ALLOCATOR
+    GTEST_SKIP() << "allocations are counted only without the sanitizers";
+#endif
     LexiconFolder folder({{"UsrLex0", "中国 n\n人民 n\n的 u-v\n会 n-v\n中国人 n\n国人 n\n"}});
     LoadedSegmenter s(folder);
     std::string text;
@@ -184,6 +204,7 @@ TEST(SegmenterSentence, AllocatesNothingOnceWarm)
     s.segmenter->segmentText(text, OutputStyle{true, "/", " "}, out);
     out.clear();
     const long before = allocations;
+    ASSERT_GT(before, 0); // the counter sees this program's allocations
     s.segmenter->segmentText(text, OutputStyle{true, "/", " "}, out);
     EXPECT_EQ(allocations - before, 0);
 }
