@@ -30,7 +30,8 @@ std::size_t SentenceSplitter::next(std::string_view text, SentenceCursor& cursor
 {
     std::size_t& pos = cursor.position;
     std::size_t length = 0;
-    bool pendingHalf = false; // the last byte kept opens a double-byte character
+    bool pendingHalf = false; // a byte of 0x80 or above waits for its pair (marks)
+    bool openLead = false;    // the last byte kept opens a GBK character (the cut)
     *full = false;
     while (pos < text.size()) {
         if (text.substr(pos, 4) == "\r\n\r\n") {
@@ -47,6 +48,7 @@ std::size_t SentenceSplitter::next(std::string_view text, SentenceCursor& cursor
             }
             ++pos;
             pendingHalf = false;
+            openLead = false;
             if (afterWord)
                 buffer[length++] = ' ';
             continue;
@@ -54,7 +56,7 @@ std::size_t SentenceSplitter::next(std::string_view text, SentenceCursor& cursor
         if (length == kCapacity) {
             // Cut between characters: a lead byte waiting for its second half
             // goes back to the text and starts the next sentence.
-            if (pendingHalf) {
+            if (openLead) {
                 --length;
                 --pos;
             }
@@ -63,6 +65,7 @@ std::size_t SentenceSplitter::next(std::string_view text, SentenceCursor& cursor
         }
         ++pos;
         buffer[length++] = static_cast<char>(c);
+        openLead = !openLead && c >= 0x80;
         if (c >= 0x80) {
             pendingHalf = !pendingHalf;
             if (!pendingHalf && isFullWidthMark(buffer + length - 2))

@@ -181,13 +181,17 @@ TEST(SegmenterSentence, LongRunIsCutBetweenCharacters)
 {
     LexiconFolder folder;
     LoadedSegmenter s(folder);
-    std::string text = "a";
-    for (int i = 0; i < 500; ++i)
-        text += gbk("中");
-    const std::vector<std::string> words = outputWords(*s.segmenter, text);
-    ASSERT_EQ(words.size(), 3u);
-    EXPECT_EQ(words[1].size(), 998u);
-    EXPECT_EQ(words[2], gbk("中"));
+    // 中 is B0 D0; 丂 is 81 40, whose second byte is below 0x80.
+    for (const char* character : {"中", "丂"}) {
+        SCOPED_TRACE(character);
+        std::string text = "a";
+        for (int i = 0; i < 500; ++i)
+            text += gbk(character);
+        const std::vector<std::string> words = outputWords(*s.segmenter, text);
+        ASSERT_EQ(words.size(), 3u);
+        EXPECT_EQ(words[1].size(), 998u);
+        EXPECT_EQ(words[2], gbk(character));
+    }
 }
 
 TEST(SegmenterSentence, AllocatesNothingOnceWarm)
