@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -45,9 +46,19 @@ std::string toGbk(const std::string& utf8)
 
 // A lexicon folder made from the fixtures, in GBK, with a lexicon whose words
 // overlap in chains.
+fs::path runFolder()
+{
+    return fs::temp_directory_path() / ("wordfen-fuzz-" + std::to_string(getpid()));
+}
+
 fs::path makeFolder(const std::string& name)
 {
-    const fs::path dir = fs::temp_directory_path() / ("wordfen-fuzz-" + std::to_string(getpid())) / name;
+    static const bool cleanUp = std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(runFolder(), ignored);
+    }) == 0;
+    (void)cleanUp;
+    const fs::path dir = runFolder() / name;
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(SEGMENTER_FIXTURES "/base")) {
         std::ifstream in(entry.path(), std::ios::binary);
