@@ -43,13 +43,12 @@ void reportingErrors(Body body)
     }
 }
 
-// Creates the window when the slot holds none and sets its Tag, which runs its
-// Load. Null when no window kind is registered or the window gave up and
-// closed itself during its Load; the slot is then free again.
-ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot,
-                              ChildWindow* (WindowFactory::*create)() const)
+// The window of the slot, created by the program's factory when the slot holds
+// none; null (the slot freed again) when no subsystem registered that kind.
+template <typename Window>
+Window* windowInSlot(WindowSlots<Window>& table, int slot, Window* (WindowFactory::*create)() const)
 {
-    ChildWindow* window = table.windows[slot];
+    Window* window = table.windows[slot];
     if (!window) {
         window = (windowFactory().*create)();
         if (!window) {
@@ -58,6 +57,17 @@ ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot,
         }
         table.windows[slot] = window;
     }
+    return window;
+}
+
+// The slot's window with its Tag set, which runs its Load. Null when none could
+// be created or the window gave up and closed itself during its Load.
+ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot,
+                              ChildWindow* (WindowFactory::*create)() const)
+{
+    ChildWindow* window = windowInSlot(table, slot, create);
+    if (!window)
+        return nullptr;
     window->setTag(QString::number(slot));
     if (table.free[slot]) {
         table.windows[slot] = nullptr;
@@ -98,15 +108,9 @@ void openResultWindow(const ResultWindowRequest& request)
         const int slot = getFreeResultSlot();
         if (!table.sized())
             table.sizeTo(0);
-        ResultWindow* window = table.windows[slot];
-        if (!window) {
-            window = windowFactory().createResultWindow();
-            if (!window) {
-                table.release(slot);
-                return;
-            }
-            table.windows[slot] = window;
-        }
+        ResultWindow* window = windowInSlot(table, slot, &WindowFactory::createResultWindow);
+        if (!window)
+            return;
         window->winstate = request.kind;
         window->setTag(QString::number(slot));
         window->str_RPN_Query = request.query;
