@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace shell::testing {
 
@@ -19,9 +20,11 @@ class ShellTestEnvironment
 {
 public:
     ShellTestEnvironment();
+    // The world another test process made under root, which stays when this goes.
+    explicit ShellTestEnvironment(const QString& root);
     ~ShellTestEnvironment();
 
-    QString root() const { return m_dir.path() + QLatin1Char('/'); }
+    QString root() const { return m_root + QLatin1Char('/'); }
     QString programFolder() const { return root() + QStringLiteral("program/"); }
     QString userDataFolder() const { return root() + QStringLiteral("data/"); }
     platform::SettingsStore& settings() { return *m_settings; }
@@ -39,7 +42,10 @@ public:
     bool openProgramLocalStore();
 
 private:
-    QTemporaryDir m_dir;
+    void setUp();
+
+    std::optional<QTemporaryDir> m_dir;
+    QString m_root;
     std::unique_ptr<platform::SettingsStore> m_settings;
     platform::ScriptedMessageSink m_messages;
     WindowFactory m_windows;
