@@ -3,6 +3,8 @@
 
 #include "support/ShellTestEnvironment.h"
 
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
 #include "shell/FormNotify.h"
 #include "shell/LocalStore.h"
 #include "shell/ServerNotices.h"
@@ -11,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QUrl>
 #include <QtTest>
 
@@ -162,15 +163,23 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
     window.openPage = [&opened](const QUrl& url) { opened << url; };
     QVERIFY(window.cmdCancel->isVisibleTo(&window));
     QVERIFY(!window.cmdOK->isVisibleTo(&window));
-    QCOMPARE(window.Grid1->rowCount(), 3);
-    QCOMPARE(window.Grid1->item(1, 2)->text(), QStringLiteral("Web"));
-    emit window.Grid1->cellClicked(1, 1);    // the mark column does nothing
+    QCOMPARE(window.Grid1->grid()->rows(), 3);
+    QCOMPARE(window.Grid1->grid()->text(1, 2), QStringLiteral("Web"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    auto click = [&window](int row, int col) {
+        QTest::mouseClick(window.Grid1->viewport(), Qt::LeftButton, {}, window.Grid1->cellRect(row, col).center());
+    };
+    click(1, 1);    // the mark column does nothing
     QVERIFY(opened.isEmpty());
-    emit window.Grid1->cellClicked(1, 2);
-    emit window.Grid1->cellClicked(2, 2);
+    QCOMPARE(window.Grid1->grid()->cellToolTip(1, 1), QStringLiteral("未读"));
+    click(1, 2);
+    click(2, 2);
     QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://x/2"))});
     QCOMPARE(shellState().localDb->notices().state(QStringLiteral("Web"), QStringLiteral("https://x/2")), 1);
     QCOMPARE(shellState().localDb->notices().state(QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")), 1);
+    QCOMPARE(window.Grid1->grid()->cellToolTip(1, 1), QStringLiteral("已读"));
+    QCOMPARE(window.Grid1->row(), 2);
 }
 
 void ServerNoticesTest::okWritesTheOptOutOnlyWhenTicked()

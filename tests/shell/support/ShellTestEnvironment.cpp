@@ -43,7 +43,6 @@ void ShellTestEnvironment::setUp()
     shellState().windows.factory = &m_windows;
     setUiLanguage(2052);
     registerShellStrings();
-    installShellServices();
 }
 
 ShellTestEnvironment::~ShellTestEnvironment()
