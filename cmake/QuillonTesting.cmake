@@ -1,4 +1,10 @@
 # Helpers that register tests, fuzz targets and benchmarks the same way everywhere.
+#
+# Names: a test folder's targets carry the folder's prefix and say what they are at the
+# end, and each source file is named like its target without the prefix:
+#   <prefix>_<what>_test   from <what>_test.cpp
+#   <prefix>_<what>_fuzz   from <what>_fuzz.cpp, seeds in corpus/<what>/
+#   <prefix>_<what>_bench  from <what>_bench.cpp
 include_guard(GLOBAL)
 
 set(QUILLON_TEST_ENV "QT_QPA_PLATFORM=offscreen")
