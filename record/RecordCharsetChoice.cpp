@@ -17,7 +17,7 @@ bool isUcs2Session(const QString& name)
 {
     return name.compare(names::kUcs2, Qt::CaseInsensitive) == 0
         || name.compare(names::kUnicode, Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("unicode(ucs-2)"), Qt::CaseInsensitive) == 0;
+        || name.compare(names::kUnicodeUcs2, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

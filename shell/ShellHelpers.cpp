@@ -47,7 +47,7 @@ QString charsetCode(const QString& name)
         {QStringLiteral("japanese"), QStringLiteral("1041")},
         {QStringLiteral("korean"), QStringLiteral("1042")},
         {charsets::kUnicode, charsets::kUcs2},
-        {QStringLiteral("unicode(ucs-2)"), charsets::kUcs2},
+        {charsets::kUnicodeUcs2, charsets::kUcs2},
         {charsets::kUnicodeUtf8, charsets::kUtf8},
         {charsets::kUcs2, charsets::kUcs2},
         {charsets::kUtf8, charsets::kUtf8},

@@ -3,6 +3,8 @@
 
 #include "z39_50_control/Tarnic.h"
 
+#include "platform/core/CharsetNames.h"
+
 #include "z39_50_control/TarnicDecode.h"
 #include "z39_50_control/TarnicOids.h"
 #include "z39_50_control/TarnicStrings.h"
@@ -163,9 +165,9 @@ QString charsetText(const InitResponseData& data)
     if (!data.hasNegotiated)
         return QString();
     if (data.negotiated == kUtf8Level)
-        return QStringLiteral("unicode(utf-8)");
+        return platform::charsets::kUnicodeUtf8;
     if (data.negotiated == kUcs2Level)
-        return QStringLiteral("unicode(ucs-2)");
+        return platform::charsets::kUnicodeUcs2;
     return QString::fromLatin1(data.negotiated);
 }
 
@@ -318,9 +320,9 @@ QByteArray Tarnic::initRequest(const QString& userId, const QString& password, c
             BerNode* proposal = berAddConstructed(addExternalItem(other, kCharsetOid), 1, BerContext);
             BerNode* charsets = berAddConstructed(proposal, 1, BerContext);
             const QString lower = code.toLower();
-            if (lower == QLatin1String("ucs-2") || lower == QLatin1String("unicode"))
+            if (lower == platform::charsets::kUcs2 || lower == platform::charsets::kUnicode)
                 berAddOid(berAddConstructed(charsets, 2, BerContext), 2, BerContext, kUcs2Level);
-            else if (lower == QLatin1String("utf-8"))
+            else if (lower == platform::charsets::kUtf8)
                 berAddOid(berAddConstructed(charsets, 2, BerContext), 2, BerContext, kUtf8Level);
             else
                 addText(berAddConstructed(charsets, 3, BerContext), 2, code);

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #ifdef ZTOOL_WITH_RECORD
+#include "platform/core/CharsetNames.h"
 #include "record/MarcLines.h"
 #include "record/RecordCharsetChoice.h"
 #endif
@@ -344,8 +345,8 @@ QString Ztool::sessionCharset() const
 {
     try {
         switch (m_control.UsingUnicode()) {
-        case Tarnic::CharsetUtf8: return QStringLiteral("utf-8");
-        case Tarnic::CharsetUcs2: return QStringLiteral("ucs-2");
+        case Tarnic::CharsetUtf8: return platform::charsets::kUtf8;
+        case Tarnic::CharsetUcs2: return platform::charsets::kUcs2;
         default: return QString();
         }
     } catch (const TarnicError&) {
