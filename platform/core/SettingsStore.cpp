@@ -27,7 +27,7 @@ namespace {
 
 // Registry names compare without letter case; the folded form is the index key.
 // Names are nearly always ASCII, folded here without a temporary string; any
-// other text takes Qt's full case folding.
+// other text takes Qt's case folding.
 void appendFolded(QString* out, QStringView text)
 {
     const qsizetype start = out->size();
