@@ -1,4 +1,5 @@
-// Fixed workload: 100,000 reads and 10,000 writes of the settings store.
+// Fixed workload: 100,000 reads and 10,000 writes of the settings store, and as a
+// yardstick 100,000 lookups in a plain QHash.
 #include "platform/core/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
