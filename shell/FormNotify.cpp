@@ -1,6 +1,8 @@
 #include "shell/FormNotify.h"
 
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
 #include "shell/ShellState.h"
 
@@ -11,7 +13,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -42,7 +43,7 @@ bool isWebAddress(const QUrl& url)
 
 FormNotify::FormNotify(QWidget* parent)
     : QDialog(parent),
-      Grid1(new QTableWidget(this)),
+      Grid1(new platform::GridView(this)),
       Check1(new QCheckBox(QStringLiteral("以后不再显示此通知"), this)),
       cmdOK(new QPushButton(QStringLiteral("确定"), this)),
       cmdCancel(new QPushButton(QStringLiteral("关闭"), this))
@@ -52,12 +53,13 @@ FormNotify::FormNotify(QWidget* parent)
     setModal(true);
     openPage = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-    Grid1->setColumnCount(3);
-    Grid1->horizontalHeader()->hide();
-    Grid1->verticalHeader()->hide();
-    Grid1->setColumnHidden(AddressColumn, true);
-    Grid1->setColumnWidth(MarkColumn, platform::twipsToPixels(kMarkColumnWidth));
-    Grid1->setColumnWidth(TitleColumn, platform::twipsToPixels(kTitleColumnWidth));
+    platform::GridModel* grid = Grid1->grid();
+    grid->setCols(3);
+    grid->setColWidth(AddressColumn, 0);
+    grid->setColWidth(MarkColumn, kMarkColumnWidth);
+    grid->setColWidth(TitleColumn, kTitleColumnWidth);
+    grid->setColAlignment(MarkColumn, Qt::AlignHCenter | Qt::AlignTop);
+    grid->setColAlignment(TitleColumn, Qt::AlignLeft | Qt::AlignVCenter);
     Grid1->horizontalHeader()->setStretchLastSection(true);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setWordWrap(true);
@@ -76,7 +78,7 @@ FormNotify::FormNotify(QWidget* parent)
     layout->addWidget(Grid1);
     layout->addLayout(buttons);
 
-    connect(Grid1, &QTableWidget::cellClicked, this, &FormNotify::onCellClicked);
+    connect(Grid1, &platform::GridView::cellClicked, this, &FormNotify::onCellClicked);
     connect(cmdOK, &QPushButton::clicked, this, &FormNotify::onOk);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -89,16 +91,14 @@ FormNotify::FormNotify(QWidget* parent)
 void FormNotify::fillList()
 {
     m_notices = prepareNoticeWindow();
-    Grid1->setRowCount(int(m_notices.size()));
+    platform::GridModel* grid = Grid1->grid();
+    grid->setRows(int(m_notices.size()));
     for (int row = 0; row < m_notices.size(); ++row) {
         const Notice& notice = m_notices.at(row);
-        Grid1->setItem(row, AddressColumn, new QTableWidgetItem(notice.url));
-        auto* title = new QTableWidgetItem(notice.title);
-        title->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        Grid1->setItem(row, TitleColumn, title);
+        grid->setText(row, AddressColumn, notice.url);
+        grid->setText(row, TitleColumn, notice.title);
         setMark(row, notice.read);
-        Grid1->setRowHeight(row, platform::twipsToPixels(
-                                     fitNoticeRowHeight(kTitleColumnWidth, int(notice.title.size()))));
+        grid->setRowHeight(row, fitNoticeRowHeight(kTitleColumnWidth, int(notice.title.size())));
     }
     if (!m_notices.isEmpty())
         Grid1->setCurrentCell(0, TitleColumn);
@@ -106,10 +106,9 @@ void FormNotify::fillList()
 
 void FormNotify::setMark(int row, bool read)
 {
-    auto* mark = new QTableWidgetItem(markIcon(read), QString());
-    mark->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    mark->setToolTip(read ? QStringLiteral("已读") : QStringLiteral("未读"));
-    Grid1->setItem(row, MarkColumn, mark);
+    platform::GridModel* grid = Grid1->grid();
+    grid->setCellPicture(row, MarkColumn, markIcon(read));
+    grid->setCellToolTip(row, MarkColumn, read ? QStringLiteral("已读") : QStringLiteral("未读"));
 }
 
 void FormNotify::onCellClicked(int row, int column)

@@ -6,9 +6,12 @@
 
 #include <QDialog>
 
+namespace platform {
+class GridView;
+}
+
 class QCheckBox;
 class QPushButton;
-class QTableWidget;
 
 namespace shell {
 
@@ -18,7 +21,7 @@ class FormNotify : public QDialog
 public:
     explicit FormNotify(QWidget* parent = nullptr);
 
-    QTableWidget* Grid1;
+    platform::GridView* Grid1;
     QCheckBox* Check1;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;

@@ -40,7 +40,7 @@ LoginLogic::Step LoginLogic::okLocal(const QString& userName, const QString& pas
         showError(ErrObjectNotSet);
         return Step::StayOpen;
     }
-    const std::optional<LocalUser> user = state.localDb->verifyLogin(userName, password);
+    const std::optional<LocalUser> user = state.localDb->users().verifyLogin(userName, password);
     if (!user) {
         if (state.localDb->lastError() != LocalStoreError::None)
             showError(state.localDb->lastErrorNumber());
@@ -80,7 +80,7 @@ LoginLogic::Step LoginLogic::changePassword(const QString& newPassword,
         return Step::ChangePassword;
     }
     LocalStore& db = *shellState().localDb;
-    if (!db.updateUser(*m_pendingUser, newPassword)) {
+    if (!db.users().update(*m_pendingUser, newPassword)) {
         showError(db.lastErrorNumber());
         return Step::ChangePassword;
     }

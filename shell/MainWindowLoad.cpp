@@ -155,7 +155,7 @@ QString MainWindowLoad::defaultDatabaseFolder()
     const QString folder = withTrailingSlash(m_env.userDataFolder);
     QDir().mkpath(folder);
     const QString file = folder + LocalStore::kFileName;
-    if (!QFileInfo::exists(file)) {
+    if (!LocalStore::isCreated(file)) {
         LocalStoreError error = LocalStoreError::None;
         if (!LocalStore::createDatabase(file, &error))
             showError(localStoreErrorNumber(error));
@@ -201,7 +201,7 @@ bool MainWindowLoad::checkDatabaseFolder()
     ShellState& state = shellState();
     state.databaseFolder = withTrailingSlash(state.databaseFolder);
     int failures = 0;
-    while (!fileExists(state.databaseFolder + LocalStore::kFileName)) {
+    while (!LocalStore::isCreated(state.databaseFolder + LocalStore::kFileName)) {
         if (++failures > kFolderCheckAttempts) {
             platform::msgBox(QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"),
                              platform::Buttons::Ok, platform::Icon::None,
@@ -246,14 +246,14 @@ bool MainWindowLoad::openLocalDatabase()
 void MainWindowLoad::trimSearchHistory()
 {
     LocalStore& db = *shellState().localDb;
-    if (!db.trimSearchHistory(kKeptSearchHistoryRows))
+    if (!db.searchHistory().trim(kKeptSearchHistoryRows))
         reportDatabaseError(db.lastErrorNumber());
 }
 
 void MainWindowLoad::seedAdministrator()
 {
     LocalStore& db = *shellState().localDb;
-    if (!db.seedAdministrator(initialAdminPassword()))
+    if (!db.users().seedAdministrator(initialAdminPassword()))
         reportDatabaseError(db.lastErrorNumber());
 }
 

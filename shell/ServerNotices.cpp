@@ -41,7 +41,7 @@ LocalStore* noticeStore()
 // The read mark of a recorded notice; none when the notice is not recorded.
 std::optional<int> recordedState(LocalStore& db, const Notice& notice)
 {
-    const std::optional<int> state = db.noticeState(notice.title, notice.url);
+    const std::optional<int> state = db.notices().state(notice.title, notice.url);
     if (db.lastError() != LocalStoreError::None)
         showError(db.lastErrorNumber());
     return state;
@@ -140,11 +140,11 @@ QList<Notice> prepareNoticeWindow()
     LocalStore* db = noticeStore();
     if (!db)
         return notices;
-    db->markNoticeRead(notices[0].title, notices[0].url);
+    db->notices().markRead(notices[0].title, notices[0].url);
     for (Notice& notice : notices) {
         const std::optional<int> mark = recordedState(*db, notice);
         if (!mark) {
-            db->addNotice({notice.title, notice.url, 0});
+            db->notices().add({notice.title, notice.url, 0});
             continue;
         }
         notice.read = *mark != 0;
@@ -155,7 +155,7 @@ QList<Notice> prepareNoticeWindow()
 void markNoticeRead(const Notice& notice)
 {
     if (LocalStore* db = noticeStore())
-        db->markNoticeRead(notice.title, notice.url);
+        db->notices().markRead(notice.title, notice.url);
 }
 
 int fitNoticeRowHeight(int titleColumnWidthTwips, int titleLength)

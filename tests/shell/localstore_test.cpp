@@ -145,6 +145,13 @@ TEST(LocalStoreOpen, ReportsEachKindOfBadFile)
     EXPECT_EQ(store.lastErrorNumber(), 3024);
     EXPECT_FALSE(QFile::exists(dir.filePath(LocalStore::kFileName))) << "opening never creates the file";
 
+    QFile empty(dir.filePath(LocalStore::kFileName));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_FALSE(store.open(dir.path()));
+    EXPECT_EQ(store.lastError(), LocalStoreError::MissingFile) << "a file without tables was never created";
+    EXPECT_EQ(store.lastErrorNumber(), 3024);
+
     QFile garbage(dir.filePath(LocalStore::kFileName));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray("Standard Jet DB\0\0\0 this is no SQLite file at all", 48).repeated(100));
@@ -166,6 +173,60 @@ void runBeside(const QString& file, const QString& sql)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("side"));
+}
+
+// What may stand where the store belongs, and whether a first start may
+// create the store over it: only when nothing would be lost.
+TEST(LocalStoreCreate, ReplacesOnlyAFileWithoutTables)
+{
+    enum class Content { Nothing, ZeroLength, NoTables, NotADatabase, StoreWithoutATable, Folder };
+    struct Case { const char* name; Content content; bool created; bool creatable; };
+    const Case cases[] = {
+        {"no file", Content::Nothing, false, true},
+        {"zero-length file", Content::ZeroLength, false, true},
+        {"database without tables", Content::NoTables, false, true},
+        {"file of another program", Content::NotADatabase, true, false},
+        {"store that lost a table", Content::StoreWithoutATable, true, false},
+        {"folder of that name", Content::Folder, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(LocalStore::kFileName);
+        const QByteArray foreign("Standard Jet DB, not ours");
+        switch (c.content) {
+        case Content::Nothing: break;
+        case Content::ZeroLength: QFile(file).open(QIODevice::WriteOnly); break;
+        case Content::NoTables: runBeside(file, QStringLiteral("PRAGMA user_version = 7")); break;
+        case Content::NotADatabase: {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(foreign);
+            break;
+        }
+        case Content::StoreWithoutATable:
+            ASSERT_TRUE(LocalStore::createDatabase(file));
+            runBeside(file, QStringLiteral("DROP TABLE table_stat"));
+            break;
+        case Content::Folder: ASSERT_TRUE(QDir(dir.path()).mkdir(LocalStore::kFileName)); break;
+        }
+        EXPECT_EQ(LocalStore::isCreated(file), c.created);
+        LocalStoreError error = LocalStoreError::None;
+        EXPECT_EQ(LocalStore::createDatabase(file, &error), c.creatable);
+        LocalStore store(QStringLiteral("localstore-create"));
+        if (c.creatable) {
+            EXPECT_TRUE(store.open(dir.path())) << store.lastErrorText().toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{LocalStore::kFileName}) << "no scratch file is left";
+        } else if (c.content == Content::NotADatabase) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), foreign) << "left as it was";
+        } else if (c.content == Content::StoreWithoutATable) {
+            EXPECT_FALSE(store.open(dir.path()));
+            EXPECT_EQ(store.lastError(), LocalStoreError::MissingTable) << "not replaced";
+        }
+    }
 }
 
 TEST(LocalStoreOpen, AMissingTableIsReportedAndReopenFindsItRestored)
@@ -194,14 +255,14 @@ TEST_F(LocalStoreTest, ASecondStoreCannotTakeTheConnectionName)
         EXPECT_FALSE(other.open(m_dir.path()));
         EXPECT_FALSE(other.isOpen());
     }
-    EXPECT_TRUE(store.addStatistic(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()))
+    EXPECT_TRUE(store.statistics().add(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()))
         << "the first store still has its connection";
 }
 
 TEST_F(LocalStoreTest, AStatementOnADroppedTableGivesMissingTable)
 {
     ASSERT_TRUE(run(QStringLiteral("DROP TABLE table_stat")));
-    EXPECT_FALSE(store.addStatistic(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()));
+    EXPECT_FALSE(store.statistics().add(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()));
     EXPECT_EQ(store.lastError(), LocalStoreError::MissingTable);
     EXPECT_TRUE(store.isOpen()) << "the connection stays for showError to reopen";
     EXPECT_FALSE(store.reopen());
@@ -218,8 +279,8 @@ TEST_F(LocalStoreTest, TrimKeepsTheNewestThirtyByDateThenTime)
                                        " VALUES (?, ?, ?, ?, ?)"),
                         {QStringLiteral("ISBN"), QString::number(i), QStringLiteral("db"), date, time}));
     }
-    ASSERT_TRUE(store.trimSearchHistory());
-    const QList<SearchHistoryRow> rows = store.searchHistory();
+    ASSERT_TRUE(store.searchHistory().trim());
+    const QList<SearchHistoryRow> rows = store.searchHistory().rows();
     ASSERT_EQ(rows.size(), 30);
     QStringList kept;
     for (const SearchHistoryRow& r : rows)
@@ -230,16 +291,16 @@ TEST_F(LocalStoreTest, TrimKeepsTheNewestThirtyByDateThenTime)
     EXPECT_TRUE(kept.contains(QStringLiteral("4")));
     EXPECT_EQ(rows.first().sword, QStringLiteral("34"));
 
-    ASSERT_TRUE(store.trimSearchHistory(30));
+    ASSERT_TRUE(store.searchHistory().trim(30));
     EXPECT_EQ(count(QStringLiteral("table_SHis")), 30) << "30 rows or fewer stay as they are";
 }
 
 TEST_F(LocalStoreTest, SeedsTheAdministratorOnceWithAHashedPassword)
 {
     bool seeded = false;
-    ASSERT_TRUE(store.seedAdministrator(QStringLiteral("1"), &seeded));
+    ASSERT_TRUE(store.users().seedAdministrator(QStringLiteral("1"), &seeded));
     EXPECT_TRUE(seeded);
-    const auto admin = store.user(1);
+    const auto admin = store.users().find(1);
     ASSERT_TRUE(admin);
     EXPECT_EQ(admin->username, QStringLiteral("admin"));
     EXPECT_EQ(admin->userright, 2);
@@ -247,88 +308,88 @@ TEST_F(LocalStoreTest, SeedsTheAdministratorOnceWithAHashedPassword)
     EXPECT_TRUE(platform::isPasswordHash(storedPassword(1)));
     EXPECT_NE(storedPassword(1), QStringLiteral("1"));
 
-    ASSERT_TRUE(store.seedAdministrator(QStringLiteral("other"), &seeded));
+    ASSERT_TRUE(store.users().seedAdministrator(QStringLiteral("other"), &seeded));
     EXPECT_FALSE(seeded);
     EXPECT_EQ(count(QStringLiteral("table_user")), 1);
-    EXPECT_TRUE(store.verifyLogin(QStringLiteral("admin"), QStringLiteral("1")));
+    EXPECT_TRUE(store.users().verifyLogin(QStringLiteral("admin"), QStringLiteral("1")));
 }
 
 TEST_F(LocalStoreTest, DoesNotSeedATableThatHasUsers)
 {
-    ASSERT_NE(store.addUser(QStringLiteral("li"), QStringLiteral("pw"), 1), 0);
+    ASSERT_NE(store.users().add(QStringLiteral("li"), QStringLiteral("pw"), 1), 0);
     bool seeded = true;
-    ASSERT_TRUE(store.seedAdministrator(QStringLiteral("1"), &seeded));
+    ASSERT_TRUE(store.users().seedAdministrator(QStringLiteral("1"), &seeded));
     EXPECT_FALSE(seeded);
-    EXPECT_EQ(store.users().size(), 1);
+    EXPECT_EQ(store.users().all().size(), 1);
 }
 
 TEST_F(LocalStoreTest, LoginChecksTheHashAndRehashesAClearPassword)
 {
-    const int id = store.addUser(QStringLiteral("wang"), QStringLiteral("secret"), 1, QStringLiteral("备注"));
+    const int id = store.users().add(QStringLiteral("wang"), QStringLiteral("secret"), 1, QStringLiteral("备注"));
     ASSERT_NE(id, 0);
-    const auto ok = store.verifyLogin(QStringLiteral("wang"), QStringLiteral("secret"));
+    const auto ok = store.users().verifyLogin(QStringLiteral("wang"), QStringLiteral("secret"));
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->userid, id);
     EXPECT_EQ(ok->userright, 1);
-    EXPECT_FALSE(store.verifyLogin(QStringLiteral("wang"), QStringLiteral("Secret")));
+    EXPECT_FALSE(store.users().verifyLogin(QStringLiteral("wang"), QStringLiteral("Secret")));
     EXPECT_EQ(store.lastError(), LocalStoreError::None) << "a wrong password is no error";
-    EXPECT_FALSE(store.verifyLogin(QStringLiteral("nobody"), QStringLiteral("secret")));
+    EXPECT_FALSE(store.users().verifyLogin(QStringLiteral("nobody"), QStringLiteral("secret")));
 
     // A row from an older installation with the password in clear.
     ASSERT_TRUE(run(QStringLiteral("INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)"),
                     {QStringLiteral("old"), QStringLiteral("plain"), 2}));
-    const auto old = store.verifyLogin(QStringLiteral("old"), QStringLiteral("plain"));
+    const auto old = store.users().verifyLogin(QStringLiteral("old"), QStringLiteral("plain"));
     ASSERT_TRUE(old);
     EXPECT_TRUE(platform::isPasswordHash(storedPassword(old->userid)));
-    EXPECT_TRUE(store.verifyLogin(QStringLiteral("old"), QStringLiteral("plain"))) << "and again, hashed";
-    EXPECT_FALSE(store.verifyLogin(QStringLiteral("old"), storedPassword(old->userid)))
+    EXPECT_TRUE(store.users().verifyLogin(QStringLiteral("old"), QStringLiteral("plain"))) << "and again, hashed";
+    EXPECT_FALSE(store.users().verifyLogin(QStringLiteral("old"), storedPassword(old->userid)))
         << "the stored hash itself is no password";
 }
 
 TEST_F(LocalStoreTest, UserAdministration)
 {
-    const int id = store.addUser(QStringLiteral("zhao"), QStringLiteral("a"), 1);
+    const int id = store.users().add(QStringLiteral("zhao"), QStringLiteral("a"), 1);
     ASSERT_NE(id, 0);
-    EXPECT_EQ(store.addUser(QStringLiteral("zhao"), QStringLiteral("b"), 1), 0);
+    EXPECT_EQ(store.users().add(QStringLiteral("zhao"), QStringLiteral("b"), 1), 0);
     EXPECT_EQ(store.lastError(), LocalStoreError::DuplicateKey);
     EXPECT_EQ(store.lastErrorNumber(), 3022);
 
-    ASSERT_TRUE(store.updateUser({id, QStringLiteral("zhao2"), 2, QStringLiteral("r")}, QStringLiteral("new")));
-    EXPECT_TRUE(store.verifyLogin(QStringLiteral("zhao2"), QStringLiteral("new")));
-    EXPECT_FALSE(store.verifyLogin(QStringLiteral("zhao2"), QStringLiteral("a")));
-    ASSERT_TRUE(store.updateUser({id, QStringLiteral("zhao3"), 2, QString()}));
-    EXPECT_TRUE(store.verifyLogin(QStringLiteral("zhao3"), QStringLiteral("new"))) << "password kept";
+    ASSERT_TRUE(store.users().update({id, QStringLiteral("zhao2"), 2, QStringLiteral("r")}, QStringLiteral("new")));
+    EXPECT_TRUE(store.users().verifyLogin(QStringLiteral("zhao2"), QStringLiteral("new")));
+    EXPECT_FALSE(store.users().verifyLogin(QStringLiteral("zhao2"), QStringLiteral("a")));
+    ASSERT_TRUE(store.users().update({id, QStringLiteral("zhao3"), 2, QString()}));
+    EXPECT_TRUE(store.users().verifyLogin(QStringLiteral("zhao3"), QStringLiteral("new"))) << "password kept";
 
     MarcRow row;
     row.editid = QStringLiteral("99");
     row.checkid = QString::number(id);
-    ASSERT_NE(store.insertMarcRow(row), 0);
-    EXPECT_TRUE(store.userOwnsRecords(id)) << "a checkid counts as well";
-    EXPECT_FALSE(store.userOwnsRecords(42));
-    ASSERT_TRUE(store.deleteUser(id));
-    EXPECT_FALSE(store.user(id));
+    ASSERT_NE(store.records().insert(row), 0);
+    EXPECT_TRUE(store.records().hasRowsOfUser(id)) << "a checkid counts as well";
+    EXPECT_FALSE(store.records().hasRowsOfUser(42));
+    ASSERT_TRUE(store.users().remove(id));
+    EXPECT_FALSE(store.users().find(id));
 }
 
 TEST_F(LocalStoreTest, HostileTextStaysData)
 {
-    const int id = store.addUser(kHostile.left(10), kHostile, 1, kHostile);
+    const int id = store.users().add(kHostile.left(10), kHostile, 1, kHostile);
     ASSERT_NE(id, 0);
-    EXPECT_TRUE(store.verifyLogin(kHostile.left(10), kHostile));
-    EXPECT_FALSE(store.verifyLogin(QStringLiteral("' OR '1'='1"), QStringLiteral("' OR '1'='1")));
-    EXPECT_EQ(store.user(id)->remark, kHostile);
+    EXPECT_TRUE(store.users().verifyLogin(kHostile.left(10), kHostile));
+    EXPECT_FALSE(store.users().verifyLogin(QStringLiteral("' OR '1'='1"), QStringLiteral("' OR '1'='1")));
+    EXPECT_EQ(store.users().find(id)->remark, kHostile);
 
-    ASSERT_TRUE(store.recordSearch({kHostile, kHostile, kHostile, QStringLiteral("20240101"),
+    ASSERT_TRUE(store.searchHistory().record({kHostile, kHostile, kHostile, QStringLiteral("20240101"),
                                     QStringLiteral("10:00:00")}));
-    EXPECT_EQ(store.searchHistory().first().sword, kHostile);
-    ASSERT_TRUE(store.addStatistic(kHostile, QStringLiteral("down"), kHostile, kHostile));
-    ASSERT_TRUE(store.addNotice({kHostile, kHostile, 0}));
-    EXPECT_EQ(store.countNotices(kHostile, kHostile), 1);
+    EXPECT_EQ(store.searchHistory().rows().first().sword, kHostile);
+    ASSERT_TRUE(store.statistics().add(kHostile, QStringLiteral("down"), kHostile, kHostile));
+    ASSERT_TRUE(store.notices().add({kHostile, kHostile, 0}));
+    EXPECT_EQ(store.notices().count(kHostile, kHostile), 1);
 
     MarcSelection selection;
     selection.marctype = kHostile;
     selection.fromDate = kHostile;
-    EXPECT_EQ(store.countMarcRecords(selection), 0);
-    EXPECT_TRUE(store.deleteMarcRecords(selection));
+    EXPECT_EQ(store.records().count(selection), 0);
+    EXPECT_TRUE(store.records().removeSelected(selection));
 
     EXPECT_EQ(count(QStringLiteral("table_user")), 1);
     EXPECT_EQ(count(QStringLiteral("table_stat")), 1);
@@ -336,7 +397,7 @@ TEST_F(LocalStoreTest, HostileTextStaysData)
 
 TEST_F(LocalStoreTest, RecordRowsKeepTheirBytesAndNumbering)
 {
-    EXPECT_EQ(store.nextRecordId(), 1);
+    EXPECT_EQ(store.records().nextRecordId(), 1);
     MarcRow row;
     row.editid = QStringLiteral("1");
     row.editmarc = QByteArray("00026nam  2200025   4500\x1e\x1f" "a\xd6\xd0\xce\xc4\x1e\x1d\x00 tail", 40);
@@ -344,10 +405,10 @@ TEST_F(LocalStoreTest, RecordRowsKeepTheirBytesAndNumbering)
     row.marctype = QStringLiteral("cnmarc");
     row.editstatus = 1;
     row.edittime = QStringLiteral("20240102");
-    EXPECT_EQ(store.insertMarcRow(row), 1);
-    EXPECT_EQ(store.insertMarcRow(row), 2);
+    EXPECT_EQ(store.records().insert(row), 1);
+    EXPECT_EQ(store.records().insert(row), 2);
 
-    const auto back = store.marcRow(1);
+    const auto back = store.records().find(1);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->editmarc, row.editmarc);
     EXPECT_EQ(back->language, QStringLiteral("GBK"));
@@ -361,13 +422,13 @@ TEST_F(LocalStoreTest, RecordRowsKeepTheirBytesAndNumbering)
     checked.checklan = QStringLiteral("unicode");
     checked.checkid = QStringLiteral("2");
     checked.checkstatus = 2;
-    ASSERT_TRUE(store.updateMarcRow(checked));
-    EXPECT_EQ(store.marcRow(QStringLiteral("1"), 1)->checkmarc, checked.checkmarc);
-    EXPECT_FALSE(store.marcRow(QStringLiteral("2"), 1)) << "owner and number both decide";
+    ASSERT_TRUE(store.records().update(checked));
+    EXPECT_EQ(store.records().find(QStringLiteral("1"), 1)->checkmarc, checked.checkmarc);
+    EXPECT_FALSE(store.records().find(QStringLiteral("2"), 1)) << "owner and number both decide";
 
-    ASSERT_TRUE(store.deleteMarcRow(QStringLiteral("1"), 2));
-    EXPECT_EQ(store.marcRows().size(), 1);
-    EXPECT_EQ(store.nextRecordId(), 2);
+    ASSERT_TRUE(store.records().remove(QStringLiteral("1"), 2));
+    EXPECT_EQ(store.records().rows().size(), 1);
+    EXPECT_EQ(store.records().nextRecordId(), 2);
 }
 
 TEST_F(LocalStoreTest, ExportSelectionsTakeTheRightRows)
@@ -387,7 +448,7 @@ TEST_F(LocalStoreTest, ExportSelectionsTakeTheRightRows)
             row.checkmarc = QByteArray("check-") + checkid;
             row.checklan = QStringLiteral("utf-8");
         }
-        return store.insertMarcRow(row);
+        return store.records().insert(row);
     };
     add("1", 1, "20240101", "cnmarc", nullptr, nullptr);
     add("1", 3, "20240105", "cnmarc", nullptr, nullptr);
@@ -407,22 +468,22 @@ TEST_F(LocalStoreTest, ExportSelectionsTakeTheRightRows)
         {{false, State::All, 2, QStringLiteral("cnmarc"), QString(), QString()}, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(store.countMarcRecords(c.selection), c.rows);
+        EXPECT_EQ(store.records().count(c.selection), c.rows);
 
-    const auto checked = store.selectMarcRecords(cases[4].selection);
+    const auto checked = store.records().select(cases[4].selection);
     ASSERT_EQ(checked.size(), 1);
     EXPECT_EQ(checked.first().record, QByteArray("check-7"));
     EXPECT_EQ(checked.first().language, QStringLiteral("utf-8"));
 
-    ASSERT_TRUE(store.deleteMarcRecords(cases[2].selection));
-    EXPECT_EQ(store.marcRows().size(), 2);
+    ASSERT_TRUE(store.records().removeSelected(cases[2].selection));
+    EXPECT_EQ(store.records().rows().size(), 2);
 }
 
 TEST_F(LocalStoreTest, StatisticsRowsAndSums)
 {
-    ASSERT_TRUE(store.addStatistic(QStringLiteral("c1"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
-    ASSERT_TRUE(store.addStatistic(QStringLiteral("c2"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
-    ASSERT_TRUE(store.addStatistic(QStringLiteral("c3"), QStringLiteral("up_success"), QStringLiteral("srv/db"),
+    ASSERT_TRUE(store.statistics().add(QStringLiteral("c1"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
+    ASSERT_TRUE(store.statistics().add(QStringLiteral("c2"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
+    ASSERT_TRUE(store.statistics().add(QStringLiteral("c3"), QStringLiteral("up_success"), QStringLiteral("srv/db"),
                                    QStringLiteral("li")));
     QSqlQuery q(store.database());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT cur_date, cur_time, \"user\" FROM table_stat")) && q.next());
@@ -432,41 +493,61 @@ TEST_F(LocalStoreTest, StatisticsRowsAndSums)
     EXPECT_FALSE(q.value(2).isNull());
     q.finish();
 
-    const auto downs = store.statisticSums(QStringLiteral("down"));
+    const auto downs = store.statistics().sums(QStringLiteral("down"));
     ASSERT_EQ(downs.size(), 1);
     EXPECT_EQ(downs.first().count, 2);
-    EXPECT_EQ(store.statisticSums(QStringLiteral("up_success")).first().user, QStringLiteral("li"));
-    EXPECT_FALSE(store.addStatistic(QStringLiteral("c"), QStringLiteral("sideways"), QString(), QString()));
+    EXPECT_EQ(store.statistics().sums(QStringLiteral("up_success")).first().user, QStringLiteral("li"));
+    EXPECT_FALSE(store.statistics().add(QStringLiteral("c"), QStringLiteral("sideways"), QString(), QString()));
 }
 
 TEST_F(LocalStoreTest, AFailingChangeLeavesNothingHalfDone)
 {
-    ASSERT_TRUE(store.recordSearch({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
+    ASSERT_TRUE(store.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
                                     QStringLiteral("20240101"), QStringLiteral("10:00:00")}));
     // The delete of the earlier row would succeed, the insert fails on its date.
-    EXPECT_FALSE(store.recordSearch({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
+    EXPECT_FALSE(store.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
                                      QStringLiteral("bad date"), QStringLiteral("10:00:00")}));
-    const auto rows = store.searchHistory();
+    const auto rows = store.searchHistory().rows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().cdate, QStringLiteral("20240101"));
 
-    ASSERT_TRUE(store.recordSearch({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
+    ASSERT_TRUE(store.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
                                     QStringLiteral("20240202"), QStringLiteral("11:00:00")}));
-    EXPECT_EQ(store.searchHistory().size(), 1) << "one row per search, with its latest date";
+    EXPECT_EQ(store.searchHistory().rows().size(), 1) << "one row per search, with its latest date";
+}
+
+TEST_F(LocalStoreTest, ATransactionAcrossTablesIsAllOrNothing)
+{
+    MarcRow row;
+    row.editid = QStringLiteral("1");
+    row.marctype = QStringLiteral("cnmarc");
+    auto downloadWithStatus = [&](const QString& status) {
+        return store.transaction([&] {
+            return store.records().insert(row) != 0
+                && store.statistics().add(QStringLiteral("c1"), status, QStringLiteral("s"), QString());
+        });
+    };
+    EXPECT_FALSE(downloadWithStatus(QStringLiteral("sideways")));
+    EXPECT_EQ(store.lastError(), LocalStoreError::Failed) << "a refused value, not a broken file";
+    EXPECT_TRUE(store.records().rows().isEmpty()) << "the record went with the failed statistic";
+
+    EXPECT_TRUE(downloadWithStatus(QStringLiteral("down")));
+    EXPECT_EQ(store.records().rows().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("table_stat")), 1);
 }
 
 TEST_F(LocalStoreTest, NoticesMatchTheAddressOnlyWhenGiven)
 {
-    ASSERT_TRUE(store.addNotice({QStringLiteral("通知"), QStringLiteral("http://a/1"), 0}));
-    ASSERT_TRUE(store.addNotice({QStringLiteral("无址"), QString(), 0}));
-    EXPECT_EQ(store.countNotices(QStringLiteral("通知"), QString()), 1);
-    EXPECT_EQ(store.countNotices(QStringLiteral("通知"), QStringLiteral("http://b")), 0);
-    EXPECT_EQ(store.noticeState(QStringLiteral("通知"), QStringLiteral("http://a/1")), 0);
-    EXPECT_FALSE(store.noticeState(QStringLiteral("别的"), QString()));
+    ASSERT_TRUE(store.notices().add({QStringLiteral("通知"), QStringLiteral("http://a/1"), 0}));
+    ASSERT_TRUE(store.notices().add({QStringLiteral("无址"), QString(), 0}));
+    EXPECT_EQ(store.notices().count(QStringLiteral("通知"), QString()), 1);
+    EXPECT_EQ(store.notices().count(QStringLiteral("通知"), QStringLiteral("http://b")), 0);
+    EXPECT_EQ(store.notices().state(QStringLiteral("通知"), QStringLiteral("http://a/1")), 0);
+    EXPECT_FALSE(store.notices().state(QStringLiteral("别的"), QString()));
 
-    ASSERT_TRUE(store.markNoticeRead(QStringLiteral("无址"), QString()));
-    EXPECT_EQ(store.noticeState(QStringLiteral("无址"), QString()), 1);
-    EXPECT_EQ(store.notices().size(), 2);
+    ASSERT_TRUE(store.notices().markRead(QStringLiteral("无址"), QString()));
+    EXPECT_EQ(store.notices().state(QStringLiteral("无址"), QString()), 1);
+    EXPECT_EQ(store.notices().all().size(), 2);
 }
 
 } // namespace

@@ -54,9 +54,9 @@ void LoginTest::initTestCase()
     QVERIFY(ShellTestEnvironment::createLocalStore(m_template.path()));
     LocalStore db(QStringLiteral("template"));
     QVERIFY(db.open(m_template.path()));
-    QVERIFY(db.seedAdministrator(kDefaultAdminPassword));
-    QVERIFY(db.addUser(QStringLiteral("editor"), QStringLiteral("e-pass"), 1) != 0);
-    QVERIFY(db.addUser(QStringLiteral("checker"), QStringLiteral("c-pass"), 2) != 0);
+    QVERIFY(db.users().seedAdministrator(kDefaultAdminPassword));
+    QVERIFY(db.users().add(QStringLiteral("editor"), QStringLiteral("e-pass"), 1) != 0);
+    QVERIFY(db.users().add(QStringLiteral("checker"), QStringLiteral("c-pass"), 2) != 0);
     db.close();
 }
 
@@ -162,8 +162,8 @@ void LoginTest::initialAdministratorPasswordMustBeChanged()
     QCOMPARE(login.changePassword(QStringLiteral("s3cret"), QStringLiteral("s3cret")), Step::Close);
     QCOMPARE(state.loginuser, QStringLiteral("admin"));
     QCOMPARE(state.loginuserid, 1);
-    QVERIFY(!state.localDb->verifyLogin(QStringLiteral("admin"), kDefaultAdminPassword));
-    QVERIFY(state.localDb->verifyLogin(QStringLiteral("admin"), QStringLiteral("s3cret")));
+    QVERIFY(!state.localDb->users().verifyLogin(QStringLiteral("admin"), kDefaultAdminPassword));
+    QVERIFY(state.localDb->users().verifyLogin(QStringLiteral("admin"), QStringLiteral("s3cret")));
     // The new password logs in at once.
     LoginLogic again;
     QCOMPARE(again.okLocal(QStringLiteral("admin"), QStringLiteral("s3cret")), Step::Close);
@@ -297,7 +297,7 @@ void LoginTest::administratorChangesThePasswordInTheDialog()
     QVERIFY(frmLogin::localLogin(false));
     QVERIFY(changeShown);
     QCOMPARE(shellState().loginuser, QStringLiteral("admin"));
-    QVERIFY(shellState().localDb->verifyLogin(QStringLiteral("admin"), QStringLiteral("n3w")));
+    QVERIFY(shellState().localDb->users().verifyLogin(QStringLiteral("admin"), QStringLiteral("n3w")));
 }
 
 QTEST_MAIN(LoginTest)

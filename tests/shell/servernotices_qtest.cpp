@@ -3,6 +3,8 @@
 
 #include "support/ShellTestEnvironment.h"
 
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
 #include "shell/FormNotify.h"
 #include "shell/LocalStore.h"
 #include "shell/ServerNotices.h"
@@ -10,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QUrl>
 #include <QtTest>
 
@@ -101,8 +102,8 @@ void ServerNoticesTest::newNoticeAlwaysOpensTheWindow()
 
 void ServerNoticesTest::recordedNoticesOpenOncePerRun()
 {
-    QVERIFY(shellState().localDb->addNotice({QStringLiteral("A"), QStringLiteral("u1"), 1}));
-    QVERIFY(shellState().localDb->addNotice({QStringLiteral("B"), QStringLiteral("u2"), 0}));
+    QVERIFY(shellState().localDb->notices().add({QStringLiteral("A"), QStringLiteral("u1"), 1}));
+    QVERIFY(shellState().localDb->notices().add({QStringLiteral("B"), QStringLiteral("u2"), 0}));
     // B without its address matches the recorded B by its title alone.
     const QString list = QStringLiteral("A") + FS + QStringLiteral("u1") + RS + QStringLiteral("B");
     handleServerNotice(&m_control, list, false);
@@ -118,7 +119,7 @@ void ServerNoticesTest::recordedNoticesOpenOncePerRun()
 
 void ServerNoticesTest::onRequestOffersOnlyCloseWhenRemindingIsOff()
 {
-    QVERIFY(shellState().localDb->addNotice({QStringLiteral("A"), QStringLiteral("u1"), 1}));
+    QVERIFY(shellState().localDb->notices().add({QStringLiteral("A"), QStringLiteral("u1"), 1}));
     m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyRemin"),
                                    QStringLiteral("True"));
     const QString list = QStringLiteral("A") + FS + QStringLiteral("u1");
@@ -133,7 +134,7 @@ void ServerNoticesTest::onRequestOffersOnlyCloseWhenRemindingIsOff()
 void ServerNoticesTest::windowRecordsAndMarksNotices()
 {
     LocalStore& db = *shellState().localDb;
-    QVERIFY(db.addNotice({QStringLiteral("Old"), QStringLiteral("http://x/old"), 0}));
+    QVERIFY(db.notices().add({QStringLiteral("Old"), QStringLiteral("http://x/old"), 0}));
     shellState().notifyNames = {QStringLiteral("2026-01-通知标题"), QStringLiteral("Old"), QStringLiteral("New")};
     shellState().notifyUrls = {QString(), QStringLiteral("http://x/old"), QStringLiteral("http://x/new")};
     const QList<Notice> notices = prepareNoticeWindow();
@@ -144,9 +145,9 @@ void ServerNoticesTest::windowRecordsAndMarksNotices()
     QVERIFY(!notices[0].read);          // new: recorded unread
     QVERIFY(!notices[1].read);
     QVERIFY(!notices[2].read);
-    QCOMPARE(db.countNotices(QStringLiteral("2026-01-通知标题"), QStringLiteral("通知标题")), 1);
-    QCOMPARE(db.countNotices(QStringLiteral("New"), QStringLiteral("http://x/new")), 1);
-    QCOMPARE(db.countNotices(QStringLiteral("Old"), QString()), 1);
+    QCOMPARE(db.notices().count(QStringLiteral("2026-01-通知标题"), QStringLiteral("通知标题")), 1);
+    QCOMPARE(db.notices().count(QStringLiteral("New"), QStringLiteral("http://x/new")), 1);
+    QCOMPARE(db.notices().count(QStringLiteral("Old"), QString()), 1);
     // Opened again, notice 0 counts as read.
     QVERIFY(prepareNoticeWindow()[0].read);
 }
@@ -161,15 +162,23 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
     window.openPage = [&opened](const QUrl& url) { opened << url; };
     QVERIFY(window.cmdCancel->isVisibleTo(&window));
     QVERIFY(!window.cmdOK->isVisibleTo(&window));
-    QCOMPARE(window.Grid1->rowCount(), 3);
-    QCOMPARE(window.Grid1->item(1, 2)->text(), QStringLiteral("Web"));
-    emit window.Grid1->cellClicked(1, 1);    // the mark column does nothing
+    QCOMPARE(window.Grid1->grid()->rows(), 3);
+    QCOMPARE(window.Grid1->grid()->text(1, 2), QStringLiteral("Web"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    auto click = [&window](int row, int col) {
+        QTest::mouseClick(window.Grid1->viewport(), Qt::LeftButton, {}, window.Grid1->cellRect(row, col).center());
+    };
+    click(1, 1);    // the mark column does nothing
     QVERIFY(opened.isEmpty());
-    emit window.Grid1->cellClicked(1, 2);
-    emit window.Grid1->cellClicked(2, 2);
+    QCOMPARE(window.Grid1->grid()->cellToolTip(1, 1), QStringLiteral("未读"));
+    click(1, 2);
+    click(2, 2);
     QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://x/2"))});
-    QCOMPARE(shellState().localDb->noticeState(QStringLiteral("Web"), QStringLiteral("https://x/2")), 1);
-    QCOMPARE(shellState().localDb->noticeState(QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")), 1);
+    QCOMPARE(shellState().localDb->notices().state(QStringLiteral("Web"), QStringLiteral("https://x/2")), 1);
+    QCOMPARE(shellState().localDb->notices().state(QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")), 1);
+    QCOMPARE(window.Grid1->grid()->cellToolTip(1, 1), QStringLiteral("已读"));
+    QCOMPARE(window.Grid1->row(), 2);
 }
 
 void ServerNoticesTest::okWritesTheOptOutOnlyWhenTicked()

@@ -254,7 +254,7 @@ void StartUpTest::searchHistoryTrimmedToThirty()
         for (int i = 0; i < 35; ++i) {
             const QString date = QStringLiteral("202601%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
             const QString time = QStringLiteral("10:00:%1").arg(i, 2, 10, QLatin1Char('0'));
-            QVERIFY(db.recordSearch({QStringLiteral("ISBN"), QStringLiteral("term%1").arg(i),
+            QVERIFY(db.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("term%1").arg(i),
                                      QStringLiteral("db"), date, time}));
             stamps << date + time;
         }
@@ -265,7 +265,7 @@ void StartUpTest::searchHistoryTrimmedToThirty()
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     QStringList kept;
-    for (const SearchHistoryRow& row : shellState().localDb->searchHistory())
+    for (const SearchHistoryRow& row : shellState().localDb->searchHistory().rows())
         kept << row.cdate + row.ctime;
     std::sort(kept.begin(), kept.end(), std::greater<QString>());
     QCOMPARE(kept, stamps);
@@ -277,19 +277,19 @@ void StartUpTest::administratorSeededOnce()
     {
         StartUp startUp(env.startUpEnvironment());
         QCOMPARE(startUp.run(), StartUp::Outcome::Running);
-        const QList<LocalUser> users = shellState().localDb->users();
+        const QList<LocalUser> users = shellState().localDb->users().all();
         QCOMPARE(users.size(), 1);
         QCOMPARE(users[0].userid, 1);
         QCOMPARE(users[0].username, QStringLiteral("admin"));
         QCOMPARE(users[0].userright, 2);
-        QVERIFY(shellState().localDb->verifyLogin(QStringLiteral("admin"), kDefaultAdminPassword));
-        QVERIFY(shellState().localDb->addUser(QStringLiteral("cat"), QStringLiteral("pw"), 1) != 0);
+        QVERIFY(shellState().localDb->users().verifyLogin(QStringLiteral("admin"), kDefaultAdminPassword));
+        QVERIFY(shellState().localDb->users().add(QStringLiteral("cat"), QStringLiteral("pw"), 1) != 0);
         shellState().localDb->close();
     }
     resetShellState();
     StartUp again(env.startUpEnvironment());
     QCOMPARE(again.run(), StartUp::Outcome::Running);
-    QCOMPARE(shellState().localDb->users().size(), 2);
+    QCOMPARE(shellState().localDb->users().all().size(), 2);
 }
 
 void StartUpTest::stagedUpdaterInstalled()

@@ -19,6 +19,19 @@ namespace shell::testing {
 
 ShellTestEnvironment::ShellTestEnvironment()
 {
+    m_dir.emplace();
+    m_root = m_dir->path();
+    setUp();
+}
+
+ShellTestEnvironment::ShellTestEnvironment(const QString& root)
+    : m_root(QDir(root).absolutePath())
+{
+    setUp();
+}
+
+void ShellTestEnvironment::setUp()
+{
     QDir().mkpath(programFolder());
     QDir().mkpath(userDataFolder());
     m_settings = std::make_unique<platform::SettingsStore>(root() + QStringLiteral("settings.db"));

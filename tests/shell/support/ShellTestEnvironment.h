@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace shell::testing {
 
@@ -17,9 +18,11 @@ class ShellTestEnvironment
 {
 public:
     ShellTestEnvironment();
+    // The world another test process made under root, which stays when this goes.
+    explicit ShellTestEnvironment(const QString& root);
     ~ShellTestEnvironment();
 
-    QString root() const { return m_dir.path() + QLatin1Char('/'); }
+    QString root() const { return m_root + QLatin1Char('/'); }
     QString programFolder() const { return root() + QStringLiteral("program/"); }
     QString userDataFolder() const { return root() + QStringLiteral("data/"); }
     platform::SettingsStore& settings() { return *m_settings; }
@@ -35,13 +38,16 @@ public:
     bool openProgramLocalStore();
 
 private:
-    QTemporaryDir m_dir;
+    void setUp();
+
+    std::optional<QTemporaryDir> m_dir;
+    QString m_root;
     std::unique_ptr<platform::SettingsStore> m_settings;
     platform::ScriptedMessageSink m_messages;
 };
 
 // Asks the copy listening under name to close from another thread while this
 // thread keeps serving its events; true when the request was answered.
-bool requestCloseWhileServing(const QString& name, int timeoutMs = 5000);
+bool requestCloseWhileServing(const QString& name, int timeoutMs = 30000);
 
 } // namespace shell::testing

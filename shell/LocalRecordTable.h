@@ -1,0 +1,90 @@
+#pragma once
+// table_marc of the local store: the local temporary store of records saved on
+// this machine, each with an edited and a proofread version. Runs its
+// statements on the store's connection and reports failures through it.
+// Export selections arrive as values, never as statement text.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace shell {
+
+class LocalStoreConnection;
+
+// A row of table_marc. Record columns are the ISO 2709 bytes in the character
+// set their companion column names ("GBK", "default", "ucs-2", "unicode", "utf-8").
+// Null strings and empty optionals are stored as NULL.
+struct MarcRow
+{
+    qint64 recordid = 0;          // 0 on insert: the store assigns max + 1
+    QString editid;               // userid of the cataloguer, as decimal text
+    QByteArray editmarc;
+    QString language;
+    QString marctype;             // "usmarc", "cnmarc", or longer names for authority rows
+    std::optional<int> editstatus;
+    QString edittime;             // yyyymmdd
+    QString message;
+    QByteArray checkmarc;
+    QString checkid;              // null until a proofreader saves
+    std::optional<int> checkstatus;
+    QString checktime;            // yyyymmdd
+    QString checklan;
+};
+
+// Which rows an export takes (the export dialog's choices as values).
+struct MarcSelection
+{
+    enum class State { All, BeingEdited, EditFinished };
+    bool everything = false;      // every row, no other condition
+    State state = State::All;     // EditFinished selects the proofread version
+    std::optional<int> ownerId;   // editid (checkid for EditFinished); none = every user
+    QString marctype;             // required unless everything
+    QString fromDate;             // yyyymmdd, empty = no lower bound
+    QString toDate;               // yyyymmdd, empty = no upper bound
+};
+
+// One record as an export reads it: the text, its character set and format.
+struct MarcExportRow
+{
+    qint64 recordid = 0;
+    QByteArray record;
+    QString language;
+    QString marctype;
+};
+
+class LocalRecordTable
+{
+public:
+    static constexpr const char* kTableName = "table_marc";
+    // The statements that create the table and its indexes in a new store.
+    static QStringList schema();
+
+    explicit LocalRecordTable(LocalStoreConnection& connection) : m_db(connection) {}
+
+    // The number the next new row gets (max + 1, 1 in an empty table); 0 on an error.
+    qint64 nextRecordId();
+    // Inserts the row; recordid 0 takes max + 1. Returns the recordid, 0 on failure.
+    qint64 insert(const MarcRow& row);
+    // Replaces every column of the row with row.recordid.
+    bool update(const MarcRow& row);
+    std::optional<MarcRow> find(qint64 recordid);
+    std::optional<MarcRow> find(const QString& editid, qint64 recordid);
+    // Rows of one owner (empty editid = every row), newest recordid first.
+    QList<MarcRow> rows(const QString& editid = QString());
+    bool remove(const QString& editid, qint64 recordid);
+    // True when some row has the user as editid or checkid.
+    bool hasRowsOfUser(int userid);
+
+    QList<MarcExportRow> select(const MarcSelection& selection);
+    int count(const MarcSelection& selection);
+    bool removeSelected(const MarcSelection& selection);
+
+private:
+    LocalStoreConnection& m_db;
+};
+
+} // namespace shell
