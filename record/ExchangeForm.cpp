@@ -1,11 +1,11 @@
 #include "record/ExchangeForm.h"
+#include "record/Iso2709Format.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace {
-constexpr char16_t kDelimiter = 0x1F;
 constexpr char16_t kShown = u'|';
 }
 
@@ -18,7 +18,7 @@ QString ExchangeForm::textForm() const
         const qsizetype from = out.size();
         out += data;
         if (embedded)
-            std::replace(out.begin() + from, out.end(), QChar(kDelimiter), QChar(u'|'));
+            std::replace(out.begin() + from, out.end(), QChar(iso2709::kSubfieldDelimiter), QChar(u'|'));
     });
     return out;
 }
@@ -86,7 +86,7 @@ void ExchangeForm::fill(colsubfield& subs) const
     walk([&](const QString& subid, QStringView data) {
         QString content = data.toString();
         if (embedded)
-            content.replace(QChar(kDelimiter), QChar(u'|'));
+            content.replace(QChar(iso2709::kSubfieldDelimiter), QChar(u'|'));
         subs.append_subfield(makeSubfield(subid, std::move(content)));
     });
 }

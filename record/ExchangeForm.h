@@ -7,6 +7,7 @@
 // they always agree.
 
 #include "record/colsubfield.h"
+#include "record/Iso2709Format.h"
 #include "record/SharedText.h"
 
 #include <QString>
@@ -17,7 +18,7 @@
 struct ExchangeForm
 {
     QString text;
-    char16_t separator = 0x1F;
+    char16_t separator = iso2709::kSubfieldDelimiter;
     int codeLength = 1;
     bool embedded = false;
 

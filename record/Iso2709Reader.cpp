@@ -5,8 +5,8 @@
 #include "record/RecordTextBuffer.h"
 #include "record/SharedText.h"
 #include "record/TagRules.h"
-#include "platform/core/MessageSink.h"
-#include "platform/core/ShellHooks.h"
+#include "record/Iso2709Format.h"
+#include "platform/core/CharsetNames.h"
 #include "platform/core/VbRuntime.h"
 
 #include <QStringDecoder>
@@ -20,9 +20,9 @@ namespace {
 
 const QString kOrg = QStringLiteral("org");
 const QString kNothing = QStringLiteral("nothing");
-constexpr char16_t kFieldTerminator = 0x1E;
-constexpr char16_t kDelimiter = 0x1F;
-constexpr char16_t kRecordTerminator = 0x1D;
+using iso2709::kFieldTerminator;
+using iso2709::kRecordTerminator;
+constexpr char16_t kDelimiter = iso2709::kSubfieldDelimiter;
 
 // A number of the leader or directory; blanks around the digits are tolerated,
 // anything else gives -1.
@@ -64,6 +64,18 @@ int fixedDigits(const QChar* text)
         value = value * 10 + int(digit);
     }
     return notDigit ? -1 : value;
+}
+
+// Why reading stopped, thrown where the reader finds it.
+struct ReadFailure
+{
+    Iso2709Problem problem;
+    int errorNumber;
+};
+
+[[noreturn]] void fail(Iso2709Problem problem, int errorNumber)
+{
+    throw ReadFailure{problem, errorNumber};
 }
 
 class Reader
@@ -142,19 +154,21 @@ QStringView Reader::headerText(qsizetype start, qsizetype length, HeaderStorage&
 void Reader::read()
 {
     if (!m_charset.isValid())
-        throw vb::RuntimeError(vb::TypeMismatch);
+        fail(Iso2709Problem::UnknownCharset, vb::TypeMismatch);
     const int w = m_charset.width();
-    if (m_bytes.size() < 24 * w)
-        throw vb::RuntimeError(vb::SubscriptOutOfRange);
+    if (m_bytes.size() < iso2709::kLeaderLength * w)
+        fail(Iso2709Problem::TooShortForLeader, vb::SubscriptOutOfRange);
 
     HeaderStorage storage;
     int base = numberIn(headerText(12 * w, 5 * w, storage));
     if (base < 0)
-        throw vb::RuntimeError(vb::TypeMismatch);
+        fail(Iso2709Problem::BaseNotNumber, vb::TypeMismatch);
     if (w == 2 && base % 2 == 1)
         ++base;
     if (base <= 25 * w)
-        throw vb::RuntimeError(vb::InvalidProcedureCall);
+        fail(Iso2709Problem::BaseTooSmall, vb::InvalidProcedureCall);
+    if (base - w > m_bytes.size())
+        fail(Iso2709Problem::DirectoryPastEnd, vb::SubscriptOutOfRange);
     const int entries = (base - 25 * w) / (12 * w);
     QString leader;
     leader.reserve(7);
@@ -163,14 +177,14 @@ void Reader::read()
     const QStringView dir = headerText(24 * w, base - 25 * w, storage);
 
     RecordCharset fieldSet = m_charset;
-    if (m_usmarc && m_charsetName == QLatin1String("utf-8")
+    if (m_usmarc && m_charsetName == platform::charsets::kUtf8
         && leader.size() > 4 && leader.at(4) == QLatin1Char(' '))
         fieldSet = RecordCharset::marc8();
 
     if (fieldSet.kind() == RecordCharset::Utf8)
         m_text.emplace(std::max<qsizetype>(0, m_bytes.size() - base) + entries + 1);
 
-    initRecord(m_record, m_format, 31, 1, m_constraintflag);
+    initRecord(m_record, m_format, kDelimiter, 1, m_constraintflag);
     m_record.reserve(entries + 1);
     m_record.setArena(std::make_shared<RecordArena>(RecordArena::estimateFor(entries)));
     m_record.append(QStringLiteral("000"), QString(), leader, m_format, kNothing);
@@ -332,40 +346,69 @@ void initRecord(colfield& record, const QString& marctype, int subseparator, int
     record.constraintflag = constraintflag;
 }
 
-void reportRecordError(int errorNumber)
+QList<Iso2709Problem> Iso2709ReadStatus::problems() const
 {
-    platform::msgBox(QStringLiteral("marc记录出错"));
-    platform::callShowError(errorNumber, QString());
+    QList<Iso2709Problem> out;
+    if (!complete)
+        out << failure;
+    if (!badTags.isEmpty())
+        out << Iso2709Problem::BadTag;
+    if (!droppedTags.isEmpty())
+        out << Iso2709Problem::BadEntryNumber;
+    if (!outsideTags.isEmpty())
+        out << Iso2709Problem::FieldOutside;
+    if (fieldCut)
+        out << Iso2709Problem::FieldCut;
+    return out;
+}
+
+QStringList Iso2709ReadStatus::messages() const
+{
+    const QLatin1Char comma(',');
+    QStringList out;
+    for (Iso2709Problem problem : problems()) {
+        QString detail;
+        switch (problem) {
+        case Iso2709Problem::BadTag: detail = badTags.join(comma); break;
+        case Iso2709Problem::BadEntryNumber: detail = droppedTags.join(comma); break;
+        case Iso2709Problem::FieldOutside: detail = outsideTags.join(comma); break;
+        case Iso2709Problem::ModelFailure: detail = QString::number(errorNumber); break;
+        default: break;
+        }
+        out << iso2709ProblemText(problem, detail);
+    }
+    return out;
+}
+
+int Iso2709ReadStatus::reportedErrorNumber() const
+{
+    if (!complete)
+        return errorNumber;
+    return droppedTags.isEmpty() ? 0 : int(vb::TypeMismatch);
 }
 
 ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
-                        bool reportErrors, const QByteArray& bytes, Iso2709ReadStatus* status)
+                        const QByteArray& bytes, Iso2709ReadStatus* status)
 {
     auto record = std::make_shared<colfield>();
     Iso2709ReadStatus local;
     Iso2709ReadStatus& st = status ? *status : local;
     st = Iso2709ReadStatus();
+    auto stopped = [&st](Iso2709Problem problem, int errorNumber) {
+        st.complete = false;
+        st.failure = problem;
+        st.errorNumber = errorNumber;
+    };
     try {
         Reader(charset, format, constraintflag, bytes, *record, st).read();
+    } catch (const ReadFailure& e) {
+        stopped(e.problem, e.errorNumber);
     } catch (const vb::RuntimeError& e) {
-        st.complete = false;
-        st.errorNumber = e.number();
+        stopped(Iso2709Problem::ModelFailure, e.number());
     } catch (const std::bad_alloc&) {
-        st.complete = false;
-        st.errorNumber = vb::OutOfMemory;
+        stopped(Iso2709Problem::OutOfMemory, vb::OutOfMemory);
     }
     // Fields added later (by the editors) take memory of their own.
     record->setArena(nullptr);
-    if (!reportErrors)
-        return record;
-    if (!st.badTags.isEmpty()) {
-        platform::msgBox(QStringLiteral("该记录存在非法字段，相应字段号为")
-                         + st.badTags.join(QLatin1Char(','))
-                         + QStringLiteral(",系统将丢失该字段的信息"));
-    }
-    if (!st.complete)
-        reportRecordError(st.errorNumber);
-    else if (!st.droppedTags.isEmpty())
-        reportRecordError(vb::TypeMismatch);
     return record;
 }

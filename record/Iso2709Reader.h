@@ -7,9 +7,10 @@
 // The result is never null: after a failure it holds the fields read so far.
 // A directory entry with a tag or number that is no number, a zero length or a
 // start beyond the data is left out and reading goes on; a field that runs past
-// the data is cut at the last byte. The user hears of it only when reportErrors
-// is true, once per record; status tells any caller.
+// the data is cut at the last byte. The reader shows nothing: status tells the
+// caller what was found, as problems and as sentences it can show.
 
+#include "record/Iso2709Problem.h"
 #include "record/colfield.h"
 
 #include <QByteArray>
@@ -19,7 +20,8 @@
 struct Iso2709ReadStatus
 {
     bool complete = true;       // false when reading stopped before the directory's end
-    int errorNumber = 0;        // why it stopped (a vb::ErrorNumber)
+    Iso2709Problem failure = Iso2709Problem::None;  // why it stopped
+    int errorNumber = 0;        // the same as a vb::ErrorNumber
     QStringList badTags;        // entries left out because their tag is no number
     QStringList droppedTags;    // entries left out for a length or start that is no number
     QStringList outsideTags;    // entries left out because they start beyond the data
@@ -29,16 +31,18 @@ struct Iso2709ReadStatus
         return complete && badTags.isEmpty() && droppedTags.isEmpty() && outsideTags.isEmpty()
             && !fieldCut;
     }
+    // The problems found, the failure first.
+    QList<Iso2709Problem> problems() const;
+    // One sentence for each of them.
+    QStringList messages() const;
+    // The error number a report of this record shows (a failure, or an entry
+    // left out for its numbers); 0 when there is nothing to report.
+    int reportedErrorNumber() const;
 };
 
 ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
-                        bool reportErrors, const QByteArray& bytes,
-                        Iso2709ReadStatus* status = nullptr);
+                        const QByteArray& bytes, Iso2709ReadStatus* status = nullptr);
 
 // Stamps the record's four public values, in this order.
 void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen,
                 bool constraintflag);
-
-// The message every failed read or write shows when it reports: "marc记录出错",
-// then the shared error report with the error number.
-void reportRecordError(int errorNumber);

@@ -1,5 +1,6 @@
 #include "record/Iso2709Writer.h"
 
+#include "record/Iso2709Format.h"
 #include "record/Iso2709Reader.h"
 #include "record/RecordCharset.h"
 #include "record/TagRules.h"
@@ -10,11 +11,11 @@
 
 namespace {
 
-constexpr char16_t kFieldTerminator = 0x1E;
-constexpr char16_t kDelimiter = 0x1F;
-constexpr char16_t kRecordTerminator = 0x1D;
-constexpr int kMaxFieldLength = 9999;
-constexpr int kMaxRecordLength = 99999;
+using iso2709::kFieldTerminator;
+using iso2709::kMaxFieldLength;
+using iso2709::kMaxRecordLength;
+using iso2709::kRecordTerminator;
+constexpr char16_t kDelimiter = iso2709::kSubfieldDelimiter;
 
 // Appends value with width digits (values here are never negative and fit).
 void appendZeroPadded(QString& text, int value, int width)
@@ -149,8 +150,8 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
 
 } // namespace
 
-QByteArray writeIso2709Quietly(const QString& charset, const QString& format,
-                               const colfield& record, int* errorNumber)
+QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
+                        int* errorNumber)
 {
     if (errorNumber)
         *errorNumber = 0;
@@ -164,13 +165,4 @@ QByteArray writeIso2709Quietly(const QString& charset, const QString& format,
             *errorNumber = vb::OutOfMemory;
     }
     return QByteArray();
-}
-
-QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record)
-{
-    int errorNumber = 0;
-    QByteArray bytes = writeIso2709Quietly(charset, format, record, &errorNumber);
-    if (errorNumber != 0)
-        reportRecordError(errorNumber);
-    return bytes;
 }

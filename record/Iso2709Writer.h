@@ -8,15 +8,13 @@
 // Any failure (an empty record, an unknown character set, a field with
 // indicators but no subfields, a tag that is not three characters, text the
 // character set cannot hold, a field over 9,999 or a record over 99,999 bytes)
-// shows "marc记录出错" and the shared error report and gives an empty result.
+// gives an empty result and the failure's number in errorNumber; the caller
+// reports it (recordErrorText and the error number).
 
 #include "record/colfield.h"
 
 #include <QByteArray>
 #include <QString>
 
-QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record);
-
-// The same without any message; errorNumber receives the failure's number.
-QByteArray writeIso2709Quietly(const QString& charset, const QString& format,
-                               const colfield& record, int* errorNumber = nullptr);
+QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
+                        int* errorNumber = nullptr);

@@ -153,15 +153,42 @@ const std::array<bool, 256>& identityBytes()
 
 } // namespace
 
+namespace {
+
+// A combining mark that MARC-8 writes before its letter and Unicode after it.
+bool isLooseMark(const unsigned char* data, qsizetype pos, const Marc8Match& m)
+{
+    if (m.used != 1 || data[pos] < 0xE0)
+        return false;
+    return (m.codePoint >= 0x0300 && m.codePoint <= 0x036F)
+        || (m.codePoint >= 0xFE20 && m.codePoint <= 0xFE2F);
+}
+
+} // namespace
+
 QString decodeMarc8(const unsigned char* data, qsizetype length)
 {
     const yaz_trie* root = marc8Root();
     const std::array<bool, 256>& identity = identityBytes();
     QString text;
     text.reserve(length);
+    // Marks that the table could not compose with their letter wait for it and
+    // follow it, in the order MARC-8 gave them. A control character (a
+    // delimiter, a terminator) is no letter: marks before it stay where they are.
+    QString marks;
+    auto appendBase = [&](QChar base) {
+        if (base.unicode() < 0x20) {
+            text += marks;
+            text += base;
+        } else {
+            text += base;
+            text += marks;
+        }
+        marks.clear();
+    };
     qsizetype p = 0;
     while (p < length) {
-        if (identity[data[p]]) {
+        if (identity[data[p]] && marks.isEmpty()) {
             qsizetype end = p + 1;
             while (end < length && identity[data[end]])
                 ++end;
@@ -171,12 +198,16 @@ QString decodeMarc8(const unsigned char* data, qsizetype length)
         }
         const Marc8Match m = marc8Match(root, data, p, length);
         if (m.used == 0) {
-            text += QChar(char16_t(data[p]));
+            appendBase(QChar(char16_t(data[p])));
+            ++p;
+        } else if (isLooseMark(data, p, m)) {
+            marks += QChar(char16_t(m.codePoint));
             ++p;
         } else {
-            text += QChar(char16_t(m.codePoint));
+            appendBase(QChar(char16_t(m.codePoint)));
             p += m.used;
         }
     }
+    text += marks;
     return text;
 }

@@ -2,9 +2,11 @@
 // MARC-8 input: Basic Latin passes through; Extended Latin graphics and
 // diacritics map to Unicode, a diacritic (or two) before a letter becomes the
 // precomposed letter where one exists, and single Greek-symbol, subscript and
-// superscript characters between their escape sequences are recognised. Other
-// MARC-8 sets are not converted, and no byte ever fails: an unmatched byte
-// yields the code point of its own value.
+// superscript characters between their escape sequences are recognised. A
+// diacritic that composes with nothing follows the character after it, as
+// Unicode orders marks (MARC-8 writes them first); before a control character
+// or at the end it stays where it is. Other MARC-8 sets are not converted, and
+// no byte ever fails: an unmatched byte yields the code point of its own value.
 
 #include "record/yaz_trie.h"
 

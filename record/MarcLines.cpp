@@ -2,6 +2,7 @@
 
 #include "record/Iso2709Reader.h"
 #include "record/RecordCharset.h"
+#include "record/Iso2709Format.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void appendSplitSubfields(QString& out, QStringView parts, QChar separator)
 // shows such a value the way its bytes are laid out.
 bool appendDelimitedValue(QString& out, const QString& value)
 {
-    constexpr char16_t delimiter = 0x1F;
+    constexpr char16_t delimiter = iso2709::kSubfieldDelimiter;
     if (value.size() < 3 || value.at(2) != QChar(delimiter))
         return false;
     out += QStringView(value).left(2);
@@ -79,7 +80,7 @@ QString marcLines(const QByteArray& isoRecord, const QString& charset, bool* ok,
                   const QString& format)
 {
     Iso2709ReadStatus status;
-    const ColfieldPtr record = readIso2709(charset, format, false, false, isoRecord, &status);
+    const ColfieldPtr record = readIso2709(charset, format, false, isoRecord, &status);
     if (ok)
         *ok = status.ok();
     QString out;

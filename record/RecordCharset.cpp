@@ -2,19 +2,21 @@
 
 #include "record/Marc8.h"
 #include "record/TagRules.h"
+#include "platform/core/CharsetNames.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/VbRuntime.h"
 
 #include <cstring>
 
+namespace charsets = platform::charsets;
+
 RecordCharset RecordCharset::common(const QString& name)
 {
-    if (name == QLatin1String("ucs-2") || name == QLatin1String("unicode"))
+    if (name == charsets::kUcs2 || name == charsets::kUnicode)
         return RecordCharset(Utf16, platform::CP_UTF16LE);
-    if (name == QLatin1String("utf-8"))
+    if (name == charsets::kUtf8)
         return RecordCharset(Utf8, platform::CP_UTF8);
-    if (name.compare(QLatin1String("GBK"), Qt::CaseInsensitive) == 0
-        || name == QLatin1String("default"))
+    if (name.compare(charsets::kGbk, Qt::CaseInsensitive) == 0 || name == charsets::kDefault)
         return RecordCharset(CodePage, platform::ansiCodePage());
     if (!name.isEmpty() && name.size() <= 9 && isDigitsOnly(name)) {
         const int codePage = platform::codePageForLocale(name.toInt());
@@ -26,7 +28,7 @@ RecordCharset RecordCharset::common(const QString& name)
 
 RecordCharset RecordCharset::forReading(const QString& name)
 {
-    if (name == QLatin1String("unicode(utf-8)"))
+    if (name == charsets::kUnicodeUtf8)
         return RecordCharset(Utf8, platform::CP_UTF8);
     return common(name);
 }
@@ -77,7 +79,7 @@ QString decodeBytes(const QString& charset, int start, int length, const QByteAr
 {
     if (start < 0 || length < 1 || qsizetype(start) + length > bytes.size())
         throw vb::RuntimeError(vb::SubscriptOutOfRange);
-    const RecordCharset set = charset == QLatin1String("MARC-8") ? RecordCharset::marc8()
+    const RecordCharset set = charset == charsets::kMarc8 ? RecordCharset::marc8()
                                                                   : RecordCharset::forReading(charset);
     return set.decode(bytes.constData() + start, length);
 }

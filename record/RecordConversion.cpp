@@ -1,9 +1,8 @@
 #include "record/RecordConversion.h"
 
-#include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordLookup.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/CharsetNames.h"
 
 namespace {
 
@@ -13,8 +12,8 @@ const QString kNothing = QStringLiteral("nothing");
 
 bool marksUnicode(const QString& charset)
 {
-    return charset == QLatin1String("unicode") || charset == QLatin1String("utf-8")
-        || charset == QLatin1String("ucs-2") || charset == QLatin1String("GBK");
+    using namespace platform::charsets;
+    return charset == kUnicode || charset == kUtf8 || charset == kUcs2 || charset == kGbk;
 }
 
 } // namespace
@@ -37,20 +36,15 @@ void dropForeign920(colfield& record, const QString& format, const QString& del9
     }
 }
 
-void dropForeign920(colfield& record, const QString& format)
-{
-    dropForeign920(record, format,
-                   platform::readSetting(platform::kInstallKey, QStringLiteral("treat920"),
-                                         QStringLiteral("del920")),
-                   platform::readSetting(platform::kClientKey, QStringLiteral("institution"),
-                                         QStringLiteral("name")));
-}
-
 QByteArray convertRecord(const QString& format, const QString& sourceCharset,
-                         const QString& targetCharset, const QByteArray& recordBytes)
+                         const QString& targetCharset, const QByteArray& recordBytes,
+                         const QString& del920, const QString& ownCode,
+                         RecordConversionStatus* status)
 {
-    const ColfieldPtr record = readIso2709(sourceCharset, format, true, true, recordBytes);
-    dropForeign920(*record, format);
+    RecordConversionStatus local;
+    RecordConversionStatus& st = status ? *status : local;
+    const ColfieldPtr record = readIso2709(sourceCharset, format, true, recordBytes, &st.read);
+    dropForeign920(*record, format, del920, ownCode);
     if (format == QLatin1String("usmarc") && record->count() > 0
         && record->Item(1)->id() == QLatin1String("000")) {
         const FieldPtr leader = record->Item(1);
@@ -60,5 +54,5 @@ QByteArray convertRecord(const QString& format, const QString& sourceCharset,
             leader->setContent(content);
         }
     }
-    return writeIso2709(targetCharset, format, *record);
+    return writeIso2709(targetCharset, format, *record, &st.writeError);
 }

@@ -1,21 +1,31 @@
 #pragma once
 // Re-encoding a stored record from one character set to another, and the 920
-// rule: with the setting treat920/del920 "True" a record keeps only the holdings
-// fields 920 whose subfield a is not another institution's six-character code.
+// rule: with del920 "True" a record keeps only the holdings fields 920 whose
+// subfield a is not another institution's six-character code. The caller reads
+// the two settings (treat920/del920 and institution/name) and shows what the
+// conversion reports; nothing here reads settings or shows a message.
 
+#include "record/Iso2709Reader.h"
 #include "record/colfield.h"
 
 #include <QByteArray>
 #include <QString>
 
-// Reads (reporting a damaged record), applies the 920 rule, marks a MARC 21
-// record as Unicode-coded (leader/09 "a") for "unicode", "utf-8", "ucs-2" and
-// "GBK", and writes it again. Empty after a failure, which the writer reports.
-QByteArray convertRecord(const QString& format, const QString& sourceCharset,
-                         const QString& targetCharset, const QByteArray& recordBytes);
+struct RecordConversionStatus
+{
+    Iso2709ReadStatus read;     // what the reader found in the source record
+    int writeError = 0;         // the writer's failure number; 0 when written
+};
 
-// The 920 rule with the settings of the settings store.
-void dropForeign920(colfield& record, const QString& format);
-// The same with the two settings given: del920 must be exactly "True".
+// Reads, applies the 920 rule, marks a MARC 21 record as Unicode-coded
+// (leader/09 "a") for "unicode", "utf-8", "ucs-2" and "GBK", and writes it
+// again. A damaged source goes on with what was read; empty when the writer
+// fails.
+QByteArray convertRecord(const QString& format, const QString& sourceCharset,
+                         const QString& targetCharset, const QByteArray& recordBytes,
+                         const QString& del920, const QString& ownCode,
+                         RecordConversionStatus* status = nullptr);
+
+// The 920 rule: del920 must be exactly "True".
 void dropForeign920(colfield& record, const QString& format, const QString& del920,
                     const QString& ownCode);

@@ -3,6 +3,8 @@
 #include "shell/LocalStoreConnection.h"
 #include "shell/LocalStoreValues.h"
 
+#include "platform/core/CharsetNames.h"
+
 namespace shell {
 
 using namespace storevalues;
@@ -17,8 +19,9 @@ const char* const kMarcColumns =
 // case); a Windows locale number in decimal is accepted as well, as the record
 // reader accepts it.
 const QStringList kRecordCharsets = {
-    QStringLiteral("gbk"),   QStringLiteral("default"), QStringLiteral("ucs-2"),
-    QStringLiteral("unicode"), QStringLiteral("utf-8"), QStringLiteral("unicode(utf-8)"),
+    QString(platform::charsets::kGbk).toLower(), platform::charsets::kDefault,
+    platform::charsets::kUcs2, platform::charsets::kUnicode,
+    platform::charsets::kUtf8, platform::charsets::kUnicodeUtf8,
 };
 
 QString charsetCheck(const QString& column)

@@ -1,5 +1,7 @@
 #include "shell/ShellHelpers.h"
 
+#include "platform/core/CharsetNames.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -36,6 +38,7 @@ long iifValue(long a, long b)
 
 QString charsetCode(const QString& name)
 {
+    namespace charsets = platform::charsets;
     static const QHash<QString, QString> codes = {
         {QStringLiteral("chinese(sample)"), QStringLiteral("2052")},
         {QStringLiteral("french(canada)"), QStringLiteral("3084")},
@@ -43,13 +46,13 @@ QString charsetCode(const QString& name)
         {QStringLiteral("german(germany)"), QStringLiteral("1031")},
         {QStringLiteral("japanese"), QStringLiteral("1041")},
         {QStringLiteral("korean"), QStringLiteral("1042")},
-        {QStringLiteral("unicode"), QStringLiteral("ucs-2")},
-        {QStringLiteral("unicode(ucs-2)"), QStringLiteral("ucs-2")},
-        {QStringLiteral("unicode(utf-8)"), QStringLiteral("utf-8")},
-        {QStringLiteral("ucs-2"), QStringLiteral("ucs-2")},
-        {QStringLiteral("utf-8"), QStringLiteral("utf-8")},
+        {charsets::kUnicode, charsets::kUcs2},
+        {QStringLiteral("unicode(ucs-2)"), charsets::kUcs2},
+        {charsets::kUnicodeUtf8, charsets::kUtf8},
+        {charsets::kUcs2, charsets::kUcs2},
+        {charsets::kUtf8, charsets::kUtf8},
     };
-    return codes.value(name.toLower(), QStringLiteral("GBK"));
+    return codes.value(name.toLower(), charsets::kGbk);
 }
 
 QString trimBlank(const QString& text)

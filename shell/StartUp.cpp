@@ -2,10 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
-#include "platform/core/ShellHooks.h"
 #include "platform/net/SingleInstance.h"
-#include "shell/ConfigAccess.h"
-#include "shell/ErrorMessages.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/MDIMainForm.h"
 #include "shell/MainWindowLoad.h"
@@ -14,14 +11,6 @@
 #include "shell/frmftp.h"
 
 namespace shell {
-
-void installShellServices()
-{
-    platform::ShellHooks& hooks = platform::shellHooks();
-    hooks.getConfig = [](const QString& format, const QString& tag, const QString& valueName,
-                         const QString& code) { return getConfig(format, tag, valueName, code); };
-    hooks.showError = [](int number, const QString& text) { showError(number, text); };
-}
 
 StartUp::StartUp(StartUpEnvironment env)
     : m_env(std::move(env))
@@ -40,7 +29,6 @@ StartUp::StartUp(StartUpEnvironment env)
         };
     }
     registerShellStrings();
-    installShellServices();
 }
 
 StartUp::~StartUp()

@@ -42,7 +42,4 @@ private:
     std::unique_ptr<MDIMainForm> m_mainWindow;
 };
 
-// Puts the shell's getConfig and showError into the hooks the libraries call.
-void installShellServices();
-
 } // namespace shell

@@ -147,12 +147,12 @@ int main(int argc, char** argv)
     read.reserve(std::size_t(count));
     auto start = Clock::now();
     for (const QByteArray& bytes : all)
-        read.push_back(readIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"), false, false, bytes));
+        read.push_back(readIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"), false, bytes));
     const double readSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     qint64 written = 0;
     start = Clock::now();
     for (const ColfieldPtr& record : read)
-        written += writeIso2709Quietly(QStringLiteral("utf-8"), QStringLiteral("usmarc"), *record).size();
+        written += writeIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"), *record).size();
     const double writeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("\nin process: readIso2709 %.3f s (%.0f records/s), writeIso2709 %.3f s (%.0f records/s), "
                 "%.1f MB written\n",

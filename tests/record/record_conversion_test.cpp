@@ -1,15 +1,11 @@
 // Re-encoding between character sets with the leader/09 rule, and the 920
-// rule with its settings.
+// rule with the values of its two settings.
 
-#include "MessageCapture.h"
 #include "RecordTestSupport.h"
 
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordConversion.h"
-#include "platform/core/SettingsStore.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -64,64 +60,47 @@ TEST(Rule920, FieldsApartLoseOnlyThe920s)
     EXPECT_EQ(tags(*record).join(' '), "000 001 905");
 }
 
-TEST(Rule920, ReadsTheSettingsStore)
+TEST(Rule920, AppliedByTheConversion)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    platform::SettingsStore store(dir.filePath("settings.db"));
-    platform::setSettings(&store);
-    store.writeSetting(platform::kInstallKey, "treat920", "del920", "True");
-    store.writeSetting(platform::kClientKey, "institution", "name", "200002");
-    auto record = holdings();
-    dropForeign920(*record, kUsmarc);
-    platform::setSettings(nullptr);
-    EXPECT_EQ(codes(*record), (QStringList{"|a200002", "|a30003", "|b100001"}));
+    const QByteArray bytes = writeIso2709("utf-8", kUsmarc, *holdings());
+    const QByteArray out = convertRecord(kUsmarc, "utf-8", "utf-8", bytes, "True", "200002");
+    EXPECT_EQ(codes(*readIso2709("utf-8", kUsmarc, false, out)),
+              (QStringList{"|a200002", "|a30003", "|b100001"}));
 }
 
 TEST(ConvertRecord, Leader09FollowsTheTarget)
 {
-    QTemporaryDir dir;
-    platform::SettingsStore store(dir.filePath("settings.db"));
-    platform::setSettings(&store);
     const auto record = makeRecord(kUsmarc, {{"000", "", "nam  a "}, {"245", "10", "|aTitle"}});
     const QByteArray gbk = writeIso2709("GBK", kUsmarc, *record);
     struct Case { const char* target; char leader09; };
     for (const Case& c : {Case{"utf-8", 'a'}, Case{"ucs-2", 'a'}, Case{"unicode", 'a'}, Case{"GBK", 'a'},
                           Case{"default", ' '}, Case{"2052", ' '}, Case{"gbk", ' '}}) {
-        const QByteArray out = convertRecord(kUsmarc, "GBK", c.target, gbk);
-        const auto back = readIso2709(c.target, kUsmarc, false, false, out);
+        const QByteArray out = convertRecord(kUsmarc, "GBK", c.target, gbk, "", "");
+        const auto back = readIso2709(c.target, kUsmarc, false, out);
         ASSERT_GE(back->count(), 2) << c.target;
         EXPECT_EQ(back->Item(1)->content().at(4), QLatin1Char(c.leader09)) << c.target;
         EXPECT_EQ(back->Item(2)->content(), "|aTitle") << c.target;
     }
     const auto cn = makeRecord(kCnmarc, {{"000", "", "nam0 2 "}, {"200", "1 ", "|a书名"}});
-    const QByteArray cnOut = convertRecord(kCnmarc, "GBK", "utf-8", writeIso2709("GBK", kCnmarc, *cn));
+    const QByteArray cnOut = convertRecord(kCnmarc, "GBK", "utf-8", writeIso2709("GBK", kCnmarc, *cn), "", "");
     EXPECT_EQ(cnOut.at(9), ' ');
-    EXPECT_EQ(readIso2709("utf-8", kCnmarc, false, false, cnOut)->Item(2)->content(), "|a书名");
-    platform::setSettings(nullptr);
+    EXPECT_EQ(readIso2709("utf-8", kCnmarc, false, cnOut)->Item(2)->content(), "|a书名");
 }
 
 TEST(ConvertRecord, Marc8RecordsBecomeUtf8)
 {
-    QTemporaryDir dir;
-    platform::SettingsStore store(dir.filePath("settings.db"));
-    platform::setSettings(&store);
     QByteArray marc8 = "00000nam  2200037   4500245000700000\x1e" "10\x1f" "a\xe2" "e\x1e\x1d";
     marc8.replace(0, 5, QByteArray::number(marc8.size()).rightJustified(5, '0'));
-    const QByteArray out = convertRecord(kUsmarc, "utf-8", "utf-8", marc8);
+    const QByteArray out = convertRecord(kUsmarc, "utf-8", "utf-8", marc8, "", "");
     EXPECT_EQ(out.at(9), 'a');
     EXPECT_TRUE(out.contains("\x1f" "a\xc3\xa9\x1e"));
-    platform::setSettings(nullptr);
 }
 
 TEST(ConvertRecord, DamagedInputIsReported)
 {
-    QTemporaryDir dir;
-    platform::SettingsStore store(dir.filePath("settings.db"));
-    platform::setSettings(&store);
-    MessageCapture capture;
-    EXPECT_TRUE(convertRecord(kUsmarc, "utf-8", "GBK", "garbage").isEmpty());
-    // The reader reports the damage, then the writer its empty record.
-    EXPECT_EQ(capture.texts(), (QStringList{"marc记录出错", "marc记录出错"}));
-    platform::setSettings(nullptr);
+    RecordConversionStatus status;
+    EXPECT_TRUE(convertRecord(kUsmarc, "utf-8", "GBK", "garbage", "", "", &status).isEmpty());
+    // The reader finds the damage, then the writer cannot write the empty record.
+    EXPECT_EQ(status.read.failure, Iso2709Problem::TooShortForLeader);
+    EXPECT_NE(status.writeError, 0);
 }

@@ -2,7 +2,6 @@
 // leader pseudo-field, the MARC-8 choice, round trips, large records, and
 // damaged input.
 
-#include "MessageCapture.h"
 #include "RecordTestSupport.h"
 
 #include "record/Iso2709Reader.h"
@@ -113,7 +112,7 @@ TEST(Iso2709Writer, LeaderPartsAndSubfieldRules)
     series->Item(2)->subfields()->Item(1)->subcontent = "A | B";
     const QByteArray us = writeIso2709(kUtf8, kUsmarc, *series);
     EXPECT_TRUE(us.contains("A | B"));
-    EXPECT_EQ(readIso2709(kUtf8, kUsmarc, false, false, us)->Item(2)->content(), "|aA | B|x");
+    EXPECT_EQ(readIso2709(kUtf8, kUsmarc, false, us)->Item(2)->content(), "|aA | B|x");
 }
 
 TEST(Iso2709Writer, ByteLengthsPerCharacterSet)
@@ -150,10 +149,9 @@ TEST(Iso2709Writer, FailuresAreReportedAndGiveNothing)
         {"text GBK cannot hold", "GBK", *vietnamese},
     };
     for (const Case& c : cases) {
-        MessageCapture capture;
-        EXPECT_TRUE(writeIso2709(c.charset, kUsmarc, c.record).isEmpty()) << c.name;
-        EXPECT_EQ(capture.texts(), QStringList{"marc记录出错"}) << c.name;
-        EXPECT_EQ(capture.errors.size(), 1) << c.name;
+        int error = 0;
+        EXPECT_TRUE(writeIso2709(c.charset, kUsmarc, c.record, &error).isEmpty()) << c.name;
+        EXPECT_NE(error, 0) << c.name;
     }
 }
 
@@ -161,7 +159,7 @@ TEST(Iso2709Reader, LeaderPseudoFieldAndFieldKinds)
 {
     const QByteArray bytes = handMade("cam a", {{"001", "12\x1f" "3"}, {"008", "fixed"},
                                                 {"245", "10\x1f" "aTitle\x1f" "cWho"}, {"246", "raw"}});
-    const auto record = readIso2709(kUtf8, kUsmarc, true, false, bytes);
+    const auto record = readIso2709(kUtf8, kUsmarc, true, bytes);
     EXPECT_EQ(record->marctype, kUsmarc);
     EXPECT_EQ(record->subseparator, 31);
     EXPECT_EQ(record->submarclen, 1);
@@ -171,9 +169,9 @@ TEST(Iso2709Reader, LeaderPseudoFieldAndFieldKinds)
         "245#10#|aTitle|cWho#|a=Title#|c=Who", "246##raw#(control)"}));
 
     // In other formats the third-character rule decides for every tag.
-    const auto authority = readIso2709(kUtf8, "gfusmarc", false, false, bytes);
+    const auto authority = readIso2709(kUtf8, "gfusmarc", false, bytes);
     EXPECT_EQ(authority->Item(2)->indicator(), "12");
-    const auto cn = readIso2709(kUtf8, kCnmarc, false, false,
+    const auto cn = readIso2709(kUtf8, kCnmarc, false,
                                 handMade("nam0 ", {{"001", "012024"}, {"200", "1 \x1f" "aT"}}));
     EXPECT_EQ(cn->Item(2)->subfields(), nullptr);
     EXPECT_EQ(cn->Item(3)->subfields()->count(), 1);
@@ -190,7 +188,7 @@ TEST(Iso2709Reader, Marc8IsChosenOnlyForMarc21InUtf8WithBlankLeader09)
         {"cnmarc never MARC-8", "nam  ", kUtf8, kCnmarc, QString::fromUtf8("\xef\xbf\xbd" "Aé")},
     };
     for (const Case& c : cases) {
-        const auto record = readIso2709(c.charset, c.format, false, false,
+        const auto record = readIso2709(c.charset, c.format, false,
                                         handMade(c.status, {{"245", "10\x1f" "a" + text}}));
         ASSERT_EQ(record->count(), 2) << c.name;
         EXPECT_EQ(record->Item(2)->subfields()->Item(1)->subcontent, c.expected) << c.name;
@@ -204,7 +202,7 @@ TEST(Iso2709Reader, Ucs2BaseAddressAndLayout)
     ASSERT_EQ(bytes.mid(24, 10), QByteArray("0\0000\0000\0007\0004\000", 10));
     // An odd base address is read as the next even one.
     bytes[2 * 16] = '3';
-    const auto back = readIso2709(kUcs2, kUsmarc, false, false, bytes);
+    const auto back = readIso2709(kUcs2, kUsmarc, false, bytes);
     EXPECT_EQ(describe(*back), describe(*record));
 }
 
@@ -215,16 +213,16 @@ TEST(Iso2709Reader, DirectoryOddities)
     partial.insert(36, "650");
     partial.replace(12, 5, "00040");
     const QByteArray fixedPartial = QByteArray::number(partial.size()).rightJustified(5, '0') + partial.mid(5);
-    const auto p = readIso2709(kUtf8, kUsmarc, false, false, fixedPartial);
+    const auto p = readIso2709(kUtf8, kUsmarc, false, fixedPartial);
     EXPECT_EQ(tags(*p).join(' '), "000 245");
 
     // No record terminator: the last field stays whole.
-    const auto open = readIso2709(kUtf8, kUsmarc, false, false,
+    const auto open = readIso2709(kUtf8, kUsmarc, false,
                                   handMade("nam a", {{"245", "10\x1f" "aTitle"}}, false));
     EXPECT_EQ(open->Item(2)->content(), "|aTitle");
 
     // Fields come out in record order whatever the directory order.
-    const auto shuffled = readIso2709(kUtf8, kUsmarc, false, false,
+    const auto shuffled = readIso2709(kUtf8, kUsmarc, false,
                                       handMade("nam a", {{"650", " 0\x1f" "aS"}, {"008", "x"}, {"245", "10\x1f" "aT"}}));
     EXPECT_EQ(tags(*shuffled).join(' '), "000 008 245 650");
 
@@ -236,7 +234,7 @@ TEST(Iso2709Reader, DirectoryOddities)
     const int base = 24 + 4 * 12 + 1;
     overlapping.replace(12, 5, QByteArray::number(base).rightJustified(5, '0'));
     overlapping.replace(0, 5, QByteArray::number(overlapping.size()).rightJustified(5, '0'));
-    const auto repeated = readIso2709(kUtf8, kUsmarc, false, false, overlapping);
+    const auto repeated = readIso2709(kUtf8, kUsmarc, false, overlapping);
     ASSERT_EQ(repeated->count(), 5);
     for (int i = 2; i <= 5; ++i)
         EXPECT_EQ(repeated->Item(i)->content(), "|a" + QString(300, u'n'));
@@ -246,7 +244,7 @@ TEST(Iso2709Reader, FieldsOutliveTheirRecord)
 {
     FieldPtr kept;
     {
-        const auto record = readIso2709(kUtf8, kUsmarc, false, false,
+        const auto record = readIso2709(kUtf8, kUsmarc, false,
                                         handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aT\xC3\xA9\x1f" "bS"}}));
         kept = record->Item(3);
     }
@@ -257,24 +255,18 @@ TEST(Iso2709Reader, FieldsOutliveTheirRecord)
     EXPECT_EQ(kept->contentrefresh(), u"|aTé|bS");
 }
 
-TEST(Iso2709Reader, BadTagsAreReportedOnceAndOnlyWhenAsked)
+TEST(Iso2709Reader, BadTagsAreLeftOutAndNamed)
 {
     const QByteArray bytes = handMade("nam a", {{"2a5", "10\x1f" "aT"}, {"260", "  \x1f" "aP"}, {"6x0", " 0\x1f" "aS"}});
-    {
-        MessageCapture capture;
-        Iso2709ReadStatus status;
-        const auto record = readIso2709(kUtf8, kUsmarc, false, false, bytes, &status);
-        EXPECT_EQ(tags(*record).join(' '), "000 260");
-        EXPECT_EQ(status.badTags, (QStringList{"2a5", "6x0"}));
-        EXPECT_TRUE(status.complete);
-        EXPECT_TRUE(capture.texts().isEmpty());
-    }
-    {
-        MessageCapture capture;
-        readIso2709(kUtf8, kUsmarc, false, true, bytes);
-        EXPECT_EQ(capture.texts(), QStringList{"该记录存在非法字段，相应字段号为2a5,6x0,系统将丢失该字段的信息"});
-        EXPECT_TRUE(capture.errors.isEmpty());
-    }
+    Iso2709ReadStatus status;
+    const auto record = readIso2709(kUtf8, kUsmarc, false, bytes, &status);
+    EXPECT_EQ(tags(*record).join(' '), "000 260");
+    EXPECT_EQ(status.badTags, (QStringList{"2a5", "6x0"}));
+    EXPECT_TRUE(status.complete);
+    EXPECT_EQ(status.problems(), QList<Iso2709Problem>{Iso2709Problem::BadTag});
+    EXPECT_EQ(status.messages(), QStringList{"字段号不是数字，已丢弃字段：2a5,6x0"});
+    EXPECT_EQ(status.reportedErrorNumber(), 0);
+    EXPECT_EQ(badTagsText(status.badTags), "该记录存在非法字段，相应字段号为2a5,6x0,系统将丢失该字段的信息");
 }
 
 TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
@@ -285,58 +277,64 @@ TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
         bytes.replace(at, replacement.size(), replacement);
         return bytes;
     };
+    using P = Iso2709Problem;
     struct Case {
         const char* name;
         QByteArray bytes;
         bool complete;
         const char* tags;
+        P problem;
+        const char* message;
     };
     const Case cases[] = {
-        {"intact", good, true, "000 001 245 650"},
-        {"truncated in the last field", good.left(good.size() - 5), true, "000 001 245 650"},
-        {"truncated in the directory", good.left(40), false, ""},
-        {"too short for a leader", good.left(20), false, ""},
-        {"empty input", QByteArray(), false, ""},
-        {"base address not a number", with(12, "00x61"), false, ""},
-        {"base address leaves no directory", with(12, "00025"), false, ""},
-        {"base address beyond the data", with(12, "99999"), false, ""},
-        {"field length not a number", with(27, "00x3"), true, "000 245 650"},
-        {"zero field length", with(27, "0000"), true, "000 245 650"},
-        {"start beyond the data", with(43, "9999"), true, "000 001 650"},
-        {"field longer than the data", with(51, "9999"), true, "000 001 245 650"},
-        {"garbage", QByteArray(300, '\xff'), false, ""},
+        {"intact", good, true, "000 001 245 650", P::None, ""},
+        {"truncated in the last field", good.left(good.size() - 5), true, "000 001 245 650",
+         P::FieldCut, "最后一个字段超出记录末尾，已截断"},
+        {"truncated in the directory", good.left(40), false, "", P::DirectoryPastEnd,
+         "数据基地址超出记录末尾，目次不完整"},
+        {"too short for a leader", good.left(20), false, "", P::TooShortForLeader,
+         "记录太短，没有完整的头标"},
+        {"empty input", QByteArray(), false, "", P::TooShortForLeader, "记录太短，没有完整的头标"},
+        {"base address not a number", with(12, "00x61"), false, "", P::BaseNotNumber,
+         "数据基地址不是数字"},
+        {"base address leaves no directory", with(12, "00025"), false, "", P::BaseTooSmall,
+         "数据基地址太小，记录没有目次"},
+        {"base address beyond the data", with(12, "99999"), false, "", P::DirectoryPastEnd,
+         "数据基地址超出记录末尾，目次不完整"},
+        {"field length not a number", with(27, "00x3"), true, "000 245 650", P::BadEntryNumber,
+         "字段长度或起始位置不是数字，已丢弃字段：001"},
+        {"zero field length", with(27, "0000"), true, "000 245 650", P::BadEntryNumber,
+         "字段长度或起始位置不是数字，已丢弃字段：001"},
+        {"start beyond the data", with(43, "9999"), true, "000 001 650", P::FieldOutside,
+         "字段起始位置超出记录末尾，已丢弃字段：245"},
+        {"field longer than the data", with(51, "9999"), true, "000 001 245 650", P::FieldCut,
+         "最后一个字段超出记录末尾，已截断"},
+        {"garbage", QByteArray(300, '\xff'), false, "", P::BaseNotNumber, "数据基地址不是数字"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Iso2709ReadStatus status;
-        const auto record = readIso2709(kUtf8, kUsmarc, false, false, c.bytes, &status);
+        const auto record = readIso2709(kUtf8, kUsmarc, false, c.bytes, &status);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(status.complete, c.complete);
-        if (!c.complete) {
-            EXPECT_NE(status.errorNumber, 0);
-        }
+        EXPECT_EQ(status.reportedErrorNumber() != 0, !c.complete || c.problem == P::BadEntryNumber);
         EXPECT_EQ(tags(*record).join(' ').toStdString(), c.tags);
-        EXPECT_EQ(status.ok(), QByteArray(c.name) == "intact");
+        EXPECT_EQ(status.ok(), c.problem == P::None);
+        EXPECT_EQ(status.problems().value(0, P::None), c.problem);
+        EXPECT_EQ(status.messages().join('\n').toStdString(), c.message);
     }
 }
 
-TEST(Iso2709Reader, FailureMessagesOnlyWhenAsked)
+TEST(Iso2709Reader, EmptyDirectoryAndUnknownCharsetStopReading)
 {
     const QByteArray emptyDirectory = QByteArray("00026nam a2200025 a 4500\x1e\x1d");
-    {
-        MessageCapture capture;
-        const auto record = readIso2709(kUtf8, kUsmarc, false, true, emptyDirectory);
-        EXPECT_EQ(record->count(), 0);
-        EXPECT_EQ(capture.texts(), QStringList{"marc记录出错"});
-        EXPECT_EQ(capture.errors.size(), 1);
-    }
-    {
-        MessageCapture capture;
-        readIso2709(kUtf8, kUsmarc, false, false, emptyDirectory);
-        readIso2709("big5", kUsmarc, false, false, handMade("nam a", {{"245", "10\x1f" "aT"}}));
-        EXPECT_TRUE(capture.texts().isEmpty());
-        EXPECT_TRUE(capture.errors.isEmpty());
-    }
+    Iso2709ReadStatus status;
+    EXPECT_EQ(readIso2709(kUtf8, kUsmarc, false, emptyDirectory, &status)->count(), 0);
+    EXPECT_EQ(status.failure, Iso2709Problem::BaseTooSmall);
+    EXPECT_NE(status.reportedErrorNumber(), 0);
+    readIso2709("big5", kUsmarc, false, handMade("nam a", {{"245", "10\x1f" "aT"}}), &status);
+    EXPECT_EQ(status.failure, Iso2709Problem::UnknownCharset);
+    EXPECT_NE(status.reportedErrorNumber(), 0);
 }
 
 TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
@@ -350,23 +348,23 @@ TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
         int written = 0;
         for (const QByteArray& original : records) {
             Iso2709ReadStatus status;
-            const auto first = readIso2709(fixture.charset, kUsmarc, false, false, original, &status);
+            const auto first = readIso2709(fixture.charset, kUsmarc, false, original, &status);
             ASSERT_TRUE(status.ok());
             // Records we write ourselves come back byte for byte.
-            if (writeIso2709Quietly(fixture.charset, kUsmarc, *first) == original)
+            if (writeIso2709(fixture.charset, kUsmarc, *first) == original)
                 ++written;
             for (const QString charset : {"utf-8", "ucs-2", "unicode", "GBK", "2052", "1031"}) {
                 SCOPED_TRACE(charset.toStdString());
-                const QByteArray bytes = writeIso2709Quietly(charset, kUsmarc, *first);
+                const QByteArray bytes = writeIso2709(charset, kUsmarc, *first);
                 if (bytes.isEmpty()) {
                     // Only text the character set cannot hold may refuse a record.
                     EXPECT_TRUE(charset == "GBK" || charset == "2052" || charset == "1031");
                     continue;
                 }
-                const auto second = readIso2709(charset, kUsmarc, false, false, bytes, &status);
+                const auto second = readIso2709(charset, kUsmarc, false, bytes, &status);
                 EXPECT_TRUE(status.ok());
                 EXPECT_EQ(describe(*second), describe(*first));
-                EXPECT_EQ(writeIso2709Quietly(charset, kUsmarc, *second), bytes);
+                EXPECT_EQ(writeIso2709(charset, kUsmarc, *second), bytes);
             }
         }
         EXPECT_GT(written, 0);
@@ -379,14 +377,14 @@ TEST(Iso2709RoundTrip, WritingBeforeAndAfterSubfieldsAreSplitGivesTheSameBytes)
     records << handMade("nam a", {{"001", "x1"}, {"245", "|0\x1f" "aA title of some length\x1f" "cBy someone"},
                                   {"500", "  \x1f" "aShort"}});
     for (const QByteArray& original : records) {
-        const auto record = readIso2709(kUtf8, kUsmarc, false, false, original);
-        const QByteArray before = writeIso2709Quietly(kUtf8, kUsmarc, *record);
+        const auto record = readIso2709(kUtf8, kUsmarc, false, original);
+        const QByteArray before = writeIso2709(kUtf8, kUsmarc, *record);
         for (const FieldPtr& f : record->fields())
             f->subfields();
-        EXPECT_EQ(writeIso2709Quietly(kUtf8, kUsmarc, *record), before);
+        EXPECT_EQ(writeIso2709(kUtf8, kUsmarc, *record), before);
     }
-    EXPECT_EQ(writeIso2709Quietly(kUtf8, kUsmarc,
-                                  *readIso2709(kUtf8, kUsmarc, false, false, records.back())),
+    EXPECT_EQ(writeIso2709(kUtf8, kUsmarc,
+                                  *readIso2709(kUtf8, kUsmarc, false, records.back())),
               records.back());
 }
 
@@ -397,7 +395,7 @@ TEST(Iso2709RoundTrip, CnmarcWithEmbeddedFieldsAndChinese)
         SCOPED_TRACE(charset.toStdString());
         const QByteArray bytes = writeIso2709(charset, kCnmarc, *record);
         ASSERT_FALSE(bytes.isEmpty());
-        EXPECT_EQ(describe(*readIso2709(charset, kCnmarc, false, false, bytes)), describe(*record));
+        EXPECT_EQ(describe(*readIso2709(charset, kCnmarc, false, bytes)), describe(*record));
     }
 }
 
@@ -408,22 +406,22 @@ TEST(Iso2709RoundTrip, RecordsUpToTheFormatLimit)
     const QString chunk(9990, QLatin1Char('x'));
     for (int i = 0; i < 9; ++i)
         record->insert("500", "  ", "|a" + chunk, -1);
-    const int used = int(writeIso2709Quietly(kUtf8, kUsmarc, *record).size());
+    const int used = int(writeIso2709(kUtf8, kUsmarc, *record).size());
     ASSERT_GT(used, 90000);
     record->insert("590", "  ", "|a" + QString(99999 - used - 12 - 5, QLatin1Char('y')), -1);
-    const QByteArray bytes = writeIso2709Quietly(kUtf8, kUsmarc, *record);
+    const QByteArray bytes = writeIso2709(kUtf8, kUsmarc, *record);
     ASSERT_EQ(bytes.size(), 99999);
     EXPECT_EQ(bytes.left(5), "99999");
-    EXPECT_EQ(describe(*readIso2709(kUtf8, kUsmarc, false, false, bytes)), describe(*record));
+    EXPECT_EQ(describe(*readIso2709(kUtf8, kUsmarc, false, bytes)), describe(*record));
 
     record->insert("591", "  ", "|az", -1);
     int error = 0;
-    EXPECT_TRUE(writeIso2709Quietly(kUtf8, kUsmarc, *record, &error).isEmpty());
+    EXPECT_TRUE(writeIso2709(kUtf8, kUsmarc, *record, &error).isEmpty());
     EXPECT_NE(error, 0);
 
     auto longField = makeRecord(kUsmarc, {{"000", "", "nam a"}});
     longField->insert("500", "  ", "|a" + QString(9995, QLatin1Char('x')), -1);   // 10,000 bytes
-    EXPECT_TRUE(writeIso2709Quietly(kUtf8, kUsmarc, *longField).isEmpty());
+    EXPECT_TRUE(writeIso2709(kUtf8, kUsmarc, *longField).isEmpty());
 }
 
 TEST(RecordCharset, Names)

@@ -51,9 +51,9 @@ TEST(Marc8, Vectors)
     struct Case { const char* name; QByteArray bytes; QString expected; };
     const Case cases[] = {
         {"acute A", "\xe2" "A", chars({0x00C1})},
-        {"acute without precomposed B", "\xe2" "B", chars({0x0301, 'B'})},
+        {"acute without precomposed B", "\xe2" "B", chars({'B', 0x0301})},
         {"acute and tilde O", "\xe2\xe4" "O", chars({0x1E4C})},
-        {"acute and tilde B", "\xe2\xe4" "B", chars({0x0301, 0x0303, 'B'})},
+        {"acute and tilde B", "\xe2\xe4" "B", chars({'B', 0x0301, 0x0303})},
         {"circumflex and acute A", "\xe3\xe2" "A", chars({0x1EA4})},
         {"diaeresis and tilde O", "\xe8\xe4" "O", chars({0x1E4E})},
         {"escaped alpha", "\x1bga\x1bs", chars({0x03B1})},
@@ -77,6 +77,31 @@ TEST(Marc8, Vectors)
         {"diacritic as last byte", "a\xe2", chars({'a', 0x0301})},
         {"escape pattern cut short", "\x1bga\x1b", chars({0x001B, 'g', 'a', 0x001B})},
         {"plain ASCII", "Title / by", u("Title / by")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(marc8(c.bytes), c.expected) << c.name;
+}
+
+// MARC-8 writes a mark before its letter, Unicode after it: a mark the table
+// does not compose with its letter must follow that letter, not the one before.
+TEST(Marc8, UncomposedMarksFollowTheirLetter)
+{
+    struct Case { const char* name; QByteArray bytes; QString expected; };
+    const Case cases[] = {
+        {"diaeresis q", "\xe8q", chars({'q', 0x0308})},
+        {"x and y underlined", "\xf6x\xf6y", chars({'x', 0x0332, 'y', 0x0332})},
+        {"two acutes", "\xe2\xe2" "a", chars({0x00E1, 0x0301})},
+        {"dot below and circumflex", "\xf2\xe3" "a", chars({0x00E2, 0x0323})},
+        {"mark after a letter", "p\xe8q", chars({'p', 'q', 0x0308})},
+        {"ligature halves", "\xebt\xecs", chars({'t', 0xFE20, 's', 0xFE21})},
+        {"double tilde halves", "\xfan\xfbg", chars({'n', 0xFE22, 'g', 0xFE23})},
+        {"mark on a spacing graphic", "\xe8\xb5", chars({0x00E6, 0x0308})},
+        {"mark on an escaped alpha", "\xe2\x1bga\x1bs", chars({0x03B1, 0x0301})},
+        {"mark on a blank", "\xe5 ", chars({' ', 0x0304})},
+        {"mark before a delimiter stays", "\xe8\x1f" "b", chars({0x0308, 0x001F, 'b'})},
+        {"mark at the end stays", "q\xe8", chars({'q', 0x0308})},
+        {"composed pairs unchanged", "\xe8o\xe4n\xf0" "c", chars({0x00F6, 0x00F1, 0x00E7})},
+        {"three marks, two composed", "\xe6\xe3\xe2" "a", chars({0x1EA5, 0x0306})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(marc8(c.bytes), c.expected) << c.name;

@@ -37,6 +37,16 @@ ProcessResult run(const QString& program, const QStringList& arguments)
     return result;
 }
 
+// The bytes in a file of the folder named after name; empty when it cannot be written.
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name).replace(' ', '-'));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
 int orderKey(const QString& line)
 {
     bool ok = false;
@@ -110,6 +120,51 @@ TEST_F(MarcdumpOracle, SameRecordsAsYaz)
     }
 }
 
+// Marks the MARC-8 table does not compose with their letter: both readers must
+// give the same text once it is put in canonical composed form. (yaz writes the
+// ligature halves as one double mark and drops a mark without a letter after
+// it, so those cases are left to the unit test.)
+TEST_F(MarcdumpOracle, Marc8MarksAsYaz)
+{
+    const QList<QByteArray> texts = {
+        "\xe8q", "\xf6x\xf6y", "\xe2\xe2" "a", "\xf2\xe3" "a", "p\xe8q", "\xe8\xb5",
+        "\xe2\x1bga\x1bs", "\xe5 ", "\xe8o\xe4n\xf0" "c", "\xe2" "B", "\xe2\xe4" "B",
+    };
+    QByteArray directory, data;
+    for (const QByteArray& text : texts) {
+        const QByteArray field = "  \x1f" "a" + text + "\x1e";
+        directory += "500" + QByteArray::number(field.size()).rightJustified(4, '0')
+            + QByteArray::number(data.size()).rightJustified(5, '0');
+        data += field;
+    }
+    const int base = 24 + int(directory.size()) + 1;
+    const QByteArray record = QByteArray::number(base + data.size() + 1).rightJustified(5, '0')
+        + "nam  22" + QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory
+        + "\x1e" + data + "\x1d";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeFile(dir, "marks", record);
+    ASSERT_FALSE(path.isEmpty());
+
+    const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), {path});
+    const ProcessResult yaz = run(m_yaz, {"-f", "MARC-8", "-t", "UTF-8", path});
+    ASSERT_FALSE(ours.crashed);
+    ASSERT_FALSE(yaz.crashed);
+    auto fields = [](const QByteArray& output) {
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("500")))
+                lines << line.normalized(QString::NormalizationForm_C);
+        return lines;
+    };
+    const QStringList ourFields = fields(ours.out);
+    const QStringList yazFields = fields(yaz.out);
+    ASSERT_EQ(ourFields.size(), texts.size());
+    ASSERT_EQ(yazFields.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(ourFields.at(i).toStdString(), yazFields.at(i).toStdString()) << "case " << i;
+}
+
 TEST_F(MarcdumpOracle, DamagedFilesGiveMessagesNotCrashes)
 {
     QFile sample(kData + QStringLiteral("/sample-utf8.mrc"));
@@ -137,11 +192,8 @@ TEST_F(MarcdumpOracle, DamagedFilesGiveMessagesNotCrashes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(' ', '-'));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(c.bytes);
-        out.close();
+        const QString path = writeFile(dir, c.name, c.bytes);
+        ASSERT_FALSE(path.isEmpty());
         for (const QStringList& arguments : {QStringList{path}, QStringList{"-n", path}}) {
             const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), arguments);
             ASSERT_FALSE(ours.crashed);
@@ -150,5 +202,48 @@ TEST_F(MarcdumpOracle, DamagedFilesGiveMessagesNotCrashes)
             const ProcessResult yaz = run(m_yaz, arguments);
             EXPECT_FALSE(yaz.crashed);
         }
+    }
+}
+
+// After a damaged record the records that follow are all read: every control
+// number yaz-marcdump finds, and every record of the file, is in our output.
+TEST_F(MarcdumpOracle, DamagedFilesLoseNothingYazFinds)
+{
+    QFile sample(kData + QStringLiteral("/sample-utf8.mrc"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray good = sample.readAll();
+    QList<QByteArray> parts;
+    for (qsizetype p = 0; p + 5 <= good.size(); p += parts.back().size())
+        parts << good.mid(p, good.mid(p, 5).toInt());
+    ASSERT_GE(parts.size(), 4);
+    struct Case { const char* name; QByteArray bytes; int records; };
+    const Case cases[] = {
+        {"cut in the middle", parts[0] + parts[1].left(parts[1].size() / 2) + parts[2] + parts[3], 4},
+        {"junk between records", parts[0] + "\x9c\x9c garbage 12345 \x1d more" + parts[1] + parts[2], 3},
+        {"last without terminator", parts[0] + parts[1].chopped(1), 2},
+    };
+    auto controlNumbers = [](const QByteArray& output) {
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("001 ")))
+                out << line;
+        return out;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(dir, c.name, c.bytes);
+        ASSERT_FALSE(path.isEmpty());
+        const ProcessResult ours = run(QStringLiteral(MARCDUMP_PATH), {path});
+        const ProcessResult yaz = run(m_yaz, {path});
+        ASSERT_FALSE(ours.crashed);
+        ASSERT_FALSE(yaz.crashed);
+        EXPECT_EQ(ours.exitCode, 1);
+        const QStringList ourNumbers = controlNumbers(ours.out);
+        EXPECT_EQ(records(ours.out).size(), c.records);
+        EXPECT_EQ(ourNumbers.size(), c.records);
+        for (const QString& number : controlNumbers(yaz.out))
+            EXPECT_TRUE(ourNumbers.contains(number)) << number.toStdString();
     }
 }

@@ -4,7 +4,6 @@
 
 #include "support/ShellTestEnvironment.h"
 
-#include "platform/core/ShellHooks.h"
 #include "shell/ConfigAccess.h"
 #include "shell/ErrorMessages.h"
 #include "shell/InterfaceTexts.h"
@@ -102,9 +101,6 @@ TEST(GetConfig, ReadsFieldAndSubfieldDefinitions)
     EXPECT_EQ(getConfig(fmt, tag, QStringLiteral("caption"), QStringLiteral("|a")), QStringLiteral("正题名"));
     EXPECT_EQ(getConfig(fmt, tag, QStringLiteral("caption"), QStringLiteral("|A")), QStringLiteral("大写"));
     EXPECT_EQ(getConfig(fmt, QStringLiteral("100"), QStringLiteral("caption"), QString()), QString());
-    // The record library reaches the same reader through its hook.
-    EXPECT_EQ(platform::callGetConfig(fmt, tag, QStringLiteral("caption"), QStringLiteral("|A")),
-              QStringLiteral("大写"));
 }
 
 TEST(ShowError, ShowsTheFixedTextOfKnownNumbers)
@@ -133,9 +129,6 @@ TEST(ShowError, ShowsTheFixedTextOfKnownNumbers)
     for (int unknown : {0, 13, 9, 3000, 3021})
         showError(unknown, QStringLiteral("text"));
     EXPECT_TRUE(env.messages().shown.isEmpty());
-    // The libraries' hook reaches the same service.
-    platform::callShowError(3022, QString());
-    EXPECT_EQ(env.messages().texts(), QStringList{QStringLiteral("关键字重复")});
 }
 
 TEST(ShowConfigError, ShowsOnlyTheSixConfigurationTexts)

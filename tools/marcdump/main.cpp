@@ -10,6 +10,7 @@
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 #include "record/MarcLines.h"
+#include "platform/core/CharsetNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +23,7 @@ namespace {
 
 struct Options
 {
-    QString charset = QStringLiteral("utf-8");
+    QString charset = platform::charsets::kUtf8;
     QString format = QStringLiteral("usmarc");
     bool print = true;
     QStringList files;
@@ -51,28 +52,26 @@ bool parseArguments(int argc, char** argv, Options* options)
     return !options->files.isEmpty();
 }
 
-void warn(const QString& file, qint64 number, const QString& what)
+void warn(const QString& file, const QString& what)
 {
-    std::fprintf(stderr, "marcdump: %s: record %lld: %s\n", file.toLocal8Bit().constData(),
-                 static_cast<long long>(number), what.toUtf8().constData());
+    std::fprintf(stderr, "marcdump: %s: %s\n", file.toLocal8Bit().constData(),
+                 what.toUtf8().constData());
 }
 
-QString describe(const Iso2709ReadStatus& status)
+// Tells what was found about the record and returns whether it was damaged.
+bool report(const QString& file, qint64 number, qint64 offset, const QStringList& messages)
 {
-    QStringList parts;
-    if (!status.complete)
-        parts << QStringLiteral("reading stopped (error %1)").arg(status.errorNumber);
-    if (!status.badTags.isEmpty())
-        parts << QStringLiteral("invalid tags left out: ") + status.badTags.join(QLatin1Char(','));
-    if (!status.droppedTags.isEmpty())
-        parts << QStringLiteral("fields with a bad length or start left out: ")
-                     + status.droppedTags.join(QLatin1Char(','));
-    if (!status.outsideTags.isEmpty())
-        parts << QStringLiteral("fields beyond the data left out: ")
-                     + status.outsideTags.join(QLatin1Char(','));
-    if (status.fieldCut)
-        parts << QStringLiteral("last field cut at the end of the data");
-    return parts.join(QStringLiteral("; "));
+    for (const QString& message : messages)
+        warn(file, iso2709Placed(number, offset, message));
+    return !messages.isEmpty();
+}
+
+bool reportFile(const QString& file, qint64 number, const Iso2709FileStatus& status)
+{
+    const QStringList messages = status.messages(number);
+    for (const QString& message : messages)
+        warn(file, message);
+    return !messages.isEmpty();
 }
 
 // Returns false when a record of the file was damaged.
@@ -81,40 +80,32 @@ bool dumpFile(const QString& file, const Options& options, QByteArray* out)
     Iso2709FileReader reader(file, options.charset);
     QString error;
     if (!reader.open(&error)) {
-        std::fprintf(stderr, "marcdump: %s: %s\n", file.toLocal8Bit().constData(),
-                     error.toLocal8Bit().constData());
+        warn(file, error);
         return false;
     }
     bool clean = true;
     QByteArray bytes;
-    QString problem;
-    while (reader.next(&bytes, &problem)) {
-        if (!problem.isEmpty()) {
-            warn(file, reader.recordNumber(), problem);
-            clean = false;
-        }
+    Iso2709FileStatus found;
+    while (reader.next(&bytes, &found)) {
+        const qint64 number = reader.recordNumber();
+        clean = !reportFile(file, number, found) && clean;
+        Iso2709ReadStatus status;
         if (options.print) {
             bool ok = true;
             *out += marcLines(bytes, options.charset, &ok, options.format).toUtf8();
-            if (!ok) {
-                Iso2709ReadStatus status;
-                readIso2709(options.charset, options.format, false, false, bytes, &status);
-                warn(file, reader.recordNumber(), describe(status));
-                clean = false;
-            }
+            if (!ok)
+                readIso2709(options.charset, options.format, false, bytes, &status);
             if (out->size() > (1 << 16)) {
                 std::fwrite(out->constData(), 1, size_t(out->size()), stdout);
                 out->clear();
             }
         } else {
-            Iso2709ReadStatus status;
-            readIso2709(options.charset, options.format, false, false, bytes, &status);
-            if (!status.ok()) {
-                warn(file, reader.recordNumber(), describe(status));
-                clean = false;
-            }
+            readIso2709(options.charset, options.format, false, bytes, &status);
         }
+        clean = !report(file, number, found.offset, status.messages()) && clean;
     }
+    // Bytes after the last record that began none.
+    clean = !reportFile(file, reader.recordNumber(), found) && clean;
     return clean;
 }
 

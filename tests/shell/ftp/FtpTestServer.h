@@ -3,7 +3,6 @@
 // and stops it by its process id.
 
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
@@ -59,8 +58,9 @@ public:
         if (base == 0)
             return false;
         m_port = base;
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                               + QStringLiteral("/ftpserver.py");
+        // The build passes the script's absolute path: __FILE__ may be relative
+        // (compiler caches rewrite it), and ctest runs in the build folder.
+        const QString script = QStringLiteral(QUILLON_FTP_SERVER_SCRIPT);
         QStringList args{script, QString::number(m_port), root, QString::fromLatin1(kUser),
                          QString::fromLatin1(kPassword), QString::number(base + 1),
                          QString::number(base + 8)};

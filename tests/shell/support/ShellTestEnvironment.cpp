@@ -40,7 +40,6 @@ void ShellTestEnvironment::setUp()
     resetShellState();
     setUiLanguage(2052);
     registerShellStrings();
-    installShellServices();
 }
 
 ShellTestEnvironment::~ShellTestEnvironment()
