@@ -307,6 +307,10 @@ public:
     Node* find(const QStringList& parts) const;
     // The key at appKey + section, found without splitting or copying either.
     const Node* findKey(QStringView appKey, QStringView section) const;
+    // The value a read asks for: first by its spelling, then through the path index.
+    const Value* findValue(const QString& appKey, const QString& section, const QString& name) const;
+    // Called by every change that removes a key or a value or moves values.
+    void forgetSpellings() { valueBySpelling.clear(); }
     // Every key added to or removed from the tree passes here, keeping the path
     // index in step.
     Node* addChild(Node* parent, qint64 id, const QString& name);
@@ -348,6 +352,30 @@ public:
     std::chrono::nanoseconds lastCheck{0};
     Node root;
     QHash<QString, const Node*> keyByPath;   // folded full path -> key
+    // Values by the application key, section and name exactly as callers spelled
+    // them, filled as reads find them: reads repeat a few spellings, and one found
+    // here needs no folding. Only values that exist are kept; adding keys or values
+    // leaves the entries true, removing either or reloading forgets them all.
+    struct Spelling
+    {
+        QString appKey, section, name;
+        bool operator==(const Spelling& other) const
+        {
+            return name == other.name && section == other.section && appKey == other.appKey;
+        }
+        friend size_t qHash(const Spelling& s, size_t seed)
+        {
+            return qHashMulti(seed, s.appKey, s.section, s.name);
+        }
+    };
+    // A place, not a pointer: adding a value may move the others in memory but
+    // keeps their places.
+    struct Found
+    {
+        const Node* node;
+        qsizetype index;
+    };
+    mutable QHash<Spelling, Found> valueBySpelling;
     TextProtector protector;
     mutable std::recursive_mutex mutex;
     std::unique_ptr<QSqlQuery> versionQuery;
@@ -462,6 +490,7 @@ bool SettingsStore::Impl::loadTree()
     root.children.clear();
     root.childIndex.clear();
     keyByPath.clear();
+    forgetSpellings();
     QHash<qint64, Node*> byId;
     QSqlQuery keys(database());
     if (!select(&keys, QStringLiteral("SELECT id, parent, name FROM settings_key ORDER BY id"),
@@ -526,6 +555,24 @@ const SettingsStore::Impl::Node* SettingsStore::Impl::findKey(QStringView appKey
     return path.text().isEmpty() ? &root : keyByPath.value(path.text(), nullptr);
 }
 
+const SettingsStore::Impl::Value* SettingsStore::Impl::findValue(const QString& appKey, const QString& section,
+                                                                const QString& name) const
+{
+    constexpr qsizetype kMaxSpellings = 4096;   // callers may build spellings without end
+    Spelling spelling{appKey, section, name};
+    const auto it = valueBySpelling.constFind(spelling);
+    if (it != valueBySpelling.cend())
+        return &it->node->values[size_t(it->index)];
+    const Node* node = findKey(appKey, section);
+    const Value* value = node ? node->value(name) : nullptr;
+    if (value) {
+        if (valueBySpelling.size() >= kMaxSpellings)
+            valueBySpelling.clear();
+        valueBySpelling.insert(std::move(spelling), Found{node, qsizetype(value - node->values.data())});
+    }
+    return value;
+}
+
 SettingsStore::Impl::Node* SettingsStore::Impl::addChild(Node* parent, qint64 id, const QString& name)
 {
     Node* node = parent->addChild(id, name);
@@ -536,6 +583,7 @@ SettingsStore::Impl::Node* SettingsStore::Impl::addChild(Node* parent, qint64 id
 void SettingsStore::Impl::unindex(const Node& node)
 {
     keyByPath.remove(node.foldedPath);
+    forgetSpellings();
     for (const auto& child : node.children)
         unindex(*child);
 }
@@ -669,6 +717,7 @@ bool SettingsStore::Impl::deleteValue(Node* node, const QString& name)
                    QStringLiteral("delete value")))
         return false;
     node->removeValue(name);
+    forgetSpellings();
     return true;
 }
 
@@ -739,8 +788,7 @@ QString SettingsStore::readSetting(const QString& appKey, const QString& section
 {
     std::lock_guard lock(d->mutex);
     d->refresh();
-    const Impl::Node* node = d->findKey(appKey, section);
-    const Impl::Value* value = node ? node->value(name) : nullptr;
+    const Impl::Value* value = d->findValue(appKey, section, name);
     return value ? d->clearText(*value) : defaultValue;
 }
 
@@ -748,8 +796,7 @@ bool SettingsStore::hasSetting(const QString& appKey, const QString& section, co
 {
     std::lock_guard lock(d->mutex);
     d->refresh();
-    const Impl::Node* node = d->findKey(appKey, section);
-    return node && node->value(name);
+    return d->findValue(appKey, section, name) != nullptr;
 }
 
 bool SettingsStore::writeSetting(const QString& appKey, const QString& section, const QString& name,

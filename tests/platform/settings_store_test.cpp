@@ -131,6 +131,42 @@ TEST_F(SettingsStoreTest, EverySpellingOfAPathReachesTheSameValue)
     EXPECT_EQ(store->readSetting(kClientKey, "A\\B", "C"), "again");
 }
 
+// Reads remember where they found a value by the spelling they were given; every
+// change after such a read shows at the next read of the same spelling.
+TEST_F(SettingsStoreTest, AValueReadBeforeAChangeIsReadAnewAfterIt)
+{
+    auto store = open();
+    auto other = open();
+    for (const char* name : {"a", "b", "c"})
+        store->writeSetting(kClientKey, "Hosts\\h1", name, QString::fromLatin1(name));
+    const auto readC = [&] { return store->readSetting(kClientKey, "Hosts\\h1", "c"); };
+    EXPECT_EQ(readC(), "c");
+    EXPECT_TRUE(store->deleteSetting(kClientKey, "Hosts\\h1", "a"));   // moves c up a place
+    EXPECT_EQ(readC(), "c");
+    store->writeSetting(kClientKey, "Hosts\\h1", "d", "d");              // may move c in memory
+    EXPECT_EQ(readC(), "c");
+    store->writeSetting(kClientKey, "Hosts\\h1", "C", "rewritten");
+    EXPECT_EQ(readC(), "rewritten");
+    EXPECT_TRUE(store->deleteSetting(kClientKey, "Hosts\\h1", "C"));
+    EXPECT_EQ(readC(), QString());
+    EXPECT_FALSE(store->hasSetting(kClientKey, "Hosts\\h1", "c"));
+    store->writeSetting(kClientKey, "Hosts\\h1", "c", "back");
+    EXPECT_EQ(readC(), "back");
+    EXPECT_TRUE(store->deleteSection(kClientKey, "Hosts"));
+    EXPECT_EQ(readC(), QString());
+    store->writeSetting(kClientKey, "Hosts\\h1", "c", "again");
+    EXPECT_EQ(readC(), "again");
+    // Another store's changes reload the tree the remembered places point into.
+    EXPECT_TRUE(other->deleteSection(kClientKey, "Hosts"));
+    EXPECT_EQ(readC(), QString());
+    other->writeSetting(kClientKey, "Hosts\\h1", "c", "from the other store");
+    EXPECT_EQ(readC(), "from the other store");
+    const QString file = dir.filePath("h.reg");
+    ASSERT_TRUE(writeFile(file, "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\Hosts]\r\n"));
+    ASSERT_TRUE(store->importRegFile(file));
+    EXPECT_EQ(readC(), QString());
+}
+
 TEST_F(SettingsStoreTest, CreationOrderSurvivesRewriteDeleteAndReopen)
 {
     {
