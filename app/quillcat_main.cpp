@@ -2,7 +2,9 @@
 
 #include "platform/gui/QtMessageSink.h"
 #include "shell/RecordPrinter.h"
+#include "shell/ShellWindows.h"
 #include "shell/StartUp.h"
+#include "shell/WindowFactory.h"
 
 #include <QApplication>
 #include <QFont>
@@ -16,7 +18,15 @@ int main(int argc, char** argv)
 
     platform::installQtMessageSink();
 
-    shell::StartUp startUp(shell::StartUpEnvironment::forRunningProgram());
+    // Every subsystem linked into the program registers its windows here, the
+    // shell's stand-ins first so that the real windows registered after them
+    // replace them. A subsystem not linked in registers nothing.
+    shell::WindowFactory windows;
+    shell::registerWindows(windows);
+
+    shell::StartUpEnvironment env = shell::StartUpEnvironment::forRunningProgram();
+    env.windows = &windows;
+    shell::StartUp startUp(env);
     if (startUp.run() != shell::StartUp::Outcome::Running)
         return 0;
     return app.exec();

@@ -1,4 +1,10 @@
 # Helpers that register tests, fuzz targets and benchmarks the same way everywhere.
+#
+# Names: a test folder's targets carry the folder's prefix and say what they are at the
+# end; each source file is named like its target, with or without the prefix:
+#   <prefix>_<what>_test
+#   <prefix>_<what>_fuzz   (seeds in the folder's corpus)
+#   <prefix>_<what>_bench
 include_guard(GLOBAL)
 
 set(QUILLON_TEST_ENV "QT_QPA_PLATFORM=offscreen")

@@ -30,7 +30,7 @@ void ChildWindow::activated()
 {
     if (m_kind == Kind::Authority)
         return;
-    if (MDIMainForm* main = shellState().mainWindow)
+    if (MDIMainForm* main = shellState().windows.mainWindow)
         main->setTag(m_tag);
 }
 
@@ -47,7 +47,7 @@ void ChildWindow::unload()
         return;
     m_unloaded = true;
     onUnload();
-    ShellState& state = shellState();
+    WindowState& state = shellState().windows;
     bool isNumber = false;
     int slot = m_tag.toInt(&isNumber);
     // A cataloguing window that gives up during its own Load has no Tag yet.

@@ -7,7 +7,7 @@
 
 namespace shell {
 
-bool loadColourSettings()
+bool loadColourSettings(const platform::SettingsStore& settings)
 {
     ShellState& state = shellState();
     state.colours = EditorColours();
@@ -20,8 +20,9 @@ bool loadColourSettings()
         {"warncolor", &c.warncolor},
     };
     bool allNumbers = true;
-    const QString key = state.localSettingsKey.isEmpty() ? platform::kInstallKey : state.localSettingsKey;
-    const auto values = platform::readSection(key, QStringLiteral("colorset"));
+    const QString key = state.folders.localSettingsKey.isEmpty() ? platform::kInstallKey
+                                                             : state.folders.localSettingsKey;
+    const auto values = settings.readSection(key, QStringLiteral("colorset"));
     for (const auto& [name, text] : values) {
         for (const auto& [slotName, colour] : table) {
             if (name != QLatin1String(slotName))

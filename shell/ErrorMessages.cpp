@@ -38,7 +38,7 @@ void reopenLocalDatabase()
     ShellState& state = shellState();
     if (!state.localDb) {
         state.localDb = std::make_shared<LocalStore>();
-        if (!state.localDb->open(state.databaseFolder))
+        if (!state.localDb->open(state.folders.databaseFolder))
             platform::msgBox(state.localDb->lastErrorText());
         return;
     }

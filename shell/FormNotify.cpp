@@ -27,7 +27,7 @@ enum Column { AddressColumn, MarkColumn, TitleColumn };
 
 QIcon markIcon(bool read)
 {
-    const QString file = shellState().programFolder
+    const QString file = shellState().folders.programFolder
                          + (read ? QStringLiteral("dot.gif") : QStringLiteral("new.gif"));
     return QFileInfo::exists(file) ? QIcon(file) : QIcon();
 }
@@ -65,7 +65,7 @@ FormNotify::FormNotify(QWidget* parent)
     Grid1->setWordWrap(true);
     Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    const bool optOut = shellState().notifyOfferOptOut;
+    const bool optOut = shellState().notices.notifyOfferOptOut;
     Check1->setVisible(optOut);
     cmdOK->setVisible(optOut);
     cmdCancel->setVisible(!optOut);

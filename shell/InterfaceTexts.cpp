@@ -63,12 +63,12 @@ void registerShellStrings()
 
 bool loadMessageTexts()
 {
-    return loadRange(shellState().messageTexts, 2200);
+    return loadRange(shellState().texts.messageTexts, 2200);
 }
 
 bool loadLabelTexts()
 {
-    return loadRange(shellState().labelTexts, 2100);
+    return loadRange(shellState().texts.labelTexts, 2100);
 }
 
 } // namespace shell

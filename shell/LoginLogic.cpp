@@ -5,6 +5,7 @@
 #include "shell/InterfaceTexts.h"
 #include "shell/MainWindowLoad.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 
 namespace shell {
 
@@ -15,18 +16,18 @@ constexpr int kRemoteAttempts = 3;
 constexpr int kCheckingRight = 2;
 const QString kAdministrator = QStringLiteral("admin");
 
-void askToFillIn()
-{
-    platform::msgBox(uiString(kFillInMessage));
-}
-
 } // namespace
 
-LoginLogic::LoginLogic()
-    : m_localMode(shellState().localmode)
+LoginLogic::LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages)
+    : m_settings(settings), m_messages(messages), m_localMode(shellState().login.localmode)
 {
     if (!m_localMode)
-        shellState().loginresult = QStringLiteral("False");
+        shellState().login.loginresult = QStringLiteral("False");
+}
+
+void LoginLogic::askToFillIn()
+{
+    tell(m_messages, uiString(kFillInMessage));
 }
 
 LoginLogic::Step LoginLogic::okLocal(const QString& userName, const QString& password)
@@ -45,17 +46,17 @@ LoginLogic::Step LoginLogic::okLocal(const QString& userName, const QString& pas
         if (state.localDb->lastError() != LocalStoreError::None)
             showError(state.localDb->lastErrorNumber());
         else
-            platform::msgBox(QStringLiteral("错误的用户名或口令"));
+            tell(m_messages, QStringLiteral("错误的用户名或口令"));
         return Step::StayOpen;
     }
-    if (!state.norightcheck && user->userright < kCheckingRight) {
-        platform::msgBox(QStringLiteral("权限不够"));
+    if (!state.login.norightcheck && user->userright < kCheckingRight) {
+        tell(m_messages, QStringLiteral("权限不够"));
         return Step::StayOpen;
     }
-    if (user->username == kAdministrator && password == initialAdminPassword()) {
+    if (user->username == kAdministrator && password == initialAdminPassword(m_settings)) {
         // The shipped initial password is known to everyone: it must go first.
         m_pendingUser = user;
-        platform::msgBox(QStringLiteral("管理员仍在使用初始口令，请设置新口令。"));
+        tell(m_messages, QStringLiteral("管理员仍在使用初始口令，请设置新口令。"));
         return Step::ChangePassword;
     }
     acceptLocalUser(*user);
@@ -72,11 +73,11 @@ LoginLogic::Step LoginLogic::changePassword(const QString& newPassword,
         return Step::ChangePassword;
     }
     if (newPassword != confirmation) {
-        platform::msgBox(QStringLiteral("两次输入的口令不一致"));
+        tell(m_messages, QStringLiteral("两次输入的口令不一致"));
         return Step::ChangePassword;
     }
-    if (newPassword == initialAdminPassword()) {
-        platform::msgBox(QStringLiteral("新口令不能与初始口令相同"));
+    if (newPassword == initialAdminPassword(m_settings)) {
+        tell(m_messages, QStringLiteral("新口令不能与初始口令相同"));
         return Step::ChangePassword;
     }
     LocalStore& db = *shellState().localDb;
@@ -92,7 +93,7 @@ LoginLogic::Step LoginLogic::changePassword(const QString& newPassword,
 
 void LoginLogic::acceptLocalUser(const LocalUser& user)
 {
-    ShellState& state = shellState();
+    LoginState& state = shellState().login;
     state.loginresult = QStringLiteral("True");
     state.loginuser = user.username;
     state.loginright = user.userright;
@@ -106,7 +107,7 @@ LoginLogic::Step LoginLogic::okRemote(const QString& userName, const QString& pa
         askToFillIn();
         return Step::StayOpen;
     }
-    ShellState& state = shellState();
+    LoginState& state = shellState().login;
     if (password == confirmation) {
         state.loginresult = QStringLiteral("True");
         state.remoteuser = userName;
@@ -118,14 +119,14 @@ LoginLogic::Step LoginLogic::okRemote(const QString& userName, const QString& pa
         askToFillIn();
         return Step::StayOpen;
     }
-    platform::msgBox(QStringLiteral("你已经3次将用户名和口令输入错误，欢迎你下次登录!"));
+    tell(m_messages, QStringLiteral("你已经3次将用户名和口令输入错误，欢迎你下次登录!"));
     state.loginresult = QStringLiteral("False");
     return Step::Close;
 }
 
 void LoginLogic::cancel()
 {
-    ShellState& state = shellState();
+    LoginState& state = shellState().login;
     state.remoteuser.clear();
     state.remotepassword.clear();
     state.loginresult = QStringLiteral("False");
@@ -135,10 +136,10 @@ void LoginLogic::cancel()
 
 bool LoginLogic::mayClose()
 {
-    ShellState& state = shellState();
+    LoginState& state = shellState().login;
     if (state.loginresult == QLatin1String("True") || state.loginresult == QLatin1String("False"))
         return true;
-    const platform::Answer answer = platform::msgBox(QStringLiteral("暂放弃登录？"),
+    const platform::Answer answer = tell(m_messages, QStringLiteral("暂放弃登录？"),
                                                      platform::Buttons::YesNo);
     if (answer != platform::Answer::Yes)
         return false;

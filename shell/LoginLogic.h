@@ -8,6 +8,11 @@
 #include <QString>
 #include <optional>
 
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+
 namespace shell {
 
 class LoginLogic
@@ -19,8 +24,9 @@ public:
         ChangePassword,     // the administrator still has the initial password
     };
 
-    // Takes the mode from localmode, as the dialog does when it loads.
-    LoginLogic();
+    // Takes the mode from localmode, as the dialog does when it loads. The store
+    // holds the administrator's initial password; messages go to the sink.
+    LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages);
 
     bool localMode() const { return m_localMode; }
 
@@ -34,7 +40,10 @@ public:
 
 private:
     void acceptLocalUser(const LocalUser& user);
+    void askToFillIn();
 
+    platform::SettingsStore& m_settings;
+    platform::MessageSink& m_messages;
     bool m_localMode;
     int m_loginFailures = 0;
     std::optional<LocalUser> m_pendingUser;

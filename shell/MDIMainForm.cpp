@@ -1,8 +1,6 @@
 #include "shell/MDIMainForm.h"
 
-#include "platform/core/VbRuntime.h"
 #include "shell/ChildWindow.h"
-#include "shell/ErrorMessages.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
@@ -71,20 +69,18 @@ void MDIMainForm::buildMenus()
     QMenu* setting = addSubmenu(option, "mnuOptionSetting", 3096);
     QAction* host = addItem(setting, "mnuSettingHost", 3097);
     connect(host, &QAction::triggered, this, [this] {
-        if (windowFactory().hostsDialog)
-            windowFactory().hostsDialog(this);
+        windowFactory().showHostsDialog(this);
     });
     addItem(setting, "mnuSettingAttribute", 3098)->setVisible(false);
     QAction* marc = addItem(setting, "mnuSettingMarc", 3099);
     auto enableDialogs = [host, marc] {
-        host->setEnabled(bool(windowFactory().hostsDialog));
-        marc->setEnabled(bool(windowFactory().marcSettingsDialog));
+        host->setEnabled(windowFactory().hasHostsDialog());
+        marc->setEnabled(windowFactory().hasMarcSettingsDialog());
     };
     enableDialogs();
     connect(setting, &QMenu::aboutToShow, this, enableDialogs);
     connect(marc, &QAction::triggered, this, [this] {
-        if (windowFactory().marcSettingsDialog)
-            windowFactory().marcSettingsDialog(this);
+        windowFactory().showMarcSettingsDialog(this);
     });
 
     m_windowMenu = addSubmenu(nullptr, "mnuWindow", 3100);
@@ -152,19 +148,21 @@ void MDIMainForm::onChildActivated(QMdiSubWindow* subWindow)
 
 void MDIMainForm::openNewSearchWindow()
 {
-    openResultWindow(QStringLiteral("select"), QString(), QStringLiteral("cnmarc"));
+    ResultWindowRequest request;
+    request.kind = QStringLiteral("select");
+    request.format = QStringLiteral("cnmarc");
+    openResultWindow(request);
 }
 
 void MDIMainForm::openCatalogFromMenu(int openMode)
 {
-    try {
-        ShellState& state = shellState();
-        state.originalCataloguing = false;
-        state.editorOpenMode = openMode;
-        openCatalogWindow(false, false);
-    } catch (const vb::RuntimeError& error) {
-        showError(error.number());
-    }
+    // Everything else of the last hand-over stays as it was.
+    CatalogHandover handover = shellState().catalogHandover;
+    handover.recordHandedOver = false;
+    handover.templateWindowFlag = false;
+    handover.originalCataloguing = false;
+    handover.editorOpenMode = openMode;
+    openCatalogWindow(handover);
 }
 
 void MDIMainForm::closeEvent(QCloseEvent* event)

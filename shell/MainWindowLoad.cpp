@@ -6,6 +6,7 @@
 #include "platform/gui/WindowsColor.h"
 #include "shell/ColourSettings.h"
 #include "shell/ErrorMessages.h"
+#include "shell/HostSettings.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
 #include "shell/MDIMainForm.h"
@@ -13,6 +14,7 @@
 #include "shell/ResultWindow.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 #include "shell/WindowFactory.h"
 
 #include <QDir>
@@ -28,49 +30,41 @@ const QString kDbPathSection = QStringLiteral("dbpath");
 constexpr int kFolderCheckAttempts = 3;
 constexpr int kKeptSearchHistoryRows = 30;
 
-bool readBool(const QString& text)
-{
-    try {
-        return vb::toBool(text);
-    } catch (const vb::RuntimeError&) {
-        return false;
-    }
-}
-
 } // namespace
 
-QString initialAdminPassword()
+QString initialAdminPassword(const platform::SettingsStore& settings)
 {
-    return platform::readSetting(platform::kInstallKey, kAdminPasswordSection, kAdminPasswordName,
+    return settings.readSetting(platform::kInstallKey, kAdminPasswordSection, kAdminPasswordName,
                                  kDefaultAdminPassword);
 }
 
-MainWindowLoad::MainWindowLoad(const StartUpEnvironment& env, MDIMainForm* form)
-    : m_env(env), m_form(form)
+MainWindowLoad::MainWindowLoad(const StartUpEnvironment& env, platform::SettingsStore& settings,
+                               platform::MessageSink& messages, MDIMainForm* form)
+    : m_env(env), m_settings(settings), m_messages(messages), m_form(form)
 {
 }
 
 MainWindowLoad::Result MainWindowLoad::run()
 {
     ShellState& state = shellState();
-    state.programFolder = withTrailingSlash(m_env.programFolder);
-    state.userDataFolder = withTrailingSlash(m_env.userDataFolder);
+    state.folders.programFolder = withTrailingSlash(m_env.programFolder);
+    state.folders.userDataFolder = withTrailingSlash(m_env.userDataFolder);
     if (installStagedUpdater())
-        platform::deleteSetting(platform::kClientKey, PendingUpdate::kVersionSection,
+        m_settings.deleteSetting(platform::kClientKey, PendingUpdate::kVersionSection,
                                 QStringLiteral("UpFile"));
     resetUnrememberedPasswords();
     loadTexts();
     setCaption();
-    state.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
+    state.folders.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
     readDatabaseFolder();
-    if (!loadColourSettings())
+    if (!loadColourSettings(m_settings))
         showError(vb::TypeMismatch);
     if (m_form)
         m_form->resize(platform::twipsToPixels(8500), platform::twipsToPixels(6500));
-    state.loginuser.clear();
-    state.loginuserid = 0;
-    state.loginright = 0;
-    state.norightcheck = true;
+    state.login.loginuser.clear();
+    state.login.loginuserid = 0;
+    state.login.loginright = 0;
+    state.login.norightcheck = true;
     openFirstSearchWindow();
     if (!checkDatabaseFolder())
         return Result::EndProgram;
@@ -78,7 +72,7 @@ MainWindowLoad::Result MainWindowLoad::run()
         trimSearchHistory();
         seedAdministrator();
     }
-    state.notifyShown = false;
+    state.notices.notifyShown = false;
     state.updateStartedBySchedule = false;
     writeScheduleDefaults();
     return Result::Loaded;
@@ -102,7 +96,7 @@ bool MainWindowLoad::copyBinaryFile(const QString& source, const QString& destin
 
 bool MainWindowLoad::installStagedUpdater()
 {
-    const QString upFile = platform::readSetting(
+    const QString upFile = m_settings.readSetting(
         platform::kClientKey, PendingUpdate::kVersionSection, QStringLiteral("UpFile"));
     const QString staged = m_env.programFolder + QStringLiteral("ontemp/online");
     if (upFile != QLatin1String("T") || !QFileInfo(staged).isFile())
@@ -120,14 +114,11 @@ bool MainWindowLoad::installStagedUpdater()
 void MainWindowLoad::resetUnrememberedPasswords()
 {
     const platform::SettingPairs hosts =
-        platform::readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"));
+        m_settings.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"));
     for (const auto& host : hosts) {
-        const QString section = QStringLiteral("Hosts\\") + host.second;
-        const QString remembered =
-            platform::readSetting(platform::kClientKey, section, QStringLiteral("mempasswd"));
-        if (!readBool(remembered))
-            platform::writeSetting(platform::kClientKey, section, QStringLiteral("checkpasswd"),
-                                   QStringLiteral("False"));
+        if (!readHostFlag(m_settings, host.second, QStringLiteral("mempasswd")))
+            m_settings.writeSetting(platform::kClientKey, hostSection(host.second),
+                                    QStringLiteral("checkpasswd"), QStringLiteral("False"));
     }
 }
 
@@ -166,30 +157,32 @@ QString MainWindowLoad::defaultDatabaseFolder()
 void MainWindowLoad::readDatabaseFolder()
 {
     ShellState& state = shellState();
-    const QString stored = platform::readSetting(state.localSettingsKey, kDbPathSection,
+    const QString stored = m_settings.readSetting(state.folders.localSettingsKey, kDbPathSection,
                                                  QStringLiteral("dbpath"));
     if (stored.isEmpty())
         useDefaultDatabaseFolder();
     else
-        state.databaseFolder = stored;
+        state.folders.databaseFolder = stored;
 }
 
 void MainWindowLoad::useDefaultDatabaseFolder()
 {
     ShellState& state = shellState();
-    state.databaseFolder = defaultDatabaseFolder();
-    platform::writeSetting(state.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
-                           state.databaseFolder);
+    state.folders.databaseFolder = defaultDatabaseFolder();
+    m_settings.writeSetting(state.folders.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
+                           state.folders.databaseFolder);
 }
 
 void MainWindowLoad::openFirstSearchWindow()
 {
-    ShellState& state = shellState();
-    state.resultWindows.windows.clear();
-    state.resultWindows.free.clear();
-    state.resultWindows.sizeTo(1);
-    ResultWindow* window = createResultWindow();
-    state.resultWindows.windows[1] = window;
+    WindowSlots<ResultWindow>& table = shellState().windows.resultWindows;
+    table.windows.clear();
+    table.free.clear();
+    table.sizeTo(1);
+    ResultWindow* window = windowFactory().createResultWindow();
+    if (!window)
+        return;     // slot 1 stays taken, as when its window is open
+    table.windows[1] = window;
     window->setTag(QStringLiteral("1"));
     window->setWindowTitle(uiString(3103) + QStringLiteral("1"));
     if (m_form)
@@ -199,20 +192,20 @@ void MainWindowLoad::openFirstSearchWindow()
 bool MainWindowLoad::checkDatabaseFolder()
 {
     ShellState& state = shellState();
-    state.databaseFolder = withTrailingSlash(state.databaseFolder);
+    state.folders.databaseFolder = withTrailingSlash(state.folders.databaseFolder);
     int failures = 0;
-    while (!LocalStore::isCreated(state.databaseFolder + LocalStore::kFileName)) {
+    while (!LocalStore::isCreated(state.folders.databaseFolder + LocalStore::kFileName)) {
         if (++failures > kFolderCheckAttempts) {
-            platform::msgBox(QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"),
+            tell(m_messages, QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"),
                              platform::Buttons::Ok, platform::Icon::None,
                              QStringLiteral("系统警告"));
             return false;
         }
         const QString question = QStringLiteral("对不起，可能用户设定的临时目录的路径[")
-                                 + state.databaseFolder
+                                 + state.folders.databaseFolder
                                  + QStringLiteral("]有误\r\n是否允许将临时目录的路径设为默认值？");
         // No is the safe answer and so the default button.
-        const platform::Answer answer = platform::msgBox(question, platform::Buttons::YesNo,
+        const platform::Answer answer = tell(m_messages, question, platform::Buttons::YesNo,
                                                          platform::Icon::None,
                                                          QStringLiteral("系统提示"));
         if (answer == platform::Answer::Yes)
@@ -237,7 +230,7 @@ bool MainWindowLoad::openLocalDatabase()
     if (state.localDb)
         state.localDb->close();
     state.localDb = std::make_shared<LocalStore>();
-    if (state.localDb->open(state.databaseFolder))
+    if (state.localDb->open(state.folders.databaseFolder))
         return true;
     reportDatabaseError(state.localDb->lastErrorNumber());
     return false;
@@ -253,17 +246,17 @@ void MainWindowLoad::trimSearchHistory()
 void MainWindowLoad::seedAdministrator()
 {
     LocalStore& db = *shellState().localDb;
-    if (!db.users().seedAdministrator(initialAdminPassword()))
+    if (!db.users().seedAdministrator(initialAdminPassword(m_settings)))
         reportDatabaseError(db.lastErrorNumber());
 }
 
 void MainWindowLoad::writeScheduleDefaults()
 {
-    const QString version = platform::readSetting(
+    const QString version = m_settings.readSetting(
         platform::kClientKey, PendingUpdate::kVersionSection, QStringLiteral("Version"));
     if (version != QLatin1String("3.3.2"))
         return;
-    if (platform::readSetting(platform::kClientKey, kScheduleSection, QStringLiteral("OnTime"))
+    if (m_settings.readSetting(platform::kClientKey, kScheduleSection, QStringLiteral("OnTime"))
         == QLatin1String("True"))
         return;
     const QDateTime now = m_env.now();
@@ -278,7 +271,7 @@ void MainWindowLoad::writeScheduleDefaults()
         {QStringLiteral("TimeTimeminute"), QString::number(now.time().minute())},
     };
     for (const auto& [name, value] : values)
-        platform::writeSetting(platform::kClientKey, kScheduleSection, name, value);
+        m_settings.writeSetting(platform::kClientKey, kScheduleSection, name, value);
 }
 
 } // namespace shell

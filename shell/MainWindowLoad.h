@@ -7,6 +7,11 @@
 
 #include <QString>
 
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+
 namespace shell {
 
 class MDIMainForm;
@@ -16,14 +21,17 @@ class MDIMainForm;
 inline const QString kAdminPasswordSection = QStringLiteral("adminlogin");
 inline const QString kAdminPasswordName = QStringLiteral("Password");
 inline const QString kDefaultAdminPassword = QStringLiteral("1");
-QString initialAdminPassword();
+QString initialAdminPassword(const platform::SettingsStore& settings);
 
 class MainWindowLoad
 {
 public:
     enum class Result { Loaded, EndProgram };
 
-    MainWindowLoad(const StartUpEnvironment& env, MDIMainForm* form);
+    // Works on the given store and sink; the shared services it calls (showError,
+    // the string table) use the program-wide ones, which start-up sets to the same.
+    MainWindowLoad(const StartUpEnvironment& env, platform::SettingsStore& settings,
+                   platform::MessageSink& messages, MDIMainForm* form);
 
     Result run();
 
@@ -51,6 +59,8 @@ private:
     void reportDatabaseError(int errorNumber);
 
     StartUpEnvironment m_env;
+    platform::SettingsStore& m_settings;
+    platform::MessageSink& m_messages;
     MDIMainForm* m_form;
 };
 

@@ -32,11 +32,11 @@ void PlaceholderWindow::onLoad()
     // The one-shot hand-over values are meant for this window only.
     ShellState& state = shellState();
     if (kind() == Kind::Catalog) {
-        state.handoverRecordId = 0;
-        state.handoverEditId.clear();
-        state.handoverEditMode = false;
+        state.catalogHandover.handoverRecordId = 0;
+        state.catalogHandover.handoverEditId.clear();
+        state.catalogHandover.handoverEditMode = false;
     } else {
-        state.authorityNewRecord = false;
+        state.authorityHandover.authorityNewRecord = false;
     }
 }
 

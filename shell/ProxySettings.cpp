@@ -2,9 +2,7 @@
 
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
-
-#include <QObject>
-#include <QVariant>
+#include "z39_50_control/Tarnic.h"
 
 #include <cmath>
 
@@ -12,10 +10,10 @@ namespace shell {
 
 namespace {
 
-QString proxyValue(const char* name)
+QString proxyValue(const platform::SettingsStore& settings, const char* name)
 {
-    return platform::readSetting(platform::kClientKey, QStringLiteral("proxy"),
-                                 QString::fromLatin1(name));
+    return settings.readSetting(platform::kClientKey, QStringLiteral("proxy"),
+                                QString::fromLatin1(name));
 }
 
 // The whole-number part of the stored port; false when the text is no number.
@@ -33,21 +31,19 @@ bool portNumber(const QString& text, int* port)
 
 } // namespace
 
-bool applyProxySettings(QObject* control)
+bool applyProxySettings(Tarnic& control, const platform::SettingsStore& settings)
 {
-    if (!control)
-        return false;
-    if (proxyValue("proxy protocal") != QLatin1String("Yes")) {
-        control->setProperty("UseProxy", false);
+    if (proxyValue(settings, "proxy protocal") != QLatin1String("Yes")) {
+        control.setUseProxy(false);
         return true;
     }
-    control->setProperty("UseProxy", true);
-    control->setProperty("ProxyServer", proxyValue("proxy server"));
+    control.setUseProxy(true);
+    control.setProxyServer(proxyValue(settings, "proxy server"));
     int port = 0;
-    const bool portOk = portNumber(proxyValue("port"), &port);
-    control->setProperty("ProxyPort", port);
-    control->setProperty("ProxyUserName", proxyValue("user name"));
-    control->setProperty("ProxyPassword", proxyValue("password"));
+    const bool portOk = portNumber(proxyValue(settings, "port"), &port);
+    control.setProxyPort(port);
+    control.setProxyUserName(proxyValue(settings, "user name"));
+    control.setProxyPassword(proxyValue(settings, "password"));
     return portOk;
 }
 

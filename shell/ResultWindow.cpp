@@ -17,12 +17,12 @@ void ResultWindow::default_process(const QString& format)
 void ResultWindow::onLoad()
 {
     ShellState& state = shellState();
-    m_localMode = state.localmode;
-    m_editMode = state.norightcheck;
-    m_authorityPick = state.authorityPickMode;
-    state.localmode = false;
-    state.norightcheck = false;
-    state.authorityPickMode = false;
+    m_localMode = state.login.localmode;
+    m_editMode = state.login.norightcheck;
+    m_authorityPick = state.windows.authorityPickMode;
+    state.login.localmode = false;
+    state.login.norightcheck = false;
+    state.windows.authorityPickMode = false;
 }
 
 } // namespace shell

@@ -7,9 +7,8 @@
 #include "shell/MDIMainForm.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
+#include "z39_50_control/Tarnic.h"
 
-#include <QObject>
-#include <QVariant>
 
 namespace shell {
 
@@ -18,18 +17,18 @@ namespace {
 constexpr QChar kRecordSeparator(0x1E);
 constexpr QChar kFieldSeparator(0x1F);
 
-void writeNoticeSetting(const char* name, const QString& value)
+void writeNoticeSetting(platform::SettingsStore& settings, const char* name, const QString& value)
 {
-    platform::writeSetting(platform::kClientKey, kNoticeSection, QString::fromLatin1(name), value);
+    settings.writeSetting(platform::kClientKey, kNoticeSection, QString::fromLatin1(name), value);
 }
 
 // The server that sent the notices, so that the user can ask for them again.
-void rememberNoticeServer(QObject* ctl)
+void rememberNoticeServer(platform::SettingsStore& settings, const Tarnic& ctl)
 {
-    writeNoticeSetting("NotifyURL", ctl->property("Server").toString());
-    writeNoticeSetting("NotifyPort", QString::number(ctl->property("Port").toInt()));
-    writeNoticeSetting("NotifyUsername", ctl->property("UserName").toString());
-    writeNoticeSetting("NotifyPasswd", ctl->property("Password").toString());
+    writeNoticeSetting(settings, "NotifyURL", ctl.Server());
+    writeNoticeSetting(settings, "NotifyPort", QString::number(ctl.Port()));
+    writeNoticeSetting(settings, "NotifyUsername", ctl.UserName());
+    writeNoticeSetting(settings, "NotifyPasswd", ctl.Password());
 }
 
 LocalStore* noticeStore()
@@ -65,7 +64,7 @@ void showNoticeWindow()
         noticeWindowHook()();
         return;
     }
-    FormNotify window(shellState().mainWindow);
+    FormNotify window(shellState().windows.mainWindow);
     window.exec();
 }
 
@@ -93,9 +92,10 @@ std::function<void()>& noticeWindowHook()
     return hook;
 }
 
-void handleServerNotice(QObject* ctl, const QString& notices, bool onRequest)
+void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
+                        platform::SettingsStore& settings)
 {
-    ShellState& state = shellState();
+    NoticeState& state = shellState().notices;
     const QList<Notice> list = parseNoticeList(notices);
     state.notifyNames.clear();
     state.notifyUrls.clear();
@@ -103,19 +103,19 @@ void handleServerNotice(QObject* ctl, const QString& notices, bool onRequest)
         state.notifyNames.append(notice.title);
         state.notifyUrls.append(notice.url);
     }
-    const bool remindOff = platform::readSetting(platform::kClientKey, kNoticeSection,
-                                                 QStringLiteral("NotifyRemin"))
+    const bool remindOff = settings.readSetting(platform::kClientKey, kNoticeSection,
+                                                QStringLiteral("NotifyRemin"))
                            == QLatin1String("True");
     if (listHasNewNotice(list)) {
-        writeNoticeSetting("NotifyRemin", QStringLiteral("False"));
-        rememberNoticeServer(ctl);
+        writeNoticeSetting(settings, "NotifyRemin", QStringLiteral("False"));
+        rememberNoticeServer(settings, ctl);
         state.notifyOfferOptOut = true;
         showNoticeWindow();
     } else if (!onRequest) {
         if (remindOff || state.notifyShown)
             return;
         state.notifyShown = true;
-        rememberNoticeServer(ctl);
+        rememberNoticeServer(settings, ctl);
         state.notifyOfferOptOut = true;
         showNoticeWindow();
     } else {
@@ -127,7 +127,7 @@ void handleServerNotice(QObject* ctl, const QString& notices, bool onRequest)
 
 QList<Notice> prepareNoticeWindow()
 {
-    ShellState& state = shellState();
+    NoticeState& state = shellState().notices;
     QList<Notice> notices;
     for (qsizetype i = 0; i < state.notifyNames.size(); ++i)
         notices.append({state.notifyNames.at(i), state.notifyUrls.value(i), false});

@@ -8,7 +8,11 @@
 
 #include <functional>
 
-class QObject;
+class Tarnic;
+
+namespace platform {
+class SettingsStore;
+}
 
 namespace shell {
 
@@ -27,10 +31,11 @@ struct Notice
 // blanks; the first two fields are title and address.
 QList<Notice> parseNoticeList(const QString& notices);
 
-// Takes the list a control (Tarnic, or anything with its Server, Port, UserName
-// and Password properties) received with its Init answer and, when the user
-// must see it, shows the notice window modally.
-void handleServerNotice(QObject* ctl, const QString& notices, bool onRequest);
+// Takes the list a control received with its Init answer and, when the user
+// must see it, shows the notice window modally. The control's Server, Port,
+// UserName and Password are kept in the settings for asking again.
+void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
+                        platform::SettingsStore& settings);
 
 // How the notice window is shown (modal; returns when it has closed). Tests
 // put a recorder here; unset: FormNotify.

@@ -1,8 +1,10 @@
 #pragma once
-// The program-wide state that the windows of every subsystem share: folders,
-// the local database, the current users, the numbered child-window slots, the
-// record hand-over to a new editor, the editor colours and the preloaded texts.
-// Everything here is touched from the one GUI thread only.
+// The program-wide state that the windows of every subsystem share, grouped by
+// purpose: the local database, folders, the current users, the numbered
+// child-window slots, the last record hand-over to each kind of editor, the
+// server notices, the editor colours and the preloaded texts. The state owns
+// the local database connection; the windows in the slots are owned by their
+// frames. Everything here is touched from the one GUI thread only.
 
 #include "record/colfield.h"
 
@@ -20,6 +22,7 @@ class LocalStore;
 class MDIMainForm;
 class ChildWindow;
 class ResultWindow;
+class WindowFactory;
 
 // Nine colours of the editors and the search window, as Windows colour numbers
 // (0x00BBGGRR), named as their values in the settings section "colorset".
@@ -69,33 +72,85 @@ struct WindowSlots
     }
 };
 
-struct ShellState
+// Folders and settings keys, set by the main window's Load. Folders end with "/".
+struct ProgramFolders
 {
-    // Folders, keys and the local database. Folders end with "/".
-    std::shared_ptr<LocalStore> localDb;
     QString programFolder;
     QString localSettingsKey;
     QString databaseFolder;
     QString userDataFolder;     // writable default home of the local store
+};
 
+// The current local user and the credentials collected for a remote server.
+struct LoginState
+{
     // The current local user is known by id and name; the password typed at
     // login is never kept (test isLocalUserLoggedIn() for "nobody logged in").
     QString loginuser;
     int loginuserid = 0;
     int loginright = 0;
+    // One-shot requests: the login dialog works in local mode, and the next
+    // search window to load takes both over (and clears them).
     bool localmode = false;
     bool norightcheck = false;
     // Collected by the login dialog for a remote server, handed to a control
     // instance before Init, never stored.
     QString remoteuser;
     QString remotepassword;
+    QString libraryCode;
     long libraryLevel = 0;
 
     // Public fields of the login dialog, kept between showings.
     bool loginok = false;
     QString loginresult;
 
-    // Child-window slots.
+    bool isLocalUserLoggedIn() const { return loginuserid != 0 || !loginuser.isEmpty(); }
+};
+
+// What a window hands to a new cataloguing window. The opener passes it whole;
+// the shell keeps it as the last hand-over, which the window's Load reads and
+// whose one-shot values (record id, edit id, edit mode) it resets.
+struct CatalogHandover
+{
+    bool recordHandedOver = false;      // true: the window takes handoverRecord
+    bool templateWindowFlag = false;    // passed on; the cataloguing window ignores it
+    ColfieldPtr handoverRecord;
+    QString handoverFormat;
+    int editorOpenMode = 0;             // without a record: 0 default template, 1 chosen, 2 file
+    bool originalCataloguing = false;
+    bool handoverEditMode = false;      // a local store row: true edit, false proofread
+    int handoverRecordId = 0;
+    QString handoverEditId;
+    QString handoverServer;
+    QString handoverDatabase;
+    int handoverRecordClass = 0;
+};
+
+// What a window hands to a new authority window, kept the same way.
+struct AuthorityHandover
+{
+    bool recordHandedOver = false;
+    bool templateWindowFlag = false;    // the window works on a template
+    ColfieldPtr handoverRecord;
+    QString handoverFormat;
+    bool authorityNewRecord = false;    // start from the default template; reset by Load
+};
+
+// How a new search window starts; the flags are one-shot requests its Load
+// takes over from the program-wide state.
+struct ResultWindowRequest
+{
+    QString kind;          // "select", "gf_default1", "gf_default2"
+    QString query;         // the postfix query string
+    QString format;        // for its default_process
+    bool localmode = false;
+    bool norightcheck = false;
+    bool authorityPickMode = false;
+};
+
+// The numbered child-window slots and the main window that holds them.
+struct WindowState
+{
     WindowSlots<ResultWindow> resultWindows;
     WindowSlots<ChildWindow> catalogWindows;
     WindowSlots<ChildWindow> authorityWindows;
@@ -103,40 +158,43 @@ struct ShellState
     QString activeCatalogTag;
     bool authorityPickMode = false;
     MDIMainForm* mainWindow = nullptr;
+    // The program's window creators, installed by start-up; null until then.
+    const WindowFactory* factory = nullptr;
+};
 
-    // Record hand-over to a new editor; the editor copies the fields into its
-    // own record objects.
-    ColfieldPtr handoverRecord;
-    QString handoverFormat;
-    bool recordHandedOver = false;
-    bool templateWindowFlag = false;
-    int editorOpenMode = 0;
-    bool originalCataloguing = false;
-    bool handoverEditMode = false;
-    int handoverRecordId = 0;
-    QString handoverEditId;
-    QString handoverServer;
-    QString handoverDatabase;
-    int handoverRecordClass = 0;
-    bool authorityNewRecord = false;
-
-    // Other shared flags.
-    bool closeWithoutPrompt = false;
-    bool notifyShown = false;
-    // The notices of the last list and how the notice window offers its buttons.
+// The notices of the last list and how the notice window offers its buttons.
+struct NoticeState
+{
     QStringList notifyNames;
     QStringList notifyUrls;
     bool notifyOfferOptOut = false;
-    bool updateStartedBySchedule = false;
+    bool notifyShown = false;
+};
 
-    // Fields copied in either editor, to be pasted into the other.
-    QList<FieldPtr> fieldClipboard;
-
-    EditorColours colours;
+// The texts preloaded from the string table.
+struct InterfaceTextArrays
+{
     std::array<QString, 60> messageTexts;   // string table 2200..2259
     std::array<QString, 76> labelTexts;     // string table 2100..2175
+};
 
-    bool isLocalUserLoggedIn() const { return loginuserid != 0 || !loginuser.isEmpty(); }
+struct ShellState
+{
+    std::shared_ptr<LocalStore> localDb;
+    ProgramFolders folders;
+    LoginState login;
+    WindowState windows;
+    CatalogHandover catalogHandover;        // the last one handed to a cataloguing window
+    AuthorityHandover authorityHandover;    // the last one handed to an authority window
+    NoticeState notices;
+    EditorColours colours;
+    InterfaceTextArrays texts;
+
+    // Other shared flags.
+    bool closeWithoutPrompt = false;
+    bool updateStartedBySchedule = false;
+    // Fields copied in either editor, to be pasted into the other.
+    QList<FieldPtr> fieldClipboard;
 };
 
 ShellState& shellState();

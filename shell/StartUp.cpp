@@ -8,6 +8,8 @@
 #include "shell/MainWindowLoad.h"
 #include "shell/PendingUpdate.h"
 #include "shell/ShellState.h"
+#include "shell/ShellWindows.h"
+#include "shell/WindowFactory.h"
 #include "shell/frmftp.h"
 
 namespace shell {
@@ -28,13 +30,22 @@ StartUp::StartUp(StartUpEnvironment env)
             return runPendingUpdate(nullptr, platform::settings(), folder);
         };
     }
+    if (!m_env.windows) {
+        m_standInWindows = std::make_unique<WindowFactory>();
+        registerWindows(*m_standInWindows);
+        m_env.windows = m_standInWindows.get();
+    }
+    shellState().windows.factory = m_env.windows;
     registerShellStrings();
 }
 
 StartUp::~StartUp()
 {
-    if (shellState().mainWindow == m_mainWindow.get())
-        shellState().mainWindow = nullptr;
+    WindowState& windows = shellState().windows;
+    if (windows.mainWindow == m_mainWindow.get())
+        windows.mainWindow = nullptr;
+    if (windows.factory == m_env.windows)
+        windows.factory = nullptr;
 }
 
 StartUp::Outcome StartUp::run()
@@ -49,12 +60,12 @@ StartUp::Outcome StartUp::run()
         return Outcome::UpdatePending;
 
     m_mainWindow = std::make_unique<MDIMainForm>();
-    shellState().mainWindow = m_mainWindow.get();
+    shellState().windows.mainWindow = m_mainWindow.get();
     MDIMainForm* form = m_mainWindow.get();
     // The updater asks the running copy to close before it installs.
     QObject::connect(m_instance.get(), &platform::SingleInstance::closeRequested, form,
                      [form] { form->endProgram(); });
-    MainWindowLoad load(m_env, form);
+    MainWindowLoad load(m_env, platform::settings(), platform::messageSink(), form);
     if (load.run() == MainWindowLoad::Result::EndProgram)
         return Outcome::BadDatabaseFolder;
     form->show();

@@ -13,6 +13,7 @@ class SingleInstance;
 namespace shell {
 
 class MDIMainForm;
+class WindowFactory;
 
 class StartUp
 {
@@ -24,8 +25,8 @@ public:
         BadDatabaseFolder,  // no local store found; end now
     };
 
-    // Installs the environment's settings store and message sink as the
-    // process-wide ones for the run.
+    // Installs the environment's settings store, message sink and window
+    // factory as the program-wide ones for the run.
     explicit StartUp(StartUpEnvironment env);
     ~StartUp();
     StartUp(const StartUp&) = delete;
@@ -38,6 +39,7 @@ public:
 
 private:
     StartUpEnvironment m_env;
+    std::unique_ptr<WindowFactory> m_standInWindows;   // when the environment has none
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<MDIMainForm> m_mainWindow;
 };

@@ -15,10 +15,14 @@ class SettingsStore;
 
 namespace shell {
 
+class WindowFactory;
+
 struct StartUpEnvironment
 {
     platform::SettingsStore* settings = nullptr;   // null: the process-wide store
     platform::MessageSink* messages = nullptr;     // null: the process-wide sink
+    // The program's window creators (not owned); null: the shell's stand-ins only.
+    const WindowFactory* windows = nullptr;
     QString programFolder;      // the executable's folder, read-only shipped data
     QString userDataFolder;     // writable: default home of the local store
     QString instanceName;       // single-instance name; empty: the per-user default

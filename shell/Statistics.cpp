@@ -13,7 +13,7 @@ bool addStatistic(const QString& controlNumber, const QString& status, const QSt
         showError(ErrObjectNotSet);
         return false;
     }
-    if (state.localDb->statistics().add(controlNumber, status, server, state.loginuser))
+    if (state.localDb->statistics().add(controlNumber, status, server, state.login.loginuser))
         return true;
     showError(state.localDb->lastErrorNumber());
     return false;

@@ -1,34 +1,41 @@
 #include "shell/WindowFactory.h"
 
-#include "shell/PlaceholderWindow.h"
+#include "shell/ShellState.h"
 
 namespace shell {
 
-WindowFactory& windowFactory()
+ResultWindow* WindowFactory::createResultWindow() const
 {
-    static WindowFactory factory;
-    return factory;
+    return m_result ? m_result() : nullptr;
 }
 
-ResultWindow* createResultWindow()
+ChildWindow* WindowFactory::createCatalogWindow() const
 {
-    if (windowFactory().resultWindow)
-        return windowFactory().resultWindow();
-    return new PlaceholderResultWindow;
+    return m_catalog ? m_catalog() : nullptr;
 }
 
-ChildWindow* createCatalogWindow()
+ChildWindow* WindowFactory::createAuthorityWindow() const
 {
-    if (windowFactory().catalogWindow)
-        return windowFactory().catalogWindow();
-    return new PlaceholderWindow(ChildWindow::Kind::Catalog);
+    return m_authority ? m_authority() : nullptr;
 }
 
-ChildWindow* createAuthorityWindow()
+void WindowFactory::showHostsDialog(QWidget* parent) const
 {
-    if (windowFactory().authorityWindow)
-        return windowFactory().authorityWindow();
-    return new PlaceholderWindow(ChildWindow::Kind::Authority);
+    if (m_hosts)
+        m_hosts(parent);
+}
+
+void WindowFactory::showMarcSettingsDialog(QWidget* parent) const
+{
+    if (m_marcSettings)
+        m_marcSettings(parent);
+}
+
+const WindowFactory& windowFactory()
+{
+    static const WindowFactory none;
+    const WindowFactory* installed = shellState().windows.factory;
+    return installed ? *installed : none;
 }
 
 } // namespace shell

@@ -1,8 +1,12 @@
 #pragma once
-// How the shell creates the windows that other subsystems own. Each subsystem
-// registers its window here when it is linked into the program; until then a
-// placeholder stands in, and a dialog without a creator leaves its menu item
-// disabled.
+// How the shell creates the windows that other subsystems own. main() creates
+// one factory; every subsystem linked into the program registers its windows
+// in it through the registerWindows function of its namespace (the shell's own
+// stand-ins first, so that a real window registered later replaces them);
+// start-up then installs it for the openers and the menus. The factory owns
+// only its creators; a created window belongs to whoever shows it. A child
+// window nobody registered is not created (null), and a dialog without a
+// creator leaves its menu item disabled.
 
 #include <functional>
 
@@ -13,19 +17,39 @@ namespace shell {
 class ChildWindow;
 class ResultWindow;
 
-struct WindowFactory
+class WindowFactory
 {
-    std::function<ResultWindow*()> resultWindow;        // frmqueryresult
-    std::function<ChildWindow*()> catalogWindow;        // Formbm
-    std::function<ChildWindow*()> authorityWindow;      // Formgf
-    std::function<void(QWidget* parent)> hostsDialog;         // frmDbhost, modal
-    std::function<void(QWidget* parent)> marcSettingsDialog;  // Formset, modal
+public:
+    using ResultCreator = std::function<ResultWindow*()>;
+    using ChildCreator = std::function<ChildWindow*()>;
+    using Dialog = std::function<void(QWidget* parent)>;   // modal; returns when closed
+
+    void setResultWindow(ResultCreator create) { m_result = std::move(create); }        // frmqueryresult
+    void setCatalogWindow(ChildCreator create) { m_catalog = std::move(create); }       // Formbm
+    void setAuthorityWindow(ChildCreator create) { m_authority = std::move(create); }   // Formgf
+    void setHostsDialog(Dialog show) { m_hosts = std::move(show); }                     // frmDbhost
+    void setMarcSettingsDialog(Dialog show) { m_marcSettings = std::move(show); }       // Formset
+
+    // A new, unloaded window; null when no subsystem registered one.
+    ResultWindow* createResultWindow() const;
+    ChildWindow* createCatalogWindow() const;
+    ChildWindow* createAuthorityWindow() const;
+
+    bool hasHostsDialog() const { return bool(m_hosts); }
+    bool hasMarcSettingsDialog() const { return bool(m_marcSettings); }
+    void showHostsDialog(QWidget* parent) const;
+    void showMarcSettingsDialog(QWidget* parent) const;
+
+private:
+    ResultCreator m_result;
+    ChildCreator m_catalog;
+    ChildCreator m_authority;
+    Dialog m_hosts;
+    Dialog m_marcSettings;
 };
 
-WindowFactory& windowFactory();
-
-ResultWindow* createResultWindow();
-ChildWindow* createCatalogWindow();
-ChildWindow* createAuthorityWindow();
+// The factory start-up installed (shellState().windows.factory), or an empty one
+// before that.
+const WindowFactory& windowFactory();
 
 } // namespace shell

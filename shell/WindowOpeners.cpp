@@ -24,7 +24,7 @@ int takeEditorSlot(WindowSlots<ChildWindow>& table)
 
 void showChild(ChildWindow* window)
 {
-    if (MDIMainForm* main = shellState().mainWindow)
+    if (MDIMainForm* main = shellState().windows.mainWindow)
         main->addChildWindow(window);
     else
         window->show();
@@ -43,20 +43,31 @@ void reportingErrors(Body body)
     }
 }
 
-// Sets the editors' two arguments, creates the window when the slot holds none
-// and sets its Tag, which runs its Load. Null when the window gave up and
-// closed itself during its Load.
-ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot, bool recordHandedOver,
-                              bool templateFlag, ChildWindow* (*create)())
+// The window of the slot, created by the program's factory when the slot holds
+// none; null (the slot freed again) when no subsystem registered that kind.
+template <typename Window>
+Window* windowInSlot(WindowSlots<Window>& table, int slot, Window* (WindowFactory::*create)() const)
 {
-    ShellState& state = shellState();
-    state.recordHandedOver = recordHandedOver;
-    state.templateWindowFlag = templateFlag;
-    ChildWindow* window = table.windows[slot];
+    Window* window = table.windows[slot];
     if (!window) {
-        window = create();
+        window = (windowFactory().*create)();
+        if (!window) {
+            table.release(slot);
+            return nullptr;
+        }
         table.windows[slot] = window;
     }
+    return window;
+}
+
+// The slot's window with its Tag set, which runs its Load. Null when none could
+// be created or the window gave up and closed itself during its Load.
+ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot,
+                              ChildWindow* (WindowFactory::*create)() const)
+{
+    ChildWindow* window = windowInSlot(table, slot, create);
+    if (!window)
+        return nullptr;
     window->setTag(QString::number(slot));
     if (table.free[slot]) {
         table.windows[slot] = nullptr;
@@ -70,7 +81,7 @@ ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot, bool re
 
 int getFreeResultSlot()
 {
-    WindowSlots<ResultWindow>& table = shellState().resultWindows;
+    WindowSlots<ResultWindow>& table = shellState().windows.resultWindows;
     if (!table.sized())
         return 0;
     return table.take();
@@ -78,51 +89,53 @@ int getFreeResultSlot()
 
 int freeCatalogSlot()
 {
-    return takeEditorSlot(shellState().catalogWindows);
+    return takeEditorSlot(shellState().windows.catalogWindows);
 }
 
 int freeAuthoritySlot()
 {
-    return takeEditorSlot(shellState().authorityWindows);
+    return takeEditorSlot(shellState().windows.authorityWindows);
 }
 
-void openResultWindow(const QString& kind, const QString& query, const QString& format)
+void openResultWindow(const ResultWindowRequest& request)
 {
     reportingErrors([&] {
         ShellState& state = shellState();
-        const bool wasLocal = state.localmode;
+        state.login.localmode = request.localmode;
+        state.login.norightcheck = request.norightcheck;
+        state.windows.authorityPickMode = request.authorityPickMode;
+        WindowSlots<ResultWindow>& table = state.windows.resultWindows;
         const int slot = getFreeResultSlot();
-        if (!state.resultWindows.sized())
-            state.resultWindows.sizeTo(0);
-        ResultWindow* window = state.resultWindows.windows[slot];
-        if (!window) {
-            window = createResultWindow();
-            state.resultWindows.windows[slot] = window;
-        }
-        window->winstate = kind;
+        if (!table.sized())
+            table.sizeTo(0);
+        ResultWindow* window = windowInSlot(table, slot, &WindowFactory::createResultWindow);
+        if (!window)
+            return;
+        window->winstate = request.kind;
         window->setTag(QString::number(slot));
-        window->str_RPN_Query = query;
+        window->str_RPN_Query = request.query;
         QString caption;
-        if (vb::like(kind, QStringLiteral("gf_default[1-2]")))
+        if (vb::like(request.kind, QStringLiteral("gf_default[1-2]")))
             caption = QStringLiteral("规范查找窗体");
-        else if (wasLocal)
+        else if (request.localmode)
             caption = QStringLiteral("本地记录");
         else
             caption = QStringLiteral("查找窗体");
         window->setWindowTitle(caption + QString::number(slot));
         showChild(window);
-        window->default_process(format);
+        window->default_process(request.format);
     });
 }
 
-void openCatalogWindow(bool recordHandedOver, bool templateFlag)
+void openCatalogWindow(const CatalogHandover& handover)
 {
     reportingErrors([&] {
         ShellState& state = shellState();
+        state.catalogHandover = handover;
         const int slot = freeCatalogSlot();
-        state.openingCatalogSlot = slot;
-        ChildWindow* window = loadEditorInSlot(state.catalogWindows, slot, recordHandedOver,
-                                               templateFlag, createCatalogWindow);
+        state.windows.openingCatalogSlot = slot;
+        ChildWindow* window = loadEditorInSlot(state.windows.catalogWindows, slot,
+                                               &WindowFactory::createCatalogWindow);
         if (!window)
             return;
         window->setWindowTitle(window->windowTitle() + QString::number(slot));
@@ -130,17 +143,18 @@ void openCatalogWindow(bool recordHandedOver, bool templateFlag)
     });
 }
 
-void openAuthorityWindow(bool recordHandedOver, bool templateFlag)
+void openAuthorityWindow(const AuthorityHandover& handover)
 {
     reportingErrors([&] {
         ShellState& state = shellState();
+        state.authorityHandover = handover;
         const int slot = freeAuthoritySlot();
-        ChildWindow* window = loadEditorInSlot(state.authorityWindows, slot, recordHandedOver,
-                                               templateFlag, createAuthorityWindow);
+        ChildWindow* window = loadEditorInSlot(state.windows.authorityWindows, slot,
+                                               &WindowFactory::createAuthorityWindow);
         if (!window)
             return;
-        const QString caption = templateFlag ? QStringLiteral("规范模板窗体：")
-                                             : QStringLiteral("规范编目窗体：");
+        const QString caption = handover.templateWindowFlag ? QStringLiteral("规范模板窗体：")
+                                                            : QStringLiteral("规范编目窗体：");
         window->setWindowTitle(caption + QString::number(slot));
         showChild(window);
     });

@@ -1,8 +1,11 @@
 #pragma once
-// The slot finders and openers of the three kinds of child windows. An opener
-// sets the hand-over state first, then calls one of these.
+// The slot finders and openers of the three kinds of child windows. A window
+// that opens another passes everything it hands over as one value; the opener
+// keeps it as the program-wide last hand-over (shellState()), where the new
+// window's Load reads it. A caller that leaves a value "as it was" starts from
+// a copy of the last hand-over.
 
-#include <QString>
+#include "shell/ShellState.h"
 
 namespace shell {
 
@@ -13,12 +16,14 @@ int getFreeResultSlot();
 int freeCatalogSlot();
 int freeAuthoritySlot();
 
-// A new search window of the kind ("select", "gf_default1", "gf_default2") with
-// the query string; the format goes to its default_process.
-void openResultWindow(const QString& kind, const QString& query, const QString& format);
-// A new cataloguing window; it reads the hand-over state in its Load.
-void openCatalogWindow(bool recordHandedOver, bool templateFlag);
-// A new authority window, captioned as a template window when templateFlag is set.
-void openAuthorityWindow(bool recordHandedOver, bool templateFlag);
+// A new search window of the request's kind with its query string; the
+// request's flags become the program-wide one-shot flags its Load takes over,
+// and the format goes to its default_process.
+void openResultWindow(const ResultWindowRequest& request);
+// A new cataloguing window; it reads the hand-over in its Load.
+void openCatalogWindow(const CatalogHandover& handover);
+// A new authority window, captioned as a template window when the hand-over's
+// templateWindowFlag is set.
+void openAuthorityWindow(const AuthorityHandover& handover);
 
 } // namespace shell

@@ -1,5 +1,7 @@
 #include "shell/frmLogin.h"
 
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ShellState.h"
 
@@ -23,7 +25,8 @@ frmLogin::frmLogin(QWidget* parent)
       lblpassword2(new QLabel(QStringLiteral("确认口令:"), this)),
       txtPassword2(new QLineEdit(this)),
       cmdOK(new QPushButton(QStringLiteral("确认"), this)),
-      cmdCancel(new QPushButton(QStringLiteral("取消"), this))
+      cmdCancel(new QPushButton(QStringLiteral("取消"), this)),
+      m_logic(platform::settings(), platform::messageSink())
 {
     setObjectName(QStringLiteral("frmLogin"));
     setModal(true);
@@ -121,7 +124,7 @@ void frmLogin::closeEvent(QCloseEvent* event)
 
 bool frmLogin::localLogin(bool anyRight, QWidget* parent)
 {
-    ShellState& state = shellState();
+    LoginState& state = shellState().login;
     state.localmode = true;
     state.norightcheck = anyRight;
     frmLogin dialog(parent);
@@ -133,7 +136,7 @@ bool frmLogin::localLogin(bool anyRight, QWidget* parent)
 
 bool frmLogin::remoteLogin(const QString& prompt, const QString& userName, QWidget* parent)
 {
-    ShellState& state = shellState();
+    LoginState& state = shellState().login;
     state.localmode = false;
     state.loginok = false;
     frmLogin dialog(parent);

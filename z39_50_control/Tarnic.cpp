@@ -18,33 +18,26 @@ Tarnic::Tarnic(QObject* parent)
 void Tarnic::setPort(int port)
 {
     m_port = port;
-    m_modified = true;
 }
 
 void Tarnic::setTmpDbName(const QString& name)
 {
     m_tmpDbName = name;
-    m_modified = true;
 }
 
 void Tarnic::setUseProxy(bool use)
 {
     m_useProxy = use;
-    m_modified = true;
 }
 
 void Tarnic::setProxyPort(int port)
 {
     m_proxyPort = port;
-    m_modified = true;
 }
 
 void Tarnic::setServer(const QString& server)
 {
-    if (server == m_server)
-        return;
     m_server = server;
-    m_modified = true;
 }
 
 void Tarnic::setErrorMsg(const QString&)
@@ -77,7 +70,6 @@ int Tarnic::UsingUnicode() const
 void Tarnic::setUsingUnicode(int charset)
 {
     m_usingUnicode = charset;
-    m_modified = true;
 }
 
 int Tarnic::RecordLength() const
@@ -159,19 +151,16 @@ void Tarnic::setLibraryCode(const QString& code)
 void Tarnic::setProxyServer(const QString& host)
 {
     m_proxyServer = host;
-    m_modified = true;
 }
 
 void Tarnic::setProxyUserName(const QString& name)
 {
     m_proxyUserName = name;
-    m_modified = true;
 }
 
 void Tarnic::setProxyPassword(const QString& password)
 {
     m_proxyPassword = password;
-    m_modified = true;
 }
 
 void Tarnic::setIsMervoSer(bool)

@@ -8,6 +8,7 @@
 // Texts cross as QString; the control converts them to and from the target through the
 // program's ANSI code page. Records cross as bytes (RecordData, RecordBytes).
 
+#include "z39_50_control/OwedResponses.h"
 #include "z39_50_control/RecordSlot.h"
 #include "z39_50_control/ScanResponse.h"
 #include "z39_50_control/SessionRecord.h"
@@ -56,29 +57,6 @@ class TARNIC_EXPORT Tarnic : public QObject
     Q_PROPERTY(int PreferredMessageSize READ PreferredMessageSize WRITE setPreferredMessageSize)
 
 public:
-    // Numbers of the automation interface, kept for reference (hosts ported from
-    // the original bind by name).
-    enum DispId {
-        DispPort = 1, DispTmpDbName = 2, DispUseProxy = 3, DispProxyPort = 4, DispServer = 5,
-        DispErrorMsg = 6, DispStatus = 7, DispNamedResultSets = 8, DispUsingUnicode = 9,
-        DispRecordLength = 10, DispRecordSyntax = 11, DispRecordDatabaseName = 12,
-        DispRecrodClass = 13, DispUserName = 14, DispPassword = 15, DispOptions = 16,
-        DispIsExplain = 17, DispLibraryCode = 18, DispProxyServer = 19, DispProxyUserName = 20,
-        DispProxyPassword = 21, DispIsMervoSer = 23,
-        DispConnect = 24, DispInit = 25, DispSearch = 26, DispPresent = 27,
-        DispPrepareNextRecord = 28, DispDelete = 29, DispAccess = 30, DispUpload = 31,
-        DispPrepareUploadRecord = 32, DispExplainSearch = 33, DispFullPresent = 34,
-        DispExplainPresent = 35, DispSort = 36, DispResourceReport = 37, DispScan = 38,
-        DispCloseTimeOut = 39, DispClose = 40, DispTerm = 41, DispRecordData = 42,
-        DispAboutBox = -552,
-    };
-    enum MemId {
-        MemOnConnected = 1, MemOnSearchResponse = 2, MemOnPresentResponse = 3,
-        MemOnSegmentArrive = 4, MemOnDeleteResponse = 5, MemOnAccessRequest = 6,
-        MemOnSortResponse = 7, MemOnResourceReportResponse = 8, MemOnScanResponse = 9,
-        MemOnESResponse = 10, MemOnProxyConnected = 11, MemOnClosed = 12,
-        MemOnInitResponse = 13,
-    };
     // Session character set (UsingUnicode).
     enum Charset { CharsetGbk = 0, CharsetUcs2 = 2, CharsetBig5 = 3, CharsetUtf8 = 8 };
 
@@ -146,10 +124,6 @@ public:
     int PreferredMessageSize() const { return m_preferredMessageSize; }
     void setPreferredMessageSize(int octets);
 
-    // Design-time "modified" flag of the persisted properties (Server, Port).
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
-
     // Where the control's own messages go; nullptr restores standard error.
     void setMessageSink(TarnicMessageSink* sink);
     TarnicMessageSink* messageSink() const { return m_sink; }
@@ -193,8 +167,9 @@ public:
     QByteArray RecordBytes() const;
     void setUploadRecordBytes(const QByteArray& bytes);
 
-    // Hands one received PDU to the response dispatcher as if it had arrived on
-    // the connection. For tests, the fuzzer and the developer tool.
+    // Hands one received PDU to the response dispatcher as if it had arrived on the
+    // connection in answer to a request (its request counts as sent). For tests, the
+    // fuzzer and the benchmarks.
     void injectPdu(const QByteArray& pdu);
 
 signals:
@@ -252,11 +227,19 @@ private:
     BerNode* addText(BerNode* parent, int tag, const QString& text);   // context class
     BerNode* addInt(BerNode* parent, int tag, int value);              // context class
     void addSessionItem(BerNode* pdu);
-    // The term primitive: GBK bytes in a GBK session, else hex text turned into bytes
-    // ([45] for UTF-8, [216] for UCS-2/BIG5). trace appends the bytes to ErrorMsg.
-    BerNode* addTermBytes(BerNode* parent, const QString& term, bool trace);
+    // Whose terms a query holds: the host writes its terms as hex text of the bytes in
+    // a Unicode session; the control's own fixed terms are plain text.
+    enum class TermSource { Host, Control };
+    // The term primitive: GBK bytes in a GBK session, else the term's bytes ([45] for
+    // UTF-8, [216] for UCS-2/BIG5): the host's hex text turned into bytes, or the
+    // control's own text in UTF-8, as the host encodes its terms for these sessions.
+    // trace appends the bytes to ErrorMsg.
+    BerNode* addTermBytes(BerNode* parent, const QString& term, bool trace,
+                          TermSource source = TermSource::Host);
     QString resultSetName(const QString& requested) const;
     bool sendRequest(const QByteArray& pdu, ReconnectTarget target);
+    // Queues a PDU on the open connection and notes the answer it is owed.
+    void sendOnLink(const QByteArray& pdu);
     // Sends a built request (empty: the build failed) and ends the method's step.
     bool sendStep(const char* step, const QByteArray& pdu, ReconnectTarget target);
     // otherInformation item SEQUENCE { [4] { OID, [0] } }; result: the [0] to fill.
@@ -268,7 +251,7 @@ private:
                               const QByteArray& diagnostic);
     QByteArray searchRequest(const QString& referenceId, const QString& resultSetName,
                              const QString& databaseNames, const char* attributeSetOid,
-                             const QString& query);
+                             const QString& query, TermSource terms = TermSource::Host);
     QByteArray presentRequest(const QString& referenceId, const QString& resultSetName,
                               int start, int count, const QString& additionalRanges,
                               const char* elementSetName, const char* recordSyntaxOid);
@@ -280,12 +263,15 @@ private:
     QByteArray resourceReportRequest();
     QByteArray scanRequest(const QString& databaseNames, const QString& term, int stepSize,
                            int numberOfTermsRequested, int preferredPosition);
-    bool makeType1(const QString& query, BerNode* type1);
-    void buildQuery(const PostfixQuery& query, int index, BerNode* parent);
+    bool makeType1(const QString& query, BerNode* type1, TermSource terms);
+    void buildQuery(const PostfixQuery& query, int index, BerNode* parent, TermSource terms);
 
     // ---- response dispatch: each reader decodes, fires its signal and returns
     // true, or returns false (the dispatcher then logs its own text) ----
     void hasResponse(const QByteArray& pdu);
+    // A PDU that answers no outstanding request: reported once, then the association
+    // ends with a Close (protocolError) and OnClosed.
+    void closeForProtocolError(int pduTag);
     bool readInitResponse(const BerNode* pdu);
     bool readSearchResponse(const BerNode* pdu);
     bool readPresentResponse(const BerNode* pdu);
@@ -294,6 +280,9 @@ private:
     bool readCloseApdu(const BerNode* pdu);
     void answerTargetClose(const QByteArray& referenceId, int closeReason,
                            const QByteArray& diagnostic);
+    // Hands the connection over with its last PDU: it closes once that has gone out,
+    // and the control hears nothing more from it.
+    void sendAndClose(const QByteArray& pdu);
     bool readDeleteResponse(const BerNode* pdu);          // delete, access control
     bool readAccessControlRequest(const BerNode* pdu);
     bool readSortResponse(const BerNode* pdu);            // sort, resource report
@@ -332,7 +321,6 @@ private:
     bool m_isMervoSer = false;
     QString m_updatePackageOid = QString::fromLatin1(kUpdatePackage);
     int m_preferredMessageSize = kDefaultPreferredMessageSize;
-    bool m_modified = false;
     TarnicMessageSink* m_sink = nullptr;
 
     // session
@@ -342,6 +330,7 @@ private:
     bool m_closeAnswer = false;
     std::optional<SessionRecord> m_sessionRecord;
     CVelmorSocket* m_link = nullptr;       // the current connection, or none
+    OwedResponses m_owed;                  // answers the target owes on m_link
     BerNode* m_pool = nullptr;             // root of the control's node pool
 
     // records

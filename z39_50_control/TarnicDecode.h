@@ -12,6 +12,13 @@ inline bool isSequence(const BerNode* node)
     return node && node->tag == BerTagSequence && node->cls == BerUniversal && node->constructed;
 }
 
+// The tag number of a PDU's field: every field of a Z39.50 PDU is context-specific, so
+// an element of another class gives -1 and matches no field.
+inline int fieldTag(const BerNode* node)
+{
+    return node && node->cls == BerContext ? node->tag : -1;
+}
+
 inline bool isUniversal(const BerNode* node, int tag)
 {
     return node && node->tag == tag && node->cls == BerUniversal;
@@ -37,6 +44,13 @@ inline Diagnostic readDiagnostic(const BerNode* diagnostic)
     if (text && d.addinfo.isNull())
         d.addinfo = QByteArray("");
     return d;
+}
+
+// The records of a response must be exactly the NamePlusRecords it announces: a count
+// that differs from the elements sent marks the response as malformed.
+inline bool recordCountMatches(const BerNode* records, qint64 announced)
+{
+    return announced >= 0 && announced == (records ? records->count : 0);
 }
 
 } // namespace TarnicDecode

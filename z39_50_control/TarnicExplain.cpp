@@ -20,8 +20,11 @@ bool Tarnic::ExplainSearch(const QString& ResultSetName, const QString& Query)
     m_isExplain = true;
     beginStep("ExplainSearch");
     m_errorMsg = QLatin1Char('<') + Query + QLatin1Char('>');
+    // The Explain query names the control's own categories ("DatabaseInfo"), never
+    // host terms in hex.
     const QByteArray pdu = searchRequest(QString(), resultSetName(ResultSetName),
-                                         QString::fromLatin1(kExplainDatabase), kExp1, Query);
+                                         QString::fromLatin1(kExplainDatabase), kExp1, Query,
+                                         TermSource::Control);
     return sendStep("ExplainSearch", pdu, ReconnectTarget::SessionRecord);
 }
 

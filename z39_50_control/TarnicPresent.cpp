@@ -161,19 +161,6 @@ QList<RecordSlot> Tarnic::readRecords(const BerNode* records, int count, int* co
     return read;
 }
 
-namespace {
-
-// The records of a response: at most `announced` NamePlusRecords. An announced count
-// the elements cannot satisfy marks the response as malformed.
-bool countMatches(const BerNode* records, int announced)
-{
-    if (announced < 0)
-        return false;
-    return records ? announced <= records->count : announced == 0;
-}
-
-} // namespace
-
 bool Tarnic::readPresentResponse(const BerNode* pdu)
 {
     beginStep("PresentResponse");
@@ -183,7 +170,7 @@ bool Tarnic::readPresentResponse(const BerNode* pdu)
     const BerNode* records = nullptr;
     Diagnostic diagnostic;
     for (const BerNode* child : berChildren(pdu)) {
-        switch (child->tag) {
+        switch (fieldTag(child)) {
         case 2: referenceId = berGetString(child); break;
         case 24: returned = berGetInteger(child); break;
         case 27: presentStatus = berGetInteger(child); break;
@@ -196,7 +183,7 @@ bool Tarnic::readPresentResponse(const BerNode* pdu)
         appendError(QStringLiteral("Ill formed dataBaseOrSurDiagnostic"));
         return false;
     }
-    if (!countMatches(records, returned)) {
+    if (!recordCountMatches(records, returned)) {
         appendError(QStringLiteral("Record count does not match the records sent"));
         return false;
     }
@@ -224,13 +211,13 @@ bool Tarnic::readPresentResponse(const BerNode* pdu)
 bool Tarnic::readSegmentRequest(const BerNode* pdu)
 {
     beginStep("SegmentRequest");
-    const int returned = berGetInteger(berFindChild(pdu, 24));
-    const BerNode* records = berFindChild(pdu, 0);
+    const int returned = berGetInteger(berFindChild(pdu, 24, BerContext));
+    const BerNode* records = berFindChild(pdu, 0, BerContext);
     if (records && !isSequence(berFirstChild(records))) {
         appendError(QStringLiteral("Ill formed records in segment"));
         return false;
     }
-    if (!countMatches(records, returned)) {
+    if (!recordCountMatches(records, returned)) {
         appendError(QStringLiteral("Record count does not match the records sent"));
         return false;
     }

@@ -88,16 +88,17 @@ BerNode* Tarnic::addExternalItem(BerNode* otherInformation, const char* oid)
     return berAddConstructed(external, kSingleAsn1Type, BerContext);
 }
 
-BerNode* Tarnic::addTermBytes(BerNode* parent, const QString& term, bool trace)
+BerNode* Tarnic::addTermBytes(BerNode* parent, const QString& term, bool trace,
+                              TermSource source)
 {
     constexpr int kGeneral = 45;
     constexpr int kCharacterString = 216;
     if (m_usingUnicode == CharsetGbk)
         return berAddOctets(parent, kGeneral, BerContext, toTarget(term));
-    // Unicode sessions get the term as hex text of the bytes to send.
+    // The host gives its terms as hex text of the bytes to send.
     if (trace)
         appendError(QLatin1Char('<') + term + QLatin1Char('>'));
-    const QByteArray bytes = hexToBytes(term);
+    const QByteArray bytes = source == TermSource::Host ? hexToBytes(term) : term.toUtf8();
     BerNode* node = berAddOctets(parent, m_usingUnicode == CharsetUtf8 ? kGeneral : kCharacterString,
                                  BerContext, bytes);
     if (trace) {
@@ -121,7 +122,7 @@ bool Tarnic::sendRequest(const QByteArray& pdu, ReconnectTarget target)
     if (pdu.isEmpty())
         return false;
     if (connectionOpen()) {
-        m_link->SendBuffer(pdu);
+        sendOnLink(pdu);
         return true;
     }
     // The connection is gone (or the target dropped it): reconnect without telling the
@@ -144,8 +145,16 @@ bool Tarnic::sendRequest(const QByteArray& pdu, ReconnectTarget target)
         appendError(QStringLiteral("connection has close"));
         return false;
     }
-    m_link->SendBuffer(pdu);
+    sendOnLink(pdu);
     return true;
+}
+
+void Tarnic::sendOnLink(const QByteArray& pdu)
+{
+    int tag = 0;
+    if (berDecodeTag(pdu.constData(), pdu.size(), &tag) > 0)
+        m_owed.requestSent(tag);
+    m_link->SendBuffer(pdu);
 }
 
 bool Tarnic::sendStep(const char* step, const QByteArray& pdu, ReconnectTarget target)

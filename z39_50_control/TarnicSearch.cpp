@@ -7,6 +7,8 @@
 #include "z39_50_control/TarnicOids.h"
 #include "z39_50_control/ber/Ber.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 using namespace TarnicDecode;
@@ -61,7 +63,7 @@ bool Tarnic::Search(const QString& ReferenceId, const QString& ResultSetName,
 
 QByteArray Tarnic::searchRequest(const QString& referenceId, const QString& resultSetName,
                                  const QString& databaseNames, const char* attributeSetOid,
-                                 const QString& query)
+                                 const QString& query, TermSource terms)
 {
     beginStep("SearchRequest");
     BerNode* pdu = newRequest(22);
@@ -80,14 +82,14 @@ QByteArray Tarnic::searchRequest(const QString& referenceId, const QString& resu
     berAddOid(pdu, 104, BerContext, TarnicOids::kUsmarc);
     BerNode* type1 = berAddConstructed(berAddConstructed(pdu, 21, BerContext), 1, BerContext);
     berAddOid(type1, BerTagOid, BerUniversal, attributeSetOid);
-    if (!makeType1(query, type1))
+    if (!makeType1(query, type1, terms))
         return QByteArray();
     addSessionItem(pdu);
     endStep("SearchRequest");
     return encodeRequest(pdu);
 }
 
-bool Tarnic::makeType1(const QString& query, BerNode* type1)
+bool Tarnic::makeType1(const QString& query, BerNode* type1, TermSource terms)
 {
     beginStep("make_type_1");
     PostfixQuery parsed;
@@ -95,19 +97,20 @@ bool Tarnic::makeType1(const QString& query, BerNode* type1)
         appendError(parsed.errors());
         return false;
     }
-    buildQuery(parsed, parsed.root(), type1);
+    buildQuery(parsed, parsed.root(), type1, terms);
     endStep("make_type_1");
     return true;
 }
 
-void Tarnic::buildQuery(const PostfixQuery& query, int index, BerNode* parent)
+void Tarnic::buildQuery(const PostfixQuery& query, int index, BerNode* parent,
+                        TermSource terms)
 {
     beginStep("BuildQuery");
     const PostfixQuery::Node& node = query.nodes().at(index);
     if (node.kind != PostfixQuery::Operand) {
         BerNode* op = berAddConstructed(parent, 1, BerContext);   // rpnRpnOp
-        buildQuery(query, node.left, op);
-        buildQuery(query, node.right, op);
+        buildQuery(query, node.left, op, terms);
+        buildQuery(query, node.right, op, terms);
         BerNode* oper = berAddConstructed(op, 46, BerContext);
         berAddOctets(oper, quint16(node.kind), BerContext, QByteArray());
         endStep("BuildQuery");
@@ -127,7 +130,7 @@ void Tarnic::buildQuery(const PostfixQuery& query, int index, BerNode* parent)
         addInt(element, 120, attribute.type);
         addInt(element, 121, attribute.value);
     }
-    addTermBytes(attrTerm, parts.term, /*trace=*/true);
+    addTermBytes(attrTerm, parts.term, /*trace=*/true, terms);
     endStep("BuildQuery");
 }
 
@@ -135,7 +138,7 @@ bool Tarnic::readSearchResponse(const BerNode* pdu)
 {
     beginStep("SearchResponse");
     QByteArray referenceId;
-    int resultCount = 0;
+    qint64 resultCount = 0;
     int searchStatus = 0;
     int resultSetStatus = 0;
     int returned = 0;
@@ -143,10 +146,10 @@ bool Tarnic::readSearchResponse(const BerNode* pdu)
     std::optional<QString> additional;
     const BerNode* records = nullptr;
     for (const BerNode* child : berChildren(pdu)) {
-        switch (child->tag) {
+        switch (fieldTag(child)) {
         case 2: referenceId = berGetString(child); break;
         case 22: searchStatus = berGetInteger(child); break;
-        case 23: resultCount = berGetInteger(child); break;
+        case 23: resultCount = berGetInteger64(child); break;
         case 24: returned = berGetInteger(child); break;
         case 26: resultSetStatus = berGetInteger(child); break;
         case 28: records = child; break;
@@ -162,6 +165,10 @@ bool Tarnic::readSearchResponse(const BerNode* pdu)
             appendError(QStringLiteral("Ill formed dataBaseOrSurDiagnostic"));
             return false;
         }
+        if (!recordCountMatches(records, returned)) {
+            appendError(QStringLiteral("Record count does not match the records sent"));
+            return false;
+        }
         int condition = 0;
         QByteArray addinfo;
         readRecords(records, returned, &condition, &addinfo);
@@ -173,7 +180,19 @@ bool Tarnic::readSearchResponse(const BerNode* pdu)
     QString errorText;
     if (!searchStatus)
         errorText = diagnostic.addinfo.isNull() ? none : fromTarget(diagnostic.addinfo);
-    emit OnSearchResponse(fromTarget(referenceId), resultCount, qint16(resultSetStatus),
+    // The event's count is 32 bits: a larger one is reported as the largest it holds,
+    // and the true count is in Status while the handler runs, and in ErrorMsg.
+    const int eventCount = int(std::clamp<qint64>(resultCount, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+    const QString countText = eventCount == resultCount
+                                  ? QString()
+                                  : QStringLiteral("Result count %1 is beyond the event's range")
+                                        .arg(resultCount);
+    if (!countText.isEmpty()) {
+        appendError(countText);
+        setStatusText(countText);
+    }
+    emit OnSearchResponse(fromTarget(referenceId), eventCount, qint16(resultSetStatus),
                           searchStatus != 0, diagnostic.condition, errorText,
                           additional ? *additional : none);
     endStep("ProcessSearchResponse");

@@ -33,6 +33,9 @@ constexpr char kResumptionMarker[] = "MERVOSESSION1";
 
 constexpr int kExceptionalRecordSize = 49052;
 
+constexpr int kCloseTag = 48;
+constexpr int kProtocolErrorReason = 6;   // closeReason protocolError
+
 // Options asked for by Init's Function, in option order: search, present, delSet,
 // resourceReport, triggerResourceCtrl, resourceCtrl, accessCtrl, scan, sort, (reserved),
 // extendedServices, level-1 segmentation, level-2 segmentation, concurrentOperations,
@@ -248,6 +251,7 @@ void Tarnic::dropConnection()
         return;
     CVelmorSocket* link = m_link;
     m_link = nullptr;
+    m_owed.clear();
     // The link may be the one whose notification is running: it goes once that returns,
     // and nothing it still holds reaches the control.
     link->disconnect(this);
@@ -276,7 +280,7 @@ bool Tarnic::Init(const QString& UserId, const QString& Password, const QString&
         appendError(QStringLiteral("connection has close"));
         return false;
     }
-    m_link->SendBuffer(pdu);
+    sendOnLink(pdu);
     endStep("Init");
     return true;
 }
@@ -332,7 +336,7 @@ bool Tarnic::readInitResponse(const BerNode* pdu)
     beginStep("InitResponse");
     InitResponseData data;
     for (const BerNode* child : berChildren(pdu)) {
-        switch (child->tag) {
+        switch (fieldTag(child)) {
         case 3: data.version = berGetBitString(child); break;
         case 4: data.options = berGetBitString(child); break;
         case 12: data.accepted = berGetInteger(child) != 0; break;
@@ -466,18 +470,28 @@ void Tarnic::answerTargetClose(const QByteArray& referenceId, int closeReason,
     endStep("ProcessCloseAPDU");
     m_closeAnswer = false;
     // The answer goes out before the connection closes; the host hears nothing more.
+    sendAndClose(answer);
+}
+
+void Tarnic::sendAndClose(const QByteArray& pdu)
+{
     CVelmorSocket* link = m_link;
     m_link = nullptr;
+    m_owed.clear();
     link->disconnect(this);
     connect(link, &CVelmorSocket::closed, link, &QObject::deleteLater);
     link->setCloseAfterSend(true);
-    link->SendBuffer(answer);
+    link->SendBuffer(pdu);
 }
 
 // ---- dispatch ----
 
 void Tarnic::injectPdu(const QByteArray& pdu)
 {
+    int tag = 0;
+    quint8 cls = BerUniversal;
+    if (berDecodeTag(pdu.constData(), pdu.size(), &tag, &cls) > 0 && cls == BerContext)
+        m_owed.allow(tag);
     hasResponse(pdu);
 }
 
@@ -499,7 +513,10 @@ void Tarnic::hasResponse(const QByteArray& received)
         return;
     }
     const BerNode* root = m_pool;
-    if ((m_closeRequest || m_closeAnswer) && root->tag != 48) {
+    // Every Z39.50 PDU is a context-specific tag: a universal or application element
+    // of the same number matches no route.
+    const int tag = root->cls == BerContext ? root->tag : -1;
+    if ((m_closeRequest || m_closeAnswer) && tag != kCloseTag) {
         setStatusText(QStringLiteral("There is Close Request, stop other Responses"));
         return;
     }
@@ -520,11 +537,15 @@ void Tarnic::hasResponse(const QByteArray& received)
         {44, &Tarnic::readSortResponse, "sort_response is NULL"},
         {45, &Tarnic::readSegmentRequest, "segment_request is NULL"},
         {47, &Tarnic::readESResponse, "es_response is NULL"},
-        {48, &Tarnic::readCloseApdu, "close_apdu is NULL"},
+        {kCloseTag, &Tarnic::readCloseApdu, "close_apdu is NULL"},
     };
     for (const Route& route : routes) {
-        if (route.tag != root->tag)
+        if (route.tag != tag)
             continue;
+        if (!m_owed.accept(route.tag)) {
+            closeForProtocolError(route.tag);
+            return;
+        }
         if (!(this->*route.reader)(root))
             appendError(QString::fromLatin1(route.failure));
         endStep("HasResponse");
@@ -532,4 +553,26 @@ void Tarnic::hasResponse(const QByteArray& received)
     }
     appendError(QStringLiteral("Unknow response"));
     endStep("HasResponse");
+}
+
+void Tarnic::closeForProtocolError(int pduTag)
+{
+    beginStep("ProtocolError");
+    const QString text = TarnicStrings::text(TarnicStrings::ProtocolError)
+                         + QStringLiteral(" (a response [%1] that answers no request)").arg(pduTag);
+    appendError(text);
+    showMessage(TarnicStrings::ProtocolError, text);
+    if (!connectionOpen()) {
+        dropConnection();
+        return;
+    }
+    // The decoded PDU is not used again: the pool may hold the Close now.
+    const QByteArray close = buildCloseApdu(QByteArray(), kProtocolErrorReason,
+                                            QByteArray("response without request"));
+    if (close.isEmpty())
+        dropConnection();
+    else
+        sendAndClose(close);
+    endStep("ProtocolError");
+    emit OnClosed(0, kProtocolErrorReason);
 }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(env.openProgramLocalStore());
-        shellState().databaseFolder = env.userDataFolder();
+        shellState().folders.databaseFolder = env.userDataFolder();
     }
 
     QList<QStringList> statRows()
@@ -52,7 +52,7 @@ protected:
 TEST_F(LocalDbServices, AddStatisticWritesOneRowWithTheCurrentUser)
 {
     EXPECT_TRUE(addStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QStringLiteral("host db")));
-    shellState().loginuser = QStringLiteral("editor");
+    shellState().login.loginuser = QStringLiteral("editor");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     EXPECT_TRUE(addStatistic(QStringLiteral("CAL002"), QStringLiteral("up_success"), QStringLiteral("u")));
     const QList<QStringList> rows = statRows();

@@ -68,7 +68,7 @@ void LoginTest::init()
     auto db = std::make_shared<LocalStore>();
     QVERIFY(db->open(m_env->userDataFolder()));
     shellState().localDb = db;
-    shellState().databaseFolder = m_env->userDataFolder();
+    shellState().folders.databaseFolder = m_env->userDataFolder();
 }
 
 void LoginTest::cleanup()
@@ -79,24 +79,24 @@ void LoginTest::cleanup()
 void LoginTest::localLoginSetsTheUserButKeepsNoPassword()
 {
     ShellState& state = shellState();
-    state.localmode = true;
-    state.norightcheck = true;
-    LoginLogic login;
+    state.login.localmode = true;
+    state.login.norightcheck = true;
+    LoginLogic login(m_env->settings(), m_env->messages());
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::Close);
-    QCOMPARE(state.loginresult, QStringLiteral("True"));
-    QCOMPARE(state.loginuser, QStringLiteral("editor"));
-    QCOMPARE(state.loginright, 1);
-    QVERIFY(state.loginuserid > 1);
-    QVERIFY(state.isLocalUserLoggedIn());
+    QCOMPARE(state.login.loginresult, QStringLiteral("True"));
+    QCOMPARE(state.login.loginuser, QStringLiteral("editor"));
+    QCOMPARE(state.login.loginright, 1);
+    QVERIFY(state.login.loginuserid > 1);
+    QVERIFY(state.login.isLocalUserLoggedIn());
     QVERIFY(m_env->messages().shown.isEmpty());
 }
 
 void LoginTest::localLoginRefusals()
 {
     ShellState& state = shellState();
-    state.localmode = true;
-    state.norightcheck = true;
-    LoginLogic login;
+    state.login.localmode = true;
+    state.login.norightcheck = true;
+    LoginLogic login(m_env->settings(), m_env->messages());
     QCOMPARE(login.okLocal(QString(), QStringLiteral("x")), Step::StayOpen);
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QString()), Step::StayOpen);
     // Each try costs a slow hash; three show that wrong tries are not counted.
@@ -118,15 +118,15 @@ void LoginTest::localLoginRefusals()
 void LoginTest::rightCheck()
 {
     ShellState& state = shellState();
-    state.localmode = true;
-    state.norightcheck = false;
-    state.loginuser = QStringLiteral("before");
-    LoginLogic login;
+    state.login.localmode = true;
+    state.login.norightcheck = false;
+    state.login.loginuser = QStringLiteral("before");
+    LoginLogic login(m_env->settings(), m_env->messages());
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::StayOpen);
     QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("权限不够")});
-    QCOMPARE(state.loginuser, QStringLiteral("before"));
+    QCOMPARE(state.login.loginuser, QStringLiteral("before"));
     QCOMPARE(login.okLocal(QStringLiteral("checker"), QStringLiteral("c-pass")), Step::Close);
-    QCOMPARE(state.loginright, 2);
+    QCOMPARE(state.login.loginright, 2);
 }
 
 void LoginTest::legacyClearPasswordLogsInOnceAndIsHashed()
@@ -135,16 +135,16 @@ void LoginTest::legacyClearPasswordLogsInOnceAndIsHashed()
     QSqlQuery q(state.localDb->database());
     QVERIFY(q.exec(QStringLiteral(
         "INSERT INTO table_user (userid, username, password, userright) VALUES (9, 'old', 'clear-pw', 1)")));
-    state.localmode = true;
-    state.norightcheck = true;
-    LoginLogic login;
+    state.login.localmode = true;
+    state.login.norightcheck = true;
+    LoginLogic login(m_env->settings(), m_env->messages());
     QCOMPARE(login.okLocal(QStringLiteral("old"), QStringLiteral("clear-pw")), Step::Close);
-    QCOMPARE(state.loginuserid, 9);
+    QCOMPARE(state.login.loginuserid, 9);
     QVERIFY(q.exec(QStringLiteral("SELECT password FROM table_user WHERE userid = 9")) && q.next());
     const QString stored = q.value(0).toString();
     QVERIFY(!stored.isEmpty());
     QVERIFY(!stored.contains(QStringLiteral("clear-pw")));
-    LoginLogic again;
+    LoginLogic again(m_env->settings(), m_env->messages());
     QCOMPARE(again.okLocal(QStringLiteral("old"), QStringLiteral("clear-pw")), Step::Close);
     QCOMPARE(again.okLocal(QStringLiteral("old"), stored), Step::StayOpen);
 }
@@ -152,30 +152,30 @@ void LoginTest::legacyClearPasswordLogsInOnceAndIsHashed()
 void LoginTest::initialAdministratorPasswordMustBeChanged()
 {
     ShellState& state = shellState();
-    state.localmode = true;
-    state.norightcheck = false;
-    LoginLogic login;
+    state.login.localmode = true;
+    state.login.norightcheck = false;
+    LoginLogic login(m_env->settings(), m_env->messages());
     QCOMPARE(login.okLocal(QStringLiteral("admin"), kDefaultAdminPassword), Step::ChangePassword);
-    QVERIFY(state.loginuser.isEmpty());
+    QVERIFY(state.login.loginuser.isEmpty());
     QCOMPARE(login.changePassword(QStringLiteral("new-1"), QStringLiteral("new-2")), Step::ChangePassword);
     QCOMPARE(login.changePassword(kDefaultAdminPassword, kDefaultAdminPassword), Step::ChangePassword);
     QCOMPARE(login.changePassword(QStringLiteral("s3cret"), QStringLiteral("s3cret")), Step::Close);
-    QCOMPARE(state.loginuser, QStringLiteral("admin"));
-    QCOMPARE(state.loginuserid, 1);
+    QCOMPARE(state.login.loginuser, QStringLiteral("admin"));
+    QCOMPARE(state.login.loginuserid, 1);
     QVERIFY(!state.localDb->users().verifyLogin(QStringLiteral("admin"), kDefaultAdminPassword));
     QVERIFY(state.localDb->users().verifyLogin(QStringLiteral("admin"), QStringLiteral("s3cret")));
     // The new password logs in at once.
-    LoginLogic again;
+    LoginLogic again(m_env->settings(), m_env->messages());
     QCOMPARE(again.okLocal(QStringLiteral("admin"), QStringLiteral("s3cret")), Step::Close);
 }
 
 void LoginTest::remoteMismatchesEndAfterThree()
 {
     ShellState& state = shellState();
-    state.localmode = false;
-    state.loginok = false;
-    LoginLogic login;
-    QCOMPARE(state.loginresult, QStringLiteral("False"));
+    state.login.localmode = false;
+    state.login.loginok = false;
+    LoginLogic login(m_env->settings(), m_env->messages());
+    QCOMPARE(state.login.loginresult, QStringLiteral("False"));
     // An empty confirmation is no mismatch.
     QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QString()), Step::StayOpen);
     QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("P")), Step::StayOpen);
@@ -185,51 +185,51 @@ void LoginTest::remoteMismatchesEndAfterThree()
              (QStringList{QStringLiteral("请填写用户名和口令"), QStringLiteral("请填写用户名和口令"),
                           QStringLiteral("请填写用户名和口令"),
                           QStringLiteral("你已经3次将用户名和口令输入错误，欢迎你下次登录!")}));
-    QVERIFY(!state.loginok);
-    QCOMPARE(state.loginresult, QStringLiteral("False"));
+    QVERIFY(!state.login.loginok);
+    QCOMPARE(state.login.loginresult, QStringLiteral("False"));
     // A new showing allows three more tries.
-    LoginLogic next;
+    LoginLogic next(m_env->settings(), m_env->messages());
     QCOMPARE(next.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("x")), Step::StayOpen);
 }
 
 void LoginTest::remoteConfirmed()
 {
     ShellState& state = shellState();
-    state.localmode = false;
-    LoginLogic login;
+    state.login.localmode = false;
+    LoginLogic login(m_env->settings(), m_env->messages());
     QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("p")), Step::Close);
-    QVERIFY(state.loginok);
-    QCOMPARE(state.loginresult, QStringLiteral("True"));
-    QCOMPARE(state.remoteuser, QStringLiteral("u"));
-    QCOMPARE(state.remotepassword, QStringLiteral("p"));
-    QVERIFY(state.loginuser.isEmpty());
+    QVERIFY(state.login.loginok);
+    QCOMPARE(state.login.loginresult, QStringLiteral("True"));
+    QCOMPARE(state.login.remoteuser, QStringLiteral("u"));
+    QCOMPARE(state.login.remotepassword, QStringLiteral("p"));
+    QVERIFY(state.login.loginuser.isEmpty());
 }
 
 void LoginTest::cancelClearsTheRemotePair()
 {
     ShellState& state = shellState();
-    state.localmode = true;
-    state.remoteuser = QStringLiteral("u");
-    state.remotepassword = QStringLiteral("p");
-    state.loginok = true;
-    LoginLogic login;
+    state.login.localmode = true;
+    state.login.remoteuser = QStringLiteral("u");
+    state.login.remotepassword = QStringLiteral("p");
+    state.login.loginok = true;
+    LoginLogic login(m_env->settings(), m_env->messages());
     login.cancel();
-    QVERIFY(state.remoteuser.isEmpty() && state.remotepassword.isEmpty());
-    QCOMPARE(state.loginresult, QStringLiteral("False"));
-    QVERIFY(!state.loginok);
+    QVERIFY(state.login.remoteuser.isEmpty() && state.login.remotepassword.isEmpty());
+    QCOMPARE(state.login.loginresult, QStringLiteral("False"));
+    QVERIFY(!state.login.loginok);
 }
 
 void LoginTest::closeBoxAsksInLocalMode()
 {
     ShellState& state = shellState();
-    state.localmode = true;
-    state.loginresult.clear();
-    LoginLogic login;
+    state.login.localmode = true;
+    state.login.loginresult.clear();
+    LoginLogic login(m_env->settings(), m_env->messages());
     m_env->messages().queueAnswer(platform::Answer::No);
     QVERIFY(!login.mayClose());
     m_env->messages().queueAnswer(platform::Answer::Yes);
     QVERIFY(login.mayClose());
-    QCOMPARE(state.loginresult, QStringLiteral("False"));
+    QCOMPARE(state.login.loginresult, QStringLiteral("False"));
     QCOMPARE(m_env->messages().texts(), (QStringList{QStringLiteral("暂放弃登录？"), QStringLiteral("暂放弃登录？")}));
     QVERIFY(login.mayClose());   // decided: no further question
     QCOMPARE(m_env->messages().shown.size(), 2);
@@ -237,7 +237,7 @@ void LoginTest::closeBoxAsksInLocalMode()
 
 void LoginTest::dialogLayoutByMode()
 {
-    shellState().localmode = true;
+    shellState().login.localmode = true;
     frmLogin local;
     QCOMPARE(local.windowTitle(), QStringLiteral("登录客户端临时库"));
     QCOMPARE(local.txtusername->text(), QStringLiteral("admin"));
@@ -245,7 +245,7 @@ void LoginTest::dialogLayoutByMode()
     QCOMPARE(local.lblusername->text(), QStringLiteral("用户姓名："));
     QCOMPARE(local.txtPassword->echoMode(), QLineEdit::Password);
 
-    shellState().localmode = false;
+    shellState().login.localmode = false;
     frmLogin remote;
     QCOMPARE(remote.windowTitle(), QStringLiteral("登录远程服务器"));
     QVERIFY(!remote.Label1->isHidden() && !remote.txtPassword2->isHidden());
@@ -278,9 +278,9 @@ void LoginTest::remotePromptThroughTheDialog()
     });
     QVERIFY(frmLogin::remoteLogin(QStringLiteral("请输入UNION的用户名和口令:"), QStringLiteral("cat01")));
     QCOMPARE(prompt, QStringLiteral("请输入UNION的用户名和口令:"));
-    QCOMPARE(shellState().remoteuser, QStringLiteral("cat01"));
-    QCOMPARE(shellState().remotepassword, QStringLiteral("pw"));
-    QVERIFY(shellState().loginresult.isEmpty());
+    QCOMPARE(shellState().login.remoteuser, QStringLiteral("cat01"));
+    QCOMPARE(shellState().login.remotepassword, QStringLiteral("pw"));
+    QVERIFY(shellState().login.loginresult.isEmpty());
 }
 
 void LoginTest::administratorChangesThePasswordInTheDialog()
@@ -296,7 +296,7 @@ void LoginTest::administratorChangesThePasswordInTheDialog()
     });
     QVERIFY(frmLogin::localLogin(false));
     QVERIFY(changeShown);
-    QCOMPARE(shellState().loginuser, QStringLiteral("admin"));
+    QCOMPARE(shellState().login.loginuser, QStringLiteral("admin"));
     QVERIFY(shellState().localDb->users().verifyLogin(QStringLiteral("admin"), QStringLiteral("n3w")));
 }
 

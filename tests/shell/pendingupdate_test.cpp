@@ -586,7 +586,8 @@ TEST_F(InstallerTest, TheRollbackButtonStartsTheToolOrSaysItCannot)
         writeFile(tool, "#!/bin/sh\ntouch ran\n");
         QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         button->click();
-        for (int i = 0; i < 100 && !QFileInfo::exists(program + QStringLiteral("/ran")); ++i)
+        // The tool runs detached: wait for its mark, with room for a slow machine.
+        for (int i = 0; i < 3000 && !QFileInfo::exists(program + QStringLiteral("/ran")); ++i)
             QThread::msleep(20);
         EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/ran"))) << "started in the program folder";
         EXPECT_EQ(sink.shown.size(), 1);

@@ -9,6 +9,7 @@
 #include "shell/LocalStore.h"
 #include "shell/ServerNotices.h"
 #include "shell/ShellState.h"
+#include "z39_50_control/Tarnic.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -45,7 +46,7 @@ private:
         return m_env->settings().readSetting(platform::kClientKey, kInstitution, QString::fromLatin1(name));
     }
     std::unique_ptr<ShellTestEnvironment> m_env;
-    QObject m_control;
+    Tarnic m_control;
     int m_windowShown = 0;
 };
 
@@ -53,10 +54,10 @@ void ServerNoticesTest::init()
 {
     m_env = std::make_unique<ShellTestEnvironment>();
     QVERIFY(m_env->openProgramLocalStore());
-    m_control.setProperty("Server", QStringLiteral("union.example"));
-    m_control.setProperty("Port", 210);
-    m_control.setProperty("UserName", QStringLiteral("cat01"));
-    m_control.setProperty("Password", QStringLiteral("pw"));
+    m_control.setServer(QStringLiteral("union.example"));
+    m_control.setPort(210);
+    m_control.setUserName(QStringLiteral("cat01"));
+    m_control.setPassword(QStringLiteral("pw"));
     m_windowShown = 0;
     noticeWindowHook() = [this] { ++m_windowShown; };
 }
@@ -87,17 +88,17 @@ void ServerNoticesTest::newNoticeAlwaysOpensTheWindow()
 {
     m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyRemin"),
                                    QStringLiteral("True"));
-    handleServerNotice(&m_control, QStringLiteral("新书通报") + FS + QStringLiteral("http://x/1"), false);
+    handleServerNotice(m_control, QStringLiteral("新书通报") + FS + QStringLiteral("http://x/1"), false, m_env->settings());
     QCOMPARE(m_windowShown, 1);
     QCOMPARE(setting("NotifyRemin"), QStringLiteral("False"));
     QCOMPARE(setting("NotifyURL"), QStringLiteral("union.example"));
     QCOMPARE(setting("NotifyPort"), QStringLiteral("210"));
     QCOMPARE(setting("NotifyUsername"), QStringLiteral("cat01"));
     QCOMPARE(setting("NotifyPasswd"), QStringLiteral("pw"));
-    QVERIFY(shellState().notifyOfferOptOut);
-    QVERIFY(!shellState().notifyShown);
-    QCOMPARE(shellState().notifyNames, QStringList{QStringLiteral("新书通报")});
-    QCOMPARE(shellState().notifyUrls, QStringList{QStringLiteral("http://x/1")});
+    QVERIFY(shellState().notices.notifyOfferOptOut);
+    QVERIFY(!shellState().notices.notifyShown);
+    QCOMPARE(shellState().notices.notifyNames, QStringList{QStringLiteral("新书通报")});
+    QCOMPARE(shellState().notices.notifyUrls, QStringList{QStringLiteral("http://x/1")});
 }
 
 void ServerNoticesTest::recordedNoticesOpenOncePerRun()
@@ -106,15 +107,15 @@ void ServerNoticesTest::recordedNoticesOpenOncePerRun()
     QVERIFY(shellState().localDb->notices().add({QStringLiteral("B"), QStringLiteral("u2"), 0}));
     // B without its address matches the recorded B by its title alone.
     const QString list = QStringLiteral("A") + FS + QStringLiteral("u1") + RS + QStringLiteral("B");
-    handleServerNotice(&m_control, list, false);
+    handleServerNotice(m_control, list, false, m_env->settings());
     QCOMPARE(m_windowShown, 1);
-    QVERIFY(shellState().notifyShown);
-    handleServerNotice(&m_control, list, false);
+    QVERIFY(shellState().notices.notifyShown);
+    handleServerNotice(m_control, list, false, m_env->settings());
     QCOMPARE(m_windowShown, 1);
     // Asked for, it opens again.
-    handleServerNotice(&m_control, list, true);
+    handleServerNotice(m_control, list, true, m_env->settings());
     QCOMPARE(m_windowShown, 2);
-    QVERIFY(shellState().notifyOfferOptOut);
+    QVERIFY(shellState().notices.notifyOfferOptOut);
 }
 
 void ServerNoticesTest::onRequestOffersOnlyCloseWhenRemindingIsOff()
@@ -123,11 +124,11 @@ void ServerNoticesTest::onRequestOffersOnlyCloseWhenRemindingIsOff()
     m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyRemin"),
                                    QStringLiteral("True"));
     const QString list = QStringLiteral("A") + FS + QStringLiteral("u1");
-    handleServerNotice(&m_control, list, false);
+    handleServerNotice(m_control, list, false, m_env->settings());
     QCOMPARE(m_windowShown, 0);
-    handleServerNotice(&m_control, list, true);
+    handleServerNotice(m_control, list, true, m_env->settings());
     QCOMPARE(m_windowShown, 1);
-    QVERIFY(!shellState().notifyOfferOptOut);
+    QVERIFY(!shellState().notices.notifyOfferOptOut);
     QVERIFY(setting("NotifyURL").isEmpty());   // asked for: the settings stay
 }
 
@@ -135,13 +136,13 @@ void ServerNoticesTest::windowRecordsAndMarksNotices()
 {
     LocalStore& db = *shellState().localDb;
     QVERIFY(db.notices().add({QStringLiteral("Old"), QStringLiteral("http://x/old"), 0}));
-    shellState().notifyNames = {QStringLiteral("2026-01-通知标题"), QStringLiteral("Old"), QStringLiteral("New")};
-    shellState().notifyUrls = {QString(), QStringLiteral("http://x/old"), QStringLiteral("http://x/new")};
+    shellState().notices.notifyNames = {QStringLiteral("2026-01-通知标题"), QStringLiteral("Old"), QStringLiteral("New")};
+    shellState().notices.notifyUrls = {QString(), QStringLiteral("http://x/old"), QStringLiteral("http://x/new")};
     const QList<Notice> notices = prepareNoticeWindow();
     QCOMPARE(notices.size(), 3);
     // Notice 0 without an address takes its title without the first 8 characters.
     QCOMPARE(notices[0].url, QStringLiteral("通知标题"));
-    QCOMPARE(shellState().notifyUrls[0], QStringLiteral("通知标题"));
+    QCOMPARE(shellState().notices.notifyUrls[0], QStringLiteral("通知标题"));
     QVERIFY(!notices[0].read);          // new: recorded unread
     QVERIFY(!notices[1].read);
     QVERIFY(!notices[2].read);
@@ -154,9 +155,9 @@ void ServerNoticesTest::windowRecordsAndMarksNotices()
 
 void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
 {
-    shellState().notifyOfferOptOut = false;
-    shellState().notifyNames = {QStringLiteral("First"), QStringLiteral("Web"), QStringLiteral("Local")};
-    shellState().notifyUrls = {QStringLiteral("http://x/1"), QStringLiteral("https://x/2"), QStringLiteral("file:///etc/passwd")};
+    shellState().notices.notifyOfferOptOut = false;
+    shellState().notices.notifyNames = {QStringLiteral("First"), QStringLiteral("Web"), QStringLiteral("Local")};
+    shellState().notices.notifyUrls = {QStringLiteral("http://x/1"), QStringLiteral("https://x/2"), QStringLiteral("file:///etc/passwd")};
     FormNotify window;
     QList<QUrl> opened;
     window.openPage = [&opened](const QUrl& url) { opened << url; };
@@ -183,9 +184,9 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
 
 void ServerNoticesTest::okWritesTheOptOutOnlyWhenTicked()
 {
-    shellState().notifyOfferOptOut = true;
-    shellState().notifyNames = {QStringLiteral("A")};
-    shellState().notifyUrls = {QStringLiteral("http://x/1")};
+    shellState().notices.notifyOfferOptOut = true;
+    shellState().notices.notifyNames = {QStringLiteral("A")};
+    shellState().notices.notifyUrls = {QStringLiteral("http://x/1")};
     {
         FormNotify window;
         QVERIFY(window.cmdOK->isVisibleTo(&window) && window.Check1->isVisibleTo(&window));

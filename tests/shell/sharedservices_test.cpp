@@ -10,11 +10,10 @@
 #include "shell/ProxySettings.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellHelpers.h"
+#include "z39_50_control/Tarnic.h"
 
 #include <QDir>
 #include <QFile>
-#include <QObject>
-#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -183,25 +182,31 @@ TEST(ApplyProxySettings, CopiesTheProxyOnlyForAnExactYes)
     s.writeSetting(platform::kClientKey, proxy, QStringLiteral("User name"), QStringLiteral("u"));
     s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Password"), QStringLiteral("p"));
 
-    QObject control;
-    control.setProperty("ProxyServer", QStringLiteral("unchanged"));
+    Tarnic control;
+    control.setProxyServer(QStringLiteral("unchanged"));
     s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Proxy Protocal"), QStringLiteral("yes"));
-    EXPECT_TRUE(applyProxySettings(&control));
-    EXPECT_FALSE(control.property("UseProxy").toBool());
-    EXPECT_EQ(control.property("ProxyServer").toString(), QStringLiteral("unchanged"));
+    EXPECT_TRUE(applyProxySettings(control, s));
+    EXPECT_FALSE(control.UseProxy());
+    EXPECT_EQ(control.ProxyServer(), QStringLiteral("unchanged"));
 
     s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Proxy Protocal"), QStringLiteral("Yes"));
-    EXPECT_TRUE(applyProxySettings(&control));
-    EXPECT_TRUE(control.property("UseProxy").toBool());
-    EXPECT_EQ(control.property("ProxyServer").toString(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(control.property("ProxyPort").toInt(), 1080);
-    EXPECT_EQ(control.property("ProxyUserName").toString(), QStringLiteral("u"));
-    EXPECT_EQ(control.property("ProxyPassword").toString(), QStringLiteral("p"));
+    EXPECT_TRUE(applyProxySettings(control, s));
+    EXPECT_TRUE(control.UseProxy());
+    EXPECT_EQ(control.ProxyServer(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(control.ProxyPort(), 1080);
+    EXPECT_EQ(control.ProxyUserName(), QStringLiteral("u"));
+    EXPECT_EQ(control.ProxyPassword(), QStringLiteral("p"));
 
+    s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Proxy Protocal"), QStringLiteral("Not"));
+    EXPECT_TRUE(applyProxySettings(control, s));
+    EXPECT_FALSE(control.UseProxy());
+    EXPECT_EQ(control.ProxyServer(), QStringLiteral("127.0.0.1"));   // left as it was
+
+    s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Proxy Protocal"), QStringLiteral("Yes"));
     s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Port"), QStringLiteral("socks"));
-    EXPECT_FALSE(applyProxySettings(&control));
-    EXPECT_TRUE(control.property("UseProxy").toBool());   // never silently around the proxy
-    EXPECT_EQ(control.property("ProxyPort").toInt(), 0);
+    EXPECT_FALSE(applyProxySettings(control, s));
+    EXPECT_TRUE(control.UseProxy());   // never silently around the proxy
+    EXPECT_EQ(control.ProxyPort(), 0);
 }
 
 namespace {

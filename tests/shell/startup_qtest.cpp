@@ -106,7 +106,7 @@ void StartUpTest::pendingUpdateWindowComesFirst()
     int shown = 0;
     startEnv.showPendingUpdate = [&] {
         ++shown;
-        mainWindowExisted = shellState().mainWindow != nullptr;
+        mainWindowExisted = shellState().windows.mainWindow != nullptr;
         env.settings().deleteSetting(platform::kClientKey, kVersion, QStringLiteral("append"));
         return true;
     };
@@ -169,22 +169,22 @@ void StartUpTest::mainWindowCaptionMenusAndFirstSearchWindow()
                                      QStringLiteral("mnuPrintSetup"), QStringLiteral("mnuExit")}));
 
     ShellState& state = shellState();
-    QCOMPARE(state.resultWindows.windows.size(), 2);
-    QVERIFY(state.resultWindows.windows[1]);
-    QCOMPARE(state.resultWindows.windows[1]->windowTitle(), QStringLiteral("查找窗体1"));
-    QCOMPARE(state.resultWindows.windows[1]->tag(), QStringLiteral("1"));
-    QVERIFY(!state.resultWindows.free[1]);
-    QCOMPARE(state.messageTexts[0], QStringLiteral("4"));
-    QCOMPARE(state.messageTexts[59], QStringLiteral("读取文件出错"));
-    QCOMPARE(state.labelTexts[75], QStringLiteral("集成性资源(IS)"));
-    QVERIFY(state.loginuser.isEmpty());
-    QCOMPARE(state.loginuserid, 0);
+    QCOMPARE(state.windows.resultWindows.windows.size(), 2);
+    QVERIFY(state.windows.resultWindows.windows[1]);
+    QCOMPARE(state.windows.resultWindows.windows[1]->windowTitle(), QStringLiteral("查找窗体1"));
+    QCOMPARE(state.windows.resultWindows.windows[1]->tag(), QStringLiteral("1"));
+    QVERIFY(!state.windows.resultWindows.free[1]);
+    QCOMPARE(state.texts.messageTexts[0], QStringLiteral("4"));
+    QCOMPARE(state.texts.messageTexts[59], QStringLiteral("读取文件出错"));
+    QCOMPARE(state.texts.labelTexts[75], QStringLiteral("集成性资源(IS)"));
+    QVERIFY(state.login.loginuser.isEmpty());
+    QCOMPARE(state.login.loginuserid, 0);
 
     // "查询" opens the next search window in slot 2.
     main->menuItem(QStringLiteral("mnuNew"))->trigger();
-    QCOMPARE(state.resultWindows.windows.size(), 3);
-    QCOMPARE(state.resultWindows.windows[2]->windowTitle(), QStringLiteral("查找窗体2"));
-    QCOMPARE(state.resultWindows.windows[2]->winstate, QStringLiteral("select"));
+    QCOMPARE(state.windows.resultWindows.windows.size(), 3);
+    QCOMPARE(state.windows.resultWindows.windows[2]->windowTitle(), QStringLiteral("查找窗体2"));
+    QCOMPARE(state.windows.resultWindows.windows[2]->winstate, QStringLiteral("select"));
     QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
 }
 
@@ -193,7 +193,7 @@ void StartUpTest::emptyDbPathUsesTheSeededUserDataFolder()
     ShellTestEnvironment env;
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
-    QCOMPARE(shellState().databaseFolder, env.userDataFolder());
+    QCOMPARE(shellState().folders.databaseFolder, env.userDataFolder());
     QCOMPARE(setting(env, QStringLiteral("dbpath"), QStringLiteral("dbpath"), platform::kInstallKey),
              env.userDataFolder());
     QVERIFY(QFile::exists(env.userDataFolder() + LocalStore::kFileName));
@@ -236,7 +236,7 @@ void StartUpTest::databaseFolderResetByYes()
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     QCOMPARE(env.messages().shown.size(), 2);
-    QCOMPARE(shellState().databaseFolder, env.userDataFolder());
+    QCOMPARE(shellState().folders.databaseFolder, env.userDataFolder());
     QCOMPARE(setting(env, QStringLiteral("dbpath"), QStringLiteral("dbpath"), platform::kInstallKey),
              env.userDataFolder());
     QVERIFY(shellState().localDb->isOpen());
@@ -331,7 +331,7 @@ void StartUpTest::unrememberedPasswordsReset()
     for (const char* host : {"keeps", "forgets", "unset"})
         s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\") + QString::fromLatin1(host),
                        QStringLiteral("checkpasswd"), QStringLiteral("True"));
-    MainWindowLoad load(env.startUpEnvironment(), nullptr);
+    MainWindowLoad load(env.startUpEnvironment(), env.settings(), env.messages(), nullptr);
     load.resetUnrememberedPasswords();
     QCOMPARE(setting(env, QStringLiteral("Hosts\\keeps"), QStringLiteral("checkpasswd")), QStringLiteral("True"));
     QCOMPARE(setting(env, QStringLiteral("Hosts\\forgets"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
@@ -360,7 +360,7 @@ void StartUpTest::scheduleDefaults()
         env.settings().writeSetting(platform::kClientKey, kPutTime, QStringLiteral("OnTime"), onTime);
     StartUpEnvironment startEnv = env.startUpEnvironment();
     startEnv.now = [] { return QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30)); };
-    MainWindowLoad(startEnv, nullptr).writeScheduleDefaults();
+    MainWindowLoad(startEnv, env.settings(), env.messages(), nullptr).writeScheduleDefaults();
     const platform::SettingPairs values = env.settings().readSection(platform::kClientKey, kPutTime);
     if (!written) {
         QCOMPARE(values.size(), onTime.isEmpty() ? 0 : 1);
@@ -412,7 +412,7 @@ void StartUpTest::exitCommandEndsTheProgram()
     // Closing the main window closes the children and ends the program too.
     QVERIFY(startUp.mainWindow()->close());
     QCOMPARE(ended, 2);
-    QVERIFY(shellState().resultWindows.free[1]);
+    QVERIFY(shellState().windows.resultWindows.free[1]);
 }
 
 QTEST_MAIN(StartUpTest)

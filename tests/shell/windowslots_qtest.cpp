@@ -7,6 +7,7 @@
 #include "shell/MDIMainForm.h"
 #include "shell/PlaceholderWindow.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
 
 #include <QMdiArea>
@@ -15,6 +16,35 @@
 
 using namespace shell;
 using shell::testing::ShellTestEnvironment;
+
+namespace {
+
+ResultWindowRequest searchRequest(const QString& kind = QStringLiteral("select"),
+                                  const QString& query = QString(),
+                                  const QString& format = QStringLiteral("cnmarc"))
+{
+    ResultWindowRequest request;
+    request.kind = kind;
+    request.query = query;
+    request.format = format;
+    return request;
+}
+
+CatalogHandover catalogHandover(bool recordHandedOver)
+{
+    CatalogHandover handover;
+    handover.recordHandedOver = recordHandedOver;
+    return handover;
+}
+
+AuthorityHandover authorityHandover(bool templateWindow)
+{
+    AuthorityHandover handover;
+    handover.templateWindowFlag = templateWindow;
+    return handover;
+}
+
+} // namespace
 
 class WindowSlotsTest : public QObject
 {
@@ -31,6 +61,8 @@ private slots:
     void authorityCaptions();
     void activatedWindowSetsMainTag();
     void menuCommandsOpenEditors();
+    void registeredWindowsReplaceTheStandIns();
+    void unregisteredWindowsAreNotOpened();
 
 private:
     void closeSubWindowOf(QWidget* window);
@@ -44,13 +76,13 @@ void WindowSlotsTest::init()
     m_main = std::make_unique<MDIMainForm>();
     m_main->endProgram = [] {};
     m_main->setMenuCaptions();
-    shellState().mainWindow = m_main.get();
-    shellState().resultWindows.sizeTo(1);   // as Load leaves it: slot 1 taken
+    shellState().windows.mainWindow = m_main.get();
+    shellState().windows.resultWindows.sizeTo(1);   // as Load leaves it: slot 1 taken
 }
 
 void WindowSlotsTest::cleanup()
 {
-    shellState().mainWindow = nullptr;
+    shellState().windows.mainWindow = nullptr;
     m_main.reset();
     m_env.reset();
 }
@@ -66,15 +98,15 @@ void WindowSlotsTest::closeSubWindowOf(QWidget* window)
 
 void WindowSlotsTest::resultSlotsAreReused()
 {
-    auto& slotsTable = shellState().resultWindows;
+    auto& slotsTable = shellState().windows.resultWindows;
     for (int i = 0; i < 3; ++i)
-        openResultWindow(QStringLiteral("select"), QString(), QStringLiteral("cnmarc"));
+        openResultWindow(searchRequest());
     QCOMPARE(slotsTable.windows.size(), 5);
     QCOMPARE(slotsTable.windows[3]->windowTitle(), QStringLiteral("查找窗体3"));
     closeSubWindowOf(slotsTable.windows[3]);
     QVERIFY(slotsTable.free[3]);
     QVERIFY(!slotsTable.windows[3]);
-    openResultWindow(QStringLiteral("select"), QStringLiteral("q"), QStringLiteral("usmarc"));
+    openResultWindow(searchRequest(QStringLiteral("select"), QStringLiteral("q"), QStringLiteral("usmarc")));
     QCOMPARE(slotsTable.windows.size(), 5);
     QVERIFY(!slotsTable.free[3]);
     QCOMPARE(slotsTable.windows[3]->tag(), QStringLiteral("3"));
@@ -102,92 +134,131 @@ void WindowSlotsTest::resultCaptionsByKind()
     QFETCH(QString, kind);
     QFETCH(bool, local);
     QFETCH(QString, caption);
-    shellState().localmode = local;
-    openResultWindow(kind, QString(), QStringLiteral("cnmarc"));
-    QCOMPARE(shellState().resultWindows.windows[2]->windowTitle(), caption);
-    QCOMPARE(shellState().resultWindows.windows[2]->winstate, kind);
+    ResultWindowRequest request = searchRequest(kind);
+    request.localmode = local;
+    openResultWindow(request);
+    QCOMPARE(shellState().windows.resultWindows.windows[2]->windowTitle(), caption);
+    QCOMPARE(shellState().windows.resultWindows.windows[2]->winstate, kind);
 }
 
 void WindowSlotsTest::resultWindowTakesOverOneShotFlags()
 {
     ShellState& state = shellState();
-    state.localmode = true;
-    state.norightcheck = true;
-    state.authorityPickMode = true;
-    openResultWindow(QStringLiteral("select"), QString(), QStringLiteral("cnmarc"));
-    ResultWindow* window = state.resultWindows.windows[2];
+    ResultWindowRequest request = searchRequest();
+    request.localmode = request.norightcheck = request.authorityPickMode = true;
+    openResultWindow(request);
+    ResultWindow* window = state.windows.resultWindows.windows[2];
     QVERIFY(window->localMode() && window->editMode() && window->authorityPick());
-    QVERIFY(!state.localmode && !state.norightcheck && !state.authorityPickMode);
+    QVERIFY(!state.login.localmode && !state.login.norightcheck && !state.windows.authorityPickMode);
 }
 
 void WindowSlotsTest::unsizedResultSlotsGiveZero()
 {
-    shellState().resultWindows = {};
+    shellState().windows.resultWindows = {};
     QCOMPARE(getFreeResultSlot(), 0);
 }
 
 void WindowSlotsTest::catalogSlotsAndCaptions()
 {
     ShellState& state = shellState();
-    state.handoverRecordId = 12;
-    state.handoverEditId = QStringLiteral("3");
-    state.handoverEditMode = true;
-    openCatalogWindow(true, false);
-    QVERIFY(state.recordHandedOver);
-    QCOMPARE(state.openingCatalogSlot, 1);
-    // The window's Load consumed the one-shot hand-over values.
-    QCOMPARE(state.handoverRecordId, 0);
-    QVERIFY(state.handoverEditId.isEmpty());
-    QVERIFY(!state.handoverEditMode);
-    openCatalogWindow(false, false);
-    QCOMPARE(state.catalogWindows.windows[1]->windowTitle(), QStringLiteral("编目窗体1"));
-    QCOMPARE(state.catalogWindows.windows[2]->windowTitle(), QStringLiteral("编目窗体2"));
-    state.activeCatalogTag = QStringLiteral("1");
-    closeSubWindowOf(state.catalogWindows.windows[1]);
-    QVERIFY(state.activeCatalogTag.isEmpty());
-    openCatalogWindow(false, false);
-    QCOMPARE(state.openingCatalogSlot, 1);
-    QCOMPARE(state.catalogWindows.windows[1]->windowTitle(), QStringLiteral("编目窗体1"));
+    CatalogHandover handover = catalogHandover(true);
+    handover.handoverFormat = QStringLiteral("usmarc");
+    handover.handoverRecordId = 12;
+    handover.handoverEditId = QStringLiteral("3");
+    handover.handoverEditMode = true;
+    openCatalogWindow(handover);
+    // The hand-over stays readable; its Load consumed the one-shot values.
+    QVERIFY(state.catalogHandover.recordHandedOver);
+    QCOMPARE(state.catalogHandover.handoverFormat, QStringLiteral("usmarc"));
+    QCOMPARE(state.windows.openingCatalogSlot, 1);
+    QCOMPARE(state.catalogHandover.handoverRecordId, 0);
+    QVERIFY(state.catalogHandover.handoverEditId.isEmpty());
+    QVERIFY(!state.catalogHandover.handoverEditMode);
+    openCatalogWindow(catalogHandover(false));
+    QVERIFY(!state.catalogHandover.recordHandedOver);
+    QCOMPARE(state.windows.catalogWindows.windows[1]->windowTitle(), QStringLiteral("编目窗体1"));
+    QCOMPARE(state.windows.catalogWindows.windows[2]->windowTitle(), QStringLiteral("编目窗体2"));
+    state.windows.activeCatalogTag = QStringLiteral("1");
+    closeSubWindowOf(state.windows.catalogWindows.windows[1]);
+    QVERIFY(state.windows.activeCatalogTag.isEmpty());
+    openCatalogWindow(catalogHandover(false));
+    QCOMPARE(state.windows.openingCatalogSlot, 1);
+    QCOMPARE(state.windows.catalogWindows.windows[1]->windowTitle(), QStringLiteral("编目窗体1"));
 }
 
 void WindowSlotsTest::authorityCaptions()
 {
     ShellState& state = shellState();
-    state.authorityNewRecord = true;
-    openAuthorityWindow(false, true);
-    openAuthorityWindow(false, false);
-    QVERIFY(!state.authorityNewRecord);
-    QCOMPARE(state.authorityWindows.windows[1]->windowTitle(), QStringLiteral("规范模板窗体：1"));
-    QCOMPARE(state.authorityWindows.windows[2]->windowTitle(), QStringLiteral("规范编目窗体：2"));
-    QVERIFY(!state.templateWindowFlag);
+    AuthorityHandover fresh = authorityHandover(true);
+    fresh.authorityNewRecord = true;
+    openAuthorityWindow(fresh);
+    QVERIFY(!state.authorityHandover.authorityNewRecord);
+    openAuthorityWindow(authorityHandover(false));
+    QCOMPARE(state.windows.authorityWindows.windows[1]->windowTitle(), QStringLiteral("规范模板窗体：1"));
+    QCOMPARE(state.windows.authorityWindows.windows[2]->windowTitle(), QStringLiteral("规范编目窗体：2"));
+    QVERIFY(!state.authorityHandover.templateWindowFlag);
 }
 
 void WindowSlotsTest::activatedWindowSetsMainTag()
 {
-    openResultWindow(QStringLiteral("select"), QString(), QStringLiteral("cnmarc"));
-    shellState().resultWindows.windows[2]->activated();
+    openResultWindow(searchRequest());
+    shellState().windows.resultWindows.windows[2]->activated();
     QCOMPARE(m_main->tag(), QStringLiteral("2"));
-    openCatalogWindow(false, false);
-    shellState().catalogWindows.windows[1]->activated();
+    openCatalogWindow(catalogHandover(false));
+    shellState().windows.catalogWindows.windows[1]->activated();
     QCOMPARE(m_main->tag(), QStringLiteral("1"));
-    openAuthorityWindow(false, false);
-    shellState().authorityWindows.windows[1]->activated();
+    openAuthorityWindow(authorityHandover(false));
+    shellState().windows.authorityWindows.windows[1]->activated();
     QCOMPARE(m_main->tag(), QStringLiteral("1"));
 }
 
 void WindowSlotsTest::menuCommandsOpenEditors()
 {
-    ShellState& state = shellState();
-    state.originalCataloguing = true;
+    CatalogHandover& last = shellState().catalogHandover;
+    last.originalCataloguing = true;
+    last.handoverServer = QStringLiteral("kept");
     m_main->menuItem(QStringLiteral("mnuFileLoad"))->trigger();
-    QCOMPARE(state.editorOpenMode, 2);
-    QVERIFY(!state.originalCataloguing);
-    state.originalCataloguing = true;
+    QCOMPARE(last.editorOpenMode, 2);
+    QVERIFY(!last.originalCataloguing);
+    QCOMPARE(last.handoverServer, QStringLiteral("kept"));
+    last.originalCataloguing = true;
     m_main->menuItem(QStringLiteral("mnuOriginEdit"))->trigger();
-    QCOMPARE(state.editorOpenMode, 0);
-    QVERIFY(!state.originalCataloguing);
-    QCOMPARE(state.catalogWindows.windows.size(), 3);
+    QCOMPARE(last.editorOpenMode, 0);
+    QVERIFY(!last.originalCataloguing);
+    QCOMPARE(shellState().windows.catalogWindows.windows.size(), 3);
     QVERIFY(!m_main->menuItem(QStringLiteral("mnuSettingHost"))->isEnabled());
+}
+
+void WindowSlotsTest::registeredWindowsReplaceTheStandIns()
+{
+    int created = 0;
+    m_env->windows().setCatalogWindow([&created] {
+        ++created;
+        return new PlaceholderWindow(ChildWindow::Kind::Catalog);
+    });
+    bool hostsShown = false;
+    m_env->windows().setHostsDialog([&hostsShown](QWidget*) { hostsShown = true; });
+    openCatalogWindow(catalogHandover(false));
+    QCOMPARE(created, 1);
+    QAction* hosts = m_main->menuItem(QStringLiteral("mnuSettingHost"));
+    QMetaObject::invokeMethod(hosts->parent(), "aboutToShow");
+    QVERIFY(hosts->isEnabled());
+    hosts->trigger();
+    QVERIFY(hostsShown);
+}
+
+void WindowSlotsTest::unregisteredWindowsAreNotOpened()
+{
+    WindowFactory none;
+    shellState().windows.factory = &none;
+    openCatalogWindow(catalogHandover(false));
+    openResultWindow(searchRequest());
+    QVERIFY(!shellState().windows.catalogWindows.windows[1]);
+    QVERIFY(shellState().windows.catalogWindows.free[1]);
+    QCOMPARE(shellState().windows.resultWindows.windows.size(), 3);
+    QVERIFY(shellState().windows.resultWindows.free[2]);
+    QVERIFY(m_env->messages().shown.isEmpty());
+    shellState().windows.factory = &m_env->windows();
 }
 
 QTEST_MAIN(WindowSlotsTest)

@@ -3,6 +3,7 @@
 // that build on Init: the test scripts what the target answers, drives the control and
 // looks at the PDUs the target received.
 
+#include "tests/z39_50_control/EventWait.h"
 #include "tests/z39_50_control/TarnicTestSupport.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "tools/ztool/OriginDriver.h"
@@ -15,7 +16,7 @@ class ServiceSession : public testing::Test
 {
 protected:
     using Event = OriginDriver::Event;
-    static constexpr int kWaitMs = 3000;
+    static constexpr int kWaitMs = tarnictest::kEventWaitMs;
 
     // Connect and Init; options "y" in the 15th place grant named result sets.
     void openSession(const QByteArray& options = "yyyynnyyynyynny")

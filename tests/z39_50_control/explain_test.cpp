@@ -1,6 +1,7 @@
 // Explain searches and presents with fixed parameters, and full presents.
 
 #include "tests/z39_50_control/ServiceSession.h"
+#include "tests/z39_50_control/TarnicTestSupport.h"
 #include "z39_50_control/ber/Ber.h"
 
 namespace {
@@ -44,6 +45,22 @@ TEST_F(ExplainService, SearchAsksTheExplainDatabaseWithExp1)
     ASSERT_TRUE(control.Search(QString(), QStringLiteral("S"), QStringLiteral("Default"),
                                QStringLiteral("x/4")));
     EXPECT_FALSE(control.IsExplain());
+}
+
+TEST_F(ExplainService, UnicodeSessionGetsTheCategoryAsText)
+{
+    // The host's terms come as hex in these sessions; the Explain category is the
+    // control's own and goes out as its characters.
+    struct Case { int charset; int termTag; };
+    openSession();
+    skipReceived();
+    for (const Case c : {Case{Tarnic::CharsetUtf8, 45}, Case{Tarnic::CharsetUcs2, 216}}) {
+        TarnicTestAccess::setUsingUnicode(control, c.charset);
+        ASSERT_TRUE(control.ExplainSearch(QStringLiteral("E1"), QStringLiteral("DatabaseInfo/1")));
+        BerTree root = parse(nextReceived());
+        const BerNode* term = berFindPath(root.get(), {21, 1, 0, 102});
+        EXPECT_EQ(berGetString(berFindChild(term, c.termTag)), "DatabaseInfo") << c.charset;
+    }
 }
 
 TEST_F(ExplainService, PresentAsksForSutrsWithTheFullElementSet)

@@ -1,6 +1,7 @@
 // The scripted fake target itself: its PDU builders decode to what a target sends, and its
 // script handles echoing answers, reconnections and silence.
 
+#include "tests/z39_50_control/EventWait.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 
 #include <QProcess>
@@ -111,7 +112,7 @@ TEST(FakeTargetScript, EchoesReconnectsAndFallsSilent)
     QTcpSocket first;
     first.connectToHost(QHostAddress::LocalHost, target.port());
     first.write(request);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return first.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return first.state() == QAbstractSocket::UnconnectedState; }, tarnictest::kEventWaitMs));
     EXPECT_EQ(first.readAll(), TargetPdus::close(1, request.toHex()));
 
     QTcpSocket second;
@@ -119,8 +120,8 @@ TEST(FakeTargetScript, EchoesReconnectsAndFallsSilent)
     second.write(TargetPdus::close(0).left(3));
     FakeTarget::waitUntil([] { return false; }, 20);
     second.write(TargetPdus::close(0).mid(3));
-    ASSERT_TRUE(target.waitForScript(5000));
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return second.bytesAvailable() >= TargetPdus::close(2).size(); }, 5000));
+    ASSERT_TRUE(target.waitForScript(tarnictest::kEventWaitMs));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return second.bytesAvailable() >= TargetPdus::close(2).size(); }, tarnictest::kEventWaitMs));
     FakeTarget::waitUntil([] { return false; }, 50);
     EXPECT_EQ(second.readAll(), TargetPdus::close(2));
     EXPECT_EQ(target.receivedPdus(), (QList<QByteArray>{request, TargetPdus::close(0)}));
@@ -136,7 +137,7 @@ TEST(FakeTargetScript, WrongTagIsAFailure)
     QTcpSocket origin;
     origin.connectToHost(QHostAddress::LocalHost, target.port());
     origin.write(TargetPdus::close(0));
-    ASSERT_TRUE(target.waitForScript(5000));
+    ASSERT_TRUE(target.waitForScript(tarnictest::kEventWaitMs));
     EXPECT_EQ(target.failures().size(), 1);
 }
 
@@ -177,14 +178,14 @@ TEST(FakeTargetWithYazClient, ARealOriginUnderstandsTheTarget)
     QProcess yaz;
     yaz.setProcessChannelMode(QProcess::MergedChannels);
     yaz.start(client, {QStringLiteral("tcp:127.0.0.1:%1").arg(target.port())});
-    ASSERT_TRUE(yaz.waitForStarted(5000));
+    ASSERT_TRUE(yaz.waitForStarted(tarnictest::kEventWaitMs));
     yaz.write("find water\nshow 1\nquit\n");
     yaz.closeWriteChannel();
     QByteArray output;
     const bool finished = FakeTarget::waitUntil([&] {
         output += yaz.readAll();
         return yaz.state() == QProcess::NotRunning;
-    }, 10000);
+    }, tarnictest::kEventWaitMs);
     if (!finished) {
         yaz.kill();
         yaz.waitForFinished(1000);

@@ -1,6 +1,7 @@
 // The control against a real target: Zebra on 127.0.0.1 with a small MARC 21 database of
 // real sample records, started and stopped by the tests.
 
+#include "tests/z39_50_control/EventWait.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "tests/z39_50_control/peers/MarcFixture.h"
 #include "tests/z39_50_control/peers/PeerSkip.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 5000;
+constexpr int kTimeoutMs = tarnictest::kEventWaitMs;
 constexpr const char* kUsmarc = "1.2.840.10003.5.10";
 
 using Event = OriginDriver::Event;
@@ -244,9 +245,12 @@ TEST_F(ZebraSuite, SortWithSortRegistersOrdersTheSet)
     EXPECT_NE(ascending.first(), ascending.last());
 }
 
-TEST_F(ZebraSuite, ExplainSearchAndSutrsPresent)
+// In a UTF-8 session as in a plain one: the Explain category is no hex term.
+class ZebraExplain : public ZebraSuite, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ZebraExplain, SearchAndSutrsPresent)
 {
-    initOrFail();
+    initOrFail(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(m_control.ExplainSearch(QStringLiteral("E1"), QStringLiteral("DatabaseInfo/1")));
     EXPECT_TRUE(m_control.IsExplain());
     const Event found = await({"OnSearchResponse"});
@@ -262,6 +266,11 @@ TEST_F(ZebraSuite, ExplainSearchAndSutrsPresent)
     hits(QStringLiteral("computer/4"));
     EXPECT_FALSE(m_control.IsExplain());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ZebraExplain, testing::Values("", "utf-8"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? "Utf8" : "Default");
+                         });
 
 TEST_F(ZebraSuite, DeleteOfAResultSetAndOfOneThatIsGone)
 {
@@ -349,9 +358,9 @@ TEST_F(ZebraSuite, ZtoolRunsAScriptedSession)
     if (program.isEmpty())
         GTEST_SKIP() << "ztool is not built";
     QProcess tool;
-    tool.start(program, {QStringLiteral("--timeout"), QStringLiteral("5000"),
+    tool.start(program, {QStringLiteral("--timeout"), QString::number(tarnictest::kEventWaitMs),
                          QStringLiteral("127.0.0.1:%1").arg(s_server->port())});
-    ASSERT_TRUE(tool.waitForStarted(5000));
+    ASSERT_TRUE(tool.waitForStarted(tarnictest::kEventWaitMs));
     tool.write("init - - -\n"
                "search Default computer/4 Set1\n"
                "search Default 'computer/4 collins/1003 and' Set2\n"
@@ -363,7 +372,7 @@ TEST_F(ZebraSuite, ZtoolRunsAScriptedSession)
                "explain\n"
                "close\n");
     tool.closeWriteChannel();
-    ASSERT_TRUE(tool.waitForFinished(20000));
+    ASSERT_TRUE(tool.waitForFinished(tarnictest::kEventWaitMs));
     const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
     EXPECT_EQ(lines.value(0), QStringLiteral("init ok"));
     EXPECT_EQ(lines.value(1), QStringLiteral("hits 9"));
@@ -395,14 +404,14 @@ TEST_F(ZebraSuite, ZtoolUploadsRecordsThatCanThenBeFound)
     out.close();
     QProcess tool;
     tool.start(program, {QStringLiteral("127.0.0.1:%1").arg(s_server->port())});
-    ASSERT_TRUE(tool.waitForStarted(5000));
+    ASSERT_TRUE(tool.waitForStarted(tarnictest::kEventWaitMs));
     tool.write("init - - -\n"
                "update insert Default 1.2.840.10003.5.10 " + file.toUtf8() + " 1.2.840.10003.9.5.1.1\n"
                "update frobnicate Default 1.2.840.10003.5.10 " + file.toUtf8() + "\n"
                "update insert Default 1.2.840.10003.5.10 /nonexistent/file.mrc\n"
                "search Default 'qnztool1/12 qnztool2/12 or' Set1\n");
     tool.closeWriteChannel();
-    ASSERT_TRUE(tool.waitForFinished(20000));
+    ASSERT_TRUE(tool.waitForFinished(tarnictest::kEventWaitMs));
     const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
     ASSERT_GE(lines.size(), 6) << qPrintable(lines.join(u'\n'));
     EXPECT_TRUE(lines[1].startsWith(QLatin1String("es 1 "))) << qPrintable(lines[1]);
@@ -423,10 +432,10 @@ TEST_F(ZebraSuite, ZtoolSharesAPresentOverSeveralAssociations)
         QProcess tool;
         tool.start(program, {QStringLiteral("--sessions"), QLatin1String(sessions),
                              QStringLiteral("127.0.0.1:%1").arg(s_server->port())});
-        ASSERT_TRUE(tool.waitForStarted(5000));
+        ASSERT_TRUE(tool.waitForStarted(tarnictest::kEventWaitMs));
         tool.write(script);
         tool.closeWriteChannel();
-        ASSERT_TRUE(tool.waitForFinished(20000));
+        ASSERT_TRUE(tool.waitForFinished(tarnictest::kEventWaitMs));
         outputs.append(tool.readAllStandardOutput());
     }
     EXPECT_TRUE(outputs[0].contains("records 7\n")) << outputs[0].constData();
@@ -446,10 +455,10 @@ TEST(ZtoolWithPasswords, NeverPrintsThePassword)
     QUILLON_START_PEER(server, ZebraServer, options);
     QProcess tool;
     tool.start(program, {QStringLiteral("127.0.0.1:%1").arg(server.port())});
-    ASSERT_TRUE(tool.waitForStarted(5000));
+    ASSERT_TRUE(tool.waitForStarted(tarnictest::kEventWaitMs));
     tool.write("init cataloguer Pw-4711x -\ninit cataloguer Pw-4711 -\n");
     tool.closeWriteChannel();
-    ASSERT_TRUE(tool.waitForFinished(20000));
+    ASSERT_TRUE(tool.waitForFinished(tarnictest::kEventWaitMs));
     const QByteArray output = tool.readAllStandardOutput() + tool.readAllStandardError();
     EXPECT_TRUE(output.startsWith("init refused")) << output.constData();
     EXPECT_FALSE(output.contains("Pw-4711")) << output.constData();

@@ -1,6 +1,7 @@
 // Protocol smoke tests against yaz-ztest, and SOCKS5 with username and password through
 // microsocks, all on 127.0.0.1.
 
+#include "tests/z39_50_control/EventWait.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "tests/z39_50_control/peers/MarcFixture.h"
 #include "tests/z39_50_control/peers/Microsocks.h"
@@ -16,7 +17,7 @@
 namespace {
 
 using Event = OriginDriver::Event;
-constexpr int kTimeoutMs = 5000;
+constexpr int kTimeoutMs = tarnictest::kEventWaitMs;
 
 class YazZtestSession : public testing::Test
 {
@@ -141,12 +142,12 @@ TEST_F(SocksSession, ZtoolGoesThroughTheProxyAndNeverPrintsItsPassword)
         tool.start(program, {QStringLiteral("--socks"), QStringLiteral("127.0.0.1:%1").arg(m_proxy.port()),
                              QStringLiteral("--socks-user"), QStringLiteral("proxyuser"),
                              QStringLiteral("--socks-pass"), QLatin1String(password),
-                             QStringLiteral("--timeout"), QStringLiteral("3000"),
+                             QStringLiteral("--timeout"), QString::number(tarnictest::kEventWaitMs),
                              QStringLiteral("127.0.0.1:%1").arg(m_server.port())});
-        ASSERT_TRUE(tool.waitForStarted(5000));
+        ASSERT_TRUE(tool.waitForStarted(tarnictest::kEventWaitMs));
         tool.write("init - - -\nsearch Default 5/4\n");
         tool.closeWriteChannel();
-        ASSERT_TRUE(tool.waitForFinished(20000));
+        ASSERT_TRUE(tool.waitForFinished(tarnictest::kEventWaitMs));
         const QByteArray output = tool.readAllStandardOutput() + tool.readAllStandardError();
         EXPECT_FALSE(output.contains(password)) << output.constData();
         const QByteArray expected = QByteArray(password) == "proxy-pw" ? "init ok\nhits 5\n" : "error";

@@ -1,6 +1,7 @@
 // SOCKS5 in the transport: the requests byte for byte, every branch of the exchange
 // against a scripted proxy, and the real microsocks with and without credentials.
 
+#include "tests/z39_50_control/EventWait.h"
 #include "tests/z39_50_control/TarnicTestSupport.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "tests/z39_50_control/peers/Microsocks.h"
@@ -25,7 +26,8 @@ using tarnictest::toHex;
 
 TEST(SocksRequests, GreetingConnectAndAuthentication)
 {
-    EXPECT_EQ(toHex(CVelmorSocket::socksGreeting()), "05 02 00 02");
+    EXPECT_EQ(toHex(CVelmorSocket::socksGreeting(true)), "05 02 00 02");
+    EXPECT_EQ(toHex(CVelmorSocket::socksGreeting(false)), "05 01 00");
     EXPECT_EQ(toHex(CVelmorSocket::socksConnectRequest("10.1.2.3", 210)),
               "05 01 00 01 0A 01 02 03 00 D2");
     const QByteArray name = "catalog.example";
@@ -128,7 +130,8 @@ struct Events {
     }
 };
 
-const QByteArray kGreeting = hex("05 02 00 02");
+const QByteArray kGreeting = hex("05 02 00 02");        // with credentials set
+const QByteArray kGreetingNoAuth = hex("05 01 00");     // without
 const QByteArray kConnect = hex("05 01 00 01 7F 00 00 01 00 D2");
 const QByteArray kAuth = hex("01 04") + "user" + hex("04") + "pass";
 const QByteArray kReplyOk = hex("05 00 00 01 7F 00 00 01 04 00");
@@ -156,7 +159,7 @@ TEST_P(SocksExchangeTest, FollowsTheExchange)
     if (c.withAuth)
         socket.SetProxyAuth(QStringLiteral("user"), QStringLiteral("pass"));
     ASSERT_EQ(socket.ConnectTo(QStringLiteral("127.0.0.1"), 210, true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return events.order.size() >= c.events.size(); }, 5000));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return events.order.size() >= c.events.size(); }, tarnictest::kEventWaitMs));
     FakeTarget::waitUntil([] { return false; }, 20);
     EXPECT_EQ(events.order, c.events);
     EXPECT_EQ(toHex(proxy.received()), toHex(c.sent));
@@ -165,22 +168,23 @@ TEST_P(SocksExchangeTest, FollowsTheExchange)
 INSTANTIATE_TEST_SUITE_P(
     Proxy, SocksExchangeTest,
     ::testing::Values(
-        ExchangeCase{"NoAuthentication", {{4, hex("05 00")}, {10, kReplyOk}}, false,
-                     {1000, 0}, kGreeting + kConnect},
+        ExchangeCase{"NoAuthentication", {{3, hex("05 00")}, {10, kReplyOk}}, false,
+                     {1000, 0}, kGreetingNoAuth + kConnect},
         ExchangeCase{"UserPassword", {{4, hex("05 02")}, {11, hex("01 00")}, {10, kReplyOk}},
                      true, {1000, 0}, kGreeting + kAuth + kConnect},
-        ExchangeCase{"UserPasswordNotSet", {{4, hex("05 02")}}, false, {1000, 12}, kGreeting},
+        ExchangeCase{"UserPasswordNotSet", {{3, hex("05 02")}}, false, {1000, 12}, kGreetingNoAuth},
         ExchangeCase{"NoAcceptableMethod", {{4, hex("05 FF")}}, true, {1000, 11}, kGreeting},
+        ExchangeCase{"MethodNotOffered", {{4, hex("05 01")}}, true, {1000, 11}, kGreeting},
         ExchangeCase{"PasswordRefused", {{4, hex("05 02")}, {11, hex("01 01")}}, true,
                      {1000, 12}, kGreeting + kAuth},
-        ExchangeCase{"TargetRefused", {{4, hex("05 00")}, {10, hex("05 05 00 01 00 00 00 00 00 00")}},
-                     false, {1000, 5}, kGreeting + kConnect},
-        ExchangeCase{"BoundName", {{4, hex("05 00")}, {10, hex("05 00 00 03 09") + "localhost" + hex("00 D2")}},
-                     false, {1000, 0}, kGreeting + kConnect},
-        ExchangeCase{"BoundIPv6", {{4, hex("05 00")}, {10, hex("05 00 00 04") + QByteArray(16, '\1') + hex("00 D2")}},
-                     false, {1000, 0}, kGreeting + kConnect},
-        ExchangeCase{"UnknownAddressType", {{4, hex("05 00")}, {10, hex("05 00 00 07 00 00")}},
-                     false, {1000, 8}, kGreeting + kConnect},
+        ExchangeCase{"TargetRefused", {{3, hex("05 00")}, {10, hex("05 05 00 01 00 00 00 00 00 00")}},
+                     false, {1000, 5}, kGreetingNoAuth + kConnect},
+        ExchangeCase{"BoundName", {{3, hex("05 00")}, {10, hex("05 00 00 03 09") + "localhost" + hex("00 D2")}},
+                     false, {1000, 0}, kGreetingNoAuth + kConnect},
+        ExchangeCase{"BoundIPv6", {{3, hex("05 00")}, {10, hex("05 00 00 04") + QByteArray(16, '\1') + hex("00 D2")}},
+                     false, {1000, 0}, kGreetingNoAuth + kConnect},
+        ExchangeCase{"UnknownAddressType", {{3, hex("05 00")}, {10, hex("05 00 00 07 00 00")}},
+                     false, {1000, 8}, kGreetingNoAuth + kConnect},
         ExchangeCase{"RepliesOctetByOctet", {{4, hex("05 02")}, {11, hex("01 00")}, {10, kReplyOk}},
                      true, {1000, 0}, kGreeting + kAuth + kConnect, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -199,7 +203,7 @@ TEST(SocksExchange, ProxyConnectionFailureIsReportedFirst)
     events.attach(socket);
     socket.SetProxy(true, QStringLiteral("127.0.0.1"), unused);
     ASSERT_EQ(socket.ConnectTo(QStringLiteral("10.1.2.3"), 210, true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.order.isEmpty(); }, 5000));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.order.isEmpty(); }, tarnictest::kEventWaitMs));
     EXPECT_EQ(events.order, QList<int>{1000 + CVelmorSocket::WsaConnectionRefused});
 }
 
@@ -208,35 +212,60 @@ TEST(SocksExchange, QueuedRequestWaitsForTheExchangeAndPdusFollowTheReply)
     const QByteArray request = TargetPdus::close(1);
     const QByteArray response = TargetPdus::close(2);
     // The target's first PDU arrives in the same read as the proxy's reply.
-    ScriptedProxy proxy({{4, hex("05 00")}, {10, kReplyOk + response}});
+    ScriptedProxy proxy({{3, hex("05 00")}, {10, kReplyOk + response}});
     CVelmorSocket socket;
     Events events;
     events.attach(socket);
     socket.SetProxy(true, QStringLiteral("127.0.0.1"), proxy.port());
     ASSERT_EQ(socket.ConnectTo(QStringLiteral("127.0.0.1"), 210, false), 0);
     socket.SendBuffer(request);   // a silent reconnection queues its request at once
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return proxy.afterScript() == request; }, 5000));
-    EXPECT_EQ(toHex(proxy.received()), toHex(kGreeting + kConnect + request));
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.pdus.isEmpty(); }, 5000));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return proxy.afterScript() == request; }, tarnictest::kEventWaitMs));
+    EXPECT_EQ(toHex(proxy.received()), toHex(kGreetingNoAuth + kConnect + request));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.pdus.isEmpty(); }, tarnictest::kEventWaitMs));
     EXPECT_EQ(events.pdus, QList<QByteArray>{response});
     EXPECT_TRUE(events.order.isEmpty());   // silent: neither connection event
 }
 
+TEST(SocksExchange, SilentConnectionThatTheProxyRefusesEndsAtOnce)
+{
+    // A request's reconnection has no connection event to report the failure with.
+    ScriptedProxy proxy({{3, hex("05 FF")}});
+    CVelmorSocket socket;
+    Events events;
+    events.attach(socket);
+    QList<int> closed;
+    QStringList texts;
+    QObject::connect(&socket, &CVelmorSocket::closed, [&](int e, int r) { closed << e << r; });
+    QObject::connect(&socket, &CVelmorSocket::transportError,
+                     [&](int id, const QString& text) { texts << QString::number(id) + ' ' + text; });
+    socket.SetProxy(true, QStringLiteral("127.0.0.1"), proxy.port());
+    ASSERT_EQ(socket.ConnectTo(QStringLiteral("127.0.0.1"), 210, false), 0);
+    socket.SendBuffer(TargetPdus::close(0));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !closed.isEmpty(); }, tarnictest::kEventWaitMs));
+    EXPECT_EQ(closed, (QList<int>{0, 2}));
+    EXPECT_TRUE(events.order.isEmpty());
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().startsWith("206 ")) << texts.first().toStdString();
+    EXPECT_TRUE(texts.first().contains("none of the authentication methods"));
+    EXPECT_EQ(toHex(proxy.received()), toHex(kGreetingNoAuth));
+    EXPECT_FALSE(socket.isOpen());
+}
+
 TEST(SocksExchange, RefusedConnectCarriesNoTraffic)
 {
-    ScriptedProxy proxy({{4, hex("05 00")}, {10, hex("05 05 00 01 00 00 00 00 00 00")}});
+    ScriptedProxy proxy({{3, hex("05 00")}, {10, hex("05 05 00 01 00 00 00 00 00 00")}});
     CVelmorSocket socket;
     Events events;
     events.attach(socket);
     socket.SetProxy(true, QStringLiteral("127.0.0.1"), proxy.port());
     ASSERT_EQ(socket.ConnectTo(QStringLiteral("127.0.0.1"), 210, true), 0);
     socket.SendBuffer(TargetPdus::close(0));
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return events.order.size() >= 2; }, 5000));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return events.order.size() >= 2; }, tarnictest::kEventWaitMs));
     proxy.send(TargetPdus::close(1));
     FakeTarget::waitUntil([] { return false; }, 50);
     EXPECT_EQ(events.order, (QList<int>{1000, 5}));
     EXPECT_TRUE(events.pdus.isEmpty());
-    EXPECT_EQ(toHex(proxy.received()), toHex(kGreeting + kConnect));
+    EXPECT_EQ(toHex(proxy.received()), toHex(kGreetingNoAuth + kConnect));
     EXPECT_FALSE(socket.isReady());
 }
 
@@ -271,14 +300,14 @@ protected:
         socket.SetProxy(true, QStringLiteral("127.0.0.1"), proxyPort);
         socket.SetProxyAuth(user, password);
         ASSERT_EQ(socket.ConnectTo(QStringLiteral("127.0.0.1"), targetPort, true), 0);
-        ASSERT_TRUE(FakeTarget::waitUntil([&] { return events.order.size() >= 2; }, 5000))
+        ASSERT_TRUE(FakeTarget::waitUntil([&] { return events.order.size() >= 2; }, tarnictest::kEventWaitMs))
             << "events: " << events.order.size();
     }
     void exchangeOnePdu()
     {
         target.expectPdu(TargetPdus::CloseTag).reply(TargetPdus::close(3));
         socket.SendBuffer(TargetPdus::close(0));
-        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.pdus.isEmpty(); }, 5000));
+        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.pdus.isEmpty(); }, tarnictest::kEventWaitMs));
         EXPECT_EQ(events.pdus, QList<QByteArray>{TargetPdus::close(3)});
         EXPECT_EQ(target.receivedPdus(), QList<QByteArray>{TargetPdus::close(0)});
     }
@@ -325,8 +354,9 @@ TEST_F(MicrosocksTest, FailuresAreCleanAndKeepThePasswordOut)
     anonymousEvents.attach(anonymous);
     anonymous.SetProxy(true, QStringLiteral("127.0.0.1"), proxy.port());
     ASSERT_EQ(anonymous.ConnectTo(QStringLiteral("127.0.0.1"), target.port(), true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return anonymousEvents.order.size() >= 2; }, 5000));
-    EXPECT_EQ(anonymousEvents.order.value(1), CVelmorSocket::SocksAuthenticationFailed);
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return anonymousEvents.order.size() >= 2; }, tarnictest::kEventWaitMs));
+    // Offered only "no authentication", the proxy has no method left to choose.
+    EXPECT_EQ(anonymousEvents.order.value(1), CVelmorSocket::SocksNoAcceptableMethod);
 
     for (const QString& text : texts)
         EXPECT_FALSE(text.contains(QStringLiteral("wrong"))) << text.toStdString();

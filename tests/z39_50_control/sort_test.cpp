@@ -263,6 +263,10 @@ TEST_F(SortService, SendsTheKeysAndReportsTheOutcomeTexts)
         {0, 0, {}, ""},
     };
     for (const Case& c : cases) {
+        if (&c != cases) {   // each answer needs its own request
+            ASSERT_TRUE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set2"), QString(),
+                                     QStringLiteral("4/01")));
+        }
         target.send(sortPdu(c.status, c.condition, c.addinfo));
         const Event answer = await({"OnSortResponse"});
         EXPECT_EQ(answer.intArg(0), c.status);
@@ -306,6 +310,7 @@ TEST_F(ResourceReportService, ReportsCostsAndStatusTexts)
     target.send(reportPdu(0, "14,120;16,500"));
     Event answer = await({"OnResourceReportResponse"});
     EXPECT_EQ(answer.args, (QVariantList{0, 120, 500, 0, QString()}));
+    ASSERT_TRUE(control.ResourceReport());
     target.send(reportPdu(2, ""));
     answer = await({"OnResourceReportResponse"});
     EXPECT_EQ(answer.intArg(0), 2);

@@ -113,16 +113,6 @@ TEST_F(ResponseTest, SessionPropertiesNeedAnInitResponse)
     EXPECT_FALSE(control.IsExplain());
 }
 
-TEST_F(ResponseTest, ServerModifiedOnlyWhenItChanges)
-{
-    control.setServer("z.example");
-    control.setModified(false);
-    control.setServer("z.example");
-    EXPECT_FALSE(control.isModified());
-    control.setServer("y.example");
-    EXPECT_TRUE(control.isModified());
-}
-
 // ---- Init responses ----
 
 TEST_F(ResponseTest, AcceptedInitSetsPropertiesBeforeTheEvent)
@@ -361,10 +351,62 @@ TEST_F(ResponseTest, RecordCountsMustMatchTheRecordsSent)
     control.injectPdu(C(45, {I(24, 5), C(0, {MarcRecord("r")})}).encode());
     EXPECT_FALSE(present);
     EXPECT_TRUE(control.ErrorMsg().endsWith("segment_request is NULL"));
-    // Fewer announced than sent: the extra ones are ignored.
-    control.injectPdu(C(25, {I(24, 1), I(27, 0), C(28, {MarcRecord("a"), MarcRecord("b")})}).encode());
+}
+
+TEST_F(ResponseTest, MoreRecordsThanAnnouncedAreAMismatchToo)
+{
+    const El three = C(28, {MarcRecord("a"), MarcRecord("b"), MarcRecord("c")});
+    struct Case { QByteArray pdu; const char* failure; };
+    const Case cases[] = {
+        {C(25, {I(24, 1), I(27, 0), three}).encode(), "present_response is NULL"},
+        {C(25, {I(24, 0), I(27, 0), three}).encode(), "present_response is NULL"},
+        {C(45, {I(24, 1), C(0, {MarcRecord("a"), MarcRecord("b")})}).encode(), "segment_request is NULL"},
+        {C(23, {I(23, 3), I(24, 1), I(22, 1), three}).encode(), "search_response is NULL"},
+    };
+    bool searched = false;
+    QObject::connect(&control, &Tarnic::OnSearchResponse, [&] { searched = true; });
+    for (const Case& c : cases) {
+        control.injectPdu(c.pdu);
+        EXPECT_FALSE(present);
+        EXPECT_FALSE(searched);
+        EXPECT_TRUE(control.ErrorMsg().endsWith(
+            QLatin1String("Record count does not match the records sent") + QLatin1String(c.failure)))
+            << control.ErrorMsg().toStdString();
+    }
+    control.injectPdu(C(25, {I(24, 3), I(27, 0), three}).encode());
     ASSERT_TRUE(present);
-    EXPECT_EQ(records, QList<QByteArray>{"a"});
+    EXPECT_EQ(records, (QList<QByteArray>{"a", "b", "c"}));
+}
+
+TEST_F(ResponseTest, HitCountsBeyondThirtyTwoBitsAreNeverZero)
+{
+    std::optional<int> count;
+    QString statusInHandler;
+    QObject::connect(&control, &Tarnic::OnSearchResponse, [&](const QString&, int n, int, bool,
+                                                              int, const QString&, const QString&) {
+        count = n;
+        statusInHandler = control.Status();
+    });
+    struct Case { QByteArray contents; int reported; const char* trueCount; };
+    const Case cases[] = {
+        {hex("7F FF FF FF"), 2147483647, nullptr},
+        {hex("00 80 00 00 00"), 2147483647, "2147483648"},
+        {hex("01 2A 05 F2 00"), 2147483647, "5000000000"},
+        {hex("00 FF FF FF FF FF FF FF FF"), 2147483647, "9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        count.reset();
+        control.injectPdu(C(23, {P(23, c.contents), I(24, 0), I(22, 1)}).encode());
+        ASSERT_TRUE(count);
+        EXPECT_EQ(*count, c.reported);
+        if (c.trueCount) {
+            EXPECT_TRUE(statusInHandler.contains(QLatin1String(c.trueCount))) << statusInHandler.toStdString();
+            EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String(c.trueCount)
+                                                    + QLatin1String(" is beyond the event's range")));
+        } else {
+            EXPECT_EQ(statusInHandler, "Begin ProcessSearchResponse");
+        }
+    }
 }
 
 TEST_F(ResponseTest, IllFormedRecordsElement)
@@ -453,6 +495,9 @@ TEST_F(ResponseTest, DispatcherTexts)
         {QByteArray(), "Response is NULL"},
         {hex("30 05 02 01"), "Can't build BER code from response"},
         {hex("BF 63 00"), "Unknow response"},
+        // The numbers of an Init and a present response, but not context-specific.
+        {hex("35 03 8C 01 00"), "Unknow response"},
+        {hex("7F 19 03 98 01 00"), "Unknow response"},
         {C(25, {C(28, {P(1, "x")})}).encode(), "Ill formed dataBaseOrSurDiagnosticpresent_response is NULL"},
     };
     for (const Case& c : cases) {

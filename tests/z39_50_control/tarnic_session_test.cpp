@@ -2,6 +2,7 @@
 // private items, refusals, how PDUs arrive (split, together, large), segments, the Close
 // exchanges, silence, silent reconnection with the session record, and the upload.
 
+#include "tests/z39_50_control/EventWait.h"
 #include "TarnicTestSupport.h"
 
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
@@ -20,7 +21,7 @@ namespace tp = TargetPdus;
 
 namespace {
 
-constexpr int kWait = 5000;
+constexpr int kWait = tarnictest::kEventWaitMs;
 const QByteArray kSessionOid = "1.2.840.10003.10.1000.17.2";
 
 class SessionTest : public ::testing::Test {
@@ -260,6 +261,77 @@ TEST_F(SessionTest, PduBeyondTheCapEndsTheConnectionCleanly)
     EXPECT_FALSE(events.join(' ').contains("OnPresentResponse"));
 }
 
+// ---- what the target may send ----
+
+// A PDU with the same tag number as the real one, in another class.
+QByteArray inClass(QByteArray pdu, quint8 cls)
+{
+    pdu[0] = char((pdu[0] & 0x3F) | (cls << 6));
+    return pdu;
+}
+
+TEST_F(SessionTest, ResponsesNobodyAskedForEndTheAssociationOnce)
+{
+    struct Case { const char* name; QByteArray unasked; QStringList events; };
+    const QByteArray segment = C(45, {I(24, 1), C(0, {MarcRecord("s")})}).encode();
+    const QByteArray challenge = C(28, {P(37, "who?")}).encode();
+    const QStringList once{"init", "closed 0 6"};
+    const Case cases[] = {
+        {"init", tp::initResponse(), once},
+        {"search", tp::searchResponse({.resultCount = 7}), once},
+        {"segment", segment, once},
+        // The first challenge is fair; the next ones come before its answer.
+        {"access", challenge, {"init", "access", "closed 0 6"}},
+    };
+    for (const Case& c : cases) {
+        FakeTarget flooding;
+        Tarnic origin;
+        RecordingSink messages;
+        origin.setMessageSink(&messages);
+        origin.setServer("127.0.0.1");
+        origin.setPort(flooding.port());
+        QStringList seen;
+        QObject::connect(&origin, &Tarnic::OnConnected, [&] { origin.Init("", "", "", false, 0); });
+        QObject::connect(&origin, &Tarnic::OnInitResponse, [&] { seen << "init"; });
+        QObject::connect(&origin, &Tarnic::OnSearchResponse, [&] { seen << "search"; });
+        QObject::connect(&origin, &Tarnic::OnSegmentArrive, [&] { seen << "segment"; });
+        QObject::connect(&origin, &Tarnic::OnAccessRequest, [&] { seen << "access"; });
+        QObject::connect(&origin, &Tarnic::OnClosed, [&](int e, int r) {
+            seen << QString("closed %1 %2").arg(e).arg(r);
+        });
+        // The answer to the Init, then the same kind of PDU again and again.
+        flooding.expectPdu(tp::InitRequestTag)
+            .replyTogether(QList<QByteArray>{tp::initResponse()} + QList<QByteArray>(50, c.unasked))
+            .expectPdu(tp::CloseTag);
+        ASSERT_TRUE(origin.Connect());
+        ASSERT_TRUE(flooding.waitForScript(kWait)) << c.name;
+        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !flooding.hasOpenConnection(); }, kWait))
+            << c.name;
+        EXPECT_EQ(seen, c.events) << c.name;
+        const BerTree close = parse(flooding.receivedPdus().last());
+        EXPECT_EQ(berGetInteger(berFindChild(close.get(), 211)), 6) << c.name;   // protocolError
+        EXPECT_EQ(messages.messages.size(), 1) << c.name;
+        EXPECT_EQ(origin.ErrorMsg().count("answers no request"), 1) << c.name;
+    }
+}
+
+TEST_F(SessionTest, OnlyContextTagsAreResponses)
+{
+    initialise();
+    tp::SearchResponse found;
+    found.resultCount = 3;
+    const QByteArray real = tp::searchResponse(found);
+    found.resultCount = 0;
+    const QByteArray fake = tp::searchResponse(found);
+    target.expectPdu(tp::SearchRequestTag)
+        .replyTogether({inClass(fake, BerUniversal), inClass(fake, BerApplication), real});
+    ASSERT_TRUE(control.Search("", "Set1", "Default", "a/1"));
+    ASSERT_TRUE(waitForEvent("OnSearchResponse"));
+    FakeTarget::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(events.filter("OnSearchResponse"), QStringList{"OnSearchResponse(3,1,0)"});
+    EXPECT_EQ(control.ErrorMsg().count("Unknow response"), 2);
+}
+
 // ---- Close ----
 
 TEST_F(SessionTest, TargetCloseIsAnsweredBeforeTheSocketCloses)
@@ -372,15 +444,27 @@ TEST_F(SessionTest, PresentReconnectsToTheServerWithoutSessionRecord)
     EXPECT_EQ(events.filter("OnConnected").size(), 1);
 }
 
-TEST_F(SessionTest, ReconnectThroughTheProxyKeepsTheRequestAndStaysSilent)
-{
+// microsocks demands "proxyuser" and "proxypass"; the control gives them when told to.
+class ProxySessionTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        QUILLON_START_PEER(proxy, Microsocks, "proxyuser", "proxypass");
+        control.setUseProxy(true);
+        control.setProxyServer("127.0.0.1");
+        control.setProxyPort(proxy.port());
+    }
+    void giveCredentials()
+    {
+        control.setProxyUserName("proxyuser");
+        control.setProxyPassword("proxypass");
+    }
     Microsocks proxy;
-    QUILLON_START_PEER(proxy, Microsocks, "proxyuser", "proxypass");
-    control.setUseProxy(true);
-    control.setProxyServer("127.0.0.1");
-    control.setProxyPort(proxy.port());
-    control.setProxyUserName("proxyuser");
-    control.setProxyPassword("proxypass");
+};
+
+TEST_F(ProxySessionTest, ReconnectKeepsTheRequestAndStaysSilent)
+{
+    giveCredentials();
     tp::InitResponse response;
     response.otherInfo = {sessionItem("", 0, "T2")};
     initialise(response);
@@ -391,6 +475,27 @@ TEST_F(SessionTest, ReconnectThroughTheProxyKeepsTheRequestAndStaysSilent)
     ASSERT_TRUE(waitForEvent("OnSearchResponse")) << events.join(' ').toStdString();
     EXPECT_EQ(events.filter("Connected").size(), 2);
     EXPECT_FALSE(control.ErrorMsg().contains("proxypass"));
+}
+
+TEST_F(ProxySessionTest, CredentialsNobodySetFailAtOnce)
+{
+    ASSERT_TRUE(control.Connect());
+    ASSERT_TRUE(waitForEvent("OnConnected")) << events.join(' ').toStdString();
+    EXPECT_EQ(events.mid(0, 2), (QStringList{"OnProxyConnected(0)", "OnConnected(11)"}));
+    waitForEvent("OnClosed");   // the proxy hangs up after its refusal
+    const qsizetype before = events.size();
+    // A request that reconnects on its own ends at once as well, instead of waiting for
+    // the host's time-out.
+    control.CloseTimeOut();
+    ASSERT_TRUE(control.Present("", "Set1", 1, 1, ""));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return events.size() > before; }, kWait));
+    EXPECT_EQ(events.mid(before), QStringList{"OnClosed(0,2)"});
+    ASSERT_EQ(sink.messages.size(), 2);
+    for (const RecordedMessage& message : sink.messages) {
+        EXPECT_EQ(message.stringId, 206);
+        EXPECT_TRUE(message.text.contains("authentication methods")) << message.text.toStdString();
+    }
+    EXPECT_EQ(target.connectionCount(), 0);
 }
 
 // ---- upload ----

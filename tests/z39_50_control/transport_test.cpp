@@ -1,6 +1,7 @@
 // The connection transport against the scripted target: connecting, the send queue, PDU
 // framing over split and joined reads, oversized and malformed input, and the close paths.
 
+#include "tests/z39_50_control/EventWait.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "z39_50_control/transport/CVelmorSocket.h"
 
@@ -57,11 +58,11 @@ protected:
     void connectAndWait()
     {
         ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), target->port(), true), 0);
-        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, 5000));
+        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
         ASSERT_EQ(events.connected, QList<int>{0});
     }
-    bool waitPdus(int n) { return FakeTarget::waitUntil([&] { return events.pdus.size() >= n; }, 5000); }
-    bool waitClosed() { return FakeTarget::waitUntil([&] { return !events.closed.isEmpty(); }, 5000); }
+    bool waitPdus(int n) { return FakeTarget::waitUntil([&] { return events.pdus.size() >= n; }, tarnictest::kEventWaitMs); }
+    bool waitClosed() { return FakeTarget::waitUntil([&] { return !events.closed.isEmpty(); }, tarnictest::kEventWaitMs); }
 
     std::unique_ptr<FakeTarget> target;
     std::unique_ptr<CVelmorSocket> socket;
@@ -78,11 +79,11 @@ TEST_F(TransportTest, QueuedPdusAreSentInOrderOnceConnected)
     socket->SendBuffer(first);
     socket->SendBuffer(QByteArray());   // ignored
     socket->SendBuffer(second);
-    ASSERT_TRUE(target->waitForScript(5000));
+    ASSERT_TRUE(target->waitForScript(tarnictest::kEventWaitMs));
     EXPECT_EQ(target->receivedPdus(), (QList<QByteArray>{first, second}));
     EXPECT_TRUE(events.connected.isEmpty());   // silent: the host sees no new association
     EXPECT_TRUE(socket->isReady());
-    EXPECT_TRUE(FakeTarget::waitUntil([&] { return events.sent > 0; }, 5000));
+    EXPECT_TRUE(FakeTarget::waitUntil([&] { return events.sent > 0; }, tarnictest::kEventWaitMs));
 }
 
 TEST_F(TransportTest, LargeSendArrivesWhole)
@@ -91,24 +92,26 @@ TEST_F(TransportTest, LargeSendArrivesWhole)
     target->expectPdu(TargetPdus::PresentResponseTag);
     connectAndWait();
     socket->SendBuffer(big);
-    ASSERT_TRUE(target->waitForScript(10000));
+    ASSERT_TRUE(target->waitForScript(tarnictest::kEventWaitMs));
     ASSERT_EQ(target->receivedPdus().size(), 1);
     EXPECT_TRUE(target->receivedPdus().first() == big);
 }
 
 struct SplitCase {
     const char* name;
-    int chunk;   // 0: all in one write
+    int chunk;             // 0: all in one write
+    qsizetype lastOctets;  // record size of the last PDU
 };
 
 class TransportSplitTest : public TransportTest, public ::testing::WithParamInterface<SplitCase> {};
 
 TEST_P(TransportSplitTest, ResponsesAreCutIntoWholePdus)
 {
-    // A definite-length PDU, an indefinite-length one and one above 49152 octets.
+    // A definite-length PDU, an indefinite-length one and one with a long-form length
+    // (above 49152 octets where the writes are large enough to keep that fast).
     const QByteArray a = TargetPdus::searchResponse({.resultCount = 3});
     const QByteArray b = QByteArray::fromHex("b7800201050000");
-    const QByteArray c = TargetPdus::largePresentResponse(70000);
+    const QByteArray c = TargetPdus::largePresentResponse(GetParam().lastOctets);
     const QByteArray all = a + b + c;
     connectAndWait();
     if (GetParam().chunk == 0)
@@ -124,8 +127,10 @@ TEST_P(TransportSplitTest, ResponsesAreCutIntoWholePdus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, TransportSplitTest,
-                         ::testing::Values(SplitCase{"joined", 0}, SplitCase{"octets", 1},
-                                           SplitCase{"small", 7}, SplitCase{"large", 4096}),
+                         ::testing::Values(SplitCase{"joined", 0, 70000},
+                                           SplitCase{"octets", 1, 300},
+                                           SplitCase{"small", 7, 3000},
+                                           SplitCase{"large", 4096, 70000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, AHalfPduWaitsForItsRest)
@@ -191,8 +196,8 @@ TEST_F(TransportTest, CloseAfterSendClosesOnceDrained)
     socket->SendBuffer(closePdu(0));
     ASSERT_TRUE(waitClosed());
     EXPECT_EQ(events.closed, (QList<QPair<int, int>>{{0, 0}}));
-    EXPECT_TRUE(target->waitForScript(5000));
-    EXPECT_TRUE(FakeTarget::waitUntil([&] { return !target->hasOpenConnection(); }, 5000));
+    EXPECT_TRUE(target->waitForScript(tarnictest::kEventWaitMs));
+    EXPECT_TRUE(FakeTarget::waitUntil([&] { return !target->hasOpenConnection(); }, tarnictest::kEventWaitMs));
 }
 
 TEST_F(TransportTest, OwnCloseReportsNothing)
@@ -233,7 +238,7 @@ TEST_F(TransportTest, ConnectionFailuresAreReported)
         unused = probe.serverPort();
     }
     ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), unused, true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, 5000));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
     EXPECT_EQ(events.connected, QList<int>{CVelmorSocket::WsaConnectionRefused});
     EXPECT_TRUE(events.closed.isEmpty());
 
@@ -266,7 +271,7 @@ TEST_F(TransportTest, HighPortsWork)
     QObject::connect(&high, &QTcpServer::newConnection, [&] { accepted = true; });
     ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"),
                                 CVelmorSocket::portFromProperty(qint16(port)), true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, 5000));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
     EXPECT_EQ(events.connected, QList<int>{0});
 }
 

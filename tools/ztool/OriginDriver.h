@@ -27,6 +27,7 @@ public:
         QString name;
         QVariantList args;
         QList<QByteArray> records;   // OnPresentResponse, OnSegmentArrive, OnESResponse
+        QStringList syntaxes;        // the record syntax OID of each record
         QStringList terms;           // OnScanResponse: Term(0) ... Term(n - 1)
 
         int intArg(int i) const { return args.value(i).toInt(); }
@@ -50,6 +51,11 @@ public:
         m_accessPassword = password;
     }
 
+    // While a wait runs, events it does not wait for (nor OnClosed) are dropped instead
+    // of recorded: a tool that only ever waits keeps no backlog, however much a target
+    // sends. Off by default: tests look at every event.
+    void setKeepOnlyAwaited(bool only) { m_keepOnlyAwaited = only; }
+
     const QList<Event>& events() const { return m_events; }
     void clearEvents() { m_events.clear(); }
 
@@ -65,15 +71,15 @@ public:
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(m_timeoutMs);
-        while (true) {
-            if (std::optional<Event> event = take(wanted))
-                return event;
-            if (!timer.isActive())
-                return std::nullopt;
+        m_awaited = wanted;
+        std::optional<Event> event;
+        while (!(event = take(wanted)) && timer.isActive()) {
             m_wake = &loop;
             loop.exec();
             m_wake = nullptr;
         }
+        m_awaited.clear();
+        return event;
     }
 
     // The usual opening: Connect and wait for OnConnected, then Init and wait for
@@ -102,27 +108,33 @@ private:
         return std::nullopt;
     }
 
-    Event& record(const char* name, QVariantList args)
+    // The event's entry for its details, or nullptr when it is not kept.
+    Event* record(const char* name, QVariantList args)
     {
-        m_events.append({QString::fromLatin1(name), std::move(args), {}, {}});
+        const QString event = QString::fromLatin1(name);
+        if (m_keepOnlyAwaited && !m_awaited.isEmpty() && !m_awaited.contains(event)
+            && event != QLatin1String("OnClosed"))
+            return nullptr;
+        m_events.append({event, std::move(args), {}, {}, {}});
         if (m_wake)
             m_wake->quit();
-        return m_events.last();
+        return &m_events.last();
     }
 
     // The current-record list, read inside the handler: a segment's records are gone
     // once it returns, and the next response replaces any list.
-    QList<QByteArray> readRecords()
+    void readRecords(Event* event)
     {
-        QList<QByteArray> records;
+        if (!event)
+            return;
         try {
             do {
-                records.append(m_control.RecordBytes());
+                event->records.append(m_control.RecordBytes());
+                event->syntaxes.append(m_control.RecordSyntax());
             } while (m_control.PrepareNextRecord());
         } catch (const TarnicError&) {
             // no (further) current record
         }
-        return records;
     }
 
     void connectSignals()
@@ -148,22 +160,17 @@ private:
         QObject::connect(c, &Tarnic::OnPresentResponse, c,
                          [this](const QString& ref, int returned, int status, int code,
                                 const QString& text) {
-                             QList<QByteArray> records = readRecords();
-                             record("OnPresentResponse", {ref, returned, status, code, text}).records =
-                                 std::move(records);
+                             readRecords(record("OnPresentResponse", {ref, returned, status, code, text}));
                          });
         QObject::connect(c, &Tarnic::OnSegmentArrive, c,
                          [this](int returned, int code, const QString& text) {
-                             QList<QByteArray> records = readRecords();
-                             record("OnSegmentArrive", {returned, code, text}).records = std::move(records);
+                             readRecords(record("OnSegmentArrive", {returned, code, text}));
                          });
         QObject::connect(c, &Tarnic::OnESResponse, c,
                          [this](int esStatus, const QString& esError, int updateStatus,
                                 const QString& updateError, int code, const QString& text) {
-                             QList<QByteArray> records = readRecords();
-                             record("OnESResponse",
-                                    {esStatus, esError, updateStatus, updateError, code, text})
-                                 .records = std::move(records);
+                             readRecords(record("OnESResponse", {esStatus, esError, updateStatus,
+                                                                 updateError, code, text}));
                          });
         QObject::connect(c, &Tarnic::OnDeleteResponse, c,
                          [this](bool deleted, int code, const QString& text) {
@@ -192,7 +199,8 @@ private:
                                      break;
                                  }
                              }
-                             record("OnScanResponse", {status, entries, code, text}).terms = terms;
+                             if (Event* e = record("OnScanResponse", {status, entries, code, text}))
+                                 e->terms = terms;
                          });
         QObject::connect(c, &Tarnic::OnClosed, c, [this](int code, int reason) {
             record("OnClosed", {code, reason});
@@ -204,5 +212,7 @@ private:
     QString m_accessUser;
     QString m_accessPassword;
     QList<Event> m_events;
+    QStringList m_awaited;         // the events the running wait is for
+    bool m_keepOnlyAwaited = false;
     QEventLoop* m_wake = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #ifdef ZTOOL_WITH_RECORD
 #include "record/MarcLines.h"
+#include "record/RecordCharsetChoice.h"
 #endif
 
 namespace {
@@ -56,6 +57,8 @@ QString unhex(const QString& text)
 Ztool::Ztool(Tarnic& control, QTextStream& out, int timeoutMs)
     : m_control(control), m_driver(control, timeoutMs), m_out(out)
 {
+    // ztool only ever waits for the answer it needs: nothing else piles up.
+    m_driver.setKeepOnlyAwaited(true);
 }
 
 void Ztool::addSecret(const QString& secret)
@@ -205,6 +208,7 @@ void Ztool::startHelperSearches(const QString& databases, const QString& query, 
         c.setProxyPassword(m_control.ProxyPassword());
         c.setPreferredMessageSize(m_control.PreferredMessageSize());
         helper.driver = std::make_unique<OriginDriver>(c, 10000);
+        helper.driver->setKeepOnlyAwaited(true);
         m_helpers.push_back(std::move(helper));
     }
     std::vector<Session*> opening;
@@ -283,6 +287,7 @@ void Ztool::fetchRanges(std::vector<RangeFetch>& fetches, bool full)
                 continue;
             }
             fetch.records += event->records;
+            fetch.syntaxes += event->syntaxes;
             fetch.next += int(event->records.size());
             if (fetch.next < fetch.end && requestNext(fetch, full))
                 pending = true;
@@ -314,14 +319,17 @@ void Ztool::present(const QStringList& args)
     fetchRanges(fetches, full);
 
     QList<QByteArray> records;
+    QStringList syntaxes;
     for (RangeFetch& fetch : fetches) {
         records += fetch.records;
+        syntaxes += fetch.syntaxes;
         if (fetch.next < fetch.planned && !fetch.failure.isEmpty() && fetch.control != &m_control) {
             // What a helper could not finish, the main association fetches.
             std::vector<RangeFetch> rest{RangeFetch(&m_control, &m_driver, fetch.next, fetch.planned)};
             fetchRanges(rest, full);
             fetch = std::move(rest.front());
             records += fetch.records;
+            syntaxes += fetch.syntaxes;
         }
         if (!fetch.failure.isEmpty())
             return error(fetch.failure);
@@ -329,33 +337,49 @@ void Ztool::present(const QStringList& args)
             break;   // the set ends here: later shares cannot follow on
     }
     print(QStringLiteral("records %1").arg(records.size()));
-    printRecords(records);
+    printRecords(records, syntaxes);
 }
 
-QString Ztool::recordCharset(const QByteArray& record) const
+QString Ztool::sessionCharset() const
+{
+    try {
+        switch (m_control.UsingUnicode()) {
+        case Tarnic::CharsetUtf8: return QStringLiteral("utf-8");
+        case Tarnic::CharsetUcs2: return QStringLiteral("ucs-2");
+        default: return QString();
+        }
+    } catch (const TarnicError&) {
+        return QString();   // no Init answer yet: no session character set
+    }
+}
+
+#ifdef ZTOOL_WITH_RECORD
+QString Ztool::recordCharset(const QByteArray& record, const QString& syntax) const
 {
     if (!m_recordCharset.isEmpty())
         return m_recordCharset;
-    // MARC 21 says by leader/09 whether a record is Unicode ('a') or MARC-8 (blank);
-    // the record reader decodes both from "utf-8".
-    const char coding = record.size() > 9 ? record.at(9) : ' ';
-    if (coding == 'a' || coding == ' ')
-        return QStringLiteral("utf-8");
-    return QStringLiteral("GBK");
+    return RecordCharsetChoice::choose(sessionCharset(), syntax, RecordCharsetChoice::kHostDefault,
+                                       record.size() > 9 ? record.at(9) : ' ');
 }
+#endif
 
-void Ztool::printRecords(const QList<QByteArray>& records)
+void Ztool::printRecords(const QList<QByteArray>& records, const QStringList& syntaxes)
 {
-    for (const QByteArray& record : records) {
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QByteArray& record = records.at(i);
 #ifdef ZTOOL_WITH_RECORD
+        const QString syntax = syntaxes.value(i);
+        const QString format = RecordCharsetChoice::isUnimarcFamily(syntax)
+                                   ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
         bool ok = true;
-        QString lines = marcLines(record, recordCharset(record), &ok);
+        QString lines = marcLines(record, recordCharset(record, syntax), &ok, format);
         if (lines.endsWith(u'\n'))
             lines.chop(1);
         print(lines);
         if (!ok)
             error(QStringLiteral("record not read whole"));
 #else
+        Q_UNUSED(syntaxes);
         print(QStringLiteral("record %1 octets").arg(record.size()));
         print(QString());
 #endif

@@ -19,7 +19,8 @@ public:
 
     // Keeps a secret (an Init or proxy password) out of everything printed.
     void addSecret(const QString& secret);
-    // The character set records are read in; empty: chosen per record and session.
+    // The character set records are read in; empty: chosen per record as the program
+    // chooses (the session's character set, the record syntax, leader/09).
     void setRecordCharset(const QString& charset) { m_recordCharset = charset; }
     // Large presents are fetched over this many associations at once (1: only the
     // main one). Each extra association is opened and searched like the main one.
@@ -61,6 +62,7 @@ private:
         int end;           // one behind the last record to fetch
         int planned;       // end as planned, before the target ran out of records
         QList<QByteArray> records;
+        QStringList syntaxes;   // the syntax OID of each record
         bool waiting = false;
         QString failure;
     };
@@ -73,8 +75,11 @@ private:
     std::optional<OriginDriver::Event> await(const char* name, const char* command);
     // The same, but only the named event itself comes back.
     std::optional<OriginDriver::Event> awaitAnswer(const char* name, const char* command);
-    void printRecords(const QList<QByteArray>& records);
-    QString recordCharset(const QByteArray& record) const;
+    void printRecords(const QList<QByteArray>& records, const QStringList& syntaxes);
+    // The set the record is read in: --charset, or as the program decides.
+    QString recordCharset(const QByteArray& record, const QString& syntax) const;
+    // The session's character set as the record reader's rule names it; empty for none.
+    QString sessionCharset() const;
     void print(const QString& line);
     void error(const QString& text);
 

@@ -15,6 +15,10 @@
 //   resource                           "report STATUS CURRENT TOTAL TEXT"
 //   close
 //
+// Records are read in the character set the program would choose (the session's
+// Unicode set, else the host code page GBK for UNIMARC/CNMARC, else leader/09 for
+// MARC 21); --charset names one set for all records instead.
+//
 // With --sessions N, a present is shared out over N associations that ztool opens and
 // searches like the main one (the target then works on N parts of the range at once).
 //

@@ -613,6 +613,27 @@ qint32 berGetInteger(const BerNode* node)
     return qint32(value);
 }
 
+qint64 berGetInteger64(const BerNode* node)
+{
+    if (!node || node->constructed || node->count < 1)
+        return 0;
+    const uchar* p = octets(node->data);
+    const bool negative = p[0] & 0x80;
+    // Octets that only repeat the sign carry no value.
+    qsizetype first = 0;
+    while (node->count - first > 8 && p[first] == (negative ? 0xFF : 0x00))
+        ++first;
+    // What is left must fit 64 bits with the sign where it was.
+    const bool fits = node->count - first < 8
+                      || (node->count - first == 8 && bool(p[first] & 0x80) == negative);
+    if (!fits)
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    quint64 value = negative ? ~quint64(0) : 0u;
+    for (qsizetype i = first; i < node->count; ++i)
+        value = (value << 8) | p[i];
+    return qint64(value);
+}
+
 QByteArray berGetString(const BerNode* node)
 {
     if (!node || node->constructed)

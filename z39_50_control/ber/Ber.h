@@ -185,6 +185,9 @@ TARNIC_EXPORT bool berPduLength(const char* buffer, qsizetype available, qsizety
 // ---- readers; a missing node reads as 0, null or empty ----
 // Signed, big-endian; contents longer than four octets or empty read as 0.
 TARNIC_EXPORT qint32 berGetInteger(const BerNode* node);
+// The same for counts that may not fit 32 bits; contents beyond 64 bits give the
+// largest (or smallest) value instead of a wrong one.
+TARNIC_EXPORT qint64 berGetInteger64(const BerNode* node);
 // A copy of a primitive node's contents (null for a missing or constructed node).
 TARNIC_EXPORT QByteArray berGetString(const BerNode* node);
 // Copies at most capacity - 1 contents octets and a zero octet; result: contents length + 1

@@ -37,6 +37,7 @@ constexpr char kSocksVersion = 0x05;
 constexpr char kAuthVersion = 0x01;
 constexpr uchar kMethodNone = 0x00;
 constexpr uchar kMethodUserPassword = 0x02;
+constexpr uchar kMethodNoneAcceptable = 0xFF;
 constexpr uchar kAddressIPv4 = 0x01;
 constexpr uchar kAddressName = 0x03;
 constexpr uchar kAddressIPv6 = 0x04;
@@ -116,9 +117,11 @@ quint16 CVelmorSocket::portFromProperty(int value)
     return 0;
 }
 
-QByteArray CVelmorSocket::socksGreeting()
+QByteArray CVelmorSocket::socksGreeting(bool offerUserPassword)
 {
-    return QByteArray::fromHex("05020002");
+    // A method offered without the means to carry it out would let the proxy choose
+    // it, and the exchange could go no further.
+    return QByteArray::fromHex(offerUserPassword ? "05020002" : "050100");
 }
 
 QByteArray CVelmorSocket::socksConnectRequest(const QString& host, quint16 port)
@@ -251,7 +254,8 @@ void CVelmorSocket::onConnected()
             return;
     }
     m_socksState = SocksGreetingSent;
-    writeRaw(socksGreeting());
+    m_offeredUserPassword = !m_authRequest.isEmpty();
+    writeRaw(socksGreeting(m_offeredUserPassword));
 }
 
 void CVelmorSocket::becomeReady()
@@ -417,9 +421,7 @@ void CVelmorSocket::failReceive(const QString& detail)
     if (!alive || m_closing)
         return;
     // The stream cannot be resynchronised: end the connection as a dropped one.
-    m_closing = true;
-    m_queue.clear();
-    releaseSocket();
+    Close();
     emit closed(0, 2);
 }
 
@@ -437,13 +439,21 @@ void CVelmorSocket::onProxyReply()
         consumeReceived(2);
         if (method == kMethodNone) {
             sendProxyConnect();
-        } else if (method == kMethodUserPassword && !m_authRequest.isEmpty()) {
+        } else if (method == kMethodUserPassword && m_offeredUserPassword
+                   && !m_authRequest.isEmpty()) {
             m_socksState = SocksAuthSent;
             writeRaw(m_authRequest);
             wipe(m_authRequest);   // the socket holds its own copy until it is sent
+        } else if (method == kMethodUserPassword) {
+            proxyFailed(SocksAuthenticationFailed,
+                        QStringLiteral("the proxy demands a user name and password, and none is set"));
+        } else if (method == kMethodNoneAcceptable) {
+            proxyFailed(SocksNoAcceptableMethod,
+                        QStringLiteral("the proxy accepts none of the authentication methods offered"));
         } else {
-            proxyFailed(method == kMethodUserPassword ? SocksAuthenticationFailed
-                                                      : SocksNoAcceptableMethod);
+            proxyFailed(SocksNoAcceptableMethod,
+                        QStringLiteral("the proxy chose authentication method %1, which was not offered")
+                            .arg(int(method)));
         }
         return;
     }
@@ -455,14 +465,16 @@ void CVelmorSocket::onProxyReply()
         if (status == 0)
             sendProxyConnect();
         else
-            proxyFailed(SocksAuthenticationFailed);
+            proxyFailed(SocksAuthenticationFailed,
+                        QStringLiteral("the proxy refused the user name and password"));
         return;
     }
     case SocksConnectSent: {
         if (available < 4)
             return;
         if (reply[1] != 0) {
-            proxyFailed(reply[1]);
+            proxyFailed(reply[1], QStringLiteral("the proxy could not reach the target (reply %1)")
+                                      .arg(int(reply[1])));
             return;
         }
         qsizetype size = 0;
@@ -475,7 +487,8 @@ void CVelmorSocket::onProxyReply()
             size = 4 + 1 + reply[4] + 2;
             break;
         default:
-            proxyFailed(SocksAddressTypeUnsupported);
+            proxyFailed(SocksAddressTypeUnsupported,
+                        QStringLiteral("the proxy's reply has an unknown address type %1").arg(int(reply[3])));
             return;
         }
         if (available < size)
@@ -506,12 +519,22 @@ void CVelmorSocket::sendProxyConnect()
     writeRaw(socksConnectRequest(m_targetHost, m_targetPort));
 }
 
-void CVelmorSocket::proxyFailed(int code)
+void CVelmorSocket::proxyFailed(int code, const QString& detail)
 {
     // The state stays where it was; what the proxy sends from now on is ignored.
     m_failed = true;
     m_received.clear();
     m_receivedStart = 0;
-    if (m_reportConnect)
+    QPointer<CVelmorSocket> alive(this);
+    emit transportError(ProxyErrorMessage, detail);
+    if (!alive || m_closing)
+        return;
+    if (m_reportConnect) {
         emit connected(code);
+        return;
+    }
+    // A silent connection carries a request the host waits for: it must learn at once
+    // that the link will never come up, as from a dropped connection.
+    Close();
+    emit closed(0, 2);
 }

@@ -53,12 +53,12 @@ public:
     };
     // SOCKS outcomes reported by connected() besides the proxy's own reply codes 1 to 8.
     enum SocksError {
-        SocksNoAcceptableMethod = 11,   // the proxy accepts neither method offered
+        SocksNoAcceptableMethod = 11,   // the proxy accepts no method offered, or chose another
         SocksAuthenticationFailed = 12, // username/password needed but not set, or refused
         SocksAddressTypeUnsupported = 8 // the reply's bound address has an unknown type
     };
     // Entries of the control's string table that transportError() names.
-    enum MessageId { SendErrorMessage = 201, ReceiveErrorMessage = 203 };
+    enum MessageId { SendErrorMessage = 201, ReceiveErrorMessage = 203, ProxyErrorMessage = 206 };
     // SOCKS exchange states.
     enum SocksState { SocksNone = 0, SocksGreetingSent = 1, SocksAuthSent = 2, SocksConnectSent = 3 };
 
@@ -104,7 +104,8 @@ public:
     static quint16 portFromProperty(int value);
 
     // The requests of the SOCKS exchange, built as sent (also for tests).
-    static QByteArray socksGreeting();
+    // The greeting offers username/password only when it can be carried out.
+    static QByteArray socksGreeting(bool offerUserPassword);
     static QByteArray socksConnectRequest(const QString& host, quint16 port);
     // Empty when a text is empty or longer than 255 octets.
     static QByteArray socksAuthRequest(const QString& userName, const QString& password);
@@ -121,8 +122,9 @@ signals:
     void pduReceived(const QByteArray& pdu);
     // The send queue has drained.
     void sent();
-    // A send or receive error: stringId is the control's string-table entry (201 send
-    // error, 203 receive error) and detail says what happened, for the message sink.
+    // A send, receive or proxy error: stringId is the control's string-table entry (201
+    // send error, 203 receive error, 206 proxy error) and detail says what happened, for
+    // the message sink.
     void transportError(int stringId, const QString& detail);
 
 private:
@@ -135,7 +137,9 @@ private:
     void onErrorOccurred(QAbstractSocket::SocketError error);
     void onProxyReply();
     void consumeReceived(qsizetype octets);
-    void proxyFailed(int code);
+    // The exchange failed: a message saying why, then connected(code), or for a silent
+    // connection the end of it (closed(0, 2)).
+    void proxyFailed(int code, const QString& detail);
     void sendProxyConnect();
     void becomeReady();
     void flushQueue();
@@ -156,6 +160,7 @@ private:
     quint16 m_proxyPort = 0;
     QByteArray m_authRequest;
     SocksState m_socksState = SocksNone;
+    bool m_offeredUserPassword = false;   // the greeting offered method 02
     bool m_reportConnect = false;
     bool m_ready = false;
     bool m_closeAfterSend = false;

@@ -19,7 +19,7 @@ inline bool pyftpdlibAvailable()
 {
     QProcess probe;
     probe.start(QString::fromLatin1(kPython), {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
-    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
            && probe.exitCode() == 0;
 }
 
@@ -68,10 +68,11 @@ public:
             args << QString::number(bytesPerSecond);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(QString::fromLatin1(kPython), args);
-        if (!m_process.waitForStarted(5000))
+        // Generous limits: a loaded machine may take seconds to start Python.
+        if (!m_process.waitForStarted(60000))
             return false;
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(5000))
+            if (!m_process.waitForReadyRead(60000))
                 return false;
         }
         return m_process.readLine().trimmed() == "ready";

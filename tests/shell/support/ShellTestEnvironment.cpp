@@ -3,6 +3,7 @@
 #include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
+#include "shell/ShellWindows.h"
 #include "shell/StartUp.h"
 
 #include "platform/net/SingleInstance.h"
@@ -38,6 +39,8 @@ void ShellTestEnvironment::setUp()
     platform::setSettings(m_settings.get());
     platform::setMessageSink(&m_messages);
     resetShellState();
+    registerWindows(m_windows);
+    shellState().windows.factory = &m_windows;
     setUiLanguage(2052);
     registerShellStrings();
 }
@@ -56,6 +59,7 @@ StartUpEnvironment ShellTestEnvironment::startUpEnvironment() const
     StartUpEnvironment env;
     env.settings = m_settings.get();
     env.messages = const_cast<platform::ScriptedMessageSink*>(&m_messages);
+    env.windows = &m_windows;
     env.programFolder = programFolder();
     env.userDataFolder = userDataFolder();
     env.instanceName = QStringLiteral("quillcat-test-")

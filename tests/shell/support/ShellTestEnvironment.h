@@ -1,11 +1,13 @@
 #pragma once
 // A throw-away world for shell tests: a temporary folder with a program folder
 // and a user data folder, a settings store of its own, a scripted message sink,
-// and a fresh shell state. Everything is put back when it goes.
+// a fresh shell state and a window factory with the shell's stand-ins installed
+// as the program's. Everything is put back when it goes.
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "shell/StartUpEnvironment.h"
+#include "shell/WindowFactory.h"
 
 #include <QTemporaryDir>
 
@@ -27,6 +29,8 @@ public:
     QString userDataFolder() const { return root() + QStringLiteral("data/"); }
     platform::SettingsStore& settings() { return *m_settings; }
     platform::ScriptedMessageSink& messages() { return m_messages; }
+    // Tests register windows of their own here.
+    WindowFactory& windows() { return m_windows; }
 
     // The environment for StartUp/MainWindowLoad, with a private instance name.
     StartUpEnvironment startUpEnvironment() const;
@@ -44,6 +48,7 @@ private:
     QString m_root;
     std::unique_ptr<platform::SettingsStore> m_settings;
     platform::ScriptedMessageSink m_messages;
+    WindowFactory m_windows;
 };
 
 // Asks the copy listening under name to close from another thread while this

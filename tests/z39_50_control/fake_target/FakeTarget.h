@@ -13,7 +13,7 @@
 //           .reply(TargetPdus::close(0));
 //     control.setServer("127.0.0.1"); control.setPort(target.port()); control.Connect();
 //     ... drive the control, and let the event loop run:
-//     ASSERT_TRUE(target.waitForScript(5000)) << target.failures().join("\n").toStdString();
+//     ASSERT_TRUE(target.waitForScript(tarnictest::kEventWaitMs)) << target.failures().join("\n").toStdString();
 //     target.receivedPdus()[0]                // the InitRequest exactly as sent
 //
 // The steps run in order, each as soon as it can: an expect step waits for the next

@@ -204,6 +204,29 @@ QByteArray largePresentResponse(qsizetype recordOctets)
     return presentResponse(response);
 }
 
+QByteArray isoRecord(char leader09, const QByteArray& tag, const QByteArray& text)
+{
+    const QByteArray field = QByteArray("10\x1f" "a") + text + '\x1e';
+    const int base = 24 + 12 + 1;
+    const int length = base + int(field.size()) + 1;
+    QByteArray record = QByteArray::number(length).rightJustified(5, '0') + "nam ";
+    record += QByteArray(1, leader09) + "22" + QByteArray::number(base).rightJustified(5, '0')
+              + "   4500";
+    record += tag.left(3) + QByteArray::number(field.size()).rightJustified(4, '0') + "00000"
+              + '\x1e' + field + '\x1d';
+    return record;
+}
+
+QByteArray charsetItem(const QByteArray& encodingLevelOid)
+{
+    QByteArray level = oid(encodingLevelOid);
+    level[0] = char(0x82);   // [2] IMPLICIT OBJECT IDENTIFIER
+    // originProposal/targetResponse [2] { selectedCharSets [1] { iso10646 [2] { level } } }
+    return externalItem("1.2.840.10003.15.3",
+                        {constructed(2, BerContext,
+                                     {constructed(1, BerContext, {constructed(2, BerContext, {level})})})});
+}
+
 QByteArray externalItem(const QByteArray& oidText, const QList<QByteArray>& singleAsn1Children)
 {
     return constructed(BerTagSequence, BerUniversal,

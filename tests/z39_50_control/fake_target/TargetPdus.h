@@ -18,7 +18,7 @@
 namespace TargetPdus {
 
 inline constexpr const char* kUsmarcOid = "1.2.840.10003.5.10";
-inline constexpr const char* kCnmarcOid = "1.2.840.10003.5.11";
+inline constexpr const char* kCnmarcOid = "1.2.840.10003.5.1";
 inline constexpr const char* kSutrsOid = "1.2.840.10003.5.101";
 inline constexpr const char* kBib1DiagnosticsOid = "1.2.840.10003.4.1";
 
@@ -98,7 +98,14 @@ QByteArray close(int closeReason, const QByteArray& diagnosticInformation = {},
 // the receive buffer of older origins when recordOctets is above 49152.
 QByteArray largePresentResponse(qsizetype recordOctets);
 
+// An ISO 2709 record of one data field: leader/09 as given, then `tag` with the
+// indicators "10" and the subfield $a holding `text` as it stands (any encoding).
+QByteArray isoRecord(char leader09, const QByteArray& tag, const QByteArray& text);
+
 // ---- otherInformation items ----
+// The character-set negotiation answer of an Init: ISO 10646 at the encoding level
+// given (1.0.10646.1.0.8 UTF-8, 1.0.10646.1.0.2 UCS-2).
+QByteArray charsetItem(const QByteArray& encodingLevelOid);
 // SEQUENCE { externallyDefinedInfo [4] { OID, single-ASN1-type [0] { children } } }
 QByteArray externalItem(const QByteArray& oid, const QList<QByteArray>& singleAsn1Children);
 // SEQUENCE { binaryInfo [3] bytes } (the library code).

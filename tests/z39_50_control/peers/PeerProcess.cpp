@@ -1,5 +1,7 @@
 #include "tests/z39_50_control/peers/PeerProcess.h"
 
+#include "tests/z39_50_control/EventWait.h"
+
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -79,7 +81,7 @@ bool PeerProcess::launch(const QString& program,
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("console.log")));
         m_process->start(program, arguments(m_port));
-        if (!m_process->waitForStarted(5000))
+        if (!m_process->waitForStarted(tarnictest::kEventWaitMs))
             return fail(program + QStringLiteral(" did not start: ") + m_process->errorString());
         if (waitListening(5000))
             return true;

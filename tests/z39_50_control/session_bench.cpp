@@ -3,7 +3,7 @@
 // all 1,000 as full records and print them as MARC lines, close. The same session is
 // run by ztool and by yaz-client, alternately, and the wall times are compared.
 //
-//   session_bench [ROUNDS]        prints one line per client: median and best in ms
+//   tarnic_session_bench [ROUNDS]   prints one line per client: median and best in ms
 
 #include "tests/z39_50_control/peers/MarcFixture.h"
 #include "tests/z39_50_control/peers/ZebraServer.h"

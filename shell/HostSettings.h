@@ -1,0 +1,22 @@
+#pragma once
+// Reading the per-host section Hosts\<host name> of the settings, which the
+// hosts dialog writes and several windows read. Values are trusted as text
+// only: a flag that is neither a truth word nor a number reads as false.
+
+#include <QString>
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace shell {
+
+// "Hosts\" followed by the host name, under QuillcatClient.
+QString hostSection(const QString& hostName);
+// A flag of the host ("True"/"False" in any letter case, or a number).
+bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName,
+                  const QString& name);
+QString readHostValue(const platform::SettingsStore& settings, const QString& hostName,
+                      const QString& name);
+
+} // namespace shell
