@@ -1,6 +1,7 @@
-# The two entry points of the project on a Debian 12 machine.
+# Aliases of the two entry points, for machines that have make; ./run.sh and
+# ./test.sh need nothing but bash and apt.
 .PHONY: run test
 run:
-	@scripts/run.sh
+	@./run.sh
 test:
-	@scripts/test.sh
+	@./test.sh

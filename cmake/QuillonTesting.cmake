@@ -54,9 +54,14 @@ function(quillon_add_fuzzer name)
 endfunction()
 
 # quillon_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the tests.
+# The sanitizer tree measures nothing: there the target exists (for the settings
+# made on it) but is left out of the build.
 function(quillon_add_benchmark name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
+  if(QUILLON_SANITIZE)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()

@@ -1,8 +1,10 @@
 #pragma once
 // Code-page conversion in the manner of MultiByteToWideChar/WideCharToMultiByte,
 // over glibc iconv (UTF-8 and UTF-16 are converted directly). Text is QString
-// (UTF-16); bytes are QByteArray. This file needs QtCore and libc only: it is
-// also compiled into libTarnic.
+// (UTF-16); bytes are QByteArray. It needs QtCore and libc only and is a shared
+// library of its own (libplatform_codepage.so) that libTarnic and the rest of the
+// platform link, so that the program has one ANSI code page and one set of
+// converters.
 //
 // Failures: decoding bytes that are not valid in the code page returns false;
 // out then holds the whole text with U+FFFD in place of each invalid byte (or

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -25,10 +26,117 @@ namespace platform {
 namespace {
 
 // Registry names compare without letter case; the folded form is the index key.
-QString foldName(const QString& name)
+// Names are nearly always ASCII, folded here without a temporary string; any
+// other text takes Qt's case folding.
+void appendFolded(QString* out, QStringView text)
 {
-    return name.toCaseFolded();
+    const qsizetype start = out->size();
+    out->resize(start + text.size());
+    QChar* to = out->data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            out->resize(start);
+            out->append(text.toString().toCaseFolded());
+            return;
+        }
+        to[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
 }
+
+QString foldName(QStringView name)
+{
+    QString folded;
+    appendFolded(&folded, name);
+    return folded;
+}
+
+// Appends the folded parts of path (empty parts skipped), each after a "\\"
+// unless out is empty: the keys of the path index.
+void appendFoldedPath(QString* out, QStringView path)
+{
+    qsizetype from = 0;
+    while (from <= path.size()) {
+        qsizetype to = path.indexOf(QLatin1Char('\\'), from);
+        if (to < 0)
+            to = path.size();
+        if (to > from) {
+            if (!out->isEmpty())
+                out->append(QLatin1Char('\\'));
+            appendFolded(out, path.mid(from, to - from));
+        }
+        from = to + 1;
+    }
+}
+
+// The folded form of a key path or a value name for one lookup, the same text as
+// appendFoldedPath and foldName give. Reads happen at every use of a setting, so
+// short ASCII text (nearly every name) is folded into a buffer on the stack and
+// a read allocates nothing; other text takes the general way.
+class LookupKey
+{
+public:
+    LookupKey(QStringView appKey, QStringView section)
+    {
+        bool ascii = appendAscii(appKey);
+        if (ascii && !section.isEmpty() && m_size > 0)
+            ascii = appendAscii(u"\\");
+        if (ascii && appendAscii(section) && hasNoEmptyPart()) {
+            m_text = QString::fromRawData(reinterpret_cast<const QChar*>(m_buffer), m_size);
+            return;
+        }
+        appendFoldedPath(&m_text, appKey);
+        appendFoldedPath(&m_text, section);
+    }
+    explicit LookupKey(QStringView name)
+    {
+        if (appendAscii(name))
+            m_text = QString::fromRawData(reinterpret_cast<const QChar*>(m_buffer), m_size);
+        else
+            m_text = foldName(name);
+    }
+    LookupKey(const LookupKey&) = delete;
+    LookupKey& operator=(const LookupKey&) = delete;
+
+    // Refers to the buffer: valid while this object lives.
+    const QString& text() const { return m_text; }
+
+private:
+    // Appends text folded; false when it is not ASCII or does not fit. The loops
+    // have no early exit so that the compiler can vectorise them.
+    bool appendAscii(QStringView text)
+    {
+        if (m_size + text.size() > kCapacity)
+            return false;
+        const char16_t* from = text.utf16();
+        char16_t* to = m_buffer + m_size;
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = from[i];
+            seen |= c;
+            to[i] = char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+        }
+        m_size += text.size();
+        return seen < 0x80;
+    }
+    // True when the path has no empty part to skip: no "\\" at either end, none doubled.
+    bool hasNoEmptyPart() const
+    {
+        if (m_size == 0)
+            return true;
+        if (m_buffer[0] == u'\\' || m_buffer[m_size - 1] == u'\\')
+            return false;
+        bool doubled = false;
+        for (qsizetype i = 1; i < m_size; ++i)
+            doubled |= (m_buffer[i] == u'\\') & (m_buffer[i - 1] == u'\\');
+        return !doubled;
+    }
+
+    static constexpr qsizetype kCapacity = 256;
+    char16_t m_buffer[kCapacity];
+    qsizetype m_size = 0;
+    QString m_text;
+};
 
 // SQLite stores a null QString as NULL; names and data are never NULL.
 QString notNull(const QString& text)
@@ -36,10 +144,46 @@ QString notNull(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Another process's change shows at a read at most this much later; a change by
-// another store of this process (g_writeGeneration) shows at once.
+// Another process's change shows at a read at most kRecheckInterval later; a
+// change by another store of this process (g_writeGeneration) shows at once.
 constexpr std::chrono::milliseconds kRecheckInterval{20};
 std::atomic<quint64> g_writeGeneration{0};
+
+// The time reads compare against kRecheckInterval. The coarse clock costs a few
+// nanoseconds where the precise one costs tens, a large part of a read; it lags
+// by up to one tick, which the interval leaves room for.
+class RecheckClock
+{
+public:
+    using Nanoseconds = std::chrono::nanoseconds;
+
+    RecheckClock()
+    {
+        timespec resolution{};
+        const Nanoseconds tick = ::clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) == 0
+                                     ? Nanoseconds(qint64(resolution.tv_sec) * 1000000000 + resolution.tv_nsec)
+                                     : Nanoseconds(kRecheckInterval);
+        m_coarse = tick * 4 <= kRecheckInterval;
+        m_interval = m_coarse ? kRecheckInterval - tick : Nanoseconds(kRecheckInterval);
+    }
+    Nanoseconds now() const
+    {
+        timespec t{};
+        ::clock_gettime(m_coarse ? CLOCK_MONOTONIC_COARSE : CLOCK_MONOTONIC, &t);
+        return Nanoseconds(qint64(t.tv_sec) * 1000000000 + t.tv_nsec);
+    }
+    Nanoseconds interval() const { return m_interval; }
+
+private:
+    bool m_coarse = false;
+    Nanoseconds m_interval{kRecheckInterval};
+};
+
+const RecheckClock& recheckClock()
+{
+    static const RecheckClock clock;
+    return clock;
+}
 
 QStringList splitPath(const QString& path)
 {
@@ -82,6 +226,7 @@ public:
     {
         qint64 id = 0;
         QString name;
+        QString foldedPath;   // from the root: the key of the path index
         Node* parent = nullptr;
         std::vector<std::unique_ptr<Node>> children;   // creation order
         QHash<QString, Node*> childIndex;
@@ -90,11 +235,12 @@ public:
 
         Node* child(const QString& childName) const
         {
-            return childIndex.value(foldName(childName), nullptr);
+            return childIndex.value(LookupKey(childName).text(), nullptr);
         }
-        const Value* value(const QString& valueName) const
+        const Value* value(QStringView valueName) const
         {
-            const auto it = valueIndex.constFind(foldName(valueName));
+            const LookupKey key(valueName);
+            const auto it = valueIndex.constFind(key.text());
             return it == valueIndex.cend() ? nullptr : &values[size_t(*it)];
         }
         Node* addChild(qint64 childId, const QString& childName)
@@ -102,6 +248,8 @@ public:
             auto node = std::make_unique<Node>();
             node->id = childId;
             node->name = childName;
+            node->foldedPath = foldedPath;
+            appendFoldedPath(&node->foldedPath, childName);
             node->parent = this;
             Node* raw = node.get();
             children.push_back(std::move(node));
@@ -157,6 +305,17 @@ public:
     // Reloads the in-memory copy when another connection changed the file.
     void refresh(bool force = false);
     Node* find(const QStringList& parts) const;
+    // The key at appKey + section, found without splitting or copying either.
+    const Node* findKey(QStringView appKey, QStringView section) const;
+    // The value a read asks for: first by its spelling, then through the path index.
+    const Value* findValue(const QString& appKey, const QString& section, const QString& name) const;
+    // Called by every change that removes a key or a value or moves values.
+    void forgetSpellings() { valueBySpelling.clear(); }
+    // Every key added to or removed from the tree passes here, keeping the path
+    // index in step.
+    Node* addChild(Node* parent, qint64 id, const QString& name);
+    void removeChild(Node* node);
+    void unindex(const Node& node);
 
     // Each write runs as one immediate transaction. The in-memory copy follows
     // each statement; when a transaction fails it is reloaded from the file.
@@ -190,8 +349,33 @@ public:
     bool scrubLog = false;
     qint64 dataVersion = -1;
     quint64 seenGeneration = 0;
-    std::chrono::steady_clock::time_point lastCheck;
+    std::chrono::nanoseconds lastCheck{0};
     Node root;
+    QHash<QString, const Node*> keyByPath;   // folded full path -> key
+    // Values by the application key, section and name exactly as callers spelled
+    // them, filled as reads find them: reads repeat a few spellings, and one found
+    // here needs no folding. Only values that exist are kept; adding keys or values
+    // leaves the entries true, removing either or reloading forgets them all.
+    struct Spelling
+    {
+        QString appKey, section, name;
+        bool operator==(const Spelling& other) const
+        {
+            return name == other.name && section == other.section && appKey == other.appKey;
+        }
+        friend size_t qHash(const Spelling& s, size_t seed)
+        {
+            return qHashMulti(seed, s.appKey, s.section, s.name);
+        }
+    };
+    // A place, not a pointer: adding a value may move the others in memory but
+    // keeps their places.
+    struct Found
+    {
+        const Node* node;
+        qsizetype index;
+    };
+    mutable QHash<Spelling, Found> valueBySpelling;
     TextProtector protector;
     mutable std::recursive_mutex mutex;
     std::unique_ptr<QSqlQuery> versionQuery;
@@ -305,6 +489,8 @@ bool SettingsStore::Impl::loadTree()
 {
     root.children.clear();
     root.childIndex.clear();
+    keyByPath.clear();
+    forgetSpellings();
     QHash<qint64, Node*> byId;
     QSqlQuery keys(database());
     if (!select(&keys, QStringLiteral("SELECT id, parent, name FROM settings_key ORDER BY id"),
@@ -315,7 +501,7 @@ bool SettingsStore::Impl::loadTree()
         const qint64 id = keys.value(0).toLongLong();
         Node* parent = keys.value(1).isNull() ? &root : byId.value(keys.value(1).toLongLong());
         if (parent)
-            byId.insert(id, parent->addChild(id, keys.value(2).toString()));
+            byId.insert(id, addChild(parent, id, keys.value(2).toString()));
     }
     QSqlQuery values(database());
     if (!select(&values, QStringLiteral("SELECT id, key, name, data FROM settings_value ORDER BY id"),
@@ -337,9 +523,10 @@ void SettingsStore::Impl::refresh(bool force)
         return;
     // Asking the file costs more than a read from memory, so reads ask only now
     // and then, or at once when another store of this process has written.
-    const auto now = std::chrono::steady_clock::now();
+    const RecheckClock& clock = recheckClock();
+    const auto now = clock.now();
     const quint64 generation = g_writeGeneration.load(std::memory_order_acquire);
-    if (!force && generation == seenGeneration && now - lastCheck < kRecheckInterval)
+    if (!force && generation == seenGeneration && now - lastCheck < clock.interval())
         return;
     lastCheck = now;
     seenGeneration = generation;
@@ -360,6 +547,51 @@ SettingsStore::Impl::Node* SettingsStore::Impl::find(const QStringList& parts) c
             return nullptr;
     }
     return const_cast<Node*>(node);
+}
+
+const SettingsStore::Impl::Node* SettingsStore::Impl::findKey(QStringView appKey, QStringView section) const
+{
+    const LookupKey path(appKey, section);
+    return path.text().isEmpty() ? &root : keyByPath.value(path.text(), nullptr);
+}
+
+const SettingsStore::Impl::Value* SettingsStore::Impl::findValue(const QString& appKey, const QString& section,
+                                                                const QString& name) const
+{
+    constexpr qsizetype kMaxSpellings = 4096;   // callers may build spellings without end
+    Spelling spelling{appKey, section, name};
+    const auto it = valueBySpelling.constFind(spelling);
+    if (it != valueBySpelling.cend())
+        return &it->node->values[size_t(it->index)];
+    const Node* node = findKey(appKey, section);
+    const Value* value = node ? node->value(name) : nullptr;
+    if (value) {
+        if (valueBySpelling.size() >= kMaxSpellings)
+            valueBySpelling.clear();
+        valueBySpelling.insert(std::move(spelling), Found{node, qsizetype(value - node->values.data())});
+    }
+    return value;
+}
+
+SettingsStore::Impl::Node* SettingsStore::Impl::addChild(Node* parent, qint64 id, const QString& name)
+{
+    Node* node = parent->addChild(id, name);
+    keyByPath.insert(node->foldedPath, node);
+    return node;
+}
+
+void SettingsStore::Impl::unindex(const Node& node)
+{
+    keyByPath.remove(node.foldedPath);
+    forgetSpellings();
+    for (const auto& child : node.children)
+        unindex(*child);
+}
+
+void SettingsStore::Impl::removeChild(Node* node)
+{
+    unindex(*node);
+    node->parent->removeChild(node);
 }
 
 bool SettingsStore::Impl::begin()
@@ -436,7 +668,7 @@ SettingsStore::Impl::Node* SettingsStore::Impl::applyKeys(const PendingKey& pend
 {
     Node* node = pending.existing;
     for (qsizetype i = 0; i < pending.missing.size(); ++i)
-        node = node->addChild(pending.newIds[size_t(i)], pending.missing[i]);
+        node = addChild(node, pending.newIds[size_t(i)], pending.missing[i]);
     return node;
 }
 
@@ -485,6 +717,7 @@ bool SettingsStore::Impl::deleteValue(Node* node, const QString& name)
                    QStringLiteral("delete value")))
         return false;
     node->removeValue(name);
+    forgetSpellings();
     return true;
 }
 
@@ -555,8 +788,7 @@ QString SettingsStore::readSetting(const QString& appKey, const QString& section
 {
     std::lock_guard lock(d->mutex);
     d->refresh();
-    const Impl::Node* node = d->find(splitPath(appKey, section));
-    const Impl::Value* value = node ? node->value(name) : nullptr;
+    const Impl::Value* value = d->findValue(appKey, section, name);
     return value ? d->clearText(*value) : defaultValue;
 }
 
@@ -564,8 +796,7 @@ bool SettingsStore::hasSetting(const QString& appKey, const QString& section, co
 {
     std::lock_guard lock(d->mutex);
     d->refresh();
-    const Impl::Node* node = d->find(splitPath(appKey, section));
-    return node && node->value(name);
+    return d->findValue(appKey, section, name) != nullptr;
 }
 
 bool SettingsStore::writeSetting(const QString& appKey, const QString& section, const QString& name,
@@ -597,7 +828,7 @@ SettingPairs SettingsStore::readSection(const QString& appKey, const QString& se
     std::lock_guard lock(d->mutex);
     d->refresh();
     SettingPairs pairs;
-    const Impl::Node* node = d->find(splitPath(appKey, section));
+    const Impl::Node* node = d->findKey(appKey, section);
     if (!node)
         return pairs;
     pairs.reserve(qsizetype(node->values.size()));
@@ -641,8 +872,8 @@ bool SettingsStore::keyExists(const QString& keyPath) const
 {
     std::lock_guard lock(d->mutex);
     d->refresh();
-    const QStringList parts = splitPath(keyPath);
-    return !parts.isEmpty() && d->find(parts);
+    const Impl::Node* node = d->findKey(keyPath, {});
+    return node && node != &d->root;
 }
 
 QStringList SettingsStore::subkeys(const QString& keyPath) const
@@ -650,7 +881,7 @@ QStringList SettingsStore::subkeys(const QString& keyPath) const
     std::lock_guard lock(d->mutex);
     d->refresh();
     QStringList names;
-    const Impl::Node* node = d->find(splitPath(keyPath));
+    const Impl::Node* node = d->findKey(keyPath, {});
     if (node) {
         for (const auto& child : node->children)
             names.append(child->name);
@@ -679,7 +910,7 @@ bool SettingsStore::deleteKey(const QStringList& parts, bool withSubkeys)
         d->rollback();
         return false;
     }
-    node->parent->removeChild(node);
+    d->removeChild(node);
     return true;
 }
 
@@ -721,7 +952,7 @@ bool SettingsStore::importRegFile(const QString& file, QString* error)
             if (Impl::Node* node = d->find(parts)) {
                 ok = d->removeSubtree(node);
                 if (ok)
-                    node->parent->removeChild(node);
+                    d->removeChild(node);
             }
             break;
         case RegOperation::Kind::SetValue: {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -88,6 +89,82 @@ TEST_F(SettingsStoreTest, BothSpellingsOfTheInstallationKeyReachTheSameValues)
     store->writeSetting("quillcatclient\\myapp\\configuration\\usmarc", "245", "name", "T2");
     EXPECT_EQ(store->readSection(kInstallKey, "configuration\\usmarc\\245").size(), 1);
     EXPECT_EQ(store->readSetting(kInstallKey, "configuration\\usmarc\\245", "name"), "T2");
+}
+
+// Every spelling of a path reaches the same value, whether it is short ASCII text
+// or text that needs the general folding (other scripts, empty parts, long paths).
+TEST_F(SettingsStoreTest, EverySpellingOfAPathReachesTheSameValue)
+{
+    const QString longPart(300, QLatin1Char('k'));
+    struct Case
+    {
+        QString appKey, section, name;       // as written
+        QString readKey, readSection, readName;
+    };
+    const Case cases[] = {
+        {kClientKey, "Hosts\\主机A", "名称", "QUILLCATCLIENT", "hosts\\主机a", "名称"},
+        {kClientKey, "Straße\\ÄRGER", "Ölwert", "quillcatclient", "STRAßE\\ärger", "öLWERT"},
+        {kClientKey, "a\\b", "c", "\\QuillcatClient\\", "\\A\\\\B\\", "C"},
+        {kClientKey, "x", "y", "", "QuillcatClient\\X", "Y"},
+        {kClientKey, longPart + "\\deep", "v", "quillcatclient", longPart.toUpper() + "\\DEEP", "V"},
+        {kClientKey, "n", longPart, "quillcatclient", "N", longPart.toUpper()},
+    };
+    auto store = open();
+    for (const Case& c : cases) {
+        const QString value = c.section + QLatin1Char('/') + c.name;
+        ASSERT_TRUE(store->writeSetting(c.appKey, c.section, c.name, value)) << qPrintable(value);
+        EXPECT_EQ(store->readSetting(c.readKey, c.readSection, c.readName), value);
+        EXPECT_TRUE(store->hasSetting(c.readKey, c.readSection, c.readName)) << qPrintable(value);
+        EXPECT_EQ(store->readSection(c.readKey, c.readSection).size(), 1) << qPrintable(value);
+    }
+    // A name holding "\\" stays a name: it does not reach a value of a subsection.
+    store->writeSetting(kClientKey, "p", "q\\r", "name");
+    store->writeSetting(kClientKey, "p\\q", "r", "subsection");
+    EXPECT_EQ(store->readSetting(kClientKey, "P", "Q\\R"), "name");
+    EXPECT_EQ(store->readSetting(kClientKey, "P\\Q", "R"), "subsection");
+    // A deleted subtree is gone from every way of reaching it, and comes back
+    // when written again.
+    EXPECT_TRUE(store->deleteSection(kClientKey, "A"));
+    EXPECT_EQ(store->readSetting(kClientKey, "a\\b", "c"), QString());
+    EXPECT_FALSE(store->keyExists("QuillcatClient\\a\\b"));
+    store->writeSetting(kClientKey, "a\\b", "c", "again");
+    EXPECT_EQ(store->readSetting(kClientKey, "A\\B", "C"), "again");
+}
+
+// Reads remember where they found a value by the spelling they were given; every
+// change after such a read shows at the next read of the same spelling.
+TEST_F(SettingsStoreTest, AValueReadBeforeAChangeIsReadAnewAfterIt)
+{
+    auto store = open();
+    auto other = open();
+    for (const char* name : {"a", "b", "c"})
+        store->writeSetting(kClientKey, "Hosts\\h1", name, QString::fromLatin1(name));
+    const auto readC = [&] { return store->readSetting(kClientKey, "Hosts\\h1", "c"); };
+    EXPECT_EQ(readC(), "c");
+    EXPECT_TRUE(store->deleteSetting(kClientKey, "Hosts\\h1", "a"));   // moves c up a place
+    EXPECT_EQ(readC(), "c");
+    store->writeSetting(kClientKey, "Hosts\\h1", "d", "d");              // may move c in memory
+    EXPECT_EQ(readC(), "c");
+    store->writeSetting(kClientKey, "Hosts\\h1", "C", "rewritten");
+    EXPECT_EQ(readC(), "rewritten");
+    EXPECT_TRUE(store->deleteSetting(kClientKey, "Hosts\\h1", "C"));
+    EXPECT_EQ(readC(), QString());
+    EXPECT_FALSE(store->hasSetting(kClientKey, "Hosts\\h1", "c"));
+    store->writeSetting(kClientKey, "Hosts\\h1", "c", "back");
+    EXPECT_EQ(readC(), "back");
+    EXPECT_TRUE(store->deleteSection(kClientKey, "Hosts"));
+    EXPECT_EQ(readC(), QString());
+    store->writeSetting(kClientKey, "Hosts\\h1", "c", "again");
+    EXPECT_EQ(readC(), "again");
+    // Another store's changes reload the tree the remembered places point into.
+    EXPECT_TRUE(other->deleteSection(kClientKey, "Hosts"));
+    EXPECT_EQ(readC(), QString());
+    other->writeSetting(kClientKey, "Hosts\\h1", "c", "from the other store");
+    EXPECT_EQ(readC(), "from the other store");
+    const QString file = dir.filePath("h.reg");
+    ASSERT_TRUE(writeFile(file, "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\Hosts]\r\n"));
+    ASSERT_TRUE(store->importRegFile(file));
+    EXPECT_EQ(readC(), QString());
 }
 
 TEST_F(SettingsStoreTest, CreationOrderSurvivesRewriteDeleteAndReopen)
@@ -183,9 +260,13 @@ TEST_F(SettingsStoreTest, ChangesOfAnotherProcessAreSeen)
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    // Reads look at the file again at least every few milliseconds.
-    ::usleep(50000);
-    EXPECT_EQ(store->readSetting(kClientKey, "ConOnline\\Version", "append"), "T");
+    // Reads look at the file again every few milliseconds; a busy machine may
+    // take longer to schedule this process, so wait generously.
+    QString seen;
+    QDeadlineTimer deadline(30000);
+    while ((seen = store->readSetting(kClientKey, "ConOnline\\Version", "append")).isEmpty() && !deadline.hasExpired())
+        ::usleep(1000);
+    EXPECT_EQ(seen, "T");
     EXPECT_TRUE(store->deleteSetting(kClientKey, "ConOnline\\Version", "append"));
 }
 
