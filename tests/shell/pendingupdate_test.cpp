@@ -392,16 +392,19 @@ TEST_F(UpdateRunTest, AMissingFileInstallsNothing)
 
 TEST_F(UpdateRunTest, AServerThatStopsMidwayInstallsNothing)
 {
-    publish(QStringLiteral("Quillcat\t1\r\nbig.dll\t2\r\n"),
+    // The large file comes first and the server is slowed down, so that its
+    // transfer lasts seconds whatever the machine's load: the stop always lands
+    // inside it, and the small file after it is never fetched.
+    publish(QStringLiteral("big.dll\t2\r\nQuillcat\t1\r\n"),
             {{QStringLiteral("Quillcat"), "new program"}, {QStringLiteral("big.dll"), QByteArray(400000, 'b')}});
-    ASSERT_TRUE(startServer(100000));
+    ASSERT_TRUE(startServer(50000));
     const auto before = snapshot(program);
     PendingUpdate update(*settings, program, account());
     bool downloading = false;
     update.setStepHandler([&](PendingUpdate::Step step) { downloading = step == PendingUpdate::Step::Download; });
     int reports = 0;
     update.setProgressHandler([&] {
-        if (downloading && ++reports == 30)
+        if (downloading && ++reports == 2)
             ftp.stop();
         return true;
     });
