@@ -3,6 +3,7 @@
 // temporary lexicon folder made from the fixture folder with files replaced
 // per test, and a segmenter loaded from it that answers in UTF-8.
 
+#include "FixtureFiles.h"
 #include "segmenter/Segmenter.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ public:
         std::filesystem::create_directories(m_path);
         for (const auto& entry : std::filesystem::directory_iterator(SEGMENTER_FIXTURES "/base")) {
             std::ifstream in(entry.path(), std::ios::binary);
-            write(entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+            write(lexiconFileName(entry.path()), std::string(std::istreambuf_iterator<char>(in), {}));
         }
         for (const auto& [name, text] : replaced)
             write(name, text);

@@ -6,6 +6,7 @@
 // library must load and segment with it.
 
 #include "DroppedSpace.h"
+#include "FixtureFiles.h"
 
 #include "segmenter/Wordfen.h"
 
@@ -62,7 +63,7 @@ fs::path makeFolder(const std::string& name)
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(SEGMENTER_FIXTURES "/base")) {
         std::ifstream in(entry.path(), std::ios::binary);
-        std::ofstream(dir / entry.path().filename(), std::ios::binary)
+        std::ofstream(dir / wordfen::test::lexiconFileName(entry.path()), std::ios::binary)
             << toGbk(std::string(std::istreambuf_iterator<char>(in), {}));
     }
     std::ofstream(dir / "UsrLex0", std::ios::binary)
