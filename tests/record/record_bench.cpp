@@ -8,6 +8,7 @@
 // Usage: record_bench [RECORDS]   (yaz-marcdump is optional)
 
 #include "RecordTestSupport.h"
+#include "tests/support/ChildProcessRun.h"
 
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
@@ -17,23 +18,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Measure { double seconds = -1; long maxRssKb = -1; };
+using benchsupport::ChildRun;
 
 QList<QByteArray> sampleRecords()
 {
@@ -52,49 +46,16 @@ bool writeRepeated(const QString& path, const QList<QByteArray>& records, int co
     return true;
 }
 
-// One run of a program with its output thrown away: wall time and peak memory.
-Measure runOnce(const QString& program, const QStringList& arguments)
+// The best of three runs of a program, with its output thrown away.
+ChildRun best(const QString& program, const QStringList& arguments)
 {
-    std::vector<QByteArray> storage{program.toLocal8Bit()};
+    std::vector<std::string> args{program.toStdString()};
     for (const QString& a : arguments)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Measure m;
-    if (spawned != 0)
-        return m;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    m.maxRssKb = usage.ru_maxrss;
-    return m;
+        args.push_back(a.toStdString());
+    return benchsupport::bestOfThree(args);
 }
 
-Measure best(const QString& program, const QStringList& arguments)
-{
-    Measure result;
-    for (int i = 0; i < 3; ++i) {
-        const Measure m = runOnce(program, arguments);
-        if (m.seconds < 0)
-            return m;
-        if (result.seconds < 0 || m.seconds < result.seconds)
-            result = m;
-    }
-    return result;
-}
-
-void row(const char* what, const Measure& m, qint64 bytes)
+void row(const char* what, const ChildRun& m, qint64 bytes)
 {
     if (m.seconds < 0) {
         std::printf("| %-36s | %8s | %9s | %10s |\n", what, "-", "-", "-");
@@ -132,11 +93,11 @@ int main(int argc, char** argv)
     std::printf("|%s|%s|%s|%s|\n", "--------------------------------------", "----------", "-----------",
                 "------------");
     row("marcdump -n (parse only)", best(ours, {"-n", big}), bigBytes);
-    row("yaz-marcdump -n (parse only)", yaz.isEmpty() ? Measure() : best(yaz, {"-n", big}), bigBytes);
+    row("yaz-marcdump -n (parse only)", yaz.isEmpty() ? ChildRun() : best(yaz, {"-n", big}), bigBytes);
     row("marcdump (print lines)", best(ours, {big}), bigBytes);
-    row("yaz-marcdump (print lines)", yaz.isEmpty() ? Measure() : best(yaz, {big}), bigBytes);
+    row("yaz-marcdump (print lines)", yaz.isEmpty() ? ChildRun() : best(yaz, {big}), bigBytes);
     row("marcdump -n, a tenth of the records", best(ours, {"-n", small}), smallBytes);
-    row("yaz-marcdump -n, a tenth of the records", yaz.isEmpty() ? Measure() : best(yaz, {"-n", small}), smallBytes);
+    row("yaz-marcdump -n, a tenth of the records", yaz.isEmpty() ? ChildRun() : best(yaz, {"-n", small}), smallBytes);
 
     // Inside this process: read every record into the model, then write it back.
     QList<QByteArray> all;

@@ -12,15 +12,12 @@
 // timed apart as well (run by Debian's /usr/bin/python3, which the package
 // serves). Peak memory is each child's maximum resident size.
 
-#include <fcntl.h>
+#include "tests/support/ChildProcessRun.h"
+
 #include <iconv.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,64 +25,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-struct Measure
-{
-    double seconds = -1;
-    long maxRssKb = 0;
-    std::string out;
-};
-
-// Runs a program, its standard output kept in a file when asked, else thrown away.
-Measure runOnce(const std::vector<std::string>& args, const std::string& outFile = "/dev/null")
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Measure m;
-    if (spawned != 0)
-        return m;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return m;
-    m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    m.maxRssKb = usage.ru_maxrss;
-    if (outFile != "/dev/null") {
-        std::ifstream in(outFile);
-        m.out.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    return m;
-}
-
-Measure best(const std::vector<std::string>& args, const std::string& outFile = "/dev/null")
-{
-    Measure result;
-    for (int i = 0; i < 3; ++i) {
-        const Measure m = runOnce(args, outFile);
-        if (m.seconds < 0)
-            return m;
-        if (result.seconds < 0 || m.seconds < result.seconds)
-            result = m;
-    }
-    return result;
-}
+using benchsupport::bestOfThree;
+using benchsupport::ChildRun;
+using benchsupport::runChild;
 
 std::string readFile(const std::string& path)
 {
@@ -168,7 +113,7 @@ int main(int argc, char** argv)
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(10, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(12, '-').c_str());
 
-    const Measure load = best({tool, lexicons, (work / "empty.txt").string()});
+    const ChildRun load = bestOfThree({tool, lexicons, (work / "empty.txt").string()});
     const std::size_t bytes = text.size();
     for (const bool tags : {false, true}) {
         std::vector<std::string> args = {tool};
@@ -176,11 +121,11 @@ int main(int argc, char** argv)
             args.push_back("--tags");
         args.push_back(lexicons);
         args.push_back((work / "1mb.txt").string());
-        const Measure m = best(args);
+        const ChildRun m = bestOfThree(args);
         row(tags ? "wordfen --tags, 1 MB" : "wordfen, 1 MB", m.seconds < 0 ? -1 : m.seconds - load.seconds,
             load.seconds, bytes, m.maxRssKb);
         args.back() = (work / "10mb.txt").string();
-        const Measure big = runOnce(args);
+        const ChildRun big = runChild(args);
         row(tags ? "wordfen --tags, 10 MB (one run)" : "wordfen, 10 MB (one run)",
             big.seconds < 0 ? -1 : big.seconds - load.seconds, load.seconds, 10 * bytes, big.maxRssKb);
     }
@@ -194,10 +139,12 @@ int main(int argc, char** argv)
                       "cut = jieba.posseg.lcut if sys.argv[1] == 'tags' else jieba.lcut\n"
                       "t = time.perf_counter(); cut(text); print('cut', time.perf_counter() - t)\n");
     for (const bool tags : {false, true}) {
-        const Measure m =
-            best({"/usr/bin/python3", script, tags ? "tags" : "plain", (work / "1mb-utf8.txt").string()}, (work / "jieba.out").string());
-        row(tags ? "jieba.posseg.lcut, 1 MB" : "jieba.lcut, 1 MB", m.seconds < 0 ? -1 : field(m.out, "cut"),
-            m.seconds < 0 ? -1 : field(m.out, "load"), bytes, m.maxRssKb);
+        const std::string out = (work / "jieba.out").string();
+        const ChildRun m =
+            bestOfThree({"/usr/bin/python3", script, tags ? "tags" : "plain", (work / "1mb-utf8.txt").string()}, out);
+        const std::string printed = m.seconds < 0 ? std::string() : readFile(out);
+        row(tags ? "jieba.posseg.lcut, 1 MB" : "jieba.lcut, 1 MB", m.seconds < 0 ? -1 : field(printed, "cut"),
+            m.seconds < 0 ? -1 : field(printed, "load"), bytes, m.maxRssKb);
     }
     fs::remove_all(work);
     return 0;
