@@ -118,7 +118,8 @@ def position_008(schema, material, position, lint):
             ",".join(codes)
     if entry is None:
         return undefined_row(position)
-    codes = entry.get("codes", {})
+    # A range of codes ("001-999") is typed, not chosen.
+    codes = {c: info for c, info in entry.get("codes", {}).items() if len(c) <= width(position)}
     pairs = [(code, info["label"].replace(",", ";")) for code, info in codes.items()]
     if not pairs:
         return undefined_row(position)
