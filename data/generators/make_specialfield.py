@@ -5,7 +5,9 @@ position key (as the position's caption writes it).
 
 008: the positions of each material's caption set, with the codes and labels
 of marc-schema.json (libmarc-schema-perl), "|" items last; the country and
-language positions list the codes of MARC::Lint (libmarc-lint-perl). CNMARC
+language positions list the codes of MARC::Lint (libmarc-lint-perl), named by
+the ISO 639-2 names of iso-codes and by the authored
+data/sources/marc-country-names.tsv. CNMARC
 coded subfields: the authored data/sources/specialfield-cnmarc.tsv.
 
 sel_value: "code explanation" items separated by ","; "#" is a blank in a
@@ -104,18 +106,18 @@ def lint_codes(codedata, name):
     return [c.ljust(3) for c in m.group(1).split("\t")]
 
 
-def position_008(schema, material, position, lint):
+def position_008(schema, material, position, lint, names):
     positions = schema["types"][SCHEMA_TYPES[material]]["positions"]
     entry = positions.get(position) or schema["types"]["All Materials"]["positions"].get(position)
     if position in FREE_008:
         return "", "$n$"
     if position == "15-17":
         codes = lint["CountryCodes"]
-        return items_of([(c, "Place code " + c.strip()) for c in codes]), ",".join(codes)
+        return items_of([(c, names["places"].get(c, "Place " + c.strip())) for c in codes]), ",".join(codes)
     if position == "35-37":
         codes = lint["LanguageCodes"]
-        return items_of([(c, "Language code " + c.strip() if c.strip() else "No language") for c in codes]), \
-            ",".join(codes)
+        return items_of([(c, names["languages"].get(c, "No language" if not c.strip() else "Language " + c))
+                         for c in codes]), ",".join(codes)
     if entry is None:
         return undefined_row(position)
     # A range of codes ("001-999") is typed, not chosen.
@@ -126,12 +128,12 @@ def position_008(schema, material, position, lint):
     return items_of(pairs), scope_of(list(codes), position)
 
 
-def rows_008(schema, lint):
+def rows_008(schema, lint, names):
     rows = []
     for material in sorted(list(POSITIONS_008) + list(SAME_AS)):
         keys = POSITIONS_008[SAME_AS.get(material, material)]
         for position in keys.split():
-            sel, scope = position_008(schema, SAME_AS.get(material, material), position, lint)
+            sel, scope = position_008(schema, SAME_AS.get(material, material), position, lint, names)
             rows.append(("008%d" % material, position, sel, scope))
     return rows
 
@@ -158,7 +160,25 @@ def rows_cnmarc(source):
     return rows
 
 
+def code_names(iso_root):
+    """Names by code: places (authored) and languages (ISO 639-2, whose
+    bibliographic codes are the MARC ones)."""
+    languages = {}
+    entries = json.load(open(next(iso_root.glob("usr/share/iso-codes/json/iso_639-2.json")), encoding="utf-8"))
+    for entry in entries["639-2"]:
+        name = entry["name"].split(";")[0].replace(",", ";")
+        for key in ("bibliographic", "alpha_3"):
+            if key in entry:
+                languages.setdefault(entry[key], name)
+    places = {row["code"]: row["name"].replace(",", ";")
+              for row in debian_package.read_authored_tsv(debian_package.data_folder() / "sources" /
+                                                          "marc-country-names.tsv")}
+    return {"languages": languages, "places": places}
+
+
 def main():
+    iso_root, iso_version = debian_package.unpack("iso-codes")
+    names = code_names(iso_root)
     schema_root, schema_version = debian_package.unpack("libmarc-schema-perl")
     lint_root, lint_version = debian_package.unpack("libmarc-lint-perl")
     schema = json.load(open(next(schema_root.glob("usr/share/perl5/auto/share/dist/MARC-Schema/marc-schema.json")),
@@ -166,11 +186,12 @@ def main():
     codedata = open(next(lint_root.glob("usr/share/perl5/MARC/Lint/CodeData.pm")), encoding="utf-8").read()
     lint = {name: lint_codes(codedata, name) for name in ("CountryCodes", "LanguageCodes")}
     source = debian_package.data_folder() / "sources" / "specialfield-cnmarc.tsv"
-    rows = rows_008(schema, lint) + rows_cnmarc(source)
+    rows = rows_008(schema, lint, names) + rows_cnmarc(source)
     out = debian_package.data_folder() / "reference" / "specialfield.tsv"
     debian_package.write_tsv(out, __file__,
                              [("libmarc-schema-perl", schema_version), ("libmarc-lint-perl", lint_version),
-                              "data/sources/specialfield-cnmarc.tsv"],
+                              ("iso-codes", iso_version), "data/sources/specialfield-cnmarc.tsv",
+                              "data/sources/marc-country-names.tsv"],
                              ["field", "position", "sel_value", "scope"], rows)
     print("%s: %d rows" % (out, len(rows)), file=sys.stderr)
 
