@@ -26,7 +26,7 @@ def split_key(key, word, readings):
     if not word:
         return [] if not key else None
     for reading in readings.get(word[0], []):
-        for spelt in {reading, reading.replace("v", "u")}:
+        for spelt in dict.fromkeys([reading, reading.replace("v", "u")]):
             if key.startswith(spelt):
                 rest = split_key(key[len(spelt):], word[1:], readings)
                 if rest is not None:
