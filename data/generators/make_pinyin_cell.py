@@ -3,7 +3,8 @@
 pinyin database: every ideograph of GBK with its toneless readings from
 Unihan_Readings (unicode-data), the most used first: the spoken-frequency
 readings of kHanyuPinlu by count, then kMandarin, kXHC1983 and kHanyuPinyin,
-each reading once. "ü" is written "v", as pinyin input does."""
+each reading once. "ü" is written "v", as pinyin input does. A compatibility
+ideograph takes the readings of its canonical ideograph."""
 
 import bz2
 import re
@@ -62,8 +63,10 @@ def main():
     rows = []
     for char in gbk_ideographs():
         seen = []
+        # A compatibility ideograph reads as the ideograph it stands for.
+        fields = unihan.get(char) or unihan.get(unicodedata.normalize("NFC", char), {})
         for field in SOURCES:
-            for reading in readings_of(field, unihan.get(char, {}).get(field, "")):
+            for reading in readings_of(field, fields.get(field, "")):
                 plain = toneless(reading)
                 if plain and plain.isascii() and plain.isalpha() and plain not in seen:
                     seen.append(plain)
