@@ -142,7 +142,7 @@ def rows_cnmarc(source):
     authored = {}
     for row in debian_package.read_authored_tsv(source):
         pairs = []
-        for item in row["items"].split(","):
+        for item in filter(None, row["items"].split(",")):
             code, _, label = item.partition(" ")
             pairs.append((code.replace("#", " "), label))
         scope = row["scope"] or scope_of([c for c, _ in pairs], row["position"])
