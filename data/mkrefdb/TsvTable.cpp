@@ -35,41 +35,47 @@ bool TsvTable::read(const QString& path, QString* error)
         *error = QStringLiteral("%1: no table is named %2").arg(path, QFileInfo(path).completeBaseName());
         return false;
     }
-    QFile file(path);
+    QStringList lines;
+    return readLines(&lines, error) && readTable(lines, error);
+}
+
+bool TsvTable::readLines(QStringList* lines, QString* error) const
+{
+    QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        *error = QStringLiteral("%1: %2").arg(m_path, file.errorString());
         return false;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(file.readAll());
     if (decoder.hasError()) {
-        *error = QStringLiteral("%1: not UTF-8").arg(path);
+        *error = QStringLiteral("%1: not UTF-8").arg(m_path);
         return false;
     }
-    const QStringList lines = splitLines(text);
+    *lines = splitLines(text);
+    return true;
+}
+
+bool TsvTable::readTable(const QStringList& lines, QString* error)
+{
     bool header = true;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].startsWith(QLatin1Char('#')))
             continue;
         const QStringList cells = lines[i].split(QLatin1Char('\t'));
         QString what;
-        if (header) {
-            header = false;
-            if (!readHeader(cells, &what)) {
-                *error = placed(i + 1, what);
-                return false;
-            }
-            continue;
-        }
         QList<QVariant> row;
-        if (!readRow(cells, &row, &what)) {
+        const bool ok = header ? readHeader(cells, &what) : readRow(cells, &row, &what);
+        if (!ok) {
             *error = placed(i + 1, what);
             return false;
         }
-        m_rows.append(row);
+        if (!header)
+            m_rows.append(row);
+        header = false;
     }
     if (header) {
-        *error = QStringLiteral("%1: no line names the columns").arg(path);
+        *error = QStringLiteral("%1: no line names the columns").arg(m_path);
         return false;
     }
     return true;

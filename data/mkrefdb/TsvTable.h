@@ -27,6 +27,8 @@ public:
     const QList<QList<QVariant>>& rows() const { return m_rows; }
 
 private:
+    bool readLines(QStringList* lines, QString* error) const;
+    bool readTable(const QStringList& lines, QString* error);
     bool readHeader(const QStringList& names, QString* error);
     bool readRow(const QStringList& cells, QList<QVariant>* row, QString* error) const;
     QString placed(int line, const QString& what) const;
