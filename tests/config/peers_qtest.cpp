@@ -15,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -187,6 +189,21 @@ private slots:
         c = hosts.connection(kHost);
         QVERIFY(!c.needsLogin);
         QCOMPARE(c.password, secret);
+
+        // ztool takes the address, the credentials and the character set from
+        // the host; "init" alone sends them.
+        hosts.rememberLogin(kHost, c.userName, secret);
+        enterHost(zebra.port(), options.userName, secret, true);
+        QProcess ztool;
+        ztool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ztool"),
+                    {QStringLiteral("--host"), kHost, QStringLiteral("--store"), world->store().fileName()});
+        QVERIFY(ztool.waitForStarted(tarnictest::kEventWaitMs));
+        ztool.write("init\nsearch Default 636F6D7075746572/4\nclose\n");
+        ztool.closeWriteChannel();
+        QVERIFY(ztool.waitForFinished(tarnictest::kEventWaitMs));
+        const QString printed = QString::fromUtf8(ztool.readAllStandardOutput());
+        QVERIFY2(printed.startsWith(QStringLiteral("init ok\nhits 9\n")), qPrintable(printed));
+        QVERIFY(!printed.contains(secret));
 
         // A wrong password is refused.
         QVERIFY(!searchThrough(world->store(), c, QStringLiteral("wrong")).initAccepted);
