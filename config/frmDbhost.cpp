@@ -117,6 +117,7 @@ QWidget* frmDbhost::buildHostTab()
     txturl = named(new QLineEdit, "txturl");
     cbolanguage = dropDown("cbolanguage");
     cbodb = editableCombo("cbodb");
+    cbodb->setMinimumWidth(160);
     Checkuser = named(new QCheckBox(QStringLiteral("匿名")), "Checkuser");
     txtusername = named(new QLineEdit, "txtusername");
     txtpasswd = named(new QLineEdit, "txtpasswd");

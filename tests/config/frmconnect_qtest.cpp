@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 
 #include <memory>
@@ -125,6 +127,24 @@ private slots:
         dialog->cmdDefault->click();
         QCOMPARE(world->messages().texts(), QStringList({noHosts, noHosts, noHosts}));
         QVERIFY(!world->store().keyExists("QuillcatClient\\searchhost"));
+    }
+
+    // Renders the chooser with a tick; with QUILLON_SCREENSHOT_DIR set it keeps
+    // the picture there (docs/config.md has the command).
+    void rendersTheTree()
+    {
+        QVERIFY(world->importReg(QString::fromUtf8(kFixture)));
+        auto dialog = open();
+        KeyedTreeModel* model = dialog->trehost1->tree();
+        model->setExpanded(model->topLevelNode(0)->child(0), true);
+        model->tick(model->topLevelNode(0)->child(0)->child(0), true);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), 30000));
+        const QImage image = dialog->grab().toImage();
+        QVERIFY(!image.isNull());
+        const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            QVERIFY(image.save(folder + QStringLiteral("/frmconnect.png")));
     }
 
     void helpOpensTheShippedPage()

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <QToolButton>
 
@@ -209,6 +211,24 @@ private slots:
         }
         QCOMPARE(world->pairs(kClientKey, "proxy").join('|'), before);
         QCOMPARE(world->client(QString::fromUtf8("Hosts\\本馆"), "URL"), QStringLiteral("lib.example"));
+    }
+
+    // Renders the dialog with a host shown; with QUILLON_SCREENSHOT_DIR set it
+    // keeps the picture there (docs/config.md has the command).
+    void rendersWithAHostShown()
+    {
+        QVERIFY(world->importReg(QString::fromUtf8(kFixture)));
+        auto dialog = open();
+        choose(dialog->cbohostname, QString::fromUtf8("本馆"));
+        dialog->txtdescription->setText(QString::fromUtf8("本馆书目数据库"));
+        dialog->resize(520, 520);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), 30000));
+        const QImage image = dialog->grab().toImage();
+        QVERIFY(!image.isNull());
+        const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            QVERIFY(image.save(folder + QStringLiteral("/frmDbhost.png")));
     }
 
     void proxyPageStoresAndRefusesABadPort()
