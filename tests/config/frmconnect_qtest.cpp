@@ -6,12 +6,11 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/config/Screenshot.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QImage>
-#include <QPixmap>
 #include <QTest>
 
 #include <memory>
@@ -130,7 +129,7 @@ private slots:
     }
 
     // Renders the chooser with a tick; with QUILLON_SCREENSHOT_DIR set it keeps
-    // the picture there (docs/config.md has the command).
+    // the picture.
     void rendersTheTree()
     {
         QVERIFY(world->importReg(QString::fromUtf8(kFixture)));
@@ -138,13 +137,7 @@ private slots:
         KeyedTreeModel* model = dialog->trehost1->tree();
         model->setExpanded(model->topLevelNode(0)->child(0), true);
         model->tick(model->topLevelNode(0)->child(0)->child(0), true);
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), 30000));
-        const QImage image = dialog->grab().toImage();
-        QVERIFY(!image.isNull());
-        const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            QVERIFY(image.save(folder + QStringLiteral("/frmconnect.png")));
+        QVERIFY(configtest::renderAndKeep(dialog.get(), QStringLiteral("frmconnect")));
     }
 
     void helpOpensTheShippedPage()

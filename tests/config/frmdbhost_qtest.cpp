@@ -5,6 +5,7 @@
 #include "config/frmDbhost.h"
 #include "shell/WindowFactory.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/config/Screenshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QImage>
-#include <QPixmap>
 #include <QTest>
 #include <QToolButton>
 
@@ -214,7 +213,7 @@ private slots:
     }
 
     // Renders the dialog with a host shown; with QUILLON_SCREENSHOT_DIR set it
-    // keeps the picture there (docs/config.md has the command).
+    // keeps the picture.
     void rendersWithAHostShown()
     {
         QVERIFY(world->importReg(QString::fromUtf8(kFixture)));
@@ -222,13 +221,7 @@ private slots:
         choose(dialog->cbohostname, QString::fromUtf8("本馆"));
         dialog->txtdescription->setText(QString::fromUtf8("本馆书目数据库"));
         dialog->resize(520, 520);
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), 30000));
-        const QImage image = dialog->grab().toImage();
-        QVERIFY(!image.isNull());
-        const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            QVERIFY(image.save(folder + QStringLiteral("/frmDbhost.png")));
+        QVERIFY(configtest::renderAndKeep(dialog.get(), QStringLiteral("frmDbhost")));
     }
 
     void proxyPageStoresAndRefusesABadPort()
