@@ -127,6 +127,21 @@ private slots:
     }
     void cleanup() { world.reset(); }
 
+    void ztoolRefusesAHostWithoutAddress()
+    {
+        world->store().writeSetting(platform::kClientKey, "Hosts\\HostListing", "bare", "bare");
+        for (const QString& name : {QStringLiteral("bare"), QStringLiteral("nobody")}) {
+            QProcess ztool;
+            ztool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ztool"),
+                        {QStringLiteral("--host"), name, QStringLiteral("--store"), world->store().fileName()});
+            QVERIFY(ztool.waitForStarted(tarnictest::kEventWaitMs));
+            ztool.closeWriteChannel();
+            QVERIFY(ztool.waitForFinished(tarnictest::kEventWaitMs));
+            QCOMPARE(ztool.exitCode(), 1);
+            QVERIFY(ztool.readAllStandardOutput().startsWith("error host " + name.toUtf8()));
+        }
+    }
+
     void hostEnteredInTheDialogFindsZebrasRecordsDirectAndThroughTheProxy()
     {
         if (!ZebraServer::available())
