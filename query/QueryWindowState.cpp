@@ -109,29 +109,41 @@ void QueryWindowState::setUpRows(const platform::SettingsStore& store, const QSt
     }
 }
 
+// The labelled row a kept row goes back to: its own row while that row still
+// shows its label (with or without the authority suffix), else the first row
+// that does; -1 for row 8 and for a label no row shows.
+int QueryWindowState::matchingRow(const KeptRow& kept, bool* authority) const
+{
+    if (kept.row == kPointRow)
+        return -1;
+    auto matches = [&](int j) {
+        if (rowPoints[j].isEmpty())
+            return false;
+        *authority = rowLabels[j] != kept.label;
+        return rowLabels[j] == kept.label || rowLabels[j] + kAuthoritySuffix == kept.label;
+    };
+    if (matches(kept.row))
+        return kept.row;
+    for (int j = 0; j < kLabelledRows; ++j) {
+        if (matches(j))
+            return j;
+    }
+    return -1;
+}
+
 void QueryWindowState::restore()
 {
     if (!simplesearchflag)
         return;
-    for (const auto& [label, text] : m_kept) {
-        int found = -1;
+    for (const KeptRow& kept : m_kept) {
         bool authority = false;
-        for (int j = 0; j < kLabelledRows && found < 0; ++j) {
-            if (rowPoints[j].isEmpty())
-                continue;
-            if (rowLabels[j] == label)
-                found = j;
-            else if (rowLabels[j] + kAuthoritySuffix == label) {
-                found = j;
-                authority = true;
-            }
-        }
+        const int found = matchingRow(kept, &authority);
         if (found < 0) {
-            pointLabel = label;
-            terms[kPointRow] = text;
+            pointLabel = kept.label;
+            terms[kPointRow] = kept.text;
             continue;
         }
-        terms[found] = text;
+        terms[found] = kept.text;
         if (found == creatorRow)
             setCreatorAuthority(authority);
         if (firstRestoredRow < 0)
@@ -218,7 +230,7 @@ bool QueryWindowState::runQuery(int k, platform::SettingsStore& store, platform:
         m_kept.clear();
         for (int i = 0; i <= kPointRow; ++i) {
             if (isFilled(terms[i]))
-                m_kept.append({rowLabel(i), terms[i]});
+                m_kept.append({i, rowLabel(i), terms[i]});
         }
     } else {
         if (tree.isEmpty()) {

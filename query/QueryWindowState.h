@@ -105,8 +105,15 @@ private:
     void restore();
     void saveChoices(platform::SettingsStore& store) const;
 
-    // The rows of the last simple query, as label and box text, for the restore.
-    QList<QPair<QString, QString>> m_kept;
+    // The rows of the last simple query, for the restore.
+    struct KeptRow
+    {
+        int row;
+        QString label;
+        QString text;
+    };
+    int matchingRow(const KeptRow& kept, bool* authority) const;
+    QList<KeptRow> m_kept;
 };
 
 } // namespace query
