@@ -1,6 +1,7 @@
 // Quillcat: the cataloguing client.
 
 #include "platform/gui/QtMessageSink.h"
+#include "query/QueryWindows.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
 #include "shell/StartUp.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // replace them. A subsystem not linked in registers nothing.
     shell::WindowFactory windows;
     shell::registerWindows(windows);
+    query::registerWindows(windows);
 
     shell::StartUpEnvironment env = shell::StartUpEnvironment::forRunningProgram();
     env.windows = &windows;
