@@ -32,8 +32,7 @@ public:
 
     // The delete button on the current row.
     void deleteCurrent();
-
-protected:
+    // The close box (and Escape): nothing is to be deleted.
     void reject() override;
 
 private:
