@@ -46,7 +46,6 @@ inline const QString kProgramError = QStringLiteral("程序出错");
 inline const QString kOneScanPoint = QStringLiteral("只能浏览一个检索点");
 inline const QString kNoLimitFields = QStringLiteral("没有限制性检索字段");
 inline const QString kNoQuotes = QStringLiteral("检索词不能包含双引号");
-inline const QString kHistoryBusy = QStringLiteral("内存被控制，稍后重新操作");
 
 // "检索点【label】未定义": a row label that names no query point.
 QString unknownQueryPointMessage(const QString& label);

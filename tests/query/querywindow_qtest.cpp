@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +34,7 @@ class QueryWindowTest : public QObject
 private slots:
     void loadWithoutSettingsSections();
     void loadShowsTheRows();
+    void missingFontFallsBack();
     void enterRunsThePlainQueryAndTheNextOpeningRestores();
     void tabsSwitchTheButtons();
     void complexTabBuildsATreeThroughTheAttributeDialog();
@@ -78,6 +80,21 @@ void QueryWindowTest::loadShowsTheRows()
     QVERIFY(!window.cmdComplex1[6]->isEnabled());
     QVERIFY(!window.cmdqueryok[4]->isEnabled());
     QVERIFY(!window.specialall->isEnabled());
+}
+
+void QueryWindowTest::missingFontFallsBack()
+{
+    querytest::ProgramServices services;
+    QVERIFY(services.settings.importText(querytest::key("institution")
+                                         + "\"QueryFont\"=\"No Such Font At All\"\r\n"));
+    QueryWindowState state;
+    frmQuery window(state);
+    const QString family = window.cbodbfont->currentFont().family();
+    QVERIFY(family != QStringLiteral("No Such Font At All"));
+    QCOMPARE(window.cbosample1[0]->font().family(), family);
+    window.cbosample1[0]->setText(QStringLiteral("x"));
+    window.runQuery(0);
+    QCOMPARE(services.settings.store->readSetting(platform::kClientKey, "institution", "QueryFont"), family);
 }
 
 void QueryWindowTest::enterRunsThePlainQueryAndTheNextOpeningRestores()
