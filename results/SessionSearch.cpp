@@ -15,6 +15,8 @@
 #include "shell/TarnicHost.h"
 #include "z39_50_control/Tarnic.h"
 
+#include <algorithm>
+
 namespace results {
 
 namespace {
@@ -168,6 +170,12 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
         if (!message.usable) {
             emit hitsArrived(i);
             return;
+        }
+        if (!more && pages.databaseHits(1) == 0 && std::all_of(message.counts.cbegin(), message.counts.cend(),
+                                                             [](qint64 n) { return n == 0; })) {
+            // A target that names no counts (Zebra): the records are paged as one run.
+            pages.setHit(1, count);
+            more = count > m_batchSize;
         }
     } else {
         m_view.setStatus(status);
