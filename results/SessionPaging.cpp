@@ -414,7 +414,11 @@ void SearchSession::takeRecords(int i, int count)
     const QString dbs = m_tree.getconnectiondbs(i);
     const QString session = c.utf8Records ? QStringLiteral("unicode(utf-8)")
         : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)") : QString();
-    const QString codePage = isUnicodeConnection(c.charset) ? QString() : c.charset;
+    // A host in a code page sends its records in it (the records of CNMARC hosts
+    // carry no leader/09); only a Unicode host's unmarked records go by leader/09.
+    const QString codePage = isUnicodeConnection(c.charset) ? QString()
+        : c.charset.compare(QStringLiteral("GBK"), Qt::CaseInsensitive) == 0 ? QStringLiteral("GBK")
+                                                                            : QStringLiteral("default");
     QList<qint64> counters;
     const std::optional<qint64> jump = m_jumpPending ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
     for (int k = 0; k < count; ++k) {
@@ -425,7 +429,8 @@ void SearchSession::takeRecords(int i, int count)
             row.database = ctl.RecordDatabaseName();
             row.recordSyntax = ctl.RecordSyntax();
             const char leader09 = row.record.size() > 9 ? row.record.at(9) : ' ';
-            row.charset = RecordCharsetChoice::choose(session, row.recordSyntax, codePage, leader09);
+            row.charset = !session.isEmpty() || codePage.isEmpty()
+                ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, leader09) : codePage;
             const int j = c.pages.several() ? std::max(listitemindex(dbs, row.database), 1) : 0;
             const std::optional<qint64> number = c.pages.numberRecord(j, jump, counters);
             row.number = number.value_or(0);

@@ -220,7 +220,10 @@ void SearchSession::startSort(int i, int count)
         enableQueryCommands(true);
         return;
     }
-    if (control(i).Sort(resultSetName(), resultSetName(), m_tree.getconnectiondbs(i), sort.keys)) {
+    // Keys for one database are the keys of the whole set; standard targets sort
+    // only by keys that name no database.
+    const QString databases = m_connections[size_t(i)].pages.several() ? m_tree.getconnectiondbs(i) : QString();
+    if (control(i).Sort(resultSetName(), resultSetName(), databases, sort.keys)) {
         owe(i, Request::Sort);
         emit sortSent(i, sort.keys);
     }

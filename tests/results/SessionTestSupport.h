@@ -91,6 +91,11 @@ public:
     int selections = 0;
 };
 
+inline QByteArray localHost()
+{
+    return "127.0.0.1";
+}
+
 // "[...\Hosts\NAME]" and friends for .reg text.
 inline QByteArray key(const QByteArray& section)
 {
