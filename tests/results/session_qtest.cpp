@@ -50,6 +50,8 @@ private slots:
     void hitMessageGivesTheFirstPresentRanges();
     void answerToAnEarlierSearchIsDropped();
     void authorityWindowSearchesWithRelation111();
+    void referencesExpandWithoutNamedResultSets();
+    void ordinaryQueryWaitsForAReadySession();
 
 private:
     // One host on the target, connected and initialised.
@@ -320,6 +322,44 @@ void SessionTest::authorityWindowSearchesWithRelation111()
     QCOMPARE(searches[1][2].toString(), QStringLiteral("titles"));
     QCOMPARE(searches[1][3].toString(), QStringLiteral("\"Smith and Jones\"/1016/111"));
     QVERIFY(target.waitForScript(kPatience));
+}
+
+void SessionTest::referencesExpandWithoutNamedResultSets()
+{
+    Fixture f;
+    FakeTarget target;
+    tp::InitResponse init;
+    init.options = "yyyynnyyynyynnn";   // no named result sets
+    tp::SearchResponse none;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse(init))
+          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none))
+          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
+    connectTo(f, target);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
+    f.session->takeQuery(plainQuery(QStringLiteral("alpha/1016")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.view.enabled(Command::Search), kPatience);
+    f.session->takeQuery(plainQuery(QStringLiteral("Set1 beta/1016 and")));
+    QTRY_COMPARE_WITH_TIMEOUT(searches.size(), 2, kPatience);
+    QCOMPARE(searches[1][1].toString(), QStringLiteral("Set2"));
+    QCOMPARE(searches[1][3].toString(), QStringLiteral("alpha/1016 beta/1016 and"));
+    QVERIFY(target.waitForScript(kPatience));
+}
+
+void SessionTest::ordinaryQueryWaitsForAReadySession()
+{
+    Fixture f;
+    QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
+    f.view.query = plainQuery(QStringLiteral("x/1016"));
+    f.session->mnuQueryBuilder();
+    QVERIFY(!f.view.enabled(Command::Search));
+    QCOMPARE(f.session->str_RPN_Query, QStringLiteral("x/1016"));
+    QCOMPARE(f.view.caption, QStringLiteral("查找窗体： x/1016"));
+    QCOMPARE(searches.size(), 0);
+    // Cancelled or empty: nothing changes.
+    f.view.query = QueryRequest{};
+    f.session->mnuQueryBuilder();
+    QCOMPARE(f.session->str_RPN_Query, QStringLiteral("x/1016"));
 }
 
 QTEST_MAIN(SessionTest)

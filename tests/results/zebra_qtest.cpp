@@ -76,6 +76,7 @@ private slots:
     void scanListsAndPagesTerms();
     void passwordFileAndTheCredentialRule();
     void pagingAndTheHostTree();
+    void resultSetReferencesAndDelete();
 };
 
 void ZebraSessionTest::oneQueryOverSeveralTargets()
@@ -311,6 +312,42 @@ void ZebraSessionTest::pagingAndTheHostTree()
     QCOMPARE(f.sink.texts().last(), QStringLiteral("输入的序号不是数字"));
     f.session->mnuJump(QStringLiteral("99"));
     QCOMPARE(f.view.pageBoxes.last(), QStringLiteral("数据已取到底"));
+}
+
+void ZebraSessionTest::resultSetReferencesAndDelete()
+{
+    if (zebraMissing())
+        QSKIP("Zebra is not installed");
+    ZebraServer zebra;
+    ZebraServer::Options o;
+    o.databases = {{QStringLiteral("Default"),
+                    {titled('a', "r1", "245", "quillon red"), titled('a', "r2", "245", "quillon blue"),
+                     titled('a', "r3", "245", "other red")}}};
+    QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
+    Fixture f;
+    QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})));
+    f.session->mnucondefault();
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QSignalSpy hits(f.session.get(), &SearchSession::hitsArrived);
+    auto search = [&](const char* query) -> qint64 {
+        const qsizetype before = hits.size();
+        f.session->takeQuery(plainQuery(QString::fromUtf8(query)));
+        if (!QTest::qWaitFor([&] { return hits.size() > before && f.view.enabled(Command::Search); },
+                             kPatience))
+            return -1;
+        return f.session->connection(0).pages.totalHits();
+    };
+    QCOMPARE(search("quillon/1016"), 2);             // Set1
+    QCOMPARE(search("red/1016"), 2);                 // Set2
+    QCOMPARE(search("Set1 Set2 and"), 1);            // Set3: the target combines its sets
+    f.view.deleteSets = {QStringLiteral("Set1")};
+    f.session->mnuhistory();
+    QCOMPARE(f.view.listedSets, (QStringList{"Set1", "Set2", "Set3"}));
+    QCOMPARE(f.session->history().names(), (QStringList{"Set2", "Set3"}));
+    // The target forgot Set1: a reference to it finds nothing now.
+    const qsizetype messages = f.sink.texts().size();
+    QCOMPARE(search("Set1 Set2 or"), 0);
+    QVERIFY(f.sink.texts().size() > messages);   // the target's refusal is shown
 }
 
 QTEST_MAIN(ZebraSessionTest)
