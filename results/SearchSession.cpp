@@ -8,6 +8,7 @@
 #include "results/ResultsTexts.h"
 #include "results/TickSource.h"
 #include "shell/ShellHelpers.h"
+#include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
 #include "z39_50_control/Tarnic.h"
@@ -42,6 +43,14 @@ SearchSession::SearchSession(platform::SettingsStore& settings, platform::Messag
     m_connections[0].pages.size(1, 1, 0);
     wire(0);
     m_notice = new shell::TarnicHost(this, settings, messages);
+    m_notice->setLoginPrompt([this](const QString& prompt, const QString& userName) {
+        const std::optional<Login> login = m_view.askLogin(prompt, userName);
+        if (!login)
+            return false;
+        shell::shellState().login.remoteuser = login->userName;
+        shell::shellState().login.remotepassword = login->password;
+        return true;
+    });
     wireNotices();
     m_ticks.setTick([this](int timer) { tick(timer); });
 }

@@ -51,6 +51,12 @@ private slots:
     void answerToAnEarlierSearchIsDropped();
     void authorityWindowSearchesWithRelation111();
     void referencesExpandWithoutNamedResultSets();
+    void sessionCharsetWithoutNegotiation_data();
+    void sessionCharsetWithoutNegotiation();
+    void searchAfterTheTargetClosedReconnectsFirst();
+    void disconnectAndReconnect();
+    void noticeConnectionGivesUpAtTheEleventhTick();
+    void noticeConnectionClosesAfterItsInit();
     void ordinaryQueryWaitsForAReadySession();
 
 private:
@@ -360,6 +366,108 @@ void SessionTest::ordinaryQueryWaitsForAReadySession()
     f.view.query = QueryRequest{};
     f.session->mnuQueryBuilder();
     QCOMPARE(f.session->str_RPN_Query, QStringLiteral("x/1016"));
+}
+
+void SessionTest::sessionCharsetWithoutNegotiation_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<int>("usingUnicode");
+    QTest::newRow("ucs-2") << QByteArray("unicode(UCS-2)") << int(Tarnic::CharsetUcs2);
+    QTest::newRow("utf-8") << QByteArray("unicode(UTF-8)") << int(Tarnic::CharsetUtf8);
+    QTest::newRow("unicode") << QByteArray("unicode") << int(Tarnic::CharsetUcs2);
+    QTest::newRow("GBK: not set") << QByteArray("GBK") << int(Tarnic::CharsetGbk);
+}
+
+void SessionTest::sessionCharsetWithoutNegotiation()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(int, usingUnicode);
+    Fixture f;
+    FakeTarget target;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse());   // no character set
+    connectTo(f, target, {"Default"}, {{"language", language}});
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QCOMPARE(f.session->control(0).UsingUnicode(), usingUnicode);
+    QVERIFY(!f.session->connection(0).utf8Records);
+}
+
+void SessionTest::searchAfterTheTargetClosedReconnectsFirst()
+{
+    Fixture f;
+    FakeTarget target;
+    tp::SearchResponse none;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).reply(tp::close(2))
+          .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
+          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
+    connectTo(f, target, {"Default"}, {{"version", "2"}});
+    QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);
+    QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
+    f.session->sessionReady = true;
+    f.session->takeQuery(plainQuery(QStringLiteral("again/1016")));
+    QCOMPARE(searches.size(), 0);   // Connect first; the search waits for the Init
+    QTRY_COMPARE_WITH_TIMEOUT(searches.size(), 1, kPatience);
+    QCOMPARE(searches[0][1].toString(), QStringLiteral("Set1"));
+    QVERIFY(target.waitForScript(kPatience));
+    QTRY_VERIFY_WITH_TIMEOUT(f.view.enabled(Command::Search), kPatience);
+    QCOMPARE(f.state(0), QStringLiteral("1"));
+}
+
+void SessionTest::disconnectAndReconnect()
+{
+    Fixture f;
+    FakeTarget target;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).expectPdu(tp::CloseTag)
+          .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse());
+    connectTo(f, target);
+    QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("1"), kPatience);
+    f.session->mnuDisconnect();
+    QCOMPARE(f.state(0), QStringLiteral("0"));
+    QCOMPARE(f.view.status(), QStringLiteral("已断开连接"));
+    QCOMPARE(f.view.pageBoxes.last(), QStringLiteral("已断开连接"));
+    QVERIFY(f.view.enabled(Command::Connect));
+    QVERIFY(!f.view.enabled(Command::Search));
+    QTRY_COMPARE_WITH_TIMEOUT(target.receivedPdus().size(), 2, kPatience);   // the Close
+    // A second disconnect sends nothing and still switches the commands.
+    f.session->mnuDisconnect();
+    f.session->mnuconnect();
+    QCOMPARE(f.view.pageBoxes.last(), QStringLiteral("重新连接"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("1"), kPatience);
+    QVERIFY(target.waitForScript(kPatience));
+    QCOMPARE(target.receivedPdus().size(), 3);
+}
+
+void SessionTest::noticeConnectionGivesUpAtTheEleventhTick()
+{
+    Fixture f;
+    FakeTarget silent;
+    QVERIFY(f.import(key("institution") + value("NotifyURL", kLocal)
+                     + value("NotifyPort", QByteArray::number(silent.port()))
+                     + value("NotifyUsername", "cat")));
+    f.view.logins.push_back(Login{QStringLiteral("cat"), QStringLiteral("pw")});
+    f.session->requestNotices();
+    QCOMPARE(f.view.prompts.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(silent.receivedPdus().size(), 1, kPatience);   // the Init
+    for (int tick = 0; tick < 10; ++tick)
+        f.ticks.tick(TickSource::kNoticeTimer);
+    QVERIFY(f.sink.texts().isEmpty());
+    f.ticks.tick(TickSource::kNoticeTimer);
+    QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("连接失败")});
+    QVERIFY(!f.ticks.running(TickSource::kNoticeTimer));
+    QCOMPARE(silent.receivedPdus().size(), 1);   // no Close
+}
+
+void SessionTest::noticeConnectionClosesAfterItsInit()
+{
+    Fixture f;
+    FakeTarget target;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).expectPdu(tp::CloseTag);
+    QVERIFY(f.import(key("institution") + value("NotifyURL", kLocal)
+                     + value("NotifyPort", QByteArray::number(target.port()))));
+    f.view.logins.push_back(Login{QStringLiteral("cat"), QStringLiteral("pw")});
+    f.session->requestNotices();
+    QVERIFY(target.waitForScript(kPatience));
+    QVERIFY(!f.ticks.running(TickSource::kNoticeTimer));
+    QVERIFY(f.sink.texts().isEmpty());
 }
 
 QTEST_MAIN(SessionTest)
