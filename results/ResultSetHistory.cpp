@@ -17,6 +17,14 @@ QString ResultSetHistory::beginSearch(const QString& query, const QString& displ
     return m_current;
 }
 
+QStringList ResultSetHistory::displayTexts() const
+{
+    QStringList texts;
+    for (const QString& name : m_names)
+        texts.append(m_displayTexts.value(name));
+    return texts;
+}
+
 void ResultSetHistory::remove(const QString& name)
 {
     m_names.removeAll(name);

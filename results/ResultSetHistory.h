@@ -39,6 +39,9 @@ public:
     int number() const { return m_number; }
     const QStringList& names() const { return m_names; }
     QString query(const QString& name) const { return m_queries.value(name); }
+    // The display texts of names(), in the same order: the window's public
+    // resultset and col_history, which the history dialog lists.
+    QStringList displayTexts() const;
     QString displayText(const QString& name) const { return m_displayTexts.value(name); }
     void remove(const QString& name);
 

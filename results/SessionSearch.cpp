@@ -326,10 +326,7 @@ void SearchSession::listScanTerms(int i, int entries)
 
 void SearchSession::mnuhistory()
 {
-    QStringList queries;
-    for (const QString& name : m_history.names())
-        queries.append(m_history.displayText(name));
-    const QStringList chosen = m_view.askDeleteSets(m_history.names(), queries);
+    const QStringList chosen = m_view.askDeleteSets(m_history.names(), m_history.displayTexts());
     for (const QString& name : chosen) {
         for (int i = 0; i < connCount(); ++i) {
             if (m_connections[size_t(i)].state != QStringLiteral("0") && grantedOption(control(i), 2))

@@ -97,6 +97,7 @@ TEST(ResultSets, NamesComeInTurnAndTheNinthReplacesTheFirst)
     EXPECT_EQ(h.beginSearch("q9/4", "t9"), "Set1");
     EXPECT_EQ(h.names().size(), 8);
     EXPECT_EQ(h.query("Set1"), "q9/4");
+    EXPECT_EQ(h.displayTexts().first(), "t9");
     h.remove("Set3");
     EXPECT_EQ(h.names().size(), 7);
     for (int n = 2; n <= 3; ++n)
