@@ -4,7 +4,9 @@
 // path, or an empty text when it was cancelled. Filters are the window's own
 // "text|*.ext|..." lists.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -26,8 +28,30 @@ public:
     virtual QString askFile(QWidget* parent, const FileRequest& request) = 0;
 };
 
-// The service in use: the toolkit's dialogs unless another was installed (not owned).
-FileDialogs& fileDialogs();
-void setFileDialogs(FileDialogs* dialogs);   // nullptr restores the toolkit's
+// Answers from a queue, for tests and the scripting tool: a queued path, or
+// a cancel (an empty text); with the queue empty every dialog is cancelled.
+// Keeps every request it was asked.
+class ScriptedFileDialogs : public FileDialogs
+{
+public:
+    void queue(const QString& path) { m_answers.append(path); }
+    QString askFile(QWidget*, const FileRequest& request) override
+    {
+        requests.append(request);
+        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    }
+    QList<FileRequest> requests;
+
+private:
+    QStringList m_answers;
+};
+
+// The installed service (not owned), or null: the window then uses the toolkit's dialogs.
+inline FileDialogs*& installedFileDialogs()
+{
+    static FileDialogs* dialogs = nullptr;
+    return dialogs;
+}
+inline void setFileDialogs(FileDialogs* dialogs) { installedFileDialogs() = dialogs; }
 
 } // namespace editor

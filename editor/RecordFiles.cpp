@@ -4,6 +4,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
 #include "editor/RecordClassifier.h"
+#include "editor/RecordEdits.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "record/Iso2709FileReader.h"
@@ -31,22 +32,6 @@ const QString kGbk = QStringLiteral("GBK");
 QString recordPart(const QString& path)
 {
     return path.endsWith(QLatin1String(".txt")) ? path.chopped(4) : path;
-}
-
-ColfieldPtr emptyRecord(const QString& format)
-{
-    auto record = std::make_shared<colfield>();
-    record->submarclen = 1;
-    record->marctype = format;
-    return record;
-}
-
-ColfieldPtr copyOf(const colfield& source, const QString& format)
-{
-    ColfieldPtr copy = emptyRecord(format);
-    for (const FieldPtr& f : source.fields())
-        copy->append(f->id(), f->indicator(), f->content(), format, QStringLiteral("nothing"));
-    return copy;
 }
 
 } // namespace
@@ -285,7 +270,7 @@ void RecordFiles::templatekey(const aids::TemplateChoice& choice)
 ColfieldPtr RecordFiles::writeCopy(const QString& charset) const
 {
     const EditorState& s = m_ctx.state;
-    ColfieldPtr copy = copyOf(*s.editrecord, s.marcformat);
+    ColfieldPtr copy = copyRecord(*s.editrecord, s.marcformat);
     dropForeign920(*copy, s.marcformat,
                    installSetting(m_ctx.settings, QStringLiteral("treat920"), QStringLiteral("del920")),
                    clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
