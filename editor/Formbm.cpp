@@ -374,13 +374,7 @@ bool Formbm::openOwnRecord()
         const aids::TemplateChoice choice = aids->chooseTemplate(this, QStringLiteral("chg"), {});
         m_files->templatekey(choice);
         if (choice.material == 6) {
-            const bool cn = choice.database == 0 || choice.database == 2;
-            const QString t = editorString(2228);
-            FileRequest request;
-            request.title = editorString(2227);
-            request.folder = m_files->userTemplateFolder();
-            request.filter = cn ? QStringLiteral("cnmarc GBK %1(*.cml)|*.cml|cnmarc unicode(UCS-2) %1(*.cmu)|*.cmu|cnmarc unicode(UTF-8) %1(*.cmf)|*.cmf").arg(t)
-                                : QStringLiteral("usmarc GBK %1(*.uml)|*.uml|usmarc unicode(UCS-2) %1 (*.umu)|*.umu|usmarc unicode(UTF-8) %1 (*.umf)|*.umf").arg(t);
+            const FileRequest request = templateFileRequest(choice.database);
             m_state.templatefile = askFile(request);
         } else {
             m_state.recordfile.clear();
@@ -413,6 +407,19 @@ void Formbm::giveUp()
 {
     shell::shellState().closeWithoutPrompt = true;
     close();
+}
+
+// The template dialog's filter follows the database chosen in the chooser.
+FileRequest Formbm::templateFileRequest(int database) const
+{
+    const bool cn = database == 0 || database == 2;
+    const QString t = editorString(2228);
+    FileRequest request;
+    request.title = editorString(2227);
+    request.folder = m_files->userTemplateFolder();
+    request.filter = cn ? QStringLiteral("cnmarc GBK %1(*.cml)|*.cml|cnmarc unicode(UCS-2) %1(*.cmu)|*.cmu|cnmarc unicode(UTF-8) %1(*.cmf)|*.cmf").arg(t)
+                        : QStringLiteral("usmarc GBK %1(*.uml)|*.uml|usmarc unicode(UCS-2) %1 (*.umu)|*.umu|usmarc unicode(UTF-8) %1 (*.umf)|*.umf").arg(t);
+    return request;
 }
 
 QString Formbm::askFile(const FileRequest& request)

@@ -13,6 +13,7 @@
 // FileDialogs service, messages go through the program's message sink.
 
 #include "editor/EditorContext.h"
+#include "editor/FileDialogs.h"
 #include "shell/ChildWindow.h"
 
 #include <QPointer>
@@ -119,7 +120,8 @@ private:
     void splitterPressed(int x);
     void splitterMoved(int x);
     void splitterReleased();
-    QString askFile(const struct FileRequest& request);
+    QString askFile(const FileRequest& request);
+    FileRequest templateFileRequest(int database) const;
     void ask(const QString& text);
 
     // Commands.

@@ -448,13 +448,7 @@ void Formbm::changeTemplate()
     resetAfterReload();
     m_files->templatekey(choice);
     if (choice.material == 6) {
-        const bool cn = choice.database == 0 || choice.database == 2;
-        const QString t = editorString(2228);
-        FileRequest request;
-        request.title = editorString(2227);
-        request.folder = m_files->userTemplateFolder();
-        request.filter = cn ? QStringLiteral("cnmarc GBK %1(*.cml)|*.cml|cnmarc unicode(UCS-2) %1(*.cmu)|*.cmu|cnmarc unicode(UTF-8) %1(*.cmf)|*.cmf").arg(t)
-                            : QStringLiteral("usmarc GBK %1(*.uml)|*.uml|usmarc unicode(UCS-2) %1 (*.umu)|*.umu|usmarc unicode(UTF-8) %1 (*.umf)|*.umf").arg(t);
+        const FileRequest request = templateFileRequest(choice.database);
         const QString path = askFile(request);
         if (path.isEmpty())
             return;

@@ -337,3 +337,25 @@ TEST(RowStatus, AddedRowKeepsItsWordUntilUnmodified)
 }
 
 } // namespace
+
+#include "editor/RecordEdits.h"
+
+namespace {
+
+TEST(RecordEdits, UpdateMarkOf099)
+{
+    auto record = makeRecord(QStringLiteral("cnmarc"),
+        {{"099", "  ", "|aMRV 1000001|bn|cx|bm"}, {"200", "1 ", "|at"}});
+    ASSERT_TRUE(mark099AsUpdate(*record, QStringLiteral("cnmarc")));
+    EXPECT_EQ(record->Item(1)->content(), QStringLiteral("|aMRV 1000001|cx|bu"));
+    auto without = makeRecord(QStringLiteral("cnmarc"), {{"200", "1 ", "|at"}});
+    EXPECT_FALSE(mark099AsUpdate(*without, QStringLiteral("cnmarc")));
+    EXPECT_EQ(without->Item(1)->content(), QStringLiteral("|at"));
+
+    const ColfieldPtr copy = copyRecord(*record, QStringLiteral("cnmarc"));
+    ASSERT_EQ(copy->count(), 2);
+    EXPECT_NE(copy->Item(1), record->Item(1));
+    EXPECT_EQ(copy->Item(1)->content(), record->Item(1)->content());
+}
+
+} // namespace
