@@ -177,7 +177,7 @@ void report(const colfield& record, const FindingLists& lists, CheckGrid& grid, 
     const int n = lists.recordLevel();
     if (!lists.errors[n].isEmpty())
         text += QStringLiteral("ERROR:\t") + lists.errors[n] + kLineEnd;
-    if (!lists.errors[0].isEmpty()) {
+    if (n > 0 && !lists.errors[0].isEmpty()) {
         text += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;
         grid.setrowstatus(2, 2, QStringLiteral("ERROR"));
     }
