@@ -7,6 +7,7 @@
 #include "shell/ShellWindows.h"
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
+#include "validation/ValidationWindows.h"
 
 #include <QApplication>
 #include <QFont>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     shell::registerWindows(windows);
     config::registerWindows(windows);
     editor::registerWindows(windows);
+    validation::registerWindows(windows);
 
     shell::StartUpEnvironment env = shell::StartUpEnvironment::forRunningProgram();
     env.windows = &windows;

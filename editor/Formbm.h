@@ -94,6 +94,15 @@ public:
 
     void activated() override;
 
+    // Record validation (see RecordChecks.h): the configurable checks, true
+    // when the record passed; the data check command; the check-switch dialog.
+    bool CheckMarc(int mode, const QString& selection);
+    void mnuCheckData_Click();
+    void showcheckdialog();
+    // The check-result panel and its list.
+    QWidget* checkPanel() const { return m_picJian; }
+    QListWidget* checkList() const { return m_listjian; }
+
 protected:
     void onLoad() override;
     void onUnload() override;

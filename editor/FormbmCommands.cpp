@@ -13,6 +13,7 @@
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFiles.h"
+#include "editor/RecordChecks.h"
 #include "editor/RecordViews.h"
 #include "editor/SubmitWorkflow.h"
 #include "platform/core/MessageSink.h"
@@ -111,7 +112,7 @@ const QStringList& workflowCommands()
 const QStringList& laterCommands()
 {
     static const QStringList commands = {
-        QStringLiteral("mnuCheckData"), QStringLiteral("tool:checkdata"), QStringLiteral("mnupy"),
+        QStringLiteral("mnupy"),
         QStringLiteral("tool:createpyzd"), QStringLiteral("tool:createallpy"),
         QStringLiteral("mnusetlibcode"), QStringLiteral("mnucolor"), QStringLiteral("mnuusermanage"),
     };
@@ -146,6 +147,8 @@ void Formbm::updateCommandStates()
         if (QAction* action = actionOf(*m_menus, name))
             action->setEnabled(false);
     }
+    for (const char* name : {"mnuCheckData", "tool:checkdata", "mnucheckmarc"})
+        actionOf(*m_menus, QLatin1String(name))->setEnabled(recordChecks() != nullptr);
     const bool aids = aids::catalogAids() != nullptr;
     for (const char* name : {"mnuselect", "mnumoduleChg", "tool:chgmodule"})
         actionOf(*m_menus, QLatin1String(name))->setEnabled(aids);
@@ -155,8 +158,34 @@ void Formbm::updateCommandStates()
     m_menus->item(QStringLiteral("pop_restore"))->setEnabled(false);
 }
 
+bool Formbm::CheckMarc(int mode, const QString& selection)
+{
+    RecordChecks* checks = recordChecks();
+    return !checks || checks->CheckMarc(*this, mode, selection);
+}
+
+void Formbm::mnuCheckData_Click()
+{
+    if (RecordChecks* checks = recordChecks())
+        checks->mnuCheckData_Click(*this);
+}
+
+void Formbm::showcheckdialog()
+{
+    if (RecordChecks* checks = recordChecks())
+        checks->showcheckdialog(*this);
+}
+
 void Formbm::dispatch(const QString& name)
 {
+    if (name == QLatin1String("mnuCheckData") || name == QLatin1String("tool:checkdata")) {
+        mnuCheckData_Click();
+        return;
+    }
+    if (name == QLatin1String("mnucheckmarc")) {
+        showcheckdialog();
+        return;
+    }
     if (engineCommands().contains(name)) {
         EditActions& a = *m_actions;
         const QString op = engineCommands().value(name);

@@ -48,6 +48,7 @@ const MenuEntry kMenuBar[] = {
     {1, "mnurestore", "恢复原记录", 0, false},
     {1, "mnuInsertS", "插入符号", 0, false},
     {1, "mnuCheckData", "数据检测", 0, false},
+    {1, "mnucheckmarc", "约束检查", 0, false},
     {1, "mnuline23", "-", 0, false},
     {1, "mnuEditCut", "剪切(&T)", 2012, false},
     {1, "mnuEditCopy", "复制(&C)", 2013, false},
