@@ -58,9 +58,9 @@ QString AboutLogic::creditsHtml()
 {
     struct Section { const char* heading; const char* credit; };
     static constexpr Section sections[] = {
-        {"系统需求", "编目员与馆藏管理人员"},
-        {"系统设计及运行", "Quillon 项目组"},
-        {"程序", "Quillon 开发者"},
+        {"系统需求", "图书馆编目工作的日常需要"},
+        {"系统设计及运行", "编目客户端的设计、部署与运行维护"},
+        {"程序", "客户端程序、记录处理与 Z39.50 通信"},
     };
     QString html;
     for (const Section& s : sections) {

@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kWidthMargin = 30;      // twips
 constexpr int kHeightMargin = 450;
-constexpr int kColumnWidth = 2000;
+// User, server and database, count.
+constexpr int kColumnWidths[] = {1600, 4200, 1400};
 
 } // namespace
 
@@ -28,7 +29,7 @@ Frmdata::Frmdata(QWidget* parent) : QDialog(parent), griduser(new platform::Grid
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     griduser->setObjectName(QStringLiteral("griduser"));
     griduser->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    resize(platform::twipsToPixels(7000), platform::twipsToPixels(4500));
+    resize(platform::twipsToPixels(8000), platform::twipsToPixels(4500));
 }
 
 Frmdata::~Frmdata()
@@ -54,7 +55,7 @@ void Frmdata::load()
     for (const StatisticSum& sum : table.rows)
         grid->addRow({sum.user, sum.server, QString::number(sum.count)});
     for (int col = 0; col < grid->cols(); ++col)
-        grid->setColWidth(col, kColumnWidth);
+        grid->setColWidth(col, kColumnWidths[col]);
     if (table.errorNumber != 0)
         showError(table.errorNumber);
 }

@@ -67,7 +67,6 @@ frmAbout::frmAbout(QWidget* parent)
     lblDisclaimer->setText(QStringLiteral("本程序按现状提供，不附带任何明示或暗示的担保。\n"
                                           "使用者自行承担使用本程序的风险。\n"
                                           "提交记录之前，请核对记录的内容。"));
-    lblDisclaimer->setWordWrap(true);
 
     rtxFrame->setFrameShape(QFrame::StyledPanel);
     rtxFrame->setFixedSize(platform::twipsToPixels(kPanelWidth), platform::twipsToPixels(kFrameHeight));

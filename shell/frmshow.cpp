@@ -60,6 +60,8 @@ frmshow::frmshow(const MarcRow& rsmarc, QWidget* parent)
     txtmemo->setObjectName(QStringLiteral("txtmemo"));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setWordWrap(true);
+    // A narrow tag column shows the tag's first digits rather than an ellipsis.
+    grid->setTextElideMode(Qt::ElideNone);
     txtmemo->setReadOnly(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -124,7 +126,7 @@ void frmshow::toggleMemo()
 
 QString frmshow::helpPage()
 {
-    return shellState().folders.programFolder + QStringLiteral("help/BM.html");
+    return shellState().folders.programFolder + QStringLiteral("BM.html");
 }
 
 void frmshow::openHelp()

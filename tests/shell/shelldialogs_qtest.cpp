@@ -161,7 +161,7 @@ void ShellDialogsTest::statisticsGridAndResizeRule()
     QTRY_COMPARE_WITH_TIMEOUT(window.width(), 520, kWaitMs);
     QCOMPARE(window.griduser->width(), 520 - platform::twipsToPixels(30));
     QVERIFY(m_env->messages().shown.isEmpty());
-    snap(window, "statistics");
+    snap(window, "shell-statistics");
 }
 
 void ShellDialogsTest::statisticsUnknownNameLeavesTheGridEmpty()
@@ -210,7 +210,7 @@ void ShellDialogsTest::userGridShowsMasksAndWritesThroughTheRules()
     QVERIFY(window.labuser->text().startsWith(QStringLiteral("用户权限项")));
     window.griduser->setCurrentCell(2, 4);
     QVERIFY(window.labuser->text().startsWith(QStringLiteral("用户权限项")));
-    snap(window, "user-administration");
+    snap(window, "shell-user-administration");
 }
 
 void ShellDialogsTest::userGridAddsAndDeletesRows()
@@ -278,7 +278,7 @@ void ShellDialogsTest::exportDialogByRight()
     dialog.mskstart->setFocus();
     QTest::keyClicks(dialog.mskstart, QStringLiteral("20240101"));
     dialog.optuser[1]->setChecked(true);
-    snap(dialog, "export-selection");
+    snap(dialog, "shell-export-selection");
     dialog.optdate[0]->click();
     QVERIFY(dialog.picdate->isHidden());
 }
@@ -342,7 +342,7 @@ void ShellDialogsTest::aboutBoxScrollsAndContinues()
         box.scrollTimer->stop();
         stoppedAt = aboutScroll().offset();
         QCOMPARE(box.rtx->y(), platform::twipsToPixels(aboutScroll().top()));
-        snap(box, "about");
+        snap(box, "shell-about");
     }
     frmAbout again;
     QCOMPARE(aboutScroll().offset(), stoppedAt);
@@ -366,9 +366,9 @@ void ShellDialogsTest::aboutBoxWithoutSystemInformation()
 void ShellDialogsTest::recordViewerColoursDifferencesAndTogglesTheMemo()
 {
     using namespace recordtest;
-    const auto edited = makeRecord(kUsmarc, {{"000", "", "nam  a "}, {"245", "10", "|a中文题名|b副题名"},
+    const auto edited = makeRecord(kUsmarc, {{"000", "", "nam a  "}, {"245", "10", "|a中文题名|b副题名"},
                                              {"650", " 0", "|a图书馆编目"}, {"650", " 0", "|a机读目录"}});
-    const auto checked = makeRecord(kUsmarc, {{"000", "", "nam  a "}, {"245", "00", "|a中文题名|b副题名"},
+    const auto checked = makeRecord(kUsmarc, {{"000", "", "nam a  "}, {"245", "00", "|a中文题名|b副题名"},
                                               {"650", " 0", "|a图书馆编目工作"}, {"700", "1 ", "|a校对者"}});
     MarcRow row;
     row.marctype = kUsmarc;
@@ -377,6 +377,11 @@ void ShellDialogsTest::recordViewerColoursDifferencesAndTogglesTheMemo()
     row.checkmarc = writeIso2709(QStringLiteral("utf-8"), kUsmarc, *checked);
     row.checklan = QStringLiteral("utf-8");
     row.message = QStringLiteral("请核对主题词");
+    for (const auto& [tag, caption] : {std::pair{"245", "题名与责任说明"}, std::pair{"650", "主题--论题"},
+                                       std::pair{"700", "个人名称"}})
+        m_env->settings().writeSetting(platform::kInstallKey,
+                                       QStringLiteral("configuration\\usmarc\\") + QLatin1String(tag),
+                                       QStringLiteral("caption"), QString::fromUtf8(caption));
 
     frmshow window(row);
     QCOMPARE(window.windowTitle(), QStringLiteral("记录对比窗体"));
@@ -391,6 +396,7 @@ void ShellDialogsTest::recordViewerColoursDifferencesAndTogglesTheMemo()
     QCOMPARE(grid->text(5, 5), QStringLiteral("700"));
     QCOMPARE(grid->cellBackColor(5, 1), platform::colorFromWin(0x000000FF));
     QVERIFY(!grid->cellBackColor(1, 3).isValid());
+    QCOMPARE(grid->text(3, 0), QStringLiteral("主题--论题"));
 
     QCOMPARE(window.txtmemo->toPlainText(), QStringLiteral("请核对主题词"));
     QVERIFY(!window.txtmemo->isHidden());
@@ -398,14 +404,13 @@ void ShellDialogsTest::recordViewerColoursDifferencesAndTogglesTheMemo()
     QVERIFY(window.txtmemo->isHidden());
     window.mnumemo->trigger();
     QVERIFY(!window.txtmemo->isHidden());
-    snap(window, "record-comparison");
+    snap(window, "shell-record-comparison");
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     window.mnuhelp->trigger();
     QVERIFY(catcher.urls.isEmpty());
     QCOMPARE(m_env->messages().shown.size(), 1);
-    QDir().mkpath(m_env->programFolder() + QStringLiteral("help"));
     QFile page(frmshow::helpPage());
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.close();
@@ -433,7 +438,7 @@ void ShellDialogsTest::splashPicksThePictureAndClosesOnItsTimer()
     splash.loadPicture(QSize(1024, 768));
     QVERIFY(!splash.showsPictureFile());
     QVERIFY(splash.Image1->pixmap().width() > 40);
-    snap(splash, "splash");
+    snap(splash, "shell-splash");
 
     splash.show();
     splash.Timer1->start(0);
