@@ -4,6 +4,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
 #include "shell/ErrorMessages.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
 #include "shell/StatisticsSummary.h"
@@ -25,7 +26,7 @@ constexpr int kColumnWidths[] = {1600, 4200, 1400};
 Frmdata::Frmdata(QWidget* parent) : QDialog(parent), griduser(new platform::GridView(this))
 {
     setObjectName(QStringLiteral("Frmdata"));
-    setWindowTitle(QStringLiteral("日志统计窗体"));
+    setWindowTitle(uiString(8330));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     griduser->setObjectName(QStringLiteral("griduser"));
     griduser->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,12 +4,14 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,17 +59,17 @@ public:
 Frmuser::Frmuser(QWidget* parent)
     : QDialog(parent),
       menuBar(new QMenuBar(this)),
-      mnfile(menuBar->addMenu(QStringLiteral("编辑"))),
-      mnadd(mnfile->addAction(QStringLiteral("添加"))),
-      mndelete(mnfile->addAction(QStringLiteral("删除"))),
-      mnclose(mnfile->addAction(QStringLiteral("关闭"))),
+      mnfile(menuBar->addMenu(uiString(8332))),
+      mnadd(mnfile->addAction(uiString(8333))),
+      mndelete(mnfile->addAction(uiString(8334))),
+      mnclose(mnfile->addAction(uiString(8335))),
       Toolbar1(new QToolBar(this)),
       griduser(new platform::GridView(this)),
       labuser(new QLabel(this)),
       m_logic(programLocalStore(), shellState().login, platform::messageSink())
 {
     setObjectName(QStringLiteral("Frmuser"));
-    setWindowTitle(QStringLiteral("管理用户窗体"));
+    setWindowTitle(uiString(8331));
     mnfile->setObjectName(QStringLiteral("mnfile"));
     mnadd->setObjectName(QStringLiteral("mnadd"));
     mndelete->setObjectName(QStringLiteral("mndelete"));
@@ -78,11 +80,11 @@ Frmuser::Frmuser(QWidget* parent)
 
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* add = Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileIcon),
-                                       QStringLiteral("添加"));
-    add->setToolTip(QStringLiteral("添加新记录"));
+                                       uiString(8333));
+    add->setToolTip(uiString(8336));
     QAction* remove = Toolbar1->addAction(style()->standardIcon(QStyle::SP_TrashIcon),
-                                          QStringLiteral("删除"));
-    remove->setToolTip(QStringLiteral("删除记录"));
+                                          uiString(8334));
+    remove->setToolTip(uiString(8337));
 
     auto* model = new CheckedGridModel(this);
     model->maskedColumn = Col::ColPassword;
@@ -121,6 +123,30 @@ Frmuser::~Frmuser()
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+// A new user typed but not yet left is written when the window goes, as the
+// grid writes a row; a refusal keeps the window open to mend or delete it.
+bool Frmuser::newRowSettled()
+{
+    if (m_newRow != 0 && !rowUser(m_newRow).username.isEmpty())
+        commitNewRow();
+    return m_newRow == 0 || rowUser(m_newRow).username.isEmpty();
+}
+
+void Frmuser::closeEvent(QCloseEvent* event)
+{
+    if (!newRowSettled()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void Frmuser::reject()
+{
+    if (newRowSettled())
+        QDialog::reject();
 }
 
 void Frmuser::setLayoutOfColumns()

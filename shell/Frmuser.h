@@ -42,10 +42,15 @@ public:
     // The grid row of the new user being typed, 0 when there is none.
     int newRow() const { return m_newRow; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
     bool cellEdited(int row, int column, QString& text);
     bool editExistingUser(int row, int column, QString& text);
     void commitNewRow();
+    bool newRowSettled();
     void onAdd();
     void onDelete();
     void setLayoutOfColumns();

@@ -3,6 +3,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/WindowsColor.h"
+#include "shell/InterfaceTexts.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -50,7 +51,7 @@ frmAbout::frmAbout(QWidget* parent)
       lblDisclaimer(new QLabel(this)),
       rtxFrame(new QFrame(this)),
       rtx(new QTextBrowser(rtxFrame)),
-      cmdOK(new QPushButton(QStringLiteral("确定"), this)),
+      cmdOK(new QPushButton(uiString(2101), this)),
       cmdSysInfo(new QPushButton(QStringLiteral("&System Info..."), this)),
       scrollTimer(new QTimer(this)),
       m_logic(platform::settings(), platform::messageSink())

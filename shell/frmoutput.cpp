@@ -1,6 +1,7 @@
 #include "shell/frmoutput.h"
 
 #include "platform/core/MessageSink.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
@@ -60,12 +61,12 @@ frmoutput::frmoutput(QWidget* parent)
       mskend(dateBox(picdate, "mskend")),
       chkall(new QCheckBox(QStringLiteral("无条件导出所有记录"), this)),
       chkdel(new QCheckBox(QStringLiteral("导出后删除"), this)),
-      OKButton(new QPushButton(QStringLiteral("确定"), this)),
-      cancelbutton(new QPushButton(QStringLiteral("取消"), this)),
+      OKButton(new QPushButton(uiString(2101), this)),
+      cancelbutton(new QPushButton(uiString(2102), this)),
       m_logic(programLocalStore(), shellState().login, platform::messageSink())
 {
     setObjectName(QStringLiteral("frmoutput"));
-    setWindowTitle(QStringLiteral("导出对话框"));
+    setWindowTitle(uiString(8338));
     const bool all = m_logic.showsAllOptions();
     cboouttype->addItems(ExportSelection::stateEntries(all));
     cbolanguage->addItems(ExportSelection::languages());

@@ -5,6 +5,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 
@@ -43,15 +44,15 @@ QColor markColor(Mark mark)
 frmshow::frmshow(const MarcRow& rsmarc, QWidget* parent)
     : QDialog(parent),
       menuBar(new QMenuBar(this)),
-      mnuClose(menuBar->addAction(QStringLiteral("关闭"))),
-      mnumemo(menuBar->addAction(QStringLiteral("备注"))),
-      mnuhelp(menuBar->addAction(QStringLiteral("帮助"))),
+      mnuClose(menuBar->addAction(uiString(8335))),
+      mnumemo(menuBar->addAction(uiString(8340))),
+      mnuhelp(menuBar->addAction(uiString(3101))),
       grid(new platform::GridView(this)),
       txtmemo(new QPlainTextEdit(this)),
       m_comparison(platform::settings(), platform::messageSink())
 {
     setObjectName(QStringLiteral("frmshow"));
-    setWindowTitle(QStringLiteral("记录对比窗体"));
+    setWindowTitle(uiString(8339));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     mnuClose->setObjectName(QStringLiteral("mnuClose"));
     mnumemo->setObjectName(QStringLiteral("mnumemo"));

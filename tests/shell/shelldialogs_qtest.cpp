@@ -243,6 +243,19 @@ void ShellDialogsTest::userGridAddsAndDeletesRows()
     QCOMPARE(grid->rows(), 4);
     QVERIFY(grid->isColHidden(0));
     QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("确定删除此项纪录 ")});
+
+    // A new user typed and not left is written when the window closes; one the
+    // store refuses keeps the window open.
+    m_env->messages().shown.clear();
+    window.mnadd->trigger();
+    const int another = window.newRow();
+    QVERIFY(grid->setData(grid->cellIndex(another, 1), QStringLiteral("nopass")));
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("用户名和密码输入重复或为空")});
+    QVERIFY(grid->setData(grid->cellIndex(another, 2), QStringLiteral("pw2")));
+    QVERIFY(window.close());
+    QVERIFY(store().users().verifyLogin(QStringLiteral("nopass"), QStringLiteral("pw2")));
 }
 
 void ShellDialogsTest::userAdministrationAsksForTheCheckingRight()
