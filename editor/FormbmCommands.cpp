@@ -28,6 +28,7 @@
 #include "shell/TarnicHost.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
+#include "shell/frmAbout.h"
 #include "shell/frmLogin.h"
 #include "z39_50_control/Tarnic.h"
 
@@ -310,7 +311,10 @@ void Formbm::dispatch(const QString& name)
              }
          }},
         {QStringLiteral("mnuhelptopic"), [](Formbm* w) { w->openHelp(); }},
-        {QStringLiteral("mnuabout"), [](Formbm*) { say(QStringLiteral("Quillon 编目客户端")); }},
+        {QStringLiteral("mnuabout"), [](Formbm* w) {
+             shell::frmAbout about(w);
+             about.exec();
+         }},
     };
     if (const auto it = commands.find(name); it != commands.end())
         it.value()(this);
