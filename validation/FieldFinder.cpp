@@ -61,12 +61,12 @@ QStringList tags(std::initializer_list<const char*> list)
 
 QString marc21Level(const colfield& record, int doctype, int langgroup)
 {
-    QStringList classes = tags({"093", "094", "095"});
-    QStringList subjects = tags({"600", "610", "611", "630", "650", "651", "653"});
-    if (langgroup == 1) {
-        classes.append(QStringLiteral("096"));
-        subjects += tags({"654", "655", "656", "657", "658", "695"});
-    }
+    static const QStringList classesAll = tags({"093", "094", "095"});
+    static const QStringList classesWestern = tags({"093", "094", "095", "096"});
+    static const QStringList subjectsAll = tags({"600", "610", "611", "630", "650", "651", "653"});
+    static const QStringList subjectsWestern = subjectsAll + tags({"654", "655", "656", "657", "658", "695"});
+    const QStringList& classes = langgroup == 1 ? classesWestern : classesAll;
+    const QStringList& subjects = langgroup == 1 ? subjectsWestern : subjectsAll;
     if (!anyHoldsA(record, classes))
         return QStringLiteral("J");
     if (anyHoldsA(record, subjects))

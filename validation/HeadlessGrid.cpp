@@ -2,15 +2,22 @@
 
 namespace validation {
 
+namespace {
+
+const QString kUnmodified = QStringLiteral("unmodify");
+
+} // namespace
+
 HeadlessGrid::HeadlessGrid(const colfield& record)
 {
-    m_rows.append({QString(), QString(), QString()});
+    m_tags.reserve(record.count() * 3 + 1);
+    m_tags.append(QString());
     for (const FieldPtr& f : record.fields()) {
-        m_rows.append({f->id(), QStringLiteral("unmodify"), QStringLiteral("unmodify")});
+        m_tags.append(f->id());
         if (const ColsubfieldPtr subs = f->subfields()) {
             for (const SubfieldPtr& s : subs->items()) {
                 if (!s->subid.isEmpty())
-                    m_rows.append({QString(), QStringLiteral("unmodify"), QStringLiteral("unmodify")});
+                    m_tags.append(QString());
             }
         }
     }
@@ -18,7 +25,7 @@ HeadlessGrid::HeadlessGrid(const colfield& record)
 
 QString HeadlessGrid::tag(int row) const
 {
-    return valid(row) ? m_rows.at(row - 1).tag : QString();
+    return valid(row) ? m_tags.at(row - 1) : QString();
 }
 
 bool HeadlessGrid::showsFinding(int row) const
@@ -29,23 +36,31 @@ bool HeadlessGrid::showsFinding(int row) const
 
 QString HeadlessGrid::status(int row) const
 {
-    return valid(row) ? m_rows.at(row - 1).status : QString();
+    if (!valid(row))
+        return QString();
+    const auto it = m_marked.constFind(row);
+    return it == m_marked.cend() ? kUnmodified : it->first;
 }
 
 QString HeadlessGrid::shown(int row) const
 {
-    return valid(row) ? m_rows.at(row - 1).shown : QString();
+    if (!valid(row))
+        return QString();
+    const auto it = m_marked.constFind(row);
+    return it == m_marked.cend() ? kUnmodified : it->second;
 }
 
 void HeadlessGrid::setrowstatus(int row, int, const QString& status)
 {
     if (!valid(row))
         return;
-    Row& r = m_rows[row - 1];
-    r.shown = status;
+    QPair<QString, QString>& r = m_marked[row];
+    if (r.first.isEmpty())
+        r.first = kUnmodified;
+    r.second = status;
     // A check's status colours the row and leaves the word of its edit status.
     if (status != QLatin1String("ERROR") && status != QLatin1String("Warning"))
-        r.status = status;
+        r.first = status;
 }
 
 } // namespace validation

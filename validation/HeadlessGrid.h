@@ -7,7 +7,9 @@
 
 #include "record/colfield.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 
 namespace validation {
 
@@ -15,7 +17,7 @@ class HeadlessGrid : public CheckGrid
 {
 public:
     explicit HeadlessGrid(const colfield& record);
-    int lastRow() const override { return int(m_rows.size()); }
+    int lastRow() const override { return int(m_tags.size()); }
     QString tag(int row) const override;
     bool showsFinding(int row) const override;
     QString status(int row) const override;
@@ -24,14 +26,11 @@ public:
     QString shown(int row) const;
 
 private:
-    struct Row
-    {
-        QString tag;
-        QString status;
-        QString shown;
-    };
     bool valid(int row) const { return row >= 1 && row <= lastRow(); }
-    QList<Row> m_rows;
+    // One tag per row (empty for the record row and subfield rows); the rows
+    // the check marked, with their status word and shown colour word.
+    QList<QString> m_tags;
+    QHash<int, QPair<QString, QString>> m_marked;
 };
 
 } // namespace validation

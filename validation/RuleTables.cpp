@@ -6,6 +6,7 @@
 #include "validation/FindingLists.h"
 #include "validation/SubfieldCodeChecks.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -115,9 +116,21 @@ private:
     bool m_ok = true;
 };
 
+// The tables are constants of the program: each adaptation is split once.
+const QList<Entry>& adaptedEntries(int langgroup, int doctype, int subtype, const QString& level)
+{
+    static QHash<QString, QList<Entry>> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(langgroup).arg(doctype).arg(subtype)
+                            .arg(level == QLatin1String("J") ? QStringLiteral("J") : QStringLiteral("X"));
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, entriesOf(adaptedRuleTable(langgroup, doctype, subtype, level)));
+    return it.value();
+}
+
 bool RuleTableCheck::run()
 {
-    const QList<Entry> entries = entriesOf(adaptedRuleTable(m_in.langgroup, m_in.doctype, m_in.subtype, m_in.level));
+    const QList<Entry>& entries = adaptedEntries(m_in.langgroup, m_in.doctype, m_in.subtype, m_in.level);
     mandatoryFields(entries);
     classification();
     const QList<FieldPtr> fields = m_record.fields();

@@ -39,15 +39,21 @@ bool checksubfieldcodes(const colfield& record, const QString& format, int langg
     const QList<FieldPtr>& fields = record.fields();
     for (qsizetype i = 0; i < fields.size() && i < warnings.size(); ++i) {
         const ColsubfieldPtr subs = fields.at(i)->subfields();
-        if (!subs || fieldConfig(settings, format, fields.at(i)->id(), QStringLiteral("update")) == QLatin1String("True"))
+        if (!subs)
             continue;
+        QString found;
         for (const SubfieldPtr& s : subs->items()) {
             const QString letter = s->subid.mid(1, 1);
-            if (letter.isEmpty() || allowedLetter(letter.at(0), langgroup))
-                continue;
-            warnings[i] += QStringLiteral("子字段名|") + letter + QStringLiteral("不正确;");
-            ok = false;
+            if (!letter.isEmpty() && !allowedLetter(letter.at(0), langgroup))
+                found += QStringLiteral("子字段名|") + letter + QStringLiteral("不正确;");
         }
+        // Fields the union catalogue maintains itself are not judged; their
+        // definition is read only when there is something to judge.
+        if (found.isEmpty()
+            || fieldConfig(settings, format, fields.at(i)->id(), QStringLiteral("update")) == QLatin1String("True"))
+            continue;
+        warnings[i] += found;
+        ok = false;
     }
     return ok;
 }

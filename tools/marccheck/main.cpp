@@ -7,7 +7,8 @@
 // rules and, with -c, the configurable checks of the selection. Prints one
 // line per finding, "N<TAB>TEXT" with N the record's number over all files:
 // the lines of the check result list, the document-type lines, the validator's
-// lines. Settings come from FILE.reg imported into a temporary store, else
+// lines. Settings come from FILE.reg (-s may be given more than once, the files
+// imported in order) in a temporary store, else
 // from the user's store, which is only read. Message boxes go to standard
 // error. Exit status: 0 every record passed, 1 findings, 2 usage or a file
 // that cannot be read.
@@ -46,7 +47,7 @@ struct Options
     int subtype = 0;
     QString level;              // empty: as the menu decides
     QString selection;          // empty: no configurable checks
-    QString regFile;
+    QStringList regFiles;      // imported in order
     QStringList files;
 };
 
@@ -93,7 +94,7 @@ bool parseArguments(const QStringList& args, Options* o)
         case 't': if (!parseType(v, o)) return false; break;
         case 'l': o->level = v; break;
         case 'c': o->selection = v; break;
-        default: o->regFile = v; break;
+        default: o->regFiles.append(v); break;
         }
     }
     return !o->files.isEmpty();
@@ -119,7 +120,8 @@ public:
     {
     }
     // False when the record had findings.
-    bool check(const colfield& record, qint64 number);
+    // False when the record had findings. The record is normalised by the data check.
+    bool check(colfield& record, qint64 number);
     ErrorStreamSink sink;
 
 private:
@@ -137,7 +139,8 @@ int Checker::groupOf(const colfield& record) const
     editor::EditorState state;
     state.marcformat = m_o.format;
     state.langgroup = m_o.format == QLatin1String("usmarc") ? 1 : 0;
-    state.editrecord = std::make_shared<colfield>(record);
+    // Borrowed for the classification, which only reads it.
+    state.editrecord = ColfieldPtr(ColfieldPtr(), const_cast<colfield*>(&record));
     if (m_o.format == QLatin1String("cnmarc"))
         editor::langgroupcnmarc(state);
     else
@@ -153,36 +156,37 @@ void Checker::print(qint64 number, const QStringList& lines, bool* clean)
     }
 }
 
-bool Checker::check(const colfield& record, qint64 number)
+bool Checker::check(colfield& record, qint64 number)
 {
     using namespace validation;
     sink.number = number;
     bool clean = true;
     const int group = groupOf(record);
     DataCheckPlan plan = planDataCheck(record, m_o.format, m_o.doctype, group, group, m_settings);
-    if (!m_o.level.isEmpty()) {
+    if (!m_o.level.isEmpty())
         plan = {true, m_o.level, isnewunionrecord(record, m_o.format), group};
-    }
-    if (plan.run) {
-        ColfieldPtr copy = checkCopy(record, m_o.format);
-        HeadlessGrid grid(record);
-        QString text;
-        const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true};
-        if (!checkdata(*copy, input, m_settings, grid, text) && text.isEmpty())
-            clean = false;      // a leader finding at level "S" writes its line; others always do
-        print(number, checkResultLines(text), &clean);
-    }
+    // The document-type rules and the configurable checks judge the record as
+    // read, so they run before the data check normalises it; the lines are
+    // printed in the window's order all the same.
     const QString level = plan.run ? plan.level
         : hasUnionControlNumber(record, m_o.format) ? QStringLiteral("X")
         : cataloginglevel(record, m_o.format, m_o.doctype, group, m_settings);
     QString doctypeText;
     checkdoctype(record, m_o.format, plan.run ? plan.langgroup : group, m_o.doctype, m_o.subtype, level, doctypeText);
-    print(number, checkResultLines(doctypeText), &clean);
-    if (!m_o.selection.isEmpty()) {
-        ValidatorState state;
+    ValidatorState state;
+    if (!m_o.selection.isEmpty())
         CheckMarc(0, m_o.selection, record, m_o.format, m_settings, sink, state);
-        print(number, state.checkMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts), &clean);
+    if (plan.run) {
+        // The record is not used after this check, so it serves as the window's copy.
+        HeadlessGrid grid(record);
+        QString text;
+        const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true};
+        if (!checkdata(record, input, m_settings, grid, text) && text.isEmpty())
+            clean = false;      // at level "S" only a leader finding writes a line
+        print(number, checkResultLines(text), &clean);
     }
+    print(number, checkResultLines(doctypeText), &clean);
+    print(number, state.checkMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts), &clean);
     return clean;
 }
 
@@ -224,11 +228,15 @@ bool checkFile(const QString& file, const Options& o, Checker& checker, qint64* 
 // The settings the checks read: the given .reg in a store of its own, else the user's.
 std::unique_ptr<platform::SettingsStore> openSettings(const Options& o, QTemporaryDir& dir, QString* error)
 {
-    const bool ownStore = !o.regFile.isEmpty() || !QFile::exists(platform::SettingsStore::defaultFileName());
+    const bool ownStore = !o.regFiles.isEmpty() || !QFile::exists(platform::SettingsStore::defaultFileName());
     auto store = std::make_unique<platform::SettingsStore>(
         ownStore ? dir.filePath(QStringLiteral("settings.db")) : platform::SettingsStore::defaultFileName());
-    if (!o.regFile.isEmpty() && !store->importRegFile(o.regFile, error))
-        return nullptr;
+    for (const QString& file : o.regFiles) {
+        if (!store->importRegFile(file, error)) {
+            *error = file + QStringLiteral(": ") + *error;
+            return nullptr;
+        }
+    }
     return store;
 }
 
@@ -244,7 +252,7 @@ int main(int argc, char** argv)
     QString error;
     const std::unique_ptr<platform::SettingsStore> settings = openSettings(options, dir, &error);
     if (!settings) {
-        warn(options.regFile, error);
+        std::fprintf(stderr, "marccheck: %s\n", error.toUtf8().constData());
         return 2;
     }
     platform::setMessageSink(nullptr);
