@@ -85,6 +85,13 @@ QList<Group> groupsOf(const Entry& e)
     return out;
 }
 
+// An entry with its subfield groups, split once.
+struct Rule
+{
+    Entry items;
+    QList<Group> groups;
+};
+
 class RuleTableCheck
 {
 public:
@@ -97,11 +104,11 @@ public:
 
 private:
     bool holds(const char* tag) const { return findfield(m_record, QLatin1String(tag)) > 0; }
-    void mandatoryFields(const QList<Entry>& entries);
+    void mandatoryFields(const QList<Rule>& rules);
     void classification();
-    void applyEntry(const Entry& e, int index);
+    void applyEntry(const Rule& rule, int index);
     void indicators(const Entry& e, field& f, int index);
-    void subfields(const Entry& e, const field& f, int index);
+    void subfields(const QList<Group>& groups, const field& f, int index);
     void error(int index, const QString& text)
     {
         m_lists.errors[index] += text;
@@ -117,37 +124,46 @@ private:
 };
 
 // The tables are constants of the program: each adaptation is split once.
-const QList<Entry>& adaptedEntries(int langgroup, int doctype, int subtype, const QString& level)
+// The adaptation depends only on these classes of its inputs.
+const QList<Rule>& adaptedRules(int langgroup, int doctype, int subtype, const QString& level)
 {
-    static QHash<QString, QList<Entry>> cache;
-    const QString key = QStringLiteral("%1/%2/%3/%4").arg(langgroup).arg(doctype).arg(subtype)
-                            .arg(level == QLatin1String("J") ? QStringLiteral("J") : QStringLiteral("X"));
+    static QHash<int, QList<Rule>> cache;
+    const bool brief = level == QLatin1String("J");
+    const int typeClass = (doctype == 0 || doctype == 1 || doctype == 11) ? doctype : 15;
+    const bool electronic = subtype == 2 || subtype == 3;
+    const int key = ((langgroup * 16 + typeClass) * 2 + (electronic ? 1 : 0)) * 2 + (brief ? 1 : 0);
     auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, entriesOf(adaptedRuleTable(langgroup, doctype, subtype, level)));
+    if (it == cache.end()) {
+        QList<Rule> rules;
+        for (Entry& e : entriesOf(adaptedRuleTable(langgroup, typeClass, electronic ? 2 : 0, level)))
+            rules.append({e, groupsOf(e)});
+        it = cache.insert(key, rules);
+    }
     return it.value();
 }
 
 bool RuleTableCheck::run()
 {
-    const QList<Entry>& entries = adaptedEntries(m_in.langgroup, m_in.doctype, m_in.subtype, m_in.level);
-    mandatoryFields(entries);
+    const QList<Rule>& rules = adaptedRules(m_in.langgroup, m_in.doctype, m_in.subtype, m_in.level);
+    mandatoryFields(rules);
     classification();
-    const QList<FieldPtr> fields = m_record.fields();
+    const QList<FieldPtr>& fields = m_record.fields();
     for (int i = 0; i < fields.size() && i < m_lists.recordLevel(); ++i) {
-        const auto e = std::find_if(entries.cbegin(), entries.cend(), [&](const Entry& x) {
-            return !x.isEmpty() && x.first() == fields.at(i)->id();
+        const QString& tag = fields.at(i)->id();
+        const auto r = std::find_if(rules.cbegin(), rules.cend(), [&](const Rule& x) {
+            return !x.items.isEmpty() && x.items.first() == tag;
         });
-        if (e != entries.cend() && hasContent(*fields.at(i)))
-            applyEntry(*e, i);
+        if (r != rules.cend() && hasContent(*fields.at(i)))
+            applyEntry(*r, i);
     }
     return m_ok;
 }
 
-void RuleTableCheck::mandatoryFields(const QList<Entry>& entries)
+void RuleTableCheck::mandatoryFields(const QList<Rule>& rules)
 {
     QString missing;
-    for (const Entry& e : entries) {
+    for (const Rule& r : rules) {
+        const Entry& e = r.items;
         if (item(e, 4) == QLatin1String("M") && findfield(m_record, e.first()) == 0)
             missing += e.first() + QLatin1Char(',');
     }
@@ -192,8 +208,9 @@ void RuleTableCheck::classification()
         error(whole, QStringLiteral("缺少主题字段600-610;"));
 }
 
-void RuleTableCheck::applyEntry(const Entry& e, int index)
+void RuleTableCheck::applyEntry(const Rule& rule, int index)
 {
+    const Entry& e = rule.items;
     field& f = *m_record.Item(index + 1);
     indicators(e, f, index);
     const QString length = item(e, 3);
@@ -204,7 +221,7 @@ void RuleTableCheck::applyEntry(const Entry& e, int index)
             error(index, QStringLiteral("字段不可重复;"));
         m_seenTags.insert(f.id());
     }
-    subfields(e, f, index);
+    subfields(rule.groups, f, index);
 }
 
 void RuleTableCheck::indicators(const Entry& e, field& f, int index)
@@ -230,9 +247,8 @@ void RuleTableCheck::indicators(const Entry& e, field& f, int index)
         f.setIndicator(ind);
 }
 
-void RuleTableCheck::subfields(const Entry& e, const field& f, int index)
+void RuleTableCheck::subfields(const QList<Group>& groups, const field& f, int index)
 {
-    const QList<Group> groups = groupsOf(e);
     const ColsubfieldPtr subs = f.subfields();
     QSet<QString> met;
     if (subs) {

@@ -43,9 +43,8 @@ bool checksubfieldcodes(const colfield& record, const QString& format, int langg
             continue;
         QString found;
         for (const SubfieldPtr& s : subs->items()) {
-            const QString letter = s->subid.mid(1, 1);
-            if (!letter.isEmpty() && !allowedLetter(letter.at(0), langgroup))
-                found += QStringLiteral("子字段名|") + letter + QStringLiteral("不正确;");
+            if (s->subid.size() >= 2 && !allowedLetter(s->subid.at(1), langgroup))
+                found += QStringLiteral("子字段名|") + s->subid.at(1) + QStringLiteral("不正确;");
         }
         // Fields the union catalogue maintains itself are not judged; their
         // definition is read only when there is something to judge.
