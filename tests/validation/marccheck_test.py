@@ -6,6 +6,7 @@ the line format. The expected lines were worked out by hand from the rules
 usage: marccheck_test.py MARCCHECK SAMPLES.mrc CNMARC.txt WORKDIR
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -73,6 +74,14 @@ def main():
     if got != CNMARC_EXPECTED or code != 1:
         failures += 1
         print("cnmarc book: exit %d\n  got      %r\n  expected %r" % (code, got, CNMARC_EXPECTED))
+    # All 24 samples: every line names one of them and has the shape of a finding line.
+    run = subprocess.run([MARCCHECK, "-l", "X", "-g", "1", "-c", "11111", "-s", REG, SAMPLES],
+                         capture_output=True, text=True)
+    shape = re.compile(r"^([1-9]|1[0-9]|2[0-4])\t((\(\d+\))?(ERROR|Warning):\t(\d{3}字段|记录头标)：.+;|ERROR:\t.+;|ERROR: .+！|字段 .+\.)$")
+    odd = [l for l in run.stdout.splitlines() if not shape.match(l)]
+    if run.returncode != 1 or odd or "注册表出错" not in run.stderr:
+        failures += 1
+        print("all samples: exit %d, odd lines %r" % (run.returncode, odd[:5]))
     code, _ = marccheck([], os.path.join(WORK, "missing.mrc"))
     if code != 2:
         failures += 1
