@@ -8,10 +8,13 @@
 #include "tests/record/RecordTestSupport.h"
 #include "tests/support/ChildProcessRun.h"
 
+#include "platform/core/SettingsStore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,6 +56,36 @@ void row(const char* what, int records, const benchsupport::ChildRun& m)
         std::printf("| %-40s | %7d | %8.3f | %10ld |\n", what, records, m.seconds, m.maxRssKb);
 }
 
+// What one rule read costs the checks: the same field definitions read again
+// and again, as check 2 does per field, from a store holding the shipped settings.
+void settingsReads(const QString& folder, const QStringList& shipped)
+{
+    platform::SettingsStore store(folder + QStringLiteral("/reads.db"));
+    for (int i = 1; i < shipped.size(); i += 2)
+        store.importRegFile(shipped.at(i));
+    const QStringList names = {QStringLiteral("field"), QStringLiteral("repeat"), QStringLiteral("indicator1"),
+                               QStringLiteral("indicator2"), QStringLiteral("length"), QStringLiteral("subnecessary")};
+    const QStringList tags = {QStringLiteral("245"), QStringLiteral("260"), QStringLiteral("650"), QStringLiteral("999")};
+    // Definitions of two of the tags, so that hits and misses are both measured.
+    for (const QString& name : names) {
+        store.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245"), name, QStringLiteral("x"));
+        store.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\650"), name, QStringLiteral("x"));
+    }
+    constexpr int kRounds = 50000;
+    int found = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < kRounds; ++r) {
+        for (const QString& tag : tags) {
+            for (const QString& name : names)
+                found += store.readSetting(QStringLiteral("QuillcatClient\\myapp\\configuration"),
+                                           QStringLiteral("usmarc\\") + tag, name).isEmpty() ? 0 : 1;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("settings reads: %.0f ns each (%d reads, %d found)\n",
+                seconds * 1e9 / (kRounds * tags.size() * names.size()), int(kRounds * tags.size() * names.size()), found);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,6 +103,7 @@ int main(int argc, char** argv)
     QStringList shipped;
     for (const QString& name : QDir(QStringLiteral(VALIDATION_SETTINGS_DATA)).entryList({QStringLiteral("*.reg")}))
         shipped << QStringLiteral("-s") << QStringLiteral(VALIDATION_SETTINGS_DATA "/") + name;
+    settingsReads(dir.path(), shipped);
     std::printf("| %-40s | %7s | %8s | %10s |\n", "run (best of 3)", "records", "seconds", "max RSS KB");
     for (const int n : {count / 10, count}) {
         const QString file = dir.filePath(QStringLiteral("records-%1.mrc").arg(n));
