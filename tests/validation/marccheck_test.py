@@ -68,6 +68,23 @@ def main():
         if got != expected or code != 1:
             failures += 1
             print("%s: exit %d\n  got      %r\n  expected %r" % (name, code, got, expected))
+    # Without -l the menu decides: a union record marked "u" is checked at full
+    # level (its 001 holds a union control number) and not as new, so the
+    # classification and subject rules apply; one marked otherwise is not checked.
+    def union(status):
+        lines = first.split("\n")
+        lines[1] = "001 MRV 11224466"
+        text = "\n".join(lines)
+        return text.replace("100 10 ", "099    $a MRV 11224466 $b %s\n100 10 " % status)
+    for status, expected in (
+            ("u", ["ERROR:\t缺少分类号093、094、095或096;缺少主题字段6XX;", BASE[0],
+                   "(21)ERROR:\t260字段：指示符1取值错误;", "(25)ERROR:\t300字段：必备子字段|c不存在;"]),
+            ("x", [])):
+        path = lines_to_marc(union(status), "union-" + status)
+        code, got = marccheck(["-g", "1"], path)
+        if got != expected or code != (1 if expected else 0):
+            failures += 1
+            print("union record %s: exit %d\n  got      %r\n  expected %r" % (status, code, got, expected))
     with open(CNMARC, encoding="utf-8") as src:
         path = lines_to_marc(src.read(), "cnmarc-book")
     code, got = marccheck(["-F", "cnmarc", "-l", "X", "-g", "0"], path)
