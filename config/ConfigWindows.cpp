@@ -2,6 +2,7 @@
 
 #include "config/ConfigTexts.h"
 #include "config/frmDbhost.h"
+#include "config/frmExplain.h"
 #include "shell/WindowFactory.h"
 
 namespace config {
@@ -10,6 +11,7 @@ void registerWindows(shell::WindowFactory& windows)
 {
     registerConfigStrings();
     windows.setHostsDialog(&frmDbhost::showDialog);
+    windows.setExplainBrowser(&frmExplain::showDialog);
 }
 
 } // namespace config
