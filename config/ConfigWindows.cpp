@@ -1,6 +1,7 @@
 #include "config/ConfigWindows.h"
 
 #include "config/ConfigTexts.h"
+#include "config/Formset.h"
 #include "config/frmDbhost.h"
 #include "config/frmExplain.h"
 #include "shell/WindowFactory.h"
@@ -12,6 +13,7 @@ void registerWindows(shell::WindowFactory& windows)
     registerConfigStrings();
     windows.setHostsDialog(&frmDbhost::showDialog);
     windows.setExplainBrowser(&frmExplain::showDialog);
+    windows.setMarcSettingsDialog(&Formset::showDialog);
 }
 
 } // namespace config
