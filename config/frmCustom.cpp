@@ -50,17 +50,6 @@ void fillList(QListWidget* widget, const QStringList& entries, int selected)
     widget->setCurrentRow(selected);
 }
 
-QWidget* column(std::initializer_list<QWidget*> widgets)
-{
-    auto* widget = new QWidget;
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets)
-        layout->addWidget(w);
-    layout->addStretch();
-    return widget;
-}
-
 } // namespace
 
 frmCustom::frmCustom(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)

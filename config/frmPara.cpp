@@ -1,6 +1,7 @@
 #include "config/frmPara.h"
 
 #include "config/ConfigTexts.h"
+#include "config/FormHelpers.h"
 #include "config/frmCustom.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -22,7 +23,7 @@ namespace config {
 
 namespace {
 
-// Enter in a tag box moves on as Tab does.
+// The next control in tab order that takes the focus.
 void moveFocusOn(QWidget* from)
 {
     for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
@@ -33,7 +34,8 @@ void moveFocusOn(QWidget* from)
     }
 }
 
-class TagKeys : public QObject
+// Enter in a tag box moves on as Tab does.
+class EnterMovesOn : public QObject
 {
 public:
     using QObject::QObject;
@@ -43,18 +45,11 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            moveFocusOn(static_cast<QWidget*>(watched));
-            return true;
-        }
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        const QString text = key->text();
-        if (text.isEmpty() || !text.at(0).isPrint())
-            return false;
-        static const QString allowed = QStringLiteral("0123456789%(.");
-        return !(text.size() == 1 && allowed.contains(text.at(0)));
+        moveFocusOn(static_cast<QWidget*>(watched));
+        return true;
     }
 };
 
@@ -182,7 +177,8 @@ QLineEdit* frmPara::box(const char* name, bool tag)
     edit->setObjectName(QLatin1String(name));
     if (tag) {
         edit->setMaxLength(3);
-        edit->installEventFilter(new TagKeys(edit));
+        installDigitFilter(edit, QStringLiteral("%(."));
+        edit->installEventFilter(new EnterMovesOn(edit));
     } else {
         edit->installEventFilter(new NoBlanks(edit, m_messages));
     }
