@@ -256,8 +256,14 @@ private slots:
         FakeTarget target;
         target.expectPdu(TargetPdus::InitRequestTag).staySilent();
         addHost(target.port(), QStringLiteral("GBK"), QStringLiteral("2"));
+        // A user whose password is not confirmed is explained anonymously.
+        const QString section = QStringLiteral("Hosts\\") + kHost;
+        world->store().writeSetting(platform::kClientKey, section, "checkuser", "False");
+        world->store().writeSetting(platform::kClientKey, section, "username", "cat01");
+        world->store().writeSetting(platform::kClientKey, section, "checkpasswd", "False");
         auto w = openBrowser(true);
         QVERIFY(target.waitForScript(kPatience));
+        QVERIFY(!target.receivedPdus().at(0).contains("cat01"));
         QVERIFY(timerRunning);
         QCOMPARE(w->session().state(), ExplainSession::State::Waiting);
         w->session().waitTimer().fired();
