@@ -2,6 +2,7 @@
 
 #include "config/ConfigWindows.h"
 #include "platform/gui/QtMessageSink.h"
+#include "query/QueryWindows.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
 #include "shell/StartUp.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     shell::WindowFactory windows;
     shell::registerWindows(windows);
     config::registerWindows(windows);
+    query::registerWindows(windows);
 
     shell::StartUpEnvironment env = shell::StartUpEnvironment::forRunningProgram();
     env.windows = &windows;

@@ -5,6 +5,8 @@
 
 #include "shell/ChildWindow.h"
 
+#include <QStringList>
+
 namespace shell {
 
 class ResultWindow : public ChildWindow
@@ -15,6 +17,11 @@ public:
 
     QString winstate;        // "select", or "gf_default1"/"gf_default2" for an authority pick
     QString str_RPN_Query;   // the current query string
+    // The result sets this window has created ("Set" and a number), oldest
+    // first, and the display text of the query that made each, in the same
+    // order; the query windows read both, the search session keeps them.
+    QStringList resultset;
+    QStringList col_history;
 
     // Prepares the window for its kind; called once by the opener after the caption.
     virtual void default_process(const QString& format);
