@@ -1,5 +1,6 @@
 #include "aids/ReferenceDatabase.h"
 
+#include "aids/AidsTexts.h"
 #include "platform/core/MessageSink.h"
 #include "shell/ShellState.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 const QString kFileName = QStringLiteral("mervodata.mdb");
 const QString kStampTable = QStringLiteral("quillon_shipped");
-
-// The fixed texts the program shows for a missing database file and table.
-const QString kMissingFileText = QStringLiteral("数据库路径有误，请重新设置");
-const QString kMissingTableText = QStringLiteral("数据库有误，没找到表");
 
 QString nextConnectionName()
 {
@@ -161,7 +158,9 @@ bool ReferenceDatabase::prepareWorkingCopy()
         QSqlQuery mode(m_db->db());
         mode.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
-    if (!haveShipped)
+    // A file opened as its own shipped copy (a tool's --db) has nothing to refresh.
+    if (!haveShipped
+        || QFileInfo(m_files.shipped).canonicalFilePath() == QFileInfo(m_files.working).canonicalFilePath())
         return true;
     const QString stamp = shippedStamp(m_files.shipped);
     const auto known = m_db->selectFirst(QStringLiteral("SELECT stamp FROM %1").arg(kStampTable), {},

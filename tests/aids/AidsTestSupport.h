@@ -75,3 +75,28 @@ struct ReferenceFixture
 };
 
 } // namespace aidstest
+
+namespace aidstest {
+
+// A pinyin database with the two tables; readings are added by the test.
+struct PinyinFixture
+{
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("ZVQPY.mdb"));
+
+    PinyinFixture()
+    {
+        runSql(file, QStringLiteral("CREATE TABLE word (zw TEXT, py TEXT)"));
+        runSql(file, QStringLiteral("CREATE TABLE cell (zw TEXT, py TEXT)"));
+    }
+    void word(const QString& zw, const QString& py)
+    {
+        runSql(file, QStringLiteral("INSERT INTO word (zw, py) VALUES (?, ?)"), {zw, py});
+    }
+    void cell(const QString& zw, const QString& py)
+    {
+        runSql(file, QStringLiteral("INSERT INTO cell (zw, py) VALUES (?, ?)"), {zw, py});
+    }
+};
+
+} // namespace aidstest
