@@ -1,5 +1,7 @@
 #include "aids/forms/Formselmodule.h"
 
+#include "aids/forms/DialogButtons.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -48,13 +50,9 @@ Formselmodule::Formselmodule(const QString& mode, const TemplateChoice& preset, 
     m_combo4->setEnabled(m_chooser.charsetEnabled());
     m_command2->setVisible(m_chooser.cancelVisible());
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_command1);
-    buttons->addWidget(m_command2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(m_command1, m_command2));
 
     showLists();
     connect(m_combo3, &QComboBox::currentIndexChanged, this, [this](int index) {

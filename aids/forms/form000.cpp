@@ -1,5 +1,7 @@
 #include "aids/forms/form000.h"
 
+#include "aids/forms/DialogButtons.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -48,14 +50,10 @@ form000::form000(const QString& text, const QString& format, QWidget* parent)
     auto* middle = new QHBoxLayout;
     middle->addLayout(rows);
     middle->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_submit);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_txtContent);
     layout->addLayout(middle);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(m_submit, cancel));
     resize(560, 320);
     m_options.first()->setChecked(true);
 }

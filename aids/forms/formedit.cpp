@@ -1,5 +1,7 @@
 #include "aids/forms/formedit.h"
 
+#include "aids/forms/DialogButtons.h"
+
 #include "platform/core/MessageSink.h"
 
 #include <QFontMetrics>
@@ -101,15 +103,11 @@ formedit::formedit(const CodedFieldRequest& request, const ReferenceFiles& files
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_scroll, 3);
     middle->addWidget(m_list, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblfield);
     layout->addWidget(m_mskall);
     layout->addLayout(middle, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(m_ok, cancel));
     resize(720, 480);
     if (!m_boxes.isEmpty())
         m_boxes.first()->setFocus();

@@ -1,6 +1,7 @@
 #include "aids/forms/frmISBN.h"
 
 #include "aids/forms/AidsState.h"
+#include "aids/forms/DialogButtons.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 
@@ -14,19 +15,6 @@
 #include <QVBoxLayout>
 
 namespace aids {
-
-namespace {
-
-QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
-} // namespace
 
 frmcbd::frmcbd(const ReferenceFiles& files, platform::MessageSink& sink, QWidget* parent)
     : QDialog(parent)
