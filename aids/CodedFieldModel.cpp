@@ -175,6 +175,9 @@ std::optional<SpecialFieldRow> CodedFieldModel::lookup(int position)
 
 std::optional<QStringList> CodedFieldModel::valueList(int position)
 {
+    // Without the table the failure was told once already; the positions just have no lists.
+    if (!m_db)
+        return std::nullopt;
     const std::optional<SpecialFieldRow> row = lookup(position);
     if (!row) {
         m_sink.show(QStringLiteral("没找到记录"), platform::Buttons::Ok, platform::Icon::None,

@@ -57,7 +57,8 @@ public:
     // The text between the first "(" and the first ")".
     static QString positionKey(const QString& caption);
 
-    // The value list of a position; none (after "没找到记录") when the table has no row.
+    // The value list of a position; none (after "没找到记录") when the table has no
+    // row, and none without a word when there is no database.
     std::optional<QStringList> valueList(int position);
     // Types ch at the caret offset of a position; false when the rules refuse it.
     // advance is set when the caret stood on the box's last character.

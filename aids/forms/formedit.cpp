@@ -200,7 +200,8 @@ void formedit::chooseItem(const QString& item)
 void formedit::refreshDisplay(int position)
 {
     m_mskall->setText(m_model->display());
-    if (position >= 0 && position < m_model->positions().size())
+    if (position >= 0 && position < m_model->positions().size()
+        && m_model->positions().at(position).first < m_model->display().size())
         m_mskall->setSelection(m_model->positions().at(position).first, 1);
 }
 
