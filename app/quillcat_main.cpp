@@ -1,6 +1,7 @@
 // Quillcat: the cataloguing client.
 
 #include "aids/forms/AidsWindows.h"
+#include "config/ConfigWindows.h"
 #include "platform/gui/QtMessageSink.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     shell::WindowFactory windows;
     shell::registerWindows(windows);
     aids::registerWindows(windows);
+    config::registerWindows(windows);
 
     shell::StartUpEnvironment env = shell::StartUpEnvironment::forRunningProgram();
     env.windows = &windows;
