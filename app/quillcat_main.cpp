@@ -1,5 +1,6 @@
 // Quillcat: the cataloguing client.
 
+#include "aids/forms/AidsWindows.h"
 #include "config/ConfigWindows.h"
 #include "platform/gui/QtMessageSink.h"
 #include "query/QueryWindows.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     // replace them. A subsystem not linked in registers nothing.
     shell::WindowFactory windows;
     shell::registerWindows(windows);
+    aids::registerWindows(windows);
     config::registerWindows(windows);
     query::registerWindows(windows);
 
