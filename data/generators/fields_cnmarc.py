@@ -9,8 +9,6 @@ list and the coded-position, date and field-obligation rules of the checks.
 import fields_authored as fa
 import fields_common as fc
 
-SOURCE = "fields-cnmarc.tsv"
-
 BRIEF = ["000", "001", "005", "010", "011", "091", "099", "100", "101", "102", "105", "106",
          "110", "200", "205", "207", "210", "215", "225", "300", "330", "410", "461", "510",
          "517", "606", "690", "701", "702", "711", "712", "801", "905", "920", "997", "998"]
@@ -58,9 +56,7 @@ def readonly_sections():
 
 
 def main():
-    fields = fa.read_fields(SOURCE, with_cncaption=False)
-    fc.write_definitions("cnmarc", fields, fa.heading("fields_cnmarc.py", SOURCE),
-                         readonly_sections())
+    fa.generate("cnmarc", "fields_cnmarc.py", readonly_sections())
 
 
 if __name__ == "__main__":
