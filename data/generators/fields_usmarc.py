@@ -5,7 +5,8 @@ definitions.
 Tags, subfields (current and historical), repeatability and indicator values
 come from marc-schema.json (libmarc-schema-perl); the tags the schema lacks
 (older holdings and imprint fields) come from the rule table of MARC::Lint
-(libmarc-lint-perl).  English captions are the sources' labels; Chinese
+(libmarc-lint-perl), and the subfields of the holdings fields it lists by tag
+only from data/sources/fields-usmarc-holdings.tsv.  English captions are the sources' labels; Chinese
 captions come from data/sources/fields-usmarc-cncaption.tsv (per tag, and per
 subfield where a tag needs its own text) and fields-usmarc-sublabels.tsv (the
 Chinese for each English subfield label).  The local fields of the union
@@ -149,8 +150,17 @@ def schema_field(tag, entry, captions):
     return field
 
 
-def lint_field(tag, rule, captions):
+def read_holdings():
+    """Subfields of the holdings fields the lint table lists by tag only."""
+    table = {}
+    for tag, code, repeat, label in fc.read_tsv("fields-usmarc-holdings.tsv", 4):
+        table.setdefault(tag, []).append((code, repeat, label))
+    return table
+
+
+def lint_field(tag, rule, captions, holdings):
     repeat, caption, ind1, ind2, subs = rule
+    subs = subs or holdings.get(tag, [])
     field = fc.Field(tag, caption.capitalize(), repeat=repeat, ind1=lint_indicator_rule(ind1),
                      ind2=lint_indicator_rule(ind2), cncaption=captions.field(tag))
     for code, sub_repeat, label in subs:
@@ -255,6 +265,7 @@ def main():
                                                "marc-schema.json"), encoding="utf-8"))["fields"]
     lint = read_lint(os.path.join(tree, "usr/share/perl5/MARC/Lint.pm"))
     captions = Captions()
+    holdings = read_holdings()
 
     fields = {"000": schema_field("000", schema["LDR"], captions)}
     for tag, entry in schema.items():
@@ -262,7 +273,7 @@ def main():
             fields[tag] = schema_field(tag, entry, captions)
     for tag, rule in lint.items():
         if tag not in fields:
-            fields[tag] = lint_field(tag, rule, captions)
+            fields[tag] = lint_field(tag, rule, captions, holdings)
     for field in local_fields(captions):
         fields[field.tag] = field
     if captions.missing:
