@@ -5,6 +5,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SettingsStore.h"
+#include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -363,6 +365,50 @@ TEST_F(FieldDefinitions, TemplatesUseDefinedFieldsOnly)
                     << f.tag.toStdString() << " " << code.toStdString();
         }
     }
+}
+
+// Debian's MARC 21 sample records (read as the record tests keep them) use only
+// defined fields and subfields, apart from local fields and elements long
+// withdrawn from the format.
+TEST_F(FieldDefinitions, SampleRecordsLeaveOnlyObsoleteAndLocalElementsUndefined)
+{
+    const QSet<QString> expected = {
+        // local fields
+        "049", "096", "936", "970",
+        // fields withdrawn from the format
+        "004", "012", "021", "212", "241", "265", "350", "652",
+        // withdrawn subfields
+        "010 |o", "035 |i", "100 |h", "261 |c"};
+    Iso2709FileReader reader(QStringLiteral(SAMPLE_RECORDS), QStringLiteral("utf-8"));
+    ASSERT_TRUE(reader.open());
+    QSet<QString> undefined;
+    QByteArray bytes;
+    Iso2709FileStatus found;
+    int records = 0;
+    while (reader.next(&bytes, &found)) {
+        ++records;
+        const ColfieldPtr record = readIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"),
+                                               false, bytes);
+        for (const FieldPtr& f : record->fields()) {
+            if (!defines(QStringLiteral("usmarc"), f->id())) {
+                undefined.insert(f->id());
+                continue;
+            }
+            if (f->indicator().isEmpty() || !f->subfields())
+                continue;
+            for (int i = 1; i <= f->subfields()->count(); ++i) {
+                const QString reference = f->id() + QLatin1Char(' ') + f->subfields()->Item(i)->subid;
+                if (!defines(QStringLiteral("usmarc"), reference))
+                    undefined.insert(reference);
+            }
+        }
+    }
+    EXPECT_GT(records, 20);
+    QStringList seen(undefined.begin(), undefined.end());
+    QStringList listed(expected.begin(), expected.end());
+    seen.sort();
+    listed.sort();
+    EXPECT_EQ(seen.join(QLatin1Char(';')).toStdString(), listed.join(QLatin1Char(';')).toStdString());
 }
 
 } // namespace
