@@ -2,6 +2,7 @@
 
 #include "record/Iso2709Format.h"
 #include "record/Iso2709Reader.h"
+#include "record/TagRules.h"
 
 #include <QStringList>
 
@@ -24,7 +25,8 @@ ColfieldPtr startRecord(const QString& leader, const QString& format)
 
 bool isTag(QStringView text)
 {
-    return text.size() == 3 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return text.size() == 3
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 // Whether position i of text starts a subfield: " $", a code, then a blank or the end.
@@ -35,7 +37,9 @@ bool subfieldAt(QStringView text, qsizetype i)
 }
 
 // The subfields of " $a data $b data" in the exchange form (delimiter, code, data).
-QString exchangeSubfields(QStringView text)
+// In a field that embeds others (CNMARC linking fields) the dump shows the
+// embedded field's delimiters in its $1 as "|"; they become delimiters again.
+QString exchangeSubfields(QStringView text, bool embedding)
 {
     QString out;
     qsizetype i = 0;
@@ -45,7 +49,11 @@ QString exchangeSubfields(QStringView text)
         qsizetype j = std::min(text.size(), i + 4);
         while (j < text.size() && !subfieldAt(text, j))
             ++j;
-        out += text.mid(std::min(text.size(), i + 4), j - std::min(text.size(), i + 4));
+        QString data = text.mid(std::min(text.size(), i + 4), j - std::min(text.size(), i + 4))
+                           .toString();
+        if (embedding && text[i + 2] == QLatin1Char('1'))
+            data.replace(QLatin1Char('|'), QChar(iso2709::kSubfieldDelimiter));
+        out += data;
         i = j;
     }
     return out;
@@ -68,7 +76,8 @@ bool addField(colfield& record, const QString& line, const QString& format)
     if (!isDataPart(rest))
         return control
                && record.append(tag.toString(), QString(), rest.toString(), format, nothing);
-    const QString subfields = exchangeSubfields(rest.mid(2));
+    const QString subfields =
+        exchangeSubfields(rest.mid(2), isEmbeddingTag(tag.toString(), format));
     if (control) {
         // A control field laid out with indicators and delimiters keeps that layout
         // in its content, as the reader gives it.

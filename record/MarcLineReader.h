@@ -7,7 +7,9 @@
 //
 // A subfield starts at " $" followed by its one-character code and a blank (or
 // the end of the line), as marcLines writes it; data that itself holds such a
-// run cannot be told apart, as in every tool of this format.
+// run cannot be told apart, as in every tool of this format. In the $1 of a
+// CNMARC linking field, "|" stands for the embedded field's delimiter, as the
+// dump shows it.
 
 #include "record/colfield.h"
 

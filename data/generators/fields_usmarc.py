@@ -33,6 +33,7 @@ MANDATORY = {"000", "008", "245"}
 APPLICABLE = {"001", "020", "040", "050", "082", "100", "110", "111", "130", "250", "260",
               "264", "300", "336", "337", "338", "490"}
 CODED = {"000", "006", "007", "008"}
+ANY_INDICATOR = " ,0-9"
 LENGTHS = {"000": "7", "005": "16", "008": "40"}
 SUBNECESSARY = {"245": "a", "100": "a", "110": "a", "111": "a", "130": "a", "650": "a",
                 "700": "a", "710": "a", "711": "a", "730": "a", "830": "a", "490": "a"}
@@ -194,6 +195,9 @@ def refine(field):
     field.necessary = "M" if tag in MANDATORY else "A" if tag in APPLICABLE else "O"
     field.specialflag = "T" if tag in CODED else ("gc" if tag == "920" else "")
     field.length = LENGTHS.get(tag, "0")
+    if tag == "880":
+        # The indicators are those of the field the 880 stands for.
+        field.ind1 = field.ind2 = ANY_INDICATOR
     field.subnecessary = SUBNECESSARY.get(tag, "")
     for sub in field.subfields:
         if sub.code in field.subnecessary.split(","):

@@ -63,7 +63,8 @@ bool validPosition(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^(\\d+)(-(\\d+))?$"));
     const auto m = form.match(text);
-    return m.hasMatch() && (m.captured(3).isEmpty() || m.captured(1).toInt() <= m.captured(3).toInt());
+    return m.hasMatch()
+           && (m.captured(3).isEmpty() || m.captured(1).toInt() <= m.captured(3).toInt());
 }
 
 class FieldDefinitions : public ::testing::Test
@@ -74,7 +75,8 @@ protected:
         dir = std::make_unique<QTemporaryDir>();
         store = std::make_unique<SettingsStore>(dir->filePath(QStringLiteral("settings.db")));
         for (const Format& format : kFormats) {
-            const QString file = QStringLiteral(FIELDS_SETTINGS_DIR "/fields-%1.reg").arg(format.name);
+            const QString file =
+                QStringLiteral(FIELDS_SETTINGS_DIR "/fields-%1.reg").arg(format.name);
             QString error;
             ASSERT_TRUE(store->importRegFile(file, &error)) << file.toStdString() << ": "
                                                             << error.toStdString();
@@ -179,7 +181,8 @@ TEST_F(FieldDefinitions, EveryMemberHasItsSectionWithReadableValues)
                 const QString sub = field + QStringLiteral("\\") + key;
                 EXPECT_EQ(value(fmt, sub, "subfield"), key);
                 EXPECT_EQ(value(fmt, sub, "update"), QStringLiteral("False"));
-                EXPECT_TRUE(QStringList({"R", "NR"}).contains(value(fmt, sub, "repeat"))) << key.toStdString();
+                EXPECT_TRUE(QStringList({"R", "NR"}).contains(value(fmt, sub, "repeat")))
+                    << key.toStdString();
                 if (format.marc21Layout)
                     EXPECT_FALSE(value(fmt, sub, "cncaption").isEmpty()) << key.toStdString();
             }
@@ -255,7 +258,8 @@ TEST_F(FieldDefinitions, RuleTotalsMatchTheirItems)
                 const QString sub = item + QStringLiteral("\\%1").arg(k);
                 const int rules = countedValues(fmt, sub, "position");
                 for (int t = 1; t <= rules; ++t) {
-                    EXPECT_TRUE(validPosition(numbered(fmt, sub, "position", t))) << sub.toStdString();
+                    EXPECT_TRUE(validPosition(numbered(fmt, sub, "position", t)))
+                        << sub.toStdString();
                     EXPECT_FALSE(numbered(fmt, sub, "value", t).isEmpty()) << sub.toStdString();
                 }
             }
@@ -286,7 +290,8 @@ TEST_F(FieldDefinitions, DateRulesFollowTheTypeOfDate)
         for (int k = 0; k < cases; ++k) {
             const QString sub = item + QStringLiteral("\\%1").arg(k);
             // One trigger value each, written so the check's "v," test finds it.
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("^.,$")).match(value(format, sub, "value")).hasMatch());
+            static const QRegularExpression oneValue(QStringLiteral("^.,$"));
+            EXPECT_TRUE(oneValue.match(value(format, sub, "value")).hasMatch());
             const int constraints = countedValues(format, sub, "identy");
             for (int t = 1; t <= constraints; ++t) {
                 EXPECT_TRUE(validPosition(numbered(format, sub, "identy", t)));
@@ -308,7 +313,8 @@ struct TemplateField
 QList<TemplateField> isoTemplateFields(const QByteArray& bytes, const QString& format)
 {
     Iso2709ReadStatus status;
-    const ColfieldPtr record = readIso2709(QStringLiteral("ucs-2"), format, false, bytes.mid(2), &status);
+    const ColfieldPtr record =
+        readIso2709(QStringLiteral("ucs-2"), format, false, bytes.mid(2), &status);
     EXPECT_TRUE(status.ok());
     QList<TemplateField> out;
     for (const FieldPtr& f : record->fields()) {
@@ -330,7 +336,9 @@ QList<TemplateField> entryTemplateFields(const QByteArray& bytes)
     for (const QString& entry : text.split(QChar(28), Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(QLatin1Char(','));
         if (!parts.value(0).isEmpty())
-            out.append({parts.value(0), parts.value(1).isEmpty() ? parts.mid(2).join(QLatin1Char(',')) : QString(), {}});
+            out.append({parts.value(0),
+                        parts.value(1).isEmpty() ? parts.mid(2).join(QLatin1Char(',')) : QString(),
+                        {}});
         else if (!out.isEmpty())
             out.last().codes.append(parts.value(1));
     }
@@ -397,7 +405,8 @@ TEST_F(FieldDefinitions, SampleRecordsLeaveOnlyObsoleteAndLocalElementsUndefined
             if (f->indicator().isEmpty() || !f->subfields())
                 continue;
             for (int i = 1; i <= f->subfields()->count(); ++i) {
-                const QString reference = f->id() + QLatin1Char(' ') + f->subfields()->Item(i)->subid;
+                const QString reference =
+                    f->id() + QLatin1Char(' ') + f->subfields()->Item(i)->subid;
                 if (!defines(QStringLiteral("usmarc"), reference))
                     undefined.insert(reference);
             }
@@ -408,7 +417,8 @@ TEST_F(FieldDefinitions, SampleRecordsLeaveOnlyObsoleteAndLocalElementsUndefined
     QStringList listed(expected.begin(), expected.end());
     seen.sort();
     listed.sort();
-    EXPECT_EQ(seen.join(QLatin1Char(';')).toStdString(), listed.join(QLatin1Char(';')).toStdString());
+    EXPECT_EQ(seen.join(QLatin1Char(';')).toStdString(),
+              listed.join(QLatin1Char(';')).toStdString());
 }
 
 } // namespace

@@ -83,6 +83,7 @@ const char kCnmarc[] =
     "010    $a 978-7-111-11111-1 $d CNY25.00\n"
     "100    $a 20240101d2024    em y0chiy50      ea\n"
     "200 1  $a 数据处理 $A shu ju chu li $f 张三著\n"
+    "461  0 $1 2001 |a数据丛书 $1 001cn123\n"
     "701  0 $a 张三 $A zhang san $4 著\n"
     "\n";
 
@@ -158,7 +159,8 @@ TEST_F(Marcmake, UnreadableLineIsNamedAndOutputKept)
     };
     for (const Bad& b : bad) {
         ASSERT_TRUE(writeAll(path("in.txt"), QByteArray(b.text)));
-        const ToolRun made = run(QStringLiteral(MARCMAKE_PATH), {"-o", path("out.mrc"), path("in.txt")});
+        const ToolRun made =
+            run(QStringLiteral(MARCMAKE_PATH), {"-o", path("out.mrc"), path("in.txt")});
         EXPECT_EQ(made.exitCode, 1);
         EXPECT_TRUE(QString::fromUtf8(made.err).contains(QString::fromUtf8(b.line)))
             << made.err.toStdString();
