@@ -7,6 +7,7 @@
 #include "shell/MDIMainForm.h"
 #include "shell/MainWindowLoad.h"
 #include "shell/PendingUpdate.h"
+#include "shell/SeedImport.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/WindowFactory.h"
@@ -56,6 +57,8 @@ StartUp::Outcome StartUp::run()
                          platform::Icon::Warning, platform::kProductTitle);
         return Outcome::SecondInstance;
     }
+    // A first start gets the shipped settings before anything reads one.
+    SeedImport(platform::settings(), platform::messageSink()).importWhenEmpty(m_env.programFolder);
     if (PendingUpdate::isPending(platform::settings()) && !m_env.showPendingUpdate())
         return Outcome::UpdatePending;
 

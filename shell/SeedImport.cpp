@@ -1,0 +1,52 @@
+#include "shell/SeedImport.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+
+#include <QDir>
+
+namespace shell {
+
+const QString SeedImport::kFolder = QStringLiteral("settings");
+
+SeedImport::SeedImport(platform::SettingsStore& settings, platform::MessageSink& messages)
+    : m_settings(settings), m_messages(messages)
+{
+}
+
+QStringList SeedImport::seedFiles(const QString& programFolder)
+{
+    if (programFolder.isEmpty())
+        return {};
+    const QDir folder(QDir(programFolder).filePath(kFolder));
+    QStringList files;
+    const QStringList names = folder.entryList({QStringLiteral("*.reg")}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        files.append(folder.filePath(name));
+    return files;
+}
+
+bool SeedImport::isSeeded(const platform::SettingsStore& settings)
+{
+    return settings.keyExists(platform::kClientKey);
+}
+
+int SeedImport::importWhenEmpty(const QString& programFolder)
+{
+    if (!m_settings.isOpen() || isSeeded(m_settings))
+        return 0;
+    int imported = 0;
+    for (const QString& file : seedFiles(programFolder)) {
+        QString error;
+        if (m_settings.importRegFile(file, &error)) {
+            ++imported;
+            continue;
+        }
+        // The other files still give the program most of its settings.
+        m_messages.show(error + QStringLiteral("。其余的设置照常导入。"), platform::Buttons::Ok,
+                        platform::Icon::Warning, platform::kProductTitle);
+    }
+    return imported;
+}
+
+} // namespace shell

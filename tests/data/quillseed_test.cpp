@@ -1,0 +1,142 @@
+// quillseed run as the user runs it, on a store of its own and small seed and
+// definition files: what it adds, keeps, resets and refuses, and what it finds
+// undefined in records.
+
+#include "tests/record/RecordTestSupport.h"
+
+#include "platform/core/SettingsStore.h"
+#include "record/Iso2709Writer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::kClientKey;
+using platform::kInstallKey;
+
+const QString kFixtures = QStringLiteral(QUILLON_DATA_FIXTURES);
+const QString kTool = QStringLiteral(QUILLON_PROGRAM_FOLDER "quillseed");
+constexpr int kWaitMs = 120000;
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QStringList lines;
+};
+
+class Quillseed : public testing::Test
+{
+protected:
+    QString storeFile() const { return m_dir.filePath(QStringLiteral("settings.db")); }
+    QString fixture(const char* name) const { return kFixtures + QString::fromUtf8(name); }
+
+    ToolRun run(QStringList arguments) const
+    {
+        arguments.prepend(storeFile());
+        arguments.prepend(QStringLiteral("--store"));
+        QProcess tool;
+        tool.start(kTool, arguments);
+        ToolRun result;
+        if (!tool.waitForFinished(kWaitMs))
+            return result;
+        result.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+        result.lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return result;
+    }
+
+    // The store as the tool leaves it, read afresh.
+    QString read(const QString& key, const QString& section, const QString& name) const
+    {
+        return platform::SettingsStore(storeFile()).readSetting(key, section, name);
+    }
+    void write(const QString& key, const QString& section, const QString& name, const QString& value) const
+    {
+        ASSERT_TRUE(platform::SettingsStore(storeFile()).writeSetting(key, section, name, value));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Quillseed, AddsWhatIsMissingAndKeepsWhatTheUserSet)
+{
+    write(kClientKey, QStringLiteral("Query_Points"), QStringLiteral("4"), QStringLiteral("书名"));
+    const ToolRun first = run({fixture("seed-client.reg")});
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.lines, (QStringList{QStringLiteral("added QuillcatClient\\Query_Points 1"),
+                                        QStringLiteral("added QuillcatClient\\Hosts 4"),
+                                        QStringLiteral("added QuillcatClient\\myapp\\colorset 1")}));
+    EXPECT_EQ(read(kClientKey, QStringLiteral("Query_Points"), QStringLiteral("4")), QStringLiteral("书名"));
+    EXPECT_EQ(read(kClientKey, QStringLiteral("Query_Points"), QStringLiteral("1003")), QStringLiteral("责任者"));
+    EXPECT_EQ(read(kInstallKey, QStringLiteral("colorset"), QStringLiteral("addcolor")), QStringLiteral("255"));
+
+    // Nothing is missing the second time; a changed colour stays changed.
+    write(kInstallKey, QStringLiteral("colorset"), QStringLiteral("addcolor"), QStringLiteral("0"));
+    const ToolRun second = run({fixture("seed-client.reg")});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.lines, (QStringList{QStringLiteral("kept QuillcatClient\\Query_Points"),
+                                         QStringLiteral("kept QuillcatClient\\Hosts"),
+                                         QStringLiteral("kept QuillcatClient\\myapp\\colorset")}));
+    EXPECT_EQ(read(kInstallKey, QStringLiteral("colorset"), QStringLiteral("addcolor")), QStringLiteral("0"));
+}
+
+TEST_F(Quillseed, ResetReplacesOneSectionTreeOnly)
+{
+    write(kClientKey, QStringLiteral("Query_Points"), QStringLiteral("4"), QStringLiteral("书名"));
+    write(kClientKey, QStringLiteral("Query_Points"), QStringLiteral("9999"), QStringLiteral("自建点"));
+    write(kClientKey, QStringLiteral("Hosts\\示例主机"), QStringLiteral("port"), QStringLiteral("2100"));
+    const ToolRun reset = run({QStringLiteral("--reset"), QStringLiteral("query_points"), fixture("seed-client.reg")});
+    EXPECT_EQ(reset.exitCode, 0);
+    EXPECT_EQ(reset.lines.value(0), QStringLiteral("added QuillcatClient\\Query_Points 2"));
+    EXPECT_EQ(read(kClientKey, QStringLiteral("Query_Points"), QStringLiteral("4")), QStringLiteral("题名"));
+    EXPECT_TRUE(read(kClientKey, QStringLiteral("Query_Points"), QStringLiteral("9999")).isEmpty());
+    EXPECT_EQ(read(kClientKey, QStringLiteral("Hosts\\示例主机"), QStringLiteral("port")), QStringLiteral("2100"));
+
+    // A section the seed does not have is refused, and nothing changes.
+    EXPECT_EQ(run({QStringLiteral("--reset"), QStringLiteral("nosuchsection"), fixture("seed-client.reg")}).exitCode, 1);
+    EXPECT_EQ(read(kClientKey, QStringLiteral("Hosts\\示例主机"), QStringLiteral("port")), QStringLiteral("2100"));
+}
+
+TEST_F(Quillseed, ABrokenSeedFileIsNamedWithItsLineAndNothingIsWritten)
+{
+    const ToolRun broken = run({fixture("seed-client.reg"), fixture("seed-broken.reg")});
+    EXPECT_EQ(broken.exitCode, 1);
+    ASSERT_EQ(broken.lines.size(), 1);
+    EXPECT_TRUE(broken.lines[0].startsWith(QStringLiteral("error ") + fixture("seed-broken.reg") + QStringLiteral(":4 ")))
+        << qPrintable(broken.lines[0]);
+    EXPECT_TRUE(read(kClientKey, QStringLiteral("Query_Points"), QStringLiteral("4")).isEmpty());
+}
+
+TEST_F(Quillseed, CheckListsWhatTheDefinitionsWouldStripFromAnUpload)
+{
+    ASSERT_TRUE(platform::SettingsStore(storeFile()).importRegFile(fixture("definitions-usmarc.reg")));
+    using recordtest::makeRecord;
+    const QByteArray records =
+        writeIso2709(QStringLiteral("utf-8"), recordtest::kUsmarc,
+                     *makeRecord(recordtest::kUsmarc, {{"000", "", "nam  a "}, {"001", "", "1"},
+                                                       {"245", "10", "|aTitle|AUpper|bRest|cBy"}}))
+        + writeIso2709(QStringLiteral("utf-8"), recordtest::kUsmarc,
+                       *makeRecord(recordtest::kUsmarc, {{"000", "", "nam  a "}, {"001", "", "2"},
+                                                         {"100", "1 ", "|aName"},
+                                                         {"245", "10", "|aOther"},
+                                                         {"650", " 0", "|aSubject"}}));
+    const QString file = m_dir.filePath(QStringLiteral("records.mrc"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(records);
+    out.close();
+
+    const ToolRun check = run({QStringLiteral("--check"), QStringLiteral("usmarc"), file});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.lines, (QStringList{QStringLiteral("undefined 100"), QStringLiteral("undefined 245 b"),
+                                        QStringLiteral("undefined 245 c"), QStringLiteral("undefined 650"),
+                                        QStringLiteral("checked 2 records")}));
+    // Another format has no definitions here: every field is undefined.
+    const ToolRun other = run({QStringLiteral("--check"), QStringLiteral("cnmarc"), file});
+    EXPECT_TRUE(other.lines.contains(QStringLiteral("undefined 245")));
+}
+
+} // namespace
