@@ -1,4 +1,5 @@
-"""Shared pieces of the field-definition generators.
+"""Shared pieces of the field-definition generators (the settings file itself
+is written by regfile, which the seed generators share).
 
 Each generator builds a list of field definitions for one record format and
 hands them to write_definitions, which writes them as a settings file
@@ -7,13 +8,12 @@ QuillcatClient\\myapp\\configuration\\<format>.  The authored tables in
 data/sources are UTF-8 TSV; lines starting with "#" are comments.
 """
 
-import csv
 import os
 import subprocess
 import sys
-import tempfile
 
-ROOT = "HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration"
+import regfile
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.join(os.path.dirname(HERE), "sources")
 SETTINGS = os.path.join(os.path.dirname(HERE), "settings")
@@ -110,44 +110,36 @@ def subfield_values(sub, russian):
     return values
 
 
-def quote(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+def section_path(path):
+    return "QuillcatClient\\myapp\\configuration\\" + path
 
 
-class RegText:
-    def __init__(self, heading):
-        self.lines = ["Windows Registry Editor Version 5.00", ""]
-        self.lines += ["; " + line for line in heading]
-
-    def section(self, path, values):
-        self.lines += ["", "[" + ROOT + "\\" + path + "]"]
-        self.lines += [quote(name) + "=" + quote(data) for name, data in values]
-
-    def write(self, name):
-        os.makedirs(SETTINGS, exist_ok=True)
-        with open(os.path.join(SETTINGS, name), "w", encoding="utf-8", newline="\r\n") as f:
-            f.write("\n".join(self.lines) + "\n")
-
-
-def write_definitions(fmt, fields, heading, readonly, russian=False):
+def write_definitions(fmt, fields, generator, sources, readonly, russian=False):
     """fields: Field objects in member order; readonly: (path below the format,
-    [(name, data)]) pairs for seditfield, bitvalue, bitcurvalue and corresp."""
+    [(name, data)]) pairs for seditfield, bitvalue, bitcurvalue and corresp;
+    generator and sources name what the file was made by and from."""
     tags = [f.tag for f in fields]
     if len(set(tags)) != len(tags):
         sys.exit(f"{fmt}: a tag is defined twice")
-    reg = RegText(heading)
-    reg.section(fmt + "\\member", [(t, t) for t in tags])
+    reg = regfile.RegFile()
+
+    def section(path, values):
+        for name, data in values:
+            reg.value(section_path(path), name, data)
+
+    section(fmt + "\\member", [(t, t) for t in tags])
     for field in fields:
         base = fmt + "\\" + field.tag
-        reg.section(base, field_values(field, russian))
+        section(base, field_values(field, russian))
         if field.subfields:
             keys = [subfield_key(s.code) for s in field.subfields]
-            reg.section(base + "\\member", [(k, k) for k in keys])
+            section(base + "\\member", [(k, k) for k in keys])
             for sub in field.subfields:
-                reg.section(base + "\\" + subfield_key(sub.code), subfield_values(sub, russian))
+                section(base + "\\" + subfield_key(sub.code), subfield_values(sub, russian))
     for path, values in readonly:
-        reg.section(fmt + "\\" + path, values)
-    reg.write("fields-" + fmt + ".reg")
+        section(fmt + "\\" + path, values)
+    os.makedirs(SETTINGS, exist_ok=True)
+    reg.write(os.path.join(SETTINGS, "fields-" + fmt + ".reg"), generator, sources)
 
 
 # ---- read-only rule sections -------------------------------------------------
@@ -208,14 +200,11 @@ def seditfield_section(tags):
 # ---- Debian sources ------------------------------------------------------------
 
 def fetch_packages(names, folder=None):
-    """Extracts the named Debian packages into a folder (a temporary one unless
-    given) and returns (folder, {package: version})."""
-    folder = folder or tempfile.mkdtemp(prefix="quillon-fields-")
+    """Extracts the named Debian packages, fetched into a temporary folder or
+    found as .deb files in the given one, and returns (tree, {package: version})."""
+    if folder is None:
+        return regfile.fetch_packages(names)
     versions = {}
-    debs = [f for f in os.listdir(folder) if f.endswith(".deb")]
-    for name in names:
-        if not any(d.startswith(name + "_") for d in debs):
-            subprocess.run(["apt-get", "download", name], cwd=folder, check=True)
     for deb in os.listdir(folder):
         if deb.endswith(".deb"):
             path = os.path.join(folder, deb)
