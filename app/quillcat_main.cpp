@@ -1,5 +1,6 @@
 // Quillcat: the cataloguing client.
 
+#include "config/ConfigWindows.h"
 #include "platform/gui/QtMessageSink.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // replace them. A subsystem not linked in registers nothing.
     shell::WindowFactory windows;
     shell::registerWindows(windows);
+    config::registerWindows(windows);
 
     shell::StartUpEnvironment env = shell::StartUpEnvironment::forRunningProgram();
     env.windows = &windows;

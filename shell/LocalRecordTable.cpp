@@ -262,4 +262,15 @@ bool LocalRecordTable::removeSelected(const MarcSelection& selection)
     });
 }
 
+bool LocalRecordTable::removeIds(const QList<qint64>& recordids)
+{
+    return m_db.transaction([&] {
+        for (qint64 id : recordids) {
+            if (!m_db.exec(QStringLiteral("DELETE FROM table_marc WHERE recordid = ?"), {id}))
+                return false;
+        }
+        return true;
+    });
+}
+
 } // namespace shell

@@ -82,6 +82,8 @@ public:
     QList<MarcExportRow> select(const MarcSelection& selection);
     int count(const MarcSelection& selection);
     bool removeSelected(const MarcSelection& selection);
+    // Deletes exactly these rows, all or none; ids that are gone are no error.
+    bool removeIds(const QList<qint64>& recordids);
 
 private:
     LocalStoreConnection& m_db;

@@ -8,6 +8,8 @@
 // window nobody registered is not created (null), and a dialog without a
 // creator leaves its menu item disabled.
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -23,12 +25,14 @@ public:
     using ResultCreator = std::function<ResultWindow*()>;
     using ChildCreator = std::function<ChildWindow*()>;
     using Dialog = std::function<void(QWidget* parent)>;   // modal; returns when closed
+    using HostDialog = std::function<void(QWidget* parent, const QString& host)>;
 
     void setResultWindow(ResultCreator create) { m_result = std::move(create); }        // frmqueryresult
     void setCatalogWindow(ChildCreator create) { m_catalog = std::move(create); }       // Formbm
     void setAuthorityWindow(ChildCreator create) { m_authority = std::move(create); }   // Formgf
     void setHostsDialog(Dialog show) { m_hosts = std::move(show); }                     // frmDbhost
     void setMarcSettingsDialog(Dialog show) { m_marcSettings = std::move(show); }       // Formset
+    void setExplainBrowser(HostDialog show) { m_explain = std::move(show); }            // frmExplain
 
     // A new, unloaded window; null when no subsystem registered one.
     ResultWindow* createResultWindow() const;
@@ -39,6 +43,13 @@ public:
     bool hasMarcSettingsDialog() const { return bool(m_marcSettings); }
     void showHostsDialog(QWidget* parent) const;
     void showMarcSettingsDialog(QWidget* parent) const;
+    // The Explain browser for one host; the host chooser offers it when registered.
+    bool hasExplainBrowser() const { return bool(m_explain); }
+    void showExplainBrowser(QWidget* parent, const QString& host) const
+    {
+        if (m_explain)
+            m_explain(parent, host);
+    }
 
 private:
     ResultCreator m_result;
@@ -46,6 +57,7 @@ private:
     ChildCreator m_authority;
     Dialog m_hosts;
     Dialog m_marcSettings;
+    HostDialog m_explain;
 };
 
 // The factory start-up installed (shellState().windows.factory), or an empty one

@@ -154,20 +154,39 @@ std::optional<OriginDriver::Event> Ztool::awaitAnswer(const char* name, const ch
     return event;
 }
 
+void Ztool::setDefaultInit(const QString& user, const QString& password, const QString& charset)
+{
+    m_hasDefaultInit = true;
+    m_defaultUser = user;
+    m_defaultPassword = password;
+    m_defaultCharset = charset;
+    addSecret(password);
+}
+
 void Ztool::init(const QStringList& args)
 {
-    if (args.size() != 3)
+    QString user, password, charset;
+    if (args.isEmpty() && m_hasDefaultInit) {
+        user = m_defaultUser;
+        password = m_defaultPassword;
+        charset = m_defaultCharset;
+    } else if (args.size() != 3) {
         return error(QStringLiteral("usage: init USER PASSWORD CHARSET"));
-    addSecret(noneIfDash(args[1]));
-    if (!m_control.Init(noneIfDash(args[0]), noneIfDash(args[1]), noneIfDash(args[2]), false, 3))
+    } else {
+        user = noneIfDash(args[0]);
+        password = noneIfDash(args[1]);
+        charset = noneIfDash(args[2]);
+    }
+    addSecret(password);
+    if (!m_control.Init(user, password, charset, false, 3))
         return error(QStringLiteral("init not sent ") + m_control.ErrorMsg());
     const std::optional<OriginDriver::Event> event = awaitAnswer("OnInitResponse", "init");
     if (!event)
         return;
     if (event->boolArg(7)) {
-        m_initUser = noneIfDash(args[0]);
-        m_initPassword = noneIfDash(args[1]);
-        m_initCharset = noneIfDash(args[2]);
+        m_initUser = user;
+        m_initPassword = password;
+        m_initCharset = charset;
         print(QStringLiteral("init ok"));
     }
     else

@@ -25,6 +25,9 @@ public:
     // Large presents are fetched over this many associations at once (1: only the
     // main one). Each extra association is opened and searched like the main one.
     void setSessions(int sessions) { m_sessions = qMax(1, sessions); }
+    // What "init" without arguments sends (a configured host's credentials and
+    // character set); without it "init" needs its three arguments.
+    void setDefaultInit(const QString& user, const QString& password, const QString& charset);
 
     // Connects to the control's Server and Port; false (and an error line) on failure.
     bool connectTarget();
@@ -92,4 +95,6 @@ private:
     int m_sessions = 1;
     std::vector<Session> m_helpers;
     QString m_initUser, m_initPassword, m_initCharset;   // to open the helpers alike
+    bool m_hasDefaultInit = false;
+    QString m_defaultUser, m_defaultPassword, m_defaultCharset;
 };

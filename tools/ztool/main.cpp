@@ -3,6 +3,7 @@
 // commands from standard input, one a line, and answers each in order:
 //
 //   init USER PASSWORD CHARSET         each "-" for none; "init ok" or "init refused ..."
+//                                      (with --host, "init" alone sends the host's own)
 //   search DB[,DB...] QUERY [SET]      QUERY in the control's postfix form; "hits N"
 //   present START COUNT [B|F]          "records N", then the records of the last search
 //                                      as MARC lines (asking again until all have come)
@@ -25,11 +26,22 @@
 // ztool offers a preferred message size of 1 MiB at Init (--message-size changes it),
 // as bulk clients do; the control's own default stays the smaller one its hosts expect.
 //
+// With --host NAME [--store FILE] instead of HOST:PORT, the address, the proxy and the
+// credentials and character set of "init" come from that host of the program's settings
+// (FILE, or the user's settings store).
+//
 // Arguments are separated by blanks; an argument in single quotes may hold blanks
 // ('computer/4 collins/1003 and'). Errors print a line starting "error" and the tool
 // goes on with the next command. Passwords are never printed.
 
 #include "tools/ztool/Ztool.h"
+
+#ifdef ZTOOL_WITH_HOSTS
+#include "config/HostSettings.h"
+#include "config/ProxyPage.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#endif
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -60,10 +72,48 @@ int usage(QTextStream& err)
 {
     err << "usage: ztool [--socks HOST:PORT [--socks-user U --socks-pass P]] [--timeout MS]\n"
            "             [--charset RECORD-CHARSET] [--sessions N] [--message-size OCTETS]\n"
-           "             HOST:PORT < commands\n";
+           "             HOST:PORT | --host NAME [--store FILE]  < commands\n";
     err.flush();
     return 2;
 }
+
+struct HostEntry
+{
+    QString name;
+    QString store;
+    QString user, password, charset;
+};
+
+#ifdef ZTOOL_WITH_HOSTS
+// Takes the target, the proxy and the Init values from a configured host.
+bool readHost(HostEntry& host, Endpoint& target, Endpoint& proxy, bool& useProxy, QString& proxyUser,
+              QString& proxyPassword, QTextStream& out)
+{
+    platform::SettingsStore store(host.store.isEmpty() ? platform::SettingsStore::defaultFileName()
+                                                       : host.store);
+    platform::ScriptedMessageSink quiet;
+    const config::HostConnection c = config::HostSettings(store, quiet).connection(host.name);
+    if (!store.isOpen() || !c.listed || c.port == 0 || c.server.isEmpty()) {
+        out << "error host " << host.name << " is not configured with an address and a port\n";
+        return false;
+    }
+    target = {c.server, c.port};
+    host.user = c.userName;
+    host.password = c.password;
+    host.charset = c.charset;
+    const config::ProxyValues p = config::ProxyPage(store, quiet).fill();
+    if (p.use) {
+        if (!parseEndpoint(p.server + QLatin1Char(':') + p.port, &proxy)) {
+            out << "error the proxy settings hold no usable address and port\n";
+            return false;
+        }
+        useProxy = true;
+        proxyUser = p.userName;
+        proxyPassword = p.password;
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -80,6 +130,7 @@ int main(int argc, char** argv)
     int sessions = 1;
     int messageSize = 1024 * 1024;
     bool useProxy = false;
+    HostEntry host;
     while (args.size() > 1) {
         const QString option = args.takeFirst();
         const QString value = args.takeFirst();
@@ -99,12 +150,30 @@ int main(int argc, char** argv)
             sessions = value.toInt();
         } else if (option == QLatin1String("--message-size")) {
             messageSize = value.toInt();
+        } else if (option == QLatin1String("--host")) {
+            host.name = value;
+        } else if (option == QLatin1String("--store")) {
+            host.store = value;
         } else {
             return usage(err);
         }
     }
-    if (args.size() != 1 || !parseEndpoint(args.first(), &target))
-        return usage(err);
+    if (host.name.isEmpty()) {
+        if (args.size() != 1 || !parseEndpoint(args.first(), &target))
+            return usage(err);
+    } else {
+#ifdef ZTOOL_WITH_HOSTS
+        if (!args.isEmpty())
+            return usage(err);
+        if (!readHost(host, target, proxy, useProxy, proxyUser, proxyPassword, out)) {
+            out.flush();
+            return 1;
+        }
+#else
+        err << "ztool: this build has no access to the program's settings\n";
+        return 2;
+#endif
+    }
 
     Tarnic control;
     control.setServer(target.host);
@@ -121,6 +190,8 @@ int main(int argc, char** argv)
     tool.addSecret(proxyPassword);
     tool.setRecordCharset(recordCharset);
     tool.setSessions(sessions);
+    if (!host.name.isEmpty())
+        tool.setDefaultInit(host.user, host.password, host.charset);
     tool.connectTarget();
 
     std::string line;
