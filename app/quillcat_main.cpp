@@ -2,6 +2,7 @@
 
 #include "aids/forms/AidsWindows.h"
 #include "config/ConfigWindows.h"
+#include "editor/EditorWindows.h"
 #include "platform/gui/QtMessageSink.h"
 #include "query/QueryWindows.h"
 #include "shell/RecordPrinter.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     aids::registerWindows(windows);
     config::registerWindows(windows);
     query::registerWindows(windows);
+    editor::registerWindows(windows);
 
     shell::StartUpEnvironment env = shell::StartUpEnvironment::forRunningProgram();
     env.windows = &windows;
