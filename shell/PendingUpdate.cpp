@@ -1,7 +1,7 @@
 #include "shell/PendingUpdate.h"
 
 #include "platform/core/SettingsStore.h"
-#include "shell/UpdateInstaller.h"
+#include "platform/net/UpdateInstaller.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 namespace shell {
+
+using platform::UpdateInstaller;
 
 const QString UpdateServerSettings::kSection = QStringLiteral("ConOnline\\Init");
 const QString UpdateServerSettings::kDefaultHost = QStringLiteral("update.quillon.example");

@@ -19,7 +19,6 @@ class SettingsStore;
 
 namespace shell {
 
-class UpdateInstaller;
 
 // Where the update account and the installer page are kept, with their defaults.
 struct UpdateServerSettings

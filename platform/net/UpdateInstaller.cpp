@@ -1,4 +1,4 @@
-#include "shell/UpdateInstaller.h"
+#include "platform/net/UpdateInstaller.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace shell {
+namespace platform {
 
 namespace {
 
@@ -327,4 +327,4 @@ bool UpdateInstaller::removeFolderTree(const QString& folder, QString* error)
     return false;
 }
 
-} // namespace shell
+} // namespace platform

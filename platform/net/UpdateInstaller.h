@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace shell {
+namespace platform {
 
 class UpdateInstaller
 {
@@ -55,4 +55,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace shell
+} // namespace platform
