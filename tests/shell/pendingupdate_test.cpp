@@ -27,6 +27,7 @@
 
 using namespace shell;
 using platform::UpdateInstaller;
+using platform::UpdateServerSettings;
 using testing_ftp::FtpTestServer;
 
 namespace {
