@@ -4,6 +4,8 @@
 
 #include "platform/net/UpdateInstaller.h"
 
+#include "tests/support/FileTree.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,45 +15,12 @@
 
 #include <gtest/gtest.h>
 
+using testfiles::readFile;
+using testfiles::writeFile;
+using testfiles::snapshot;
+
 using platform::UpdateInstaller;
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Every file below a folder with its bytes (links listed by their target).
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString key = QDir(folder).relativeFilePath(path);
-        if (info.isSymLink())
-            files[key] = "link:" + info.symLinkTarget().toUtf8();
-        else if (info.isDir())
-            files[key] = "dir";
-        else
-            files[key] = readFile(path);
-    }
-    return files;
-}
-
-} // namespace
 
 
 TEST(UpdateInstaller, NamesStayBelowTheProgramFolder)

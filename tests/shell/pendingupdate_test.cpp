@@ -13,6 +13,8 @@
 #include "shell/VersionList.h"
 #include "shell/frmftp.h"
 
+#include "tests/support/FileTree.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +26,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using testfiles::readFile;
+using testfiles::writeFile;
+using testfiles::snapshot;
 
 using namespace shell;
 using platform::UpdateInstaller;
@@ -39,39 +45,6 @@ QByteArray gbk(const QString& text)
     return out;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Every file below a folder with its bytes (links listed by their target).
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString key = QDir(folder).relativeFilePath(path);
-        if (info.isSymLink())
-            files[key] = "link:" + info.symLinkTarget().toUtf8();
-        else if (info.isDir())
-            files[key] = "dir";
-        else
-            files[key] = readFile(path);
-    }
-    return files;
-}
 
 // --- the version list ---
 
