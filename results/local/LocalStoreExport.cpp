@@ -1,6 +1,7 @@
 #include "results/local/LocalStoreExport.h"
 
 #include "results/local/LocalTexts.h"
+#include "results/local/StoredCharset.h"
 
 #include "platform/core/CharsetNames.h"
 #include "platform/core/MessageSink.h"
@@ -17,18 +18,6 @@ namespace results {
 namespace {
 
 const QByteArray kUcs2Mark("\xFF\xFE", 2);
-
-// A stored record keeps the charset name its row was saved with; the two
-// historic names read as the sets they stand for.
-QString storedCharset(const QString& language)
-{
-    if (language.compare(QLatin1String(platform::charsets::kUnicode), Qt::CaseInsensitive) == 0)
-        return QLatin1String(platform::charsets::kUcs2);
-    if (language.isEmpty()
-        || language.compare(QLatin1String(platform::charsets::kDefault), Qt::CaseInsensitive) == 0)
-        return QLatin1String(platform::charsets::kGbk);
-    return language;
-}
 
 } // namespace
 
