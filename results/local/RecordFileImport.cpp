@@ -105,6 +105,10 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
                     row.editmarc = bytes;
                     row.marctype = format;
                     row.language = encoding;
+                    // Not started: with no state at all the edit view would
+                    // paint a new row as proofread.
+                    row.editstatus = 0;
+                    row.checkstatus = 0;
                     if (m_store.records().insert(row) == 0)
                         return false;
                     if (batch.first == 0)

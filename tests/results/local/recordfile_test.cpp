@@ -115,6 +115,8 @@ TEST_F(RecordFileImportTest, ReadsEveryFileFormWithItsEncoding)
             EXPECT_TRUE(row.editmarc.endsWith(QByteArray("\x1D\0", 2))) << c.name;
             EXPECT_EQ(row.editid, QString::number(login.loginuserid)) << c.name;
             EXPECT_EQ(row.marctype, QStringLiteral("cnmarc")) << c.name;
+            EXPECT_EQ(row.editstatus, 0) << c.name;
+            EXPECT_EQ(row.checkstatus, 0) << c.name;
         }
     }
 }
