@@ -76,6 +76,7 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
     }
     out.started = true;
     const QString encoding = reader.encoding();
+    shell::MarcRowInserter inserter = m_store.records().inserter();
     qint64 number = 0;       // the last number used up, stored or not
     bool more = true;
     bool stopped = false;
@@ -109,7 +110,7 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
                     // paint a new row as proofread.
                     row.editstatus = 0;
                     row.checkstatus = 0;
-                    if (m_store.records().insert(row) == 0)
+                    if (!inserter.insert(row))
                         return false;
                     if (batch.first == 0)
                         batch.first = id;

@@ -36,7 +36,7 @@ struct ImportOutcome
 class RecordFileImport
 {
 public:
-    static constexpr int kDefaultBatchSize = 500;
+    static constexpr int kDefaultBatchSize = 2000;
 
     RecordFileImport(shell::LocalStore& store, const shell::LoginState& login,
                      platform::MessageSink& messages);
