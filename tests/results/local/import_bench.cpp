@@ -53,8 +53,10 @@ QString recordFile()
 }
 
 // A new empty store per run, so that each run inserts into the same table.
-QString freshStore(int run)
+QString freshStore()
 {
+    static int run = 0;
+    ++run;
     const QString folder = QDir(workDir().path()).filePath(QStringLiteral("store%1").arg(run));
     QDir().mkpath(folder);
     shell::LocalStore::createDatabase(QDir(folder).filePath(shell::LocalStore::kFileName));
@@ -64,11 +66,10 @@ QString freshStore(int run)
 void BM_ImportRecordFile(benchmark::State& state)
 {
     const QString file = recordFile();
-    int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
         shell::LocalStore store(QStringLiteral("bench-import"));
-        store.open(freshStore(run++));
+        store.open(freshStore());
         const int user = store.users().add(QStringLiteral("u"), QStringLiteral("p"), 1);
         shell::LoginState login;
         login.loginuserid = user;
@@ -85,7 +86,6 @@ void BM_ImportRecordFile(benchmark::State& state)
 void BM_BulkInsertLimit(benchmark::State& state)
 {
     const QString file = recordFile();
-    int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QList<QByteArray> records;
@@ -95,7 +95,7 @@ void BM_BulkInsertLimit(benchmark::State& state)
         while (reader.next(r))
             records << r;
         shell::LocalStore store(QStringLiteral("bench-bulk"));
-        store.open(freshStore(1000 + run++));
+        store.open(freshStore());
         state.ResumeTiming();
         QSqlDatabase db = store.database();
         db.transaction();
