@@ -1,0 +1,60 @@
+#pragma once
+// The editing engine of the cataloguing window: every action of updatemarc
+// at field and subfield level (add, paste, delete, update, indicators, the
+// pinyin and related-field variants), the indicator check against the field
+// definitions, and the text of a cell being committed. Works on the window's
+// EditorContext; the window hands in what its boxes and its open cell editor
+// hold before each call (BoxTexts). Trusts the views built by RecordViews.
+
+#include "editor/BasicEditActions.h"
+
+#include <QString>
+
+namespace editor {
+
+// What the window's boxes and the grid's open cell editor show.
+struct BoxTexts
+{
+    QString tagbox;         // maskedbox1
+    QString indicatorbox;   // maskedbox2
+    QString contentbox;     // rtx1
+    QString celleditor;     // the grid's open in-place editor
+};
+
+class EditEngine : public BasicEditActions
+{
+public:
+    explicit EditEngine(EditorContext& context) : BasicEditActions(context) {}
+
+    bool available(const QString& operation) const override;
+    void updatemarc(const QString& action, const QString& key, int level, int fieldRow,
+                    platform::TreeNode* fieldNode, int subfieldIndex, bool flag) override;
+    // Whether the last updatemarc changed the record (a missing field or subfield does not).
+    bool lastActionApplied() const { return m_applied; }
+    int lastdeletedsubfield() const { return m_lastdeletedsubfield; }
+
+    // Checks typed indicators; shows them in their normal form, or refuses with the
+    // three-line message when interactive.
+    bool checkindicator(const QString& tag, const QString& value, bool interactive);
+    // The text of a cell being committed (see the window's grid columns).
+    QString cleanedittext(int col, bool fromcell) const;
+
+    BoxTexts boxes;
+
+private:
+    void fieldAction(const QString& action, const QString& key, int row);
+    void subfieldAction(const QString& action, const QString& key, int row,
+                        platform::TreeNode* node, int extra);
+    int locate(const QString& tag, int occurrence) const;
+    QString newIndicators(const QString& tag, const QString& source) const;
+    bool placeField(const QString& tag, const QString& indicators, const QString& content,
+                    int pos);
+    QString displayText(const QString& content, const QString& tag) const;
+    QString cell(int row, int col) const;
+    QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
+
+    bool m_applied = false;
+    int m_lastdeletedsubfield = 0;
+};
+
+} // namespace editor
