@@ -39,6 +39,14 @@ public:
     // The text of a cell being committed (see the window's grid columns).
     QString cleanedittext(int col, bool fromcell) const;
 
+    // The field clipboard: copies the field row start and its count subfield rows;
+    // pastes what the clipboard holds at the selection (false when refused or empty);
+    // whether a non-repeatable field (fieldkey empty) or subfield is already there.
+    void copyrows(int count, int start);
+    bool pasterows();
+    bool isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey,
+                         bool anyrow, bool showmessage);
+
     BoxTexts boxes;
 
 private:
@@ -52,6 +60,15 @@ private:
     QString displayText(const QString& content, const QString& tag) const;
     QString cell(int row, int col) const;
     QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
+
+    bool pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
+                    bool fromRows);
+    bool pasteSubfield();
+    platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
+    int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
+                         const QString& caption, const QString& code, const QString& data);
+    int nextRowId() const;
+    void refuse(const QString& text);
 
     bool m_applied = false;
     int m_lastdeletedsubfield = 0;
