@@ -2,6 +2,7 @@
 
 #include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
+#include "editor/FieldTextSplitter.h"
 #include "editor/IndicatorCheck.h"
 #include "editor/SubfieldText.h"
 #include "platform/core/MessageSink.h"
@@ -247,6 +248,17 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
         m_ctx.messages.show(verdict.message, platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
     return false;
+}
+
+std::optional<QString> EditEngine::splitfieldtext(const QString& text, const QString& tag)
+{
+    const EditorState& s = m_ctx.state;
+    const std::optional<QString> split = editor::splitfieldtext(m_ctx.settings, s.marcformat,
+                                                                *s.editrecord, text, tag);
+    if (!split)
+        m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
+                            platform::Icon::None, platform::kProductTitle);
+    return split;
 }
 
 QString EditEngine::cleanedittext(int col, bool fromcell) const

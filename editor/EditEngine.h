@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace editor {
 
 // What the window's boxes and the grid's open cell editor show.
@@ -47,6 +49,14 @@ public:
     bool isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey,
                          bool anyrow, bool showmessage);
 
+    // Writes a control number the union catalogue returned into 001 and 099, in the
+    // record, the tree and the grid; false (after a message) for an unusable number.
+    bool writecontrolnumber(const QString& number);
+
+    // A typed field text normalised for tag; no value, after the message, when it
+    // cannot be split (the caller keeps its text from before the edit).
+    std::optional<QString> splitfieldtext(const QString& text, const QString& tag);
+
     BoxTexts boxes;
 
 private:
@@ -69,6 +79,7 @@ private:
                          const QString& caption, const QString& code, const QString& data);
     int nextRowId() const;
     void refuse(const QString& text);
+    void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
 
     bool m_applied = false;
     int m_lastdeletedsubfield = 0;

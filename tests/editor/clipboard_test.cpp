@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorTestSupport.h"
-#include "editor/EditEngine.h"
+#include "EngineTestSupport.h"
 #include "editor/FieldClipboard.h"
 
-#include <QSet>
-
 using namespace editor;
-using editortest::EditorWorld;
+using editortest::Window;
+using editortest::expectViewsAgree;
+using editortest::recordText;
 using editortest::makeRecord;
 using platform::TreeNode;
 
@@ -32,64 +31,14 @@ const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nrepeat=R\nguifan_attr=name\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\|c]\nrepeat=R\n");
 
-struct Window : EditorWorld
-{
-    EditEngine engine{ctx};
-    explicit Window(std::initializer_list<editortest::FieldSpec> fields)
-    {
-        EXPECT_TRUE(configure(kConfig));
-        show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"), fields));
-    }
-    int rowOf(TreeNode* node) { return nav.getgridrow(node->key()); }
-};
-
-// Every field row shows the record's field at the same place, its subfield rows
-// its subfields; row ids are unique and each names a node of the tree.
-void expectViewsAgree(Window& w, const char* what)
-{
-    const colfield& record = *w.state.editrecord;
-    int index = 0;
-    int sub = 0;
-    QSet<int> ids;
-    for (int row = 2; row < w.grid.rows(); ++row) {
-        const int id = w.grid.rowData(row).toInt();
-        EXPECT_FALSE(ids.contains(id)) << what << " row " << row;
-        ids.insert(id);
-        EXPECT_TRUE(w.tree.find(QStringLiteral("u%1").arg(id))) << what << " row " << row;
-        if (!w.grid.text(row, ColTag).isEmpty()) {
-            ++index;
-            sub = 0;
-            ASSERT_LE(index, record.count()) << what;
-            EXPECT_EQ(w.grid.text(row, ColTag), record.Item(index)->id()) << what << " row " << row;
-            continue;
-        }
-        const ColsubfieldPtr subs = record.Item(index)->subfields();
-        ++sub;
-        while (sub <= subs->count() && subs->Item(sub)->subid == QLatin1String("|7"))
-            ++sub;
-        ASSERT_LE(sub, subs->count()) << what << " row " << row;
-        EXPECT_EQ(w.grid.text(row, ColCode), subs->Item(sub)->subid) << what << " row " << row;
-        EXPECT_EQ(w.grid.text(row, ColContent), subs->Item(sub)->subcontent) << what << " row " << row;
-    }
-    EXPECT_EQ(index, record.count()) << what;
-}
-
-QString recordText(const Window& w)
-{
-    QStringList parts;
-    for (const FieldPtr& f : w.state.editrecord->fields())
-        parts << f->id() + QLatin1Char(' ') + f->content();
-    return parts.join(QLatin1Char(';'));
-}
-
 TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
 {
     fieldClipboard().clear();
-    Window source({{"200", "1 ", "|a书名|b专著"}, {"300", "  ", "|a附注"}});
+    Window source(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"300", "  ", "|a附注"}});
     const int row300 = source.rowOf(source.fieldNode(QStringLiteral("300")));
     source.engine.copyrows(1, row300);
 
-    Window target({{"001", "", "x"}, {"200", "1 ", "|a别的"}, {"300", "  ", "|a旧"}});
+    Window target(kConfig, {{"001", "", "x"}, {"200", "1 ", "|a别的"}, {"300", "  ", "|a旧"}});
     target.click(target.fieldNode(QStringLiteral("300")));
     ASSERT_TRUE(target.engine.pasterows());
     EXPECT_EQ(recordText(target), QStringLiteral("001 x;200 |a别的;300 |a附注;300 |a旧"));
@@ -108,7 +57,7 @@ TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
 TEST(FieldClipboard, SingleFieldAndSubfield)
 {
     fieldClipboard().clear();
-    Window w({{"200", "1 ", "|a书名|b专著"}, {"701", " 0", "|a张三|4著"}});
+    Window w(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"701", " 0", "|a张三|4著"}});
     FieldClipboard& clip = fieldClipboard();
     clip.cliptag = QStringLiteral("300");
     clip.clipindicators = QStringLiteral("  ");
@@ -158,7 +107,7 @@ TEST(FieldClipboard, Refusals)
         {"into the heading of a linked field", "701/0", {}, "701", "|c", "", ""},
     };
     for (const Case& c : cases) {
-        Window w({{"200", "1 ", "|a书名|Ashu"}, {"701", " 0", "|a张三|3MRV  0001|4著"}});
+        Window w(kConfig, {{"200", "1 ", "|a书名|Ashu"}, {"701", " 0", "|a张三|3MRV  0001|4著"}});
         FieldClipboard& clip = fieldClipboard();
         clip.clear();
         clip.cliprows = c.rows;

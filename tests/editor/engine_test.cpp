@@ -213,6 +213,16 @@ TEST(IndicatorCommit, BoxGridAndMessage)
               QStringLiteral("200指示符输入有误\n指示符1取值范围:0,1\n指示符2取值范围:UN\n"));
 }
 
+TEST(SplitFieldText, RefusalIsShown)
+{
+    EngineWorld w;
+    EXPECT_EQ(w.engine.splitfieldtext(QStringLiteral(" |a x "), QStringLiteral("200")),
+              QStringLiteral("|ax"));
+    EXPECT_TRUE(w.messages.shown.isEmpty());
+    EXPECT_FALSE(w.engine.splitfieldtext(QStringLiteral("|ax|"), QStringLiteral("200")).has_value());
+    EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("字段内容有误，无法识别子字段")});
+}
+
 TEST(CleanEditText, EditorAndCellTexts)
 {
     struct Case { bool fromcell; int col; const char* text; const char* result; };
