@@ -39,6 +39,16 @@ bool EditEngine::available(const QString& operation) const
         || BasicEditActions::available(operation);
 }
 
+void EditEngine::setrowkind(int row)
+{
+    if (!cell(row, ColCode).isEmpty())
+        m_ctx.state.rowkind = 3;
+    else if (row == 1)
+        m_ctx.state.rowkind = 1;
+    else if (!cell(row, ColTag).isEmpty())
+        m_ctx.state.rowkind = 2;
+}
+
 QString EditEngine::cell(int row, int col) const
 {
     return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, col) : QString();

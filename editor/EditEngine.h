@@ -29,6 +29,8 @@ public:
     explicit EditEngine(EditorContext& context) : BasicEditActions(context) {}
 
     bool available(const QString& operation) const override;
+    // Only row 1 is the record row: a field row without a caption stays a field row.
+    void setrowkind(int row) override;
     void updatemarc(const QString& action, const QString& key, int level, int fieldRow,
                     platform::TreeNode* fieldNode, int subfieldIndex, bool flag) override;
     // Whether the last updatemarc changed the record (a missing field or subfield does not).

@@ -9,6 +9,8 @@
 #include "EngineTestSupport.h"
 #include "editor/FieldClipboard.h"
 
+#include <random>
+
 using namespace editor;
 using editortest::Window;
 using editortest::expectViewsAgree;
@@ -127,6 +129,50 @@ TEST(FieldClipboard, Refusals)
         EXPECT_EQ(recordText(w), before) << c.name;
         EXPECT_EQ(w.grid.rows(), rows) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A seeded run of copies, pastes and control numbers at random selections keeps
+// record, tree and grid in step, also where refusals come in between.
+TEST(FieldClipboard, RandomPastesKeepTheViewsInStep)
+{
+    fieldClipboard().clear();
+    Window w(kConfig, {{"001", "", "x"}, {"099", "  ", "|amrvs1|bn"}, {"200", "1 ", "|a书名|Ashu|e副"},
+                       {"300", "  ", "|a一"}, {"300", "  ", "|a二"},
+                       {"701", " 0", "|a张三|3MRV  0001|4著"}});
+    std::mt19937 random(20261215);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int step = 0; step < 200; ++step) {
+        TreeNode* root = w.nav.rootNode();
+        TreeNode* field = root->child(pick(root->childCount()));
+        const int kind = pick(4);
+        if (kind == 0) {
+            const int row = w.rowOf(field);
+            w.engine.copyrows(field->childCount(), row);
+        } else if (kind == 1 && field->childCount() > 0) {
+            FieldClipboard& clip = fieldClipboard();
+            clip.cliprows.clear();
+            TreeNode* sub = field->child(pick(field->childCount()));
+            clip.cliptag = TreeNavigator::nodeTag(field);
+            clip.clipcode = w.grid.text(w.rowOf(sub), ColCode);
+            clip.clipindicators.clear();
+            clip.clipcontent = w.grid.text(w.rowOf(sub), ColContent);
+        } else if (kind == 2) {
+            w.click(pick(3) == 0 || field->childCount() == 0 ? field : field->child(pick(field->childCount())));
+            w.engine.pasterows();
+        } else {
+            w.engine.writecontrolnumber(QStringLiteral("MRV %1").arg(step));
+        }
+        expectViewsAgree(w, "random step");
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << "at step " << step;
+            return;
+        }
+    }
+    EXPECT_GT(w.state.editrecord->count(), 6);     // the run did paste
 }
 
 } // namespace

@@ -213,6 +213,20 @@ TEST(IndicatorCommit, BoxGridAndMessage)
               QStringLiteral("200指示符输入有误\n指示符1取值范围:0,1\n指示符2取值范围:UN\n"));
 }
 
+TEST(RowKind, OnlyTheFirstRowIsTheRecordRow)
+{
+    EngineWorld w;
+    const int row200 = w.rowOf(w.fieldNode(QStringLiteral("200")));
+    w.grid.setText(row200, ColCaption, QString());
+    struct Case { int row; int before; int kind; };
+    const Case cases[] = {{1, 0, 1}, {row200, 0, 2}, {row200 + 1, 0, 3}, {w.grid.rows() + 3, 2, 2}};
+    for (const Case& c : cases) {
+        w.state.rowkind = c.before;
+        w.engine.setrowkind(c.row);
+        EXPECT_EQ(w.state.rowkind, c.kind) << c.row;
+    }
+}
+
 TEST(SplitFieldText, RefusalIsShown)
 {
     EngineWorld w;
