@@ -67,6 +67,9 @@ public:
     virtual void copySelection() = 0;       // pop_copy
     virtual void paste() = 0;               // pop_paste
     virtual void addholdingsfield() = 0;
+    // Writes the control number the union catalogue returned into 001 and 099; false
+    // when the number is unusable or no engine is installed.
+    virtual bool writecontrolnumber(const QString&) { return false; }
     virtual void fillfromisbn(const QString& kind) = 0;
 };
 

@@ -53,7 +53,7 @@ public:
 
     // Writes a control number the union catalogue returned into 001 and 099, in the
     // record, the tree and the grid; false (after a message) for an unusable number.
-    bool writecontrolnumber(const QString& number);
+    bool writecontrolnumber(const QString& number) override;
 
     // A typed field text normalised for tag; no value, after the message, when it
     // cannot be split (the caller keeps its text from before the edit).
