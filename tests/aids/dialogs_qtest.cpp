@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QDir>
 #include <QTest>
 
 using namespace aids;
@@ -67,6 +68,7 @@ private slots:
     void isbnEntryAndLookupWhileTableIsOpen();
     void isbnTableWindow();
     void pinyinChoice();
+    void screenshots();
 };
 
 void AidsDialogsTest::codedFieldEditorByKeys()
@@ -358,6 +360,41 @@ void AidsDialogsTest::pinyinChoice()
     framed.show();
     framed.close();
     QCOMPARE(framed.choice_py(), QStringLiteral("xing"));
+}
+
+// Saves each dialog as docs/screenshots shows it, when asked to (under Xvfb
+// with a CJK font; the command is in docs/aids.md).
+void AidsDialogsTest::screenshots()
+{
+    const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("QUILLON_SCREENSHOT_DIR is not set");
+    auto snap = [&](QWidget& window, const char* name) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+        window.hide();
+    };
+    QTemporaryDir user;
+    const ReferenceFiles shipped =
+        ReferenceFiles::inFolders(QStringLiteral(QUILLON_PROGRAM_FOLDER), user.path());
+    platform::ScriptedMessageSink sink;
+    formedit coded({"100a", {}, 0, {}}, shipped, sink, nullptr, kToday);
+    snap(coded, "aids-formedit-100a");
+    form000 leader({}, "cnmarc");
+    snap(leader, "aids-form000");
+    QTemporaryDir dir;
+    platform::SettingsStore store(dir.filePath("s.db"));
+    Dlg_SpecialChar picker("all", "ab", 1, store);
+    snap(picker, "aids-specialchar");
+    aidstest::ReferenceFixture fx;
+    fx.addPlace("北京", "北京", "110000");
+    fx.addIsbn("7302", "北京", "清华大学出版社", 1);
+    fx.addIsbn("7111", "北京", "机械工业出版社", 1);
+    frmTable_ISBN table(fx.files, sink);
+    snap(table, "aids-isbn-table");
+    Formselmodule chooser("set", {});
+    snap(chooser, "aids-template-chooser");
 }
 
 QTEST_MAIN(AidsDialogsTest)

@@ -183,8 +183,9 @@ TEST_F(FieldDefinitions, EveryMemberHasItsSectionWithReadableValues)
                 EXPECT_EQ(value(fmt, sub, "update"), QStringLiteral("False"));
                 EXPECT_TRUE(QStringList({"R", "NR"}).contains(value(fmt, sub, "repeat")))
                     << key.toStdString();
-                if (format.marc21Layout)
+                if (format.marc21Layout) {
                     EXPECT_FALSE(value(fmt, sub, "cncaption").isEmpty()) << key.toStdString();
+                }
             }
         }
     }
@@ -366,8 +367,9 @@ TEST_F(FieldDefinitions, TemplatesUseDefinedFieldsOnly)
         for (const TemplateField& f : fields) {
             EXPECT_TRUE(defines(fmt, f.tag)) << f.tag.toStdString();
             const int length = value(fmt, QStringLiteral("\\") + f.tag, "length").toInt();
-            if (length > 0 && !f.content.isEmpty())
+            if (length > 0 && !f.content.isEmpty()) {
                 EXPECT_EQ(f.content.size(), length) << f.tag.toStdString();
+            }
             for (const QString& code : f.codes)
                 EXPECT_TRUE(defines(fmt, f.tag + QLatin1Char(' ') + code))
                     << f.tag.toStdString() << " " << code.toStdString();

@@ -139,6 +139,22 @@ TEST(SegmenterLibrary, ReadsTheLexiconsBesideItselfNeverTheWorkingFolder)
     build.uninitialize();
 }
 
+TEST(SegmenterLibrary, FindsItsFolderWhenLoadedByARelativePath)
+{
+    InstalledLibrary installed;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(installed.root.parent_path());
+    {
+        Library lib(installed.root.filename() / "libWordfen.so");
+        // The working folder moves on before the library looks for its lexicons.
+        std::filesystem::current_path(saved);
+        EXPECT_EQ(lib.initialize(), 1);
+        EXPECT_EQ(tagged(lib, "电脑"), "电脑/n ");
+        lib.uninitialize();
+    }
+    std::filesystem::current_path(saved);
+}
+
 TEST(SegmenterLibrary, BufferContracts)
 {
     InstalledLibrary installed;

@@ -92,6 +92,14 @@ void UpdateScheduleTest::opensOnTheStoredSchedule()
         QCOMPARE(dialog.txtdate->text(), QStringLiteral("05"));
         QVERIFY(dialog.txtdate->isEnabledTo(&dialog));
         QVERIFY(!dialog.cboweek->isEnabled());
+        const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            dialog.txthour->setText(QStringLiteral("22"));
+            dialog.txtminute->setText(QStringLiteral("30"));
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
+            QVERIFY(dialog.grab().save(QDir(folder).filePath(QStringLiteral("updater-schedule.png"))));
+        }
     }
     store("TimeSel", QStringLiteral("False"));
     store("TimeWeek", QStringLiteral("False"));
