@@ -99,6 +99,9 @@ TEST_F(RecordFileImportTest, ReadsEveryFileFormWithItsEncoding)
     const QList<FileCase> cases = {
         {"records separated by CR LF", "crlf.iso", a + "\r\n" + b + "\r\n", "GBK", 2},
         {"ucs-2 with its mark", "ucs.iso", ucs2(u + u), "ucs-2", 2},
+        // U+1D00 U+4E00 are the bytes 00 1D 00 4E: a 1D 00 inside a character.
+        {"ucs-2 terminator bytes across characters", "odd.iso",
+         ucs2(titleRecord(QStringLiteral("\u1D00\u4E00"), "UTF-16LE")), "ucs-2", 1},
         {"upper-case utf-8 type", "export.USF", titleRecord(QStringLiteral("题名")), "utf-8", 1},
         {"lookalike type stays GBK", "export.usu", a, "GBK", 1},
         {"cut last record", "cut.iso", a + b.left(b.size() - 1), "GBK", 1},
