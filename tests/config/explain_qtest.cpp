@@ -77,6 +77,12 @@ int askedRecords(const QByteArray& pdu)
     return int(berGetInteger(berFindChild(root.get(), 29)));
 }
 
+// The object identifier of the control's resume marker in an InitRequest.
+bool hasResumeMarker(const QByteArray& initRequest)
+{
+    return initRequest.contains(QByteArray::fromHex("060A2A8648CE130A87681102"));
+}
+
 quint16 closedPort()
 {
     QTcpServer server;
@@ -264,6 +270,7 @@ private slots:
         auto w = openBrowser(true);
         QVERIFY(target.waitForScript(kPatience));
         QVERIFY(!target.receivedPdus().at(0).contains("cat01"));
+        QVERIFY(!hasResumeMarker(target.receivedPdus().at(0)));   // version 2
         QVERIFY(timerRunning);
         QCOMPARE(w->session().state(), ExplainSession::State::Waiting);
         w->session().waitTimer().fired();
@@ -336,6 +343,7 @@ private slots:
         auto w = openBrowser(true);
         QTRY_VERIFY_WITH_TIMEOUT(ended(*w), kPatience);
         QCOMPARE(noticeWindows, 1);
+        QVERIFY(hasResumeMarker(target.receivedPdus().at(0)));    // version 3
         QCOMPARE(shell::shellState().notices.notifyNames, QStringList{QStringLiteral("Notice A")});
         QCOMPARE(world->messages().texts(), QStringList{QStringLiteral("本服务器不支持Explain")});
     }

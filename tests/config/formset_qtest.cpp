@@ -143,6 +143,24 @@ private slots:
         QCOMPARE(w->lvw->topLevelItem(0)->text(1), QStringLiteral("题名与责任说明"));
     }
 
+    void aTagSelectsItsFieldAndThePopupFollowsTheLevel()
+    {
+        auto w = open();
+        QVERIFY(!w->preparePopup());   // nothing clicked
+        QTreeWidgetItem* tag = w->lvw->topLevelItem(0);
+        emit w->lvw->itemClicked(tag, 0);
+        QCOMPARE(w->tvwdb->currentItem(), w->node("u245"));
+        QVERIFY(w->lvw->isHeaderHidden());   // the properties wait for a click in the tree
+        click(*w, "u245");
+        QVERIFY(w->preparePopup());
+        QVERIFY(w->pop_addzd->isEnabled() && w->pop_addsubzd->isEnabled());
+        click(*w, "245|a");
+        QVERIFY(w->preparePopup());
+        QVERIFY(!w->pop_addzd->isEnabled());
+        w->mnuusmarc->trigger();
+        QVERIFY(!w->preparePopup());   // a format switch clears the selection
+    }
+
     void gatedPropertiesAreRefusedWithoutADialog()
     {
         auto w = open();
