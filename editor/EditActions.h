@@ -10,6 +10,15 @@
 // until then available() answers false for those operations and the window
 // keeps the commands that need them disabled.
 //
+// EditEngine (this folder) is that engine's first part and is installed for
+// every new window by registerWindows: updatemarc with every action and level,
+// checkindicator, cleanedittext, splitfieldtext, writecontrolnumber, and the
+// program-wide FieldClipboard with copyrows, pasterows and isnonrepeatable.
+// Still to come: the row, tag and subfield commits, finishgridedit, the
+// linked-field rules, insertfield, the related, holdings and derived fields,
+// and the window's command and key handlers that call them (available()
+// keeps those commands off until then).
+//
 // How the engine hooks in: the window takes an EditActions factory
 // (Formbm::setEditActionsFactory, or editor::setEditActionsFactory for every
 // new window) that is called with the window's EditorContext once its models
@@ -58,6 +67,9 @@ public:
     virtual void copySelection() = 0;       // pop_copy
     virtual void paste() = 0;               // pop_paste
     virtual void addholdingsfield() = 0;
+    // Writes the control number the union catalogue returned into 001 and 099; false
+    // when the number is unusable or no engine is installed.
+    virtual bool writecontrolnumber(const QString&) { return false; }
     virtual void fillfromisbn(const QString& kind) = 0;
 };
 

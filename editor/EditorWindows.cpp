@@ -1,5 +1,6 @@
 #include "editor/EditorWindows.h"
 
+#include "editor/EditEngine.h"
 #include "editor/Formbm.h"
 #include "shell/WindowFactory.h"
 
@@ -7,6 +8,7 @@ namespace editor {
 
 void registerWindows(shell::WindowFactory& windows)
 {
+    setEditActionsFactory([](EditorContext& context) { return std::make_unique<EditEngine>(context); });
     windows.setCatalogWindow([] { return new Formbm; });
 }
 

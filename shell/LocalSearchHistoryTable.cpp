@@ -32,6 +32,21 @@ bool LocalSearchHistoryTable::record(const SearchHistoryRow& row)
     });
 }
 
+bool LocalSearchHistoryTable::recordSearch(const SearchHistoryRow& row,
+                                           const QStringList& alsoReplaced)
+{
+    return m_db.transaction([&] {
+        for (const QString& type : alsoReplaced) {
+            if (type != row.stype
+                && !m_db.exec(QStringLiteral("DELETE FROM table_SHis WHERE stype = ? AND"
+                                             " sword = ? AND dbname = ?"),
+                              {type, row.sword, row.dbname}))
+                return false;
+        }
+        return record(row);
+    });
+}
+
 QList<SearchHistoryRow> LocalSearchHistoryTable::rows()
 {
     return m_db.selectRows(QStringLiteral("SELECT stype, sword, dbname, cdate, ctime"

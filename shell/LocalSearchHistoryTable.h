@@ -31,6 +31,11 @@ public:
 
     // Deletes the earlier rows of the same stype, sword and dbname, then inserts.
     bool record(const SearchHistoryRow& row);
+    // One search of a term: deletes the earlier rows of the same sword and
+    // dbname whose stype is row.stype or one of alsoReplaced (a truncated
+    // title search also replaces the plain one), then inserts, as one
+    // transaction.
+    bool recordSearch(const SearchHistoryRow& row, const QStringList& alsoReplaced);
     // Newest first.
     QList<SearchHistoryRow> rows();
     // Keeps the newest `keep` rows (by cdate, then ctime).

@@ -5,6 +5,8 @@
 
 #include "shell/ChildWindow.h"
 
+#include <QStringList>
+
 namespace shell {
 
 class ResultWindow : public ChildWindow
@@ -15,9 +17,19 @@ public:
 
     QString winstate;        // "select", or "gf_default1"/"gf_default2" for an authority pick
     QString str_RPN_Query;   // the current query string
+    // The result sets this window has created ("Set" and a number), oldest
+    // first, and the display text of the query that made each, in the same
+    // order; the query windows read both, the search session keeps them.
+    QStringList resultset;
+    QStringList col_history;
 
     // Prepares the window for its kind; called once by the opener after the caption.
     virtual void default_process(const QString& format);
+
+    // Switches the update schedule's timer of this window; the schedule dialog
+    // calls it on every open search window after a save.
+    virtual void setScheduleTimerEnabled(bool enabled) { m_scheduleTimerEnabled = enabled; }
+    bool scheduleTimerEnabled() const { return m_scheduleTimerEnabled; }
 
     bool localMode() const { return m_localMode; }
     bool editMode() const { return m_editMode; }
@@ -31,6 +43,7 @@ private:
     bool m_localMode = false;
     bool m_editMode = false;
     bool m_authorityPick = false;
+    bool m_scheduleTimerEnabled = false;
 };
 
 } // namespace shell

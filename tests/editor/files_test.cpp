@@ -275,8 +275,9 @@ TEST(RecordFileRead, DamagedAndUnreadableFiles)
             continue;
         }
         EXPECT_GT(w.state.editrecord->count(), 0) << c.name;
-        if (QByteArray(c.name) != "missing terminator")
+        if (QByteArray(c.name) != "missing terminator") {
             EXPECT_FALSE(w.messages.shown.isEmpty()) << c.name;   // each problem named
+        }
     }
     FilesWorld w;
     EXPECT_FALSE(w.files.readrecordfile(w.path(QStringLiteral("missing.csf"))));

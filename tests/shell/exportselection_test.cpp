@@ -19,6 +19,13 @@ using Step = ExportSelection::Step;
 
 namespace {
 
+MarcSelection everyRow()
+{
+    MarcSelection selection;
+    selection.everything = true;
+    return selection;
+}
+
 const QDate kToday(2024, 5, 10);
 
 class ExportSelectionTest : public ::testing::Test
@@ -139,8 +146,9 @@ TEST_F(ExportSelectionTest, RefusalsKeepTheDialogOpen)
         EXPECT_EQ(d.accept(c.c, kToday), Step::StayOpen) << c.what;
         EXPECT_FALSE(d.outputok);
         ASSERT_EQ(env.messages().shown.size(), 1) << c.what;
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(env.messages().texts().first(), c.message);
+        }
     }
 }
 
@@ -174,7 +182,7 @@ TEST_F(ExportSelectionTest, DeleteAfterRemovesOnlyTheRowsTheExportWrote)
     const qint64 later = add(QStringLiteral("1"), QStringLiteral("cnmarc"), 1,
                              QStringLiteral("20240510"));
     ASSERT_TRUE(store().deleteMarcRecords(written));
-    EXPECT_EQ(selected(MarcSelection{true}), std::set<qint64>{later});
+    EXPECT_EQ(selected(everyRow()), std::set<qint64>{later});
 }
 
 TEST(ExportSelectionRules, FileTypeOpeningAndEntries)
@@ -183,7 +191,7 @@ TEST(ExportSelectionRules, FileTypeOpeningAndEntries)
     cn.marctype = QStringLiteral("cnmarc");
     MarcSelection us;
     us.marctype = QStringLiteral("usmarc");
-    MarcSelection all{true};
+    const MarcSelection all = everyRow();
     EXPECT_EQ(ExportSelection::fileSuffix(cn, QStringLiteral("ucs-2")), QStringLiteral(".cou"));
     EXPECT_EQ(ExportSelection::fileSuffix(us, QStringLiteral("utf-8")), QStringLiteral(".uof"));
     EXPECT_EQ(ExportSelection::fileSuffix(all, QStringLiteral("GBK")), QStringLiteral(".sol"));

@@ -54,15 +54,6 @@ void snap(QWidget& window, const char* name)
     QVERIFY(window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
 }
 
-// Answers a modal dialog's exec from inside its own event loop.
-void whenModal(const std::function<void(QWidget*)>& act)
-{
-    QTimer::singleShot(0, [act] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, kWaitMs);
-        act(QApplication::activeModalWidget());
-    });
-}
-
 // Records the pages the viewer asks the desktop to open.
 class UrlCatcher : public QObject
 {

@@ -59,6 +59,17 @@ bool ZebraServer::writeConfiguration(const Options& options)
     for (const char* name : {"reg", "lock", "tmp", "records"})
         target.mkpath(QLatin1String(name));
 
+    if (!options.encoding.isEmpty()) {
+        QFile cfg(target.filePath(QStringLiteral("zebra.cfg")));
+        if (!cfg.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray text = cfg.readAll();
+        cfg.close();
+        text.replace("encoding: UTF-8", "encoding: " + options.encoding);
+        if (!writeFile(target.filePath(QStringLiteral("zebra.cfg")), text))
+            return false;
+    }
+
     if (!options.userName.isEmpty()) {
         QFile cfg(target.filePath(QStringLiteral("zebra.cfg")));
         if (!cfg.open(QIODevice::Append))

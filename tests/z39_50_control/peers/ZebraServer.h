@@ -17,6 +17,7 @@ public:
         QList<QByteArray> records;       // empty: the sample records
         QString userName;                // with a password: Init needs these credentials
         QString password;
+        QByteArray encoding;             // the terms' encoding without negotiation; empty: UTF-8
     };
 
     static bool available();

@@ -1,0 +1,46 @@
+#pragma once
+// The limit panel of the query window: one row per offered query point, each
+// a label and an editable list of its choices showing the value saved last
+// time. OK saves the choices (a text holding a double quote is refused and the
+// panel stays open); both buttons then close the panel.
+
+#include "query/LimitConditions.h"
+
+#include <QFrame>
+#include <QList>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace query {
+
+class LimitPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit LimitPanel(QWidget* parent = nullptr);
+
+    // Builds the rows from the settings and shows the panel; false (with
+    // "没有限制性检索字段") when no point is offered.
+    bool open();
+    // The panel's OK; false when the choices were refused.
+    bool confirm();
+    void cancel();
+
+    QList<QLabel*> lbllimit;
+    QList<QComboBox*> cbolimit;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+signals:
+    void closed();
+
+private:
+    void clearRows();
+    QGridLayout* m_rows;
+    QList<LimitRow> m_limitRows;
+};
+
+} // namespace query

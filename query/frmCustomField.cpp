@@ -1,0 +1,111 @@
+#include "query/frmCustomField.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "query/QueryTexts.h"
+#include "query/TermLineEdit.h"
+#include "shell/SinkMessages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace query {
+
+frmCustomField::frmCustomField(const QString& point, QWidget* parent)
+    : QDialog(parent), m_point(point)
+{
+    setWindowTitle(QStringLiteral("设置域属性"));
+    lblQueryValue = new QLabel(queryText(texts::kEnterValue));
+    cboValue = new TermLineEdit;
+    cmdFieldOK = new QPushButton(queryText(texts::kOk));
+    cmdFieldCancel = new QPushButton(queryText(texts::kCancel));
+    cmdFieldHelp = new QPushButton(queryText(texts::kHelp));
+    cmdmore = new QPushButton(queryText(texts::kAttributes));
+    lblRelation = new QLabel(queryText(texts::kRelation));
+    lblTrunction = new QLabel(queryText(texts::kTruncation));
+    lblStructure = new QLabel(QStringLiteral("结构"));
+    lblposition = new QLabel(QStringLiteral("位置"));
+    lblCompleteness = new QLabel(QStringLiteral("完整性"));
+    auto* attributes = new QGridLayout;
+    const QList<QPair<QLabel*, QComboBox**>> rows = {
+        {lblRelation, &cboRelation},   {lblTrunction, &cboTrunction}, {lblStructure, &cboStructure},
+        {lblposition, &cboPosition},   {lblCompleteness, &cboCompleteness}};
+    for (int i = 0; i < rows.size(); ++i) {
+        *rows[i].second = new QComboBox;
+        (*rows[i].second)->setEditable(true);
+        attributes->addWidget(rows[i].first, i, 0);
+        attributes->addWidget(*rows[i].second, i, 1);
+        m_attributeRows << rows[i].first << *rows[i].second;
+    }
+    fillList(cboRelation, QStringLiteral("relation"), true);
+    fillList(cboTrunction, QStringLiteral("trunction"), true);
+    fillList(cboStructure, QStringLiteral("structure"), false);
+    fillList(cboPosition, QStringLiteral("position"), false);
+    fillList(cboCompleteness, QStringLiteral("completeness"), false);
+    for (QWidget* w : m_attributeRows)
+        w->setVisible(false);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(lblQueryValue);
+    left->addWidget(cboValue);
+    left->addLayout(attributes);
+    left->addStretch();
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdFieldOK, cmdFieldCancel, cmdFieldHelp, cmdmore})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+    resize(440, 130);
+
+    cmdFieldOK->setDefault(true);
+    connect(cmdFieldOK, &QPushButton::clicked, this, &frmCustomField::confirm);
+    connect(cboValue, &TermLineEdit::enterPressed, this, &frmCustomField::confirm);
+    connect(cmdFieldCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdmore, &QPushButton::clicked, this, &frmCustomField::showAttributes);
+}
+
+void frmCustomField::fillList(QComboBox* box, const QString& section, bool reportEmpty)
+{
+    const platform::SettingPairs values = platform::readSection(platform::kClientKey, section);
+    if (values.isEmpty() && reportEmpty)
+        shell::tell(platform::messageSink(), queryText(texts::kSectionEmpty));
+    for (const auto& value : values)
+        box->addItem(value.first);
+    box->setCurrentIndex(-1);
+}
+
+void frmCustomField::showAttributes()
+{
+    for (QWidget* w : m_attributeRows)
+        w->setVisible(true);
+    cmdmore->setVisible(false);
+    resize(width(), qMax(height(), sizeHint().height()));
+}
+
+bool frmCustomField::confirm()
+{
+    platform::MessageSink& sink = platform::messageSink();
+    const QString term = cboValue->text();
+    if (term.isEmpty()) {
+        shell::tell(sink, queryText(texts::kAddValue));
+        return false;
+    }
+    if (!acceptTypedTerm(term, sink))
+        return false;
+    const AttributeChoice choice{cboRelation->currentText(), cboPosition->currentText(),
+                                 cboStructure->currentText(), cboTrunction->currentText(),
+                                 cboCompleteness->currentText()};
+    tmpNodeText = makeNodeText(term, m_point, choice.relation);
+    condition = Createtag(platform::settings(), sink, term, m_point, choice);
+    tmpNodeTag = condition.tag();
+    accept();
+    return true;
+}
+
+} // namespace query
