@@ -103,7 +103,6 @@ int main(int argc, char** argv)
     QStringList shipped;
     for (const QString& name : QDir(QStringLiteral(VALIDATION_SETTINGS_DATA)).entryList({QStringLiteral("*.reg")}))
         shipped << QStringLiteral("-s") << QStringLiteral(VALIDATION_SETTINGS_DATA "/") + name;
-    settingsReads(dir.path(), shipped);
     std::printf("| %-40s | %7s | %8s | %10s |\n", "run (best of 3)", "records", "seconds", "max RSS KB");
     for (const int n : {count / 10, count}) {
         const QString file = dir.filePath(QStringLiteral("records-%1.mrc").arg(n));
@@ -116,5 +115,7 @@ int main(int argc, char** argv)
             best(tolerant(QStringList{QStringLiteral(MARCCHECK_PATH), QStringLiteral("-c"), QStringLiteral("11111")}
                           + shipped + QStringList{file})));
     }
+    // Last, so that the store's memory does not count in the children's peaks.
+    settingsReads(dir.path(), shipped);
     return 0;
 }
