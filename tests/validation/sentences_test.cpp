@@ -90,6 +90,28 @@ TEST(SentencesInEnglish, JoinTheEnglishEntries)
     shell::setUiLanguage(2052);
 }
 
+TEST(SentencesInEnglish, SpacingOfTheLongerKinds)
+{
+    shell::setUiLanguage(1033);
+    struct Case { int kind; const char* field; int n; QStringList s; const char* english; };
+    const Case cases[] = {
+        {3, "245", 2, {"a", "r"}, "field 245 hasn't indicator2,so a is false"},
+        {6, "008", 1, {"16"}, "field 008's length is bigger than the limit length 16"},
+        {11, "245", 3, {"|ab"}, "field 245's the 3 subfield |ab's id 's length should be 2"},
+        {15, "245", 0, {"5", "|a", "3"}, "field 245's the 5 subfield |a's length is less than the limit length 3"},
+        {19, "100", 9, {"1", "|a", "d", "10", "1", "0-9"},
+         "field 100's subfield |a from the initial position 9 and the length 1 is d,so from the initial position 10 "
+         "and the length 1's value should be 0-9"},
+        {27, "200", 0, {"|a", "200", "|f"}, "when field 200's subfield |a exits, field 200's subfield |f should exit"},
+    };
+    for (const Case& c : cases) {
+        ValidatorState state;
+        state.addCheckError(c.kind, QString::fromUtf8(c.field), 1, c.n, c.s);
+        EXPECT_EQ(state.checkMessage.toStdString(), std::string(c.english) + ".\n") << c.kind;
+    }
+    shell::setUiLanguage(2052);
+}
+
 TEST(Reporter, UnknownKindsAreCountedWithoutALine)
 {
     ValidatorState state;
