@@ -67,6 +67,7 @@ private slots:
     void dataCheckColoursRowsAndFillsTheList();
     void dataCheckOfACleanRecordRestoresOldMarks();
     void switchDialogTicksWritesAndRuns();
+    void commandsWaitForTheChecks();
 
 private:
     Formbm* openWith(ColfieldPtr record);
@@ -216,6 +217,20 @@ void FormbmChecksTest::switchDialogTicksWritesAndRuns()
     QCOMPARE(settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("value")),
              QStringLiteral("true"));
     QVERIFY(window->CheckMarc(-1, QString()));
+}
+
+void FormbmChecksTest::commandsWaitForTheChecks()
+{
+    editor::installedRecordChecks() = nullptr;
+    Formbm* window = openWith(marc21Book({QStringLiteral("245-2")}));
+    QVERIFY(window);
+    for (const char* name : {"mnuCheckData", "checkdata", "mnucheckmarc"}) {
+        QAction* action = window->command(QLatin1String(name));
+        QVERIFY2(action && !action->isEnabled(), name);
+    }
+    // Without the checks the window's CheckMarc lets every record pass.
+    QVERIFY(window->CheckMarc(0, QStringLiteral("11111")));
+    QVERIFY(m_env->messages().texts().isEmpty());
 }
 
 QTEST_MAIN(FormbmChecksTest)
