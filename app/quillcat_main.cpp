@@ -1,12 +1,15 @@
 // Quillcat: the cataloguing client.
 
+#include "aids/forms/AidsWindows.h"
 #include "config/ConfigWindows.h"
+#include "editor/EditorWindows.h"
 #include "platform/gui/QtMessageSink.h"
 #include "query/QueryWindows.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
+#include "validation/ValidationWindows.h"
 
 #include <QApplication>
 #include <QFont>
@@ -25,8 +28,11 @@ int main(int argc, char** argv)
     // replace them. A subsystem not linked in registers nothing.
     shell::WindowFactory windows;
     shell::registerWindows(windows);
+    aids::registerWindows(windows);
     config::registerWindows(windows);
     query::registerWindows(windows);
+    editor::registerWindows(windows);
+    validation::registerWindows(windows);
 
     shell::StartUpEnvironment env = shell::StartUpEnvironment::forRunningProgram();
     env.windows = &windows;

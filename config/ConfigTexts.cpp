@@ -33,6 +33,16 @@ QString configText(int id)
         {textid::kOk, QStringLiteral("确定")},
         {textid::kCancel, QStringLiteral("取消(&C)")},
         {textid::kHelp, QStringLiteral("帮助")},
+        {textid::kNoQueryPointsStored, QStringLiteral("注册表为空，请运行注册表生成程序")},
+        {textid::kMenuDelete, QStringLiteral("删除(&D)")},
+        {textid::kMenuInsert, QStringLiteral("插入(&I)")},
+        {textid::kMenuInsertField, QStringLiteral("字段(&A)")},
+        {textid::kMenuInsertSubfield, QStringLiteral("子字段(&S)")},
+        {textid::kPopAddField, QStringLiteral("增加字段(&A)")},
+        {textid::kPopAddSubfield, QStringLiteral("增加子字段(&S)")},
+        {textid::kPopDelete, QStringLiteral("删除(&D)")},
+        {textid::kFieldsRoot, QStringLiteral("编目字段")},
+        {textid::kNotModifiable, QStringLiteral("该属性不可修改")},
     };
     return shared.value(id);
 }

@@ -1,7 +1,9 @@
 #include "config/ConfigWindows.h"
 
 #include "config/ConfigTexts.h"
+#include "config/Formset.h"
 #include "config/frmDbhost.h"
+#include "config/frmExplain.h"
 #include "shell/WindowFactory.h"
 
 namespace config {
@@ -10,6 +12,8 @@ void registerWindows(shell::WindowFactory& windows)
 {
     registerConfigStrings();
     windows.setHostsDialog(&frmDbhost::showDialog);
+    windows.setExplainBrowser(&frmExplain::showDialog);
+    windows.setMarcSettingsDialog(&Formset::showDialog);
 }
 
 } // namespace config

@@ -15,7 +15,7 @@ namespace {
 class DigitFilter : public QObject
 {
 public:
-    using QObject::QObject;
+    DigitFilter(QObject* parent, const QString& alsoAllowed) : QObject(parent), m_alsoAllowed(alsoAllowed) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -28,8 +28,12 @@ protected:
         const QString text = key->text();
         if (text.isEmpty() || !text.at(0).isPrint())
             return false;
-        return !(text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'));
+        const QChar c = text.at(0);
+        return !(text.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || m_alsoAllowed.contains(c)));
     }
+
+private:
+    QString m_alsoAllowed;
 };
 
 } // namespace
@@ -63,6 +67,17 @@ QWidget* row(std::initializer_list<QWidget*> widgets)
     return widget;
 }
 
+QWidget* column(std::initializer_list<QWidget*> widgets)
+{
+    auto* widget = new QWidget;
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    layout->addStretch();
+    return widget;
+}
+
 QWidget* page(QWidget* frame)
 {
     auto* widget = new QWidget;
@@ -72,9 +87,9 @@ QWidget* page(QWidget* frame)
     return widget;
 }
 
-void installDigitFilter(QLineEdit* box)
+void installDigitFilter(QLineEdit* box, const QString& alsoAllowed)
 {
-    box->installEventFilter(new DigitFilter(box));
+    box->installEventFilter(new DigitFilter(box, alsoAllowed));
 }
 
 } // namespace config

@@ -19,10 +19,13 @@ void setItems(QComboBox* box, const QStringList& items, const QString& current);
 QStringList items(const QComboBox* box);
 // The widgets side by side, in one widget.
 QWidget* row(std::initializer_list<QWidget*> widgets);
+// The widgets one below the other, in one widget.
+QWidget* column(std::initializer_list<QWidget*> widgets);
 // A frame at the top of a tab page.
 QWidget* page(QWidget* frame);
-// Keys that type anything but the digits 0 to 9 are dropped; editing and
-// moving keys pass. Pasted text is not filtered.
-void installDigitFilter(QLineEdit* box);
+// Keys that type anything but the digits 0 to 9 (and the characters of
+// alsoAllowed) are dropped; editing and moving keys pass. Pasted text is not
+// filtered.
+void installDigitFilter(QLineEdit* box, const QString& alsoAllowed = QString());
 
 } // namespace config

@@ -38,7 +38,7 @@ inline constexpr int kSectionEmpty = 3553;    // "注册表为空"
 QString queryText(int id);
 void registerQueryStrings();
 
-// Messages the Parts give as literal texts.
+// Messages shown with their literal texts (no string-table id).
 inline const QString kMustSelectNode = QStringLiteral("你必须选择一个节点");
 inline const QString kSelectANode = QStringLiteral("select a node");
 inline const QString kNotTwoChildren = QStringLiteral("Isn't two child tree");

@@ -7,7 +7,11 @@
 
 #include <dlfcn.h>
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -31,13 +35,36 @@ std::string& result()
     return text;
 }
 
+// The file this library was mapped from, as the kernel names it: always an
+// absolute path, whether the caller loaded it by a relative path or by name
+// through the search path (which is all dladdr would tell).
+std::string mappedLibraryFile()
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(&WordfenInitialize);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t low = 0;
+        std::uintptr_t high = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &low, &high) != 2)
+            continue;
+        const std::size_t path = line.find('/');
+        if (address >= low && address < high && path != std::string::npos)
+            return line.substr(path);
+    }
+    return {};
+}
+
 // The folder of this library file, ending in "/".
 std::string libraryFolder()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&WordfenInitialize), &info) == 0 || info.dli_fname == nullptr)
-        return {};
-    std::string path = info.dli_fname;
+    std::string path = mappedLibraryFile();
+    if (path.empty()) {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&WordfenInitialize), &info) == 0 || info.dli_fname == nullptr)
+            return {};
+        path = info.dli_fname;
+    }
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }

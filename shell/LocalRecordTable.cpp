@@ -5,6 +5,8 @@
 
 #include "platform/core/CharsetNames.h"
 
+#include <QSqlError>
+
 namespace shell {
 
 using namespace storevalues;
@@ -78,6 +80,12 @@ QVariantList marcValues(const MarcRow& row, qint64 recordid)
             optionalInt(row.checkstatus),
             text(row.checktime),
             text(row.checklan)};
+}
+
+QString insertStatement()
+{
+    return QStringLiteral("INSERT INTO table_marc (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .arg(QLatin1String(kMarcColumns));
 }
 
 // Conditions of an export selection: fixed fragments, values bound.
@@ -157,6 +165,27 @@ qint64 LocalRecordTable::nextRecordId()
         .value_or(0);
 }
 
+MarcRowInserter::MarcRowInserter(LocalStoreConnection& connection)
+    : m_db(connection), m_query(connection.db())
+{
+}
+
+bool MarcRowInserter::insert(const MarcRow& row)
+{
+    if (!m_prepared) {
+        if (!m_db.ready())
+            return false;
+        m_prepared = m_query.prepare(insertStatement());
+        if (!m_prepared)
+            return m_db.fail(m_query.lastError());
+    }
+    for (const QVariant& value : marcValues(row, row.recordid))
+        m_query.addBindValue(value);
+    if (!m_query.exec())
+        return m_db.fail(m_query.lastError());
+    return true;
+}
+
 qint64 LocalRecordTable::insert(const MarcRow& row)
 {
     qint64 id = 0;
@@ -167,10 +196,7 @@ qint64 LocalRecordTable::insert(const MarcRow& row)
             if (id == 0)
                 return false;
         }
-        return m_db.exec(QStringLiteral("INSERT INTO table_marc (%1) VALUES (?, ?, ?, ?, ?, ?, ?,"
-                                        " ?, ?, ?, ?, ?, ?)")
-                             .arg(QLatin1String(kMarcColumns)),
-                         marcValues(row, id));
+        return m_db.exec(insertStatement(), marcValues(row, id));
     });
     return m_db.error() == LocalStoreError::None ? id : 0;
 }
@@ -259,6 +285,17 @@ bool LocalRecordTable::removeSelected(const MarcSelection& selection)
     const SelectionSql sql = selectionSql(selection);
     return m_db.transaction([&] {
         return m_db.exec(QStringLiteral("DELETE FROM table_marc") + sql.where, sql.values);
+    });
+}
+
+bool LocalRecordTable::removeIds(const QList<qint64>& recordids)
+{
+    return m_db.transaction([&] {
+        for (qint64 id : recordids) {
+            if (!m_db.exec(QStringLiteral("DELETE FROM table_marc WHERE recordid = ?"), {id}))
+                return false;
+        }
+        return true;
     });
 }
 

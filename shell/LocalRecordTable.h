@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,22 @@ struct MarcExportRow
     QString marctype;
 };
 
+// Inserts rows with their recordid set, one after the other on one prepared
+// statement: for an import of many rows, inside a transaction of the caller.
+// Each row is in the table as soon as insert returns, so a number taken
+// meanwhile by anyone else (max + 1) never meets one of its rows.
+class MarcRowInserter
+{
+public:
+    explicit MarcRowInserter(LocalStoreConnection& connection);
+    bool insert(const MarcRow& row);
+
+private:
+    LocalStoreConnection& m_db;
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
 class LocalRecordTable
 {
 public:
@@ -69,6 +86,7 @@ public:
     qint64 nextRecordId();
     // Inserts the row; recordid 0 takes max + 1. Returns the recordid, 0 on failure.
     qint64 insert(const MarcRow& row);
+    MarcRowInserter inserter() { return MarcRowInserter(m_db); }
     // Replaces every column of the row with row.recordid.
     bool update(const MarcRow& row);
     std::optional<MarcRow> find(qint64 recordid);
@@ -82,6 +100,8 @@ public:
     QList<MarcExportRow> select(const MarcSelection& selection);
     int count(const MarcSelection& selection);
     bool removeSelected(const MarcSelection& selection);
+    // Deletes exactly these rows, all or none; ids that are gone are no error.
+    bool removeIds(const QList<qint64>& recordids);
 
 private:
     LocalStoreConnection& m_db;

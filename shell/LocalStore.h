@@ -75,6 +75,10 @@ public:
     // nothing. change returns false (after a failing call) to undo everything.
     bool transaction(const std::function<bool()>& change);
 
+    // The export's delete: exactly the rows it wrote, in one transaction, so
+    // that rows saved meanwhile that the same choices would match stay.
+    bool deleteMarcRecords(const QList<qint64>& recordids) { return m_records.removeIds(recordids); }
+
     LocalRecordTable& records() { return m_records; }
     LocalUserTable& users() { return m_users; }
     LocalStatisticsTable& statistics() { return m_statistics; }

@@ -4,6 +4,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/WindowsColor.h"
+#include "platform/net/UpdateInstaller.h"
 #include "shell/ColourSettings.h"
 #include "shell/ErrorMessages.h"
 #include "shell/HostSettings.h"
@@ -78,22 +79,6 @@ MainWindowLoad::Result MainWindowLoad::run()
     return Result::Loaded;
 }
 
-bool MainWindowLoad::copyBinaryFile(const QString& source, const QString& destination)
-{
-    if (QFile::exists(destination) && !QFile::remove(destination))
-        return false;
-    QFile in(source);
-    QFile out(destination);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = in.read(in.size());
-    if (out.write(bytes) != bytes.size())
-        return false;
-    out.close();
-    // The updater must stay runnable.
-    return out.setPermissions(in.permissions());
-}
-
 bool MainWindowLoad::installStagedUpdater()
 {
     const QString upFile = m_settings.readSetting(
@@ -101,8 +86,9 @@ bool MainWindowLoad::installStagedUpdater()
     const QString staged = m_env.programFolder + QStringLiteral("ontemp/online");
     if (upFile != QLatin1String("T") || !QFileInfo(staged).isFile())
         return true;
-    if (!copyBinaryFile(staged, m_env.programFolder + QStringLiteral("online"))
-        || !QFile::remove(staged)) {
+    // Copy and rename, so that a failure leaves the old updater in place.
+    platform::UpdateInstaller installer(m_env.programFolder);
+    if (!installer.installFiles({{staged, QStringLiteral("online")}}) || !QFile::remove(staged)) {
         // UpFile stays "T", so the install is tried again at the next start.
         showError(ErrInputPastEnd);
         return false;

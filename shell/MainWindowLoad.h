@@ -48,9 +48,6 @@ public:
     void seedAdministrator();
     void writeScheduleDefaults();
 
-    // Copies source over destination byte for byte (destination deleted first).
-    static bool copyBinaryFile(const QString& source, const QString& destination);
-
 private:
     // The default home of the local store, created with an empty database.
     QString defaultDatabaseFolder();

@@ -1,7 +1,7 @@
 #include "shell/PendingUpdate.h"
 
 #include "platform/core/SettingsStore.h"
-#include "shell/UpdateInstaller.h"
+#include "platform/net/UpdateInstaller.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,12 +10,8 @@
 
 namespace shell {
 
-const QString UpdateServerSettings::kSection = QStringLiteral("ConOnline\\Init");
-const QString UpdateServerSettings::kDefaultHost = QStringLiteral("update.quillon.example");
-const QString UpdateServerSettings::kDefaultUser = QStringLiteral("wemb");
-const QString UpdateServerSettings::kDefaultPassword = QStringLiteral("wemb");
-const QString UpdateServerSettings::kDefaultDownloadPage =
-    QStringLiteral("http://update.quillon.example/download/");
+using platform::UpdateInstaller;
+using platform::UpdateServerSettings;
 
 const QString PendingUpdate::kVersionSection = QStringLiteral("ConOnline\\Version");
 const QString PendingUpdate::kRegisteredSection = QStringLiteral("ConOnline\\Registered");
@@ -36,27 +32,6 @@ const QString kTempRemoved = QStringLiteral("临时文件夹已经删除！");
 const QString kTempNotRemoved = QStringLiteral("删除文件夹错误！");
 
 } // namespace
-
-platform::FtpAccount UpdateServerSettings::account(const platform::SettingsStore& settings)
-{
-    platform::FtpAccount account;
-    account.host = settings.readSetting(platform::kClientKey, kSection, QStringLiteral("Host"), kDefaultHost);
-    bool ok = false;
-    const int port = settings.readSetting(platform::kClientKey, kSection, QStringLiteral("Port"),
-                                          QString::number(kDefaultPort))
-                         .toInt(&ok);
-    account.port = ok && port > 0 && port < 65536 ? port : kDefaultPort;
-    account.user = settings.readSetting(platform::kClientKey, kSection, QStringLiteral("User"), kDefaultUser);
-    account.password = settings.readSetting(platform::kClientKey, kSection, QStringLiteral("Password"),
-                                            kDefaultPassword);
-    return account;
-}
-
-QString UpdateServerSettings::downloadPage(const platform::SettingsStore& settings)
-{
-    return settings.readSetting(platform::kClientKey, kSection, QStringLiteral("DownloadPage"),
-                                kDefaultDownloadPage);
-}
 
 class PendingUpdate::Impl
 {

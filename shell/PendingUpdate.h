@@ -6,6 +6,7 @@
 // The window frmftp shows its progress; this class has no widgets.
 
 #include "platform/net/FtpClient.h"
+#include "platform/net/UpdateServerSettings.h"
 #include "shell/VersionList.h"
 
 #include <QList>
@@ -19,22 +20,6 @@ class SettingsStore;
 
 namespace shell {
 
-class UpdateInstaller;
-
-// Where the update account and the installer page are kept, with their defaults.
-struct UpdateServerSettings
-{
-    static const QString kSection;          // "ConOnline\Init" under QuillcatClient
-    static const QString kDefaultHost;
-    static const int kDefaultPort = 10021;
-    static const QString kDefaultUser;      // the same word as the password
-    static const QString kDefaultPassword;
-    static const QString kDefaultDownloadPage;
-
-    // Reads Host, Port, User, Password (kept protected by the store), DownloadPage.
-    static platform::FtpAccount account(const platform::SettingsStore& settings);
-    static QString downloadPage(const platform::SettingsStore& settings);
-};
 
 class PendingUpdate
 {

@@ -26,6 +26,11 @@ public:
     // Prepares the window for its kind; called once by the opener after the caption.
     virtual void default_process(const QString& format);
 
+    // Switches the update schedule's timer of this window; the schedule dialog
+    // calls it on every open search window after a save.
+    virtual void setScheduleTimerEnabled(bool enabled) { m_scheduleTimerEnabled = enabled; }
+    bool scheduleTimerEnabled() const { return m_scheduleTimerEnabled; }
+
     bool localMode() const { return m_localMode; }
     bool editMode() const { return m_editMode; }
     bool authorityPick() const { return m_authorityPick; }
@@ -38,6 +43,7 @@ private:
     bool m_localMode = false;
     bool m_editMode = false;
     bool m_authorityPick = false;
+    bool m_scheduleTimerEnabled = false;
 };
 
 } // namespace shell

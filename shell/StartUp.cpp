@@ -65,9 +65,10 @@ StartUp::Outcome StartUp::run()
     m_mainWindow = std::make_unique<MDIMainForm>();
     shellState().windows.mainWindow = m_mainWindow.get();
     MDIMainForm* form = m_mainWindow.get();
-    // The updater asks the running copy to close before it installs.
-    QObject::connect(m_instance.get(), &platform::SingleInstance::closeRequested, form,
-                     [form] { form->endProgram(); });
+    // The updater asks the running copy to close before it installs. The main
+    // window closes as on its close box, so every editor may ask to save first
+    // and may refuse; the updater is told which.
+    m_instance->setCloseHandler([form] { return form->close(); });
     MainWindowLoad load(m_env, platform::settings(), platform::messageSink(), form);
     if (load.run() == MainWindowLoad::Result::EndProgram)
         return Outcome::BadDatabaseFolder;

@@ -18,6 +18,8 @@
 
 namespace shell {
 
+using platform::UpdateServerSettings;
+
 namespace {
 
 const QString kCaption = QStringLiteral("版本初始化");

@@ -379,6 +379,12 @@ public:
     TextProtector protector;
     mutable std::recursive_mutex mutex;
     std::unique_ptr<QSqlQuery> versionQuery;
+    // The statements every write runs, prepared once: a first-start import
+    // writes tens of thousands of values.
+    std::unique_ptr<QSqlQuery> insertKeyQuery;
+    std::unique_ptr<QSqlQuery> insertValueQuery;
+    std::unique_ptr<QSqlQuery> updateValueQuery;
+    QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql);
 };
 
 namespace {
@@ -395,6 +401,9 @@ SettingsStore::Impl::Impl(const QString& file)
 SettingsStore::Impl::~Impl()
 {
     versionQuery.reset();
+    insertKeyQuery.reset();
+    insertValueQuery.reset();
+    updateValueQuery.reset();
     {
         QSqlDatabase db = database();
         if (db.isOpen())
@@ -477,6 +486,9 @@ bool SettingsStore::Impl::open()
         || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)"))
         || !exec(QStringLiteral("PRAGMA user_version=1")))   // the layout above, for later changes
         return false;
+    insertKeyQuery.reset();
+    insertValueQuery.reset();
+    updateValueQuery.reset();
     versionQuery = std::make_unique<QSqlQuery>(db);
     if (!succeeded(versionQuery->prepare(QStringLiteral("PRAGMA data_version")), *versionQuery,
                    QStringLiteral("data_version")))
@@ -646,10 +658,19 @@ SettingsStore::Impl::PendingKey SettingsStore::Impl::planKey(const QStringList& 
     return pending;
 }
 
+QSqlQuery& SettingsStore::Impl::prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql)
+{
+    if (!slot) {
+        slot = std::make_unique<QSqlQuery>(database());
+        slot->prepare(sql);
+    }
+    return *slot;
+}
+
 bool SettingsStore::Impl::insertKeys(PendingKey* pending)
 {
-    QSqlQuery insert(database());
-    insert.prepare(QStringLiteral("INSERT INTO settings_key (parent, name) VALUES (?, ?)"));
+    QSqlQuery& insert =
+        prepared(insertKeyQuery, QStringLiteral("INSERT INTO settings_key (parent, name) VALUES (?, ?)"));
     QVariant parent = pending->existing == &root ? QVariant(QMetaType(QMetaType::LongLong))
                                                  : QVariant(pending->existing->id);
     for (const QString& name : pending->missing) {
@@ -677,17 +698,18 @@ bool SettingsStore::Impl::storeValue(const QStringList& parts, const QString& na
     PendingKey pending = planKey(parts);
     if (!insertKeys(&pending))
         return false;
-    QSqlQuery query(database());
     const Value* existing = pending.missing.isEmpty() ? pending.existing->value(name) : nullptr;
     qint64 valueId = 0;
+    QSqlQuery& query =
+        existing ? prepared(updateValueQuery, QStringLiteral("UPDATE settings_value SET data = ? WHERE id = ?"))
+                 : prepared(insertValueQuery,
+                            QStringLiteral("INSERT INTO settings_value (key, name, data) VALUES (?, ?, ?)"));
     if (existing) {
         // Rewriting keeps the value's place (and the name as first written).
-        query.prepare(QStringLiteral("UPDATE settings_value SET data = ? WHERE id = ?"));
         query.bindValue(0, notNull(stored));
         query.bindValue(1, existing->id);
         valueId = existing->id;
     } else {
-        query.prepare(QStringLiteral("INSERT INTO settings_value (key, name, data) VALUES (?, ?, ?)"));
         query.bindValue(0, pending.newIds.empty() ? pending.existing->id : pending.newIds.back());
         query.bindValue(1, notNull(name));
         query.bindValue(2, notNull(stored));

@@ -217,4 +217,40 @@ int FtpClient::lastReplyCode() const { return d->replyCode; }
 QString FtpClient::lastErrorText() const { return d->errorText; }
 bool FtpClient::wasCancelled() const { return d->errorCode == int(CURLE_ABORTED_BY_CALLBACK); }
 
+bool httpAnswers(const QString& url, int timeoutSeconds, QString* error,
+                 const std::function<bool()>& keepGoing)
+{
+    initialiseCurlOnce();
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        if (error)
+            *error = QStringLiteral("libcurl could not start");
+        return false;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray address = url.toUtf8();
+    std::function<bool()> handler = keepGoing;
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(qMax(1, timeoutSeconds)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(qMax(1, timeoutSeconds)));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &handler);
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    // A status line is an answer, even "404" or "500".
+    if (status > 0)
+        return true;
+    if (error)
+        *error = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
+                                : QString::fromLatin1(curl_easy_strerror(code));
+    return false;
+}
+
 } // namespace platform

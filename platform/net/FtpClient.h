@@ -57,6 +57,13 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// The updater's network test: one HTTP(S) request to url, without reading
+// its body. Any answer of the server counts, whatever its status; false when
+// no server answered within timeoutSeconds (error then says why). keepGoing,
+// when given, is called during the wait; returning false stops it.
+bool httpAnswers(const QString& url, int timeoutSeconds, QString* error = nullptr,
+                 const std::function<bool()>& keepGoing = {});
+
 // The remote path in the URL form libcurl expects: each folder level
 // percent-encoded, "/" between them.
 QString ftpUrlPath(const QString& remotePath);

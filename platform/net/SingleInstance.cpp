@@ -6,13 +6,31 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 const QByteArray kCloseRequest = QByteArrayLiteral("close\n");
-const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
+const QByteArray kClosing = QByteArrayLiteral("closing\n");
+const QByteArray kRefused = QByteArrayLiteral("refused\n");
+
+// The socket file is already limited to this user; the peer's credentials
+// are checked all the same, so that no other account can close the program.
+bool peerIsThisUser(QLocalSocket* socket)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    const int fd = int(socket->socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
 }
 
 SingleInstance::SingleInstance(const QString& name, const QString& lockFolder, QObject* parent)
@@ -53,38 +71,78 @@ void SingleInstance::readRequest()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            const QByteArray line = socket->readLine();
-            if (line == kCloseRequest) {
-                socket->write(kAcknowledge);
-                socket->flush();
-                emit closeRequested();
-            }
+        if (!peerIsThisUser(socket)) {
             socket->disconnectFromServer();
-        });
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
     }
 }
 
-bool SingleInstance::requestClose(const QString& name, int timeoutMs)
+void SingleInstance::answer(QLocalSocket* socket)
+{
+    if (!socket->canReadLine())
+        return;
+    const QByteArray line = socket->readLine();
+    if (line == kCloseRequest) {
+        // The handler may show questions and run events; the socket stays ours
+        // until the answer is written.
+        const bool closing = m_closeHandler && m_closeHandler();
+        socket->write(closing ? kClosing : kRefused);
+        socket->flush();
+        socket->waitForBytesWritten(1000);
+    }
+    socket->disconnectFromServer();
+}
+
+SingleInstance::CloseAnswer SingleInstance::requestClose(const QString& name, int timeoutMs,
+                                                         const std::function<bool()>& keepWaiting)
 {
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(std::min(timeoutMs, 5000)))
+        return CloseAnswer::NotRunning;
     socket.write(kCloseRequest);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+    socket.flush();
+    // The answer may take as long as the user needs for the save questions.
+    QDeadlineTimer deadline(timeoutMs);
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+        if (deadline.hasExpired() || (keepWaiting && !keepWaiting()))
+            return CloseAnswer::NoAnswer;
+        if (!socket.waitForReadyRead(50) && socket.state() != QLocalSocket::ConnectedState
+            && !socket.canReadLine())
+            return CloseAnswer::NoAnswer;
     }
-    return socket.readLine() == kAcknowledge;
+    const QByteArray line = socket.readLine();
+    if (line == kClosing)
+        return CloseAnswer::Closing;
+    return line == kRefused ? CloseAnswer::Refused : CloseAnswer::NoAnswer;
+}
+
+bool SingleInstance::isRunning(const QString& name, const QString& lockFolder)
+{
+    QLockFile probe(QDir(lockFolder).filePath(name + QStringLiteral(".lock")));
+    probe.setStaleLockTime(0);
+    if (!probe.tryLock(0))
+        return true;
+    probe.unlock();
+    return false;
+}
+
+bool SingleInstance::isListening(const QString& name, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    const bool listening = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return listening;
 }
 
 QString SingleInstance::defaultName()
 {
+    const QString given = qEnvironmentVariable("QUILLON_INSTANCE_NAME");
+    if (!given.isEmpty())
+        return given;
     return QStringLiteral("quillcat-%1").arg(::getuid());
 }
 

@@ -8,6 +8,7 @@
 #include "record/Iso2709Writer.h"
 
 #include <QFile>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -137,6 +138,39 @@ TEST_F(Quillseed, CheckListsWhatTheDefinitionsWouldStripFromAnUpload)
     // Another format has no definitions here: every field is undefined.
     const ToolRun other = run({QStringLiteral("--check"), QStringLiteral("cnmarc"), file});
     EXPECT_TRUE(other.lines.contains(QStringLiteral("undefined 245")));
+}
+
+TEST_F(Quillseed, TheShippedDefinitionsCoverTheTemplatesAndTheSampleRecords)
+{
+    // Without seed files named, the tool reads the ones beside itself.
+    ASSERT_EQ(run({}).exitCode, 0);
+    const QDir modules(QStringLiteral(QUILLON_PROGRAM_FOLDER "module"));
+    struct Templates { const char* format; const char* pattern; };
+    for (const Templates& t : {Templates{"cnmarc", "*.cmu"}, Templates{"usmarc", "*.umu"}}) {
+        QStringList arguments{QStringLiteral("--check"), QString::fromLatin1(t.format)};
+        for (const QString& name : modules.entryList({QString::fromLatin1(t.pattern)}, QDir::Files))
+            arguments << modules.filePath(name);
+        ASSERT_GT(arguments.size(), 2) << t.pattern;
+        const ToolRun check = run(arguments);
+        EXPECT_EQ(check.exitCode, 0) << t.format;
+        ASSERT_FALSE(check.lines.isEmpty()) << t.format;
+        EXPECT_EQ(check.lines.size(), 1) << check.lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(check.lines.last().startsWith(QStringLiteral("checked "))) << t.format;
+    }
+
+    // Debian's MARC 21 samples: only obsolete and local tags and codes are undefined.
+    const ToolRun samples = run({QStringLiteral("--check"), QStringLiteral("usmarc"), QStringLiteral("-f"),
+                                 QStringLiteral("utf-8"), kFixtures + QStringLiteral("../../record/data/sample-utf8.mrc")});
+    QStringList undefined = samples.lines.filter(QStringLiteral("undefined "));
+    undefined.removeDuplicates();
+    undefined.sort();
+    const QStringList expected = {
+        "undefined 004", "undefined 010 o", "undefined 012", "undefined 021", "undefined 035 i",
+        "undefined 049", "undefined 096", "undefined 100 h", "undefined 212", "undefined 241",
+        "undefined 261 c", "undefined 265", "undefined 350", "undefined 652", "undefined 936",
+        "undefined 970"};
+    EXPECT_EQ(undefined, expected);
+    EXPECT_EQ(samples.lines.value(samples.lines.size() - 1), QStringLiteral("checked 24 records"));
 }
 
 } // namespace

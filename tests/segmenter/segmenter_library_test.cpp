@@ -56,15 +56,17 @@ private:
     void* m_handle = nullptr;
 };
 
-// A folder holding a copy of the library and, beside it, a Lexicons folder.
+// A folder holding a copy of the library and, beside it, a Lexicons folder
+// (or none at all: the build's own program folder ships the real ones).
 struct InstalledLibrary
 {
-    InstalledLibrary() : lexicons({{"UsrLex0", "电脑 n\n"}})
+    explicit InstalledLibrary(bool withLexicons = true) : lexicons({{"UsrLex0", "电脑 n\n"}})
     {
         root = lexicons.path() + "install";
         std::filesystem::create_directories(root);
         std::filesystem::copy_file(WORDFEN_LIBRARY, root / "libWordfen.so");
-        std::filesystem::create_directory_symlink(lexicons.path(), root / "Lexicons");
+        if (withLexicons)
+            std::filesystem::create_directory_symlink(lexicons.path(), root / "Lexicons");
     }
     LexiconFolder lexicons;
     std::filesystem::path root;
@@ -124,8 +126,9 @@ TEST(SegmenterLibrary, ReadsTheLexiconsBesideItselfNeverTheWorkingFolder)
         EXPECT_EQ(lib.uninitialize(), 1);
         EXPECT_EQ(tagged(lib, "电脑"), "电脑/a ");
     }
-    // The build folder has no Lexicons beside the library.
-    Library build(WORDFEN_LIBRARY);
+    // A copy with no Lexicons beside it.
+    InstalledLibrary bare(false);
+    Library build(bare.root / "libWordfen.so");
     EXPECT_EQ(build.initialize(), 0);
     EXPECT_EQ(tagged(build, "网民"), "网民/a ");
     EXPECT_EQ(build.initializeFrom("Lexicons"), 0);
@@ -134,6 +137,22 @@ TEST(SegmenterLibrary, ReadsTheLexiconsBesideItselfNeverTheWorkingFolder)
     EXPECT_EQ(build.initializeFrom(working.lexicons.path().c_str()), 1);
     EXPECT_EQ(tagged(build, "网民"), "网民/n ");
     build.uninitialize();
+}
+
+TEST(SegmenterLibrary, FindsItsFolderWhenLoadedByARelativePath)
+{
+    InstalledLibrary installed;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(installed.root.parent_path());
+    {
+        Library lib(installed.root.filename() / "libWordfen.so");
+        // The working folder moves on before the library looks for its lexicons.
+        std::filesystem::current_path(saved);
+        EXPECT_EQ(lib.initialize(), 1);
+        EXPECT_EQ(tagged(lib, "电脑"), "电脑/n ");
+        lib.uninitialize();
+    }
+    std::filesystem::current_path(saved);
 }
 
 TEST(SegmenterLibrary, BufferContracts)

@@ -2,16 +2,18 @@
 // all-or-nothing install, and whole runs against a real FTP server on
 // 127.0.0.1 with good, hostile and broken lists.
 
-#include "ftp/FtpTestServer.h"
+#include "tests/support/ftp/FtpTestServer.h"
 
 #include "platform/core/CodePage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/net/FtpClient.h"
 #include "shell/PendingUpdate.h"
-#include "shell/UpdateInstaller.h"
+#include "platform/net/UpdateInstaller.h"
 #include "shell/VersionList.h"
 #include "shell/frmftp.h"
+
+#include "tests/support/FileTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +27,13 @@
 
 #include <gtest/gtest.h>
 
+using testfiles::readFile;
+using testfiles::writeFile;
+using testfiles::snapshot;
+
 using namespace shell;
+using platform::UpdateInstaller;
+using platform::UpdateServerSettings;
 using testing_ftp::FtpTestServer;
 
 namespace {
@@ -37,39 +45,6 @@ QByteArray gbk(const QString& text)
     return out;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Every file below a folder with its bytes (links listed by their target).
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString key = QDir(folder).relativeFilePath(path);
-        if (info.isSymLink())
-            files[key] = "link:" + info.symLinkTarget().toUtf8();
-        else if (info.isDir())
-            files[key] = "dir";
-        else
-            files[key] = readFile(path);
-    }
-    return files;
-}
 
 // --- the version list ---
 
@@ -119,33 +94,6 @@ TEST(VersionList, OnlyTheExactTemporaryPrefixIsTemporary)
     EXPECT_FALSE(VersionList::isTemporary(QStringLiteral("baktempx.dll")));
 }
 
-// --- names and the install ---
-
-TEST(UpdateInstaller, NamesStayBelowTheProgramFolder)
-{
-    struct Case { const char* name; const char* relative; };
-    const Case cases[] = {
-        {"a.dll", "a.dll"},
-        {"sub\\deeper\\a.dll", "sub/deeper/a.dll"},
-        {"sub/a.dll", "sub/a.dll"},
-        {"..\\outside.txt", ""},
-        {"sub\\..\\..\\outside.txt", ""},
-        {"..", ""},
-        {".\\a.dll", ""},
-        {"\\etc\\passwd", ""},
-        {"/etc/passwd", ""},
-        {"C:\\Windows\\x.dll", ""},
-        {"c:x.dll", ""},
-        {"a.dll:stream", ""},
-        {"sub\\\\a.dll", ""},
-        {"sub\\", ""},
-        {"", ""},
-        {"a\x01.dll", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(UpdateInstaller::relativePath(QString::fromLatin1(c.name)), QLatin1String(c.relative)) << c.name;
-}
-
 class InstallerTest : public ::testing::Test
 {
 protected:
@@ -170,66 +118,6 @@ protected:
     QString program;
     QString outside;
 };
-
-TEST_F(InstallerTest, LinksOnTheWayAreRefused)
-{
-    ASSERT_TRUE(QFile::link(outside, program + QStringLiteral("/plugins")));
-    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/victim.dll"), program + QStringLiteral("/a.dll")));
-    UpdateInstaller installer(program);
-    EXPECT_FALSE(installer.isSafeTarget(QStringLiteral("plugins/victim.dll")));
-    EXPECT_FALSE(installer.isSafeTarget(QStringLiteral("plugins/new/x.dll")));
-    EXPECT_FALSE(installer.isSafeTarget(QStringLiteral("a.dll")));
-    EXPECT_TRUE(installer.isSafeTarget(QStringLiteral("fresh/x.dll")));
-
-    stage(installer, QStringLiteral("plugins/victim.dll"), "evil");
-    EXPECT_FALSE(installer.install({QStringLiteral("plugins/victim.dll")}));
-    EXPECT_EQ(installer.failure(), UpdateInstaller::Failure::UnsafeName);
-    EXPECT_EQ(readFile(outside + QStringLiteral("/victim.dll")), QByteArray("outside"));
-}
-
-TEST_F(InstallerTest, AFailedFileTakesBackEverythingInstalledBeforeIt)
-{
-    writeFile(program + QStringLiteral("/one.dll"), "old one");
-    QFile::setPermissions(program + QStringLiteral("/one.dll"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(program + QStringLiteral("/three.dll"));   // a folder where a file should go
-    const auto before = snapshot(program);
-
-    UpdateInstaller installer(program);
-    stage(installer, QStringLiteral("one.dll"), "new one");
-    stage(installer, QStringLiteral("sub/two.dll"), "new two");
-    stage(installer, QStringLiteral("three.dll"), "new three");
-    EXPECT_FALSE(installer.install({QStringLiteral("one.dll"), QStringLiteral("sub/two.dll"),
-                                    QStringLiteral("three.dll")}));
-    EXPECT_EQ(snapshot(program), before) << installer.failureText().toStdString();
-
-    // Without the obstacle every file goes in, the replaced one keeps its permissions.
-    QDir().rmdir(program + QStringLiteral("/three.dll"));
-    ASSERT_TRUE(installer.install({QStringLiteral("one.dll"), QStringLiteral("sub/two.dll"),
-                                   QStringLiteral("three.dll")}));
-    EXPECT_EQ(readFile(program + QStringLiteral("/one.dll")), QByteArray("new one"));
-    EXPECT_TRUE(QFile::permissions(program + QStringLiteral("/one.dll")) & QFileDevice::ExeOwner);
-    EXPECT_FALSE(QFile::permissions(program + QStringLiteral("/three.dll")) & QFileDevice::ExeOwner)
-        << "a new file is not made executable";
-    EXPECT_EQ(readFile(program + QStringLiteral("/sub/two.dll")), QByteArray("new two"));
-    EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no copies left behind";
-}
-
-TEST_F(InstallerTest, RemovingTheTemporaryFolderNeverFollowsALink)
-{
-    const QString temp = program + QStringLiteral("/baktemp");
-    writeFile(temp + QStringLiteral("/deep/x.txt"), "x");
-    ASSERT_TRUE(QFile::link(outside, temp + QStringLiteral("/out")));
-    QFile::setPermissions(temp + QStringLiteral("/deep"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(UpdateInstaller::removeFolderTree(temp));
-    EXPECT_FALSE(QFileInfo::exists(temp));
-    EXPECT_EQ(readFile(outside + QStringLiteral("/victim.dll")), QByteArray("outside"));
-
-    ASSERT_TRUE(QFile::link(outside, temp));
-    EXPECT_TRUE(UpdateInstaller::removeFolderTree(temp));
-    EXPECT_FALSE(QFileInfo(temp).isSymLink());
-    EXPECT_EQ(readFile(outside + QStringLiteral("/victim.dll")), QByteArray("outside"));
-}
 
 TEST_F(InstallerTest, TheRollbackToolMustBeAFileOfTheProgramFolder)
 {

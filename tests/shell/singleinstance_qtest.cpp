@@ -1,10 +1,10 @@
 // One copy per user: a second holder of the same name is refused, a lock left
-// behind is taken over, and a close request reaches the running copy.
+// behind is taken over, and a close request reaches the running copy, which
+// answers whether it closes.
 
 #include "platform/net/SingleInstance.h"
 #include "support/ShellTestEnvironment.h"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,15 +40,27 @@ void SingleInstanceTest::closeRequestReachesTheRunningCopy()
     const QString name = QStringLiteral("quillcat-test-close-%1").arg(QCoreApplication::applicationPid());
     SingleInstance running(name, dir.path());
     QVERIFY(running.acquire());
-    QSignalSpy spy(&running, &SingleInstance::closeRequested);
-    QVERIFY(shell::testing::requestCloseWhileServing(name));
-    QCOMPARE(spy.count(), 1);
+    int asked = 0;
+    bool agree = true;
+    running.setCloseHandler([&] {
+        ++asked;
+        return agree;
+    });
+    QCOMPARE(shell::testing::requestCloseWhileServing(name), SingleInstance::CloseAnswer::Closing);
+    agree = false;
+    QCOMPARE(shell::testing::requestCloseWhileServing(name), SingleInstance::CloseAnswer::Refused);
+    QCOMPARE(asked, 2);
+    QVERIFY(SingleInstance::isRunning(name, dir.path()));
+    QVERIFY(SingleInstance::isListening(name));
 }
 
 void SingleInstanceTest::closeRequestWithoutRunningCopy()
 {
-    QVERIFY(!SingleInstance::requestClose(QStringLiteral("quillcat-test-nobody-%1")
-                                              .arg(QCoreApplication::applicationPid()), 500));
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("quillcat-test-nobody-%1").arg(QCoreApplication::applicationPid());
+    QCOMPARE(SingleInstance::requestClose(name, 500), SingleInstance::CloseAnswer::NotRunning);
+    QVERIFY(!SingleInstance::isRunning(name, dir.path()));
+    QVERIFY(!SingleInstance::isListening(name, 200));
 }
 
 QTEST_MAIN(SingleInstanceTest)

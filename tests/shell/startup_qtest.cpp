@@ -4,6 +4,7 @@
 
 #include "support/ShellTestEnvironment.h"
 
+#include "shell/ChildWindow.h"
 #include "shell/LocalStore.h"
 #include "shell/MDIMainForm.h"
 #include "shell/MainWindowLoad.h"
@@ -12,6 +13,7 @@
 #include "shell/StartUp.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -55,6 +57,24 @@ QByteArray readFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
+
+// A child that, like an editor whose user cancels the save question, will
+// not close while refuse is set.
+class RefusingChild : public ChildWindow
+{
+public:
+    RefusingChild() : ChildWindow(Kind::Catalog) {}
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuse)
+            event->ignore();
+        else
+            ChildWindow::closeEvent(event);
+    }
+};
 
 } // namespace
 
@@ -396,7 +416,17 @@ void StartUpTest::updaterCloseRequestEndsTheProgram()
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     int ended = 0;
     startUp.mainWindow()->endProgram = [&] { ++ended; };
-    QVERIFY(shell::testing::requestCloseWhileServing(startEnv.instanceName));
+
+    // An editor that will not close keeps the program running.
+    auto* stubborn = new RefusingChild;
+    startUp.mainWindow()->addChildWindow(stubborn);
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv.instanceName),
+             platform::SingleInstance::CloseAnswer::Refused);
+    QCOMPARE(ended, 0);
+
+    stubborn->refuse = false;
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv.instanceName),
+             platform::SingleInstance::CloseAnswer::Closing);
     QCOMPARE(ended, 1);
 }
 

@@ -83,10 +83,10 @@ bool ShellTestEnvironment::openProgramLocalStore()
     return shellState().localDb->open(userDataFolder());
 }
 
-bool requestCloseWhileServing(const QString& name, int timeoutMs)
+platform::SingleInstance::CloseAnswer requestCloseWhileServing(const QString& name, int timeoutMs)
 {
     std::atomic<bool> done = false;
-    bool answered = false;
+    auto answered = platform::SingleInstance::CloseAnswer::NoAnswer;
     std::thread requester([&] {
         answered = platform::SingleInstance::requestClose(name, timeoutMs);
         done = true;

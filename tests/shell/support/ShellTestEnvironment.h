@@ -4,6 +4,7 @@
 // a fresh shell state and a window factory with the shell's stand-ins installed
 // as the program's. Everything is put back when it goes.
 
+#include "platform/net/SingleInstance.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "shell/StartUpEnvironment.h"
@@ -52,7 +53,8 @@ private:
 };
 
 // Asks the copy listening under name to close from another thread while this
-// thread keeps serving its events; true when the request was answered.
-bool requestCloseWhileServing(const QString& name, int timeoutMs = 30000);
+// thread keeps serving its events; gives the copy's answer.
+platform::SingleInstance::CloseAnswer requestCloseWhileServing(const QString& name,
+                                                               int timeoutMs = 30000);
 
 } // namespace shell::testing

@@ -3,15 +3,19 @@
 // half-updated: every file is first staged outside the program folder; only
 // when all have arrived are they installed, each by a copy under a temporary
 // name in its target folder and a rename over the old file, whose copy is kept
-// until every file is in place and put back when one of them fails. Names
+// until every file is in place and put back when one of them fails. A file
+// keeps the permissions of the one it replaces; a new one is executable only
+// when its source is. Names
 // from the server may only reach below the program folder: no absolute names,
 // drive letters, "." or ".." levels, and no link on the way.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
-namespace shell {
+namespace platform {
 
 class UpdateInstaller
 {
@@ -43,6 +47,18 @@ public:
     // nothing. On failure everything installed by this call is put back.
     bool install(const QStringList& relatives);
 
+    // The same for files that lie elsewhere (a file the updater left in the
+    // program folder's ontemp/, say), each to its relative target.
+    struct SourceFile
+    {
+        QString source;
+        QString relative;
+    };
+    bool installFiles(const QList<SourceFile>& files);
+
+    // Called while a file is copied, with the percentage of it done.
+    void setCopyProgress(std::function<void(int percent)> progress);
+
     Failure failure() const;
     QString failureText() const;
 
@@ -55,4 +71,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace shell
+} // namespace platform

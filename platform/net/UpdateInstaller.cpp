@@ -1,4 +1,4 @@
-#include "shell/UpdateInstaller.h"
+#include "platform/net/UpdateInstaller.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace shell {
+namespace platform {
 
 namespace {
 
@@ -48,6 +48,7 @@ public:
     std::unique_ptr<QTemporaryDir> staging;
     Failure failure = Failure::None;
     QString failureText;
+    std::function<void(int)> progress;
 
     bool fail(Failure kind, const QString& text)
     {
@@ -86,7 +87,8 @@ public:
     }
 
     // Copies the staged file beside its target under a temporary name, with the
-    // permissions of the file it replaces (new files are not executable).
+    // permissions of the file it replaces (a new file is executable only when
+    // its source is).
     QString copyBeside(const QString& staged, const QString& target)
     {
         QFile source(staged);
@@ -102,15 +104,22 @@ public:
             return QString();
         }
         bool ok = true;
+        const qint64 total = source.size();
+        qint64 done = 0;
+        reportProgress(0, total);
         while (ok && !source.atEnd()) {
             const QByteArray chunk = source.read(1 << 16);
             ok = !chunk.isEmpty() && copy.write(chunk) == chunk.size();
+            done += chunk.size();
+            reportProgress(done, total);
         }
         ok = ok && copy.flush();
-        const QFileDevice::Permissions permissions =
+        QFileDevice::Permissions permissions =
             info.exists() ? QFile::permissions(target)
                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                 | QFileDevice::ReadOther;
+        if (!info.exists() && (source.permissions() & QFileDevice::ExeOwner))
+            permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         ok = ok && copy.setPermissions(permissions);
         copy.close();
         if (!ok) {
@@ -119,6 +128,12 @@ public:
             return QString();
         }
         return copy.fileName();
+    }
+
+    void reportProgress(qint64 done, qint64 total)
+    {
+        if (progress)
+            progress(total > 0 ? int(done * 100 / total) : 100);
     }
 
     // Keeps the old file under another name: a hard link where the file
@@ -237,6 +252,19 @@ QString UpdateInstaller::stagedPath(const QString& relative)
 
 bool UpdateInstaller::install(const QStringList& relatives)
 {
+    QList<SourceFile> files;
+    for (const QString& relative : relatives)
+        files.append({QString(), relative});
+    return installFiles(files);
+}
+
+void UpdateInstaller::setCopyProgress(std::function<void(int)> progress)
+{
+    d->progress = std::move(progress);
+}
+
+bool UpdateInstaller::installFiles(const QList<SourceFile>& files)
+{
     d->failure = Failure::None;
     d->failureText.clear();
     QList<Impl::Installed> installed;
@@ -246,7 +274,8 @@ bool UpdateInstaller::install(const QStringList& relatives)
         d->rollBack(installed, createdFolders);
         return false;
     };
-    for (const QString& relative : relatives) {
+    for (const SourceFile& file : files) {
+        const QString& relative = file.relative;
         if (seen.contains(relative))
             continue;
         seen.insert(relative);
@@ -255,15 +284,15 @@ bool UpdateInstaller::install(const QStringList& relatives)
             d->fail(Failure::UnsafeName, reason.isEmpty() ? relative : reason);
             return failed();
         }
-        const QString staged = stagedPath(relative);
-        if (staged.isEmpty() || !QFileInfo(staged).isFile()) {
+        const QString source = file.source.isEmpty() ? stagedPath(relative) : file.source;
+        if (source.isEmpty() || !QFileInfo(source).isFile()) {
             d->fail(Failure::Staging, QStringLiteral("not downloaded: ") + relative);
             return failed();
         }
         if (!d->makeFolders(relative, &createdFolders))
             return failed();
         const QString target = d->root + QLatin1Char('/') + relative;
-        const QString copy = d->copyBeside(staged, target);
+        const QString copy = d->copyBeside(source, target);
         if (copy.isEmpty())
             return failed();
         QString backup;
@@ -327,4 +356,4 @@ bool UpdateInstaller::removeFolderTree(const QString& folder, QString* error)
     return false;
 }
 
-} // namespace shell
+} // namespace platform

@@ -1,0 +1,102 @@
+#include "aids/forms/InstalledAids.h"
+
+#include "aids/IsbnLookup.h"
+#include "aids/PinyinConverter.h"
+#include "aids/PinyinEditor.h"
+#include "aids/PinyinFields.h"
+#include "aids/ReferenceDatabase.h"
+#include "aids/forms/AidsWindows.h"
+#include "aids/forms/Dlg_SpecialChar.h"
+#include "aids/forms/Formselmodule.h"
+#include "aids/forms/form000.h"
+#include "aids/forms/formedit.h"
+#include "aids/forms/frmISBN.h"
+#include "aids/forms/frmTable_ISBN.h"
+#include "aids/forms/frmpyts.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+
+namespace aids {
+
+namespace {
+
+// Runs a pinyin procedure with a converter whose choices come from frmpyts.
+template <typename Run>
+bool withPinyin(PinyinEditor& editor, Run run)
+{
+    auto chooser = [&editor](const PinyinChoice& choice) {
+        const QString selected = editor.selectedNodeKey();
+        const QString caption = editor.nodeTag(editor.parentNodeKey(selected)) + editor.nodeTag(selected);
+        return frmpyts::choose(choice, caption, editor.editorWindow(), editor.gridTop());
+    };
+    PinyinConverter converter(PinyinConverter::programDatabase(), platform::messageSink(), chooser);
+    PinyinFields fields(platform::settings(), platform::messageSink(), converter);
+    return run(fields);
+}
+
+} // namespace
+
+TemplateChoice InstalledAids::chooseTemplate(QWidget* parent, const QString& mode, const TemplateChoice& preset)
+{
+    Formselmodule dialog(mode, preset, parent);
+    dialog.exec();
+    return dialog.choice();
+}
+
+SpecialCharResult InstalledAids::pickSpecialChar(QWidget* parent, const QString& ranges, const QString& text,
+                                                 int caret)
+{
+    Dlg_SpecialChar dialog(ranges, text, caret, platform::settings(), parent);
+    dialog.exec();
+    return dialog.result();
+}
+
+QString InstalledAids::editCodedField(QWidget* parent, const CodedFieldRequest& request)
+{
+    formedit dialog(request, ReferenceFiles::forProgram(), platform::messageSink(), parent);
+    dialog.exec();
+    return dialog.valuestring();
+}
+
+QString InstalledAids::editLeader(QWidget* parent, const QString& text, const QString& format)
+{
+    form000 dialog(text, format, parent);
+    dialog.exec();
+    return dialog.valuestring();
+}
+
+QString InstalledAids::lookupisbnpublisher(QWidget* parent, const QString& isbn)
+{
+    const ReferenceFiles files = ReferenceFiles::forProgram();
+    IsbnLookup lookup(files, platform::messageSink(),
+                      [&files, parent](const QString& prefix) { return frmISBN::enter(prefix, files, parent); });
+    return lookup.lookupisbnpublisher(isbn);
+}
+
+void InstalledAids::showIsbnTable(QWidget* parent)
+{
+    frmTable_ISBN::showWindow(parent);
+}
+
+bool InstalledAids::createpyfield(PinyinEditor& editor, const QString& tag, const QString& code, int sourceFlag)
+{
+    return withPinyin(editor, [&](PinyinFields& f) { return f.createpyfield(editor, tag, code, sourceFlag != 0); });
+}
+
+bool InstalledAids::fieldpinyin(PinyinEditor& editor, const QString& fieldNodeKey)
+{
+    return withPinyin(editor, [&](PinyinFields& f) { return f.fieldpinyin(editor, fieldNodeKey); });
+}
+
+bool InstalledAids::generatepinyinall(PinyinEditor& editor)
+{
+    return withPinyin(editor, [&](PinyinFields& f) { return f.generatepinyinall(editor); });
+}
+
+void registerWindows(shell::WindowFactory&)
+{
+    static InstalledAids aids;
+    installCatalogAids(&aids);
+}
+
+} // namespace aids

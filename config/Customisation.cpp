@@ -1,0 +1,345 @@
+#include "config/Customisation.h"
+
+#include "config/ConfigTexts.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+
+namespace config {
+
+namespace {
+
+const QString kQueryPoints = QStringLiteral("Query_Points");
+const QString kSearchField = QStringLiteral("searchfield");
+const QString kDisplaySection = QStringLiteral("lstCustomDisplay");
+const QString kOrderSection = QStringLiteral("lstCustomOrder");
+const QString kBatch = QStringLiteral("batch");
+const QString kInstitution = QStringLiteral("institution");
+const QString kEmail = QStringLiteral("Email");
+
+QString keyName(int list)
+{
+    return QStringLiteral("cboCustomKey") + QString::number(list + 1);
+}
+
+QStringList dataOf(const platform::SettingPairs& pairs)
+{
+    QStringList out;
+    for (const auto& pair : pairs)
+        out.append(pair.second);
+    return out;
+}
+
+} // namespace
+
+Customisation::Customisation(platform::SettingsStore& settings, platform::MessageSink& messages)
+    : m_settings(settings), m_messages(messages), m_ruleStore(settings, messages)
+{
+    m_keys.fill(-1);
+}
+
+void Customisation::tell(const QString& text) const
+{
+    m_messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+void Customisation::tellText(int id) const
+{
+    tell(configText(id));
+}
+
+void Customisation::load()
+{
+    m_buttons = Buttons();
+    const QStringList points = dataOf(m_settings.readSection(platform::kClientKey, kQueryPoints));
+    if (points.isEmpty()) {
+        // Without query points nothing of the lists is shown, and OK keeps the
+        // stored columns and sort keys it never showed.
+        tellText(textid::kNoQueryPoints);
+        loadPageSize();
+        return;
+    }
+    m_keyItems = points;
+    m_keyItems.append(QString());
+    loadSearchKeys();
+    m_display = dataOf(m_settings.readSection(platform::kClientKey, kDisplaySection));
+    m_showedStoredLists = true;
+    loadRules();
+    if (m_display.size() < 2)
+        m_buttons.up = m_buttons.down = false;
+    loadPageSize();
+}
+
+void Customisation::loadSearchKeys()
+{
+    for (int list = 0; list < kSearchKeys; ++list) {
+        const QString stored = m_settings.readSetting(platform::kClientKey, kSearchField, keyName(list));
+        m_keys.at(list) = stored.isEmpty() ? -1 : int(m_keyItems.indexOf(stored));
+    }
+}
+
+void Customisation::loadRules()
+{
+    const QStringList names = m_ruleStore.names();
+    if (names.isEmpty()) {
+        tellText(textid::kNoRules);
+        m_buttons.add = true;
+        return;
+    }
+    for (const QString& name : names)
+        m_rules.append({name, m_ruleStore.specification(name, QStringLiteral("usmarc")),
+                        m_ruleStore.specification(name, QStringLiteral("cnmarc"))});
+}
+
+void Customisation::loadPageSize()
+{
+    // Filled on every path, so that OK is possible without stored rules.
+    m_pageSizes = {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50")};
+    const QString stored = m_settings.readSetting(platform::kClientKey, kBatch, kBatch);
+    m_pageSize = stored.isEmpty() ? 0 : int(m_pageSizes.indexOf(stored));
+    m_email = m_settings.readSetting(platform::kClientKey, kInstitution, kEmail);
+}
+
+QStringList Customisation::storedSortOrder() const
+{
+    const platform::SettingPairs pairs = m_settings.readSection(platform::kClientKey, kOrderSection);
+    QStringList arranged;
+    for (int position = 0; position < pairs.size(); ++position) {
+        QString name;
+        for (const auto& pair : pairs) {
+            bool number = false;
+            if (pair.second.trimmed().toInt(&number) == position && number)
+                name = pair.first;   // of several, the one listed last
+        }
+        if (!name.isEmpty())
+            arranged.append(name);
+    }
+    return arranged;
+}
+
+void Customisation::rebuildSortList()
+{
+    m_sortBuilt = true;
+    m_sort.clear();
+    m_sortSelected = -1;
+    const QStringList stored = storedSortOrder();
+    if (stored.isEmpty()) {
+        m_sort = m_display;
+        return;
+    }
+    for (const QString& name : stored) {
+        if (m_display.contains(name))
+            m_sort.append(name);
+    }
+}
+
+void Customisation::pageChanged(int previousPage)
+{
+    if (previousPage != SortPage)
+        rebuildSortList();
+}
+
+void Customisation::include(const TreePick& pick)
+{
+    if (pick.kind != TreePick::Rule || pick.rule < 0 || pick.rule >= m_rules.size()) {
+        tell(kChooseDisplayColumn);
+        return;
+    }
+    const QString name = m_rules.at(pick.rule).name;
+    if (m_display.contains(name)) {
+        tell(kColumnTwice);
+        return;
+    }
+    m_display.append(name);
+    m_sort = m_display;
+    m_sortSelected = -1;
+}
+
+void Customisation::exclude()
+{
+    if (m_display.isEmpty()) {
+        tellText(textid::kDisplayListEmpty);
+        return;
+    }
+    if (m_displaySelected < 0 || m_displaySelected >= m_display.size()) {
+        tellText(textid::kChooseEntryToRemove);
+        return;
+    }
+    // Cancel stays possible: an emptied list is not stored before OK.
+    m_display.removeAt(m_displaySelected);
+    m_displaySelected = -1;
+    m_sort = m_display;
+    m_sortSelected = -1;
+}
+
+void Customisation::select(List list, int entry)
+{
+    (list == List::Display ? m_displaySelected : m_sortSelected) = entry;
+    updatePair(list);
+}
+
+void Customisation::updatePair(List list)
+{
+    const QStringList& entries = list == List::Display ? m_display : m_sort;
+    const int entry = selected(list);
+    bool& up = list == List::Display ? m_buttons.up : m_buttons.asc;
+    bool& down = list == List::Display ? m_buttons.down : m_buttons.dec;
+    up = down = true;
+    if (entries.size() < 2)
+        up = down = false;
+    else if (entry == 0)
+        up = false;
+    else if (entry == entries.size() - 1)
+        down = false;
+}
+
+void Customisation::move(List list, int from, int to)
+{
+    QStringList& entries = list == List::Display ? m_display : m_sort;
+    entries.move(from, to);
+}
+
+void Customisation::moveUp(List list)
+{
+    const QStringList& entries = list == List::Display ? m_display : m_sort;
+    int& entry = list == List::Display ? m_displaySelected : m_sortSelected;
+    if (entry < 0 || entry >= entries.size()) {
+        tellText(textid::kChooseEntry);
+        return;
+    }
+    if (entry == 0)
+        return;
+    move(list, entry - 1, entry);
+    --entry;
+    if (entry == 0)
+        (list == List::Display ? m_buttons.up : m_buttons.asc) = false;
+}
+
+void Customisation::moveDown(List list)
+{
+    const QStringList& entries = list == List::Display ? m_display : m_sort;
+    int& entry = list == List::Display ? m_displaySelected : m_sortSelected;
+    if (entry < 0 || entry >= entries.size()) {
+        tellText(textid::kChooseEntry);
+        return;
+    }
+    if (entry == entries.size() - 1)
+        return;
+    move(list, entry + 1, entry);
+    ++entry;
+    if (entry == entries.size() - 1)
+        (list == List::Display ? m_buttons.down : m_buttons.dec) = false;
+}
+
+void Customisation::pickNode(const TreePick& pick)
+{
+    if (pick.kind == TreePick::Nothing)
+        return;
+    const bool rule = pick.kind == TreePick::Rule;
+    m_buttons.add = m_buttons.remove = m_buttons.modify = rule;
+}
+
+void Customisation::removeStoredSortKey(const QString& name)
+{
+    if (!m_settings.hasSetting(platform::kClientKey, kOrderSection, name))
+        return;
+    // Renumbered, so that the positions stay 0, 1, 2 ... without a gap.
+    QStringList arranged = storedSortOrder();
+    arranged.removeIf([&](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
+    writeList(kOrderSection, arranged, true);
+}
+
+void Customisation::deleteRule(const TreePick& pick)
+{
+    if (pick.kind != TreePick::Rule || pick.rule < 0 || pick.rule >= m_rules.size())
+        return;
+    const QString name = m_rules.at(pick.rule).name;
+    if (m_display.removeAll(name) > 0) {
+        m_displaySelected = -1;
+        m_settings.deleteSetting(platform::kClientKey, kDisplaySection, name);
+    }
+    if (m_sort.removeAll(name) > 0)
+        m_sortSelected = -1;
+    removeStoredSortKey(name);
+    m_ruleStore.remove(name);
+    m_rules.removeAt(pick.rule);
+    if (m_rules.isEmpty())
+        m_buttons.remove = m_buttons.modify = false;
+}
+
+bool Customisation::addRule(const RuleEntry& rule, int after)
+{
+    for (int i = 0; i < m_rules.size(); ++i) {
+        // A name given twice changes the rule of that name, not a second one.
+        if (m_rules.at(i).name.compare(rule.name, Qt::CaseInsensitive) == 0)
+            return replaceRule(i, rule);
+    }
+    if (!m_ruleStore.save(rule.name, rule.usmarc, rule.cnmarc))
+        return false;
+    const int at = after < 0 || after >= m_rules.size() ? int(m_rules.size()) : after + 1;
+    m_rules.insert(at, rule);
+    return true;
+}
+
+bool Customisation::replaceRule(int index, const RuleEntry& rule)
+{
+    if (index < 0 || index >= m_rules.size())
+        return false;
+    if (!m_ruleStore.save(rule.name, rule.usmarc, rule.cnmarc, m_rules.at(index).name))
+        return false;
+    m_rules[index] = rule;
+    for (int i = int(m_rules.size()) - 1; i >= 0; --i) {
+        if (i != index && m_rules.at(i).name.compare(rule.name, Qt::CaseInsensitive) == 0) {
+            m_rules.removeAt(i);
+            if (i < index)
+                --index;
+        }
+    }
+    return true;
+}
+
+void Customisation::writeList(const QString& section, const QStringList& entries, bool positions)
+{
+    m_settings.deleteSection(platform::kClientKey, section);
+    for (int i = 0; i < entries.size(); ++i)
+        m_settings.writeSetting(platform::kClientKey, section, entries.at(i),
+                                positions ? QString::number(i) : entries.at(i));
+}
+
+bool Customisation::ok(int page)
+{
+    // Every check comes before the first write.
+    if (page == SearchPage) {
+        bool anyKey = false;
+        for (int list = 0; list < kSearchKeys; ++list)
+            anyKey = anyKey || !m_keyItems.value(m_keys.at(list)).isEmpty();
+        if (!anyKey) {
+            tell(kNoSearchKey);
+            return false;
+        }
+    }
+    if (m_pageSize < 0 || m_pageSize >= m_pageSizes.size()) {
+        tell(kNoPageSize);
+        return false;
+    }
+    if (!m_sortBuilt)
+        rebuildSortList();
+    if (page == SearchPage) {
+        for (int list = 0; list < kSearchKeys; ++list)
+            m_settings.writeSetting(platform::kClientKey, kSearchField, keyName(list),
+                                    m_keyItems.value(m_keys.at(list)));
+    } else if (page == DisplayPage && m_showedStoredLists) {
+        writeList(kDisplaySection, m_display, false);
+    } else if (page == SortPage && m_showedStoredLists) {
+        writeList(kOrderSection, m_sort, true);
+    }
+    m_settings.writeSetting(platform::kClientKey, kBatch, kBatch, m_pageSizes.at(m_pageSize));
+    const QString email = m_email.trimmed();
+    if (email != m_settings.readSetting(platform::kClientKey, kInstitution, kEmail))
+        m_settings.writeSetting(platform::kClientKey, kInstitution, kEmail, email);
+    m_result.cancelled = false;
+    m_result.displayColumns = m_display;
+    m_result.sortFields = m_sort;
+    return true;
+}
+
+} // namespace config

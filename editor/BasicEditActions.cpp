@@ -1,0 +1,126 @@
+#include "editor/BasicEditActions.h"
+
+#include "editor/EditorTexts.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/WindowsColor.h"
+#include "record/RecordLookup.h"
+
+namespace editor {
+
+BasicEditActions::BasicEditActions(EditorContext& context)
+    : m_ctx(context), m_nav(context), m_views(context, *this)
+{
+}
+
+bool BasicEditActions::available(const QString& operation) const
+{
+    static const QStringList own = {
+        QStringLiteral("updatemarc:find"), QStringLiteral("updatemarc:update"),
+        QStringLiteral("setrowstatus"), QStringLiteral("setrowkind"),
+        QStringLiteral("checknodeeditable"),
+    };
+    return own.contains(operation);
+}
+
+int BasicEditActions::selectedFieldIndex(const QString& tag) const
+{
+    const int occurrence = m_nav.getfieldorder(tag);
+    const int index = findFieldIndex(*m_ctx.state.editrecord, tag, m_ctx.state.marcformat,
+                                     occurrence, false, QStringLiteral("block"));
+    if (index < 1 || index > m_ctx.state.editrecord->count()
+        || m_ctx.state.editrecord->Item(index)->id() != tag)
+        return -1;
+    return index;
+}
+
+void BasicEditActions::updatemarc(const QString& action, const QString& key, int level,
+                                  int fieldRow, platform::TreeNode*, int, bool)
+{
+    EditorState& s = m_ctx.state;
+    if (level != 2)
+        return;
+    if (action == QLatin1String("find")) {
+        s.foundfieldindex = selectedFieldIndex(key);
+        return;
+    }
+    if (action != QLatin1String("update"))
+        return;
+    const int index = selectedFieldIndex(key);
+    s.foundfieldindex = index;
+    if (index < 1)
+        return;
+    colfield& record = *s.editrecord;
+    const FieldPtr old = record.Item(index);
+    if (!s.authoritycontent.isEmpty()) {
+        // The heading replaces the field at its place, with its tag and indicators.
+        record.remove(index);
+        record.insert(old->id(), old->indicator(), s.authoritycontent.trimmed(), index - 1);
+        s.foundfieldindex = index;
+        return;
+    }
+    const int row = fieldRow > 0 ? fieldRow : s.currentrow;
+    QString indicators = m_ctx.grid.text(row, ColIndicators);
+    indicators.replace(QLatin1Char('_'), QLatin1Char(' '));
+    record.remove(index);
+    record.insert(old->id(), indicators, m_ctx.grid.text(row, ColContent), index - 1);
+}
+
+bool BasicEditActions::commitgridrow(bool, bool&)
+{
+    return true;
+}
+
+void BasicEditActions::setrowstatus(int row, int kind, const QString& status)
+{
+    platform::GridModel& grid = m_ctx.grid;
+    const shell::EditorColours& c = m_ctx.colours;
+    // An added row stays added until it is committed unchanged or checked.
+    const bool keepsAdd = grid.text(row, ColStatus) == QLatin1String("add")
+        && status != QLatin1String("unmodify") && status != QLatin1String("ERROR")
+        && status != QLatin1String("Warning");
+    if (!keepsAdd) {
+        qint64 colour = -1;
+        if (status == QLatin1String("unmodify")) colour = c.unmodifycolor;
+        else if (status == QLatin1String("add")) colour = c.addcolor;
+        else if (status == QLatin1String("update")) colour = c.updatecolor;
+        else if (status == QLatin1String("zd")) colour = c.zdcolor;
+        else if (status == QLatin1String("ERROR")) colour = c.errorcolor;
+        else if (status == QLatin1String("Warning")) colour = c.warncolor;
+        if (colour >= 0) {
+            const QColor qc = platform::colorFromWin(quint32(colour));
+            for (int col = ColCaption; col <= ColContent; ++col)
+                grid.setCellBackColor(row, col, qc);
+            m_ctx.state.rowcolour = colour;
+        }
+        if (status != QLatin1String("ERROR") && status != QLatin1String("Warning"))
+            grid.setText(row, ColStatus, status);
+    }
+    if (kind == 2 && !keepsAdd)
+        m_views.fitrowheight(row);
+}
+
+void BasicEditActions::setrowkind(int row)
+{
+    const platform::GridModel& grid = m_ctx.grid;
+    if (!grid.text(row, ColCode).isEmpty())
+        m_ctx.state.rowkind = 3;
+    else if (grid.text(row, ColCaption) == editorString(2100))
+        m_ctx.state.rowkind = 1;
+    else if (!grid.text(row, ColTag).isEmpty())
+        m_ctx.state.rowkind = 2;
+}
+
+bool BasicEditActions::checknodeeditable()
+{
+    platform::TreeNode* node = m_ctx.state.currentnode;
+    if (!node)
+        return false;
+    if (m_nav.getfieldnode(TreeNavigator::nodeTag(node), nullptr))
+        return true;
+    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+                        platform::kProductTitle);
+    return false;
+}
+
+} // namespace editor

@@ -1,0 +1,76 @@
+#pragma once
+// The seam between the cataloguing window and its editing engine: every edit
+// of the record under edit, and every row commit, status and kind, goes
+// through this interface, named as the window's other procedures call them.
+//
+// BasicEditActions (this folder) implements what the window itself needs to
+// show and navigate a record: setrowstatus, setrowkind, checknodeeditable and
+// updatemarc's "find" and "update" actions. The cell-editing engine derives
+// from BasicEditActions (or implements this interface) and overrides the rest;
+// until then available() answers false for those operations and the window
+// keeps the commands that need them disabled.
+//
+// EditEngine (this folder) is that engine's first part and is installed for
+// every new window by registerWindows: updatemarc with every action and level,
+// checkindicator, cleanedittext, splitfieldtext, writecontrolnumber, and the
+// program-wide FieldClipboard with copyrows, pasterows and isnonrepeatable.
+// Still to come: the row, tag and subfield commits, finishgridedit, the
+// linked-field rules, insertfield, the related, holdings and derived fields,
+// and the window's command and key handlers that call them (available()
+// keeps those commands off until then).
+//
+// How the engine hooks in: the window takes an EditActions factory
+// (Formbm::setEditActionsFactory, or editor::setEditActionsFactory for every
+// new window) that is called with the window's EditorContext once its models
+// exist. The engine reads and writes the EditorState members by their names
+// (cursorrow, cursorcol, celldirty, adding, ...), and the views through
+// RecordViews and TreeNavigator.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class TreeNode;
+}
+
+namespace editor {
+
+class EditActions
+{
+public:
+    virtual ~EditActions() = default;
+
+    // Whether the named operation is implemented ("updatemarc:add",
+    // "commitgridrow", "copyrows", "pasterows", "addholdingsfield", "fillfromisbn", ...).
+    virtual bool available(const QString& operation) const = 0;
+
+    // Applies one edit that grid and tree already show to the record under edit.
+    // level 2 field (key = tag) or 3 subfield (key = code).
+    virtual void updatemarc(const QString& action, const QString& key, int level, int fieldRow,
+                            platform::TreeNode* fieldNode, int subfieldIndex, bool flag) = 0;
+    // Commits the pending edit of the cursor row; false when refused (after its own message).
+    virtual bool commitgridrow(bool fromCells, bool& second) = 0;
+    // Completes a pending in-place grid edit; every command that reads the record runs it first.
+    virtual void finishgridedit() = 0;
+    // Colours columns 1-5 of a row by its status and writes the word into column 6.
+    virtual void setrowstatus(int row, int kind, const QString& status) = 0;
+    virtual void setrowkind(int row) = 0;
+    // True when the selected node may be edited; refuses with message 2222 otherwise.
+    virtual bool checknodeeditable() = 0;
+
+    // The commands the engine owns; the window calls them from its menus.
+    virtual void addField() = 0;            // pop_addzd
+    virtual void addSubfield() = 0;         // pop_addsubzd
+    virtual void deleteSelection() = 0;     // pop_delete
+    virtual void editCoded() = 0;           // pop_edit
+    virtual void cutSelection() = 0;        // pop_cut
+    virtual void copySelection() = 0;       // pop_copy
+    virtual void paste() = 0;               // pop_paste
+    virtual void addholdingsfield() = 0;
+    // Writes the control number the union catalogue returned into 001 and 099; false
+    // when the number is unusable or no engine is installed.
+    virtual bool writecontrolnumber(const QString&) { return false; }
+    virtual void fillfromisbn(const QString& kind) = 0;
+};
+
+} // namespace editor

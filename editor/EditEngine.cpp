@@ -1,0 +1,296 @@
+#include "editor/EditEngine.h"
+
+#include "editor/FieldClipboard.h"
+#include "editor/FieldConfig.h"
+#include "editor/FieldTextSplitter.h"
+#include "editor/IndicatorCheck.h"
+#include "editor/SubfieldText.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "record/RecordLookup.h"
+#include "shell/ShellHelpers.h"
+
+namespace editor {
+
+namespace {
+
+using platform::TreeNode;
+
+const QLatin1String kUpdate("update");
+
+bool keepsTypedBlanks(const QString& tag)
+{
+    return tag == QLatin1String("100") || tag == QLatin1String("110")
+        || tag == QLatin1String("105") || tag == QLatin1String("000");
+}
+
+QString blanksFromMarks(QString text)
+{
+    return text.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+} // namespace
+
+bool EditEngine::available(const QString& operation) const
+{
+    return operation.startsWith(QLatin1String("updatemarc:"))
+        || operation == QLatin1String("checkindicator")
+        || BasicEditActions::available(operation);
+}
+
+void EditEngine::setrowkind(int row)
+{
+    if (!cell(row, ColCode).isEmpty())
+        m_ctx.state.rowkind = 3;
+    else if (row == 1)
+        m_ctx.state.rowkind = 1;
+    else if (!cell(row, ColTag).isEmpty())
+        m_ctx.state.rowkind = 2;
+}
+
+QString EditEngine::cell(int row, int col) const
+{
+    return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, col) : QString();
+}
+
+QString EditEngine::config(const QString& tag, const QString& name, const QString& code) const
+{
+    return configValue(m_ctx.settings, m_ctx.state.marcformat, tag, name, code);
+}
+
+int EditEngine::locate(const QString& tag, int occurrence) const
+{
+    const colfield& record = *m_ctx.state.editrecord;
+    const int index = findFieldIndex(record, tag, m_ctx.state.marcformat, occurrence, false,
+                                     QStringLiteral("block"));
+    if (index < 1 || index > record.count() || record.Item(index)->id() != tag)
+        return -1;
+    return index;
+}
+
+void EditEngine::updatemarc(const QString& action, const QString& key, int level, int fieldRow,
+                            TreeNode* fieldNode, int subfieldIndex, bool)
+{
+    m_applied = false;
+    if (level == 2 && (action == QLatin1String("find")
+                       || (action == kUpdate && !m_ctx.state.authoritycontent.isEmpty()))) {
+        BasicEditActions::updatemarc(action, key, level, fieldRow, fieldNode, subfieldIndex, false);
+        m_applied = action == kUpdate && m_ctx.state.foundfieldindex > 0;
+        return;
+    }
+    if (level == 2)
+        fieldAction(action, key, fieldRow);
+    else if (level == 3)
+        subfieldAction(action, key, fieldRow, fieldNode, subfieldIndex);
+}
+
+QString EditEngine::newIndicators(const QString& tag, const QString& source) const
+{
+    // The leader and the control fields (00X) carry no indicators.
+    if (tag.size() == 3 && tag.startsWith(QLatin1String("00")))
+        return QString();
+    if (source.size() >= 2)
+        return blanksFromMarks(source);
+    if (configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag")))
+        return QString();
+    return QStringLiteral("  ");
+}
+
+bool EditEngine::placeField(const QString& tag, const QString& indicators,
+                            const QString& content, int pos)
+{
+    colfield& record = *m_ctx.state.editrecord;
+    record.marctype = m_ctx.state.marcformat;
+    const FieldPtr added = pos < 1 || pos > record.count()
+        ? record.append(tag, indicators, content, m_ctx.state.marcformat, QStringLiteral("nothing"))
+        : record.insert(tag, indicators, content, pos - 1);
+    return bool(added);
+}
+
+void EditEngine::fieldAction(const QString& action, const QString& key, int row)
+{
+    EditorState& s = m_ctx.state;
+    colfield& record = *s.editrecord;
+    const int pos = selectedFieldIndex(key);
+    const FieldClipboard& clip = fieldClipboard();
+    if (action == QLatin1String("add")) {
+        m_applied = placeField(key, newIndicators(key, s.newindicators),
+                               trimBlanks(s.newcontent, false, true), pos);
+    } else if (action == QLatin1String("paste")) {
+        m_applied = placeField(key, newIndicators(key, clip.clipindicators), clip.clipcontent, pos);
+    } else if (action == QLatin1String("pasteall")) {
+        if (clip.cliprows.isEmpty() || clip.cliprows.first().size() < 5)
+            return;
+        const QStringList& first = clip.cliprows.first();
+        m_applied = placeField(first.at(1), newIndicators(first.at(1), first.at(2)), first.at(4), pos);
+    } else if (action == QLatin1String("delete")) {
+        m_applied = pos > 0 && record.remove(pos);
+    } else if (action == kUpdate && pos > 0) {
+        const FieldPtr old = record.Item(pos);
+        const QString tag = old->id();
+        s.newindicators = old->indicator();
+        const int editRow = row > 0 ? row : s.cursorrow;
+        const QString typed = s.fullscreen ? cell(editRow, ColContent) : boxes.contentbox;
+        const QString flag = config(tag, QStringLiteral("specialflag"));
+        s.newcontent = keepsTypedBlanks(tag) ? typed : trimByFlag(typed, flag);
+        record.remove(pos);
+        if (!placeField(tag, s.newindicators, s.newcontent, pos)) {
+            record.add(old, pos - 1);      // nothing is lost when the rebuild fails
+            return;
+        }
+        m_applied = true;
+    } else if (action == QLatin1String("updateflag") && pos > 0) {
+        const QString typed = s.fullscreen ? cell(s.cursorrow, s.cursorcol) : boxes.indicatorbox;
+        record.Item(pos)->setIndicator(blanksFromMarks(typed));
+        m_applied = true;
+    }
+}
+
+void EditEngine::subfieldAction(const QString& action, const QString& rawKey, int row,
+                                TreeNode* node, int extra)
+{
+    EditorState& s = m_ctx.state;
+    const QString key = shell::subfieldKey(true, rawKey);
+    const bool relate = action == QLatin1String("addrelate") || action == QLatin1String("updaterelate");
+    const bool py = action == QLatin1String("addpy") || action == QLatin1String("updatepy");
+    // The field node: the related field's, the selected subfield's parent, or the selection.
+    TreeNode* fieldNode = relate ? node
+        : (s.currentnode && TreeNavigator::nodeKind(s.currentnode) == 3 ? s.currentnode->parent()
+                                                                         : s.currentnode);
+    if (!fieldNode)
+        return;
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const int f = m_nav.getfieldorder(tag);
+    int sub = fieldNode->childCount() + 1;
+    if (!relate && s.rowkind == 3)
+        sub = py ? extra : m_nav.subfieldposition(s.currentnode, key);
+    const int i = locate(tag, f);
+    if (i < 1)
+        return;
+    const FieldPtr field = s.editrecord->Item(i);
+    const ColsubfieldPtr subs = field->subfields();
+    if (!subs)
+        return;
+    if (action == QLatin1String("updaterelate")) {
+        const QString r = findMarcPos(*s.editrecord, QString(), tag, s.marcformat, f, key,
+                                      m_nav.getfieldorder(tag), false);
+        sub = r.contains(QLatin1Char(',')) ? r.section(QLatin1Char(','), 1).toInt() : -1;
+    }
+    const QString fieldFlag = config(tag, QStringLiteral("specialflag"));
+    QString content;
+    if (action == QLatin1String("delete")) {
+        if (subs->remove(sub, false) == 0)
+            return;
+        m_lastdeletedsubfield = sub;
+        content = field->contentrefresh();
+        if (content.trimmed().isEmpty())
+            content.clear();
+        if (!keepsTypedBlanks(tag))
+            content = trimBlanks(content, true, true);
+        field->setContent(content);
+        if (row > 0)
+            m_ctx.grid.setText(row, ColContent, content);
+        m_applied = true;
+        return;
+    }
+    if (action == kUpdate || action == QLatin1String("updatepy") || action == QLatin1String("updaterelate")) {
+        if (sub < 1 || sub > subs->count())
+            return;
+        const int source = action == QLatin1String("updatepy") ? row + extra : s.currentrow;
+        const QString typed = s.fullscreen ? cell(source, ColContent) : boxes.contentbox;
+        const QString flag = config(tag, QStringLiteral("specialflag"), key);
+        subs->Item(sub)->subcontent = trimByFlag(typed, flag);
+        content = field->contentrefresh();
+        if (!keepsBlanks(flag))
+            content = trimBlanks(content, true, true);
+    } else if (action == QLatin1String("paste") || action == QLatin1String("add") || py || relate) {
+        QString data = fieldClipboard().clipcontent;
+        if (action == QLatin1String("addpy")) {
+            data = s.fullscreen ? cell(s.currentrow + 1, ColContent) : boxes.contentbox;
+        } else if (action == QLatin1String("addrelate")) {
+            data = s.fullscreen ? cell(s.currentrow, s.cursorcol) : boxes.contentbox;
+        } else if (action == QLatin1String("add")) {
+            if (s.subfieldreplace)
+                sub = m_lastdeletedsubfield;
+            data = s.fullscreen ? cell(row + sub, ColContent) : boxes.contentbox;
+        }
+        if (action != QLatin1String("paste"))
+            data = trimBlanks(data, false, true);
+        s.editrecord->marctype = s.marcformat;
+        if (subs->count() < sub || sub < 1)
+            subs->append(key, data);
+        else
+            subs->insert(key, data, sub);
+        content = field->contentrefresh();
+        if (action != QLatin1String("paste"))
+            content = trimByFlag(content, fieldFlag);
+        if (action == QLatin1String("addpy"))
+            ++s.currentrow;
+    } else {
+        return;
+    }
+    field->setContent(content);
+    if (row > 0)
+        m_ctx.grid.setText(row, ColContent, displayText(content, tag));
+    m_applied = true;
+}
+
+QString EditEngine::displayText(const QString& content, const QString& tag) const
+{
+    if (config(tag, QStringLiteral("guifan_attr")).isEmpty())
+        return content;
+    return removesubfields(content, QStringLiteral("|7"));
+}
+
+bool EditEngine::checkindicator(const QString& tag, const QString& value, bool interactive)
+{
+    EditorState& s = m_ctx.state;
+    const IndicatorVerdict verdict = editor::checkindicator(m_ctx.settings, s.marcformat, tag, value);
+    if (verdict.allowed) {
+        if (s.fullscreen && cell(s.cursorrow, ColTag) == tag)
+            m_ctx.grid.setText(s.cursorrow, ColIndicators, verdict.shown);
+        else if (!s.fullscreen && boxes.tagbox == tag)
+            boxes.indicatorbox = blanksFromMarks(verdict.shown);
+        return true;
+    }
+    if (interactive)
+        m_ctx.messages.show(verdict.message, platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+    return false;
+}
+
+std::optional<QString> EditEngine::splitfieldtext(const QString& text, const QString& tag)
+{
+    const EditorState& s = m_ctx.state;
+    const std::optional<QString> split = editor::splitfieldtext(m_ctx.settings, s.marcformat,
+                                                                *s.editrecord, text, tag);
+    if (!split)
+        m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
+                            platform::Icon::None, platform::kProductTitle);
+    return split;
+}
+
+QString EditEngine::cleanedittext(int col, bool fromcell) const
+{
+    const EditorState& s = m_ctx.state;
+    if (!fromcell) {
+        QString t = boxes.celleditor;
+        while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
+            t.chop(1);
+        if (t.size() == 2 && (col == ColCode || s.cursorcol == ColCode))
+            t.truncate(1);
+        return t;
+    }
+    const QString t = cell(s.cursorrow, col);
+    if (col != ColCode || t.size() == 1 || t.isEmpty())
+        return t;
+    const QChar first = t.at(0);
+    if (first >= QLatin1Char('A') && first <= QLatin1Char('Z'))
+        return QString(first);
+    if (t.mid(1) == QLatin1String(" "))
+        return QString(first);
+    return t.mid(1);
+}
+
+} // namespace editor

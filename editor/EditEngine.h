@@ -1,0 +1,90 @@
+#pragma once
+// The editing engine of the cataloguing window: every action of updatemarc
+// at field and subfield level (add, paste, delete, update, indicators, the
+// pinyin and related-field variants), the indicator check against the field
+// definitions, and the text of a cell being committed. Works on the window's
+// EditorContext; the window hands in what its boxes and its open cell editor
+// hold before each call (BoxTexts). Trusts the views built by RecordViews.
+
+#include "editor/BasicEditActions.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace editor {
+
+// What the window's boxes and the grid's open cell editor show.
+struct BoxTexts
+{
+    QString tagbox;         // maskedbox1
+    QString indicatorbox;   // maskedbox2
+    QString contentbox;     // rtx1
+    QString celleditor;     // the grid's open in-place editor
+};
+
+class EditEngine : public BasicEditActions
+{
+public:
+    explicit EditEngine(EditorContext& context) : BasicEditActions(context) {}
+
+    bool available(const QString& operation) const override;
+    // Only row 1 is the record row: a field row without a caption stays a field row.
+    void setrowkind(int row) override;
+    void updatemarc(const QString& action, const QString& key, int level, int fieldRow,
+                    platform::TreeNode* fieldNode, int subfieldIndex, bool flag) override;
+    // Whether the last updatemarc changed the record (a missing field or subfield does not).
+    bool lastActionApplied() const { return m_applied; }
+    int lastdeletedsubfield() const { return m_lastdeletedsubfield; }
+
+    // Checks typed indicators; shows them in their normal form, or refuses with the
+    // three-line message when interactive.
+    bool checkindicator(const QString& tag, const QString& value, bool interactive);
+    // The text of a cell being committed (see the window's grid columns).
+    QString cleanedittext(int col, bool fromcell) const;
+
+    // The field clipboard: copies the field row start and its count subfield rows;
+    // pastes what the clipboard holds at the selection (false when refused or empty);
+    // whether a non-repeatable field (fieldkey empty) or subfield is already there.
+    void copyrows(int count, int start);
+    bool pasterows();
+    bool isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey,
+                         bool anyrow, bool showmessage);
+
+    // Writes a control number the union catalogue returned into 001 and 099, in the
+    // record, the tree and the grid; false (after a message) for an unusable number.
+    bool writecontrolnumber(const QString& number) override;
+
+    // A typed field text normalised for tag; no value, after the message, when it
+    // cannot be split (the caller keeps its text from before the edit).
+    std::optional<QString> splitfieldtext(const QString& text, const QString& tag);
+
+    BoxTexts boxes;
+
+private:
+    void fieldAction(const QString& action, const QString& key, int row);
+    void subfieldAction(const QString& action, const QString& key, int row,
+                        platform::TreeNode* node, int extra);
+    int locate(const QString& tag, int occurrence) const;
+    QString newIndicators(const QString& tag, const QString& source) const;
+    bool placeField(const QString& tag, const QString& indicators, const QString& content,
+                    int pos);
+    QString displayText(const QString& content, const QString& tag) const;
+    QString cell(int row, int col) const;
+    QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
+
+    bool pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
+                    bool fromRows);
+    bool pasteSubfield();
+    platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
+    int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
+                         const QString& caption, const QString& code, const QString& data);
+    int nextRowId() const;
+    void refuse(const QString& text);
+    void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
+
+    bool m_applied = false;
+    int m_lastdeletedsubfield = 0;
+};
+
+} // namespace editor

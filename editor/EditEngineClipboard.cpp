@@ -1,0 +1,222 @@
+// The engine's share of the field clipboard: copy, paste and the repeat check.
+// The record is changed first; the new tree node and grid rows are then put
+// where the record placed the field, so record, tree and grid always agree.
+
+#include "editor/EditEngine.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/FieldClipboard.h"
+#include "editor/FieldConfig.h"
+#include "editor/SubfieldText.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ShellHelpers.h"
+
+namespace editor {
+
+using platform::KeyedTreeModel;
+using platform::TreeNode;
+
+void EditEngine::refuse(const QString& text)
+{
+    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+void EditEngine::copyrows(int count, int start)
+{
+    FieldClipboard& clip = fieldClipboard();
+    clip.cliprows.clear();
+    for (int row = start; row <= start + count && row < m_ctx.grid.rows(); ++row) {
+        QStringList cells;
+        for (int col = ColCaption; col <= ColContent; ++col)
+            cells << m_ctx.grid.text(row, col);
+        clip.cliprows << cells;
+    }
+}
+
+bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
+                                 const QString& fieldkey, bool anyrow, bool showmessage)
+{
+    if (repeat != QLatin1String("NR"))
+        return false;
+    const platform::GridModel& grid = m_ctx.grid;
+    if (fieldkey.isEmpty()) {
+        for (int row = 2; row < grid.rows(); ++row) {
+            if (grid.text(row, ColTag) == name && (anyrow || row != m_ctx.state.cursorrow)) {
+                if (showmessage || m_ctx.state.adding)
+                    refuse(editorString(2206));
+                return true;
+            }
+        }
+        return false;
+    }
+    const int fieldRow = m_nav.getgridrow(fieldkey);
+    if (fieldRow < 1)
+        return false;
+    for (int row = fieldRow + 1; row < grid.rows() && !grid.text(row, ColCode).isEmpty(); ++row) {
+        const QString code = grid.text(row, ColCode);
+        if (code == name || (name.size() == 3 && code == name.left(2))) {
+            if (showmessage)
+                refuse(editorString(2207));
+            return true;
+        }
+    }
+    return false;
+}
+
+int EditEngine::nextRowId() const
+{
+    // Above the highest id in use, so that ids never repeat in a window.
+    int highest = 0;
+    for (int i = 1; i <= m_ctx.tree.count(); ++i) {
+        const TreeNode* node = m_ctx.tree.nodeAt(i);
+        if (node)
+            highest = qMax(highest, node->key().mid(1).toInt());
+    }
+    for (int row = 1; row < m_ctx.grid.rows(); ++row)
+        highest = qMax(highest, m_ctx.grid.rowData(row).toInt());
+    return highest + 1;
+}
+
+TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
+{
+    const colfield& record = *m_ctx.state.editrecord;
+    const FieldPtr f = record.Item(recordIndex);
+    // The node and row of the field that now follows the new one in the record.
+    TreeNode* next = nullptr;
+    if (recordIndex < record.count()) {
+        const QString nextTag = record.Item(recordIndex + 1)->id();
+        int n = 0;
+        for (int i = 1; i <= recordIndex + 1; ++i)
+            n += i != recordIndex && record.Item(i)->id() == nextTag ? 1 : 0;
+        next = m_ctx.tree.find(m_nav.fieldnodekey(nextTag, n));
+    }
+    const int id = nextRowId();
+    const QString key = QStringLiteral("u%1").arg(id);
+    KeyedTreeModel& tree = m_ctx.tree;
+    TreeNode* node = next ? tree.add(next, KeyedTreeModel::Relation::Previous, key, f->id(), QStringLiteral("add"))
+                          : tree.add(m_nav.rootNode(), KeyedTreeModel::Relation::Child, key, f->id(),
+                                     QStringLiteral("add"));
+    tree.setTag(node, f->id());
+    m_views.setnodeimage(node, 2, QStringLiteral("add"));
+    const int row = next ? m_nav.getgridrow(next->key()) : m_ctx.grid.rows();
+    QString indicators = f->indicator();
+    indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const int at = m_ctx.grid.addRow({QString(), caption, f->id(), indicators, QString(),
+                                      displayText(f->content(), f->id()), QString()}, row);
+    m_ctx.grid.setRowData(at, id);
+    setrowstatus(at, 2, QStringLiteral("add"));
+    return node;
+}
+
+int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row,
+                                 const QString& caption, const QString& code, const QString& data)
+{
+    const int id = nextRowId();
+    const QString key = QStringLiteral("u%1").arg(id);
+    KeyedTreeModel& tree = m_ctx.tree;
+    TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, code, QStringLiteral("add"))
+                            : tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, code,
+                                       QStringLiteral("add"));
+    tree.setTag(node, shell::subfieldKey(false, code));
+    m_views.setnodeimage(node, 3, QStringLiteral("add"));
+    const int at = m_ctx.grid.addRow({QString(), caption, QString(), QString(), code, data, QString()}, row);
+    m_ctx.grid.setRowData(at, id);
+    setrowstatus(at, 3, QStringLiteral("add"));
+    m_ctx.state.newnode = node;
+    return at;
+}
+
+bool EditEngine::pasteField(const QString& tag, const QString& caption,
+                            const QList<QStringList>& subrows, bool fromRows)
+{
+    EditorState& s = m_ctx.state;
+    if (s.rowkind == 3) {
+        refuse(editorString(2205));
+        return false;
+    }
+    const QString repeat = config(tag, QStringLiteral("repeat"));
+    if (repeat.isEmpty()) {
+        refuse(editorString(2203));
+        return false;
+    }
+    // A copied field row counts every row; a single field all but the one being edited.
+    if (isnonrepeatable(repeat, tag, QString(), fromRows, true))
+        return false;
+    if (fromRows && tag == QLatin1String("099")) {
+        refuse(QStringLiteral("不可粘贴099字段!"));
+        return false;
+    }
+    const colfield& record = *s.editrecord;
+    QList<FieldPtr> before = record.fields();
+    updatemarc(fromRows ? QStringLiteral("pasteall") : QStringLiteral("paste"), tag, 2, 0,
+               nullptr, 0, false);
+    if (!m_applied)
+        return false;
+    int index = 1;
+    while (index <= before.size() && record.Item(index) == before.at(index - 1))
+        ++index;
+    TreeNode* node = addFieldViews(index, caption);
+    int row = m_nav.getgridrow(node->key());
+    for (const QStringList& cells : subrows)
+        row = addSubfieldViews(node, nullptr, row + 1, cells.at(0), cells.at(3), cells.at(4));
+    s.newnode = node;
+    m_nav.nodeClick(node);
+    s.fieldconfig.clear();
+    return true;
+}
+
+bool EditEngine::pasteSubfield()
+{
+    EditorState& s = m_ctx.state;
+    const FieldClipboard& clip = fieldClipboard();
+    if (!clip.clipindicators.isEmpty() || !s.currentnode || s.rowkind < 2)
+        return false;       // no subfield goes onto the record row
+    const bool onSubfield = s.rowkind == 3;
+    TreeNode* fieldNode = onSubfield ? s.currentnode->parent() : s.currentnode;
+    const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
+    if (repeat.isEmpty()) {
+        refuse(editorString(2203));
+        return false;
+    }
+    if (isnonrepeatable(repeat, clip.clipcode, fieldNode->key(), false, true))
+        return false;
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const int f = m_nav.getgridrow(fieldNode->key());
+    if (onSubfield) {
+        const QString content = m_ctx.grid.text(f, ColContent);
+        const bool linked = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
+            && content.contains(s.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0MRV  ")
+                                                                        : QStringLiteral("|3MRV  "));
+        const QString code = TreeNavigator::nodeTag(s.currentnode);
+        if (linked && code.size() > 1 && headingsubfieldcodes(s.marcformat, tag).contains(code.at(1)))
+            return false;   // the heading of a linked field takes no paste
+    }
+    s.newcontent = clip.clipcontent;
+    updatemarc(QStringLiteral("paste"), clip.clipcode, 3, f, nullptr, 0, false);
+    if (!m_applied)
+        return false;
+    const int row = onSubfield ? s.currentrow : f + fieldNode->childCount() + 1;
+    addSubfieldViews(fieldNode, onSubfield ? s.currentnode : nullptr, row, clip.clipcaption,
+                     clip.clipcode, clip.clipcontent);
+    m_nav.nodeClick(s.newnode);
+    s.fieldconfig.clear();
+    return true;
+}
+
+bool EditEngine::pasterows()
+{
+    const FieldClipboard& clip = fieldClipboard();
+    if (!clip.cliprows.isEmpty()) {
+        const QStringList& first = clip.cliprows.first();
+        return pasteField(first.at(1), first.at(0), clip.cliprows.mid(1), true);
+    }
+    if (clip.cliptag.trimmed().isEmpty())
+        return false;
+    if (clip.clipcode.isEmpty())
+        return pasteField(clip.cliptag, clip.clipcaption, {}, false);
+    return pasteSubfield();
+}
+
+} // namespace editor

@@ -1,0 +1,58 @@
+// The engine's write-back of a returned control number into 001 and 099.
+// Each field is rebuilt in the record and then shown again from it, so the
+// record and both views agree whatever the field held before.
+
+#include "editor/EditEngine.h"
+
+#include "editor/ControlNumber.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+using platform::TreeNode;
+
+bool EditEngine::writecontrolnumber(const QString& number)
+{
+    if (!validcontrolnumber(number)) {
+        refuse(QStringLiteral("服务器返回的控制号无效"));
+        return false;
+    }
+    writeNumberField(QStringLiteral("001"), QString(), number);
+    const QString tag099 = QStringLiteral("099");
+    const int at = locate(tag099, 1);
+    const QString current = at > 0 ? m_ctx.state.editrecord->Item(at)->content() : QString();
+    writeNumberField(tag099, QStringLiteral("  "), controlnumber099(current, number));
+    return true;
+}
+
+void EditEngine::writeNumberField(const QString& tag, const QString& indicators,
+                                  const QString& content)
+{
+    colfield& record = *m_ctx.state.editrecord;
+    const int at = locate(tag, 1);
+    TreeNode* node = nullptr;
+    if (at > 0) {
+        const FieldPtr old = record.Item(at);
+        record.remove(at);
+        if (!placeField(tag, old->indicator(), content, at)) {
+            record.add(old, at - 1);
+            return;
+        }
+        node = m_ctx.tree.find(m_nav.fieldnodekey(tag, 1));
+    } else {
+        if (!placeField(tag, indicators, content, 0))
+            return;
+        node = addFieldViews(locate(tag, 1), m_views.caption(tag, QString(), QStringLiteral("caption")));
+    }
+    if (!node)
+        return;
+    m_nav.nodeClick(node);
+    const int row = m_nav.getgridrow(node->key());
+    m_ctx.grid.setText(row, ColContent, displayText(content, tag));
+    m_views.refreshfieldnode(row, node);
+    setrowstatus(row, 2, QStringLiteral("update"));
+    m_views.setnodeimage(node, 2, QStringLiteral("update"));
+}
+
+} // namespace editor

@@ -1,0 +1,47 @@
+#pragma once
+// What every logic class of the cataloguing window works on: the window's
+// state, the grid and tree models that show the record, the settings store
+// (read at each use, never cached), the message sink, the editor colours and
+// the clock that dates new records. The context owns nothing; the window (or
+// a test) owns all of it and keeps it alive while the logic runs.
+
+#include "editor/EditorState.h"
+#include "shell/ShellState.h"
+
+#include <QDate>
+
+#include <functional>
+
+namespace platform {
+class GridModel;
+class KeyedTreeModel;
+class MessageSink;
+class SettingsStore;
+}
+
+namespace editor {
+
+struct EditorContext
+{
+    EditorState& state;
+    platform::GridModel& grid;
+    platform::KeyedTreeModel& tree;
+    platform::SettingsStore& settings;
+    platform::MessageSink& messages;
+    shell::EditorColours colours;
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+};
+
+// Grid columns of the record grid.
+enum GridColumn : int {
+    ColMark = 0,
+    ColCaption = 1,
+    ColTag = 2,
+    ColIndicators = 3,
+    ColCode = 4,
+    ColContent = 5,
+    ColStatus = 6,
+    GridColumnCount = 7,
+};
+
+} // namespace editor

@@ -1,0 +1,29 @@
+#pragma once
+// The program-wide field clipboard: one copied field with its subfield rows
+// (rows of the grid's columns 1 to 5: caption, tag, indicators, code,
+// content), or one field without subfields or one subfield in the single
+// members. Shared by every editor window, so a field copied in one window can
+// be pasted into another; owned by the program, filled only by copy and cut.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace editor {
+
+struct FieldClipboard
+{
+    QList<QStringList> cliprows;
+    QString cliptag = QStringLiteral("   ");
+    QString clipcode;
+    QString clipindicators;
+    QString clipcontent;
+    QString clipcaption;
+
+    void clear() { *this = FieldClipboard(); }
+};
+
+// The one clipboard of the program.
+FieldClipboard& fieldClipboard();
+
+} // namespace editor

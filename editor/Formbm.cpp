@@ -1,0 +1,820 @@
+#include "editor/Formbm.h"
+
+#include "aids/CatalogAids.h"
+#include "editor/BasicEditActions.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/FormbmMenus.h"
+#include "editor/QtFileDialogs.h"
+#include "editor/RecordEdits.h"
+#include "editor/RecordFiles.h"
+#include "editor/RecordViews.h"
+#include "editor/SubmitWorkflow.h"
+#include "editor/TreeNavigator.h"
+#include "editor/WindowGeometry.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/VbRuntime.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/WindowsColor.h"
+#include "shell/ErrorMessages.h"
+#include "shell/LocalStore.h"
+#include "shell/MDIMainForm.h"
+#include "shell/ShellHelpers.h"
+#include "shell/ShellState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using platform::TreeNode;
+using platform::twipsToPixels;
+using platform::pixelsToTwips;
+
+namespace editor {
+
+namespace {
+
+EditActionsFactory& actionsFactory()
+{
+    static EditActionsFactory factory;
+    return factory;
+}
+
+std::function<QDate()>& editorToday()
+{
+    static std::function<QDate()> today = [] { return QDate::currentDate(); };
+    return today;
+}
+
+const QString kCaption = QStringLiteral("编目窗体：");
+
+void place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(std::max(width, 0)),
+                        twipsToPixels(std::max(height, 0)));
+}
+
+// The change mark of a box: "0" on focus, "1" after the first accepted key.
+void setChangeMark(QWidget* box, const char* mark)
+{
+    box->setProperty("changeMark", QString::fromLatin1(mark));
+}
+
+} // namespace
+
+void setEditActionsFactory(EditActionsFactory factory)
+{
+    actionsFactory() = std::move(factory);
+}
+
+void setEditorToday(std::function<QDate()> today)
+{
+    editorToday() = today ? std::move(today) : [] { return QDate::currentDate(); };
+}
+
+Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
+{
+    registerEditorStrings();
+    setWindowTitle(kCaption);
+    buildWidgets();
+    m_ctx.reset(new EditorContext{m_state, grid(), treeModel(), platform::settings(),
+                                  platform::messageSink(), shell::shellState().colours, editorToday()});
+    m_actions = actionsFactory() ? actionsFactory()(*m_ctx) : nullptr;
+    if (!m_actions)
+        m_actions = std::make_unique<BasicEditActions>(*m_ctx);
+    m_views = std::make_unique<RecordViews>(*m_ctx, *m_actions);
+    m_nav = std::make_unique<TreeNavigator>(*m_ctx);
+    const shell::ProgramFolders& folders = shell::shellState().folders;
+    m_files = std::make_unique<RecordFiles>(*m_ctx, folders.programFolder, folders.userDataFolder);
+    bindCommands();
+    qApp->installEventFilter(this);
+}
+
+Formbm::~Formbm() = default;
+
+platform::GridModel& Formbm::grid() const
+{
+    return *m_fg3->grid();
+}
+
+platform::KeyedTreeModel& Formbm::treeModel() const
+{
+    return *m_tvwdb->tree();
+}
+
+void Formbm::buildWidgets()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_menus = new FormbmMenus(this);
+    layout->setMenuBar(m_menus->menuBar());
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setMinimumSize(twipsToPixels(11800), twipsToPixels(4000) - twipsToPixels(570));
+    layout->addWidget(m_client);
+    m_client->installEventFilter(this);
+
+    m_menus->toolBar()->setParent(m_client);
+    m_picture1 = new QWidget(m_client);
+    m_tvwdb = new platform::KeyedTreeView(m_client);
+    m_tvwdb->setObjectName(QStringLiteral("tvwdb"));
+    m_tvwdb->setEditTriggers(QAbstractItemView::NoEditTriggers);   // labels are never edited
+    m_tvwdb->setHeaderHidden(true);
+    m_tvwdb->setContextMenuPolicy(Qt::CustomContextMenu);
+    QStyle* style = m_tvwdb->style();
+    treeModel().setIcon(QStringLiteral("closed"), style->standardIcon(QStyle::SP_DirClosedIcon));
+    treeModel().setIcon(QStringLiteral("open"), style->standardIcon(QStyle::SP_DirOpenIcon));
+    treeModel().setIcon(QStringLiteral("add"), style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    treeModel().setIcon(QStringLiteral("update"), style->standardIcon(QStyle::SP_BrowserReload));
+
+    m_image1 = new QWidget(m_client);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setCursor(Qt::SplitHCursor);
+    m_image1->installEventFilter(this);
+    m_pic1 = new QWidget(m_client);
+    m_pic1->setAutoFillBackground(true);
+    m_pic1->setBackgroundRole(QPalette::Dark);
+    m_pic1->hide();
+
+    m_frame1 = new QWidget(m_client);
+    m_frame1->setObjectName(QStringLiteral("frame1"));
+    m_label2 = new QLabel(QStringLiteral("字段"), m_frame1);
+    m_maskedbox1 = new QLineEdit(m_frame1);
+    m_maskedbox1->setObjectName(QStringLiteral("maskedbox1"));
+    m_maskedbox1->setMaxLength(3);
+    m_label3 = new QLabel(QStringLiteral("指示符"), m_frame1);
+    m_maskedbox2 = new QLineEdit(m_frame1);
+    m_maskedbox2->setObjectName(QStringLiteral("maskedbox2"));
+    m_maskedbox2->setMaxLength(2);
+    m_combo2 = new QComboBox(m_frame1);
+    m_combo2->hide();
+    m_label1 = new QLabel(m_frame1);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_rtx1 = new QPlainTextEdit(m_frame1);
+    m_rtx1->setObjectName(QStringLiteral("rtx1"));
+    place(m_label2, 120, 120, 495, 285);
+    place(m_maskedbox1, 720, 90, 615, 345);
+    place(m_label3, 1530, 120, 735, 285);
+    place(m_maskedbox2, 2520, 120, 405, 345);
+    place(m_combo2, 2520, 120, 645, 330);
+    place(m_label1, 3330, 150, 4935, 285);
+    place(m_rtx1, 60, 570, 8205, 405);
+
+    m_fg3 = new platform::GridView(m_client);
+    m_fg3->setObjectName(QStringLiteral("fg3"));
+    m_fg3->setContextMenuPolicy(Qt::CustomContextMenu);
+    RecordViews::prepareGrid(grid());
+
+    m_picJian = new QWidget(m_fg3);
+    m_listjian = new QListWidget(m_picJian);
+    m_command1 = new QPushButton(QStringLiteral("隱 藏"), m_picJian);
+    place(m_listjian, 0, 0, 5295, 1935);
+    place(m_command1, 1920, 2040, 1215, 375);
+    m_picJian->resize(twipsToPixels(5355), twipsToPixels(2475));
+    m_picJian->hide();
+    connect(m_command1, &QPushButton::clicked, m_picJian, &QWidget::hide);
+
+    m_statusBar1 = new QStatusBar(m_client);
+    m_statusBar1->addWidget(new QLabel(m_statusBar1));
+    m_statusBar1->addWidget(new QLabel(m_statusBar1), 1);
+    m_picture3 = new QWidget(m_client);
+    m_txtmemo = new QPlainTextEdit(m_client);
+    m_txtmemo->setObjectName(QStringLiteral("txtmemo"));
+    m_txtmemo->hide();
+    m_txtmemo->installEventFilter(this);
+    m_pic2 = new QLabel(m_menus->toolBar());
+
+    connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, &Formbm::tvwdb_NodeClick);
+    connect(m_tvwdb, &platform::KeyedTreeView::nodeExpand, this, [this](TreeNode* node) {
+        const QString image = node->image().toString();
+        if (image != QLatin1String("add") && image != QLatin1String("update"))
+            treeModel().setImage(node, QStringLiteral("open"));
+    });
+    connect(m_tvwdb, &platform::KeyedTreeView::nodeCollapse, this, [this](TreeNode* node) {
+        const QString image = node->image().toString();
+        if (image != QLatin1String("add") && image != QLatin1String("update"))
+            treeModel().setImage(node, QStringLiteral("closed"));
+    });
+    connect(m_tvwdb, &QWidget::customContextMenuRequested, this, &Formbm::treeMouseUp);
+    connect(m_fg3, &QWidget::customContextMenuRequested, this, &Formbm::treeMouseUp);
+    connect(m_fg3, &platform::GridView::cellClicked, this, [this](int row, int) {
+        if (TreeNode* node = treeModel().find(QStringLiteral("u%1").arg(grid().rowData(row).toInt())))
+            tvwdb_NodeClick(node);
+    });
+}
+
+QAction* Formbm::command(const QString& name) const
+{
+    if (QAction* item = m_menus->item(name))
+        return item;
+    return m_menus->button(name);
+}
+
+bool Formbm::runCommand(const QString& name)
+{
+    QAction* action = command(name);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+bool Formbm::hasspecialchars() const
+{
+    const platform::SettingPairs values
+        = m_ctx->settings.readSection(platform::kClientKey, QStringLiteral("SpecialChar\\Member"));
+    return !values.isEmpty() && !values.first().first.isEmpty();
+}
+
+// ---- Opening --------------------------------------------------------------
+
+void Formbm::onLoad()
+{
+    try {
+        openingSequence();
+    } catch (const vb::RuntimeError& error) {
+        shell::showError(error.number());
+    }
+}
+
+void Formbm::openingSequence()
+{
+    shell::ShellState& shellState = shell::shellState();
+    shell::CatalogHandover& handover = shellState.catalogHandover;
+    m_state.reset();
+    for (const char* key : {"special", "specialall"})
+        m_menus->button(QLatin1String(key))->setEnabled(false);
+    m_menus->item(QStringLiteral("mnuInsertS"))->setEnabled(false);
+    if (!hasspecialchars()) {
+        for (const char* key : {"special", "specialall"})
+            m_menus->button(QLatin1String(key))->setVisible(false);
+        m_menus->item(QStringLiteral("mnuInsertS"))->setVisible(false);
+    }
+    m_menus->button(QStringLiteral("viewnotify"))
+        ->setEnabled(!clientSetting(m_ctx->settings, QStringLiteral("institution"),
+                                    QStringLiteral("NotifyURL")).isEmpty());
+    m_state.noticesession = false;
+    m_state.handedover = handover.recordHandedOver;
+    for (QWidget* box : {static_cast<QWidget*>(m_combo2), static_cast<QWidget*>(m_rtx1),
+                         static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2)})
+        setChangeMark(box, "0");
+    m_menus->item(QStringLiteral("mnuspansubfields"))->setChecked(true);
+    m_state.spansubfields = true;
+    m_state.sourceserver = handover.handoverServer;
+    m_state.sourcedatabase = handover.handoverDatabase;
+    m_state.recordclass = handover.handoverRecordClass;
+    m_state.remotelogin = false;
+    // A record is a new row of the local store exactly when it came from no row.
+    m_state.newinstore = handover.handoverRecordId == 0;
+    m_state.localeditid = handover.handoverEditId;
+    m_state.localrecordid = handover.handoverRecordId;
+    m_state.handoverEditMode = handover.handoverEditMode;
+    handover.handoverEditId.clear();
+    handover.handoverRecordId = 0;
+    handover.handoverEditMode = false;
+    m_state.remoteuserlevel = int(shellState.login.libraryLevel);
+    loadMemo();
+
+    if (!handover.recordHandedOver) {
+        m_state.newinstore = true;
+        setWindowTitle(kCaption);
+        if (!openOwnRecord())
+            return giveUp();
+    } else {
+        takeHandedOverRecord(handover);
+    }
+    initwindow();
+    m_state.rowkind = 0;
+    showrecordtype();
+    buildviews(true);
+    resetBoxes();
+    showRecentFile();
+    QAction* relative = m_menus->button(QStringLiteral("createrelative"));
+    const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
+    relative->setVisible(cnmarc);
+    relative->setEnabled(cnmarc && m_actions->available(QStringLiteral("fillfromisbn")));
+    QFont font = m_fg3->font();
+    font.setFamily(m_state.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
+    m_fg3->setFont(font);
+    updateCommandStates();
+}
+
+void Formbm::loadMemo()
+{
+    const std::shared_ptr<shell::LocalStore> store = shell::shellState().localDb;
+    if (!store || m_state.localrecordid == 0)
+        return;
+    QSqlQuery query(store->database());
+    query.prepare(QStringLiteral("SELECT message FROM table_marc WHERE editid = ? AND recordid = ?"));
+    query.addBindValue(m_state.localeditid);
+    query.addBindValue(m_state.localrecordid);
+    if (query.exec() && query.next() && !query.value(0).isNull())
+        m_txtmemo->setPlainText(query.value(0).toString());
+}
+
+void Formbm::takeHandedOverRecord(const shell::CatalogHandover& handover)
+{
+    const QString format = handover.handoverFormat;
+    m_state.marcformat = format == QLatin1String("usmarc") || format == QLatin1String("cnmarc")
+        ? format : QStringLiteral("cnmarc");
+    const colfield empty;
+    const colfield& source = handover.handoverRecord ? *handover.handoverRecord : empty;
+    m_state.editrecord = copyRecord(source, m_state.marcformat);
+    m_state.restorecopy = copyRecord(source, m_state.marcformat);
+    m_state.submitcopy = copyRecord(source, m_state.marcformat);
+    shell::shellState().catalogHandover.handoverRecord.reset();
+    m_files->handedOverKind(m_state.marcformat);
+}
+
+// The fallback template, looked up first where the user saves templates.
+static QString fallbackTemplate(const RecordFiles& files)
+{
+    const QString own = files.userTemplateFolder() + QStringLiteral("cnbk0.cmu");
+    return shell::fileExists(own) ? own : files.programFolder() + QStringLiteral("module/cnbk0.cmu");
+}
+
+bool Formbm::openOwnRecord()
+{
+    QString path;
+    switch (shell::shellState().catalogHandover.editorOpenMode) {
+    case 0: {
+        const QString section = QStringLiteral("defaultmodule\\defaultmodule");
+        path = installSetting(m_ctx->settings, section, QStringLiteral("filename"));
+        if (!shell::fileExists(path)) {
+            path = fallbackTemplate(*m_files);
+            m_ctx->settings.writeSetting(platform::kInstallKey, section, QStringLiteral("Filename"), path);
+        }
+        m_state.templatefile = path;
+        break;
+    }
+    case 1: {
+        aids::CatalogAids* aids = aids::catalogAids();
+        if (!aids)
+            return false;
+        const aids::TemplateChoice choice = aids->chooseTemplate(this, QStringLiteral("chg"), {});
+        m_files->templatekey(choice);
+        if (choice.material == 6) {
+            const FileRequest request = templateFileRequest(choice.database);
+            m_state.templatefile = askFile(request);
+        } else {
+            m_state.recordfile.clear();
+        }
+        path = m_state.templatefile;
+        if (!shell::fileExists(path))
+            return false;
+        break;
+    }
+    case 2: {
+        const QString t = editorString(2230);
+        FileRequest request;
+        request.title = editorString(2229);
+        request.folder = m_files->userDataFolder() + QStringLiteral("temp/");
+        request.filter = QStringLiteral("usmarc %1(*.usl)| *.usl|cnmarc %1(*.csl)| *.csl|usmarc unicode(UCS-2) %1(*.usu)|*.usu|cnmarc unicode(UCS-2)%1(*.csu)|*.csu|usmarc unicode(UTF-8) %1(*.usf)|*.usf|cnmarc unicode(UTF-8)%1(*.csf)|*.csf").arg(t);
+        path = askFile(request);
+        if (path.isEmpty())
+            return false;
+        m_state.recordfile = path;
+        break;
+    }
+    default: break;
+    }
+    m_files->recordkindfromname(path);
+    // A file that cannot be read has been reported; a new window then closes.
+    return m_files->readrecordfile(path);
+}
+
+void Formbm::giveUp()
+{
+    shell::shellState().closeWithoutPrompt = true;
+    close();
+}
+
+// The template dialog's filter follows the database chosen in the chooser.
+FileRequest Formbm::templateFileRequest(int database) const
+{
+    const bool cn = database == 0 || database == 2;
+    const QString t = editorString(2228);
+    FileRequest request;
+    request.title = editorString(2227);
+    request.folder = m_files->userTemplateFolder();
+    request.filter = cn ? QStringLiteral("cnmarc GBK %1(*.cml)|*.cml|cnmarc unicode(UCS-2) %1(*.cmu)|*.cmu|cnmarc unicode(UTF-8) %1(*.cmf)|*.cmf").arg(t)
+                        : QStringLiteral("usmarc GBK %1(*.uml)|*.uml|usmarc unicode(UCS-2) %1 (*.umu)|*.umu|usmarc unicode(UTF-8) %1 (*.umf)|*.umf").arg(t);
+    return request;
+}
+
+QString Formbm::askFile(const FileRequest& request)
+{
+    return fileDialogs().askFile(this, request);
+}
+
+void Formbm::initwindow()
+{
+    const WindowSize size = storedWindowSize(m_ctx->settings);
+    QWidget* frame = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->move(0, 0);
+    frame->resize(twipsToPixels(size.width), twipsToPixels(size.height));
+    m_pic2->setPixmap(QPixmap(m_files->programFolder() + QStringLiteral("dunnet.ico")));
+    m_menus->setCaptions();
+    // The tree and the box panel start under the band below the toolbar, the
+    // grid under the panel as it was; the panel then fits the content box.
+    m_frameTop = 360 + 105;
+    m_gridTop = m_frameTop + 1095;
+    m_frameHeight = 570 + 405 + 100;
+    for (const char* name : {"mnuSubmit", "mnumoduleChg", "mnuLine7"})
+        m_menus->item(QLatin1String(name))->setVisible(true);
+    m_menus->button(QStringLiteral("submit"))->setVisible(true);
+    layoutControls();
+}
+
+void Formbm::showRecentFile()
+{
+    const QString recent = m_files->recentFile();
+    if (recent.isEmpty())
+        return;
+    m_menus->item(QStringLiteral("mnulinefile"))->setVisible(true);
+    QAction* item = m_menus->item(QStringLiteral("mnulastfile1"));
+    item->setText(QStringLiteral("&1 ") + recent);
+    item->setVisible(true);
+}
+
+void Formbm::buildviews(bool full)
+{
+    m_views->buildviews(full);
+    m_tvwdb->expandAll();
+    m_tvwdb->collapseAll();
+    if (TreeNode* root = treeModel().nodeAt(1))
+        treeModel().setExpanded(root, true);
+}
+
+void Formbm::resetBoxes()
+{
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
+        box->clear();
+        box->setEnabled(false);
+    }
+    m_rtx1->clear();
+    m_rtx1->setFocusPolicy(Qt::NoFocus);
+    m_rtx1->setEnabled(false);
+    m_label1->setText(editorString(2100));
+}
+
+void Formbm::showrecordtype()
+{
+    m_files->classify();
+    if (!m_state.fullscreen)
+        switchFullScreen();
+    setWindowTitle(titleWithType(windowTitle(), m_state.marcformat, m_files->templatetypecode()));
+    layoutControls();
+}
+
+// ---- Activation, keys, closing --------------------------------------------
+
+void Formbm::activated()
+{
+    if (m_state.closing)
+        return;
+    if (m_fg3->row() >= 2) {
+        if (m_fg3->col() >= ColTag && m_fg3->col() <= ColCode)
+            m_state.incell = true;
+        m_fg3->setFocus();
+    }
+    ChildWindow::activated();
+    const platform::SettingsStore& settings = m_ctx->settings;
+    const QString host = clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
+    QStringList databases;
+    for (const char* db : {"cndatabase", "usdatabase", "rudatabase", "jpdatabase"}) {
+        const QString name = clientSetting(settings, QStringLiteral("defaulthost1\\") + QLatin1String(db),
+                                           QStringLiteral("databasename"));
+        if (!name.isEmpty())
+            databases << name;
+    }
+    const QString address = clientSetting(settings, QStringLiteral("hosts\\") + host, QStringLiteral("url"));
+    const bool unionRecord = !m_state.sourceserver.isEmpty() && m_state.sourceserver == address
+        && databases.contains(m_state.sourcedatabase);
+    m_menus->item(QStringLiteral("mnu_replace"))->setVisible(!unionRecord);
+    m_menus->button(QStringLiteral("replace"))->setEnabled(!unionRecord && submitWorkflow());
+    if (unionRecord)
+        shell::shellState().windows.activeCatalogTag = tag();
+}
+
+bool Formbm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    static const QHash<int, QString> commands = {
+        {Qt::Key_D, QStringLiteral("pop_delete")}, {Qt::Key_A, QStringLiteral("pop_addzd")},
+        {Qt::Key_Z, QStringLiteral("pop_addsubzd")}, {Qt::Key_S, QStringLiteral("mnusaveas1")},
+        {Qt::Key_T, QStringLiteral("mnuSubmit")}, {Qt::Key_F, QStringLiteral("tool:USubmit")},
+        {Qt::Key_P, QStringLiteral("mnupy")},
+    };
+    const QString name = commands.value(key);
+    if (name.isEmpty())
+        return false;
+    const QString commandName = name.startsWith(QLatin1String("tool:")) ? name.mid(5) : name;
+    if (QAction* action = command(commandName); action && action->isEnabled())
+        dispatch(name);
+    return true;
+}
+
+bool Formbm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Every key press inside the window, wherever the focus is, runs its command once.
+        if (widget && (widget == this || isAncestorOf(widget)) && !key->isAutoRepeat()
+            && Form_KeyDown(key->key(), key->modifiers()))
+            return true;
+        return false;
+    }
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        layoutControls();
+    } else if (watched == m_txtmemo && event->type() == QEvent::FocusOut) {
+        m_txtmemo->hide();
+    } else if (watched == m_image1) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: splitterPressed(pixelsToTwips(int(mouse->position().x()))); break;
+        case QEvent::MouseMove: splitterMoved(pixelsToTwips(int(mouse->position().x()))); break;
+        case QEvent::MouseButtonRelease: splitterReleased(); break;
+        default: break;
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+bool Formbm::queryUnload()
+{
+    m_state.closing = true;
+    shell::ShellState& shellState = shell::shellState();
+    if (shellState.closeWithoutPrompt) {
+        shellState.closeWithoutPrompt = false;
+        return true;
+    }
+    platform::Answer answer;
+    if (m_state.unionbusy || m_state.localbusy) {
+        answer = platform::msgBox(QStringLiteral("现正在上载,是否退出"), platform::Buttons::OkCancel);
+    } else {
+        m_actions->finishgridedit();
+        answer = platform::msgBox(editorString(2232), platform::Buttons::OkCancel);
+    }
+    if (answer == platform::Answer::Cancel) {
+        m_state.closing = false;
+        focusGrid();
+        return false;
+    }
+    return true;
+}
+
+void Formbm::closeEvent(QCloseEvent* event)
+{
+    if (!isLoaded() || !queryUnload()) {
+        if (isLoaded()) {
+            event->ignore();
+            return;
+        }
+    }
+    ChildWindow::closeEvent(event);
+}
+
+void Formbm::onUnload()
+{
+    m_state.currentnode = nullptr;
+    platform::SettingsStore& settings = m_ctx->settings;
+    const QString host = clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
+    const QString section = QStringLiteral("Hosts\\") + host;
+    // The temporary account an upload left behind.
+    if (!host.isEmpty() && !clientSetting(settings, section, QStringLiteral("NewUser")).isEmpty()) {
+        settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
+        settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
+    }
+    m_state.popupmenuhandle = 0;
+    m_state.previouswndproc = 0;
+}
+
+void Formbm::focusGrid()
+{
+    m_fg3->setFocus();
+}
+
+// ---- Layout ---------------------------------------------------------------
+
+void Formbm::layoutControls()
+{
+    if (isMinimized() || !m_ctx)
+        return;
+    m_actions->finishgridedit();
+    LayoutInput in;
+    in.windowWidth = pixelsToTwips(m_client->width());
+    in.windowHeight = pixelsToTwips(m_client->height()) + 570;
+    in.treeWidth = m_treeWidth;
+    in.frameHeight = m_frameHeight;
+    in.treeTop = m_frameTop;
+    in.gridTop = m_gridTop;
+    int columns = 0;
+    for (int col = 0; col <= ColCode; ++col)
+        columns += grid().colWidth(col);
+    in.contentColumnsWidth = columns;
+    const Layout out = resizeLayout(in, m_state.fullscreen);
+    QToolBar* toolbar = m_menus->toolBar();
+    toolbar->setGeometry(0, 0, m_client->width(), twipsToPixels(570) - twipsToPixels(105));
+    place(m_picture1, 0, 360, out.windowWidth, 105);
+    m_pic2->move(twipsToPixels(out.pic2Left), twipsToPixels(30));
+    if (!m_state.fullscreen) {
+        place(m_tvwdb, 0, m_frameTop, m_treeWidth, out.tree.height);
+        place(m_image1, m_treeWidth + 10, m_frameTop, 45, out.splitterHeight);
+        m_gridLeft = m_treeWidth + 45 + 80;
+        place(m_frame1, m_gridLeft, m_frameTop, out.frameWidth, m_frameHeight);
+        place(m_fg3, m_gridLeft, m_gridTop, out.grid.width, out.grid.height);
+        m_statusBar1->hide();
+    } else {
+        place(m_fg3, 0, 470, out.grid.width, out.grid.height);
+        place(m_statusBar1, 0, out.statusBarTop, out.windowWidth, 372);
+        m_statusBar1->show();
+        place(m_picture3, out.picture3Left, out.picture3Top, 4400, 300);
+        if (out.contentColumnWidth > 0)
+            grid().setColWidth(ColContent, out.contentColumnWidth);
+    }
+    m_picJian->move(twipsToPixels(out.panelLeft), 0);
+}
+
+void Formbm::switchFullScreen()
+{
+    QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
+    if (!m_state.fullscreen) {
+        m_state.fullscreen = true;
+        m_fg3->raise();
+        m_fg3->setSelectionBehavior(QAbstractItemView::SelectItems);
+        m_frame1->hide();
+        m_tvwdb->setFocusPolicy(Qt::NoFocus);
+        item->setText(QStringLiteral("非全屏编辑"));
+        grid().setColWidth(ColTag, 600);
+    } else {
+        m_actions->finishgridedit();
+        m_state.fullscreen = false;
+        m_fg3->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_frame1->show();
+        m_tvwdb->setFocusPolicy(Qt::StrongFocus);
+        m_tvwdb->raise();
+        item->setText(QStringLiteral("全屏编辑"));
+        m_state.rowkind = 0;
+        m_state.templatefile.clear();
+        grid().setColWidth(ColTag, 500);
+    }
+    layoutControls();
+}
+
+void Formbm::SizeControls(int treeWidthTwips)
+{
+    const SplitterLayout s = splitterLayout(treeWidthTwips, pixelsToTwips(m_client->width()), 45, 5355);
+    m_treeWidth = s.treeWidth;
+    m_gridLeft = s.gridLeft;
+    place(m_tvwdb, 0, m_frameTop, s.treeWidth, pixelsToTwips(m_tvwdb->height()));
+    place(m_image1, s.splitterLeft, m_frameTop, 45, pixelsToTwips(m_tvwdb->height()));
+    place(m_frame1, s.gridLeft, m_frameTop, s.gridWidth, pixelsToTwips(m_frame1->height()));
+    place(m_fg3, s.gridLeft, m_gridTop, s.gridWidth, pixelsToTwips(m_fg3->height()));
+    m_picJian->move(twipsToPixels(s.panelLeft), 0);
+}
+
+void Formbm::splitterPressed(int)
+{
+    const QRect r = m_image1->geometry();
+    m_pic1->setGeometry(r.x(), r.y(), std::max(1, r.width() / 2), r.height() - twipsToPixels(20));
+    m_pic1->show();
+    m_pic1->raise();
+    m_state.splitmoving = true;
+}
+
+void Formbm::splitterMoved(int x)
+{
+    if (!m_state.splitmoving)
+        return;
+    const int left = dragBarLeft(pixelsToTwips(m_image1->x()), x, pixelsToTwips(m_client->width()));
+    m_pic1->move(twipsToPixels(left), m_pic1->y());
+}
+
+void Formbm::splitterReleased()
+{
+    if (!m_state.splitmoving)
+        return;
+    SizeControls(pixelsToTwips(m_pic1->x()));
+    m_pic1->hide();
+    m_state.splitmoving = false;
+}
+
+// ---- Tree -----------------------------------------------------------------
+
+void Formbm::tvwdb_NodeClick(TreeNode* node)
+{
+    try {
+        const NodeBoxes boxes = m_nav->nodeClick(node);
+        m_fg3->setCurrentCell(m_state.currentrow, std::max(m_fg3->col(), int(ColContent)));
+        if (boxes.scrollToTop)
+            m_fg3->scrollTo(grid().cellIndex(m_state.currentrow, ColContent), QAbstractItemView::PositionAtTop);
+        m_tvwdb->setCurrentNode(node);
+        applyBoxes(boxes);
+    } catch (const vb::RuntimeError& error) {
+        shell::showError(error.number());
+    }
+}
+
+void Formbm::applyBoxes(const NodeBoxes& boxes)
+{
+    m_label3->setText(boxes.indicatorLabel);
+    m_menus->item(QStringLiteral("mnuEditInsertWord"))
+        ->setEnabled(boxes.insertFieldEnabled && m_actions->available(QStringLiteral("addField")));
+    m_label1->setText(boxes.captionLabel);
+    m_maskedbox1->setText(boxes.tagText);
+    m_maskedbox2->setText(boxes.indicatorText);
+    m_rtx1->setPlainText(boxes.contentText);
+    m_maskedbox1->setEnabled(boxes.tagEnabled);
+    m_maskedbox2->setEnabled(boxes.indicatorEnabled);
+    m_rtx1->setEnabled(boxes.contentActive);
+    m_rtx1->setFocusPolicy(boxes.contentActive ? Qt::StrongFocus : Qt::NoFocus);
+    if (auto* status = m_statusBar1->findChildren<QLabel*>().value(1))
+        status->setText(boxes.statusText);
+    if (boxes.focusContent)
+        m_rtx1->setFocus();
+}
+
+void Formbm::treeMouseUp(const QPoint& pos)
+{
+    QAction* addField = m_menus->item(QStringLiteral("pop_addzd"));
+    QAction* addSub = m_menus->item(QStringLiteral("pop_addsubzd"));
+    QAction* edit = m_menus->item(QStringLiteral("pop_edit"));
+    const bool canAdd = m_actions->available(QStringLiteral("addField"));
+    switch (m_state.rowkind) {
+    case 2: {
+        addField->setEnabled(canAdd);
+        const QString tag = TreeNavigator::nodeTag(m_state.currentnode);
+        addSub->setEnabled(m_actions->available(QStringLiteral("addSubfield"))
+                           && !configFlag(m_ctx->settings, m_state.marcformat, tag,
+                                          QStringLiteral("nosubfieldflag")));
+        edit->setVisible(true);
+        break;
+    }
+    case 3:
+        edit->setVisible(true);
+        addField->setEnabled(false);
+        break;
+    case 1:
+        edit->setVisible(false);
+        addField->setEnabled(canAdd);
+        break;
+    default:
+        return;
+    }
+    QWidget* source = qobject_cast<QWidget*>(sender());
+    m_menus->popupMenu()->popup(source ? source->mapToGlobal(pos) : QCursor::pos());
+}
+
+void Formbm::ModifyNode()
+{
+    EditorState& s = m_state;
+    if (!s.authoritynode) {
+        s.authoritytag.clear();
+        s.pickedfield.reset();
+        return;
+    }
+    TreeNode* node = s.authoritynode;
+    const int row = m_nav->getgridrow(node->key());
+    s.authoritycontent = s.pickedfield && s.pickedfield->count() > 0
+        ? s.pickedfield->Item(1)->content() : QString();
+    if (!s.authoritycontent.isEmpty()) {
+        tvwdb_NodeClick(node);
+        m_actions->updatemarc(QStringLiteral("update"), TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
+        m_views->refreshfieldnode(row, node);
+        if (s.foundfieldindex > 0) {
+            QString text = s.editrecord->Item(s.foundfieldindex)->contentrefresh();
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            grid().setText(row, ColContent, text);
+        }
+        s.authoritycontent.clear();
+    }
+    s.authoritytag.clear();
+    s.authoritynode = nullptr;
+    s.pickedfield.reset();
+}
+
+} // namespace editor

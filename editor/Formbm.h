@@ -1,0 +1,196 @@
+#pragma once
+// The cataloguing window: one bibliographic record shown as a tree beside a
+// grid, with the tag, indicator and content boxes above the grid, its menus
+// and toolbar. It lives in a numbered slot of the shell; its Load takes the
+// shell's hand-over (a record, or how to find one: the default template, the
+// template chooser or a record file) and consumes it.
+//
+// The window owns its state (EditorState), the grid and tree models and the
+// logic classes that work on them; the edits themselves go through the
+// EditActions seam (see EditActions.h), submit through SubmitWorkflow, the
+// dialogs of the cataloguing aids through aids::catalogAids(); a command
+// whose owner is not installed stays disabled. File names come from the
+// FileDialogs service, messages go through the program's message sink.
+
+#include "editor/EditorContext.h"
+#include "editor/FileDialogs.h"
+#include "shell/ChildWindow.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTextEdit;
+
+namespace platform {
+class GridModel;
+class GridView;
+class KeyedTreeModel;
+class KeyedTreeView;
+class TreeNode;
+}
+namespace shell {
+class TarnicHost;
+}
+
+namespace editor {
+
+class EditActions;
+class FormbmMenus;
+class RecordFiles;
+class RecordViews;
+class TreeNavigator;
+
+using EditActionsFactory = std::function<std::unique_ptr<EditActions>(EditorContext&)>;
+// The engine every new window uses (BasicEditActions while none is set).
+void setEditActionsFactory(EditActionsFactory factory);
+// The date new windows stamp into new records (today unless set; null restores it).
+void setEditorToday(std::function<QDate()> today);
+
+class Formbm : public shell::ChildWindow
+{
+    Q_OBJECT
+public:
+    explicit Formbm(QWidget* parent = nullptr);
+    ~Formbm() override;
+
+    // The public members and the window's parts, for the engine, the aids and tests.
+    EditorState& state() { return m_state; }
+    EditorContext& context() { return *m_ctx; }
+    platform::GridModel& grid() const;
+    platform::GridView& gridView() const { return *m_fg3; }
+    platform::KeyedTreeModel& treeModel() const;
+    platform::KeyedTreeView& treeView() const { return *m_tvwdb; }
+    EditActions& actions() const { return *m_actions; }
+    RecordViews& views() const { return *m_views; }
+    TreeNavigator& navigator() const { return *m_nav; }
+    FormbmMenus& menus() const { return *m_menus; }
+    // A menu item by name or a toolbar button by key (null when neither).
+    QAction* command(const QString& name) const;
+    // Runs the command of an item or button; false when it is unknown or disabled.
+    bool runCommand(const QString& name);
+
+    // Public procedures of the window.
+    void ModifyNode();
+    void SizeControls(int treeWidthTwips);
+    void initwindow();
+    bool hasspecialchars() const;
+    void tvwdb_NodeClick(platform::TreeNode* node);
+    void buildviews(bool full);
+    void showrecordtype();
+    void switchFullScreen();
+    // Form_KeyDown: Ctrl alone with A, Z, D, S, T, F or P; true when it ran a command.
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    void activated() override;
+
+    // Record validation (see RecordChecks.h): the configurable checks, true
+    // when the record passed; the data check command; the check-switch dialog.
+    bool CheckMarc(int mode, const QString& selection);
+    void mnuCheckData_Click();
+    void showcheckdialog();
+    // The check-result panel and its list.
+    QWidget* checkPanel() const { return m_picJian; }
+    QListWidget* checkList() const { return m_listjian; }
+
+protected:
+    void onLoad() override;
+    void onUnload() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWidgets();
+    void bindCommands();
+    void openingSequence();
+    bool openOwnRecord();
+    void takeHandedOverRecord(const shell::CatalogHandover& handover);
+    void loadMemo();
+    void giveUp();
+    bool queryUnload();
+    void layoutControls();
+    void applyBoxes(const struct NodeBoxes& boxes);
+    void resetBoxes();
+    void dispatch(const QString& name);
+    void updateCommandStates();
+    void showRecentFile();
+    void focusGrid();
+    void treeMouseUp(const QPoint& pos);
+    void splitterPressed(int x);
+    void splitterMoved(int x);
+    void splitterReleased();
+    QString askFile(const FileRequest& request);
+    FileRequest templateFileRequest(int database) const;
+    void ask(const QString& text);
+
+    // Commands.
+    void saverecordas(bool simpletext);
+    void exportRecord();
+    void reloadFromFile(const QString& path);
+    void restoreRecord();
+    void printRecord();
+    void saveTemplate();
+    void saveTemplateAs();
+    void changeTemplate();
+    void setDefaultTemplate();
+    void saveWindowSize();
+    void toggleSpanSubfields();
+    void toggleMemo();
+    void userManagement();
+    void loginLocal();
+    void specialCharacters(const QString& mode);
+    void submitAsUpdate();
+    void viewNotify();
+    void openHelp();
+    void resetAfterReload();
+
+    EditorState m_state;
+    std::unique_ptr<EditorContext> m_ctx;
+    std::unique_ptr<EditActions> m_actions;
+    std::unique_ptr<RecordViews> m_views;
+    std::unique_ptr<TreeNavigator> m_nav;
+    std::unique_ptr<RecordFiles> m_files;
+
+    FormbmMenus* m_menus = nullptr;
+    QWidget* m_client = nullptr;
+    QWidget* m_picture1 = nullptr;
+    platform::KeyedTreeView* m_tvwdb = nullptr;
+    QWidget* m_image1 = nullptr;     // the splitter
+    QWidget* m_pic1 = nullptr;       // the drag bar
+    QWidget* m_frame1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLineEdit* m_maskedbox1 = nullptr;
+    QLineEdit* m_maskedbox2 = nullptr;
+    QComboBox* m_combo2 = nullptr;
+    QPlainTextEdit* m_rtx1 = nullptr;
+    platform::GridView* m_fg3 = nullptr;
+    QWidget* m_picJian = nullptr;
+    QListWidget* m_listjian = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QStatusBar* m_statusBar1 = nullptr;
+    QWidget* m_picture3 = nullptr;
+    QPlainTextEdit* m_txtmemo = nullptr;
+    QLabel* m_pic2 = nullptr;
+    shell::TarnicHost* m_tarnic2 = nullptr;
+
+    int m_treeWidth = 1665;          // twips, changed by the splitter
+    int m_gridLeft = 1800;
+    int m_frameTop = 465;
+    int m_gridTop = 1560;
+    int m_frameHeight = 1095;
+    QString m_ownCaption;            // "编目窗体：" and the slot number
+};
+
+} // namespace editor

@@ -1,0 +1,605 @@
+// The cataloguing window's menu and toolbar commands: dispatch by item name
+// or button key, which commands are enabled by what is installed, and the
+// commands of the File, Edit, Template, Options, Settings, Window and Help
+// menus and of the toolbar.
+
+#include "editor/Formbm.h"
+
+#include "aids/CatalogAids.h"
+#include "editor/EditActions.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/FormbmMenus.h"
+#include "editor/QtFileDialogs.h"
+#include "editor/RecordEdits.h"
+#include "editor/RecordFiles.h"
+#include "editor/RecordChecks.h"
+#include "editor/RecordViews.h"
+#include "editor/SubmitWorkflow.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/WindowsColor.h"
+#include "shell/MDIMainForm.h"
+#include "shell/RecordPrinter.h"
+#include "shell/ShellHelpers.h"
+#include "shell/ShellState.h"
+#include "shell/TarnicHost.h"
+#include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
+#include "shell/frmAbout.h"
+#include "shell/frmLogin.h"
+#include "z39_50_control/Tarnic.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+namespace editor {
+
+namespace {
+
+// The endings a saved record's name may have, by format and form.
+bool acceptedRecordName(const QString& path, bool cnmarc, bool simpletext)
+{
+    const QStringList endings = cnmarc
+        ? QStringList{QStringLiteral(".csl"), QStringLiteral(".csu"), QStringLiteral(".csf")}
+        : QStringList{QStringLiteral(".usl"), QStringLiteral(".usu"), QStringLiteral(".usf")};
+    for (const QString& ending : endings) {
+        if (path.endsWith(simpletext ? ending + QStringLiteral(".txt") : ending))
+            return true;
+    }
+    return false;
+}
+
+void say(const QString& text)
+{
+    platform::msgBox(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+// Commands of the editing engine, by item or button, with the operation they need.
+const QHash<QString, QString>& engineCommands()
+{
+    static const QHash<QString, QString> commands = {
+        {QStringLiteral("pop_addzd"), QStringLiteral("addField")},
+        {QStringLiteral("mnuEditInsertWord"), QStringLiteral("addField")},
+        {QStringLiteral("tool:addzd"), QStringLiteral("addField")},
+        {QStringLiteral("pop_addsubzd"), QStringLiteral("addSubfield")},
+        {QStringLiteral("mnuEditInsertSubword"), QStringLiteral("addSubfield")},
+        {QStringLiteral("tool:addsubzd"), QStringLiteral("addSubfield")},
+        {QStringLiteral("pop_delete"), QStringLiteral("deleteSelection")},
+        {QStringLiteral("mnuEditDelete"), QStringLiteral("deleteSelection")},
+        {QStringLiteral("tool:delete"), QStringLiteral("deleteSelection")},
+        {QStringLiteral("pop_edit"), QStringLiteral("editCoded")},
+        {QStringLiteral("mnueditedit"), QStringLiteral("editCoded")},
+        {QStringLiteral("pop_cut"), QStringLiteral("cutSelection")},
+        {QStringLiteral("mnuEditCut"), QStringLiteral("cutSelection")},
+        {QStringLiteral("tool:cut"), QStringLiteral("cutSelection")},
+        {QStringLiteral("pop_copy"), QStringLiteral("copySelection")},
+        {QStringLiteral("mnuEditCopy"), QStringLiteral("copySelection")},
+        {QStringLiteral("tool:copy"), QStringLiteral("copySelection")},
+        {QStringLiteral("pop_paste"), QStringLiteral("paste")},
+        {QStringLiteral("mnuEditPaste"), QStringLiteral("paste")},
+        {QStringLiteral("tool:paste"), QStringLiteral("paste")},
+        {QStringLiteral("tool:addgc"), QStringLiteral("addholdingsfield")},
+        {QStringLiteral("tool:createrelative"), QStringLiteral("fillfromisbn")},
+        {QStringLiteral("pop_controlledvol"), QStringLiteral("controlledvocabulary")},
+        {QStringLiteral("pop_HelpMarc"), QStringLiteral("helppages")},
+        {QStringLiteral("pop_RDAtoolkit"), QStringLiteral("helppages")},
+    };
+    return commands;
+}
+
+// Commands of the submit workflow.
+const QStringList& workflowCommands()
+{
+    static const QStringList commands = {
+        QStringLiteral("mnusavetodb"), QStringLiteral("mnu_replace"), QStringLiteral("mnuSubmit"),
+        QStringLiteral("mnulogremote"), QStringLiteral("pop_ReportRecord"),
+        QStringLiteral("tool:savetodb"), QStringLiteral("tool:submit"), QStringLiteral("tool:USubmit"),
+        QStringLiteral("tool:login"), QStringLiteral("tool:replace"),
+        QStringLiteral("tool:ReportRecord"), QStringLiteral("tool:DelRecord"),
+    };
+    return commands;
+}
+
+// Commands whose owners come later (checks, pinyin, dialogs not registered).
+const QStringList& laterCommands()
+{
+    static const QStringList commands = {
+        QStringLiteral("mnupy"),
+        QStringLiteral("tool:createpyzd"), QStringLiteral("tool:createallpy"),
+        QStringLiteral("mnusetlibcode"), QStringLiteral("mnucolor"), QStringLiteral("mnuusermanage"),
+    };
+    return commands;
+}
+
+QAction* actionOf(const FormbmMenus& menus, const QString& name)
+{
+    return name.startsWith(QLatin1String("tool:")) ? menus.button(name.mid(5)) : menus.item(name);
+}
+
+} // namespace
+
+void Formbm::bindCommands()
+{
+    connect(m_menus, &FormbmMenus::command, this, &Formbm::dispatch);
+    updateCommandStates();
+}
+
+void Formbm::updateCommandStates()
+{
+    for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it) {
+        if (QAction* action = actionOf(*m_menus, it.key()))
+            action->setEnabled(m_actions->available(it.value()));
+    }
+    const bool workflow = submitWorkflow() != nullptr;
+    for (const QString& name : workflowCommands()) {
+        if (QAction* action = actionOf(*m_menus, name))
+            action->setEnabled(workflow);
+    }
+    for (const QString& name : laterCommands()) {
+        if (QAction* action = actionOf(*m_menus, name))
+            action->setEnabled(false);
+    }
+    for (const char* name : {"mnuCheckData", "tool:checkdata", "mnucheckmarc"})
+        actionOf(*m_menus, QLatin1String(name))->setEnabled(recordChecks() != nullptr);
+    const bool aids = aids::catalogAids() != nullptr;
+    for (const char* name : {"mnuselect", "mnumoduleChg", "tool:chgmodule"})
+        actionOf(*m_menus, QLatin1String(name))->setEnabled(aids);
+    const shell::WindowFactory& windows = shell::windowFactory();
+    m_menus->item(QStringLiteral("mnuOptionSetting"))->setEnabled(windows.hasMarcSettingsDialog());
+    m_menus->item(QStringLiteral("mnudbset"))->setEnabled(windows.hasHostsDialog());
+    m_menus->item(QStringLiteral("pop_restore"))->setEnabled(false);
+}
+
+bool Formbm::CheckMarc(int mode, const QString& selection)
+{
+    RecordChecks* checks = recordChecks();
+    return !checks || checks->CheckMarc(*this, mode, selection);
+}
+
+void Formbm::mnuCheckData_Click()
+{
+    if (RecordChecks* checks = recordChecks())
+        checks->mnuCheckData_Click(*this);
+}
+
+void Formbm::showcheckdialog()
+{
+    if (RecordChecks* checks = recordChecks())
+        checks->showcheckdialog(*this);
+}
+
+void Formbm::dispatch(const QString& name)
+{
+    if (name == QLatin1String("mnuCheckData") || name == QLatin1String("tool:checkdata")) {
+        mnuCheckData_Click();
+        return;
+    }
+    if (name == QLatin1String("mnucheckmarc")) {
+        showcheckdialog();
+        return;
+    }
+    if (engineCommands().contains(name)) {
+        EditActions& a = *m_actions;
+        const QString op = engineCommands().value(name);
+        if (op == QLatin1String("addField")) a.addField();
+        else if (op == QLatin1String("addSubfield")) a.addSubfield();
+        else if (op == QLatin1String("deleteSelection")) a.deleteSelection();
+        else if (op == QLatin1String("editCoded")) a.editCoded();
+        else if (op == QLatin1String("cutSelection")) a.cutSelection();
+        else if (op == QLatin1String("copySelection")) a.copySelection();
+        else if (op == QLatin1String("paste")) a.paste();
+        else if (op == QLatin1String("addholdingsfield")) a.addholdingsfield();
+        else if (op == QLatin1String("fillfromisbn")) a.fillfromisbn(QStringLiteral("all"));
+        return;
+    }
+    SubmitWorkflow* workflow = submitWorkflow();
+    if (workflowCommands().contains(name)) {
+        if (!workflow)
+            return;
+        m_actions->finishgridedit();
+        if (name == QLatin1String("mnusavetodb")) {
+            if (platform::msgBox(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo) == platform::Answer::Yes)
+                workflow->savetolocalstore(m_state);
+            else
+                focusGrid();
+        } else if (name == QLatin1String("tool:savetodb")) {
+            workflow->savetolocalstore(m_state);
+        } else if (name == QLatin1String("mnuSubmit") || name == QLatin1String("tool:submit")) {
+            workflow->mnuSubmit_Click(m_state);
+        } else if (name == QLatin1String("tool:USubmit")) {
+            submitAsUpdate();
+        } else if (name == QLatin1String("mnu_replace") || name == QLatin1String("tool:replace")) {
+            workflow->mnu_replace(m_state);
+        } else if (name == QLatin1String("mnulogremote") || name == QLatin1String("tool:login")) {
+            workflow->mnulogremote(m_state);
+        } else if (name == QLatin1String("tool:DelRecord")) {
+            workflow->requestrecorddeletion(m_state);
+        } else {
+            workflow->reportrecordproblem(m_state);
+        }
+        return;
+    }
+    static const QHash<QString, std::function<void(Formbm*)>> commands = {
+        {QStringLiteral("mnunewquery"), [](Formbm* w) {
+             w->m_actions->finishgridedit();
+             shell::ResultWindowRequest request;
+             request.kind = QStringLiteral("select");
+             request.format = QStringLiteral("cnmarc");
+             shell::openResultWindow(request);
+         }},
+        {QStringLiteral("mnudefault"), [](Formbm*) {
+             shell::CatalogHandover handover;
+             handover.originalCataloguing = true;
+             handover.editorOpenMode = 0;
+             shell::openCatalogWindow(handover);
+         }},
+        {QStringLiteral("mnuFileLoad"), [](Formbm* w) {
+             w->m_actions->finishgridedit();
+             shell::CatalogHandover handover;
+             handover.editorOpenMode = 2;
+             shell::openCatalogWindow(handover);
+         }},
+        {QStringLiteral("mnuselect"), [](Formbm*) {
+             shell::CatalogHandover handover;
+             handover.editorOpenMode = 1;
+             handover.originalCataloguing = true;
+             shell::openCatalogWindow(handover);
+         }},
+        {QStringLiteral("mnusaveas1"), [](Formbm* w) { w->saverecordas(false); }},
+        {QStringLiteral("tool:save"), [](Formbm* w) { w->saverecordas(false); }},
+        {QStringLiteral("mnusaveas2"), [](Formbm* w) { w->saverecordas(true); }},
+        {QStringLiteral("mnuexport"), [](Formbm* w) { w->exportRecord(); }},
+        {QStringLiteral("mnuClose"), [](Formbm* w) { w->close(); }},
+        {QStringLiteral("mnuPrint"), [](Formbm* w) { w->printRecord(); }},
+        {QStringLiteral("mnulastfile1"), [](Formbm* w) {
+             w->reloadFromFile(w->m_menus->item(QStringLiteral("mnulastfile1"))->text().mid(3));
+         }},
+        {QStringLiteral("mnuExit"), [](Formbm* w) {
+             shell::shellState().closeWithoutPrompt = true;
+             if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
+                 main->close();
+             else
+                 w->close();
+         }},
+        {QStringLiteral("mnurestore"), [](Formbm* w) { w->restoreRecord(); }},
+        {QStringLiteral("mnuInsertS"), [](Formbm* w) { w->specialCharacters(QStringLiteral("all")); }},
+        {QStringLiteral("tool:specialall"), [](Formbm* w) { w->specialCharacters(QStringLiteral("all")); }},
+        {QStringLiteral("tool:special"), [](Formbm* w) { w->specialCharacters(QStringLiteral("register")); }},
+        {QStringLiteral("mnufullscreen"), [](Formbm* w) { w->switchFullScreen(); }},
+        {QStringLiteral("mnutemplatesave"), [](Formbm* w) { w->saveTemplate(); }},
+        {QStringLiteral("mnusaveastemplate"), [](Formbm* w) { w->saveTemplateAs(); }},
+        {QStringLiteral("mnumoduleChg"), [](Formbm* w) { w->changeTemplate(); }},
+        {QStringLiteral("tool:chgmodule"), [](Formbm* w) { w->changeTemplate(); }},
+        {QStringLiteral("mnumoddefault"), [](Formbm* w) { w->setDefaultTemplate(); }},
+        {QStringLiteral("tool:setmoduledef"), [](Formbm* w) { w->setDefaultTemplate(); }},
+        {QStringLiteral("mnuloglocale"), [](Formbm* w) { w->loginLocal(); }},
+        {QStringLiteral("mnumemo"), [](Formbm* w) { w->toggleMemo(); }},
+        {QStringLiteral("mnuOptionSetting"), [](Formbm* w) { shell::windowFactory().showMarcSettingsDialog(w); }},
+        {QStringLiteral("mnudbset"), [](Formbm* w) { shell::windowFactory().showHostsDialog(w); }},
+        {QStringLiteral("mnusavecolwidth"), [](Formbm* w) { w->saveWindowSize(); }},
+        {QStringLiteral("mnuspansubfields"), [](Formbm* w) { w->toggleSpanSubfields(); }},
+        {QStringLiteral("tool:viewnotify"), [](Formbm* w) { w->viewNotify(); }},
+        {QStringLiteral("tool:load"), [](Formbm* w) { w->dispatch(QStringLiteral("mnuFileLoad")); }},
+        {QStringLiteral("mnuCascade"), [](Formbm*) {
+             if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
+                 main->mdiArea()->cascadeSubWindows();
+         }},
+        {QStringLiteral("mnutile"), [](Formbm*) {
+             if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
+                 main->mdiArea()->tileSubWindows();
+         }},
+        {QStringLiteral("mnuarrange"), [](Formbm*) {
+             // Minimised windows line up along the bottom of the main window.
+             shell::MDIMainForm* main = shell::shellState().windows.mainWindow;
+             if (!main)
+                 return;
+             int x = 0;
+             for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
+                 if (!sub->isMinimized())
+                     continue;
+                 sub->move(x, main->mdiArea()->viewport()->height() - sub->height());
+                 x += sub->width();
+             }
+         }},
+        {QStringLiteral("mnuhelptopic"), [](Formbm* w) { w->openHelp(); }},
+        {QStringLiteral("mnuabout"), [](Formbm* w) {
+             shell::frmAbout about(w);
+             about.exec();
+         }},
+    };
+    if (const auto it = commands.find(name); it != commands.end())
+        it.value()(this);
+}
+
+void Formbm::ask(const QString& text)
+{
+    say(text);
+}
+
+void Formbm::saverecordas(bool simpletext)
+{
+    m_actions->finishgridedit();
+    const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
+    const QString prefix = cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
+    const QString e = cnmarc ? QStringLiteral("cs") : QStringLiteral("us");
+    const QString txt = simpletext ? QStringLiteral(".txt") : QString();
+    FileRequest request;
+    request.folder = m_files->userDataFolder() + QStringLiteral("temp/");
+    request.proposedName = m_state.recordfile;
+    request.save = true;
+    request.filter = QStringLiteral("%1 record GBK Text (*.%2l%3)|*.%2l%3|%1 unicode(UCS-2) Text (*.%2u%3)|*.%2u%3|%1 unicode(UTF-8) Text (*.%2f%3)|*.%2f%3")
+                         .arg(prefix, e, txt);
+    for (;;) {
+        const QString path = askFile(request);
+        if (path.isEmpty())
+            return;
+        if (acceptedRecordName(path, cnmarc, simpletext)) {
+            if (m_files->writerecordfile(path, false, simpletext))
+                showRecentFile();
+            focusGrid();
+            return;
+        }
+        say(QStringLiteral("文件名有误，请重新选择！"));
+    }
+}
+
+void Formbm::exportRecord()
+{
+    m_actions->finishgridedit();
+    if (m_state.exportfile.isEmpty()) {
+        const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
+        const QString prefix = cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
+        const QString e = cnmarc ? QStringLiteral("co") : QStringLiteral("uo");
+        FileRequest request;
+        request.folder = m_files->userDataFolder() + QStringLiteral("download/");
+        request.save = true;
+        request.filter = QStringLiteral("%1 record simple Text (*.%2l)| *.%2l|%1 record unicode(UCS-2) (*.%2u)|*.%2u|%1 record unicode(UTF-8) (*.%2f)|*.%2f")
+                             .arg(prefix, e);
+        const QString path = askFile(request);
+        if (path.isEmpty())
+            return;
+        m_state.exportfile = path;
+    }
+    if (m_files->writerecordfile(m_state.exportfile, true, false))
+        showRecentFile();
+    focusGrid();
+}
+
+void Formbm::resetAfterReload()
+{
+    m_state.cursorcol = 0;
+    m_state.rowkind = 0;
+    for (QWidget* box : findChildren<QWidget*>()) {
+        if (box->property("changeMark").isValid())
+            box->setProperty("changeMark", QStringLiteral("0"));
+    }
+    if (m_fg3->row() >= 0 && m_fg3->col() >= 0)
+        grid().setCellData(m_fg3->row(), m_fg3->col(), QVariant());
+}
+
+void Formbm::reloadFromFile(const QString& path)
+{
+    shell::shellState().catalogHandover.recordHandedOver = false;
+    m_state.handedover = false;
+    m_state.submitfresh = true;
+    m_state.recordfile = path;
+    m_files->recordkindfromname(path);
+    if (!m_files->readrecordfile(path))
+        return;
+    setUpdatesEnabled(false);
+    resetAfterReload();
+    initwindow();
+    showrecordtype();
+    buildviews(true);
+    setUpdatesEnabled(true);
+}
+
+void Formbm::restoreRecord()
+{
+    if (platform::msgBox(editorString(2235), platform::Buttons::OkCancel, platform::Icon::None, QString())
+        == platform::Answer::Ok) {
+        m_state.replaced = false;
+        m_state.editrecord = copyRecord(*m_state.restorecopy, m_state.marcformat);
+        resetAfterReload();
+        setUpdatesEnabled(false);
+        buildviews(true);
+    }
+    showrecordtype();
+    setUpdatesEnabled(true);
+}
+
+void Formbm::printRecord()
+{
+    m_actions->finishgridedit();
+    shell::setDefaultFont();
+    shell::printText(*m_state.editrecord, QString(), QString());
+    say(QStringLiteral("打印正确提交"));
+    focusGrid();
+}
+
+void Formbm::saveTemplate()
+{
+    m_actions->finishgridedit();
+    const QString path = m_state.templatefile;
+    if (path.isEmpty())
+        return saveTemplateAs();
+    const QString extension = path.section(QLatin1Char('.'), -1);
+    if (extension.size() == 3 && extension.at(1) == QLatin1Char('m')) {
+        if (platform::msgBox(QStringLiteral("是否修改系统基本模板？"), platform::Buttons::YesNo,
+                             platform::Icon::None, QString()) != platform::Answer::Yes)
+            return saveTemplateAs();
+        // The program folder is read-only: a changed template goes to the user's module folder.
+        QString target = path;
+        if (target.startsWith(m_files->programFolder())) {
+            QDir().mkpath(m_files->userTemplateFolder());
+            target = m_files->userTemplateFolder() + baseNameOf(path);
+        }
+        if (m_files->writerecordfile(target, false, false))
+            showRecentFile();
+        focusGrid();
+        return;
+    }
+    if (m_files->writerecordfile(path, false, false))
+        showRecentFile();
+}
+
+void Formbm::saveTemplateAs()
+{
+    m_actions->finishgridedit();
+    QDir().mkpath(m_files->userTemplateFolder());
+    FileRequest request;
+    request.folder = m_files->userTemplateFolder();
+    request.save = true;
+    const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
+    request.filter = cnmarc ? QStringLiteral("cnmarc record unicode Text (*.cmu)|*.cmu")
+                            : QStringLiteral("usmarc record unicode Text (*.umu)|*.umu");
+    const QString path = askFile(request);
+    if (path.isEmpty())
+        return;
+    if (m_files->writerecordfile(path, false, false))
+        showRecentFile();
+}
+
+void Formbm::changeTemplate()
+{
+    aids::CatalogAids* aids = aids::catalogAids();
+    if (!aids)
+        return;
+    shell::shellState().catalogHandover.recordHandedOver = false;
+    const aids::TemplateChoice choice = aids->chooseTemplate(this, QStringLiteral("chg"), {});
+    if (choice.cancelled())
+        return;
+    resetAfterReload();
+    m_files->templatekey(choice);
+    if (choice.material == 6) {
+        const FileRequest request = templateFileRequest(choice.database);
+        const QString path = askFile(request);
+        if (path.isEmpty())
+            return;
+        m_state.templatefile = path;
+    }
+    const QString path = m_state.templatefile;
+    m_files->recordkindfromname(path);
+    if (!m_files->readrecordfile(path))
+        return;
+    setUpdatesEnabled(false);
+    initwindow();
+    buildviews(true);
+    showrecordtype();
+    m_state.templatefile = path;
+    QFont font = m_fg3->font();
+    font.setFamily(m_state.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
+    m_fg3->setFont(font);
+    setUpdatesEnabled(true);
+}
+
+void Formbm::setDefaultTemplate()
+{
+    if (m_state.templatefile.isEmpty()) {
+        say(editorString(2236));
+    } else {
+        m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\defaultmodule"),
+                                     QStringLiteral("Filename"), m_state.templatefile);
+        say(QStringLiteral("缺省模板") + m_state.templatefile + QStringLiteral("已设置"));
+    }
+    focusGrid();
+}
+
+void Formbm::saveWindowSize()
+{
+    m_actions->finishgridedit();
+    platform::SettingsStore& settings = m_ctx->settings;
+    for (int col = 0; col < 6; ++col)
+        settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultcolwidth"),
+                              QStringLiteral("col%1").arg(col), QString::number(grid().colWidth(col)));
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultwindowsize"), QStringLiteral("height"),
+                          QString::number(platform::pixelsToTwips(frame->height())));
+    settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultwindowsize"), QStringLiteral("width"),
+                          QString::number(platform::pixelsToTwips(frame->width())));
+    say(QStringLiteral("保存完毕"));
+    focusGrid();
+}
+
+void Formbm::toggleSpanSubfields()
+{
+    m_actions->finishgridedit();
+    m_state.spansubfields = !m_state.spansubfields;
+    m_menus->item(QStringLiteral("mnuspansubfields"))->setChecked(m_state.spansubfields);
+    say(m_state.spansubfields ? QStringLiteral("打开子字段展开功能") : QStringLiteral("关闭子字段展开功能"));
+    focusGrid();
+}
+
+void Formbm::toggleMemo()
+{
+    if (m_txtmemo->isVisible()) {
+        m_txtmemo->hide();
+        return;
+    }
+    m_txtmemo->raise();
+    m_txtmemo->setGeometry(platform::twipsToPixels(450), platform::twipsToPixels(50),
+                           platform::twipsToPixels(3315), platform::twipsToPixels(3885));
+    m_txtmemo->show();
+}
+
+void Formbm::loginLocal()
+{
+    // The dialog sets and clears the local-mode requests itself.
+    shell::frmLogin::localLogin(true, this);
+}
+
+void Formbm::specialCharacters(const QString&) {}
+void Formbm::userManagement() {}
+
+void Formbm::submitAsUpdate()
+{
+    m_actions->finishgridedit();
+    if (!mark099AsUpdate(*m_state.editrecord, m_state.marcformat))
+        return;
+    if (SubmitWorkflow* workflow = submitWorkflow())
+        workflow->mnuSubmit_Click(m_state);
+}
+
+void Formbm::viewNotify()
+{
+    const platform::SettingsStore& settings = m_ctx->settings;
+    auto value = [&](const char* name) {
+        return clientSetting(settings, QStringLiteral("institution"), QLatin1String(name));
+    };
+    if (!m_tarnic2)
+        m_tarnic2 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages);
+    Tarnic& control = m_tarnic2->control();
+    control.setServer(value("NotifyURL"));
+    control.setPort(value("NotifyPort").toInt());
+    control.setUserName(value("NotifyUsername"));
+    control.setPassword(value("NotifyPasswd"));
+    m_tarnic2->applyProxySettings();
+    m_state.noticesession = true;
+    m_state.localticks = 0;
+    connect(&control, &Tarnic::OnConnected, this, [this](int) {
+        if (SubmitWorkflow* workflow = submitWorkflow(); workflow && m_state.noticesession)
+            workflow->noticeConnected(m_state);
+    }, Qt::UniqueConnection);
+    control.Connect();
+}
+
+void Formbm::openHelp()
+{
+    const QString help = m_files->programFolder() + QStringLiteral("help/BM.html");
+    if (!shell::fileExists(help)) {
+        say(QStringLiteral("没有找到帮助文件：") + help);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+} // namespace editor

@@ -1,0 +1,54 @@
+#include "editor/IndicatorCheck.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+
+#include <QRegularExpression>
+
+namespace editor {
+
+bool indicatorallowed(const QString& character, const QString& rule)
+{
+    // A comma separates a rule's items and is never an indicator.
+    if (character == QLatin1String(","))
+        return false;
+    if (rule == QLatin1String("UN"))
+        return character == QLatin1String(" ");
+    if (character == rule)
+        return true;
+    if (rule.isEmpty() || character.size() != 1)
+        return false;
+    QString inside = rule;
+    if (inside.startsWith(QLatin1Char('!')))
+        inside[0] = QLatin1Char('^');
+    const QRegularExpression cls(QStringLiteral("^[") + inside + QStringLiteral("]$"));
+    return cls.isValid() && cls.match(character).hasMatch();
+}
+
+IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const QString& format,
+                                const QString& tag, const QString& value)
+{
+    const QString r1 = configValue(settings, format, tag, QStringLiteral("indicator1"));
+    const QString r2 = configValue(settings, format, tag, QStringLiteral("indicator2"));
+    QString a;
+    QString b;
+    if (value.size() == 2) {
+        a = value.at(0);
+        b = value.at(1);
+    } else if (value.size() == 1) {
+        a = value;
+        b = QStringLiteral(" ");
+    }
+    IndicatorVerdict verdict;
+    verdict.allowed = indicatorallowed(a, r1) && indicatorallowed(b, r2);
+    if (verdict.allowed) {
+        verdict.shown = QString(a + b).replace(QLatin1Char(' '), QLatin1Char('_'));
+        return verdict;
+    }
+    const QString lf = QStringLiteral("\n");
+    verdict.message = tag + editorString(2217) + lf + QStringLiteral("指示符1取值范围:") + r1 + lf
+        + QStringLiteral("指示符2取值范围:") + r2 + lf;
+    return verdict;
+}
+
+} // namespace editor

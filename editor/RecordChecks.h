@@ -1,0 +1,29 @@
+#pragma once
+// The seam to record validation, which is built separately: the window's
+// CheckMarc, its "数据检测" command and the check-switch dialog are served by
+// the installed implementation. While none is installed (recordChecks() null)
+// the window keeps those commands disabled and CheckMarc passes every record.
+
+#include <QString>
+
+namespace editor {
+
+class Formbm;
+
+class RecordChecks
+{
+public:
+    virtual ~RecordChecks() = default;
+    virtual bool CheckMarc(Formbm& window, int mode, const QString& selection) = 0;
+    virtual void mnuCheckData_Click(Formbm& window) = 0;
+    virtual void showcheckdialog(Formbm& window) = 0;
+};
+
+inline RecordChecks*& installedRecordChecks()
+{
+    static RecordChecks* checks = nullptr;
+    return checks;
+}
+inline RecordChecks* recordChecks() { return installedRecordChecks(); }
+
+} // namespace editor

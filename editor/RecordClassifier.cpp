@@ -1,0 +1,144 @@
+#include "editor/RecordClassifier.h"
+
+#include "editor/EditorState.h"
+#include "record/RecordLookup.h"
+
+namespace editor {
+
+namespace {
+
+QString controlNumber(const colfield& record)
+{
+    const int index = findFieldIndex(record, QStringLiteral("001"), QStringLiteral("usmarc"), 1,
+                                     false, QStringLiteral("find"));
+    return index > 0 ? record.Item(index)->content() : QString();
+}
+
+// The sixth character of a union control number decides the group; a number
+// of another institution gives the format's own group.
+void groupFromControlNumber(EditorState& state, QChar first, long firstGroup, QChar second,
+                            long secondGroup, long fallback)
+{
+    const QString number = controlNumber(*state.editrecord);
+    if (!hasUnionControlPrefix(number)) {
+        state.langgroup = fallback;
+        return;
+    }
+    const QChar database = number.size() >= 6 ? number.at(5) : QChar();
+    if (database == first)
+        state.langgroup = firstGroup;
+    else if (database == second)
+        state.langgroup = secondGroup;
+}
+
+} // namespace
+
+int findfield(const colfield& record, const QString& tag, const QString& code)
+{
+    int index = 0;
+    for (const FieldPtr& f : record.fields()) {
+        ++index;
+        if (f->id() != tag || f->content().trimmed().isEmpty())
+            continue;
+        if (code.isEmpty())
+            return index;
+        const ColsubfieldPtr subs = f->subfields();
+        if (!subs)
+            continue;
+        for (const SubfieldPtr& s : subs->items()) {
+            if (s->subid == code && !s->subcontent.trimmed().isEmpty())
+                return index;
+        }
+    }
+    return 0;
+}
+
+bool hasUnionControlPrefix(const QString& controlNumber)
+{
+    const QString prefix = controlNumber.left(4);
+    return prefix == QLatin1String("MRV ") || prefix == QLatin1String("MRVB")
+        || prefix == QLatin1String("MRVS");
+}
+
+void materialtypeindex(EditorState& state, const QString& type, const QString& level,
+                       const QString& format)
+{
+    long result = 0;
+    if (type == QLatin1String("a")) {
+        if (level == QLatin1String("s"))
+            result = 1;
+        else if (level == QLatin1String("i"))
+            result = 11;
+    } else if (type == QLatin1String("m")) {
+        result = 5;
+    } else if (type == QLatin1String("e") || type == QLatin1String("f")) {
+        result = 3;
+    } else if (type == QLatin1String("c") || type == QLatin1String("d") || type == QLatin1String("j")) {
+        result = 2;
+    } else if (type == QLatin1String("g") || type == QLatin1String("k")) {
+        result = 4;
+    } else if (type == QLatin1String("i") && format == QLatin1String("usmarc")) {
+        result = 4;
+    } else if (type == QLatin1String("l") && format == QLatin1String("cnmarc")) {
+        result = 5;
+    }
+    state.doctype = result;
+}
+
+int langgroupcnmarc(EditorState& state)
+{
+    const colfield& record = *state.editrecord;
+    QString value;
+    if (const int index = findfield(record, QStringLiteral("100"))) {
+        const ColsubfieldPtr subs = record.Item(index)->subfields();
+        if (subs && subs->count() > 0)
+            value = subs->Item(1)->subcontent;
+    }
+    if (value.size() >= 25) {
+        const QString language = value.mid(22, 3).toLower();
+        if (language == QLatin1String("jpn")) {
+            state.langgroup = 2;
+            return 2;
+        }
+        if (language == QLatin1String("chi")) {
+            state.langgroup = 0;
+            return 0;
+        }
+        return 4;
+    }
+    groupFromControlNumber(state, QLatin1Char('3'), 2, QLatin1Char('1'), 0, 0);
+    return 4;
+}
+
+int langgroupusmarc(EditorState& state)
+{
+    const colfield& record = *state.editrecord;
+    const int index008 = findfield(record, QStringLiteral("008"));
+    const QString value = index008 ? record.Item(index008)->content() : QString();
+    if (value.size() >= 38) {
+        static const QStringList cyrillic = {QStringLiteral("rus"), QStringLiteral("ukr"),
+                                             QStringLiteral("bel"), QStringLiteral("bul"),
+                                             QStringLiteral("scc")};
+        if (cyrillic.contains(value.mid(35, 3).toLower())) {
+            state.langgroup = 3;
+            return 3;
+        }
+        if (const int index040 = findfield(record, QStringLiteral("040"), QStringLiteral("|b"))) {
+            QString language;
+            for (const SubfieldPtr& s : record.Item(index040)->subfields()->items()) {
+                if (s->subid == QLatin1String("|b")) {
+                    language = s->subcontent.trimmed();
+                    break;
+                }
+            }
+            if (!language.isEmpty()) {
+                state.langgroup = language == QLatin1String("rus") ? 3 : 1;
+                return int(state.langgroup);
+            }
+        }
+    }
+    groupFromControlNumber(state, QLatin1Char('4'), 3, QLatin1Char('2'), 1, 1);
+    return 4;
+}
+
+} // namespace editor

@@ -1,0 +1,40 @@
+#include "editor/RecordEdits.h"
+
+#include "record/RecordLookup.h"
+
+namespace editor {
+
+ColfieldPtr copyRecord(const colfield& source, const QString& format)
+{
+    auto copy = std::make_shared<colfield>();
+    copy->submarclen = 1;
+    copy->marctype = format;
+    for (const FieldPtr& f : source.fields())
+        copy->append(f->id(), f->indicator(), f->content(), format, QStringLiteral("nothing"));
+    return copy;
+}
+
+bool mark099AsUpdate(colfield& record, const QString& format)
+{
+    const int index = findFieldIndex(record, QStringLiteral("099"), format, 1, false,
+                                     QStringLiteral("find"));
+    if (index < 1 || record.Item(index)->id() != QLatin1String("099"))
+        return false;
+    const FieldPtr f = record.Item(index);
+    ColsubfieldPtr subs = f->subfields();
+    if (!subs) {
+        subs = std::make_shared<colsubfield>();
+        f->setSubfields(subs);
+    }
+    for (int i = 1; i <= subs->count();) {
+        if (subs->Item(i)->subid == QLatin1String("|b"))
+            subs->remove(i, true);
+        else
+            ++i;
+    }
+    subs->append(QStringLiteral("|b"), QStringLiteral("u"));
+    f->setContent(f->contentrefresh());
+    return true;
+}
+
+} // namespace editor

@@ -1,0 +1,406 @@
+#include "editor/RecordFiles.h"
+
+#include "aids/CatalogAids.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/RecordClassifier.h"
+#include "editor/RecordEdits.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "record/Iso2709FileReader.h"
+#include "record/Iso2709Reader.h"
+#include "record/Iso2709Writer.h"
+#include "record/RecordCharset.h"
+#include "record/RecordConversion.h"
+#include "record/RecordLookup.h"
+#include "shell/ShellHelpers.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace editor {
+
+namespace {
+
+const QString kUcs2 = QStringLiteral("ucs-2");
+const QString kUtf8 = QStringLiteral("utf-8");
+const QString kGbk = QStringLiteral("GBK");
+
+// The name without a trailing ".txt", whose letters then name the record.
+QString recordPart(const QString& path)
+{
+    return path.endsWith(QLatin1String(".txt")) ? path.chopped(4) : path;
+}
+
+} // namespace
+
+QString readCharsetForPath(const QString& path)
+{
+    const QChar last = path.isEmpty() ? QChar() : path.back().toLower();
+    if (last == QLatin1Char('u'))
+        return kUcs2;
+    if (last == QLatin1Char('f'))
+        return kUtf8;
+    return kGbk;
+}
+
+QString writeCharsetForPath(const QString& path)
+{
+    const QString name = recordPart(path);
+    const QChar last = name.isEmpty() ? QChar() : name.back();
+    if (last == QLatin1Char('u'))
+        return kUcs2;
+    if (last == QLatin1Char('f'))
+        return kUtf8;
+    if (last == QLatin1Char('l') || last == QLatin1Char('g'))
+        return kGbk;
+    return QString();
+}
+
+QString baseNameOf(const QString& path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(cut + 1);
+}
+
+QString titleWithType(const QString& title, const QString& format, const QString& typeCode)
+{
+    QString own = title;
+    // An older prefix ends with the first blank and holds a "-".
+    const int blank = own.indexOf(QLatin1Char(' '));
+    if (blank > 0 && own.left(blank).contains(QLatin1Char('-')))
+        own = own.mid(blank + 1);
+    return format + QLatin1Char('-') + typeCode + QLatin1Char(' ') + own;
+}
+
+RecordFiles::RecordFiles(EditorContext& context, QString programFolder, QString userDataFolder)
+    : m_ctx(context), m_programFolder(std::move(programFolder)),
+      m_userDataFolder(std::move(userDataFolder))
+{
+}
+
+void RecordFiles::report(const QString& text) const
+{
+    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+bool RecordFiles::readrecordfile(const QString& path)
+{
+    if (!baseNameOf(path).contains(QLatin1Char('.'))) {
+        m_ctx.messages.show(editorString(2208), platform::Buttons::Ok, platform::Icon::None, QString());
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("无法读取文件%1：%2").arg(path, file.errorString()));
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QString charset = readCharsetForPath(path);
+    // Only a real byte-order mark is dropped: a file written without one keeps its record.
+    if (charset == kUcs2 && bytes.startsWith("\xFF\xFE"))
+        bytes.remove(0, 2);
+    const QByteArray previous = m_ctx.state.filebytes;
+    m_ctx.state.filebytes = bytes;
+    if (!loadrecordbytes(charset)) {
+        m_ctx.state.filebytes = previous;
+        return false;
+    }
+    return true;
+}
+
+bool RecordFiles::loadrecordbytes(const QString& charsetName)
+{
+    QString charset = charsetName;
+    if (charset == QLatin1String("unicode"))
+        charset = kUcs2;
+    else if (charset.isEmpty() || charset == QLatin1String("locale") || charset.compare(kGbk, Qt::CaseInsensitive) == 0)
+        charset = kGbk;
+    EditorState& s = m_ctx.state;
+    const QString format = s.marcformat == QLatin1String("usmarc") ? QStringLiteral("usmarc")
+                                                                   : QStringLiteral("cnmarc");
+    const QString readerCharset = format == QLatin1String("usmarc") && charset == kUtf8
+        ? QStringLiteral("unicode(utf-8)") : charset;
+
+    QBuffer buffer(&s.filebytes);
+    buffer.open(QIODevice::ReadOnly);
+    Iso2709FileReader reader(buffer, readerCharset);
+    QByteArray recordBytes;
+    Iso2709FileStatus fileStatus;
+    if (!reader.open() || !reader.next(&recordBytes, &fileStatus)) {
+        report(QStringLiteral("文件中没有可读的记录"));
+        return false;
+    }
+    Iso2709ReadStatus status;
+    ColfieldPtr record = readIso2709(readerCharset, format, true, recordBytes, &status);
+    if (!record || record->count() == 0) {
+        QStringList why = status.messages();
+        report(QStringLiteral("记录无法读取") + (why.isEmpty() ? QString() : QStringLiteral("：") + why.join(QLatin1Char('\n'))));
+        return false;
+    }
+    QStringList problems = fileStatus.messages(1) + status.messages();
+    if (!problems.isEmpty())
+        report(problems.join(QLatin1Char('\n')));
+    // Three separate records: edits never reach the copies Restore and submit use.
+    s.editrecord = record;
+    s.restorecopy = readIso2709(readerCharset, format, true, recordBytes);
+    s.submitcopy = readIso2709(readerCharset, format, true, recordBytes);
+    for (const ColfieldPtr& r : {s.editrecord, s.restorecopy, s.submitcopy}) {
+        r->submarclen = 1;
+        r->marctype = s.marcformat;
+    }
+    return true;
+}
+
+void RecordFiles::recordkindfromname(const QString& path)
+{
+    EditorState& s = m_ctx.state;
+    if (path.isEmpty())
+        return;
+    const QChar formatLetter = path.right(3).left(1).toLower().at(0);
+    if (formatLetter == QLatin1Char('u')) {
+        s.marcformat = QStringLiteral("usmarc");
+        s.formatindex = 0;
+    } else if (formatLetter == QLatin1Char('c')) {
+        s.marcformat = QStringLiteral("cnmarc");
+        s.formatindex = 1;
+    } else if (formatLetter == QLatin1Char('m')) {
+        s.marcformat = QStringLiteral("zvqmarc");
+        s.formatindex = 2;
+    }
+    const QString base = baseNameOf(path);
+    static const QStringList groups = {QStringLiteral("cn"), QStringLiteral("us"),
+                                       QStringLiteral("jp"), QStringLiteral("ru")};
+    const int group = int(groups.indexOf(base.left(2).toLower()));
+    s.langgroup = group >= 0 ? group : (s.marcformat == QLatin1String("cnmarc") ? 0 : 1);
+    static const QStringList types = {QStringLiteral("bk"), QStringLiteral("se"), QStringLiteral("mu"),
+                                      QStringLiteral("mp"), QStringLiteral("vm"), QStringLiteral("cf")};
+    s.doctype = std::max<int>(0, int(types.indexOf(base.mid(2, 2).toLower())));
+    const QChar level = base.size() > 4 ? base.at(4) : QChar();
+    s.subtype = level.isDigit() ? level.digitValue() : 0;
+}
+
+void RecordFiles::handedOverKind(const QString& format)
+{
+    EditorState& s = m_ctx.state;
+    const colfield& record = *s.editrecord;
+    const bool usmarc = format == QLatin1String("usmarc");
+    if (!usmarc && format != QLatin1String("cnmarc")) {
+        s.formatindex = 1;
+        s.langgroup = 0;
+        return;
+    }
+    s.formatindex = usmarc ? 0 : 1;
+    if (record.count() < 2) {
+        s.langgroup = usmarc ? 1 : 0;
+        return;
+    }
+    const FieldPtr second = record.Item(2);
+    if (hasUnionControlPrefix(second->content())) {
+        const bool other = second->id() == QLatin1String("001") && second->content().size() >= 6
+            && second->content().at(5) == QLatin1Char(usmarc ? '4' : '3');
+        s.langgroup = usmarc ? (other ? 3 : 1) : (other ? 2 : 0);
+        return;
+    }
+    if (usmarc)
+        langgroupusmarc(s);
+    else
+        langgroupcnmarc(s);
+}
+
+QString RecordFiles::templatetypecode() const
+{
+    switch (m_ctx.state.doctype) {
+    case 1: return QStringLiteral("SE");
+    case 2: return QStringLiteral("MU");
+    case 3: return QStringLiteral("MP");
+    case 4: return QStringLiteral("VM");
+    case 5: return QStringLiteral("CF");
+    case 9: return QStringLiteral("RDABK");
+    case 10: return QStringLiteral("RDASE");
+    case 11: return QStringLiteral("IS");
+    default: return QStringLiteral("BK");
+    }
+}
+
+QString RecordFiles::langgroupcode()
+{
+    EditorState& s = m_ctx.state;
+    switch (s.langgroup) {
+    case 0: s.formatindex = 1; return QStringLiteral("cn");
+    case 1: s.formatindex = 0; return QStringLiteral("us");
+    case 2: s.formatindex = 1; return QStringLiteral("jp");
+    case 3: s.formatindex = 0; return QStringLiteral("ru");
+    default:
+        if (s.formatindex == 1)
+            return QStringLiteral("cn");
+        s.formatindex = 0;
+        return QStringLiteral("us");
+    }
+}
+
+QString RecordFiles::formatname() const
+{
+    switch (m_ctx.state.formatindex) {
+    case 0: return QStringLiteral("usmarc");
+    case 1: return QStringLiteral("cnmarc");
+    default: return QString();
+    }
+}
+
+void RecordFiles::templatekey(const aids::TemplateChoice& choice)
+{
+    EditorState& s = m_ctx.state;
+    s.langgroup = choice.database;
+    s.doctype = choice.material;
+    s.subtype = choice.subtype;
+    const QString language = langgroupcode();
+    const QString format = formatname();
+    const QString charset = choice.charsetText.isEmpty() ? QStringLiteral("g")
+                                                         : choice.charsetText.left(1).toLower();
+    const QString name = language + templatetypecode().toLower() + QString::number(s.subtype)
+        + QLatin1Char('.') + format.left(1) + QLatin1Char('m') + charset;
+    const QString own = userTemplateFolder() + name;
+    s.templatefile = QFileInfo::exists(own) ? own : m_programFolder + QStringLiteral("module/") + name;
+}
+
+ColfieldPtr RecordFiles::writeCopy(const QString& charset) const
+{
+    const EditorState& s = m_ctx.state;
+    ColfieldPtr copy = copyRecord(*s.editrecord, s.marcformat);
+    dropForeign920(*copy, s.marcformat,
+                   installSetting(m_ctx.settings, QStringLiteral("treat920"), QStringLiteral("del920")),
+                   clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
+    // MARC 21 files always say their coding scheme is not MARC-8: the
+    // extension names the encoding, and the reader would otherwise try MARC-8.
+    if (s.marcformat == QLatin1String("usmarc") && copy->count() > 0
+        && copy->Item(1)->id() == QLatin1String("000")) {
+        const FieldPtr leader = copy->Item(1);
+        QString content = leader->content();
+        if (content.size() > 5 && content.at(4) != QLatin1Char('a') && !charset.isEmpty()) {
+            content[4] = QLatin1Char('a');
+            leader->setContent(content);
+        }
+    }
+    return copy;
+}
+
+QString RecordFiles::simpleText(const colfield& copy) const
+{
+    const EditorState& s = m_ctx.state;
+    QString text;
+    for (const FieldPtr& f : copy.fields()) {
+        const QString tag = f->id();
+        QString caption;
+        if (s.langgroup != 3) {
+            caption = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("caption"));
+        } else if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"))
+                   || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
+            caption = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("cncaption"));
+        }
+        text += caption + (caption.size() > 5 ? QStringLiteral("\t") : QStringLiteral("\t\t"))
+            + tag + QLatin1Char('\t') + f->indicator() + QLatin1Char('\t') + f->content()
+            + QStringLiteral("\n\r");
+    }
+    return text;
+}
+
+QByteArray RecordFiles::recordBytes(const QString& charset, bool simpletext, int* errorNumber)
+{
+    const ColfieldPtr copy = writeCopy(charset);
+    if (!simpletext)
+        return writeIso2709(charset, m_ctx.state.marcformat, *copy, errorNumber);
+    const QString text = simpleText(*copy);
+    if (charset == kUcs2) {
+        QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return bytes;
+    }
+    if (charset == kUtf8)
+        return text.toUtf8();
+    QByteArray bytes;
+    RecordCharset::forWriting(kGbk).encode(text, &bytes);
+    return bytes;
+}
+
+bool RecordFiles::writeBytes(const QString& path, bool append, bool withBom,
+                             const QByteArray& bytes, QString* error)
+{
+    if (append && QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) {
+            *error = file.errorString();
+            return false;
+        }
+        const qint64 oldSize = file.size();
+        file.seek(oldSize);
+        QByteArray out = oldSize == 0 && withBom ? QByteArray("\xFF\xFE", 2) + bytes : bytes;
+        if (file.write(out) != out.size() || !file.flush()) {
+            *error = file.errorString();
+            file.resize(oldSize);   // what was there before stays whole
+            return false;
+        }
+        return true;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (withBom)
+        file.write("\xFF\xFE", 2);
+    file.write(bytes);
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool RecordFiles::writerecordfile(const QString& path, bool append, bool simpletext)
+{
+    QString charset = writeCharsetForPath(path);
+    if (simpletext && charset.isEmpty())
+        charset = kGbk;
+    int errorNumber = 0;
+    const QByteArray bytes = recordBytes(charset, simpletext, &errorNumber);
+    if (bytes.isEmpty()) {
+        report(charset.isEmpty() ? QStringLiteral("文件名有误，无法确定字符集：") + path
+                                 : QStringLiteral("记录无法保存（错误%1）").arg(errorNumber));
+        return false;
+    }
+    QString error;
+    if (!writeBytes(path, append, charset == kUcs2, bytes, &error)) {
+        report(QStringLiteral("无法写入文件%1：%2").arg(path, error));
+        return false;
+    }
+    report(QStringLiteral("保存到") + path);
+    m_ctx.settings.writeSetting(platform::kInstallKey, QStringLiteral("lastfile"),
+                                QStringLiteral("lastfile1"), path);
+    m_ctx.state.recordfile = path;
+    return true;
+}
+
+QString RecordFiles::recentFile() const
+{
+    return installSetting(m_ctx.settings, QStringLiteral("lastfile"), QStringLiteral("lastfile1"));
+}
+
+void RecordFiles::classify()
+{
+    EditorState& s = m_ctx.state;
+    const QString leader = getMarcValue(*s.editrecord, QStringLiteral("find"), false,
+                                        QStringLiteral("000"), s.marcformat, 1,
+                                        QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+    materialtypeindex(s, leader.mid(1, 1), leader.mid(2, 1), s.marcformat);
+    if (s.handedover)
+        return;
+    if (s.marcformat == QLatin1String("cnmarc"))
+        langgroupcnmarc(s);
+    else
+        langgroupusmarc(s);
+}
+
+} // namespace editor

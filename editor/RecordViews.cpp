@@ -1,0 +1,395 @@
+#include "editor/RecordViews.h"
+
+#include "editor/EditActions.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/WindowsColor.h"
+#include "record/RecordLookup.h"
+#include "shell/ShellHelpers.h"
+
+#include <cmath>
+
+using platform::TreeNode;
+
+namespace editor {
+
+namespace {
+
+const int kDefaultWidths[] = {200, 2200, 400, 700, 600, 6000};
+
+// cnmarc 4XX fields embed whole fields after "|3"; their "|7" pieces are links.
+bool embedsLinkedFields(const QString& text, const QString& format, const QString& tag)
+{
+    return format == QLatin1String("cnmarc") && tag.startsWith(QLatin1Char('4'))
+        && text.contains(QLatin1String("|3")) && text.contains(QLatin1String("|7"));
+}
+
+QString withoutLinkPieces(const QString& text, bool keepEmpty)
+{
+    QString joined;
+    for (const QString& piece : text.split(QLatin1Char('|'))) {
+        if ((piece.isEmpty() && !keepEmpty) || piece.startsWith(QLatin1Char('7')))
+            continue;
+        joined += QLatin1Char('|') + piece;
+    }
+    return joined;
+}
+
+} // namespace
+
+int fittedRowHeight(int characters, int contentWidth)
+{
+    const int perLine = contentWidth / 190;
+    const double lines = perLine == 0 ? 1.0 : double(characters) / perLine;
+    if (lines <= 1)
+        return 300;
+    if (lines <= 10)
+        return (int(lines) + 1) * 280;
+    return 3000;
+}
+
+int editingRowHeight(int contentHalfWidths, int contentWidth, int captionHalfWidths,
+                     int captionWidth, bool fixPrompt)
+{
+    const int contentPerLine = contentWidth / 120;
+    const int captionPerLine = captionWidth / 120;
+    double lines = contentPerLine < 1 ? 0 : double(contentHalfWidths) / contentPerLine;
+    const double captionLines = captionPerLine < 1 ? 0 : double(captionHalfWidths) / captionPerLine;
+    if (!fixPrompt && captionLines > lines)
+        lines = captionLines;
+    if (lines <= 1)
+        return 480;
+    if (lines <= 10)
+        return 150 + 310 * (int(lines) + 1);
+    return 3450;
+}
+
+int halfwidthlength(const QString& text)
+{
+    int length = 0;
+    for (const QChar c : text)
+        length += c.unicode() > 0x7F ? 2 : 1;
+    return length;
+}
+
+QString indicatorcaption(const platform::SettingsStore& settings, const QString& format,
+                         const QString& tag)
+{
+    const QString i1 = configValue(settings, format, tag, QStringLiteral("indicator1"));
+    const QString i2 = configValue(settings, format, tag, QStringLiteral("indicator2"));
+    if (i1.isEmpty() && i2.isEmpty())
+        return QString();
+    return QStringLiteral("指示符1:") + i1 + QStringLiteral(" 指示符2:") + i2;
+}
+
+QString displayContent(const QString& content, const QString& format, const QString& tag,
+                       bool authorityControlled, bool lastIsLink)
+{
+    if (!authorityControlled) {
+        QString text = content;
+        return text.remove(QLatin1Char('\t'));
+    }
+    if (lastIsLink) {
+        QString text = content.left(content.lastIndexOf(QLatin1String("|7")));
+        if (text.contains(QLatin1String("|7")))
+            text = text.left(text.lastIndexOf(QLatin1String("|7")));
+        return text;
+    }
+    if (embedsLinkedFields(content, format, tag))
+        return withoutLinkPieces(content, false);
+    return content;
+}
+
+QString displaySubfieldText(const QString& text, const QString& format, const QString& tag)
+{
+    QString shown = text;
+    shown.remove(QLatin1Char('\t'));
+    if (embedsLinkedFields(shown, format, tag))
+        shown = withoutLinkPieces(shown, true).mid(1);
+    return shown;
+}
+
+void RecordViews::prepareGrid(platform::GridModel& grid)
+{
+    grid.setCols(GridColumnCount);
+    grid.setRows(2);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+}
+
+QString RecordViews::caption(const QString& tag, const QString& code, const QString& valueName) const
+{
+    return configValue(m_ctx.settings, m_ctx.state.marcformat, tag, valueName, code);
+}
+
+bool RecordViews::loadeditablefields(const QString& tag) const
+{
+    const platform::SettingPairs values = m_ctx.settings.readSection(
+        platform::kInstallKey, configSection(m_ctx.state.marcformat, QStringLiteral("seditfield")));
+    for (const auto& value : values) {
+        if (value.first == tag)
+            return true;
+    }
+    return false;
+}
+
+void RecordViews::resetgridtree(bool full)
+{
+    platform::GridModel& grid = m_ctx.grid;
+    grid.setRows(2);
+    platform::KeyedTreeModel& tree = m_ctx.tree;
+    tree.clear();
+    if (full) {
+        grid.clearCells();
+        for (int col = ColCaption; col <= ColContent; ++col) {
+            grid.setText(0, col, editorString(2107 + col - ColCaption));
+            QFont font = grid.cellFont(0, col);
+            font.setPointSizeF(col == ColIndicators || col == ColCode ? 10 : 10.5);
+            grid.setCellFont(0, col, font);
+            grid.setCellAlignment(0, col, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        grid.setText(1, ColMark, QStringLiteral("*"));
+        grid.setText(1, ColCaption, editorString(2100));
+        grid.setRowData(1, 1);
+    }
+    TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last,
+                              QStringLiteral("u1"), editorString(2100), QStringLiteral("closed"));
+    tree.setTag(root, QStringLiteral(" "));
+    m_ctx.state.currentnode = nullptr;
+    m_ctx.state.addednode = m_ctx.state.newnode = m_ctx.state.fieldnode = nullptr;
+    m_ctx.state.authoritynode = nullptr;
+    if (!full)
+        return;
+    const platform::SettingPairs widths
+        = m_ctx.settings.readSection(platform::kInstallKey, QStringLiteral("defaultcolwidth"));
+    if (widths.isEmpty()) {
+        for (int col = 0; col < 6; ++col)
+            grid.setColWidth(col, kDefaultWidths[col]);
+    } else {
+        for (int col = 0; col < widths.size() && col < ColStatus; ++col)
+            grid.setColWidth(col, int(widths.at(col).second.toDouble()));
+    }
+    grid.setColWidth(ColStatus, 0);
+}
+
+int RecordViews::appendRow(const QStringList& texts, int id)
+{
+    const int row = m_ctx.grid.addRow(texts);
+    m_ctx.grid.setRowData(row, id);
+    return row;
+}
+
+void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captionName)
+{
+    const QString& format = m_ctx.state.marcformat;
+    const QString tag = f->id();
+    const ColsubfieldPtr subs = f->subfields();
+    const bool authority = subs && !configValue(m_ctx.settings, format, tag,
+                                                QStringLiteral("guifan_attr")).isEmpty();
+    QString shown = f->content();
+    if (subs) {
+        const bool lastIsLink = subs->count() > 0 && subs->Item(subs->count())->subid == QLatin1String("|7");
+        shown = displayContent(f->content(), format, tag, authority && subs->count() > 0,
+                               lastIsLink);
+    }
+    ++id;
+    platform::KeyedTreeModel& tree = m_ctx.tree;
+    TreeNode* fieldNode = tree.add(tree.nodeAt(1), platform::KeyedTreeModel::Relation::Child,
+                                   QStringLiteral("u%1").arg(id), tag, QStringLiteral("closed"));
+    tree.setTag(fieldNode, tag);
+    m_ctx.state.addednode = fieldNode;
+    QString indicators = f->indicator();
+    indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const int row = appendRow({QString(), caption(tag, QString(), captionName), tag, indicators,
+                               QString(), shown, QStringLiteral("1")}, id);
+    m_actions.setrowstatus(row, 2, loadeditablefields(tag) ? QStringLiteral("unmodify")
+                                                           : QStringLiteral("zd"));
+    if (!subs)
+        return;
+    for (const SubfieldPtr& s : subs->items()) {
+        if (s->subid.isEmpty() || (authority && s->subid == QLatin1String("|7")))
+            continue;
+        ++id;
+        TreeNode* subNode = tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child,
+                                     QStringLiteral("u%1").arg(id), s->subid, QStringLiteral("closed"));
+        tree.setTag(subNode, shell::subfieldKey(false, s->subid));
+        m_ctx.state.addednode = subNode;
+        const int subRow = appendRow({QString(), caption(tag, s->subid, captionName), QString(),
+                                      QString(), s->subid,
+                                      displaySubfieldText(s->subcontent, format, tag),
+                                      QStringLiteral("1")}, id);
+        m_ctx.grid.setRowHeight(subRow, 0);
+    }
+}
+
+void RecordViews::buildviews(bool full)
+{
+    m_ctx.state.rowkind = 1;
+    resetgridtree(full);
+    int id = m_ctx.tree.count();
+    const colfield& record = *m_ctx.state.editrecord;
+    if (record.count() == 0)
+        return;
+    const QString captionName = m_ctx.state.langgroup == 3 ? QStringLiteral("cncaption")
+                                                           : QStringLiteral("caption");
+    for (const FieldPtr& f : record.fields())
+        addFieldRows(f, id, captionName);
+    filldefaultdates(m_ctx.state.marcformat == QLatin1String("usmarc") ? QStringLiteral("008")
+                                                                        : QStringLiteral("100"));
+    m_ctx.grid.setColAlignment(ColIndicators, Qt::AlignLeft | Qt::AlignVCenter);
+    m_ctx.grid.setColAlignment(ColContent, Qt::AlignLeft | Qt::AlignVCenter);
+    if (TreeNode* root = m_ctx.tree.nodeAt(1))
+        m_ctx.tree.setExpanded(root, true);
+}
+
+bool RecordViews::filldefaultdates(const QString& tag)
+{
+    colfield& record = *m_ctx.state.editrecord;
+    const QString& format = m_ctx.state.marcformat;
+    const int index = findFieldIndex(record, tag, format, 1, false, QStringLiteral("find"));
+    if (index < 1)
+        return false;
+    platform::GridModel& grid = m_ctx.grid;
+    const QDate today = m_ctx.today();
+    const FieldPtr f = record.Item(index);
+    const int row = [&] {
+        for (int r = 2; r < grid.rows(); ++r)
+            if (grid.text(r, ColTag) == tag)
+                return r;
+        return grid.rows();
+    }();
+    if (tag == QLatin1String("008")) {
+        const QString t = grid.text(row, ColContent);
+        QString updated;
+        if (t.size() < 6)
+            updated = today.toString(QStringLiteral("yyMMdd")) + QString(34, QLatin1Char(' '));
+        else if (!t.left(6).trimmed().isEmpty())
+            return false;
+        else
+            updated = today.toString(QStringLiteral("yyMMdd")) + t.mid(6);
+        f->setContent(updated);
+        grid.setText(row, ColContent, updated);
+        return true;
+    }
+    if (tag == QLatin1String("100")) {
+        if (grid.text(row + 1, ColCode) != QLatin1String("|a"))
+            return true;
+        const QString t = grid.text(row + 1, ColContent);
+        QString updated;
+        if (t.size() < 8)
+            updated = today.toString(QStringLiteral("yyyyMMdd")) + QString(28, QLatin1Char(' '));
+        else if (!t.left(8).trimmed().isEmpty())
+            return false;
+        else
+            updated = today.toString(QStringLiteral("yyyyMMdd")) + t.mid(8);
+        const ColsubfieldPtr subs = f->subfields();
+        if (!subs || subs->count() == 0)
+            return true;
+        subs->Item(1)->subcontent = updated;
+        f->setContent(f->contentrefresh());
+        grid.setText(row + 1, ColContent, updated);
+        grid.setText(row, ColContent, f->content());
+        return true;
+    }
+    return true;
+}
+
+void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
+{
+    if (!fieldnode)
+        return;
+    platform::KeyedTreeModel& tree = m_ctx.tree;
+    while (fieldnode->childCount() > 0) {
+        tree.remove(fieldnode->firstChild());
+        m_ctx.grid.removeGridRows(row + 1);
+    }
+    const QString tag = fieldnode->tag().toString();
+    m_actions.updatemarc(QStringLiteral("find"), tag, 2, 0, nullptr, 0, false);
+    EditorState& s = m_ctx.state;
+    if (s.foundfieldindex == -1)
+        return;
+    const FieldPtr f = s.editrecord->Item(s.foundfieldindex);
+    const ColsubfieldPtr subs = f->subfields();
+    if (!subs)
+        return;
+    const bool authority = !configValue(m_ctx.settings, s.marcformat, tag,
+                                        QStringLiteral("guifan_attr")).isEmpty();
+    const int count = subs->count();
+    int inserted = 0;
+    for (int j = 1; j <= count; ++j) {
+        const SubfieldPtr sub = subs->Item(j);
+        const QString code = sub->subid;
+        if (code.isEmpty())
+            break;
+        if (authority && code == QLatin1String("|7") && j >= count - 2)
+            continue;
+        QString captionText;
+        if (s.langgroup != 3)
+            captionText = caption(tag, code, QStringLiteral("caption"));
+        else if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code)
+                 || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code))
+            captionText = caption(tag, code, QStringLiteral("cncaption"));
+        const int id = tree.nodeAt(tree.count())->key().mid(1).toInt() + 1;
+        ++inserted;
+        const int at = m_ctx.grid.addRow({QString(), captionText, QString(), QString(), code,
+                                          sub->subcontent}, row + inserted);
+        m_ctx.grid.setRowHeight(at, 0);
+        m_actions.setrowstatus(at, 3, QStringLiteral("update"));
+        m_ctx.grid.setRowData(at, id);
+        TreeNode* node = tree.add(fieldnode, platform::KeyedTreeModel::Relation::Child,
+                                  QStringLiteral("u%1").arg(id), code, QStringLiteral("update"));
+        tree.setTag(node, code);
+        s.newnode = node;
+        if (fieldnode->image().toString() != QLatin1String("add"))
+            tree.setImage(fieldnode, QStringLiteral("update"));
+    }
+}
+
+void RecordViews::setnodeimage(TreeNode* node, int kind, const QString& status)
+{
+    if (!node || (kind != 2 && kind != 3))
+        return;
+    auto mark = [&](TreeNode* target, const QString& word) {
+        if (word == QLatin1String("add"))
+            m_ctx.tree.setImage(target, QStringLiteral("add"));
+        else if (word == QLatin1String("update") && target->image().toString() != QLatin1String("add"))
+            m_ctx.tree.setImage(target, QStringLiteral("update"));
+    };
+    mark(node, status);
+    if (kind == 3 && node->parent())
+        mark(node->parent(), QStringLiteral("update"));
+}
+
+void RecordViews::fitrowheight(int row)
+{
+    EditorState& s = m_ctx.state;
+    platform::GridModel& grid = m_ctx.grid;
+    if (s.cursorrow > grid.rows() - 1)
+        s.cursorrow = grid.rows() - 1;
+    grid.setRowHeight(row, fittedRowHeight(grid.text(row, ColContent).size(),
+                                           grid.colWidth(ColContent)));
+}
+
+void RecordViews::applycolumnlayout()
+{
+    EditorState& s = m_ctx.state;
+    platform::GridModel& grid = m_ctx.grid;
+    if (s.cursorrow > grid.rows() - 1)
+        s.cursorrow = grid.rows() - 1;
+    const int r = s.cursorrow;
+    auto flag = [&](const char* name) {
+        return installSetting(m_ctx.settings, QStringLiteral("defaultcolheight"),
+                              QLatin1String(name)).toLower() == QLatin1String("true");
+    };
+    if (flag("FixTextColumn"))
+        return;
+    grid.setRowHeight(r, editingRowHeight(halfwidthlength(grid.text(r, ColContent)),
+                                          grid.colWidth(ColContent),
+                                          halfwidthlength(grid.text(r, ColCaption)),
+                                          grid.colWidth(ColCaption), flag("FixPromptColumn")));
+}
+
+} // namespace editor

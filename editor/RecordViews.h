@@ -1,0 +1,64 @@
+#pragma once
+// Builds the record's two views, the tree and the grid, from the record under
+// edit, and keeps single fields of them up to date: one row per field and,
+// hidden below it, one row per subfield, tied to tree nodes by row ids ("u" &
+// id is the node key). Captions and the other field definitions are read from
+// the settings at the moment they are needed. Row statuses go through the
+// EditActions seam; the boxes of the window are the window's business.
+
+#include "editor/EditorContext.h"
+
+#include <QString>
+
+namespace platform {
+class SettingsStore;
+class TreeNode;
+}
+
+namespace editor {
+
+class EditActions;
+
+// Row heights in twips for a content cell of so many characters (fitrowheight)
+// and for the cell about to be edited (applycolumnlayout).
+int fittedRowHeight(int characters, int contentWidth);
+int editingRowHeight(int contentHalfWidths, int contentWidth, int captionHalfWidths,
+                     int captionWidth, bool fixPrompt);
+// Characters plus one for each that takes two bytes in GBK.
+int halfwidthlength(const QString& text);
+// The indicator description shown above the content box.
+QString indicatorcaption(const platform::SettingsStore& settings, const QString& format,
+                         const QString& tag);
+// The text a data field's row shows (authority link subfields dropped, tabs removed).
+QString displayContent(const QString& content, const QString& format, const QString& tag,
+                       bool authorityControlled, bool lastIsLink);
+// The text a subfield's row shows.
+QString displaySubfieldText(const QString& text, const QString& format, const QString& tag);
+
+class RecordViews
+{
+public:
+    RecordViews(EditorContext& context, EditActions& actions) : m_ctx(context), m_actions(actions) {}
+
+    void buildviews(bool full);
+    void resetgridtree(bool full);
+    bool filldefaultdates(const QString& tag);
+    void refreshfieldnode(int row, platform::TreeNode* fieldnode);
+    void setnodeimage(platform::TreeNode* node, int kind, const QString& status);
+    bool loadeditablefields(const QString& tag) const;
+    void fitrowheight(int row);
+    // The height part of applycolumnlayout; the window then opens the cell.
+    void applycolumnlayout();
+    QString caption(const QString& tag, const QString& code, const QString& valueName) const;
+
+    // Grid set-up the window does once: columns, fixed heading row.
+    static void prepareGrid(platform::GridModel& grid);
+
+private:
+    void addFieldRows(const FieldPtr& f, int& id, const QString& captionName);
+    int appendRow(const QStringList& texts, int id);
+    EditorContext& m_ctx;
+    EditActions& m_actions;
+};
+
+} // namespace editor

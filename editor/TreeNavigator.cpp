@@ -1,0 +1,278 @@
+#include "editor/TreeNavigator.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/RecordViews.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ShellHelpers.h"
+
+
+using platform::TreeNode;
+
+namespace editor {
+
+QString TreeNavigator::nodeTag(const TreeNode* node)
+{
+    return node ? node->tag().toString() : QString();
+}
+
+int TreeNavigator::nodeKind(const TreeNode* node)
+{
+    const QString tag = nodeTag(node);
+    if (tag.startsWith(QLatin1Char('|')))
+        return 3;
+    if (tag.startsWith(QLatin1Char(' ')))
+        return 1;
+    return 2;
+}
+
+TreeNode* TreeNavigator::rootNode() const
+{
+    return m_ctx.tree.nodeAt(1);
+}
+
+int TreeNavigator::getgridrow(const QString& key) const
+{
+    if (key.isEmpty()) {
+        m_ctx.messages.show(QString(), platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+        return 0;
+    }
+    const int id = int(key.mid(1).toDouble());
+    const platform::GridModel& grid = m_ctx.grid;
+    for (int r = 0; r < grid.rows(); ++r) {
+        if (grid.rowData(r).isValid() && grid.rowData(r).toInt() == id)
+            return r;
+    }
+    return 0;
+}
+
+int TreeNavigator::findgridrow(const QString& text, int start) const
+{
+    const platform::GridModel& grid = m_ctx.grid;
+    if (start > grid.rows() - 1)
+        return 0;
+    const int col = text.startsWith(QLatin1Char('|')) ? ColCode : ColTag;
+    if (text.startsWith(QLatin1Char(' ')))
+        return grid.rows();
+    for (int r = std::max(start, 0); r < grid.rows(); ++r) {
+        if (grid.text(r, col) == text)
+            return r;
+    }
+    return grid.rows();
+}
+
+QString TreeNavigator::fieldnodekey(const QString& tag, int n) const
+{
+    const TreeNode* root = rootNode();
+    if (!root || n <= 0)
+        return QStringLiteral("null");
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TreeNode* child = root->child(i);
+        if (nodeTag(child) == tag) {
+            if (n == 1)
+                return child->key();
+            --n;
+        }
+    }
+    return QStringLiteral("null");
+}
+
+int TreeNavigator::subfieldposition(const TreeNode* node, const QString& code) const
+{
+    const QString k = shell::subfieldKey(true, nodeTag(node));
+    if (k.size() < 2)
+        return -1;
+    if (k.size() != 3)
+        return node->row() + 1;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (shell::subfieldKey(true, nodeTag(node->child(i))) == code)
+            return i + 1;
+    }
+    return -1;
+}
+
+int TreeNavigator::getfieldorder(const QString& tag) const
+{
+    const TreeNode* current = m_ctx.state.currentnode;
+    const TreeNode* root = rootNode();
+    if (!root)
+        return 0;
+    const TreeNode* fieldNode = current;
+    if (current && nodeKind(current) == 3)
+        fieldNode = current->parent();
+    const QString& format = m_ctx.state.marcformat;
+    const QChar first = tag.isEmpty() ? QChar() : tag.at(0);
+    const bool byBlock = (format == QLatin1String("usmarc") && first >= QLatin1Char('1')
+                          && first <= QLatin1Char('9'))
+        || (format == QLatin1String("cnmarc") && first >= QLatin1Char('2') && first <= QLatin1Char('9'));
+    int count = 1;
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TreeNode* child = root->child(i);
+        if (child == fieldNode)
+            break;
+        const QString childTag = nodeTag(child);
+        const bool match = byBlock ? childTag.left(1) == tag.left(1) : childTag == tag;
+        if (match)
+            ++count;
+    }
+    return count;
+}
+
+int TreeNavigator::countfieldtag(const QString& tag, bool exact) const
+{
+    const TreeNode* root = rootNode();
+    int count = 0;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        const QString childTag = nodeTag(root->child(i));
+        if (exact ? childTag == tag : childTag.left(1) == tag.left(1))
+            ++count;
+    }
+    return count;
+}
+
+bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
+{
+    const int level = m_ctx.state.remoteuserlevel;
+    if (level == 0)
+        return true;
+    if (level != 1 && level != 2)
+        return false;
+    // Restricted users may edit only their own library's local fields.
+    if (!fieldNode || nodeTag(fieldNode).toInt() <= 900)
+        return false;
+    const QString own = clientSetting(m_ctx.settings, QStringLiteral("institution"),
+                                      QStringLiteral("name"));
+    for (int i = 0; i < fieldNode->childCount(); ++i) {
+        const TreeNode* sub = fieldNode->child(i);
+        if (shell::subfieldKey(true, nodeTag(sub)) == QLatin1String("|a")) {
+            const QString text = m_ctx.grid.text(getgridrow(sub->key()), ColContent);
+            return !text.isEmpty() && text == own;
+        }
+    }
+    return false;
+}
+
+bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
+{
+    EditorState& s = m_ctx.state;
+    if (s.adding && s.rowkind < 3)
+        return true;
+    switch (s.rowkind) {
+    case 2: s.fieldnode = s.currentnode; break;
+    case 3: s.fieldnode = s.currentnode ? s.currentnode->parent() : nullptr; break;
+    case 1:
+        if (!recordnode)
+            return false;
+        s.fieldnode = recordnode;
+        break;
+    default: break;
+    }
+    const bool usmarc = s.marcformat == QLatin1String("usmarc");
+    const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
+    const QString nodeTagText = nodeTag(s.fieldnode);
+    auto in = [](const QString& t, std::initializer_list<const char*> tags) {
+        for (const char* x : tags)
+            if (t == QLatin1String(x))
+                return true;
+        return false;
+    };
+    if (in(tag, {"005", "999"}))
+        return false;
+    if (tag == QLatin1String("008"))
+        return levelRule(s.fieldnode);
+    if (tag == QLatin1String("003"))
+        return usmarc ? false : levelRule(s.fieldnode);
+    if (in(tag, {"100", "105", "110"}))
+        return levelRule(s.fieldnode);
+    if (in(nodeTagText, {"005", "999"}))
+        return false;
+    if (in(nodeTagText, {"008", "003"}))
+        return usmarc ? false : levelRule(s.fieldnode);
+    if (in(nodeTagText, {"100", "105", "110"}))
+        return cnmarc ? false : levelRule(s.fieldnode);
+    return true;
+}
+
+void TreeNavigator::readcollection(const QString& tag, const QString& code)
+{
+    EditorState& s = m_ctx.state;
+    s.fieldconfig.clear();
+    static const char* formats[] = {"usmarc", "cnmarc", "zvqmarc"};
+    const QString format = s.formatindex >= 0 && s.formatindex <= 2
+        ? QLatin1String(formats[s.formatindex]) : QString();
+    const platform::SettingPairs values
+        = m_ctx.settings.readSection(platform::kInstallKey, configSection(format, tag, code));
+    auto problem = [&](const char* value) {
+        s.fieldconfig.append({QStringLiteral("problem"), QLatin1String(value)});
+    };
+    if (values.isEmpty())
+        return problem("1");
+    if (s.langgroup == 3
+        && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code)
+        && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code))
+        return problem("1");
+    for (const auto& value : values)
+        s.fieldconfig.append(value);
+    problem("0");
+}
+
+NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
+{
+    NodeBoxes boxes;
+    if (!node)
+        return boxes;
+    EditorState& s = m_ctx.state;
+    platform::GridModel& grid = m_ctx.grid;
+    const QString tag = nodeTag(node);
+    s.rowkind = nodeKind(node);
+    boxes.indicatorLabel = editorString(s.rowkind == 3 ? 2110 : 2109);
+    if (s.rowkind == 3)
+        boxes.indicatorText = node->text();
+    boxes.insertFieldEnabled = s.rowkind != 3;
+    s.currentnode = node;
+    s.currentrow = getgridrow(node->key());
+    const int row = s.currentrow;
+    if (grid.rowHeight(row) == 0)
+        grid.setRowHeight(row, -1);
+    s.cursorrow = row;
+    boxes.scrollToTop = tag == QLatin1String("920");
+    for (TreeNode* up = node->parent(); up; up = up->parent())
+        m_ctx.tree.setExpanded(up, true);
+    if (tag.size() > 1) {
+        if (s.rowkind == 2) {
+            boxes.tagText = grid.text(row, ColTag);
+            boxes.indicatorText = grid.text(row, ColIndicators).replace(QLatin1Char('_'), QLatin1Char(' '));
+            boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, boxes.tagText);
+            boxes.statusText = boxes.captionLabel;
+            boxes.contentText = grid.text(row, ColContent);
+            const bool controlField = s.marcformat == QLatin1String("usmarc")
+                && configFlag(m_ctx.settings, s.marcformat, boxes.tagText,
+                              QStringLiteral("nosubfieldflag"));
+            boxes.contentActive = true;
+            boxes.tagEnabled = true;
+            boxes.indicatorEnabled = !controlField;
+        } else {
+            boxes.captionLabel = grid.text(getgridrow(node->parent()->key()), ColCaption);
+            for (int r = row; r >= 1; --r) {
+                if (!grid.text(r, ColTag).isEmpty()) {
+                    boxes.tagText = grid.text(r, ColTag);
+                    break;
+                }
+            }
+            boxes.indicatorText = grid.text(row, ColCode);
+            boxes.contentText = grid.text(row, ColContent);
+            boxes.indicatorEnabled = true;
+            boxes.contentActive = true;
+        }
+    } else {
+        boxes.captionLabel = node->text();
+        boxes.indicatorText.clear();
+    }
+    boxes.focusContent = (s.rowkind == 2 || s.rowkind == 3) && !s.fullscreen;
+    return boxes;
+}
+
+} // namespace editor

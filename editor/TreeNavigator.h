@@ -1,0 +1,58 @@
+#pragma once
+// Moves between the record's two views and the record itself: from a node key
+// to its grid row (by row id, never by index), from a tag to a row or a field
+// node, from the selected node to the field occurrence the record locator
+// uses, the editability of the selected field, the field configuration, and
+// the logic of a node click (which boxes show what). Works on the context's
+// models and state; trusts the views to have been built by RecordViews.
+
+#include "editor/EditorContext.h"
+
+#include <QString>
+
+namespace editor {
+
+// What a node click puts into the box panel; the window applies it.
+struct NodeBoxes
+{
+    QString tagText;
+    QString indicatorText;          // or the subfield code for a subfield row
+    QString indicatorLabel;         // 2109 or 2110
+    QString captionLabel;
+    QString contentText;
+    QString statusText;             // second panel of the status bar
+    bool tagEnabled = false;
+    bool indicatorEnabled = false;
+    bool contentActive = false;     // in the tab order with a white background
+    bool focusContent = false;
+    bool scrollToTop = false;       // the 920 field's row goes to the top
+    bool insertFieldEnabled = true;
+};
+
+class TreeNavigator
+{
+public:
+    explicit TreeNavigator(EditorContext& context) : m_ctx(context) {}
+
+    int getgridrow(const QString& key) const;
+    int findgridrow(const QString& text, int start) const;
+    QString fieldnodekey(const QString& tag, int n) const;
+    int subfieldposition(const platform::TreeNode* node, const QString& code) const;
+    int getfieldorder(const QString& tag) const;
+    int countfieldtag(const QString& tag, bool exact = true) const;
+    bool getfieldnode(const QString& tag, platform::TreeNode* recordnode);
+    void readcollection(const QString& tag, const QString& code);
+    // tvwdb_NodeClick without its widgets.
+    NodeBoxes nodeClick(platform::TreeNode* node);
+
+    // The node's tag as text, and its kind from the first character (1 root, 2 field, 3 subfield).
+    static QString nodeTag(const platform::TreeNode* node);
+    static int nodeKind(const platform::TreeNode* node);
+    platform::TreeNode* rootNode() const;
+
+private:
+    bool levelRule(const platform::TreeNode* fieldNode) const;
+    EditorContext& m_ctx;
+};
+
+} // namespace editor

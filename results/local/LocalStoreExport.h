@@ -1,0 +1,51 @@
+#pragma once
+// Writes the rows of a MarcSelection (the export dialog's result) to a record
+// file in the chosen character set, appending to a file of the same type only:
+// the file's name must carry the type of the selection and set, and a file that
+// exists must already be in that set. With "导出后删除" exactly the rows that
+// were written go, and only once the file is complete. Owns nothing; trusts
+// no stored record (one that cannot be converted is reported and kept).
+
+#include "shell/LocalRecordTable.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class MessageSink;
+} // namespace platform
+
+namespace shell {
+class LocalStore;
+} // namespace shell
+
+namespace results {
+
+struct ExportOutcome
+{
+    bool written = false;       // the file holds every record that could be converted
+    QList<qint64> exported;     // recordids written to the file
+    QList<qint64> skipped;      // recordids that could not be converted
+    bool deleted = false;       // the exported rows were deleted
+};
+
+class LocalStoreExport
+{
+public:
+    LocalStoreExport(shell::LocalStore& store, platform::MessageSink& messages);
+
+    // outputlanguage is the dialog's name of the set ("GBK", "UTF-8", "UCS-2" ...).
+    ExportOutcome exportlocalstore(const shell::MarcSelection& selection,
+                                   const QString& outputlanguage, bool deleteafter,
+                                   const QString& path);
+
+private:
+    bool fileFitsSet(const QString& path, const QString& suffix, bool ucs2);
+    QByteArray convertRows(const QList<shell::MarcExportRow>& rows, const QString& charset,
+                           ExportOutcome& out);
+
+    shell::LocalStore& m_store;
+    platform::MessageSink& m_messages;
+};
+
+} // namespace results

@@ -1,0 +1,78 @@
+#include "results/local/LocalStoreMaintenance.h"
+
+#include "shell/LocalStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace results {
+
+LocalStoreMaintenance::LocalStoreMaintenance(shell::LocalStore& store, int userid)
+    : m_store(store), m_userid(QString::number(userid))
+{
+}
+
+bool LocalStoreMaintenance::hasUnfinished()
+{
+    QSqlQuery q(m_store.database());
+    q.prepare(QStringLiteral("SELECT 1 FROM table_marc WHERE editid = ?"
+                             " AND (editstatus = 1 OR checkstatus = 1) LIMIT 1"));
+    q.addBindValue(m_userid);
+    return q.exec() && q.next();
+}
+
+bool LocalStoreMaintenance::hasRows()
+{
+    QSqlQuery q(m_store.database());
+    q.prepare(QStringLiteral("SELECT 1 FROM table_marc WHERE editid = ? LIMIT 1"));
+    q.addBindValue(m_userid);
+    return q.exec() && q.next();
+}
+
+bool LocalStoreMaintenance::run(const QString& sql)
+{
+    return m_store.transaction([&] {
+        QSqlQuery q(m_store.database());
+        q.prepare(sql);
+        q.addBindValue(m_userid);
+        return q.exec();
+    });
+}
+
+bool LocalStoreMaintenance::clearAll()
+{
+    return run(QStringLiteral("DELETE FROM table_marc WHERE editid = ?"));
+}
+
+// A missing state is neither "being edited" nor "being proofread".
+bool LocalStoreMaintenance::clearFinished()
+{
+    return run(QStringLiteral("DELETE FROM table_marc WHERE editid = ?"
+                              " AND coalesce(editstatus, 0) <> 1 AND coalesce(checkstatus, 0) <> 1"));
+}
+
+bool LocalStoreMaintenance::deleteRow(const QString& editid, qint64 recordid)
+{
+    if (editid != m_userid)
+        return false;
+    return m_store.records().remove(editid, recordid);
+}
+
+QString databaseFolderOf(const QString& chosenPath, QString* message)
+{
+    const QFileInfo chosen(chosenPath);
+    if (chosenPath.trimmed().isEmpty() || chosen.fileName().isEmpty()) {
+        if (message)
+            *message = QStringLiteral("选择的文件有误，当前没有选择文件或选择文件不是mervobm.mdb。");
+        return QString();
+    }
+    if (chosen.fileName().toLower() != shell::LocalStore::kFileName) {
+        if (message)
+            *message = QStringLiteral("选择的文件有误，文件名必须为mervobm.mdb");
+        return QString();
+    }
+    return QDir::toNativeSeparators(chosen.absolutePath()) + QDir::separator();
+}
+
+} // namespace results

@@ -1,0 +1,85 @@
+#include "shell/Frmdata.h"
+
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/WindowsColor.h"
+#include "shell/ErrorMessages.h"
+#include "shell/InterfaceTexts.h"
+#include "shell/LocalStore.h"
+#include "shell/ShellState.h"
+#include "shell/StatisticsSummary.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace shell {
+
+namespace {
+
+constexpr int kWidthMargin = 30;      // twips
+constexpr int kHeightMargin = 450;
+// User, server and database, count.
+constexpr int kColumnWidths[] = {1600, 4200, 1400};
+
+} // namespace
+
+Frmdata::Frmdata(QWidget* parent) : QDialog(parent), griduser(new platform::GridView(this))
+{
+    setObjectName(QStringLiteral("Frmdata"));
+    setWindowTitle(uiString(8330));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    griduser->setObjectName(QStringLiteral("griduser"));
+    griduser->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resize(platform::twipsToPixels(8000), platform::twipsToPixels(4500));
+}
+
+Frmdata::~Frmdata()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void Frmdata::load()
+{
+    platform::GridModel* grid = griduser->grid();
+    grid->setRows(1);
+    grid->setCols(3);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    grid->clearCells();
+    StatisticsTable table;
+    if (ShellState& state = shellState(); state.localDb)
+        table = StatisticsSummary(*state.localDb).load(m_statisticstr);
+    else
+        table.errorNumber = ErrObjectNotSet;
+    grid->setRowTexts(0, table.headings);
+    for (const StatisticSum& sum : table.rows)
+        grid->addRow({sum.user, sum.server, QString::number(sum.count)});
+    for (int col = 0; col < grid->cols(); ++col)
+        grid->setColWidth(col, kColumnWidths[col]);
+    if (table.errorNumber != 0)
+        showError(table.errorNumber);
+}
+
+void Frmdata::fitGrid()
+{
+    if (isMinimized())
+        return;
+    griduser->setGeometry(0, 0, width() - platform::twipsToPixels(kWidthMargin),
+                          height() - platform::twipsToPixels(kHeightMargin));
+}
+
+void Frmdata::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    fitGrid();
+}
+
+void Frmdata::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        fitGrid();
+}
+
+} // namespace shell

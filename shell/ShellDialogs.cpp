@@ -1,0 +1,89 @@
+#include "shell/ShellDialogs.h"
+
+#include "platform/core/MessageSink.h"
+#include "shell/Frmdata.h"
+#include "shell/Frmuser.h"
+#include "shell/LocalStore.h"
+#include "shell/ShellState.h"
+#include "shell/frmAbout.h"
+#include "shell/frmImage.h"
+#include "shell/frmLogin.h"
+#include "shell/frmoutput.h"
+#include "shell/frmshow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace shell {
+
+LocalStore& programLocalStore()
+{
+    ShellState& state = shellState();
+    if (!state.localDb)
+        state.localDb = std::make_shared<LocalStore>();
+    return *state.localDb;
+}
+
+void showStatistics(QWidget* parent, const QString& statisticstr)
+{
+    Frmdata window(parent);
+    window.setStatisticstr(statisticstr);
+    window.load();
+    window.exec();
+}
+
+void openUserAdministration(QWidget* parent)
+{
+    const bool mayOpen = UserAdministration::mayOpen(shellState().login, platform::messageSink(),
+                                                     [parent] {
+                                                         return frmLogin::localLogin(false, parent);
+                                                     });
+    if (!mayOpen)
+        return;
+    Frmuser window(parent);
+    window.load();
+    window.exec();
+}
+
+ExportDialogResult showExportSelection(QWidget* parent)
+{
+    static ExportDialogResult last;
+    last.outputok = false;
+    if (!ExportSelection::mayOpen(shellState().login, platform::messageSink()))
+        return last;
+    frmoutput dialog(parent);
+    dialog.exec();
+    const ExportSelection& r = dialog.results();
+    last.outputok = r.outputok;
+    last.deleteafter = r.deleteafter;
+    if (!r.outputlanguage.isEmpty())
+        last.outputlanguage = r.outputlanguage;
+    if (r.outputok)
+        last.selection = r.selection;
+    return last;
+}
+
+void showAbout(QWidget* parent)
+{
+    frmAbout box(parent);
+    box.exec();
+}
+
+void showRecordComparison(QWidget* parent, const MarcRow& row)
+{
+    frmshow window(row, parent);
+    window.exec();
+}
+
+QWidget* showSplash(std::function<QWidget*()> mainWindow)
+{
+    auto* splash = new frmImage(std::move(mainWindow));
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    splash->loadPicture(screen ? screen->size() : QSize());
+    splash->show();
+    splash->setFocus();
+    return splash;
+}
+
+} // namespace shell

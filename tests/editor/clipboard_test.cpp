@@ -1,0 +1,178 @@
+// The field clipboard across two windows: a field with its subfields copied
+// in one and pasted in the other, a single field and a single subfield, the
+// refusals (selection, missing definition, non-repeatable field and subfield,
+// 099, the heading of a linked field, the record row), and after each paste
+// record, tree and grid agree and row ids stay unique.
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "editor/FieldClipboard.h"
+
+#include <random>
+
+using namespace editor;
+using editortest::Window;
+using editortest::expectViewsAgree;
+using editortest::recordText;
+using editortest::makeRecord;
+using platform::TreeNode;
+
+namespace {
+
+const auto* const kGuiEnvironment
+    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+
+const QString kConfig = QStringLiteral(
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\099]\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|A1]\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|e]\nrepeat=R\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\300]\nrepeat=R\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nrepeat=R\nguifan_attr=name\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\|c]\nrepeat=R\n");
+
+TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
+{
+    fieldClipboard().clear();
+    Window source(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"300", "  ", "|a附注"}});
+    const int row300 = source.rowOf(source.fieldNode(QStringLiteral("300")));
+    source.engine.copyrows(1, row300);
+
+    Window target(kConfig, {{"001", "", "x"}, {"200", "1 ", "|a别的"}, {"300", "  ", "|a旧"}});
+    target.click(target.fieldNode(QStringLiteral("300")));
+    ASSERT_TRUE(target.engine.pasterows());
+    EXPECT_EQ(recordText(target), QStringLiteral("001 x;200 |a别的;300 |a附注;300 |a旧"));
+    expectViewsAgree(target, "field paste");
+    // The pasted field is selected and marked added; its node is new.
+    const int pasted = target.state.currentrow;
+    EXPECT_EQ(target.grid.text(pasted, ColStatus), QStringLiteral("add"));
+    EXPECT_EQ(target.grid.text(pasted + 1, ColStatus), QStringLiteral("add"));
+    EXPECT_EQ(target.state.currentnode->image().toString(), QStringLiteral("add"));
+
+    // The clipboard is unchanged by a paste and outlives the window it came from.
+    ASSERT_TRUE(target.engine.pasterows());
+    expectViewsAgree(target, "second paste");
+}
+
+TEST(FieldClipboard, SingleFieldAndSubfield)
+{
+    fieldClipboard().clear();
+    Window w(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"701", " 0", "|a张三|4著"}});
+    FieldClipboard& clip = fieldClipboard();
+    clip.cliptag = QStringLiteral("300");
+    clip.clipindicators = QStringLiteral("  ");
+    clip.clipcontent = QStringLiteral("|a附注");
+    w.click(w.fieldNode(QStringLiteral("701")));
+    ASSERT_TRUE(w.engine.pasterows());
+    EXPECT_EQ(recordText(w), QStringLiteral("200 |a书名|b专著;300 |a附注;701 |a张三|4著"));
+    expectViewsAgree(w, "single field");
+
+    clip.cliptag = QStringLiteral("200");
+    clip.clipindicators.clear();
+    clip.clipcode = QStringLiteral("|e");
+    clip.clipcontent = QStringLiteral("副题");
+    w.click(w.fieldNode(QStringLiteral("200"))->child(1));
+    ASSERT_TRUE(w.engine.pasterows());
+    EXPECT_EQ(w.state.editrecord->Item(1)->content(), QStringLiteral("|a书名|e副题|b专著"));
+    expectViewsAgree(w, "subfield in front of the selected one");
+
+    w.click(w.fieldNode(QStringLiteral("200")));
+    ASSERT_TRUE(w.engine.pasterows());
+    EXPECT_EQ(w.state.editrecord->Item(1)->content(), QStringLiteral("|a书名|e副题|b专著|e副题"));
+    expectViewsAgree(w, "subfield after the last one");
+}
+
+TEST(FieldClipboard, Refusals)
+{
+    struct Case {
+        const char* name; const char* select; QList<QStringList> rows; const char* tag;
+        const char* code; const char* indicators; const char* message;
+    };
+    const QStringList row200 = {QString(), QStringLiteral("200"), QStringLiteral("1_"), QString(),
+                                QStringLiteral("|ax")};
+    const QStringList row099 = {QString(), QStringLiteral("099"), QStringLiteral("__"), QString(),
+                                QStringLiteral("|a1")};
+    const QStringList row500 = {QString(), QStringLiteral("500"), QStringLiteral("__"), QString(),
+                                QStringLiteral("|a1")};
+    const Case cases[] = {
+        {"field onto a subfield row", "200/0", {row500}, "   ", "", "", "字段不可粘贴为子字段"},
+        {"no definition", "200", {row500}, "   ", "", "", "找不到该字段设置"},
+        {"non-repeatable field", "701", {row200}, "   ", "", "", "不能添加重复字段"},
+        {"099 from copied rows", "701", {row099}, "   ", "", "", "不可粘贴099字段!"},
+        {"empty clipboard", "200", {}, "   ", "", "", ""},
+        {"single non-repeatable field", "701", {}, "200", "", "1 ", "不能添加重复字段"},
+        {"non-repeatable subfield", "200", {}, "200", "|a", "", "不能添加重复子字段"},
+        {"upper-case code by its key form", "200", {}, "200", "|A", "", "不能添加重复子字段"},
+        {"subfield onto the record row", "", {}, "200", "|e", "", ""},
+        {"into the heading of a linked field", "701/0", {}, "701", "|c", "", ""},
+    };
+    for (const Case& c : cases) {
+        Window w(kConfig, {{"200", "1 ", "|a书名|Ashu"}, {"701", " 0", "|a张三|3MRV  0001|4著"}});
+        FieldClipboard& clip = fieldClipboard();
+        clip.clear();
+        clip.cliprows = c.rows;
+        clip.cliptag = QString::fromUtf8(c.tag);
+        clip.clipcode = QString::fromUtf8(c.code);
+        clip.clipindicators = QString::fromUtf8(c.indicators);
+        clip.clipcontent = QStringLiteral("x");
+        const QString select = QString::fromUtf8(c.select);
+        TreeNode* node = select.isEmpty() ? w.nav.rootNode()
+            : select.size() > 3 ? w.fieldNode(select.left(3))->child(select.mid(4).toInt())
+                                : w.fieldNode(select);
+        w.click(node);
+        const QString before = recordText(w);
+        const int rows = w.grid.rows();
+        EXPECT_FALSE(w.engine.pasterows()) << c.name;
+        EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(recordText(w), before) << c.name;
+        EXPECT_EQ(w.grid.rows(), rows) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A seeded run of copies, pastes and control numbers at random selections keeps
+// record, tree and grid in step, also where refusals come in between.
+TEST(FieldClipboard, RandomPastesKeepTheViewsInStep)
+{
+    fieldClipboard().clear();
+    Window w(kConfig, {{"001", "", "x"}, {"099", "  ", "|amrvs1|bn"}, {"200", "1 ", "|a书名|Ashu|e副"},
+                       {"300", "  ", "|a一"}, {"300", "  ", "|a二"},
+                       {"701", " 0", "|a张三|3MRV  0001|4著"}});
+    std::mt19937 random(20261215);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int step = 0; step < 200; ++step) {
+        TreeNode* root = w.nav.rootNode();
+        TreeNode* field = root->child(pick(root->childCount()));
+        const int kind = pick(4);
+        if (kind == 0) {
+            const int row = w.rowOf(field);
+            w.engine.copyrows(field->childCount(), row);
+        } else if (kind == 1 && field->childCount() > 0) {
+            FieldClipboard& clip = fieldClipboard();
+            clip.cliprows.clear();
+            TreeNode* sub = field->child(pick(field->childCount()));
+            clip.cliptag = TreeNavigator::nodeTag(field);
+            clip.clipcode = w.grid.text(w.rowOf(sub), ColCode);
+            clip.clipindicators.clear();
+            clip.clipcontent = w.grid.text(w.rowOf(sub), ColContent);
+        } else if (kind == 2) {
+            w.click(pick(3) == 0 || field->childCount() == 0 ? field : field->child(pick(field->childCount())));
+            w.engine.pasterows();
+        } else {
+            w.engine.writecontrolnumber(QStringLiteral("MRV %1").arg(step));
+        }
+        expectViewsAgree(w, "random step");
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << "at step " << step;
+            return;
+        }
+    }
+    EXPECT_GT(w.state.editrecord->count(), 6);     // the run did paste
+}
+
+} // namespace

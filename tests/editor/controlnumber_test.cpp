@@ -1,0 +1,59 @@
+// The control number written back after an upload: which numbers are usable,
+// the new 099 text in its cases, and the write into a shown record with and
+// without 001 and 099, after which record, tree and grid agree.
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "editor/ControlNumber.h"
+
+using namespace editor;
+using editortest::Window;
+
+namespace {
+
+const auto* const kGuiEnvironment
+    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+
+TEST(ControlNumber, UsableNumbers)
+{
+    EXPECT_TRUE(validcontrolnumber(QStringLiteral("MRV 0123")));
+    for (const char* bad : {"", "  ", "MRV|a1", "MRV\x01" "1", "MRV\n1"})
+        EXPECT_FALSE(validcontrolnumber(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(ControlNumber, LocalNumberField)
+{
+    struct Case { const char* current; const char* result; };
+    const Case cases[] = {
+        {"", "|aMRV 9"},
+        {"|aMRV 1|bn", "|aMRV 9|bn"},
+        // An update of a known record keeps its union number and drops the other one.
+        {"|aMRV 1|amrvs22|bu", "|aMRV 1|bu"},
+        {"|amrvs22|bu", "|aMRV 9|amrvs22|bu"},
+        {"|bn|cx", "|aMRV 9|bn|cx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(controlnumber099(QString::fromUtf8(c.current), QStringLiteral("MRV 9")),
+                  QString::fromUtf8(c.result)) << c.current;
+}
+
+TEST(ControlNumber, WrittenIntoTheShownRecord)
+{
+    Window bare(QString(), {{"100", "  ", "|a20260309"}, {"200", "1 ", "|a书名"}});
+    ASSERT_TRUE(bare.engine.writecontrolnumber(QStringLiteral("MRV 9")));
+    EXPECT_EQ(editortest::recordText(bare), QStringLiteral("001 MRV 9;099 |aMRV 9;100 |a20260309;200 |a书名"));
+    editortest::expectViewsAgree(bare, "new 001 and 099");
+
+    Window known(QString(), {{"001", "", "old"}, {"099", "  ", "|aMRV 1|amrvs2|bu"},
+                             {"200", "1 ", "|a书名"}});
+    ASSERT_TRUE(known.engine.writecontrolnumber(QStringLiteral("MRV 9")));
+    EXPECT_EQ(editortest::recordText(known), QStringLiteral("001 MRV 9;099 |aMRV 1|bu;200 |a书名"));
+    editortest::expectViewsAgree(known, "existing 001 and 099");
+
+    ASSERT_FALSE(known.engine.writecontrolnumber(QStringLiteral("MRV|9")));
+    EXPECT_EQ(known.messages.texts(), QStringList{QStringLiteral("服务器返回的控制号无效")});
+    EXPECT_EQ(editortest::recordText(known), QStringLiteral("001 MRV 9;099 |aMRV 1|bu;200 |a书名"));
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// The editing engine on a shown record: every updatemarc action at field and
+// subfield level with its placing, indicator and trimming rules, the display
+// of authority-controlled fields, refusals of missing fields and subfields,
+// the indicator check's box and message, and the text of a committed cell.
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "editor/EditEngine.h"
+#include "editor/FieldClipboard.h"
+
+using namespace editor;
+using editortest::EditorWorld;
+using editortest::makeRecord;
+using platform::TreeNode;
+
+namespace {
+
+const auto* const kGuiEnvironment
+    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+
+const QString kConfig = QStringLiteral(
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\nindicator1=0,1\nindicator2=UN\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|e]\nspecialflag=T\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\300]\nnosubfieldflag=True\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\330]\nspecialflag=T\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nguifan_attr=name\n");
+
+struct EngineWorld : EditorWorld
+{
+    EditEngine engine{ctx};
+
+    EngineWorld()
+    {
+        EXPECT_TRUE(configure(kConfig));
+        show(QStringLiteral("cnmarc"),
+             makeRecord(QStringLiteral("cnmarc"),
+                        {{"001", "", "012345"},
+                         {"010", "  ", "|a7-01"},
+                         {"100", "  ", "|a20260309"},
+                         {"200", "1 ", "|a书名|b专著"},
+                         {"701", " 0", "|a张三|4著|7ba"}}));
+        fieldClipboard().clear();
+    }
+    // The tags and texts of the record, "tag[ind]content" joined by ";".
+    QString record() const
+    {
+        QStringList parts;
+        for (const FieldPtr& f : state.editrecord->fields())
+            parts << f->id() + QLatin1Char('[') + f->indicator() + QLatin1Char(']') + f->content();
+        return parts.join(QLatin1Char(';'));
+    }
+    int rowOf(TreeNode* node) { return nav.getgridrow(node->key()); }
+    TreeNode* subNode(const QString& tag, int index) { return fieldNode(tag)->child(index); }
+};
+
+TEST(UpdateMarcField, AddPasteDeleteUpdate)
+{
+    struct Case {
+        const char* name; const char* select; const char* action; const char* key;
+        const char* indicators; const char* content; const char* box; bool applied;
+        const char* record;
+    };
+    const char* base = "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba";
+    const Case cases[] = {
+        {"new field at its ordered place", "200", "add", "330", "1", "|ax  ", "", true,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;330[  ]|ax;701[ 0]|a张三|4著|7ba"},
+        {"no indicators without subfields", "200", "add", "300", "", "|ax", "", true,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;300[]|ax;701[ 0]|a张三|4著|7ba"},
+        {"control fields never get indicators", "010", "add", "005", "12", "2026", "", true,
+         "001[]012345;005[]2026;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
+        {"in front of the field found, _ as blank", "200", "add", "200", "0_", "|an", "", true,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[0 ]|an;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
+        {"delete", "010", "delete", "010", "", "", "", true,
+         "001[]012345;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
+        {"delete of a missing field", "200", "delete", "600", "", "", "", false, base},
+        {"update trims the typed text", "200", "update", "200", "", "", "  |a新  ", true,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a新;701[ 0]|a张三|4著|7ba"},
+        {"update of 100 keeps blanks", "100", "update", "100", "", "", " |a2026 ", true,
+         "001[]012345;010[  ]|a7-01;100[  ] |a2026 ;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
+        {"update of the last field keeps its place", "701", "update", "701", "", "", "|a李四", true,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a李四"},
+        {"update of a missing field", "200", "update", "600", "", "", "|ax", false, base},
+        {"indicators", "200", "updateflag", "200", "", "", "", true,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[0 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
+        // A field action with a subfield row selected uses its field's occurrence.
+        {"from a subfield row", "200/1", "delete", "200", "", "", "", true,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;701[ 0]|a张三|4著|7ba"},
+    };
+    for (const Case& c : cases) {
+        EngineWorld w;
+        const QString select = QString::fromUtf8(c.select);
+        TreeNode* node = select.contains(QLatin1Char('/'))
+            ? w.subNode(select.left(3), select.mid(4).toInt())
+            : w.fieldNode(select);
+        w.click(node);
+        w.state.newindicators = QString::fromUtf8(c.indicators);
+        w.state.newcontent = QString::fromUtf8(c.content);
+        w.engine.boxes.contentbox = QString::fromUtf8(c.box);
+        w.engine.boxes.indicatorbox = QStringLiteral("0_");
+        w.engine.updatemarc(QString::fromUtf8(c.action), QString::fromUtf8(c.key), 2,
+                            w.state.currentrow, nullptr, 0, false);
+        EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
+        EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
+    }
+}
+
+TEST(UpdateMarcField, PasteFromTheClipboard)
+{
+    EngineWorld w;
+    w.click(w.fieldNode(QStringLiteral("200")));
+    FieldClipboard& clip = fieldClipboard();
+    clip.cliptag = QStringLiteral("330");
+    clip.clipindicators = QStringLiteral("1");
+    clip.clipcontent = QStringLiteral("|a摘要 ");
+    w.engine.updatemarc(QStringLiteral("paste"), QStringLiteral("330"), 2, 0, nullptr, 0, false);
+    clip.cliprows = {{QStringLiteral("题名"), QStringLiteral("200"), QStringLiteral("0_"),
+                      QString(), QStringLiteral("|a另一")}};
+    w.engine.updatemarc(QStringLiteral("pasteall"), QStringLiteral("200"), 2, 0, nullptr, 0, false);
+    EXPECT_EQ(w.record(), QStringLiteral("001[]012345;010[  ]|a7-01;100[  ]|a20260309;"
+                                         "200[0 ]|a另一;200[1 ]|a书名|b专著;330[  ]|a摘要 ;"
+                                         "701[ 0]|a张三|4著|7ba"));
+}
+
+TEST(UpdateMarcSubfield, Actions)
+{
+    struct Case {
+        const char* name; const char* select; const char* action; const char* key;
+        const char* box; bool applied; const char* content;
+    };
+    const Case cases[] = {
+        {"add after the last subfield", "200", "add", "|c", "副 ", true, "|a书名|b专著|c副"},
+        {"add in front of the selected subfield", "200/1", "add", "|c", "副", true, "|a书名|c副|b专著"},
+        {"upper-case code by its settings key", "200", "add", "|A1", "shu", true, "|a书名|b专著|Ashu"},
+        {"delete", "200/1", "delete", "|b", "", true, "|a书名"},
+        {"update trims", "200/0", "update", "|a", "  新  ", true, "|a新|b专著"},
+        {"update keeps blanks by the flag", "200/1", "update", "|e", " 新 ", true, "|a书名|b 新 "},
+        {"paste in front of the selected subfield", "200/1", "paste", "|d", "", true, "|a书名|d贴 |b专著"},
+        {"missing field", "010/0", "update", "|a", "x", true, "|ax"},
+    };
+    for (const Case& c : cases) {
+        EngineWorld w;
+        fieldClipboard().clipcontent = QStringLiteral("贴 ");
+        const QString select = QString::fromUtf8(c.select);
+        const QString tag = select.left(3);
+        w.click(select.size() > 3 ? w.subNode(tag, select.mid(4).toInt()) : w.fieldNode(tag));
+        const int row = w.rowOf(w.fieldNode(tag));
+        w.engine.boxes.contentbox = QString::fromUtf8(c.box);
+        w.engine.updatemarc(QString::fromUtf8(c.action), QString::fromUtf8(c.key), 3, row,
+                            nullptr, 0, false);
+        EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
+        const int index = w.state.editrecord->count() >= 4 ? (tag == QLatin1String("010") ? 2 : 4) : 0;
+        EXPECT_EQ(w.state.editrecord->Item(index)->content(), QString::fromUtf8(c.content)) << c.name;
+        EXPECT_EQ(w.grid.text(row, ColContent), QString::fromUtf8(c.content)) << c.name;
+    }
+}
+
+TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
+{
+    EngineWorld w;
+    // A retyped code goes back where the old one stood.
+    w.click(w.subNode(QStringLiteral("200"), 0));
+    const int row = w.rowOf(w.fieldNode(QStringLiteral("200")));
+    w.engine.updatemarc(QStringLiteral("delete"), QStringLiteral("|a"), 3, row, nullptr, 0, false);
+    EXPECT_EQ(w.engine.lastdeletedsubfield(), 1);
+    w.state.subfieldreplace = true;
+    w.engine.boxes.contentbox = QStringLiteral("专著");
+    w.engine.updatemarc(QStringLiteral("add"), QStringLiteral("|e"), 3, row, nullptr, 0, false);
+    w.state.subfieldreplace = false;
+    EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|e专著|b专著"));
+
+    // Removing the only subfield leaves an empty field text.
+    EngineWorld one;
+    one.click(one.subNode(QStringLiteral("010"), 0));
+    one.engine.updatemarc(QStringLiteral("delete"), QStringLiteral("|a"), 3,
+                          one.rowOf(one.fieldNode(QStringLiteral("010"))), nullptr, 0, false);
+    EXPECT_TRUE(one.engine.lastActionApplied());
+    EXPECT_EQ(one.state.editrecord->Item(2)->content(), QString());
+    EXPECT_EQ(one.state.editrecord->Item(2)->subfields()->count(), 1);
+
+    // An authority-controlled field shows its text without the link subfield.
+    EngineWorld linked;
+    linked.click(linked.subNode(QStringLiteral("701"), 0));
+    const int r701 = linked.rowOf(linked.fieldNode(QStringLiteral("701")));
+    linked.engine.boxes.contentbox = QStringLiteral("李四");
+    linked.engine.updatemarc(QStringLiteral("update"), QStringLiteral("|a"), 3, r701, nullptr, 0, false);
+    EXPECT_EQ(linked.state.editrecord->Item(5)->content(), QStringLiteral("|a李四|4著|7ba"));
+    EXPECT_EQ(linked.grid.text(r701, ColContent), QStringLiteral("|a李四|4著"));
+
+    // A subfield beyond the field's subfields changes nothing.
+    linked.click(linked.fieldNode(QStringLiteral("200")));
+    linked.engine.updatemarc(QStringLiteral("update"), QStringLiteral("|a"), 3,
+                             linked.rowOf(linked.fieldNode(QStringLiteral("200"))), nullptr, 0, false);
+    EXPECT_FALSE(linked.engine.lastActionApplied());
+    EXPECT_EQ(linked.state.editrecord->Item(4)->content(), QStringLiteral("|a书名|b专著"));
+}
+
+TEST(IndicatorCommit, BoxGridAndMessage)
+{
+    EngineWorld w;
+    w.click(w.fieldNode(QStringLiteral("200")));
+    w.engine.boxes.tagbox = QStringLiteral("200");
+    EXPECT_TRUE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("0"), true));
+    EXPECT_EQ(w.engine.boxes.indicatorbox, QStringLiteral("0 "));
+    w.state.fullscreen = true;
+    EXPECT_TRUE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("1"), true));
+    EXPECT_EQ(w.grid.text(w.state.cursorrow, ColIndicators), QStringLiteral("1_"));
+    EXPECT_FALSE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("2 "), false));
+    EXPECT_TRUE(w.messages.shown.isEmpty());
+    EXPECT_FALSE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("2 "), true));
+    ASSERT_EQ(w.messages.shown.size(), 1);
+    EXPECT_EQ(w.messages.shown.first().text,
+              QStringLiteral("200指示符输入有误\n指示符1取值范围:0,1\n指示符2取值范围:UN\n"));
+}
+
+TEST(RowKind, OnlyTheFirstRowIsTheRecordRow)
+{
+    EngineWorld w;
+    const int row200 = w.rowOf(w.fieldNode(QStringLiteral("200")));
+    w.grid.setText(row200, ColCaption, QString());
+    struct Case { int row; int before; int kind; };
+    const Case cases[] = {{1, 0, 1}, {row200, 0, 2}, {row200 + 1, 0, 3}, {w.grid.rows() + 3, 2, 2}};
+    for (const Case& c : cases) {
+        w.state.rowkind = c.before;
+        w.engine.setrowkind(c.row);
+        EXPECT_EQ(w.state.rowkind, c.kind) << c.row;
+    }
+}
+
+TEST(SplitFieldText, RefusalIsShown)
+{
+    EngineWorld w;
+    EXPECT_EQ(w.engine.splitfieldtext(QStringLiteral(" |a x "), QStringLiteral("200")),
+              QStringLiteral("|ax"));
+    EXPECT_TRUE(w.messages.shown.isEmpty());
+    EXPECT_FALSE(w.engine.splitfieldtext(QStringLiteral("|ax|"), QStringLiteral("200")).has_value());
+    EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("字段内容有误，无法识别子字段")});
+}
+
+TEST(CleanEditText, EditorAndCellTexts)
+{
+    struct Case { bool fromcell; int col; const char* text; const char* result; };
+    const Case cases[] = {
+        {false, ColTag, "245\r\n", "245"}, {false, ColCode, "ab", "a"}, {false, ColContent, "ab", "ab"},
+        {true, ColCode, "|b", "b"},        {true, ColCode, "B ", "B"},  {true, ColCode, "x ", "x"},
+        {true, ColCode, "c", "c"},         {true, ColCode, "|A", "A"},  {true, ColContent, "|b x", "|b x"},
+    };
+    EngineWorld w;
+    w.click(w.fieldNode(QStringLiteral("200")));
+    for (const Case& c : cases) {
+        w.state.cursorcol = ColContent;
+        w.engine.boxes.celleditor = QString::fromUtf8(c.text);
+        w.grid.setText(w.state.cursorrow, c.col, QString::fromUtf8(c.text));
+        EXPECT_EQ(w.engine.cleanedittext(c.col, c.fromcell), QString::fromUtf8(c.result)) << c.text;
+    }
+}
+
+} // namespace

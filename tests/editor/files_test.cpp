@@ -1,0 +1,330 @@
+// Record, template and export files: the kind a name gives, template paths,
+// the title prefix, the bytes each extension writes, appends, the simple text
+// form, round trips that an independent dump tool reads to the same lines,
+// damaged input, and writes that fail without touching the old file.
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+
+#include "aids/CatalogAids.h"
+#include "editor/RecordFiles.h"
+#include "record/Iso2709Reader.h"
+#include "record/MarcLines.h"
+#include "record/RecordCharset.h"
+
+#include <QDir>
+#include <QProcess>
+
+using namespace editor;
+using editortest::EditorWorld;
+using editortest::makeRecord;
+
+namespace {
+
+const auto* const kGuiEnvironment
+    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The lines the dump tool prints for a file, read as charset into UTF-8.
+QString dumpedLines(const QString& path, const QString& charset)
+{
+    QProcess dump;
+    dump.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-f"), charset,
+                                                QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+    if (!dump.waitForFinished(60000))
+        return QStringLiteral("(dump tool did not finish)");
+    return QString::fromUtf8(dump.readAllStandardOutput());
+}
+
+struct FilesWorld : EditorWorld
+{
+    RecordFiles files{ctx, dir.path() + QStringLiteral("/program/"), dir.path() + QStringLiteral("/data/")};
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    void useBook()
+    {
+        state.marcformat = QStringLiteral("cnmarc");
+        state.editrecord = makeRecord(QStringLiteral("cnmarc"),
+            {{"000", "", "nam0 22"}, {"001", "", "012000001"},
+             {"200", "1 ", "|a中文书名|Azhong wen shu ming|f张三著"}});
+    }
+    void useMarc21()
+    {
+        state.marcformat = QStringLiteral("usmarc");
+        state.editrecord = makeRecord(QStringLiteral("usmarc"),
+            {{"000", "", "nam  a "}, {"001", "", "ocm1"},
+             {"245", "10", "|aCafé society /|cby Ann Ng."}});
+    }
+};
+
+TEST(RecordFileKinds, KindFromNameAndTemplateKey)
+{
+    struct Case { const char* path; const char* format; long group; long doctype; int subtype; };
+    const Case cases[] = {
+        {"C:\\x\\module\\cnse1.cml", "cnmarc", 0, 1, 1},
+        {"/data/module/usmu2.umu", "usmarc", 1, 2, 2},
+        {"/data/JPcf.CMF", "cnmarc", 2, 5, 0},
+        {"/tmp/record.usl", "usmarc", 1, 0, 0},
+        {"/tmp/record.csf", "cnmarc", 0, 0, 0},
+        {"/tmp/rubkx.mml", "zvqmarc", 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FilesWorld w;
+        w.files.recordkindfromname(QString::fromUtf8(c.path));
+        EXPECT_EQ(w.state.marcformat, QString::fromUtf8(c.format)) << c.path;
+        EXPECT_EQ(w.state.langgroup, c.group) << c.path;
+        EXPECT_EQ(w.state.doctype, c.doctype) << c.path;
+        EXPECT_EQ(w.state.subtype, c.subtype) << c.path;
+    }
+
+    struct KeyCase { int database; int material; int subtype; const char* charset; const char* name; };
+    const KeyCase keys[] = {
+        {0, 0, 0, "unicode(UCS-2)", "cnbk0.cmu"}, {0, 0, 0, "", "cnbk0.cmg"},
+        {1, 9, 1, "UTF-8", "usrdabk1.umu"}, {2, 11, 0, "GBK", "jpis0.cmg"},
+        {3, 1, 2, "unicode", "ruse2.umu"}, {4, 7, -1, "", "cnbk-1.cmg"},
+    };
+    for (const KeyCase& k : keys) {
+        FilesWorld w;
+        aids::TemplateChoice choice;
+        choice.database = k.database;
+        choice.material = k.material;
+        choice.subtype = k.subtype;
+        choice.charsetText = QString::fromUtf8(k.charset);
+        w.files.templatekey(choice);
+        EXPECT_EQ(w.state.templatefile, w.path(QStringLiteral("program/module/")) + QString::fromUtf8(k.name));
+    }
+    // A template saved by the user is found before the shipped one.
+    FilesWorld w;
+    QDir().mkpath(w.files.userTemplateFolder());
+    writeFile(w.files.userTemplateFolder() + QStringLiteral("cnbk0.cmu"), "x");
+    aids::TemplateChoice choice;
+    choice.database = 0;
+    choice.material = 0;
+    choice.subtype = 0;
+    choice.charsetText = QStringLiteral("u");
+    w.files.templatekey(choice);
+    EXPECT_EQ(w.state.templatefile, w.files.userTemplateFolder() + QStringLiteral("cnbk0.cmu"));
+
+    EXPECT_EQ(baseNameOf(QStringLiteral("a\\b/c\\d.usl")), QStringLiteral("d.usl"));
+    const QString once = titleWithType(QStringLiteral("编目窗体：3"), QStringLiteral("usmarc"), QStringLiteral("RDABK"));
+    EXPECT_EQ(once, QStringLiteral("usmarc-RDABK 编目窗体：3"));
+    EXPECT_EQ(titleWithType(once, QStringLiteral("usmarc"), QStringLiteral("BK")),
+              QStringLiteral("usmarc-BK 编目窗体：3"));
+}
+
+TEST(RecordFileKinds, HandedOverRecordsByControlNumber)
+{
+    struct Case { const char* format; const char* number; long group; };
+    const Case cases[] = {{"usmarc", "MRV 14000001", 3}, {"usmarc", "MRVB 2000001", 1},
+                          {"cnmarc", "MRVS 3000001", 2}, {"cnmarc", "MRV 11000001", 0},
+                          {"zvqmarc", "MRV 13000001", 0}};
+    for (const Case& c : cases) {
+        FilesWorld w;
+        const QString format = QString::fromUtf8(c.format);
+        w.state.editrecord = makeRecord(format, {{"000", "", "nam  a "}, {"001", "", c.number}});
+        w.files.handedOverKind(format);
+        EXPECT_EQ(w.state.langgroup, c.group) << c.format << " " << c.number;
+    }
+}
+
+TEST(RecordFileBytes, EachExtensionAndForm)
+{
+    FilesWorld w;
+    w.useBook();
+    ASSERT_TRUE(w.configure(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\n"
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\ncaption=记录控制号码\n")));
+    const QByteArray iso = w.files.recordBytes(QStringLiteral("utf-8"), false);
+    ASSERT_FALSE(iso.isEmpty());
+
+    ASSERT_TRUE(w.files.writerecordfile(w.path(QStringLiteral("b.csf")), false, false));
+    EXPECT_EQ(fileBytes(w.path(QStringLiteral("b.csf"))), iso);
+    ASSERT_TRUE(w.files.writerecordfile(w.path(QStringLiteral("b.csu")), false, false));
+    const QByteArray ucs = fileBytes(w.path(QStringLiteral("b.csu")));
+    EXPECT_TRUE(ucs.startsWith("\xFF\xFE"));
+    const QByteArray body = ucs.mid(2);
+    const QString decoded = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()),
+                                               body.size() / 2);
+    EXPECT_TRUE(decoded.contains(QStringLiteral("中文书名")));
+    EXPECT_EQ(ucs.at(3), '\0');     // little-endian: the high byte of a digit second
+    ASSERT_TRUE(w.files.writerecordfile(w.path(QStringLiteral("b.csl")), false, false));
+    EXPECT_TRUE(fileBytes(w.path(QStringLiteral("b.csl"))).contains(QByteArray("\xd6\xd0\xce\xc4")));  // 中文 in GBK
+
+    ASSERT_TRUE(w.files.writerecordfile(w.path(QStringLiteral("b.csl.txt")), false, true));
+    const QByteArray text = fileBytes(w.path(QStringLiteral("b.csl.txt")));
+    // Two-character captions take two tabs, six-character ones one; LF then CR ends every line.
+    QByteArray gbkLines;
+    RecordCharset::forWriting(QStringLiteral("GBK")).encode(
+        QStringLiteral("\t\t000\t\tnam0 22\n\r记录控制号码\t001\t\t012000001\n\r"
+                       "题名\t\t200\t1 \t|a中文书名|Azhong wen shu ming|f张三著\n\r"), &gbkLines);
+    EXPECT_EQ(text, gbkLines);
+
+    ASSERT_TRUE(w.files.writerecordfile(w.path(QStringLiteral("b.csu.txt")), false, true));
+    EXPECT_TRUE(fileBytes(w.path(QStringLiteral("b.csu.txt"))).startsWith(QByteArray("\xFF\xFE\t\0\t\0", 6)));
+
+    // Every write is the single recent-file entry.
+    EXPECT_EQ(w.files.recentFile(), w.path(QStringLiteral("b.csu.txt")));
+    EXPECT_EQ(w.state.recordfile, w.path(QStringLiteral("b.csu.txt")));
+    EXPECT_EQ(w.messages.texts().last(), QStringLiteral("保存到") + w.path(QStringLiteral("b.csu.txt")));
+}
+
+TEST(RecordFileBytes, AppendsShareOneByteOrderMark)
+{
+    FilesWorld w;
+    w.useBook();
+    const QString exportFile = w.path(QStringLiteral("out.cou"));
+    ASSERT_TRUE(w.files.writerecordfile(exportFile, true, false));
+    ASSERT_TRUE(w.files.writerecordfile(exportFile, true, false));
+    const QByteArray bytes = fileBytes(exportFile);
+    const QByteArray one = w.files.recordBytes(QStringLiteral("ucs-2"), false);
+    EXPECT_EQ(bytes, QByteArray("\xFF\xFE") + one + one);
+    // A plain write replaces the file.
+    ASSERT_TRUE(w.files.writerecordfile(exportFile, false, false));
+    EXPECT_EQ(fileBytes(exportFile), QByteArray("\xFF\xFE") + one);
+}
+
+TEST(RecordFileBytes, RoundTripsTheDumpToolReadsAlike)
+{
+    struct Case { const char* name; const char* dumpCharset; bool marc21; };
+    const Case cases[] = {{"r.csl", "GBK", false}, {"r.csf", "UTF-8", false},
+                          {"r.usl", "GBK", true}, {"r.usf", "UTF-8", true}, {"r.csu", nullptr, false}};
+    for (const Case& c : cases) {
+        FilesWorld w;
+        c.marc21 ? w.useMarc21() : w.useBook();
+        const QString path = w.path(QString::fromUtf8(c.name));
+        ASSERT_TRUE(w.files.writerecordfile(path, false, false));
+        const auto before = w.state.editrecord;
+        ASSERT_TRUE(w.files.readrecordfile(path)) << c.name;
+        ASSERT_EQ(w.state.editrecord->count(), before->count()) << c.name;
+        for (int i = 1; i <= before->count(); ++i) {
+            QString want = before->Item(i)->content();
+            if (c.marc21 && i == 1)
+                want[4] = QLatin1Char('a');     // MARC 21 files always say Unicode-or-not-MARC-8
+            EXPECT_EQ(w.state.editrecord->Item(i)->content(), want) << c.name << " field " << i;
+        }
+        EXPECT_NE(w.state.editrecord, w.state.restorecopy);
+        EXPECT_NE(w.state.restorecopy, w.state.submitcopy);
+        if (!c.dumpCharset)
+            continue;
+        // The tool reads our file to the lines our own dump gives for the UTF-8 form.
+        // The leaders differ in their lengths only, which the encodings make differ.
+        const QByteArray utf8 = w.files.recordBytes(QStringLiteral("utf-8"), false);
+        auto afterLeader = [](const QString& lines) { return lines.mid(lines.indexOf(QLatin1Char('\n'))).trimmed(); };
+        EXPECT_EQ(afterLeader(dumpedLines(path, QString::fromUtf8(c.dumpCharset))),
+                  afterLeader(marcLines(utf8, QStringLiteral("utf-8"), nullptr, w.state.marcformat)))
+            << c.name;
+    }
+}
+
+TEST(RecordFileRead, UcsFileWithoutByteOrderMarkKeepsItsRecord)
+{
+    FilesWorld w;
+    w.useBook();
+    const QByteArray record = w.files.recordBytes(QStringLiteral("ucs-2"), false);
+    writeFile(w.path(QStringLiteral("nobom.csu")), record);
+    w.state.marcformat = QStringLiteral("cnmarc");
+    ASSERT_TRUE(w.files.readrecordfile(w.path(QStringLiteral("nobom.csu"))));
+    EXPECT_EQ(w.state.editrecord->count(), 3);
+    EXPECT_EQ(w.state.filebytes, record);
+    // Reading leaves the file as it was.
+    EXPECT_EQ(fileBytes(w.path(QStringLiteral("nobom.csu"))), record);
+}
+
+TEST(RecordFileRead, DamagedAndUnreadableFiles)
+{
+    FilesWorld good;
+    good.useBook();
+    const QByteArray record = good.files.recordBytes(QStringLiteral("utf-8"), false);
+    QByteArray outside = record;
+    outside.replace(24 + 12 + 7, 5, "99999");       // the second entry starts beyond the data
+    QByteArray badTag = record;
+    badTag.replace(24 + 12, 3, "0X1");
+    struct Case { const char* name; QByteArray bytes; };
+    const Case cases[] = {
+        {"truncated", record.left(record.size() / 2)},
+        {"non-digit length", QByteArray("x") + record.mid(1)},
+        {"base address beyond the record", record.left(12) + QByteArray("99999") + record.mid(17)},
+        {"entry outside", outside},
+        {"bad tag", badTag},
+        {"missing terminator", record.chopped(1)},
+        {"not a record", QByteArray("hello, world")},
+        {"empty", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        FilesWorld w;
+        w.useBook();
+        const ColfieldPtr previous = w.state.editrecord;
+        writeFile(w.path(QStringLiteral("bad.csf")), c.bytes);
+        const bool ok = w.files.readrecordfile(w.path(QStringLiteral("bad.csf")));
+        if (!ok) {
+            EXPECT_EQ(w.state.editrecord, previous) << c.name;
+            EXPECT_FALSE(w.messages.shown.isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_GT(w.state.editrecord->count(), 0) << c.name;
+        if (QByteArray(c.name) != "missing terminator") {
+            EXPECT_FALSE(w.messages.shown.isEmpty()) << c.name;   // each problem named
+        }
+    }
+    FilesWorld w;
+    EXPECT_FALSE(w.files.readrecordfile(w.path(QStringLiteral("missing.csf"))));
+    EXPECT_FALSE(w.files.readrecordfile(w.path(QStringLiteral("nodot"))));
+    EXPECT_EQ(w.messages.texts().last(), QStringLiteral("文件格式不对"));
+}
+
+TEST(RecordFileWrite, FailedWritesKeepTheOldFile)
+{
+    FilesWorld w;
+    w.useBook();
+    const QString upper = w.path(QStringLiteral("old.CSL"));
+    writeFile(upper, "old bytes");
+    EXPECT_FALSE(w.files.writerecordfile(upper, false, false));
+    EXPECT_EQ(fileBytes(upper), QByteArray("old bytes"));
+
+    // Text GBK cannot hold: nothing is written over the old file.
+    const QString gbk = w.path(QStringLiteral("old.csl"));
+    writeFile(gbk, "old bytes");
+    w.state.editrecord->Item(3)->setContent(QStringLiteral("|a\U0001F600"));
+    EXPECT_FALSE(w.files.writerecordfile(gbk, false, false));
+    EXPECT_FALSE(w.files.writerecordfile(gbk, true, false));
+    EXPECT_EQ(fileBytes(gbk), QByteArray("old bytes"));
+    EXPECT_NE(w.files.recentFile(), gbk);
+
+    // A folder in the way of the file.
+    QDir().mkpath(w.path(QStringLiteral("dir.csf")));
+    EXPECT_FALSE(w.files.writerecordfile(w.path(QStringLiteral("dir.csf")), false, false));
+}
+
+TEST(RecordFileWrite, LargeRecordsAndMarc21Leader)
+{
+    FilesWorld w;
+    w.useMarc21();
+    // Far beyond 32767 bytes in one file.
+    w.state.editrecord->append(QStringLiteral("505"), QStringLiteral("0 "),
+                               QStringLiteral("|a") + QString(9000, QLatin1Char('x')),
+                               QStringLiteral("usmarc"), QStringLiteral("nothing"));
+    const QString exportFile = w.path(QStringLiteral("many.uof"));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(w.files.writerecordfile(exportFile, true, false));
+    const QByteArray bytes = fileBytes(exportFile);
+    EXPECT_GT(bytes.size(), 32767);
+    EXPECT_EQ(bytes.size() % w.files.recordBytes(QStringLiteral("utf-8"), false).size(), 0);
+    // The record under edit keeps its leader; the file says "a".
+    EXPECT_EQ(w.state.editrecord->Item(1)->content().at(4), QLatin1Char(' '));
+    EXPECT_EQ(bytes.at(9), 'a');
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// Importing 100,000 records from an ISO 2709 file into the local store, against
+// the limit of a bulk insert of the same rows (one transaction, one prepared
+// statement, the same table).
+
+#include "LocalStoreFixture.h"
+
+#include "platform/core/MessageSink.h"
+#include "results/local/RecordFileImport.h"
+#include "results/local/RecordFileReader.h"
+#include "record/Iso2709Reader.h"
+
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+class SilentSink : public platform::MessageSink
+{
+public:
+    platform::Answer show(const QString&, platform::Buttons b, platform::Icon, const QString&) override
+    {
+        return platform::firstButton(b);
+    }
+};
+
+const QTemporaryDir& workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString recordFile()
+{
+    static const QString path = [] {
+        const QString p = QDir(workDir().path()).filePath(QStringLiteral("records.iso"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        const QChar sf(0x1F);
+        for (int i = 0; i < kRecords; ++i)
+            f.write(testsupport::isoRecord(
+                {{QStringLiteral("001"), QString::number(i)},
+                 {QStringLiteral("200"), QStringLiteral("1 ") + sf + QStringLiteral("a题名%1").arg(i)
+                                             + sf + QStringLiteral("f责任者")},
+                 {QStringLiteral("210"), QStringLiteral("  ") + sf + QStringLiteral("a北京")
+                                             + sf + QStringLiteral("c出版社") + sf
+                                             + QStringLiteral("d2020")}}));
+        return p;
+    }();
+    return path;
+}
+
+// A new empty store per run, so that each run inserts into the same table.
+QString freshStore()
+{
+    static int run = 0;
+    ++run;
+    const QString folder = QDir(workDir().path()).filePath(QStringLiteral("store%1").arg(run));
+    QDir().mkpath(folder);
+    shell::LocalStore::createDatabase(QDir(folder).filePath(shell::LocalStore::kFileName));
+    return folder;
+}
+
+void BM_ImportRecordFile(benchmark::State& state)
+{
+    const QString file = recordFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        shell::LocalStore store(QStringLiteral("bench-import"));
+        store.open(freshStore());
+        const int user = store.users().add(QStringLiteral("u"), QStringLiteral("p"), 1);
+        shell::LoginState login;
+        login.loginuserid = user;
+        SilentSink sink;
+        results::RecordFileImport importer(store, login, sink);
+        importer.setReportOutcome(false);
+        state.ResumeTiming();
+        const auto out = importer.importrecordfile(file, QStringLiteral("cnmarc"));
+        if (out.stored != kRecords)
+            state.SkipWithError("not every record was stored");
+    }
+}
+
+void BM_BulkInsertLimit(benchmark::State& state)
+{
+    const QString file = recordFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<QByteArray> records;
+        results::RecordFileReader reader(file);
+        reader.open();
+        QByteArray r;
+        while (reader.next(r))
+            records << r;
+        shell::LocalStore store(QStringLiteral("bench-bulk"));
+        store.open(freshStore());
+        state.ResumeTiming();
+        QSqlDatabase db = store.database();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO table_marc (recordid, editid, editmarc, marctype,"
+                                 " language, editstatus, checkstatus) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        qint64 id = 0;
+        for (const QByteArray& record : records) {
+            q.addBindValue(++id);
+            q.addBindValue(QStringLiteral("2"));
+            q.addBindValue(record);
+            q.addBindValue(QStringLiteral("cnmarc"));
+            q.addBindValue(QStringLiteral("GBK"));
+            q.addBindValue(0);
+            q.addBindValue(0);
+            q.exec();
+        }
+        db.commit();
+    }
+}
+
+// What reading and parsing alone take, to tell the store's share from the reader's.
+void BM_ReadAndParse(benchmark::State& state)
+{
+    const QString file = recordFile();
+    for (auto _ : state) {
+        results::RecordFileReader reader(file);
+        reader.open();
+        QByteArray r;
+        int fields = 0;
+        while (reader.next(r))
+            fields += readIso2709(reader.encoding(), QStringLiteral("cnmarc"), false, r)->count();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+
+BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportRecordFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BulkInsertLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

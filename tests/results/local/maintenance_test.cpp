@@ -1,0 +1,80 @@
+// Clearing and deleting local rows touches only the logged-in user's rows, and
+// a chosen store file is judged by its own name.
+
+#include "LocalStoreFixture.h"
+
+#include "results/local/LocalStoreMaintenance.h"
+
+using namespace results;
+
+namespace {
+
+class MaintenanceTest : public testsupport::LocalStoreFixture
+{
+protected:
+    qint64 add(const QString& editid, std::optional<int> editstatus, std::optional<int> checkstatus)
+    {
+        shell::MarcRow row;
+        row.editid = editid;
+        row.marctype = QStringLiteral("cnmarc");
+        row.editstatus = editstatus;
+        row.checkstatus = checkstatus;
+        return store.records().insert(row);
+    }
+    QString me() const { return QString::number(login.loginuserid); }
+};
+
+TEST_F(MaintenanceTest, ClearingKeepsTheUnfinishedRowsOrTakesAllOfTheUsersRows)
+{
+    const qint64 editing = add(me(), 1, 0);
+    const qint64 proofreading = add(me(), 2, 1);
+    const qint64 finished = add(me(), 2, 2);
+    const qint64 noState = add(me(), std::nullopt, std::nullopt);
+    const qint64 others = add(QStringLiteral("99"), 2, 2);
+    LocalStoreMaintenance m(store, login.loginuserid);
+    EXPECT_TRUE(m.hasUnfinished());
+    ASSERT_TRUE(m.clearFinished());
+    EXPECT_TRUE(store.records().find(editing));
+    EXPECT_TRUE(store.records().find(proofreading));
+    EXPECT_FALSE(store.records().find(finished));
+    EXPECT_FALSE(store.records().find(noState));
+    ASSERT_TRUE(m.clearAll());
+    EXPECT_FALSE(m.hasRows());
+    EXPECT_TRUE(store.records().find(others));
+}
+
+TEST_F(MaintenanceTest, ARowOfAnotherUserIsNeverDeleted)
+{
+    const qint64 others = add(QStringLiteral("99"), 2, 0);
+    const qint64 mine = add(me(), 2, 0);
+    LocalStoreMaintenance m(store, login.loginuserid);
+    EXPECT_FALSE(m.deleteRow(QStringLiteral("99"), others));
+    EXPECT_TRUE(store.records().find(others));
+    EXPECT_TRUE(m.deleteRow(me(), mine));
+    EXPECT_FALSE(store.records().find(mine));
+}
+
+TEST(DatabaseFile, TheFileItselfMustBeTheStore)
+{
+    struct Case { QString path; bool accepted; QString message; };
+    const QString wrongName = QStringLiteral("选择的文件有误，文件名必须为mervobm.mdb");
+    const QList<Case> cases = {
+        {QStringLiteral("/data/store/mervobm.mdb"), true, QString()},
+        {QStringLiteral("/data/store/MERVOBM.MDB"), true, QString()},
+        {QStringLiteral("/m/mervobm.mdb"), true, QString()},
+        {QStringLiteral("/data/store/mervobm.mdb.bak"), false, wrongName},
+        {QStringLiteral("/data/xmervobm.mdb"), false, wrongName},
+        {QString(), false,
+         QStringLiteral("选择的文件有误，当前没有选择文件或选择文件不是mervobm.mdb。")},
+    };
+    for (const auto& c : cases) {
+        QString message;
+        const QString folder = databaseFolderOf(c.path, &message);
+        EXPECT_EQ(!folder.isNull(), c.accepted) << c.path.toStdString();
+        EXPECT_EQ(message, c.message) << c.path.toStdString();
+    }
+    EXPECT_EQ(databaseFolderOf(QStringLiteral("/data/store/mervobm.mdb"), nullptr),
+              QStringLiteral("/data/store/"));
+}
+
+} // namespace

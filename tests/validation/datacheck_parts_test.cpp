@@ -1,0 +1,291 @@
+// The pieces of the data check: ISBN and ISSN, subfield codes and repeat
+// limits, fixed positions, dates, the field finder and the cataloguing level.
+#include "validation/DateChecks.h"
+#include "validation/FieldFinder.h"
+#include "validation/FixedPositionChecks.h"
+#include "validation/IsbnIssn.h"
+#include "validation/SubfieldCodeChecks.h"
+
+#include "ValidationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace validation;
+using validationtest::makeRecord;
+using validationtest::StoreWorld;
+
+namespace {
+
+TEST(IsbnIssn, Values)
+{
+    struct Case { const char* value; const char* kind; bool valid; };
+    const Case cases[] = {
+        {"978-0-306-40615-7", "isbn", true},
+        {"978-0-306-40615-7 (pbk.)", "isbn", true},
+        {"9780306406158", "isbn", false},
+        {"978711542", "isbn", false},
+        {"0-306-40615-2", "isbn", true},
+        {"0306406152 (v. 1)", "isbn", true},
+        {"080442957x", "isbn", true},
+        {"080442957X", "isbn", true},
+        {"X80442957", "isbn", false},
+        {"9780306406", "isbn", false},
+        {"978030640", "isbn", false},
+        {"03064061", "isbn", false},
+        {"0-306-4061a-2", "isbn", false},
+        {"", "isbn", false},
+        {"1234567890123", "isbn", false},
+        {"0317-8471", "issn", true},
+        {"0317-847", "issn", false},
+        {"2049-3630", "issn", true},
+        {"2049-363X", "issn", false},
+        {"0000-006x", "issn", true},
+        {"03178471 (print)", "issn", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkisbnissn(QString::fromUtf8(c.value), QLatin1String(c.kind)), c.valid) << c.value;
+}
+
+TEST(IsbnIssn, TenDigitsBeginningWith978AreAnIsbn10)
+{
+    // 9780306400 has the ISBN-10 check digit of its first nine digits.
+    int sum = 0;
+    const QString nine = QStringLiteral("978030640");
+    for (int i = 0; i < 9; ++i)
+        sum += nine.at(i).digitValue() * (10 - i);
+    const int check = (11 - sum % 11) % 11;
+    const QString value = nine + (check == 10 ? QStringLiteral("X") : QString::number(check));
+    EXPECT_TRUE(checkisbnissn(value, QStringLiteral("isbn")));
+}
+
+TEST(SubfieldCodes, ByLanguageGroup)
+{
+    StoreWorld world;
+    ASSERT_TRUE(world.importReg(QStringLiteral("[myapp\\configuration\\usmarc\\999]\nupdate=True\n")));
+    const auto record = makeRecord(QStringLiteral("usmarc"), {"245 10|AUp|Cx|4rel|||0y", "999   |Qz"});
+    struct Case { int group; QString warning; };
+    const Case cases[] = {
+        {1, QStringLiteral("子字段名|A不正确;子字段名|C不正确;")},
+        {0, QStringLiteral("子字段名|C不正确;")},
+        {2, QStringLiteral("子字段名|C不正确;")},
+        {3, QString()},
+    };
+    for (const Case& c : cases) {
+        QStringList warnings(3);
+        EXPECT_EQ(checksubfieldcodes(*record, QStringLiteral("usmarc"), c.group, world.store(), warnings),
+                  c.warning.isEmpty());
+        EXPECT_EQ(warnings[0], c.warning) << c.group;
+        EXPECT_TRUE(warnings[1].isEmpty());
+    }
+}
+
+TEST(RepeatLimit, CountsFieldsWithContent)
+{
+    auto record = makeRecord(QStringLiteral("usmarc"), {"093   |aA1", "093   |a  ", "093   |aA3", "093   |aA4"});
+    QStringList errors(5);
+    EXPECT_EQ(checkrepeatlimit(*record, QStringLiteral("093"), errors), 3);
+    EXPECT_EQ(errors, (QStringList{"", "", "", "只能重复2次;", ""}));
+    record = makeRecord(QStringLiteral("usmarc"), {"093   |aA1", "093   |aA2", "093   |aA3", "093   |aA4"});
+    errors = QStringList(5);
+    EXPECT_EQ(checkrepeatlimit(*record, QStringLiteral("093"), errors), 4);
+    EXPECT_EQ(errors, (QStringList{"", "", "只能重复2次;", "只能重复2次;", ""}));
+}
+
+QString positions008(int group, const QString& s008)
+{
+    QStringList warnings(2);
+    check008positions(group, *makeRecord(QStringLiteral("usmarc"), {QStringLiteral("008 ") + s008}),
+                      QStringLiteral("usmarc"), warnings);
+    return warnings[0];
+}
+
+TEST(FixedPositions, Field008)
+{
+    const QString base = QStringLiteral("860101s19uu    xxu           000 0 eng d");
+    EXPECT_EQ(positions008(1, base), QString());
+    QString s = base;
+    s.replace(7, 4, QStringLiteral("uuuu"));
+    EXPECT_EQ(positions008(1, s), QString());
+    s.replace(7, 4, QStringLiteral("1u9u"));
+    EXPECT_EQ(positions008(1, s), QStringLiteral("09位字符应该是u;"));
+    s.replace(7, 4, QStringLiteral("19-9"));
+    EXPECT_EQ(positions008(1, s), QStringLiteral("09位应该是u或数字;"));
+    s = base;
+    s.replace(6, 1, QStringLiteral("|"));
+    s.replace(15, 3, QStringLiteral("|||"));
+    EXPECT_EQ(positions008(1, s), QString());
+    s = base;
+    s.replace(35, 3, QStringLiteral("e1g"));
+    EXPECT_EQ(positions008(1, s), QStringLiteral("008/35-37位应为字母;"));
+    s.replace(35, 3, QStringLiteral("RUS"));
+    EXPECT_EQ(positions008(3, s), QString());
+    EXPECT_EQ(positions008(3, base), QStringLiteral("008/35-37位应为mul或rus等西里尔文代码;"));
+    EXPECT_EQ(positions008(1, QStringLiteral("123456s199")),
+              QStringLiteral("10位应该是u或数字;008/15位应为字母;008/16位应为字母;008/17位应为字母或空位;"
+                             "008/35-37位应为字母;"));
+}
+
+TEST(FixedPositions, Fields100And102)
+{
+    auto check = [](const QString& a100, const QStringList& more) {
+        QStringList lines{QStringLiteral("100   |a") + a100};
+        lines += more;
+        QStringList warnings(lines.size() + 1);
+        check100positions(*makeRecord(QStringLiteral("cnmarc"), lines), QStringLiteral("cnmarc"), warnings);
+        return warnings;
+    };
+    EXPECT_EQ(check(QStringLiteral("20240101d19  "), {})[0], QString());
+    EXPECT_EQ(check(QStringLiteral("20240101d1 9 "), {})[0], QStringLiteral("11位应该是空格;"));
+    EXPECT_EQ(check(QStringLiteral("2024010119x8"), {})[0],
+              QStringLiteral("08位应为字母;10位应该是数字;12位应该是数字;"));
+    EXPECT_EQ(check(QString(), {})[0], QString());
+    EXPECT_EQ(check(QStringLiteral("20240101d1998"), {"102   |aCN|b110000"})[1], QString());
+    EXPECT_EQ(check(QStringLiteral("20240101d1998"), {"102   |aCN|b11000|b11000x"})[1],
+              QStringLiteral("|b子字段应该是6位数字;"));
+}
+
+TEST(FixedPositions, CartographicFields)
+{
+    auto check = [](const QStringList& lines) {
+        QStringList warnings(lines.size() + 1);
+        check106and121(*makeRecord(QStringLiteral("cnmarc"), lines), QStringLiteral("cnmarc"), warnings);
+        return warnings.join(QLatin1Char('/'));
+    };
+    EXPECT_EQ(check({"106   |ah"}), QStringLiteral("不应为h;/"));
+    EXPECT_EQ(check({"106   |ahh", "121   |aabcdefghc"}), QStringLiteral("//"));
+    EXPECT_EQ(check({"121   |aabc"}), QStringLiteral("|a/08位应为c;/"));
+}
+
+TEST(LibraryCode, JudgedCodes)
+{
+    const auto record = makeRecord(QStringLiteral("cnmarc"),
+        {"920   |a123456|z1", "920   |aSS01", "920   |a12345X", "920   |aABCDEF", "920   |a12.345"});
+    const QStringList exempt = exemptLibraryCodes(QString());
+    QStringList errors(6);
+    EXPECT_FALSE(checklibrarycode(*record, false, QStringLiteral("123456"), exempt, errors));
+    const QString bad = QStringLiteral("|a子字段的前6位应为数字;");
+    EXPECT_EQ(errors, (QStringList{"", "", bad, bad, bad, ""}));
+    errors = QStringList(6);
+    EXPECT_TRUE(checklibrarycode(*record, true, QStringLiteral("123456"), exempt, errors));
+    EXPECT_TRUE(checklibrarycode(*record, false, QStringLiteral("  "), exempt, errors));
+    EXPECT_EQ(exemptLibraryCodes(QStringLiteral("A1,B2")), (QStringList{"A1", "B2"}));
+}
+
+struct DateCase
+{
+    const char* s008;
+    const char* c260;
+    const char* expected;
+    bool passes;
+};
+
+class Dates008 : public ::testing::TestWithParam<DateCase>
+{
+};
+
+TEST_P(Dates008, AgainstThePublicationStatement)
+{
+    const DateCase& c = GetParam();
+    QStringList lines{QStringLiteral("008 ") + QString::fromUtf8(c.s008)};
+    if (*c.c260)
+        lines.append(QStringLiteral("260   |aBeijing|c") + QString::fromUtf8(c.c260));
+    QStringList warnings(lines.size() + 1);
+    EXPECT_EQ(check008dates(*makeRecord(QStringLiteral("usmarc"), lines), QStringLiteral("usmarc"), warnings), c.passes);
+    EXPECT_EQ(warnings[0].toStdString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, Dates008,
+    ::testing::Values(
+        DateCase{"860101s1998    xx", "1998", "", true},
+        DateCase{"860101s1998    xx", "1998, c2001", "008/06与260不对应;", false},
+        DateCase{"860101s1998    xx", "[199?]", "008/07-10与260不对应;", false},
+        DateCase{"860101s199u    xx", "1998", "008/07-10与260不对应;", false},
+        DateCase{"860101s199u    xx", "[n.d.]", "", true},
+        DateCase{"860101s19989999xx", "1998", "008/11-14应为空位;", false},
+        DateCase{"860101m19901995xx", "1990-1995", "", true},
+        DateCase{"860101m19901995xx", "1995-1990", "", true},
+        DateCase{"860101m19901995xx", "1990-1996", "008/11-14与260不对应;", false},
+        DateCase{"860101m19901995xx", "1991-1995", "008/07-10与260不对应;", false},
+        DateCase{"860101m19909999xx", "1990-", "正在陆续出版的多卷书008/11-14用uuuu;", false},
+        DateCase{"860101m1990uuuuxx", "1990-", "", true},
+        DateCase{"860101d19901990xx", "1990", "", true},
+        DateCase{"860101t19901990xx", "1990", "008/07-10,11-14与260不对应;", false},
+        DateCase{"860101c19909999xx", "1990-", "", true},
+        DateCase{"860101c19901999xx", "1990-", "008/11-14应为9999;", false},
+        DateCase{"860101s1998    ", "", "", true},
+        DateCase{"860101s1998   ", "1998", "", true},
+        DateCase{"860101s19-8    xx", "1998", "", false}));
+
+TEST(Dates100, AgainstThePublicationStatement)
+{
+    struct Case { const char* a100; const char* d210; const char* expected; };
+    const Case cases[] = {
+        {"20240101d1998    em", "1998", ""},
+        {"20240101d1998    em", "1998-2000", "100/09-12与210不对应;"},
+        {"20240101g19909999em", "1990", ""},
+        {"20240101g19901995em", "1990", "100/09-12,13-16与210不对应;"},
+        {"20240101a1990    em", "1990", "100/13-16应为9999;"},
+        {"20240101f1990    em", "1991", ""},
+    };
+    for (const Case& c : cases) {
+        const auto record = makeRecord(QStringLiteral("cnmarc"), {QStringLiteral("100   |a") + QString::fromUtf8(c.a100),
+                                                                  QStringLiteral("210   |d") + QString::fromUtf8(c.d210)});
+        QStringList warnings(3);
+        check100dates(*record, QStringLiteral("cnmarc"), warnings);
+        EXPECT_EQ(warnings[0].toStdString(), c.expected) << c.a100 << " " << c.d210;
+    }
+}
+
+TEST(StatementYears, RunsOfFourDigits)
+{
+    EXPECT_EQ(statementYears(QStringLiteral("1998 and 2003")), qMakePair(QStringLiteral("1998"), QStringLiteral("2003")));
+    EXPECT_EQ(statementYears(QStringLiteral("19981")), qMakePair(QStringLiteral("1998"), QString()));
+    EXPECT_EQ(statementYears(QStringLiteral("19982003")), qMakePair(QStringLiteral("1998"), QStringLiteral("2003")));
+}
+
+TEST(FieldFinder, FirstFieldWithRealContent)
+{
+    const auto record = makeRecord(QStringLiteral("cnmarc"), {"001 x", "200 1 |a  ", "200 1 |aTitle|bx"});
+    EXPECT_EQ(findfield(*record, QStringLiteral("200"), QStringLiteral("|a")), 3);
+    EXPECT_EQ(findfield(*record, QStringLiteral("001")), 1);
+    EXPECT_EQ(findfield(*record, QStringLiteral("001"), QStringLiteral("|a")), 0);
+    EXPECT_EQ(findfield(*record, QStringLiteral("300")), 0);
+    EXPECT_EQ(findfield(*record, QStringLiteral("200"), QStringLiteral("|c")), 0);
+}
+
+TEST(CatalogingLevel, OwnHoldingsClassificationAndSubjects)
+{
+    StoreWorld world;
+    ASSERT_TRUE(world.importReg(QStringLiteral("[institution]\nname=LIB1\n"
+                                               "[myapp\\configuration\\cnmarc\\690]\nfield=690\n"
+                                               "[myapp\\configuration\\cnmarc\\606]\nfield=606\n")));
+    auto level = [&](const QString& format, int doctype, int group, const QStringList& lines) {
+        return cataloginglevel(*makeRecord(format, lines), format, doctype, group, world.store()).toStdString();
+    };
+    EXPECT_EQ(level("cnmarc", 0, 0, {"920   |aLIB1|z4", "999   |ax"}), "S");
+    EXPECT_EQ(level("cnmarc", 0, 0, {"920   |aLIB2|z4", "920   |aX|aLIB1|z1|z4"}), "S");
+    EXPECT_EQ(level("cnmarc", 0, 0, {"690   |aI2", "606   |aX", "920   |aLIB1|z4", "930   |ax"}), "S");
+    EXPECT_EQ(level("cnmarc", 0, 3, {"690   |aI2", "606   |aX", "920   |aLIB1|z4"}), "X");
+    EXPECT_EQ(level("cnmarc", 0, 0, {"690   |aI2", "606   |aX"}), "X");
+    EXPECT_EQ(level("cnmarc", 0, 0, {"690   |aI2", "607   |aX"}), "J");
+    QString s008 = QStringLiteral("008 860101s1998    xx ") + QString(15, QLatin1Char(' ')) + QStringLiteral("1 eng d");
+    s008[4 + 17] = QLatin1Char(' ');
+    ASSERT_EQ(s008.mid(4 + 33, 5), QStringLiteral("1 eng"));
+    EXPECT_EQ(level("usmarc", 0, 1, {s008, "093   |aA1"}), "X");
+    QString literary0 = s008;
+    literary0[4 + 33] = QLatin1Char('0');
+    EXPECT_EQ(level("usmarc", 0, 1, {literary0, "093   |aA1"}), "J");
+    EXPECT_EQ(level("usmarc", 0, 1, {"096   |aA1", "655   |aX"}), "X");
+    EXPECT_EQ(level("usmarc", 0, 0, {"096   |aA1", "655   |aX"}), "J");
+    EXPECT_EQ(level("usmarc", 0, 3, {s008, "093   |aA1"}), "J");
+}
+
+TEST(UnionRecord, NewOrUpdated)
+{
+    EXPECT_TRUE(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), {"099   |aLOCAL1"}), QStringLiteral("usmarc")));
+    EXPECT_TRUE(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), {"099   |aMRV 1|bn"}), QStringLiteral("usmarc")));
+    EXPECT_FALSE(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), {"099   |amrv 1|bu"}), QStringLiteral("usmarc")));
+}
+
+} // namespace

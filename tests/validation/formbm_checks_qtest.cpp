@@ -1,0 +1,237 @@
+// Record validation in a real cataloguing window, offscreen: "数据检测"
+// colours the rows of its findings and fills the result panel; the check
+// switch dialog ticks, writes and runs. With QUILLON_SCREENSHOT_DIR set the
+// result panel and the dialog are kept as pictures (see docs/validation.md).
+#include "support/ShellTestEnvironment.h"
+
+#include "editor/EditActions.h"
+#include "editor/EditorWindows.h"
+#include "editor/Formbm.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/WindowsColor.h"
+#include "shell/MDIMainForm.h"
+#include "shell/ShellState.h"
+#include "shell/WindowOpeners.h"
+#include "validation/FormbmChecks.h"
+#include "validation/ValidationWindows.h"
+#include "validation/frmcheck.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using editor::Formbm;
+
+namespace {
+
+ColfieldPtr marc21Book(const QStringList& extra)
+{
+    auto record = std::make_shared<colfield>();
+    record->submarclen = 1;
+    record->marctype = QStringLiteral("usmarc");
+    auto add = [&](const char* tag, const char* ind, const QString& content) {
+        record->append(QLatin1String(tag), QLatin1String(ind), content, QStringLiteral("usmarc"), QStringLiteral("nothing"));
+    };
+    add("000", "", QStringLiteral("nam a a"));
+    add("008", "", QStringLiteral("860101s1998    xxu           000 0 eng d"));
+    add("020", "  ", QStringLiteral("|a0306406153"));
+    add("040", "  ", QStringLiteral("|aXX|bchi"));
+    add("093", "  ", QStringLiteral("|aA1"));
+    add("245", extra.contains(QStringLiteral("245-2")) ? "20" : "10", QStringLiteral("|aTitle"));
+    add("260", "  ", QStringLiteral("|aPlace|bPub|c1998"));
+    add("300", "  ", QStringLiteral("|a12 p.|c20 cm"));
+    add("650", " 0", QStringLiteral("|aSubject"));
+    return record;
+}
+
+bool keepPicture(QWidget* widget, const QString& name)
+{
+    widget->window()->show();
+    if (!QTest::qWaitForWindowExposed(widget->window(), 30000))
+        return false;
+    const QImage image = widget->grab().toImage();
+    const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
+    return !image.isNull() && (folder.isEmpty() || image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class FormbmChecksTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dataCheckColoursRowsAndFillsTheList();
+    void dataCheckOfACleanRecordRestoresOldMarks();
+    void switchDialogTicksWritesAndRuns();
+    void commandsWaitForTheChecks();
+
+private:
+    Formbm* openWith(ColfieldPtr record);
+    std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    std::unique_ptr<shell::MDIMainForm> m_main;
+};
+
+void FormbmChecksTest::init()
+{
+    m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
+    editor::registerWindows(m_env->windows());
+    validation::registerWindows(m_env->windows());
+    shell::ProgramFolders& folders = shell::shellState().folders;
+    folders.programFolder = m_env->programFolder();
+    folders.userDataFolder = m_env->userDataFolder();
+    m_main = std::make_unique<shell::MDIMainForm>();
+    shell::shellState().windows.mainWindow = m_main.get();
+}
+
+void FormbmChecksTest::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Formbm*>(w)) {
+            shell::shellState().closeWithoutPrompt = true;
+            window->close();
+            delete window;
+        } else if (qobject_cast<validation::frmcheck*>(w)) {
+            delete w;
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shell::shellState().windows.mainWindow = nullptr;
+    m_main.reset();
+    editor::installedRecordChecks() = nullptr;
+    m_env.reset();
+}
+
+Formbm* FormbmChecksTest::openWith(ColfieldPtr record)
+{
+    shell::CatalogHandover handover;
+    handover.recordHandedOver = true;
+    handover.handoverRecord = std::move(record);
+    handover.handoverFormat = QStringLiteral("usmarc");
+    shell::openCatalogWindow(handover);
+    auto& table = shell::shellState().windows.catalogWindows;
+    for (int slot = table.windows.size() - 1; slot >= 1; --slot) {
+        if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data())) {
+            m_main->setTag(QString::number(slot));
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+int rowOfTag(const platform::GridModel& grid, const QString& tag)
+{
+    for (int row = 2; row < grid.rows(); ++row) {
+        if (grid.text(row, 2) == tag)
+            return row;
+    }
+    return 0;
+}
+
+void FormbmChecksTest::dataCheckColoursRowsAndFillsTheList()
+{
+    Formbm* window = openWith(marc21Book({QStringLiteral("245-2")}));
+    QVERIFY(window);
+    m_main->resize(1000, 700);
+    window->resize(900, 600);
+    window->show();
+    window->context().colours.errorcolor = 0x0000FF;    // red, as the colour settings write it
+    window->context().colours.warncolor = 0x00FFFF;     // yellow
+    QVERIFY(window->command(QStringLiteral("mnuCheckData"))->isEnabled());
+    const QString leader = window->state().editrecord->Item(1)->content();
+    const QString status245 = window->grid().text(rowOfTag(window->grid(), QStringLiteral("245")), 6);
+    QVERIFY(window->runCommand(QStringLiteral("mnuCheckData")));
+    const platform::GridModel& grid = window->grid();
+    const int row245 = rowOfTag(grid, QStringLiteral("245"));
+    const int row020 = rowOfTag(grid, QStringLiteral("020"));
+    QCOMPARE(grid.cellBackColor(row245, 1), platform::colorFromWin(0x0000FF));
+    QCOMPARE(grid.cellBackColor(row020, 1), platform::colorFromWin(0x00FFFF));
+    QCOMPARE(grid.text(row245, 6), status245);
+    QListWidget* list = window->checkList();
+    QVERIFY(!window->checkPanel()->isHidden());
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), QString::number(row020));
+    QCOMPARE(list->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("Warning:"));
+    QCOMPARE(list->item(1)->data(Qt::UserRole + 2).toString(), QStringLiteral("245字段：指示符1取值错误;"));
+    QVERIFY(window->state().checktext.endsWith(QStringLiteral("\n\r")));
+    // The normalisations were made in the checked copy only.
+    QCOMPARE(window->state().editrecord->Item(1)->content(), leader);
+    QVERIFY(keepPicture(window, QStringLiteral("validation-result-panel")));
+}
+
+void FormbmChecksTest::dataCheckOfACleanRecordRestoresOldMarks()
+{
+    Formbm* window = openWith(marc21Book({}));
+    QVERIFY(window);
+    window->context().colours.errorcolor = 0x0000FF;
+    const platform::GridModel& grid = window->grid();
+    const int row245 = rowOfTag(grid, QStringLiteral("245"));
+    const QColor before = grid.cellBackColor(row245, 1);
+    window->actions().setrowstatus(row245, 2, QStringLiteral("ERROR"));
+    QCOMPARE(grid.cellBackColor(row245, 1), platform::colorFromWin(0x0000FF));
+    window->state().editrecord->Item(3)->setContent(QStringLiteral("|a0306406152"));
+    QVERIFY(window->runCommand(QStringLiteral("mnuCheckData")));
+    QCOMPARE(grid.cellBackColor(row245, 1), before);
+    QVERIFY2(window->state().checktext.isEmpty(), qPrintable(window->state().checktext));
+    QVERIFY(window->checkPanel()->isHidden());
+}
+
+void FormbmChecksTest::switchDialogTicksWritesAndRuns()
+{
+    platform::SettingsStore& settings = m_env->settings();
+    QVERIFY(settings.writeSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("necessary"),
+                                  QStringLiteral("True")));
+    QVERIFY(settings.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\member"),
+                                  QStringLiteral("245"), QStringLiteral("245")));
+    QVERIFY(settings.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245"),
+                                  QStringLiteral("necessary"), QStringLiteral("M")));
+    Formbm* window = openWith(marc21Book({}));
+    QVERIFY(window);
+    QVERIFY(window->runCommand(QStringLiteral("mnucheckmarc")));
+    validation::frmcheck* dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = window->findChild<validation::frmcheck*>()) != nullptr
+                                 || [&] {
+                                        for (QWidget* w : QApplication::topLevelWidgets())
+                                            if ((dialog = qobject_cast<validation::frmcheck*>(w)))
+                                                return true;
+                                        return false;
+                                    }(),
+                             30000);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("约束检查"));
+    QVERIFY(dialog->check(0)->isChecked());
+    QVERIFY(!dialog->check(1)->isChecked());
+    dialog->check(2)->setChecked(true);
+    QVERIFY(keepPicture(dialog, QStringLiteral("validation-frmcheck")));
+    m_env->messages().shown.clear();
+    dialog->command(2)->click();
+    QCOMPARE(m_env->messages().texts(), (QStringList{"字段必备性检测正确", "内容取值范围检测正确"}));
+    QCOMPARE(settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("value")), QString());
+    dialog->command(0)->click();
+    QCOMPARE(settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("necessary")),
+             QStringLiteral("true"));
+    QCOMPARE(settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("field")),
+             QStringLiteral("false"));
+    QCOMPARE(settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("value")),
+             QStringLiteral("true"));
+    QVERIFY(window->CheckMarc(-1, QString()));
+}
+
+void FormbmChecksTest::commandsWaitForTheChecks()
+{
+    editor::installedRecordChecks() = nullptr;
+    Formbm* window = openWith(marc21Book({QStringLiteral("245-2")}));
+    QVERIFY(window);
+    for (const char* name : {"mnuCheckData", "checkdata", "mnucheckmarc"}) {
+        QAction* action = window->command(QLatin1String(name));
+        QVERIFY2(action && !action->isEnabled(), name);
+    }
+    // Without the checks the window's CheckMarc lets every record pass.
+    QVERIFY(window->CheckMarc(0, QStringLiteral("11111")));
+    QVERIFY(m_env->messages().texts().isEmpty());
+}
+
+QTEST_MAIN(FormbmChecksTest)
+#include "formbm_checks_qtest.moc"

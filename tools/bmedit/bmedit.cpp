@@ -1,0 +1,242 @@
+// bmedit: one cataloguing window driven by commands on standard input, one a
+// line, for scripts, screenshots and checks by hand:
+//   open FILE | handover FILE FORMAT | template     open a window
+//   file PATH|cancel    the next file dialog's answer
+//   answer OK|Cancel|Yes|No   the next message box's answer
+//   node KEY | menu NAME (an item or a toolbar key) | fullscreen
+//   grid | tree | dump | shot PNG | close
+// Message boxes print "message: TEXT", an opened window "window CAPTION",
+// a failed command "error ...".
+//
+//   bmedit [--settings FILE.reg] [--today YYYYMMDD] < script
+
+#include "editor/EditorWindows.h"
+#include "editor/FileDialogs.h"
+#include "editor/Formbm.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/KeyedTreeView.h"
+#include "record/Iso2709FileReader.h"
+#include "record/Iso2709Reader.h"
+#include "record/Iso2709Writer.h"
+#include "record/MarcLines.h"
+#include "shell/InterfaceTexts.h"
+#include "shell/ShellState.h"
+#include "shell/ShellWindows.h"
+#include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// Prints every message and answers from the script's queue.
+class PrintingSink : public platform::MessageSink
+{
+public:
+    QList<platform::Answer> answers;
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon,
+                          const QString&) override
+    {
+        out() << "message: " << QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")) << Qt::endl;
+        return answers.isEmpty() ? platform::firstButton(buttons) : answers.takeFirst();
+    }
+};
+
+editor::Formbm* currentWindow()
+{
+    const auto& table = shell::shellState().windows.catalogWindows;
+    for (int slot = int(table.windows.size()) - 1; slot >= 1; --slot) {
+        if (auto* w = qobject_cast<editor::Formbm*>(table.windows[slot].data()); w && !table.free[slot])
+            return w;
+    }
+    return nullptr;
+}
+
+void opened()
+{
+    QApplication::processEvents();
+    if (editor::Formbm* w = currentWindow()) {
+        w->resize(1000, 620);
+        out() << "window " << w->windowTitle() << Qt::endl;
+    } else {
+        out() << "error no window opened" << Qt::endl;
+    }
+}
+
+QString rowLine(const platform::GridModel& grid, int r)
+{
+    QStringList cells{QString::number(grid.rowData(r).toInt())};
+    for (int col = 1; col <= 6; ++col)
+        cells << grid.text(r, col);
+    cells << QString::number(grid.rowHeight(r));
+    // id, caption, tag, indicators, code, content, status, height
+    return cells.join(QLatin1Char('\t'));
+}
+
+void printTree(const platform::TreeNode* node, int depth)
+{
+    out() << QString(depth * 2, QLatin1Char(' ')) << node->key() << '\t' << node->text() << '\t'
+          << node->tag().toString() << '\t' << node->image().toString() << Qt::endl;
+    for (int i = 0; i < node->childCount(); ++i)
+        printTree(node->child(i), depth + 1);
+}
+
+bool handOver(const QString& path, const QString& format)
+{
+    const QString charset = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive) ? QStringLiteral("ucs-2")
+        : path.endsWith(QLatin1Char('f'), Qt::CaseInsensitive) ? QStringLiteral("utf-8") : QStringLiteral("GBK");
+    Iso2709FileReader reader(path, charset);
+    QByteArray bytes;
+    if (!reader.open() || !reader.next(&bytes))
+        return false;
+    shell::CatalogHandover handover;
+    handover.recordHandedOver = true;
+    handover.handoverRecord = readIso2709(charset, format, true, bytes);
+    handover.handoverFormat = format;
+    shell::openCatalogWindow(handover);
+    return true;
+}
+
+void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files)
+{
+    const QString verb = line.section(QLatin1Char(' '), 0, 0);
+    const QString rest = line.section(QLatin1Char(' '), 1);
+    editor::Formbm* w = currentWindow();
+    auto needWindow = [&] {
+        if (!w)
+            out() << "error no window" << Qt::endl;
+        return w != nullptr;
+    };
+    if (verb == QLatin1String("open")) {
+        files.queue(QFileInfo(rest).absoluteFilePath());
+        shell::CatalogHandover handover;
+        handover.editorOpenMode = 2;
+        shell::openCatalogWindow(handover);
+        opened();
+    } else if (verb == QLatin1String("handover")) {
+        if (!handOver(QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
+                      rest.section(QLatin1Char(' '), 1, 1)))
+            out() << "error cannot read " << rest << Qt::endl;
+        else
+            opened();
+    } else if (verb == QLatin1String("template")) {
+        shell::openCatalogWindow(shell::CatalogHandover());
+        opened();
+    } else if (verb == QLatin1String("file")) {
+        files.queue(rest == QLatin1String("cancel") ? QString() : QFileInfo(rest).absoluteFilePath());
+    } else if (verb == QLatin1String("answer")) {
+        static const QHash<QString, platform::Answer> answers = {
+            {QStringLiteral("OK"), platform::Answer::Ok}, {QStringLiteral("Cancel"), platform::Answer::Cancel},
+            {QStringLiteral("Yes"), platform::Answer::Yes}, {QStringLiteral("No"), platform::Answer::No}};
+        if (!answers.contains(rest))
+            out() << "error unknown answer " << rest << Qt::endl;
+        else
+            sink.answers << answers.value(rest);
+    } else if (verb == QLatin1String("node")) {
+        if (needWindow()) {
+            if (platform::TreeNode* node = w->treeModel().find(rest))
+                w->tvwdb_NodeClick(node);
+            else
+                out() << "error no node " << rest << Qt::endl;
+        }
+    } else if (verb == QLatin1String("menu")) {
+        if (needWindow() && !w->runCommand(rest))
+            out() << "error " << (w->command(rest) ? "disabled " : "no command ") << rest << Qt::endl;
+    } else if (verb == QLatin1String("fullscreen")) {
+        if (needWindow())
+            w->switchFullScreen();
+    } else if (verb == QLatin1String("grid")) {
+        if (needWindow())
+            for (int r = 1; r < w->grid().rows(); ++r)
+                out() << rowLine(w->grid(), r) << Qt::endl;
+    } else if (verb == QLatin1String("tree")) {
+        if (needWindow() && w->treeModel().count() > 0)
+            printTree(w->treeModel().nodeAt(1), 0);
+    } else if (verb == QLatin1String("dump")) {
+        if (needWindow()) {
+            const QByteArray bytes = writeIso2709(QStringLiteral("utf-8"), w->state().marcformat,
+                                                  *w->state().editrecord);
+            out() << marcLines(bytes, QStringLiteral("utf-8"), nullptr, w->state().marcformat);
+        }
+    } else if (verb == QLatin1String("shot")) {
+        if (needWindow()) {
+            w->show();
+            QApplication::processEvents();
+            if (!w->grab().save(rest))
+                out() << "error cannot save " << rest << Qt::endl;
+        }
+    } else if (verb == QLatin1String("close")) {
+        // A refused close keeps the window.
+        if (needWindow() && w->close())
+            delete w;
+    } else if (!verb.isEmpty() && !verb.startsWith(QLatin1Char('#'))) {
+        out() << "error unknown command " << verb << Qt::endl;
+    }
+    out().flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString regFile;
+    QDate today = QDate::currentDate();
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--settings"))
+            regFile = args[i + 1];
+        else if (args[i] == QLatin1String("--today"))
+            today = QDate::fromString(args[i + 1], QStringLiteral("yyyyMMdd"));
+    }
+    QTemporaryDir dir;
+    platform::SettingsStore store(dir.path() + QStringLiteral("/settings.db"));
+    QString error;
+    if (!regFile.isEmpty() && !store.importRegFile(regFile, &error)) {
+        std::fprintf(stderr, "error %s\n", qPrintable(error));
+        return 2;
+    }
+    platform::setSettings(&store);
+    PrintingSink sink;
+    platform::setMessageSink(&sink);
+    editor::ScriptedFileDialogs files;
+    editor::setFileDialogs(&files);
+    editor::setEditorToday([today] { return today; });
+    shell::registerShellStrings();
+    shell::ShellState& state = shell::shellState();
+    state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');
+    state.folders.userDataFolder = dir.path() + QLatin1Char('/');
+    shell::WindowFactory windows;
+    shell::registerWindows(windows);
+    editor::registerWindows(windows);
+    state.windows.factory = &windows;
+
+    QTextStream in(stdin);
+    QString line;
+    while (in.readLineInto(&line))
+        run(line.trimmed(), sink, files);
+    if (editor::Formbm* w = currentWindow()) {
+        shell::shellState().closeWithoutPrompt = true;
+        w->close();
+        delete w;
+    }
+    platform::setMessageSink(nullptr);
+    platform::setSettings(nullptr);
+    return 0;
+}

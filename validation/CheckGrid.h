@@ -1,0 +1,23 @@
+#pragma once
+// What the data check needs of a record grid: the tag of a row, whether a row
+// still shows the colour of an earlier finding, its status word, and the
+// status marking itself. The cataloguing window serves it from its grid and
+// editing engine; HeadlessGrid serves it from a record alone.
+#include <QString>
+
+namespace validation {
+
+class CheckGrid
+{
+public:
+    virtual ~CheckGrid() = default;
+    // The last row; rows start at 1 (the record row), fields at 2.
+    virtual int lastRow() const = 0;
+    virtual QString tag(int row) const = 0;
+    // True when the row's caption cell has the ERROR or the Warning colour.
+    virtual bool showsFinding(int row) const = 0;
+    virtual QString status(int row) const = 0;
+    virtual void setrowstatus(int row, int kind, const QString& status) = 0;
+};
+
+} // namespace validation

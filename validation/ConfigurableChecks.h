@@ -1,0 +1,55 @@
+#pragma once
+// The five configurable checks of a record, driven by the rules of its format
+// in the settings store (sections {format}\member, {format}\{tag}, bitvalue,
+// bitcurvalue and corresp under the validator's rule root). Each reports its
+// findings through ValidatorState::addCheckError and stops when the state's
+// limit is passed; none changes the record. Rules come from outside: a
+// missing, malformed or out-of-range value skips its item, never throws.
+#include "record/colfield.h"
+
+#include <QString>
+
+namespace platform {
+class MessageSink;
+class SettingsStore;
+}
+
+namespace validation {
+
+class ValidatorState;
+
+struct CheckContext
+{
+    const platform::SettingsStore& settings;
+    platform::MessageSink& messages;
+    ValidatorState& state;
+};
+
+// Check 1: mandatory fields and subfields. Without a member list for the
+// format it shows "注册表出错" and reports nothing; the answer then is false
+// (no success box is due), true otherwise.
+bool checkNecessary(CheckContext& ctx, const colfield& record, const QString& format);
+// Check 2: field and subfield definitions.
+void checkField(CheckContext& ctx, const colfield& record, const QString& format);
+// Check 3: value ranges of coded positions.
+void checkValue(CheckContext& ctx, const colfield& record, const QString& format);
+// Check 4: constraints between positions.
+void checkBitLimit(CheckContext& ctx, const colfield& record, const QString& format);
+// Check 5: fields that the presence of other fields requires.
+void checkFieldLimit(CheckContext& ctx, const colfield& record, const QString& format);
+
+// Reports (kind 8) every code of the comma list missing from the field at position.
+void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString& tag,
+                       const QString& list, int fieldPosition);
+
+struct FieldSpec
+{
+    QString tag;
+    QString code;
+    bool present = false;
+};
+// "200" or "200 |a": present when the record has the tag, or when its first
+// field with the tag has exactly that subfield code.
+FieldSpec probeFieldSpec(const colfield& record, const QString& reference, const QString& format);
+
+} // namespace validation

@@ -1,0 +1,274 @@
+#include "validation/DataCheck.h"
+
+#include "platform/core/SettingsStore.h"
+#include "record/RecordLookup.h"
+#include "validation/CheckGrid.h"
+#include "validation/DateChecks.h"
+#include "validation/FieldFinder.h"
+#include "validation/FindingLists.h"
+#include "validation/FixedPositionChecks.h"
+#include "validation/IsbnIssn.h"
+#include "validation/RuleTables.h"
+#include "validation/SubfieldCodeChecks.h"
+
+#include <QHash>
+
+namespace validation {
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\n\r");
+
+bool isbnAndIssn(const colfield& record, const QString& format, FindingLists& lists)
+{
+    QString isbnTag, issnTag;
+    if (format == QLatin1String("usmarc")) {
+        isbnTag = QStringLiteral("020");
+        issnTag = QStringLiteral("022");
+    } else if (format == QLatin1String("cnmarc")) {
+        isbnTag = QStringLiteral("010");
+        issnTag = QStringLiteral("011");
+    } else {
+        return true;
+    }
+    bool ok = true;
+    const QList<FieldPtr>& fields = record.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const field& f = *fields.at(i);
+        const bool isbn = f.id() == isbnTag;
+        const ColsubfieldPtr subs = f.subfields();
+        if ((!isbn && f.id() != issnTag) || !subs)
+            continue;
+        for (const SubfieldPtr& s : subs->items()) {
+            if (s->subid != QLatin1String("|a") || s->subcontent.isEmpty())
+                continue;
+            if (checkisbnissn(s->subcontent, isbn ? QStringLiteral("isbn") : QStringLiteral("issn")))
+                continue;
+            if (lists.warnings[i].isEmpty())
+                lists.warnings[i] = isbn ? QStringLiteral("ISBN错误;") : QStringLiteral("ISSN错误;");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void setAt(QString& s, int index, QChar c)
+{
+    if (s.at(index) != c)
+        s[index] = c;
+}
+
+// Leader positions within the leader field: /05 0, /06 1, /07 2, /08 3, /09 4, /17 5, /18 6.
+bool leaderRules(QString& leader, const DataCheckInput& in, QString& errors)
+{
+    const int lg = in.langgroup;
+    const bool marc21 = lg == 1 || lg == 3;
+    const bool cnmarc = lg == 0 || lg == 2;
+    const QChar l05 = leader.at(0), l08 = leader.at(3), l17 = leader.at(5);
+    if (in.level == QLatin1String("X")) {
+        if (marc21 && !QStringLiteral("ancp").contains(l05))
+            errors += QStringLiteral("头标区/05应为n,a,c或p;");
+        if (cnmarc && !QStringLiteral("cnp").contains(l05))
+            errors += QStringLiteral("头标区/05应为n,c或p;");
+        if (marc21 && l08 != QLatin1Char('a') && l08 != QLatin1Char(' '))
+            errors += QStringLiteral("头标区/08应为a或空位;");
+        if (cnmarc && l08 != QLatin1Char('0') && l08 != QLatin1Char(' '))
+            errors += QStringLiteral("头标区/08应为0或空位;");
+        if (marc21)
+            setAt(leader, 4, QLatin1Char('a'));
+        if (lg == 3 && l17 != QLatin1Char('4') && l17 != QLatin1Char('1'))
+            errors += QStringLiteral("头标区/17应为4或1;");
+        if (lg != 3 && l17 != QLatin1Char('1') && l17 != QLatin1Char(' '))
+            errors += QStringLiteral("头标区/17应为1或空位;");
+    } else {
+        setAt(leader, 0, QLatin1Char('n'));
+        setAt(leader, 3, QLatin1Char(' '));
+        const bool brief = in.level == QLatin1String("J");
+        if (brief && marc21) {
+            setAt(leader, 5, QLatin1Char('7'));
+            setAt(leader, 4, QLatin1Char('a'));
+        } else if (brief && cnmarc) {
+            setAt(leader, 5, QLatin1Char('3'));
+        } else if (lg == 1) {
+            setAt(leader, 5, QLatin1Char('5'));
+            setAt(leader, 4, QLatin1Char('a'));
+        } else if (cnmarc) {
+            setAt(leader, 5, QLatin1Char('4'));
+        }
+    }
+    const QChar l18 = leader.at(6);
+    if (lg == 1 && l18 != QLatin1Char('a') && l18 != QLatin1Char('i'))
+        errors += QStringLiteral("头标区/18应为a或i;");
+    else if (lg == 3)
+        setAt(leader, 6, QLatin1Char('i'));
+    else if (lg != 1)
+        setAt(leader, 6, QLatin1Char(' '));
+    return errors.isEmpty();
+}
+
+bool leaderStep(colfield& record, const DataCheckInput& in, FindingLists& lists)
+{
+    if (record.count() == 0)
+        return true;
+    field& leaderField = *record.Item(1);
+    QString leader = leaderField.content();
+    if (leader.size() < 7)
+        leader = leader.leftJustified(7, QLatin1Char(' '));
+    const bool ok = leaderRules(leader, in, lists.errors[0]);
+    if (leader != leaderField.content())
+        leaderField.setContent(leader);
+    return ok;
+}
+
+bool repeatLimits(const colfield& record, const DataCheckInput& in, const platform::SettingsStore& settings,
+                  FindingLists& lists)
+{
+    QStringList tags;
+    const int lg = in.langgroup;
+    if (in.level == QLatin1String("X") && (lg == 0 || lg == 2))
+        tags = configuredTags(settings, in.format, 675, 696);
+    else if (in.level == QLatin1String("X") && (lg == 1 || lg == 3))
+        tags = {QStringLiteral("093"), QStringLiteral("094"), QStringLiteral("095"), QStringLiteral("096")};
+    else if (in.level == QLatin1String("J") && lg == 3)
+        tags = {QStringLiteral("093"), QStringLiteral("094"), QStringLiteral("095")};
+    bool ok = true;
+    for (const QString& tag : tags)
+        ok = checkrepeatlimit(record, tag, lists.errors) <= 2 && ok;
+    return ok;
+}
+
+bool fullLevelChecks(const colfield& record, const DataCheckInput& in, FindingLists& lists)
+{
+    if (in.level != QLatin1String("X"))
+        return true;
+    const QString& f = in.format;
+    bool ok = true;
+    if (in.langgroup == 0 || in.langgroup == 2) {
+        ok = check100positions(record, f, lists.warnings) && ok;
+        ok = check100dates(record, f, lists.warnings) && ok;
+        if (in.doctype == 3 && in.subtype >= 0 && in.subtype <= 5)
+            ok = check106and121(record, f, lists.warnings) && ok;
+    } else if (in.langgroup == 1 || in.langgroup == 3) {
+        ok = check008positions(in.langgroup, record, f, lists.warnings) && ok;
+        ok = check008dates(record, f, lists.warnings) && ok;
+    }
+    return ok;
+}
+
+// The grid row of each field: the k-th field of a tag is shown in the k-th row
+// of that tag, whatever order the checked copy keeps its tags in.
+QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
+{
+    QList<int> rows(record.count() + 1, 0);
+    QHash<QString, int> nextFrom;
+    for (int i = 2; i <= record.count(); ++i) {
+        const QString tag = record.Item(i)->id();
+        int row = nextFrom.value(tag, 2);
+        while (row <= grid.lastRow() && grid.tag(row) != tag)
+            ++row;
+        rows[i] = row;
+        nextFrom[tag] = row + 1;
+    }
+    return rows;
+}
+
+void report(const colfield& record, const FindingLists& lists, CheckGrid& grid, QString& text)
+{
+    const int n = lists.recordLevel();
+    if (!lists.errors[n].isEmpty())
+        text += QStringLiteral("ERROR:\t") + lists.errors[n] + kLineEnd;
+    if (n > 0 && !lists.errors[0].isEmpty()) {
+        text += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;
+        grid.setrowstatus(2, 2, QStringLiteral("ERROR"));
+    }
+    const QList<int> rows = fieldRows(record, grid);
+    for (int i = 2; i <= n; ++i) {
+        const int row = rows[i];
+        const QString head = QLatin1Char('(') + QString::number(row) + QLatin1Char(')');
+        const QString tag = record.Item(i)->id() + QStringLiteral("字段：");
+        const bool onGrid = row <= grid.lastRow();
+        if (!lists.errors[i - 1].isEmpty()) {
+            text += head + QStringLiteral("ERROR:\t") + tag + lists.errors[i - 1] + kLineEnd;
+            if (onGrid)
+                grid.setrowstatus(row, 2, QStringLiteral("ERROR"));
+        }
+        if (!lists.warnings[i - 1].isEmpty()) {
+            text += head + QStringLiteral("Warning:\t") + tag + lists.warnings[i - 1] + kLineEnd;
+            if (onGrid && lists.errors[i - 1].isEmpty())
+                grid.setrowstatus(row, 2, QStringLiteral("Warning"));
+        }
+    }
+}
+
+void clearOldMarks(CheckGrid& grid)
+{
+    for (int row = 2; row <= grid.lastRow(); ++row) {
+        if (grid.showsFinding(row))
+            grid.setrowstatus(row, 2, grid.status(row));
+    }
+}
+
+} // namespace
+
+bool checkdata(colfield& record, const DataCheckInput& in, const platform::SettingsStore& settings,
+               CheckGrid& grid, QString& resultText)
+{
+    FindingLists lists(record.count());
+    bool ok = true;
+    if (in.isbnTest)
+        ok = isbnAndIssn(record, in.format, lists) && ok;
+    ok = leaderStep(record, in, lists) && ok;
+    if (in.level == QLatin1String("S")) {
+        // Own holdings: only the leader is judged; its finding is the line.
+        if (!lists.errors[0].isEmpty())
+            resultText += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;
+        return ok;
+    }
+    ok = checksubfieldcodes(record, in.format, in.langgroup, settings, lists.warnings) && ok;
+    ok = repeatLimits(record, in, settings, lists) && ok;
+    const RuleTableInput tables{in.format, in.langgroup, in.doctype, in.subtype, in.level, in.newRecord};
+    ok = checkruletable(record, tables, settings, lists) && ok;
+    ok = fullLevelChecks(record, in, lists) && ok;
+    resultText.clear();
+    const QStringList exempt = exemptLibraryCodes(
+        settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QLatin1String(kExemptCodesName)));
+    ok = checklibrarycode(record, in.newRecord, ownLibraryCode(settings), exempt, lists.errors) && ok;
+    clearOldMarks(grid);
+    if (!ok)
+        report(record, lists, grid, resultText);
+    return ok;
+}
+
+DataCheckPlan planDataCheck(const colfield& record, const QString& format, int doctype, int langgroup,
+                            int recomputedGroup, const platform::SettingsStore& settings)
+{
+    DataCheckPlan plan;
+    plan.langgroup = langgroup;
+    if (isnewunionrecord(record, format)) {
+        plan.run = true;
+        plan.newRecord = true;
+        plan.langgroup = recomputedGroup;
+        plan.level = cataloginglevel(record, format, doctype, plan.langgroup, settings);
+        return plan;
+    }
+    const QString status = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("099"), format, 1,
+                                        QStringLiteral("|b"), 1, QStringLiteral("nothing"));
+    if (status != QLatin1String("u"))
+        return plan;
+    plan.run = true;
+    plan.level = hasUnionControlNumber(record, format) ? QStringLiteral("X")
+                                                       : cataloginglevel(record, format, doctype, langgroup, settings);
+    return plan;
+}
+
+ColfieldPtr checkCopy(const colfield& record, const QString& format)
+{
+    auto copy = std::make_shared<colfield>();
+    copy->submarclen = 1;
+    copy->marctype = format;
+    for (const FieldPtr& f : record.fields())
+        copy->append(f->id(), f->indicator(), f->content(), format, QStringLiteral("nothing"));
+    return copy;
+}
+
+} // namespace validation

@@ -1,0 +1,164 @@
+#include "validation/FieldFinder.h"
+
+#include "platform/core/SettingsStore.h"
+#include "platform/core/VbRuntime.h"
+#include "record/RecordLookup.h"
+
+namespace validation {
+
+namespace {
+
+bool blank(const QString& text)
+{
+    return vb::trim(text).isEmpty();
+}
+
+bool qualifies(const field& f, const QString& code)
+{
+    const ColsubfieldPtr subs = f.subfields();
+    if (!subs)
+        return code.isEmpty() && !blank(f.content());
+    for (const SubfieldPtr& s : subs->items()) {
+        if (!blank(s->subcontent) && (code.isEmpty() || s->subid == code))
+            return true;
+    }
+    return false;
+}
+
+QString lastOf(const field& f, const QString& code)
+{
+    QString value;
+    if (const ColsubfieldPtr subs = f.subfields()) {
+        for (const SubfieldPtr& s : subs->items()) {
+            if (s->subid == code)
+                value = s->subcontent;
+        }
+    }
+    return value;
+}
+
+bool ownHoldings(const colfield& record, const QString& own)
+{
+    const QList<FieldPtr>& fields = record.fields();
+    for (qsizetype i = fields.size() - 1; i >= 0; --i) {
+        const field& f = *fields.at(i);
+        if (!f.id().startsWith(QLatin1Char('9')))
+            return false;
+        if (f.id() == QLatin1String("920") && lastOf(f, QStringLiteral("|a")) == own
+            && lastOf(f, QStringLiteral("|z")) == QLatin1String("4"))
+            return true;
+    }
+    return false;
+}
+
+QStringList tags(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* t : list)
+        out.append(QLatin1String(t));
+    return out;
+}
+
+QString marc21Level(const colfield& record, int doctype, int langgroup)
+{
+    static const QStringList classesAll = tags({"093", "094", "095"});
+    static const QStringList classesWestern = tags({"093", "094", "095", "096"});
+    static const QStringList subjectsAll = tags({"600", "610", "611", "630", "650", "651", "653"});
+    static const QStringList subjectsWestern = subjectsAll + tags({"654", "655", "656", "657", "658", "695"});
+    const QStringList& classes = langgroup == 1 ? classesWestern : classesAll;
+    const QStringList& subjects = langgroup == 1 ? subjectsWestern : subjectsAll;
+    if (!anyHoldsA(record, classes))
+        return QStringLiteral("J");
+    if (anyHoldsA(record, subjects))
+        return QStringLiteral("X");
+    if (langgroup == 3 || doctype != 0)
+        return QStringLiteral("J");
+    const int at = findFieldIndex(record, QStringLiteral("008"), QStringLiteral("usmarc"), 1, false,
+                                  QStringLiteral("find"));
+    const QString s = at > 0 ? record.Item(at)->content() : QString();
+    if (at <= 0 || s.size() < 34)
+        return QStringLiteral("J");
+    const QString language = s.size() >= 38 ? s.mid(35, 3) : QString();
+    if (language != QLatin1String("mul") && language != QLatin1String("eng"))
+        return QStringLiteral("J");
+    return s.at(33) != QLatin1Char('0') ? QStringLiteral("X") : QStringLiteral("J");
+}
+
+} // namespace
+
+int findfield(const colfield& record, const QString& tag, const QString& code)
+{
+    const QList<FieldPtr>& fields = record.fields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i)->id() == tag && qualifies(*fields.at(i), code))
+            return int(i + 1);
+    }
+    return 0;
+}
+
+bool anyHoldsA(const colfield& record, const QStringList& list)
+{
+    for (const QString& tag : list) {
+        if (findfield(record, tag, QStringLiteral("|a")) > 0)
+            return true;
+    }
+    return false;
+}
+
+QString fieldConfig(const platform::SettingsStore& settings, const QString& format,
+                    const QString& tag, const QString& name)
+{
+    return settings.readSetting(platform::kInstallKey,
+                                QStringLiteral("configuration\\") + format + QLatin1Char('\\') + tag, name);
+}
+
+QStringList configuredTags(const platform::SettingsStore& settings, const QString& format, int from, int to)
+{
+    QStringList out;
+    for (int t = from; t <= to; ++t) {
+        const QString tag = QString::number(t).rightJustified(3, QLatin1Char('0'));
+        if (fieldConfig(settings, format, tag, QStringLiteral("update")) == QLatin1String("True"))
+            continue;
+        if (!fieldConfig(settings, format, tag, QStringLiteral("field")).isEmpty())
+            out.append(tag);
+    }
+    return out;
+}
+
+QString ownLibraryCode(const platform::SettingsStore& settings)
+{
+    return settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name"));
+}
+
+QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,
+                        const platform::SettingsStore& settings)
+{
+    const QString own = ownLibraryCode(settings);
+    if (langgroup != 3 && !own.isEmpty() && ownHoldings(record, own))
+        return QStringLiteral("S");
+    if (format == QLatin1String("usmarc"))
+        return marc21Level(record, doctype, langgroup);
+    if (!anyHoldsA(record, configuredTags(settings, format, 675, 696)))
+        return QStringLiteral("J");
+    return anyHoldsA(record, configuredTags(settings, format, 600, 610)) ? QStringLiteral("X")
+                                                                         : QStringLiteral("J");
+}
+
+bool hasUnionControlNumber(const colfield& record, const QString& format)
+{
+    const QString id = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("001"), format,
+                                    1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+    return id.startsWith(QLatin1String("MRV "));
+}
+
+bool isnewunionrecord(const colfield& record, const QString& format)
+{
+    auto value = [&](const char* code) {
+        return getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("099"), format, 1,
+                            QLatin1String(code), 1, QStringLiteral("nothing"));
+    };
+    return !value("|a").startsWith(QLatin1String("mrv "), Qt::CaseInsensitive)
+        || value("|b") == QLatin1String("n");
+}
+
+} // namespace validation

@@ -1,0 +1,38 @@
+#pragma once
+// Questions the data check, the rule tables and the document-type rules ask
+// of the record under check: where is the first field of a tag with real
+// content, what cataloguing level has the record, is it new to the union
+// catalogue. Pure reads of the record and the settings store.
+#include "record/colfield.h"
+
+#include <QString>
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace validation {
+
+// The 1-based position of the first field with the tag that has a non-blank
+// subfield (of exactly that code when one is given) or, without a code, is a
+// control field with non-blank content; 0 when none.
+int findfield(const colfield& record, const QString& tag, const QString& code = QString());
+// "S" own holdings, "X" full level, "J" brief level.
+QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,
+                        const platform::SettingsStore& settings);
+// New for the union catalogue: 099 $a carries no union control number, or 099 $b is "n".
+bool isnewunionrecord(const colfield& record, const QString& format);
+// 001 holds a union control number ("MRV " and anything).
+bool hasUnionControlNumber(const colfield& record, const QString& format);
+// The own library code (QuillcatClient, section institution, value name).
+QString ownLibraryCode(const platform::SettingsStore& settings);
+// A field definition value (section configuration\{format}\{tag}).
+QString fieldConfig(const platform::SettingsStore& settings, const QString& format,
+                    const QString& tag, const QString& name);
+// The tags from..to whose definitions make them usable (field set, update not "True").
+QStringList configuredTags(const platform::SettingsStore& settings, const QString& format, int from,
+                           int to);
+// The first of the tags that holds a non-blank $a.
+bool anyHoldsA(const colfield& record, const QStringList& tags);
+
+} // namespace validation

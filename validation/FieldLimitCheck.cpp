@@ -1,0 +1,55 @@
+// Check 5: a present field (or subfield of it) obliges other fields or subfields.
+#include "validation/ConfigurableChecks.h"
+
+#include "record/RecordLookup.h"
+#include "validation/RuleReader.h"
+#include "validation/ValidatorState.h"
+
+namespace validation {
+
+FieldSpec probeFieldSpec(const colfield& record, const QString& reference, const QString& format)
+{
+    FieldSpec spec;
+    const int blank = reference.indexOf(QLatin1Char(' '));
+    spec.tag = blank < 0 ? reference : reference.left(blank);
+    spec.code = blank < 0 ? QString() : reference.mid(blank + 1);
+    if (spec.code.isEmpty())
+        spec.present = findFieldIndex(record, spec.tag, format, -1, false, QStringLiteral("find")) > 0;
+    else
+        spec.present = findMarcPos(record, QString(), spec.tag, format, -1, spec.code, 1, false)
+                           .contains(QLatin1Char(','));
+    return spec;
+}
+
+void checkFieldLimit(CheckContext& ctx, const colfield& record, const QString& format)
+{
+    const RuleReader rules(ctx.settings, ctx.state.checkRuleRoot, format);
+    const int total = ruleNumber(rules.value(QStringLiteral("corresp"), QStringLiteral("total")));
+    for (int i : rules.numberedSections(QStringLiteral("corresp"), total)) {
+        const QString section = QStringLiteral("corresp\\") + QString::number(i);
+        const FieldSpec condition = probeFieldSpec(record, rules.value(section, QStringLiteral("value")), format);
+        const int m = ruleNumber(rules.value(section, QStringLiteral("total")));
+        if (!condition.present || m < 1)
+            continue;
+        for (int j = 1; j <= m; ++j) {
+            const QString reference = rules.value(section, QStringLiteral("corval") + QString::number(j));
+            if (reference.isEmpty())
+                continue;
+            const FieldSpec required = probeFieldSpec(record, reference, format);
+            if (required.present)
+                continue;
+            if (!ctx.state.mayReport())
+                return;
+            const int kind = 24 + (required.code.isEmpty() ? 0 : 1) + (condition.code.isEmpty() ? 0 : 2);
+            QStringList args;
+            if (!condition.code.isEmpty())
+                args.append(condition.code);
+            args.append(required.tag);
+            if (!required.code.isEmpty())
+                args.append(required.code);
+            ctx.state.addCheckError(kind, condition.tag, 1, 0, args);
+        }
+    }
+}
+
+} // namespace validation

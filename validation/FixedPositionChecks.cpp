@@ -1,0 +1,165 @@
+#include "validation/FixedPositionChecks.h"
+
+#include "platform/core/VbRuntime.h"
+#include "record/RecordLookup.h"
+
+namespace validation {
+
+namespace {
+
+bool isLetter(const QString& c)
+{
+    if (c.size() != 1)
+        return false;
+    const QChar ch = c.at(0);
+    return (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+        || ch == QLatin1Char('|');
+}
+
+bool isDigit(const QString& c)
+{
+    return c.size() == 1 && c.at(0) >= QLatin1Char('0') && c.at(0) <= QLatin1Char('9');
+}
+
+QString label(int position)
+{
+    return QString::number(position).rightJustified(2, QLatin1Char('0'));
+}
+
+int firstField(const colfield& record, const char* tag, const QString& format)
+{
+    return findFieldIndex(record, QLatin1String(tag), format, 1, false, QStringLiteral("find"));
+}
+
+QString firstSubfieldText(const field& f)
+{
+    const ColsubfieldPtr subs = f.subfields();
+    return subs && subs->count() > 0 ? subs->Item(1)->subcontent : QString();
+}
+
+// Date 1: digits until the filler, then only the filler.
+void dateOne(const QString& s, int from, QChar filler, const QString& digitText, const QString& fillerText,
+             QString& out)
+{
+    bool fillerSeen = false;
+    for (int p = from; p < from + 4; ++p) {
+        const QString c = s.mid(p, 1);
+        const bool isFiller = c.size() == 1 && c.at(0) == filler;
+        if (!fillerSeen && isDigit(c))
+            continue;
+        if (isFiller) {
+            fillerSeen = true;
+            continue;
+        }
+        out += label(p) + (fillerSeen ? fillerText : digitText);
+    }
+}
+
+bool append(QStringList& list, int position, const QString& text)
+{
+    if (text.isEmpty() || position < 1 || position > list.size())
+        return text.isEmpty();
+    list[position - 1] += text;
+    return false;
+}
+
+} // namespace
+
+bool check008positions(int langgroup, const colfield& record, const QString& format, QStringList& warnings)
+{
+    const int at = firstField(record, "008", format);
+    if (at <= 0)
+        return true;
+    const QString s = record.Item(at)->content();
+    QString out;
+    if (!isLetter(s.mid(6, 1)))
+        out += QStringLiteral("06位应为字母;");
+    dateOne(s, 7, QLatin1Char('u'), QStringLiteral("位应该是u或数字;"), QStringLiteral("位字符应该是u;"), out);
+    if (!isLetter(s.mid(15, 1)))
+        out += QStringLiteral("008/15位应为字母;");
+    if (!isLetter(s.mid(16, 1)))
+        out += QStringLiteral("008/16位应为字母;");
+    if (!isLetter(s.mid(17, 1)) && s.mid(17, 1) != QLatin1String(" "))
+        out += QStringLiteral("008/17位应为字母或空位;");
+    const QString language = s.mid(35, 3);
+    if (langgroup == 3) {
+        static const QStringList cyrillic = {QStringLiteral("ukr"), QStringLiteral("rus"), QStringLiteral("bel"),
+                                             QStringLiteral("bul"), QStringLiteral("scc"), QStringLiteral("mul")};
+        if (!cyrillic.contains(language.toLower()))
+            out += QStringLiteral("008/35-37位应为mul或rus等西里尔文代码;");
+    } else if (!isLetter(language.mid(0, 1)) || !isLetter(language.mid(1, 1)) || !isLetter(language.mid(2, 1))) {
+        out += QStringLiteral("008/35-37位应为字母;");
+    }
+    return append(warnings, at, out);
+}
+
+bool check100positions(const colfield& record, const QString& format, QStringList& warnings)
+{
+    bool ok = true;
+    const int at = firstField(record, "100", format);
+    const QString s = at > 0 ? firstSubfieldText(*record.Item(at)) : QString();
+    if (!s.isEmpty()) {
+        QString out;
+        if (!isLetter(s.mid(8, 1)))
+            out += QStringLiteral("08位应为字母;");
+        dateOne(s, 9, QLatin1Char(' '), QStringLiteral("位应该是数字;"), QStringLiteral("位应该是空格;"), out);
+        ok = append(warnings, at, out);
+    }
+    const int at102 = firstField(record, "102", format);
+    const ColsubfieldPtr subs = at102 > 0 ? record.Item(at102)->subfields() : nullptr;
+    if (!subs)
+        return ok;
+    for (const SubfieldPtr& b : subs->items()) {
+        if (b->subid == QLatin1String("|b") && !(b->subcontent.size() == 6 && vb::like(b->subcontent, QStringLiteral("######"))))
+            return append(warnings, at102, QStringLiteral("|b子字段应该是6位数字;")) && ok;
+    }
+    return ok;
+}
+
+bool check106and121(const colfield& record, const QString& format, QStringList& warnings)
+{
+    bool ok = true;
+    const int at106 = firstField(record, "106", format);
+    if (at106 > 0 && firstSubfieldText(*record.Item(at106)) == QLatin1String("h"))
+        ok = append(warnings, at106, QStringLiteral("不应为h;"));
+    const int at121 = firstField(record, "121", format);
+    if (at121 > 0) {
+        const QString a = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("121"), format, 1,
+                                       QStringLiteral("|a"), 1, QStringLiteral("nothing"));
+        if (!a.isEmpty() && a.mid(8, 1) != QLatin1String("c"))
+            ok = append(warnings, at121, QStringLiteral("|a/08位应为c;")) && ok;
+    }
+    return ok;
+}
+
+QStringList exemptLibraryCodes(const QString& stored)
+{
+    if (stored.isEmpty())
+        return {QStringLiteral("SS01"), QStringLiteral("F44010")};
+    return stored.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+bool checklibrarycode(const colfield& record, bool onlyOwn, const QString& ownCode,
+                      const QStringList& exemptCodes, QStringList& errors)
+{
+    if (vb::trim(ownCode).isEmpty())
+        return true;
+    bool ok = true;
+    const QList<FieldPtr>& fields = record.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const ColsubfieldPtr subs = fields.at(i)->subfields();
+        if (fields.at(i)->id() != QLatin1String("920") || !subs)
+            continue;
+        for (const SubfieldPtr& s : subs->items()) {
+            const QString& v = s->subcontent;
+            if (s->subid != QLatin1String("|a") || (onlyOwn && v != ownCode) || exemptCodes.contains(v))
+                continue;
+            // The code begins with the six digits of its region and kind.
+            if (!vb::like(v.left(6), QStringLiteral("######")))
+                ok = append(errors, i + 1, QStringLiteral("|a子字段的前6位应为数字;")) && ok;
+        }
+    }
+    return ok;
+}
+
+} // namespace validation

@@ -1,0 +1,109 @@
+#include "validation/FormbmChecks.h"
+
+#include "editor/EditActions.h"
+#include "editor/Formbm.h"
+#include "editor/RecordClassifier.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/VbRuntime.h"
+#include "shell/ErrorMessages.h"
+#include "shell/MDIMainForm.h"
+#include "shell/ShellState.h"
+#include "validation/CheckMarc.h"
+#include "validation/CheckResultPanel.h"
+#include "validation/DataCheck.h"
+#include "validation/FieldFinder.h"
+#include "validation/GridCheckAdapter.h"
+#include "validation/ValidatorState.h"
+#include "validation/frmcheck.h"
+
+#include <QPointer>
+
+namespace validation {
+
+bool FormbmChecks::CheckMarc(editor::Formbm& window, int mode, const QString& selection)
+{
+    editor::EditorContext& ctx = window.context();
+    if (!ctx.state.editrecord)
+        ctx.state.editrecord = std::make_shared<colfield>();
+    return validation::CheckMarc(mode, selection, *ctx.state.editrecord, ctx.state.marcformat, ctx.settings,
+                                 ctx.messages, validatorState());
+}
+
+namespace {
+
+int groupFromRecord(editor::EditorState& state)
+{
+    if (state.marcformat == QLatin1String("cnmarc"))
+        editor::langgroupcnmarc(state);
+    else
+        editor::langgroupusmarc(state);
+    return int(state.langgroup);
+}
+
+void runDataCheck(editor::Formbm& window)
+{
+    editor::EditorContext& ctx = window.context();
+    editor::EditorState& s = ctx.state;
+    window.actions().finishgridedit();
+    const colfield& record = *s.editrecord;
+    const int recomputed = isnewunionrecord(record, s.marcformat) ? groupFromRecord(s) : int(s.langgroup);
+    const DataCheckPlan plan = planDataCheck(record, s.marcformat, int(s.doctype), int(s.langgroup), recomputed,
+                                             ctx.settings);
+    if (!plan.run)
+        return;
+    // The leader and indicator corrections belong to the copy: the record under edit stays as it is.
+    const ColfieldPtr copy = checkCopy(record, s.marcformat);
+    s.checktext.clear();
+    GridCheckAdapter grid(ctx, window.actions());
+    const DataCheckInput input{s.marcformat, plan.langgroup, int(s.doctype), -1, plan.level, plan.newRecord, true};
+    if (!checkdata(*copy, input, ctx.settings, grid, s.checktext))
+        showcheckresults(*window.checkList(), *window.checkPanel(), s.checktext);
+}
+
+} // namespace
+
+void FormbmChecks::mnuCheckData_Click(editor::Formbm& window)
+{
+    try {
+        runDataCheck(window);
+    } catch (const vb::RuntimeError& e) {
+        shell::showError(e.number());
+    } catch (const std::exception&) {
+        shell::showError(vb::InvalidProcedureCall);
+    }
+}
+
+editor::Formbm* activeCatalogWindow()
+{
+    const shell::WindowState& windows = shell::shellState().windows;
+    if (!windows.mainWindow)
+        return nullptr;
+    bool ok = false;
+    const int slot = windows.mainWindow->tag().toInt(&ok);
+    if (!ok || slot < 0 || slot >= windows.catalogWindows.windows.size())
+        return nullptr;
+    return qobject_cast<editor::Formbm*>(windows.catalogWindows.windows.at(slot).data());
+}
+
+void FormbmChecks::showcheckdialog(editor::Formbm& window)
+{
+    static QPointer<frmcheck> dialog;
+    if (!dialog) {
+        platform::MessageSink& messages = window.context().messages;
+        dialog = new frmcheck(window.context().settings, [&messages](const QString& selection) {
+            editor::Formbm* target = activeCatalogWindow();
+            if (!target) {
+                messages.show(QStringLiteral("没有可检查的编目窗体"), platform::Buttons::Ok,
+                              platform::Icon::None, platform::kProductTitle);
+                return;
+            }
+            target->CheckMarc(0, selection);
+        });
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    dialog->raise();
+}
+
+} // namespace validation

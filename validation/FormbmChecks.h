@@ -1,0 +1,25 @@
+#pragma once
+// Record validation served to the cataloguing window: its CheckMarc on the
+// record under edit, the "数据检测" command on a copy of it (rows coloured,
+// the result panel filled) and the one check-switch dialog of the program.
+#include "editor/RecordChecks.h"
+
+namespace editor {
+class Formbm;
+}
+
+namespace validation {
+
+class FormbmChecks : public editor::RecordChecks
+{
+public:
+    bool CheckMarc(editor::Formbm& window, int mode, const QString& selection) override;
+    void mnuCheckData_Click(editor::Formbm& window) override;
+    void showcheckdialog(editor::Formbm& window) override;
+};
+
+// The cataloguing window the check-switch dialog runs on: the one in the slot
+// of the main window's Tag; null when that slot holds none.
+editor::Formbm* activeCatalogWindow();
+
+} // namespace validation

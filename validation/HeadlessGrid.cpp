@@ -1,0 +1,66 @@
+#include "validation/HeadlessGrid.h"
+
+namespace validation {
+
+namespace {
+
+const QString kUnmodified = QStringLiteral("unmodify");
+
+} // namespace
+
+HeadlessGrid::HeadlessGrid(const colfield& record)
+{
+    m_tags.reserve(record.count() * 3 + 1);
+    m_tags.append(QString());
+    for (const FieldPtr& f : record.fields()) {
+        m_tags.append(f->id());
+        if (const ColsubfieldPtr subs = f->subfields()) {
+            for (const SubfieldPtr& s : subs->items()) {
+                if (!s->subid.isEmpty())
+                    m_tags.append(QString());
+            }
+        }
+    }
+}
+
+QString HeadlessGrid::tag(int row) const
+{
+    return valid(row) ? m_tags.at(row - 1) : QString();
+}
+
+bool HeadlessGrid::showsFinding(int row) const
+{
+    const QString s = shown(row);
+    return s == QLatin1String("ERROR") || s == QLatin1String("Warning");
+}
+
+QString HeadlessGrid::status(int row) const
+{
+    if (!valid(row))
+        return QString();
+    const auto it = m_marked.constFind(row);
+    return it == m_marked.cend() ? kUnmodified : it->first;
+}
+
+QString HeadlessGrid::shown(int row) const
+{
+    if (!valid(row))
+        return QString();
+    const auto it = m_marked.constFind(row);
+    return it == m_marked.cend() ? kUnmodified : it->second;
+}
+
+void HeadlessGrid::setrowstatus(int row, int, const QString& status)
+{
+    if (!valid(row))
+        return;
+    QPair<QString, QString>& r = m_marked[row];
+    if (r.first.isEmpty())
+        r.first = kUnmodified;
+    r.second = status;
+    // A check's status colours the row and leaves the word of its edit status.
+    if (status != QLatin1String("ERROR") && status != QLatin1String("Warning"))
+        r.first = status;
+}
+
+} // namespace validation

@@ -1,0 +1,36 @@
+#pragma once
+// A record grid without a window: the rows the cataloguing window would show
+// for a record (row 1 the record, then each field followed by one row per
+// subfield), with the statuses the data check gives them. For the command-line
+// check and tests; it owns only its rows.
+#include "validation/CheckGrid.h"
+
+#include "record/colfield.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+
+namespace validation {
+
+class HeadlessGrid : public CheckGrid
+{
+public:
+    explicit HeadlessGrid(const colfield& record);
+    int lastRow() const override { return int(m_tags.size()); }
+    QString tag(int row) const override;
+    bool showsFinding(int row) const override;
+    QString status(int row) const override;
+    void setrowstatus(int row, int kind, const QString& status) override;
+    // The colour word a row shows now ("ERROR", "Warning" or its status).
+    QString shown(int row) const;
+
+private:
+    bool valid(int row) const { return row >= 1 && row <= lastRow(); }
+    // One tag per row (empty for the record row and subfield rows); the rows
+    // the check marked, with their status word and shown colour word.
+    QList<QString> m_tags;
+    QHash<int, QPair<QString, QString>> m_marked;
+};
+
+} // namespace validation

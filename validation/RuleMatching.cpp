@@ -1,0 +1,87 @@
+#include "validation/RuleMatching.h"
+
+#include "platform/core/VbRuntime.h"
+#include "validation/RuleReader.h"
+
+namespace validation {
+
+namespace {
+
+bool setAccepts(const QString& item, QChar c)
+{
+    int i = 0;
+    const bool negated = item.startsWith(QLatin1Char('!'));
+    if (negated)
+        i = 1;
+    bool inSet = false;
+    while (i < item.size()) {
+        if (i + 2 < item.size() && item.at(i + 1) == QLatin1Char('-')) {
+            inSet = inSet || (c >= item.at(i) && c <= item.at(i + 2));
+            i += 3;
+        } else {
+            inSet = inSet || c == item.at(i);
+            ++i;
+        }
+    }
+    return inSet != negated;
+}
+
+// Items such as a(3) carry a count the lists never honoured: they match nothing.
+bool isCountedItem(const QString& item)
+{
+    if (!item.endsWith(QLatin1Char(')')))
+        return false;
+    return item.indexOf(QLatin1Char('(')) >= 0 && item.indexOf(QLatin1Char('(')) < item.size() - 1;
+}
+
+} // namespace
+
+int matchIndicatorRule(const QString& rule, const QString& value)
+{
+    if (rule.isEmpty())
+        return value.isEmpty() ? 1 : 2;
+    if (rule == QLatin1String("UN"))
+        return value == QLatin1String(" ") ? 1 : 3;
+    return matchValueRule(rule, value);
+}
+
+int matchValueRule(const QString& rule, const QString& value)
+{
+    if (value.size() != 1)
+        return 4;
+    const QStringList items = rule.split(QLatin1Char(','));
+    for (const QString& item : items) {
+        if (!isCountedItem(item) && setAccepts(item, value.at(0)))
+            return 1;
+    }
+    return 4;
+}
+
+PositionRange parsePositionRange(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() == 1 && digitsOnly(text) && text.size() <= 5) {
+        const int n = text.toInt();
+        return n < 32767 ? PositionRange{n + 1, 1} : PositionRange{};
+    }
+    if (parts.size() != 2 || !digitsOnly(parts[0]) || !digitsOnly(parts[1]))
+        return {};
+    if (parts[0].size() > 5 || parts[1].size() > 5)
+        return {};
+    const int a = parts[0].toInt();
+    const int b = parts[1].toInt();
+    if (a >= 32767 || b > 32767 || b < a)
+        return {};
+    return {a + 1, b - a + 1};
+}
+
+bool subfieldPatternSelects(const QString& pattern, const QString& code)
+{
+    try {
+        return vb::like(code + QLatin1Char(','), pattern) || vb::like(QLatin1Char(',') + code, pattern);
+    } catch (const vb::RuntimeError&) {
+        return false;    // an unclosed "[" in an outside rule selects nothing
+    }
+}
+
+} // namespace validation

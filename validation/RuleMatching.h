@@ -1,0 +1,27 @@
+#pragma once
+// The matchers that the configurable checks share: value lists (comma-joined
+// character sets), indicator rules, position ranges and subfield patterns.
+// Pure functions of their texts; malformed rules never throw, they match
+// nothing (or give a zero length, which disables the rule).
+#include <QString>
+
+namespace validation {
+
+// 1 allowed; 2 no indicator defined but one given; 3 "UN" but not a blank;
+// 4 not in the value list.
+int matchIndicatorRule(const QString& rule, const QString& value);
+// 1 when an item of the list accepts the one-character value, else 4.
+int matchValueRule(const QString& rule, const QString& value);
+
+struct PositionRange
+{
+    int start = 0;    // 1-based
+    int length = 0;   // 0: no usable range
+};
+// "n" or "a-b", 0-based and inclusive in the text.
+PositionRange parsePositionRange(const QString& text);
+
+// Whether the subfield code (without its delimiter) is selected by the pattern.
+bool subfieldPatternSelects(const QString& pattern, const QString& code);
+
+} // namespace validation

@@ -1,0 +1,73 @@
+#include "validation/SubfieldCodeChecks.h"
+
+#include "platform/core/VbRuntime.h"
+#include "validation/FieldFinder.h"
+
+namespace validation {
+
+namespace {
+
+bool allowedLetter(QChar c, int langgroup)
+{
+    if (c.isDigit() && c.unicode() < 128)
+        return true;
+    if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('|'))
+        return true;
+    return (langgroup == 0 || langgroup == 2) && (c == QLatin1Char('A') || c == QLatin1Char('B'));
+}
+
+} // namespace
+
+bool hasContent(const field& f)
+{
+    const ColsubfieldPtr subs = f.subfields();
+    if (!subs)
+        return !vb::trim(f.content()).isEmpty();
+    for (const SubfieldPtr& s : subs->items()) {
+        if (!vb::trim(s->subcontent).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool checksubfieldcodes(const colfield& record, const QString& format, int langgroup,
+                        const platform::SettingsStore& settings, QStringList& warnings)
+{
+    if (langgroup < 0 || langgroup > 2)
+        return true;
+    bool ok = true;
+    const QList<FieldPtr>& fields = record.fields();
+    for (qsizetype i = 0; i < fields.size() && i < warnings.size(); ++i) {
+        const ColsubfieldPtr subs = fields.at(i)->subfields();
+        if (!subs)
+            continue;
+        QString found;
+        for (const SubfieldPtr& s : subs->items()) {
+            if (s->subid.size() >= 2 && !allowedLetter(s->subid.at(1), langgroup))
+                found += QStringLiteral("子字段名|") + s->subid.at(1) + QStringLiteral("不正确;");
+        }
+        // Fields the union catalogue maintains itself are not judged; their
+        // definition is read only when there is something to judge.
+        if (found.isEmpty()
+            || fieldConfig(settings, format, fields.at(i)->id(), QStringLiteral("update")) == QLatin1String("True"))
+            continue;
+        warnings[i] += found;
+        ok = false;
+    }
+    return ok;
+}
+
+int checkrepeatlimit(const colfield& record, const QString& tag, QStringList& errors)
+{
+    int count = 0;
+    const QList<FieldPtr>& fields = record.fields();
+    for (qsizetype i = 0; i < fields.size() && i < errors.size(); ++i) {
+        if (fields.at(i)->id() != tag || !hasContent(*fields.at(i)))
+            continue;
+        if (++count > 2)
+            errors[i] += QStringLiteral("只能重复2次;");
+    }
+    return count;
+}
+
+} // namespace validation

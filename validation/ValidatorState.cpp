@@ -1,0 +1,101 @@
+#include "validation/ValidatorState.h"
+
+#include "validation/ValidationTexts.h"
+
+#include <array>
+
+namespace validation {
+
+namespace {
+
+// The pieces of each kind's sentence: "#nnnn" a string-table entry, "#len" the
+// too-long (n not 0) or too-short (n 0) entry, "@f" the field, "@n" the number
+// n, "@1".."@9" the texts s1..s9; anything else stands as written.
+const std::array<const char*, 28>& kindPieces()
+{
+    static const std::array<const char*, 28> pieces = {
+        "",
+        "#8000|#8001|@f| |#8002",
+        "#8001|@f| |#8003",
+        "#8001|@f| |#8004|@n|,|#8005|@1| |#8006",
+        "#8001|@f|#8007|@n| |#8008|,|#8005|@1| |#8009",
+        "#8001|@f|#8007|@n| |#8010| |@2|,|#8005|@1| |#8006",
+        "#8001|@f|#len| |@1",
+        "#8001|@f| |#8013",
+        "#8001|@f|#8014| |@1| |#8002",
+        "#8001|@f| |#8015",
+        "#8001|@f| |#8016",
+        "#8001|@f|#8017| |@n| |#8018| |@1|#8019| |#8020",
+        "#8001|@f|#8021| |@1|#8020",
+        "#8001|@f|#8017| |@n| |#8018| |@1| |#8013",
+        "#8001|@f|#8017| |@n| |#8018| |@1| |#8003",
+        "#8001|@f|#8017| |@1| |#8018| |@2|#len| |@3",
+        "#8001|@f| |#8022| |@n| |#8023| |@1| |#8024| |@2",
+        "#8001|@f|#8017| |@n| |#8018| |@1| |#8022| |@2| |#8023| |@3|#8024| |@4",
+        "#8001|@f| |#8022| |@n| |#8023| |@1| |#8025| |@2|,|#8005|#8022| |@3| |#8023| |@4|#8024| |@5",
+        "#8001|@f|#8026|@2| |#8022| |@n| |#8023| |@1| |#8025| |@3|,|#8005|#8022| |@4| |#8023| |@5|#8024| |@6",
+        "#8001|@f| |#8022| |@1| |#8023| |@2| |#8025| |@3|,|#8005|#8001|@4| |#8022| |@5| |#8023| |@6|#8024| |@7",
+        "#8001|@f| |#8022| |@1| |#8023| |@2| |#8025| |@3|,|#8005|#8001|@4|#8026|@5| |#8022| |@6| |#8023| |@7|#8024| |@8",
+        "#8001|@f|#8026|@1| |#8022| |@2| |#8023| |@3| |#8025| |@4|,|#8005|#8001|@5| |#8022| |@6| |#8023| |@7|#8024| |@8",
+        "#8001|@f|#8026|@1| |#8022| |@2| |#8023| |@3| |#8025| |@4|,|#8005|#8001|@5|#8026|@6| |#8022| |@7| |#8023| |@8|#8024| |@9",
+        "#8027|@f|#8028|@1|#8029",
+        "#8027|@f|#8028|@1|#8026|@2|#8029",
+        "#8027|@f|#8026|@1|#8028|#8001|@2|#8029",
+        "#8027|@f|#8026|@1|#8028|#8001|@2|#8026|@3|#8029",
+    };
+    return pieces;
+}
+
+QString piece(const QString& token, const QString& field, int n, const QStringList& s)
+{
+    if (token == QLatin1String("#len"))
+        return validationString(n != 0 ? 8012 : 8011);
+    if (token.size() > 1 && token.at(0) == QLatin1Char('#'))
+        return validationString(token.mid(1).toInt());
+    if (token == QLatin1String("@f"))
+        return field;
+    if (token == QLatin1String("@n"))
+        return QString::number(n);
+    if (token.size() == 2 && token.at(0) == QLatin1Char('@')) {
+        const int index = token.at(1).digitValue() - 1;
+        return index < s.size() ? s.at(index) : QString();
+    }
+    return token;
+}
+
+} // namespace
+
+void ValidatorState::checkInit()
+{
+    checkErrorCount = 1;
+    checkMessage.clear();
+    checkErrorLimit = 40;
+    checkRuleRoot = QStringLiteral("QuillcatClient\\myapp\\configuration");
+}
+
+QString ValidatorState::sentence(int kind, const QString& field, int n, const QStringList& s)
+{
+    if (kind < 1 || kind > 27)
+        return QString();
+    QString out;
+    const QStringList tokens = QString::fromUtf8(kindPieces()[size_t(kind)]).split(QLatin1Char('|'));
+    for (const QString& token : tokens)
+        out += piece(token, field, n, s);
+    return out;
+}
+
+void ValidatorState::addCheckError(int kind, const QString& field, int, int n, const QStringList& s)
+{
+    ++checkErrorCount;
+    if (kind < 1 || kind > 27)
+        return;
+    checkMessage += sentence(kind, field, n, s) + QLatin1String(".\n");
+}
+
+ValidatorState& validatorState()
+{
+    static ValidatorState state;
+    return state;
+}
+
+} // namespace validation
