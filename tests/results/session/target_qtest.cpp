@@ -471,4 +471,4 @@ void SessionTest::noticeConnectionClosesAfterItsInit()
 }
 
 QTEST_MAIN(SessionTest)
-#include "session_qtest.moc"
+#include "target_qtest.moc"
