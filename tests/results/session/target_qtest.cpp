@@ -75,14 +75,15 @@ void SessionTest::connectWalkSizesTheTable()
     Fixture f;
     QByteArray text = hostText("multi", kLocal, 1, {"a", "b"}, {{"multiDB", "True"}});
     text += hostText("single", kLocal, 1, {"x", "y", "z"}, {{"multiDB", "False"}});
-    text += hostText("asked", kLocal, 1, {"q"},
-                     {{"checkuser", "False"}, {"checkpasswd", "False"}, {"username", "cat"}});
+    text += hostText("asked", kLocal, 1, {"q", "r"},
+                     {{"checkuser", "False"}, {"checkpasswd", "False"}, {"username", "cat"},
+                      {"multiDB", "False"}});
     text += key("Hosts\\asked") + value("port", "abc") + "\r\n";
     QVERIFY(f.import(text));
     f.view.logins.push_back(std::nullopt);   // the login prompt is cancelled
     f.session->mnucondefault();
     SearchSession& s = *f.session;
-    QCOMPARE(s.connCount(), 5);
+    QCOMPARE(s.connCount(), 6);
     QCOMPARE(s.hitSlots(), 2);
     QCOMPARE(s.pageSlots(), 2);
     QCOMPARE(s.tree().getconnectiondbs(0), QStringLiteral("a,b"));
@@ -91,9 +92,12 @@ void SessionTest::connectWalkSizesTheTable()
     QCOMPARE(s.connection(0).databaseCount, 2);
     QCOMPARE(s.connection(1).databaseCount, 1);
     QCOMPARE(f.view.prompts, QStringList{QStringLiteral("请输入asked的用户名和口令:|cat")});
-    QCOMPARE(f.state(4), QStringLiteral("3"));   // not started
-    QCOMPARE(s.control(4).Port(), 2100);
-    QVERIFY(!f.ticks.running(4));
+    // Neither connection of the host whose login was cancelled starts.
+    for (int i : {4, 5}) {
+        QCOMPARE(f.state(i), QStringLiteral("3"));
+        QCOMPARE(s.control(i).Port(), 2100);
+        QVERIFY(!f.ticks.running(i));
+    }
     for (int i = 0; i < 4; ++i)
         QVERIFY(f.ticks.running(i));
     QVERIFY(f.view.enabled(Command::Disconnect));

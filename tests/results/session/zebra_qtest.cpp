@@ -77,6 +77,7 @@ private slots:
     void passwordFileAndTheCredentialRule();
     void pagingAndTheHostTree();
     void resultSetReferencesAndDelete();
+    void authorityRelationIsRefusedWithAMessage();
 };
 
 void ZebraSessionTest::oneQueryOverSeveralTargets()
@@ -348,6 +349,28 @@ void ZebraSessionTest::resultSetReferencesAndDelete()
     const qsizetype messages = f.sink.texts().size();
     QCOMPARE(search("Set1 Set2 or"), 0);
     QVERIFY(f.sink.texts().size() > messages);   // the target's refusal is shown
+}
+
+void ZebraSessionTest::authorityRelationIsRefusedWithAMessage()
+{
+    if (zebraMissing())
+        QSKIP("Zebra is not installed");
+    ZebraServer zebra;
+    QVERIFY2(zebra.start(), qPrintable(zebra.lastError()));
+    Fixture f;
+    QVERIFY(f.import(hostText("auth", localHost(), zebra.port(), {"Default"})
+                     + key("normhost") + value("hostname", "auth") + "\r\n"
+                     + key("normhost\\usdatabase") + value("namedb", "Default") + "\r\n"
+                     + "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\gfusmarc\\member]\r\n"
+                     + value("100", "") + "\r\n"));
+    f.session->winstate = QStringLiteral("gf_default1");
+    f.session->str_RPN_Query = QStringLiteral("\"Smith\"/1016/111");
+    f.session->default_process(QStringLiteral("usmarc"));
+    // The union catalogue's relation is no Bib-1 relation for Zebra: its refusal is shown.
+    QTRY_COMPARE_WITH_TIMEOUT(f.sink.texts().size(), 1, kPatience);
+    QVERIFY2(f.sink.texts()[0].startsWith(QStringLiteral("127.0.0.1返回错误消息：")), qPrintable(f.sink.texts()[0]));
+    QVERIFY(f.view.enabled(Command::Search));
+    QVERIFY(!f.ticks.running(0));
 }
 
 QTEST_MAIN(ZebraSessionTest)
