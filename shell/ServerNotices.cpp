@@ -28,7 +28,8 @@ void rememberNoticeServer(platform::SettingsStore& settings, const Tarnic& ctl)
     writeNoticeSetting(settings, "NotifyURL", ctl.Server());
     writeNoticeSetting(settings, "NotifyPort", QString::number(ctl.Port()));
     writeNoticeSetting(settings, "NotifyUsername", ctl.UserName());
-    writeNoticeSetting(settings, "NotifyPasswd", ctl.Password());
+    // The password stays with the host it belongs to; one kept here earlier goes.
+    settings.deleteSetting(platform::kClientKey, kNoticeSection, QStringLiteral("NotifyPasswd"));
 }
 
 LocalStore* noticeStore()

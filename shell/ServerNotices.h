@@ -32,8 +32,9 @@ struct Notice
 QList<Notice> parseNoticeList(const QString& notices);
 
 // Takes the list a control received with its Init answer and, when the user
-// must see it, shows the notice window modally. The control's Server, Port,
-// UserName and Password are kept in the settings for asking again.
+// must see it, shows the notice window modally. The control's Server, Port and
+// UserName are kept in the settings for asking again; the password never
+// is (one written by an earlier version is removed).
 void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
                         platform::SettingsStore& settings);
 

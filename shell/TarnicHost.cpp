@@ -91,7 +91,10 @@ bool TarnicHost::prompt(const QString& text, const QString& userName) const
 
 void TarnicHost::rememberConfirmedLogin(const QString& hostName)
 {
-    if (readHostFlag(m_settings, hostName, QStringLiteral("checkpasswd")))
+    // A password is written only for a host that is to remember it; the
+    // connection settings keep any other accepted login for this run only.
+    if (readHostFlag(m_settings, hostName, QStringLiteral("checkpasswd"))
+        || !readHostFlag(m_settings, hostName, QStringLiteral("mempasswd")))
         return;
     const QString section = hostSection(hostName);
     m_settings.writeSetting(platform::kClientKey, section, QStringLiteral("username"),
@@ -102,7 +105,19 @@ void TarnicHost::rememberConfirmedLogin(const QString& hostName)
                             QStringLiteral("True"));
 }
 
-void TarnicHost::useNoticeServer()
+QString TarnicHost::configuredHostAt(const QString& server, int port) const
+{
+    const platform::SettingPairs hosts =
+        m_settings.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"));
+    for (const auto& [name, listed] : hosts) {
+        if (readHostValue(m_settings, name, QStringLiteral("URL")) == server
+            && readHostValue(m_settings, name, QStringLiteral("port")).toInt() == port)
+            return name;
+    }
+    return {};
+}
+
+bool TarnicHost::useNoticeServer()
 {
     auto value = [this](const char* name) {
         return m_settings.readSetting(platform::kClientKey, kNoticeSection,
@@ -111,9 +126,23 @@ void TarnicHost::useNoticeServer()
     Tarnic& ctl = *m_control;
     ctl.setServer(value("NotifyURL"));
     ctl.setPort(value("NotifyPort").toInt());
-    ctl.setUserName(value("NotifyUsername"));
-    ctl.setPassword(value("NotifyPasswd"));
     m_noticesOnRequest = true;
+    // The password is never kept for the notices: the configured host at that
+    // address gives it when it remembers one, else the user is asked.
+    const QString host = configuredHostAt(ctl.Server(), ctl.Port());
+    if (!host.isEmpty())
+        return applyHostLogin(host) == Login::Ready;
+    ctl.setUserName(value("NotifyUsername"));
+    ctl.setPassword(QString());
+    LoginState& login = shellState().login;
+    login.remoteuser.clear();
+    login.remotepassword.clear();
+    const QString text = QStringLiteral("请输入") + ctl.Server() + QStringLiteral("的用户名和口令:");
+    if (!prompt(text, ctl.UserName()))
+        return false;
+    ctl.setUserName(login.remoteuser);
+    ctl.setPassword(login.remotepassword);
+    return true;
 }
 
 void TarnicHost::onInitResponse(const QString& notices, bool accepted)

@@ -69,14 +69,19 @@ public:
     // remoteuser and remotepassword, proposes the stored user name, and on
     // confirmation takes the typed pair.
     Login applyHostLogin(const QString& hostName, Unconfirmed rule = Unconfirmed::Ask);
-    // After an accepted Init: a host whose password was not confirmed keeps the
-    // control's UserName and Password as username and passwd, and checkpasswd
-    // becomes "True", so that the rest of the run connects without asking.
+    // After an accepted Init: a host whose password was not confirmed and that
+    // remembers passwords (mempasswd "True") keeps the control's UserName and
+    // Password as username and passwd, and checkpasswd becomes "True". Any other
+    // host gets nothing written (the search session keeps such a login for the
+    // run through config::HostSettings::rememberLogin, which has the same rule).
     void rememberConfirmedLogin(const QString& hostName);
 
     // Points the control at the server that last sent notices (section
-    // institution) and marks the notices of its next Init as asked for.
-    void useNoticeServer();
+    // institution) and marks the notices of its next Init as asked for. The
+    // login is that of the configured host with this address and port (asked
+    // when its password is not remembered), else the user is asked; false when
+    // the user cancelled.
+    bool useNoticeServer();
     // Whether the user asked for the notices the next Init brings.
     void setNoticesOnRequest(bool onRequest) { m_noticesOnRequest = onRequest; }
 
@@ -87,6 +92,7 @@ private:
 
     void onInitResponse(const QString& notices, bool accepted);
     bool prompt(const QString& text, const QString& userName) const;
+    QString configuredHostAt(const QString& server, int port) const;
 
     platform::SettingsStore& m_settings;
     bool m_noticesOnRequest = false;

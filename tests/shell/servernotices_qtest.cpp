@@ -88,13 +88,16 @@ void ServerNoticesTest::newNoticeAlwaysOpensTheWindow()
 {
     m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyRemin"),
                                    QStringLiteral("True"));
+    // A password kept here by an earlier version goes with the next list.
+    m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyPasswd"),
+                                   QStringLiteral("old-pw"));
     handleServerNotice(m_control, QStringLiteral("新书通报") + FS + QStringLiteral("http://x/1"), false, m_env->settings());
     QCOMPARE(m_windowShown, 1);
     QCOMPARE(setting("NotifyRemin"), QStringLiteral("False"));
     QCOMPARE(setting("NotifyURL"), QStringLiteral("union.example"));
     QCOMPARE(setting("NotifyPort"), QStringLiteral("210"));
     QCOMPARE(setting("NotifyUsername"), QStringLiteral("cat01"));
-    QCOMPARE(setting("NotifyPasswd"), QStringLiteral("pw"));
+    QVERIFY(setting("NotifyPasswd").isEmpty());
     QVERIFY(shellState().notices.notifyOfferOptOut);
     QVERIFY(!shellState().notices.notifyShown);
     QCOMPARE(shellState().notices.notifyNames, QStringList{QStringLiteral("新书通报")});

@@ -151,6 +151,17 @@ void TarnicHostingTest::acceptedInitConfirmsAnAskedPassword()
     writeHost("checkuser", QStringLiteral("False"));
     writeHost("checkpasswd", QStringLiteral("False"));
     writeHost("username", QStringLiteral("cat01"));
+    // A host that does not remember its password gets nothing written.
+    writeHost("mempasswd", QStringLiteral("False"));
+    TarnicHost* forgetting = newHost();
+    QCOMPARE(forgetting->applyHostLogin(kHost), TarnicHost::Login::Ready);
+    forgetting->rememberConfirmedLogin(kHost);
+    QCOMPARE(hostValue("username"), QStringLiteral("cat01"));
+    QVERIFY(hostValue("passwd").isEmpty());
+    QCOMPARE(hostValue("checkpasswd"), QStringLiteral("False"));
+    m_prompts.clear();
+
+    writeHost("mempasswd", QStringLiteral("True"));
     TarnicHost* host = newHost();
     QCOMPARE(host->applyHostLogin(kHost), TarnicHost::Login::Ready);
     host->rememberConfirmedLogin(kHost);
@@ -218,16 +229,20 @@ void TarnicHostingTest::initNoticesReachTheNoticeHandling()
     QCOMPARE(noticeValue("NotifyURL"), QStringLiteral("127.0.0.1"));
     QCOMPARE(noticeValue("NotifyPort"), QString::number(target.port()));
     QCOMPARE(noticeValue("NotifyUsername"), QStringLiteral("cat01"));
-    QCOMPARE(noticeValue("NotifyPasswd"), QStringLiteral("pw"));
+    QVERIFY(noticeValue("NotifyPasswd").isEmpty());
 
     // Asking again reaches the recorded server; known notices still open the
     // window because the user asked, with the opt-out offered unless switched off.
     m_env->settings().writeSetting(platform::kClientKey, kNoticeSection,
                                    QStringLiteral("NotifyRemin"), QStringLiteral("True"));
     TarnicHost* again = newHost();
-    again->useNoticeServer();
+    // No configured host has that address: the user is asked for the password.
+    m_prompts.clear();
+    QVERIFY(again->useNoticeServer());
     QCOMPARE(again->control().Port(), int(target.port()));
-    QCOMPARE(again->control().Password(), QStringLiteral("pw"));
+    QCOMPARE(m_prompts.size(), 1);
+    QCOMPARE(m_prompts[0].proposedUser, QStringLiteral("cat01"));
+    QCOMPARE(again->control().Password(), QStringLiteral("typed-pw"));
     connectAndInit(again);
     QTRY_COMPARE_WITH_TIMEOUT(shownOptOut.size(), 2, kPatience);
     QCOMPARE(shownOptOut, (QList<bool>{true, false}));

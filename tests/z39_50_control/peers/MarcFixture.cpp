@@ -128,3 +128,21 @@ QByteArray MarcFixture::sampleWithControlNumber(const QByteArray& number)
     }
     return {};
 }
+
+QByteArray MarcFixture::makeRecord(char leader09, const QList<std::pair<QByteArray, QByteArray>>& fields)
+{
+    QByteArray directory;
+    QByteArray data;
+    for (const auto& [tag, content] : fields) {
+        const QByteArray field = content + '\x1e';
+        directory += tag.left(3) + QByteArray::number(field.size()).rightJustified(4, '0')
+            + QByteArray::number(data.size()).rightJustified(5, '0');
+        data += field;
+    }
+    directory += '\x1e';
+    const int base = 24 + int(directory.size());
+    const int length = base + int(data.size()) + 1;
+    QByteArray leader = QByteArray::number(length).rightJustified(5, '0') + "nam " + leader09 + "22"
+        + QByteArray::number(base).rightJustified(5, '0') + "   4500";
+    return leader + directory + data + '\x1d';
+}

@@ -27,6 +27,9 @@ public:
     // The data of the first field with that tag (indicators and subfield codes
     // included, without the terminator); empty when there is none.
     static QByteArray field(const QByteArray& record, const QByteArray& tag);
+    // An ISO 2709 record of the given fields (tag and data: a data field's data holds its
+    // indicators and subfields, 0x1F and the code before each), leader/09 as given.
+    static QByteArray makeRecord(char leader09, const QList<std::pair<QByteArray, QByteArray>>& fields);
     // The sample record whose 001 is that number, empty when there is none.
     static QByteArray sampleWithControlNumber(const QByteArray& controlNumber);
 };

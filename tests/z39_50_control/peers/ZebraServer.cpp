@@ -34,8 +34,17 @@ bool ZebraServer::start(const Options& options)
         return fail(QStringLiteral("no temporary folder"));
     if (!writeConfiguration(options))
         return fail(QStringLiteral("cannot write the Zebra configuration"));
-    if (!loadRecords(options.records.isEmpty() ? MarcFixture::sampleRecords() : options.records))
-        return false;
+    if (options.databases.isEmpty()) {
+        if (!loadRecords(options.records.isEmpty() ? MarcFixture::sampleRecords() : options.records))
+            return false;
+    } else {
+        if (!runIndexer({QStringLiteral("-c"), QStringLiteral("zebra.cfg"), QStringLiteral("init")}))
+            return false;
+        for (int k = 0; k < options.databases.size(); ++k) {
+            if (!loadDatabase(options.databases[k].name, options.databases[k].records, k))
+                return false;
+        }
+    }
     return launch(findProgram(QStringLiteral("zebrasrv")), [](quint16 port) {
         return QStringList{QStringLiteral("-T"), QStringLiteral("-c"), QStringLiteral("zebra.cfg"),
                            QStringLiteral("-l"), QStringLiteral("zebrasrv.log"),
@@ -56,6 +65,19 @@ bool ZebraServer::writeConfiguration(const Options& options)
                                               : QStringLiteral("quillon-nosort.abs");
     if (!copyFile(source.filePath(abs), target.filePath(QStringLiteral("quillon.abs"))))
         return false;
+    if (!options.recordEncoding.isEmpty() || !options.indexRules.isEmpty()) {
+        QFile rules(target.filePath(QStringLiteral("quillon.abs")));
+        if (!rules.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray text = rules.readAll();
+        rules.close();
+        if (!options.recordEncoding.isEmpty())
+            text.replace("encoding utf-8", "encoding " + options.recordEncoding);
+        for (const QByteArray& line : options.indexRules)
+            text += line + '\n';
+        if (!writeFile(target.filePath(QStringLiteral("quillon.abs")), text))
+            return false;
+    }
     for (const char* name : {"reg", "lock", "tmp", "records"})
         target.mkpath(QLatin1String(name));
 
@@ -89,6 +111,16 @@ bool ZebraServer::loadRecords(const QList<QByteArray>& records)
     return runIndexer({QStringLiteral("-c"), QStringLiteral("zebra.cfg"), QStringLiteral("init")})
         && runIndexer({QStringLiteral("-c"), QStringLiteral("zebra.cfg"), QStringLiteral("-d"),
                        QStringLiteral("Default"), QStringLiteral("update"), QStringLiteral("records")});
+}
+
+bool ZebraServer::loadDatabase(const QString& name, const QList<QByteArray>& records, int index)
+{
+    const QString folder = QStringLiteral("records-%1").arg(index);
+    QDir(m_dir.path()).mkpath(folder);
+    if (!writeFile(m_dir.filePath(folder + QStringLiteral("/load.mrc")), records.join()))
+        return fail(QStringLiteral("cannot write the records of %1").arg(name));
+    return runIndexer({QStringLiteral("-c"), QStringLiteral("zebra.cfg"), QStringLiteral("-d"), name,
+                       QStringLiteral("update"), folder});
 }
 
 bool ZebraServer::runIndexer(const QStringList& arguments)

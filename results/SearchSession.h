@@ -1,0 +1,269 @@
+#pragma once
+// The headless session of one search window: its connection table (one Tarnic
+// per connection, with state, character set, version, tick budget, hit counts
+// and page slots), the host tree that says which databases each connection
+// serves, the result-set history, the row and scan caches and the page state.
+// It runs the window's commands (connect, reconnect, disconnect, query, search,
+// scan, sort, paging, the host-tree click) and handles every event of the
+// connections and their timers; what it shows and asks goes through the
+// SessionView and the ResultList, messages through the sink.
+//
+// It owns its controls (through shell::TarnicHost) and the caches; it does not
+// own the view, the list, the tick source, the tree model or the store. What
+// targets send is trusted only as the control hands it over: an answer to a
+// request sent before the latest search on that connection is dropped, and a
+// record is kept as bytes with the character set it is to be read in.
+
+#include "results/ConnectionPages.h"
+#include "results/HostTree.h"
+#include "results/LocalPaging.h"
+#include "results/ResultList.h"
+#include "results/ResultSetHistory.h"
+#include "results/SessionView.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Tarnic;
+
+namespace platform {
+class KeyedTreeModel;
+class MessageSink;
+class SettingsStore;
+class TreeNode;
+} // namespace platform
+
+namespace shell {
+class TarnicHost;
+}
+
+namespace results {
+
+class TickSource;
+
+class SearchSession : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kTicks = 4;                 // the budget of one connect step
+    static constexpr int kSearchInterval = 60000;
+    static constexpr int kAuthorityInterval = 30000;
+    static constexpr int kNoticeTicks = 10;
+    static constexpr int kDefaultPort = 2100;
+
+    // What a connection is waiting for, in the order it was asked.
+    enum class Request { Search, Present, FullPresent, Sort, Scan };
+
+    struct Connection
+    {
+        shell::TarnicHost* host = nullptr;
+        QString hostName;              // the settings name of its host
+        QString state;                 // "", "3", "0", "1", "2", "-1", "-2"
+        QString charset;               // connCharset
+        int version = 0;               // connVersion
+        int ticks = kTicks;            // connTicks
+        int databaseCount = 1;         // connDatabases
+        bool utf8Records = false;      // the Init negotiated UTF-8
+        ConnectionPages pages;         // connHits and the paging arrays
+        quint64 searches = 0;          // searches sent on it
+        std::deque<std::pair<Request, quint64>> owed;
+    };
+
+    SearchSession(platform::SettingsStore& settings, platform::MessageSink& messages,
+                  SessionView& view, ResultList& list, TickSource& ticks,
+                  platform::KeyedTreeModel& tree, QObject* parent = nullptr);
+    ~SearchSession() override;
+
+    // ---- the window ----
+    QString winstate = QStringLiteral("select");
+    bool isAuthority() const;
+    int displayFieldCount = 1;
+    QString str_RPN_Query;
+    QString queryDisplayText;
+    QString scanText;
+    bool scanRequested = false;
+    bool sortOn = false;
+    int sortOrderCode = 0;
+    int sortCaseCode = 0;
+    bool sessionReady = false;
+    bool isLocalView = false;
+    QString resultFormat;
+    QString authorityDatabase;
+    // The cataloguing window an authority window serves (the shell's
+    // activeCatalogTag when it opened); it keeps that tag, never slot 0.
+    QString catalogTag;
+    QStringList col_tags1xx, col_tags2xx, col_tags4xx, col_tags5xx;
+
+    // ---- the connection table ----
+    int connCount() const { return int(m_connections.size()); }
+    const Connection& connection(int i) const { return m_connections[size_t(i)]; }
+    Tarnic& control(int i);
+    Tarnic& noticeControl();
+    HostTree& tree() { return m_tree; }
+    int hitSlots() const { return m_hitSlots; }
+    int pageSlots() const { return m_pageSlots; }
+    ResultSetHistory& history() { return m_history; }
+    QString resultSetName() const { return m_history.current(); }
+    int batchSize() const { return m_batchSize; }
+    const QList<ResultRow>& resultRows() const { return m_rows; }
+    const QList<ScanRow>& scanRows() const { return m_scanRows; }
+    platform::TreeNode* selectedNode() const { return m_selected; }
+    bool scanListMode() const { return scanRequested && !m_scanTermChosen; }
+
+    // ---- commands ----
+    void mnucondefault();
+    void mnuconlocale();
+    void mnuselecthost();
+    void mnuconnect();
+    void mnuDisconnect();
+    void default_process(const QString& format);
+    void mnuQueryBuilder();
+    // Takes what the query dialog ended with, as mnuQueryBuilder does.
+    void takeQuery(const QueryRequest& request);
+    void mnuSearch();
+    void mnuhistory();
+    void mnusort();
+    void mnuNextBatch();
+    void mnuupbatch();
+    void mnurefresh();
+    void mnuJump(const QString& text);
+    void nodeClick(platform::TreeNode* node);
+    // The right button released over the tree with this node selected.
+    void rightButtonUp(platform::TreeNode* selected);
+    // "viewnotify": asks the recorded notice server for its notices again.
+    void requestNotices();
+    // The local-store view: its keys, in the view's order, with the first page shown.
+    void showLocalView(QList<LocalKey> keys);
+    const LocalPaging* localPaging() const { return m_local.get(); }
+
+    // One tick of a timer (a connection's index, or TickSource::kNoticeTimer).
+    void tick(int timer);
+
+    // The commands' state as last set.
+    bool commandEnabled(Command command) const;
+
+    // The rule of the page commands, shared with the host-tree click.
+    void pageCommandState(bool noPrevious, bool noNext);
+    // The cached rows of connection i (of one database, or all for an empty name) go.
+    void dropcachedrows(int i, const QString& database);
+
+signals:
+    void stateChanged(int connection, const QString& state);
+    void presentSent(int connection, qint64 start, qint64 count, const QString& ranges);
+    void searchSent(int connection, const QString& resultSet, const QString& databases,
+                    const QString& query);
+    void sortSent(int connection, const QString& keys);
+    void scanSent(int connection, const QString& term, int preferredPosition);
+    void hitsArrived(int connection);
+    void recordsArrived(int connection, int count);
+    void scanArrived(int connection, int count);
+    void sessionClosed(int connection);
+
+private:
+    // connecting (SearchSession.cpp)
+    struct HostSetup;
+    void removeConnections();
+    bool walkTree();
+    int addConnection(const HostSetup& setup);
+    std::optional<HostSetup> readHost(const QString& hostName);
+    void sizeTable(int largest);
+    int largestDatabaseCount() const;
+    bool finishConnectStep();
+    void startConnections(bool everyState);
+    void beginConnectStep();
+    void setState(int i, const QString& state);
+    void setCommand(Command command, bool enabled);
+    void enableQueryCommands(bool enabled);
+    void connectionLost(int i);
+    QString statusOf(int i, std::initializer_list<int> ids) const;
+    QString serverOf(int i) const;
+    void wire(int i);
+    bool authoritySetUp(const QString& format, bool checkDisplay);
+    void connectAuthority();
+
+    // handshake (SessionHandshake.cpp)
+    void onConnected(int i, int error);
+    void onInitResponse(int i, const QString& charSet, bool accepted, const QString& errorMsg);
+    void onClosed(int i, int reason);
+    void onProxyConnected(int i, int error);
+    void timerTick(int i);
+    void rememberLogin(int i);
+    void takeLibraryCode(int i);
+    void sendPendingWork(int i);
+    void sendAuthoritySearch();
+    void wireNotices();
+    void noticeTick();
+
+    // search, sort, scan (SessionSearch.cpp)
+    void searchCommand();
+    void scanCommand();
+    bool sendSearch(int i);
+    void onSearchResponse(int i, int count, int errorCode, const QString& errorMsg,
+                          const QString& additional);
+    void presentFirstPage(int i, int count);
+    void startSort(int i, int count);
+    void onSortResponse(int i, int status, int errorCode, const QString& errorMsg);
+    void onScanResponse(int i, int status, int entries, int errorCode, const QString& errorMsg);
+    void listScanTerms(int i, int entries);
+    void readBatchSize();
+    void owe(int i, Request request);
+    bool answerIsCurrent(int i, Request request);
+
+    // paging (SessionPaging.cpp)
+    QList<std::pair<int, int>> scope();   // (connection, database slot or 0)
+    void fetchbatch(int i, std::optional<qint64> jump, const QString& database);
+    void fetchpreviousbatch(int i, const QString& database);
+    void sendPresent(int i, const PresentRequest& request);
+    void pageScanList(int i, bool forward, const QList<ScanRow>& listed);
+    void showdatabase(int i, const QString& database);
+    void onPresentResponse(int i, int returned, int status);
+    void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg);
+    void takeRecords(int i, int count);
+    void finishPresent(int i);
+    bool pageStartCommand();
+    void freshGrid();
+    QList<ScanRow> startPageFetch();
+    void rangeCheck(int i, int p, int h, bool& noPrevious, bool& noNext) const;
+    void clickRoot();
+    void clickHost(platform::TreeNode* node);
+    void clickDatabase(platform::TreeNode* node);
+    void localCommand(bool (LocalPaging::*move)());
+    void showLocalPage();
+
+    platform::SettingsStore& m_settings;
+    platform::MessageSink& m_messages;
+    SessionView& m_view;
+    ResultList& m_list;
+    TickSource& m_ticks;
+    HostTree m_tree;
+    std::vector<Connection> m_connections;
+    int m_used = 0;                // connections taken by the connect step so far
+    shell::TarnicHost* m_notice = nullptr;
+    int m_noticeTicks = 0;
+    int m_hitSlots = 1;
+    int m_pageSlots = 0;
+    ResultSetHistory m_history;
+    QueryRequest m_query;
+    bool m_scanTermChosen = false;
+    bool m_authorityQueryEncoded = false;   // str_RPN_Query came from authorityQuery
+    int m_batchSize = 10;
+    QList<ResultRow> m_rows;
+    QList<ScanRow> m_scanRows;
+    QString m_fetchStatusText;
+    bool m_jumpPending = false;
+    qint64 m_jumpTarget = 0;
+    qint64 m_pendingRecord = 0;    // pendingRecordNumber of a full fetch after a reconnect
+    platform::TreeNode* m_selected = nullptr;
+    std::unique_ptr<LocalPaging> m_local;
+    QList<LocalKey> m_localKeys;
+    QHash<int, bool> m_commands;
+};
+
+} // namespace results

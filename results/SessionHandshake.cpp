@@ -1,0 +1,235 @@
+// The handshake of every connection: Init as soon as the connection stands, the
+// Init answer, closes by the target, the tick budget, and the notice connection.
+
+#include "results/SearchSession.h"
+
+#include "config/HostSettings.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "query/QueryEncoding.h"
+#include "results/ResultsTexts.h"
+#include "results/ScanEntry.h"
+#include "results/TickSource.h"
+#include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
+#include "shell/TarnicHost.h"
+#include "z39_50_control/Tarnic.h"
+
+namespace results {
+
+namespace {
+
+const QString kLoginFailed = QStringLiteral("登录失败或没有权限");
+
+} // namespace
+
+void SearchSession::onConnected(int i, int error)
+{
+    Connection& c = m_connections[size_t(i)];
+    Tarnic& ctl = control(i);
+    if (error != 0) {
+        // Ends at once: no five minutes of waiting for a connection that is not there.
+        m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
+        connectionLost(i);
+        return;
+    }
+    const bool unicode = isUnicodeConnection(c.charset);
+    const bool sent = ctl.Init(ctl.UserName(), ctl.Password(), unicode ? c.charset : QString(),
+                               c.version != 2, 1);
+    m_view.setStatus(statusOf(i, {texts::kConnection, sent ? texts::kSucceeded : texts::kFailed}));
+    if (sent)
+        m_ticks.restart(i);
+}
+
+void SearchSession::rememberLogin(int i)
+{
+    const Connection& c = m_connections[size_t(i)];
+    const QString section = config::HostSettings::section(c.hostName);
+    if (m_settings.readSetting(platform::kClientKey, section, QStringLiteral("checkpasswd"))
+            .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return;
+    const Tarnic& ctl = c.host->control();
+    config::HostSettings(m_settings, m_messages).rememberLogin(c.hostName, ctl.UserName(),
+                                                               ctl.Password());
+}
+
+void SearchSession::takeLibraryCode(int i)
+{
+    // Only the configured upload host speaks for the own library.
+    const QString uploadHost = m_settings.readSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
+                                                      QStringLiteral("hostname"));
+    const Connection& c = m_connections[size_t(i)];
+    if (uploadHost.isEmpty() || uploadHost.compare(c.hostName, Qt::CaseInsensitive) != 0)
+        return;
+    const QString code = c.host->control().LibraryCode();
+    if (code.isEmpty())
+        return;
+    shell::LoginState& login = shell::shellState().login;
+    login.libraryCode = code.section(QLatin1Char(' '), 0, 0);
+    login.libraryLevel = 0;
+}
+
+void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
+                                   const QString& errorMsg)
+{
+    Connection& c = m_connections[size_t(i)];
+    Tarnic& ctl = control(i);
+    if (!accepted) {
+        shell::tell(m_messages, errorMsg.isEmpty() ? kLoginFailed : errorMsg);
+        connectionLost(i);
+        return;
+    }
+    if (!isAuthority()) {
+        rememberLogin(i);
+        takeLibraryCode(i);
+        if (c.charset != QStringLiteral("GBK") && charSet.isEmpty()) {
+            const int code = c.charset == QStringLiteral("ucs-2") ? Tarnic::CharsetUcs2
+                : c.charset == QStringLiteral("utf-8")            ? Tarnic::CharsetUtf8
+                                                                  : Tarnic::CharsetGbk;
+            ctl.setUsingUnicode(code);
+        }
+    }
+    // The target converts records for a UTF-8 session without changing leader/09.
+    c.utf8Records = charSet.contains(QStringLiteral("utf-8"), Qt::CaseInsensitive);
+    m_view.setStatus(statusOf(i, {texts::kInitialisation, texts::kSucceeded}));
+    setCommand(Command::ViewNotify,
+               !m_settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
+                                       QStringLiteral("NotifyURL")).isEmpty());
+    m_ticks.stop(i);
+    sendPendingWork(i);
+    setState(i, QStringLiteral("1"));
+    sessionReady = true;
+    setCommand(Command::QueryBuilder, true);
+    m_view.setDefaultHostPressed(false);
+    if (isAuthority())
+        sendAuthoritySearch();
+}
+
+void SearchSession::sendPendingWork(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    Tarnic& ctl = control(i);
+    const QString dbs = m_tree.getconnectiondbs(i);
+    if (c.state == QStringLiteral("-2")) {
+        ctl.FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1);
+        owe(i, Request::FullPresent);
+        m_ticks.restart(i);
+    } else if (c.state == QStringLiteral("-1")) {
+        const QString query = sendsQueryUnconverted(c.charset) || c.charset == QStringLiteral("unicode")
+            ? str_RPN_Query : query::convertQueryCharset(str_RPN_Query, c.charset, m_messages);
+        ctl.setTmpDbName(dbs);
+        if (ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query)) {
+            ++c.searches;
+            owe(i, Request::Search);
+            emit searchSent(i, resultSetName(), dbs, query);
+        }
+        m_ticks.restart(i);
+    }
+}
+
+void SearchSession::onClosed(int i, int reason)
+{
+    Connection& c = m_connections[size_t(i)];
+    if (reason == 7)
+        return;
+    if (reason == 2) {
+        if (c.state != QStringLiteral("-1") && c.state != QStringLiteral("-2"))
+            control(i).CloseTimeOut();
+        setState(i, QStringLiteral("-1"));
+        c.owed.clear();
+        return;
+    }
+    m_ticks.restart(i);
+    setState(i, QStringLiteral("0"));
+    c.owed.clear();
+    control(i).CloseTimeOut();
+    setCommand(Command::Disconnect, false);
+    setCommand(Command::Connect, true);
+    emit sessionClosed(i);
+}
+
+void SearchSession::onProxyConnected(int, int error)
+{
+    if (error != 0)
+        shell::tell(m_messages, QStringLiteral("代理服务器连接失败"));
+}
+
+void SearchSession::tick(int timer)
+{
+    if (timer == TickSource::kNoticeTimer)
+        noticeTick();
+    else if (timer >= 0 && timer < connCount())
+        timerTick(timer);
+}
+
+void SearchSession::timerTick(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    m_view.setStatusIcon(true);
+    if (c.ticks > 0) {
+        --c.ticks;
+        m_ticks.restart(i);
+        return;
+    }
+    m_view.setStatusIcon(false);
+    m_view.setStatus(serverOf(i) + QStringLiteral("连接超时"));
+    c.owed.clear();
+    connectionLost(i);
+}
+
+// ---- the notice connection ----
+
+void SearchSession::wireNotices()
+{
+    Tarnic& ctl = m_notice->control();
+    connect(&ctl, &Tarnic::OnConnected, this, [this](int error) {
+        m_ticks.stop(TickSource::kNoticeTimer);
+        if (error != 0) {
+            shell::tell(m_messages, QStringLiteral("连接失败"));
+            return;
+        }
+        Tarnic& c = m_notice->control();
+        c.Init(c.UserName(), c.Password(), QString(), true, 2);
+        m_ticks.restart(TickSource::kNoticeTimer);
+        m_noticeTicks = 0;
+    });
+    connect(&ctl, &Tarnic::OnInitResponse, this,
+            [this](const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const QString&, const QString&, bool accepted, int, const QString& errorMsg) {
+                // An accepted list went to the notice handling already (TarnicHost).
+                if (!accepted)
+                    shell::tell(m_messages, errorMsg.isEmpty() ? kLoginFailed : errorMsg);
+                m_ticks.stop(TickSource::kNoticeTimer);
+                m_notice->control().Close(QStringLiteral("aa"), 0);
+            });
+    connect(&ctl, &Tarnic::OnClosed, this, [this](int, int reason) {
+        if (reason == 7)
+            return;
+        m_notice->control().CloseTimeOut();
+        m_ticks.stop(TickSource::kNoticeTimer);
+    });
+}
+
+void SearchSession::requestNotices()
+{
+    if (!m_notice->useNoticeServer())
+        return;
+    m_notice->applyProxySettings();
+    m_ticks.setInterval(TickSource::kNoticeTimer, kSearchInterval);
+    m_ticks.restart(TickSource::kNoticeTimer);
+    m_noticeTicks = 0;
+    m_notice->control().Connect();
+}
+
+void SearchSession::noticeTick()
+{
+    if (m_noticeTicks != kNoticeTicks) {
+        ++m_noticeTicks;
+        return;
+    }
+    m_notice->control().CloseTimeOut();
+    shell::tell(m_messages, QStringLiteral("连接失败"));
+    m_ticks.stop(TickSource::kNoticeTimer);
+}
+
+} // namespace results

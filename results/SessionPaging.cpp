@@ -1,0 +1,662 @@
+// Paging through the results over the scope of the chosen tree node, the
+// arriving records, the host-tree click and right button, and the local view.
+
+#include "results/SearchSession.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "query/QueryEncoding.h"
+#include "record/RecordCharsetChoice.h"
+#include "results/ScanEntry.h"
+#include "results/TickSource.h"
+#include "shell/SinkMessages.h"
+#include "shell/TarnicHost.h"
+#include "z39_50_control/Tarnic.h"
+
+namespace results {
+
+using platform::TreeNode;
+
+namespace {
+
+const QString kNothingFound = QStringLiteral("没有查到记录");
+const QString kAtEnd = QStringLiteral("数据已取到底");
+
+// The j-th (1-based) name of a connection's database list.
+QString databaseName(const QString& list, int j)
+{
+    return list.split(QLatin1Char(',')).value(j - 1);
+}
+
+} // namespace
+
+void SearchSession::pageCommandState(bool noPrevious, bool noNext)
+{
+    setCommand(Command::NextBatch, !noNext);
+    setCommand(Command::PreviousBatch, !noPrevious);
+}
+
+void SearchSession::dropcachedrows(int i, const QString& database)
+{
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                [&](const ResultRow& row) {
+                                    return row.connection == i
+                                        && (database.isEmpty() || row.database == database);
+                                }),
+                 m_rows.end());
+}
+
+void SearchSession::showdatabase(int i, const QString& database)
+{
+    if (scanListMode()) {
+        for (const ScanRow& row : m_scanRows) {
+            if (row.connection == i)
+                m_list.addScanRow(row);
+        }
+        return;
+    }
+    for (const ResultRow& row : m_rows) {
+        if (row.connection == i && (database.isEmpty() || row.database == database))
+            m_list.addRow(row);
+    }
+}
+
+QList<ScanRow> SearchSession::startPageFetch()
+{
+    // A term page starts a new list: the terms to page from are the ones listed now.
+    const QList<ScanRow> listed = m_scanRows;
+    if (scanListMode())
+        m_scanRows.clear();
+    freshGrid();
+    return listed;
+}
+
+void SearchSession::freshGrid()
+{
+    if (scanListMode())
+        m_list.initScanGrid();
+    else
+        m_list.initResultGrid();
+}
+
+// (connection, slot): slot 0 stands for all the connection's databases.
+QList<std::pair<int, int>> SearchSession::scope()
+{
+    if (!m_selected)
+        m_selected = m_tree.root();
+    QList<std::pair<int, int>> result;
+    auto ready = [this](int i) {
+        return i >= 0 && i < connCount() && m_connections[size_t(i)].state == QStringLiteral("2");
+    };
+    switch (m_tree.kind(m_selected)) {
+    case NodeKind::Root:
+        for (int i = 0; i < connCount(); ++i) {
+            if (ready(i))
+                result.append({i, 0});
+        }
+        break;
+    case NodeKind::Host: {
+        int last = -1;
+        for (int d = 0; d < m_selected->childCount(); ++d) {
+            const int i = HostTree::connectionOf(m_selected->child(d));
+            if (i != last && ready(i))
+                result.append({i, 0});
+            last = i;
+        }
+        break;
+    }
+    case NodeKind::Database: {
+        const int i = HostTree::connectionOf(m_selected);
+        if (i >= 0 && i < connCount()) {
+            const ConnectionPages& pages = m_connections[size_t(i)].pages;
+            result.append({i, pages.several()
+                                  ? listitemindex(m_tree.getconnectiondbs(i), m_selected->text())
+                                  : 0});
+        }
+        break;
+    }
+    case NodeKind::None:
+        break;
+    }
+    return result;
+}
+
+bool SearchSession::pageStartCommand()
+{
+    m_jumpPending = false;
+    return !isLocalView;
+}
+
+void SearchSession::mnuNextBatch()
+{
+    if (!pageStartCommand()) {
+        localCommand(&LocalPaging::next);
+        return;
+    }
+    const QList<std::pair<int, int>> targets = scope();
+    const bool databaseScope = m_tree.kind(m_selected) == NodeKind::Database;
+    const QList<ScanRow> listed = startPageFetch();
+    bool allAtEnd = true;
+    for (const auto& [i, slot] : targets) {
+        ConnectionPages& p = m_connections[size_t(i)].pages;
+        const QString dbs = m_tree.getconnectiondbs(i);
+        if (databaseScope) {
+            const QString db = p.several() ? m_selected->text() : QString();
+            dropcachedrows(i, db);
+            fetchbatch(i, std::nullopt, db);
+            const int k = p.several() ? slot : 0;
+            allAtEnd = p.end(k) + m_batchSize >= p.databaseHits(p.several() ? slot : 1);
+            continue;
+        }
+        for (int j = 1; j <= p.databases(); ++j) {
+            const int k = p.pageSlot(j);
+            const qint64 hits = p.databaseHits(j);
+            if (hits <= 0)
+                continue;
+            if (p.end(k) + m_batchSize < hits)
+                allAtEnd = false;
+            if (p.end(k) < hits)
+                dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
+        }
+        if (!scanListMode())
+            showdatabase(i, QString());
+    }
+    if (!databaseScope) {
+        for (const auto& [i, slot] : targets) {
+            if (scanListMode())
+                pageScanList(i, true, listed);
+            else
+                fetchbatch(i, std::nullopt, QString());
+        }
+    } else if (scanListMode()) {
+        for (const auto& [i, slot] : targets)
+            pageScanList(i, true, listed);
+    }
+    if (allAtEnd && !scanListMode())
+        setCommand(Command::NextBatch, false);
+    setCommand(Command::PreviousBatch, true);
+}
+
+void SearchSession::mnuupbatch()
+{
+    if (!pageStartCommand()) {
+        localCommand(&LocalPaging::previous);
+        return;
+    }
+    const QList<std::pair<int, int>> targets = scope();
+    const bool databaseScope = m_tree.kind(m_selected) == NodeKind::Database;
+    const QList<ScanRow> listed = startPageFetch();
+    bool allAtStart = true;
+    for (const auto& [i, slot] : targets) {
+        ConnectionPages& p = m_connections[size_t(i)].pages;
+        const QString dbs = m_tree.getconnectiondbs(i);
+        if (scanListMode()) {
+            pageScanList(i, false, listed);
+            continue;
+        }
+        if (databaseScope) {
+            const int k = p.several() ? slot : 0;
+            if (p.start(k) >= 2) {
+                const QString db = p.several() ? m_selected->text() : QString();
+                dropcachedrows(i, db);
+                fetchpreviousbatch(i, db);
+            }
+            allAtStart = p.start(k) <= 1;
+            continue;
+        }
+        for (int j = 1; j <= p.databases(); ++j) {
+            const int k = p.pageSlot(j);
+            if (p.start(k) > 1) {
+                dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
+                if (p.start(k) - m_batchSize > 1)
+                    allAtStart = false;
+            }
+        }
+        showdatabase(i, QString());
+        fetchpreviousbatch(i, QString());
+    }
+    if (allAtStart && !scanListMode())
+        setCommand(Command::PreviousBatch, false);
+    setCommand(Command::NextBatch, true);
+}
+
+void SearchSession::mnurefresh()
+{
+    if (!pageStartCommand()) {
+        if (m_local && m_local->refresh())
+            showLocalPage();
+        return;
+    }
+    const QList<std::pair<int, int>> targets = scope();
+    bool any = false;
+    for (const auto& [i, slot] : targets) {
+        ConnectionPages& p = m_connections[size_t(i)].pages;
+        bool set = false;
+        for (int j = 1; j <= p.databases(); ++j) {
+            if (slot > 0 && j != slot)
+                continue;
+            const int k = p.pageSlot(j);
+            if (p.databaseHits(j) > 0 && p.start(k) > 0) {
+                p.setEnd(k, p.start(k) - 1);
+                set = true;
+            }
+        }
+        if (!set)
+            continue;
+        if (!any)
+            freshGrid();
+        any = true;
+        const QString db = slot > 0 ? databaseName(m_tree.getconnectiondbs(i), slot) : QString();
+        dropcachedrows(i, db);
+        fetchbatch(i, std::nullopt, db);
+    }
+}
+
+void SearchSession::mnuJump(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < 1) {
+        if (!text.trimmed().isEmpty())
+            shell::tell(m_messages, QStringLiteral("输入的序号不是数字"));
+        return;
+    }
+    m_jumpPending = true;
+    if (isLocalView) {
+        if (m_local && m_local->jumpTo(n))
+            showLocalPage();
+        else if (m_local)
+            shell::tell(m_messages, QStringLiteral("没找到该记录"));
+        return;
+    }
+    if (!m_selected && !m_tree.root()) {
+        shell::tell(m_messages, QStringLiteral("系统不正常调用，终止当前查询"));
+        return;
+    }
+    const QList<std::pair<int, int>> targets = scope();
+    bool anyDropped = false;
+    bool allAtEnd = true;
+    QList<std::pair<int, QString>> fetches;
+    for (const auto& [i, slot] : targets) {
+        ConnectionPages& p = m_connections[size_t(i)].pages;
+        const QString dbs = m_tree.getconnectiondbs(i);
+        for (int j = 1; j <= p.databases(); ++j) {
+            if ((slot > 0 && j != slot) || p.databaseHits(j) < n)
+                continue;
+            dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
+            anyDropped = true;
+            if (p.databaseHits(j) > n + m_batchSize - 1)
+                allAtEnd = false;
+        }
+        fetches.append({i, slot > 0 ? databaseName(dbs, slot) : QString()});
+    }
+    if (!anyDropped) {
+        m_view.setStatus(kAtEnd);
+        m_view.setPageBox(kAtEnd);
+        m_jumpPending = false;
+        return;
+    }
+    m_list.initResultGrid();
+    m_jumpTarget = n;
+    for (const auto& [i, db] : fetches)
+        fetchbatch(i, n, db);
+    pageCommandState(n == 1, allAtEnd);
+}
+
+void SearchSession::fetchbatch(int i, std::optional<qint64> jump, const QString& database)
+{
+    ConnectionPages& p = m_connections[size_t(i)].pages;
+    const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
+    const std::optional<PresentRequest> request = p.nextPage(m_batchSize, jump, pos);
+    m_fetchStatusText.clear();
+    if (request)
+        sendPresent(i, *request);
+}
+
+void SearchSession::fetchpreviousbatch(int i, const QString& database)
+{
+    ConnectionPages& p = m_connections[size_t(i)].pages;
+    const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
+    const std::optional<PresentRequest> request = p.previousPage(m_batchSize, pos);
+    if (!request)
+        return;
+    sendPresent(i, *request);
+    m_view.setStatus(QStringLiteral("正在取批量数据......"));
+    m_fetchStatusText.clear();
+}
+
+void SearchSession::sendPresent(int i, const PresentRequest& request)
+{
+    if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start),
+                           int(request.count), request.ranges)) {
+        owe(i, Request::Present);
+        m_ticks.restart(i);
+    }
+    emit presentSent(i, request.start, request.count, request.ranges);
+}
+
+void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& listed)
+{
+    QString term;
+    bool inRun = false;
+    for (const ScanRow& row : listed) {
+        if (row.connection == i) {
+            if (!forward && !inRun) {
+                term = row.term;
+                break;
+            }
+            term = row.term;
+            inRun = true;
+        } else if (inRun) {
+            break;
+        }
+    }
+    if (term.isEmpty() && !listed.isEmpty() && forward)
+        term = listed.last().term;
+    const qsizetype slash = scanText.indexOf(QLatin1Char('/'));
+    QString text = slash < 0 ? scanText : term + scanText.mid(slash);
+    if (isUnicodeConnection(m_connections[size_t(i)].charset))
+        text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_messages);
+    const int position = forward ? 1 : m_batchSize;
+    if (control(i).Scan(m_tree.getconnectiondbs(i), text, 0, m_batchSize, position)) {
+        owe(i, Request::Scan);
+        m_ticks.restart(i);
+    }
+    emit scanSent(i, text, position);
+}
+
+// ---- arriving records ----
+
+void SearchSession::onPresentResponse(int i, int returned, int status)
+{
+    Connection& c = m_connections[size_t(i)];
+    ConnectionPages& p = c.pages;
+    if (status < 0 || status > 2) {
+        shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
+        setState(i, QStringLiteral("0"));
+        control(i).Close(QStringLiteral("aa"), 0);
+        p.clearRequestFlags();
+        return;
+    }
+    setState(i, QStringLiteral("2"));
+    p.setReceived(p.received() + returned);
+    const qint64 n = p.received();
+    m_fetchStatusText += serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
+        + QString::number(n) + QStringLiteral("条/") + QString::number(p.totalHits())
+        + QStringLiteral("条记录;");
+    const std::optional<qint64> jump = m_jumpPending ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
+    if (!jump)
+        m_view.setPageBox(m_fetchStatusText);
+    p.answerArrived(n, jump);
+    takeRecords(i, returned);
+    if (jump && p.several())
+        p.finishJump(*jump);
+    finishPresent(i);
+    emit recordsArrived(i, returned);
+}
+
+void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg)
+{
+    if (errorCode > 0) {
+        shell::tell(m_messages, errorMsg);
+        m_ticks.stop(i);
+        return;
+    }
+    takeRecords(i, returned);
+    ConnectionPages& p = m_connections[size_t(i)].pages;
+    p.setReceived(p.received() + returned);
+}
+
+void SearchSession::takeRecords(int i, int count)
+{
+    Connection& c = m_connections[size_t(i)];
+    Tarnic& ctl = control(i);
+    const QString dbs = m_tree.getconnectiondbs(i);
+    const QString session = c.utf8Records ? QStringLiteral("unicode(utf-8)")
+        : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)") : QString();
+    // A host in a code page sends its records in it (the records of CNMARC hosts
+    // carry no leader/09); only a Unicode host's unmarked records go by leader/09.
+    const QString codePage = isUnicodeConnection(c.charset) ? QString()
+        : c.charset.compare(QStringLiteral("GBK"), Qt::CaseInsensitive) == 0 ? QStringLiteral("GBK")
+                                                                            : QStringLiteral("default");
+    QList<qint64> counters;
+    const std::optional<qint64> jump = m_jumpPending ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
+    for (int k = 0; k < count; ++k) {
+        try {
+            ResultRow row;
+            row.connection = i;
+            row.record = ctl.RecordBytes();
+            row.database = ctl.RecordDatabaseName();
+            row.recordSyntax = ctl.RecordSyntax();
+            const char leader09 = row.record.size() > 9 ? row.record.at(9) : ' ';
+            row.charset = !session.isEmpty() || codePage.isEmpty()
+                ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, leader09) : codePage;
+            const int j = c.pages.several() ? std::max(listitemindex(dbs, row.database), 1) : 0;
+            const std::optional<qint64> number = c.pages.numberRecord(j, jump, counters);
+            row.number = number.value_or(0);
+            row.position = row.number + (c.pages.several() ? c.pages.offset(j) : 0);
+            m_rows.append(row);
+            m_list.addRow(row);
+        } catch (const TarnicError&) {
+            break;   // fewer records than announced: keep what came
+        }
+        if (!ctl.PrepareNextRecord())
+            break;
+    }
+}
+
+void SearchSession::finishPresent(int i)
+{
+    m_ticks.stop(i);
+    enableQueryCommands(true);
+    m_view.setStatus(m_fetchStatusText);
+    if (m_list.rowCount() > 0)
+        m_list.selectFirstRow();
+    m_connections[size_t(i)].pages.clearRequestFlags();
+}
+
+// ---- the host tree ----
+
+void SearchSession::rangeCheck(int i, int p, int h, bool& noPrevious, bool& noNext) const
+{
+    const ConnectionPages& pages = m_connections[size_t(i)].pages;
+    if (pages.end(p) < pages.hit(h))
+        noNext = false;
+    if (pages.start(p) > 1)
+        noPrevious = false;
+}
+
+void SearchSession::nodeClick(TreeNode* node)
+{
+    if (!commandEnabled(Command::Search) || isLocalView || !node)
+        return;
+    freshGrid();
+    m_selected = node;
+    switch (m_tree.kind(node)) {
+    case NodeKind::Root:
+        clickRoot();
+        break;
+    case NodeKind::Host:
+        clickHost(node);
+        break;
+    case NodeKind::Database:
+        clickDatabase(node);
+        break;
+    case NodeKind::None:
+        break;
+    }
+}
+
+void SearchSession::clickRoot()
+{
+    bool noPrevious = true;
+    bool noNext = true;
+    for (int i = 0; i < connCount(); ++i) {
+        if (m_connections[size_t(i)].state != QStringLiteral("2"))
+            continue;
+        const ConnectionPages& p = m_connections[size_t(i)].pages;
+        const QString dbs = m_tree.getconnectiondbs(i);
+        if (p.several()) {
+            for (int j = 1; j <= p.databases(); ++j) {
+                showdatabase(i, databaseName(dbs, j));
+                if (p.hit(j) > 0)
+                    rangeCheck(i, j, j, noPrevious, noNext);
+            }
+        } else {
+            showdatabase(i, QString());
+            if (p.hit(1) > 0)
+                rangeCheck(i, 0, 1, noPrevious, noNext);
+        }
+        pageCommandState(noPrevious, noNext);
+    }
+    const int rows = m_list.rowCount();
+    const QString text = rows == 0 ? kNothingFound
+                                   : QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条");
+    m_view.setPageBox(text);
+    m_view.setStatus(text);
+    if (rows > 0)
+        m_list.selectFirstRow();
+}
+
+void SearchSession::clickDatabase(TreeNode* node)
+{
+    const QString prefix = node->text() + QStringLiteral("上 ");
+    const int i = HostTree::connectionOf(node);
+    if (i < 0 || i >= connCount() || m_connections[size_t(i)].state != QStringLiteral("2")) {
+        m_view.setPageBox(kNothingFound);
+        m_view.setStatus(prefix + kNothingFound);
+        return;
+    }
+    const ConnectionPages& p = m_connections[size_t(i)].pages;
+    bool noPrevious = true;
+    bool noNext = true;
+    int j = 0;
+    if (p.several()) {
+        showdatabase(i, node->text());
+        j = listitemindex(m_tree.getconnectiondbs(i), node->text());
+        rangeCheck(i, j, j, noPrevious, noNext);
+    } else {
+        showdatabase(i, QString());
+        rangeCheck(i, 0, 1, noPrevious, noNext);
+    }
+    pageCommandState(noPrevious, noNext);
+    const int rows = m_list.rowCount();
+    if (rows == 0) {
+        m_view.setPageBox(kNothingFound);
+        m_view.setStatus(prefix + kNothingFound);
+        return;
+    }
+    m_list.selectFirstRow();
+    if (scanListMode()) {
+        m_view.setPageBox(QStringLiteral("共") + QString::number(rows) + QStringLiteral("条"));
+        m_view.setStatus(prefix + QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条"));
+        return;
+    }
+    const int k = p.several() ? HostTree::siblingSlot(node) : 0;
+    const int h = p.several() ? k : 1;
+    const QString page = QStringLiteral("第%1到%2条/%3条").arg(p.start(k)).arg(p.end(k)).arg(p.hit(h));
+    m_view.setPageBox(page);
+    m_view.setStatus(prefix + page);
+}
+
+void SearchSession::clickHost(TreeNode* node)
+{
+    bool noPrevious = true;
+    bool noNext = true;
+    int i = -1;
+    bool severalConnections = false;
+    for (int d = 0; d < node->childCount(); ++d) {
+        const int next = HostTree::connectionOf(node->child(d));
+        if (next == i || next < 0 || next >= connCount())
+            continue;
+        severalConnections = severalConnections || i >= 0;
+        i = next;
+        if (m_connections[size_t(i)].state != QStringLiteral("2"))
+            continue;
+        const ConnectionPages& p = m_connections[size_t(i)].pages;
+        showdatabase(i, QString());
+        if (!p.several() && p.hit(1) > 0)
+            rangeCheck(i, 0, 1, noPrevious, noNext);
+        for (int j = 1; p.several() && j <= p.databases(); ++j) {
+            if (p.hit(j) > 0)
+                rangeCheck(i, j, j, noPrevious, noNext);
+        }
+    }
+    if (node->childCount() > 0)
+        pageCommandState(noPrevious, noNext);
+    const int rows = m_list.rowCount();
+    if (rows == 0 || i < 0) {
+        m_view.setPageBox(kNothingFound);
+        m_view.setStatus(kNothingFound);
+        return;
+    }
+    const ConnectionPages& p = m_connections[size_t(i)].pages;
+    QString text;
+    if (!p.several() && severalConnections) {
+        text = QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条");
+    } else if (!p.several()) {
+        text = p.hit(1) == 0 ? QStringLiteral("第0到0条/0条")
+                             : QStringLiteral("第%1到%2条/%3条").arg(p.start(0)).arg(p.end(0)).arg(p.hit(1));
+    } else {
+        QStringList summary;
+        for (int j = 1; j <= p.databases(); ++j) {
+            summary.append(p.hit(j) == 0 ? QStringLiteral("0--0/%1").arg(p.hit(j))
+                                         : QStringLiteral("%1--%2/%3").arg(p.start(j)).arg(p.end(j)).arg(p.hit(j)));
+        }
+        text = QStringLiteral("共查询到") + QString::number(p.hit(0)) + QStringLiteral("条记录，返回")
+            + summary.join(QLatin1Char(';'));
+    }
+    m_view.setPageBox(text);
+    m_view.setStatus(text);
+    m_list.selectFirstRow();
+}
+
+void SearchSession::rightButtonUp(TreeNode* selected)
+{
+    if (!selected || m_tree.model().count() < 2 || selected->childCount() > 0)
+        return;
+    const int i = HostTree::connectionOf(selected);
+    if (i < 0 || i >= connCount())
+        return;
+    const Connection& c = m_connections[size_t(i)];
+    const QString server = serverOf(i);
+    if (c.state == QStringLiteral("0")) {
+        m_view.setStatus(QStringLiteral("与服务器") + server + QStringLiteral("连接已断"));
+    } else if ((c.state == QStringLiteral("1") || c.state == QStringLiteral("2")) && m_ticks.running(i)) {
+        m_view.setStatus(QStringLiteral("正在与服务器") + server + QStringLiteral("通信"));
+    } else if (c.state == QStringLiteral("1")) {
+        m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("初始化成功"));
+    } else if (c.state == QStringLiteral("2")) {
+        const qint64 hits = c.pages.several() ? c.pages.hit(HostTree::siblingSlot(selected)) : c.pages.hit(1);
+        m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("共查找到记录")
+                         + QString::number(hits) + QStringLiteral("条"));
+    }
+}
+
+// ---- the local-store view ----
+
+void SearchSession::showLocalView(QList<LocalKey> keys)
+{
+    readBatchSize();
+    isLocalView = true;
+    m_local = std::make_unique<LocalPaging>(std::move(keys), m_batchSize);
+    showLocalPage();
+}
+
+void SearchSession::localCommand(bool (LocalPaging::*move)())
+{
+    if (m_local && ((*m_local).*move)())
+        showLocalPage();
+}
+
+void SearchSession::showLocalPage()
+{
+    m_list.initResultGrid();
+    for (const LocalKey& key : m_local->page())
+        m_list.addLocalRow(key);
+    m_view.setPageBox(m_local->pageText());
+    if (m_list.rowCount() > 0)
+        m_list.selectFirstRow();
+}
+
+} // namespace results

@@ -1,0 +1,349 @@
+// Search into named result sets, the search and sort answers, scan and its
+// answers, the history deletion and the sort switch.
+
+#include "results/SearchSession.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "query/QueryEncoding.h"
+#include "results/HitMessage.h"
+#include "results/ResultsTexts.h"
+#include "results/ScanEntry.h"
+#include "results/SortQuery.h"
+#include "results/TickSource.h"
+#include "shell/SinkMessages.h"
+#include "shell/TarnicHost.h"
+#include "z39_50_control/Tarnic.h"
+
+#include <algorithm>
+
+namespace results {
+
+namespace {
+
+bool grantedOption(const Tarnic& ctl, int position)
+{
+    try {
+        const QString options = ctl.Options();
+        return options.size() > position && options.at(position) == QLatin1Char('y');
+    } catch (const TarnicError&) {
+        return false;   // no Init answer yet
+    }
+}
+
+bool readyForSearch(const QString& state)
+{
+    return state == QStringLiteral("1") || state == QStringLiteral("2")
+        || state == QStringLiteral("-1");
+}
+
+} // namespace
+
+void SearchSession::owe(int i, Request request)
+{
+    Connection& c = m_connections[size_t(i)];
+    c.owed.push_back({request, c.searches});
+}
+
+bool SearchSession::answerIsCurrent(int i, Request)
+{
+    Connection& c = m_connections[size_t(i)];
+    if (c.owed.empty())
+        return true;
+    const quint64 generation = c.owed.front().second;
+    c.owed.pop_front();
+    // An answer to a request sent before the latest search would mix two searches.
+    return generation == c.searches;
+}
+
+void SearchSession::readBatchSize()
+{
+    bool ok = false;
+    const int n = m_settings.readSetting(platform::kClientKey, QStringLiteral("batch"),
+                                         QStringLiteral("batch")).trimmed().toInt(&ok);
+    m_batchSize = ok && n > 0 ? n : 10;
+}
+
+void SearchSession::mnuSearch()
+{
+    m_jumpPending = false;
+    readBatchSize();
+    if (scanRequested && !m_scanTermChosen)
+        scanCommand();
+    else
+        searchCommand();
+}
+
+void SearchSession::searchCommand()
+{
+    m_rows.clear();
+    m_history.beginSearch(str_RPN_Query, queryDisplayText);
+    bool served = false;
+    for (int i = 0; i < connCount(); ++i) {
+        Connection& c = m_connections[size_t(i)];
+        if (!readyForSearch(c.state))
+            continue;
+        str_RPN_Query = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
+        if (c.state == QStringLiteral("-1") && c.version == 2) {
+            c.owed.clear();
+            if (!control(i).Connect()) {
+                m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
+                setState(i, QStringLiteral("0"));
+            }
+        } else {
+            sendSearch(i);
+        }
+        m_fetchStatusText.clear();
+        c.pages.resetForSearch(false);
+        setCommand(Command::NextBatch, false);
+        setCommand(Command::PreviousBatch, false);
+        m_ticks.restart(i);
+        served = true;
+    }
+    if (served) {
+        m_list.initResultGrid();
+        m_view.setStatus(resultsText(texts::kSearching));
+    } else {
+        m_view.setStatus(QStringLiteral("所有主机已断开连接"));
+    }
+    enableQueryCommands(false);
+}
+
+bool SearchSession::sendSearch(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    Tarnic& ctl = control(i);
+    bool named = true;
+    try {
+        named = ctl.NamedResultSets();
+    } catch (const TarnicError&) {
+        named = false;
+    }
+    if (!named)
+        str_RPN_Query = m_history.expand(str_RPN_Query, c.charset, m_messages);
+    const QString query = sendsQueryUnconverted(c.charset)
+        ? str_RPN_Query : query::convertQueryCharset(str_RPN_Query, c.charset, m_messages);
+    const QString dbs = m_tree.getconnectiondbs(i);
+    ctl.setTmpDbName(dbs);
+    if (!ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query))
+        return false;
+    ++c.searches;
+    owe(i, Request::Search);
+    emit searchSent(i, resultSetName(), dbs, query);
+    return true;
+}
+
+void SearchSession::onSearchResponse(int i, int count, int errorCode, const QString& errorMsg,
+                                     const QString& additional)
+{
+    Connection& c = m_connections[size_t(i)];
+    ConnectionPages& pages = c.pages;
+    pages.setHit(pages.several() ? 0 : 1, count);
+    m_view.setStatusIcon(false);
+    if (count == 0) {
+        m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
+                         + QStringLiteral("未查询到记录"));
+        if (errorCode != 0)
+            shell::tell(m_messages, serverOf(i) + QStringLiteral("返回错误消息：\r") + errorMsg);
+        m_ticks.stop(i);
+        enableQueryCommands(true);
+        emit hitsArrived(i);
+        return;
+    }
+    const bool sort = grantedOption(control(i), 8) && !isAuthority() && sortOn && count <= 200;
+    if (sort) {
+        emit hitsArrived(i);
+        startSort(i, count);
+        return;
+    }
+    enableQueryCommands(true);
+    QString status = serverOf(i) + resultsText(texts::kSearch) + QStringLiteral("到")
+        + QString::number(count) + QStringLiteral("条记录");
+    bool more = false;
+    if (pages.several()) {
+        m_view.setStatus(status + QStringLiteral("其中") + additional);
+        const HitMessage message = parseHitMessage(additional, pages.databases());
+        for (int k = 1; k <= pages.databases(); ++k) {
+            pages.setHit(k, message.counts[k - 1]);
+            more = more || message.counts[k - 1] > m_batchSize;
+        }
+        if (!message.usable) {
+            emit hitsArrived(i);
+            return;
+        }
+        if (!more && pages.databaseHits(1) == 0 && std::all_of(message.counts.cbegin(), message.counts.cend(),
+                                                             [](qint64 n) { return n == 0; })) {
+            // A target that names no counts (Zebra): the records are paged as one run.
+            pages.setHit(1, count);
+            more = count > m_batchSize;
+        }
+    } else {
+        m_view.setStatus(status);
+        more = count > m_batchSize;
+    }
+    if (more)
+        setCommand(Command::NextBatch, true);
+    emit hitsArrived(i);
+    presentFirstPage(i, count);
+}
+
+void SearchSession::presentFirstPage(int i, int)
+{
+    Connection& c = m_connections[size_t(i)];
+    if (isAuthority()) {
+        if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), 1, m_batchSize))
+            owe(i, Request::FullPresent);
+    } else {
+        m_view.setStatusIcon(true);
+        c.pages.setReceived(0);
+        QList<qint64> counts;
+        for (int k = 1; k <= c.pages.databases(); ++k)
+            counts.append(c.pages.databaseHits(k));
+        const PresentPlan plan = firstPresent(counts, m_batchSize);
+        sendPresent(i, {1, plan.count, plan.ranges});
+    }
+    m_ticks.restart(i);
+    enableQueryCommands(false);
+}
+
+void SearchSession::startSort(int i, int count)
+{
+    m_view.setStatus(statusOf(i, {texts::kSearch}) + QStringLiteral("到") + QString::number(count)
+                     + QStringLiteral("条记录"));
+    const SortQuery sort = buildSortQuery(m_settings, sortOrderCode, sortCaseCode);
+    if (sort.outcome != SortQuery::Outcome::Ready) {
+        shell::tell(m_messages, sort.outcome == SortQuery::Outcome::NoLabel
+                                    ? QStringLiteral("没有排序字段，请设置排序字段或关闭排序")
+                                    : QStringLiteral("没有检索点，无法排序，请设置检索点或关闭排序"));
+        // Nothing is on its way: the commands come back and no time-out follows.
+        m_ticks.stop(i);
+        enableQueryCommands(true);
+        return;
+    }
+    // Keys for one database are the keys of the whole set; standard targets sort
+    // only by keys that name no database.
+    const QString databases = m_connections[size_t(i)].pages.several() ? m_tree.getconnectiondbs(i) : QString();
+    if (control(i).Sort(resultSetName(), resultSetName(), databases, sort.keys)) {
+        owe(i, Request::Sort);
+        emit sortSent(i, sort.keys);
+    }
+}
+
+void SearchSession::onSortResponse(int i, int status, int errorCode, const QString& errorMsg)
+{
+    enableQueryCommands(true);
+    if (status > 1 && errorCode != 0) {
+        shell::tell(m_messages, errorMsg);
+        m_ticks.stop(i);
+        return;
+    }
+    m_view.setStatus(statusOf(i, {texts::kSearch, texts::kSucceeded}));
+    readBatchSize();
+    Connection& c = m_connections[size_t(i)];
+    c.pages.setReceived(0);
+    sendPresent(i, {1, std::min<qint64>(c.pages.totalHits(), m_batchSize), QString()});
+    m_ticks.restart(i);
+    enableQueryCommands(false);
+}
+
+// ---- scan ----
+
+void SearchSession::scanCommand()
+{
+    bool sent = false;
+    for (int i = 0; i < connCount(); ++i) {
+        Connection& c = m_connections[size_t(i)];
+        if (c.state != QStringLiteral("1") && c.state != QStringLiteral("2")) {
+            shell::tell(m_messages, QStringLiteral("与服务器") + serverOf(i)
+                                        + QStringLiteral("连接已断开，请重新连接"));
+            continue;
+        }
+        scanText = trimScanText(isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn);
+        const QString term = scanRequestTerm(scanText, c.charset, m_messages);
+        if (!sent) {
+            m_scanRows.clear();
+            m_list.initScanGrid();
+        }
+        if (control(i).Scan(m_tree.getconnectiondbs(i), term, 0, m_batchSize, 2)) {
+            owe(i, Request::Scan);
+            emit scanSent(i, term, 2);
+        }
+        m_ticks.restart(i);
+        sent = true;
+    }
+    if (!sent)
+        return;
+    enableQueryCommands(false);
+    m_view.setStatus(resultsText(texts::kSearching));
+}
+
+void SearchSession::onScanResponse(int i, int status, int entries, int errorCode,
+                                   const QString& errorMsg)
+{
+    if (errorCode != 0) {
+        m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
+                         + QStringLiteral("未浏览到记录"));
+        shell::tell(m_messages, errorMsg);
+        // The answer is in: the commands come back and the time-out stops.
+        m_ticks.stop(i);
+        enableQueryCommands(true);
+        emit scanArrived(i, 0);
+        return;
+    }
+    if (status >= 6) {
+        shell::tell(m_messages, QStringLiteral("服务器中断"));
+        setState(i, QStringLiteral("0"));
+        control(i).Close(QStringLiteral("aa"), 0);
+        return;
+    }
+    setState(i, QStringLiteral("2"));
+    listScanTerms(i, entries);
+    m_view.setPageBox(QString());
+    enableQueryCommands(true);
+    m_view.setStatus(statusOf(i, {texts::kSearch, texts::kReturned, texts::kSucceeded}));
+    m_ticks.stop(i);
+    setCommand(Command::NextBatch, true);
+    setCommand(Command::PreviousBatch, true);
+    emit scanArrived(i, entries);
+}
+
+void SearchSession::listScanTerms(int i, int entries)
+{
+    const bool unicode = isUnicodeConnection(m_connections[size_t(i)].charset);
+    Tarnic& ctl = control(i);
+    for (int j = 0; j < entries; ++j) {
+        const QString raw = ctl.Term(j);
+        if (raw.trimmed().isEmpty())
+            break;
+        const ScanEntry entry = splitScanEntry(unicode ? query::hexToUnicode(raw, m_messages) : raw);
+        const ScanRow row{i, entry.term, entry.count, int(m_scanRows.size()) + 1};
+        m_scanRows.append(row);
+        m_list.addScanRow(row);
+    }
+}
+
+// ---- history and sort switch ----
+
+void SearchSession::mnuhistory()
+{
+    QStringList queries;
+    for (const QString& name : m_history.names())
+        queries.append(m_history.displayText(name));
+    const QStringList chosen = m_view.askDeleteSets(m_history.names(), queries);
+    for (const QString& name : chosen) {
+        for (int i = 0; i < connCount(); ++i) {
+            if (m_connections[size_t(i)].state != QStringLiteral("0") && grantedOption(control(i), 2))
+                control(i).Delete(name);
+        }
+        m_history.remove(name);
+    }
+}
+
+void SearchSession::mnusort()
+{
+    sortOn = !sortOn;
+    m_view.setSortChecked(sortOn);
+    shell::tell(m_messages, sortOn ? QStringLiteral("排序打开") : QStringLiteral("排序关闭"));
+}
+
+} // namespace results

@@ -1,0 +1,258 @@
+// The rules of a search session that need no target: the host-tree readers,
+// set naming and reference expansion, the per-database hit message and the
+// first Present's ranges, sort keys, scan entries and scan request terms.
+
+#include "results/HitMessage.h"
+#include "results/HostTree.h"
+#include "results/ResultSetHistory.h"
+#include "results/ScanEntry.h"
+#include "results/SortQuery.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace results;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// root / a: d1(0) d2(0) / b: e1(1) e2(2) / c: d1(0)   (index 0 again under a later host)
+struct Tree
+{
+    Tree()
+    {
+        tree.addRoot();
+        auto* a = tree.addHost("a");
+        tree.addDatabase(a, "d1", 0);
+        tree.addDatabase(a, "d2", 0);
+        auto* b = tree.addHost("b");
+        tree.addDatabase(b, "e1", 1);
+        tree.addDatabase(b, "e2", 2);
+        auto* c = tree.addHost("c");
+        tree.addDatabase(c, "d1", 0);
+    }
+    platform::KeyedTreeModel model;
+    HostTree tree{model};
+};
+
+TEST(HostTreeReaders, DatabasesAndHostOfAConnection)
+{
+    Tree t;
+    const struct { int i; const char* dbs; const char* host; } cases[] = {
+        {0, "d1,d2", "a"},   // the first run only: host c's d1 is not added
+        {1, "e1", "b"},
+        {2, "e2", "b"},
+        {3, "", ""},
+        {10, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(t.tree.getconnectiondbs(c.i), QString::fromUtf8(c.dbs)) << c.i;
+        EXPECT_EQ(t.tree.getconnectionhost(c.i), QString::fromUtf8(c.host)) << c.i;
+    }
+    EXPECT_EQ(t.tree.kind(t.tree.root()), NodeKind::Root);
+    EXPECT_EQ(t.tree.kind(t.tree.root()->child(0)), NodeKind::Host);
+    EXPECT_EQ(t.tree.kind(t.tree.root()->child(0)->child(1)), NodeKind::Database);
+    EXPECT_EQ(t.tree.root()->child(1)->child(1)->tag().toString(), "2");
+}
+
+TEST(HostTreeReaders, TagThatIsNoNumberServesNoConnection)
+{
+    platform::KeyedTreeModel model;
+    HostTree tree(model);
+    tree.addRoot();
+    auto* host = tree.addHost("h");
+    auto* db = tree.addDatabase(host, "x", -1);
+    for (const char* tag : {"", "abc", "-1", "+1", " 1"}) {
+        model.setTag(db, QString::fromLatin1(tag));
+        EXPECT_EQ(HostTree::connectionOf(db), -1) << tag;
+    }
+    model.setTag(db, "0");
+    EXPECT_EQ(tree.getconnectiondbs(0), "x");
+}
+
+TEST(HostTreeReaders, ListItemIndex)
+{
+    const struct { const char* list; const char* name; int at; } cases[] = {
+        {"a,b,c", "c", 3}, {"a,b,c", "a", 1}, {"a,b,c", "B", 0}, {"one", "one", 1},
+        {"", "", 1}, {"a, b", "b", 0}, {"a,,b", "", 2}, {"a,a", "a", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listitemindex(c.list, c.name), c.at) << c.list << " / " << c.name;
+}
+
+TEST(ResultSets, NamesComeInTurnAndTheNinthReplacesTheFirst)
+{
+    ResultSetHistory h;
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(h.beginSearch(QString("q%1/4").arg(n), QString("t%1").arg(n)), QString("Set%1").arg(n));
+    EXPECT_EQ(h.beginSearch("q9/4", "t9"), "Set1");
+    EXPECT_EQ(h.names().size(), 8);
+    EXPECT_EQ(h.query("Set1"), "q9/4");
+    h.remove("Set3");
+    EXPECT_EQ(h.names().size(), 7);
+    for (int n = 2; n <= 3; ++n)
+        h.beginSearch("again/4", "again");
+    EXPECT_TRUE(h.names().contains("Set3"));
+}
+
+TEST(ResultSets, ReferencesExpandForTargetsWithoutNamedSets)
+{
+    platform::ScriptedMessageSink sink;
+    ResultSetHistory h;
+    h.beginSearch("alpha/1016", "alpha");                 // Set1
+    h.beginSearch("beta/1016", "beta");                   // Set2
+    h.beginSearch("Set1 gamma/1016 and", "");             // Set3
+    h.beginSearch("delta/4", "");                         // Set4, the one being made
+    const struct { const char* rpn; const char* sent; } cases[] = {
+        {"Set2", "beta/1016"},                            // a single reference
+        {"Set2 delta/4 or", "beta/1016 delta/4 or"},
+        {"Set3 Set2 or", "alpha/1016 gamma/1016 and beta/1016 or"},   // nested
+        {"Set7 x/4 and", "Set7 x/4 and"},                 // no recorded query: kept
+        {"x/4 Set2", "x/4 Set2"},                         // the last token is not read
+        {"Setx x/4 and", "Setx x/4 and"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(h.expand(c.rpn, "GBK", sink), QString::fromUtf8(c.sent)) << c.rpn;
+}
+
+TEST(ResultSets, TheSetBeingReplacedStandsForItsEarlierQuery)
+{
+    platform::ScriptedMessageSink sink;
+    ResultSetHistory h;
+    h.beginSearch("first/4", "first");
+    for (int n = 2; n <= 8; ++n)
+        h.beginSearch("other/4", "other");
+    // The ninth search combines Set1 with a term and goes into Set1 itself.
+    EXPECT_EQ(h.beginSearch("Set1 ninth/4 and", ""), "Set1");
+    EXPECT_EQ(h.expand("Set1 ninth/4 and", "GBK", sink), "first/4 ninth/4 and");
+    // A new name stands for nothing while it is being made.
+    ResultSetHistory fresh;
+    fresh.beginSearch("Set1 x/4 and", "");
+    EXPECT_EQ(fresh.expand("Set1 x/4 and", "GBK", sink), "Set1 x/4 and");
+}
+
+TEST(ResultSets, ACircleOfReferencesEnds)
+{
+    platform::ScriptedMessageSink sink;
+    ResultSetHistory h;
+    h.beginSearch("Set2 a/4 and", "");   // Set1 refers to Set2
+    h.beginSearch("Set1 b/4 or", "");    // Set2 refers to Set1
+    h.beginSearch("c/4", "");
+    EXPECT_EQ(h.expand("Set1 c/4 and", "GBK", sink), "Set1 b/4 or a/4 and c/4 and");
+}
+
+TEST(ResultSets, InsertedQueriesTakeTheConnectionsCharacterSet)
+{
+    platform::ScriptedMessageSink sink;
+    ResultSetHistory h;
+    h.beginSearch("ab/4", "ab");
+    h.beginSearch("x/4", "x");
+    EXPECT_EQ(h.expand("Set1 x/4 and", "utf-8", sink), "6162/4 x/4 and");
+}
+
+TEST(HitMessage, CountsPerDatabase)
+{
+    const struct { const char* message; int dbs; QList<qint64> counts; bool usable; } cases[] = {
+        {"a,0,x;b,12,x;c,30,x;", 3, {0, 12, 30}, true},
+        {"db1, 5 ,x;", 2, {5, 0}, true},                 // runs out of ";": the rest stay 0
+        {"a,7;b,3,x;", 2, {0, 0}, true},                 // one "," only: the reading stops
+        {"a7;b,3,x;", 2, {0, 0}, false},                 // no ",": unusable
+        {"a,x7,x;", 1, {0}, false},                      // no number
+        {"None provided", 2, {0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        const HitMessage m = parseHitMessage(c.message, c.dbs);
+        EXPECT_EQ(m.counts, c.counts) << c.message;
+        EXPECT_EQ(m.usable, c.usable) << c.message;
+    }
+}
+
+TEST(HitMessage, FirstPresentRanges)
+{
+    const struct { QList<qint64> counts; int batch; qint64 count; const char* ranges; } cases[] = {
+        {{0, 12, 30}, 10, 10, "(13,10)"},
+        {{5, 0, 8}, 10, 5, "(6,8)"},
+        {{25}, 10, 10, ""},
+        {{7}, 10, 7, ""},
+        {{3, 4, 5}, 10, 3, "(4,4);(8,5)"},
+        {{0, 0, 0}, 10, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const PresentPlan p = firstPresent(c.counts, c.batch);
+        EXPECT_EQ(p.start, 1);
+        EXPECT_EQ(p.count, c.count);
+        EXPECT_EQ(p.ranges, QString::fromLatin1(c.ranges));
+    }
+}
+
+class SortKeys : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    platform::SettingsStore store{dir.filePath("s.db")};
+    void set(const char* section, const char* name, const char* value)
+    {
+        store.writeSetting(platform::kClientKey, section, QString::fromUtf8(name), QString::fromUtf8(value));
+    }
+};
+
+TEST_F(SortKeys, FirstLabelAtPositionZeroByItsUseNumber)
+{
+    set("Query_Points", "4", "题名");
+    set("Query_Points", "1003", "Author");
+    set("lstCustomOrder", "题名", "1");
+    set("lstCustomOrder", "author", "0");
+    const SortQuery s = buildSortQuery(store, 1, 0);
+    EXPECT_EQ(s.outcome, SortQuery::Outcome::Ready);
+    EXPECT_EQ(s.keys, "1003/10");
+}
+
+TEST_F(SortKeys, MissingLabelOrQueryPoints)
+{
+    EXPECT_EQ(buildSortQuery(store, 0, 0).outcome, SortQuery::Outcome::NoLabel);
+    set("lstCustomOrder", "题名", "1");
+    EXPECT_EQ(buildSortQuery(store, 0, 0).outcome, SortQuery::Outcome::NoLabel);
+    set("lstCustomOrder", "题名", "0");
+    EXPECT_EQ(buildSortQuery(store, 0, 0).outcome, SortQuery::Outcome::NoQueryPoints);
+    set("Query_Points", "4", "题名");
+    EXPECT_EQ(buildSortQuery(store, 0, 0).keys, "4/00");
+}
+
+TEST(ScanEntries, TermAndCountSplitFromTheRight)
+{
+    const struct { const char* entry; const char* term; const char* count; } cases[] = {
+        {"abc 12", "abc", "12"}, {"2008 12", "2008", "12"}, {"abc x", "abc x", ""},
+        {"12345", "12345", ""}, {"abc def 7", "abc def", "7"}, {"中文 3", "中文", "3"},
+        {"x12", "x", "12"}, {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const ScanEntry e = splitScanEntry(QString::fromUtf8(c.entry));
+        EXPECT_EQ(e.term, QString::fromUtf8(c.term)) << c.entry;
+        EXPECT_EQ(e.count, QString::fromUtf8(c.count)) << c.entry;
+    }
+}
+
+TEST(ScanEntries, RequestTerms)
+{
+    platform::ScriptedMessageSink sink;
+    const struct { const char* text; const char* charset; const char* term; } cases[] = {
+        {"\"ab cd\"/4/1", "GBK", "ab cd/4/1"},
+        {"ab/4/1/////", "default", "ab/4/1"},
+        {"abc", "GBK", "abc"},
+        {"\"ab/4", "GBK", "\"ab/4"},
+        {"6162/4/1", "utf-8", "6162/4/1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scanRequestTerm(QString::fromUtf8(c.text), c.charset, sink), QString::fromUtf8(c.term)) << c.text;
+}
+
+} // namespace
