@@ -57,6 +57,7 @@ private slots:
     void disconnectAndReconnect();
     void noticeConnectionGivesUpAtTheEleventhTick();
     void noticeConnectionClosesAfterItsInit();
+    void segmentsAndThePresentFillOnePage();
     void ordinaryQueryWaitsForAReadySession();
 
 private:
@@ -472,6 +473,41 @@ void SessionTest::noticeConnectionClosesAfterItsInit()
     QVERIFY(target.waitForScript(kPatience));
     QVERIFY(!f.ticks.running(TickSource::kNoticeTimer));
     QVERIFY(f.sink.texts().isEmpty());
+}
+
+void SessionTest::segmentsAndThePresentFillOnePage()
+{
+    Fixture f;
+    FakeTarget target;
+    tp::SearchResponse found;
+    found.resultCount = 4;
+    auto record = [](const char* title) {
+        return tp::Record{.data = tp::isoRecord('a', "245", title)};
+    };
+    const QByteArray segment = tp::constructed(
+        tp::SegmentTag, BerContext,
+        {tp::contextInteger(24, 2),
+         tp::constructed(0, BerContext, {tp::namePlusRecord(record("s1")), tp::namePlusRecord(record("s2"))})});
+    tp::PresentResponse last;
+    last.presentStatus = 2;
+    last.records = {record("p1"), record("p2")};
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
+          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
+          .expectPdu(tp::PresentRequestTag).replyTogether({segment, tp::presentResponse(last)});
+    connectTo(f, target);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QSignalSpy records(f.session.get(), &SearchSession::recordsArrived);
+    f.session->takeQuery(plainQuery(QStringLiteral("t/1016")));
+    QTRY_COMPARE_WITH_TIMEOUT(records.size(), 1, kPatience);
+    QList<qint64> numbers;
+    for (const ResultRow& row : f.session->resultRows())
+        numbers.append(row.number);
+    QCOMPARE(numbers, (QList<qint64>{1, 2, 3, 4}));
+    QCOMPARE(f.session->connection(0).pages.end(0), 4);
+    QCOMPARE(f.view.status(), QStringLiteral("127.0.0.1返回4条/4条记录;"));
+    QCOMPARE(f.state(0), QStringLiteral("2"));
+    QVERIFY(!f.ticks.running(0));
+    QVERIFY(f.view.enabled(Command::Search));
 }
 
 QTEST_MAIN(SessionTest)
