@@ -86,8 +86,8 @@ void Customisation::loadRules()
         return;
     }
     for (const QString& name : names)
-        m_rules.append({name, m_ruleStore.specification(name, QStringLiteral("usmarc")),
-                        m_ruleStore.specification(name, QStringLiteral("cnmarc"))});
+        m_rules.append({name, m_ruleStore.ruleText(name, QStringLiteral("usmarc")),
+                        m_ruleStore.ruleText(name, QStringLiteral("cnmarc"))});
 }
 
 void Customisation::loadPageSize()

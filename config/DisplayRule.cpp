@@ -33,16 +33,16 @@ QStringList DisplayRule::Alternative::subfieldCodes() const
     return out;
 }
 
-DisplayRule DisplayRule::parse(const QString& specification, bool author)
+DisplayRule DisplayRule::parse(const QString& ruleText, bool author)
 {
     if (author) {
-        const QStringList parts = specification.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList parts = ruleText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         return DisplayRule(true, {parts.value(0), parts.value(1)}, {parts.value(2), parts.value(3)});
     }
-    const qsizetype blank = specification.indexOf(QLatin1Char(' '));
+    const qsizetype blank = ruleText.indexOf(QLatin1Char(' '));
     if (blank < 0)
-        return DisplayRule(false, {specification, QString()});
-    return DisplayRule(false, {specification.left(blank), specification.mid(blank + 1)});
+        return DisplayRule(false, {ruleText, QString()});
+    return DisplayRule(false, {ruleText.left(blank), ruleText.mid(blank + 1)});
 }
 
 QString DisplayRule::build() const
@@ -108,7 +108,7 @@ QStringList DisplayRuleStore::names() const
     return out;
 }
 
-QString DisplayRuleStore::specification(const QString& name, const QString& format) const
+QString DisplayRuleStore::ruleText(const QString& name, const QString& format) const
 {
     return m_settings.readSetting(platform::kClientKey, sectionFor(format), name);
 }
@@ -116,7 +116,7 @@ QString DisplayRuleStore::specification(const QString& name, const QString& form
 DisplayRule DisplayRuleStore::rule(const QString& name, const QString& format) const
 {
     const QString author = authorPointName();
-    return DisplayRule::parse(specification(name, format), !author.isEmpty() && name == author);
+    return DisplayRule::parse(ruleText(name, format), !author.isEmpty() && name == author);
 }
 
 QStringList DisplayRuleStore::displayColumns() const

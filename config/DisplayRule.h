@@ -2,14 +2,14 @@
 // One display rule: which MARC field and subfields fill one display column of
 // the search window, once for USMARC and once for CNMARC records. A rule named
 // N is stored as three values named N: rule\N = N, tree_us\N and tree_cn\N =
-// the specification of each format, under the client key.
+// the rule text of each format, under the client key.
 //
-// A specification is "tag codes": a tag (at most three characters), one blank
+// A rule text is "tag codes": a tag (at most three characters), one blank
 // and the subfield codes, each "|" and one character ("245 |a|b"). The author
 // rule (named as the query point of use attribute 1003) holds two
 // alternatives, "tag code tag2 code2" with one code each ("100 |a 700 |a").
 // Readers split at blanks, never at fixed positions, so a two-digit tag still
-// reads right. Stored text is trusted only as text: a specification without a
+// reads right. Stored text is trusted only as text: a rule text without a
 // blank gives a tag and no codes, and extra parts are ignored.
 //
 // The result display reads a column's rule for a record's format:
@@ -50,8 +50,8 @@ public:
     DisplayRule(bool author, Alternative first, Alternative second = {})
         : m_author(author), m_first(std::move(first)), m_second(std::move(second)) {}
 
-    // Splits a stored specification; author: the two-alternative form.
-    static DisplayRule parse(const QString& specification, bool author);
+    // Splits a stored rule text; author: the two-alternative form.
+    static DisplayRule parse(const QString& ruleText, bool author);
     // The stored form: "tag codes", for the author rule "tag code tag2 code2".
     QString build() const;
 
@@ -88,8 +88,8 @@ public:
 
     // The stored rule names, in stored order.
     QStringList names() const;
-    // The specification stored for a format ("usmarc" or "cnmarc"; empty when none).
-    QString specification(const QString& name, const QString& format) const;
+    // The rule text stored for a format ("usmarc" or "cnmarc"; empty when none).
+    QString ruleText(const QString& name, const QString& format) const;
     // The rule as the result display reads it.
     DisplayRule rule(const QString& name, const QString& format) const;
     // The display columns in display order (section lstCustomDisplay).

@@ -6,7 +6,7 @@
 #include "aids/PinyinFields.h"
 #include "aids/ReferenceDatabase.h"
 #include "aids/forms/AidsWindows.h"
-#include "aids/forms/Dlg_SpecialChar.h"
+#include "aids/forms/CharacterPicker.h"
 #include "aids/forms/Formselmodule.h"
 #include "aids/forms/form000.h"
 #include "aids/forms/formedit.h"

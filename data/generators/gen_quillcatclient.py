@@ -90,7 +90,7 @@ def limit_fields(reg, members, root):
 
 
 def special_chars(reg):
-    for key, name, chars in source("specialchar"):
+    for key, name, chars in source("symbol-sets"):
         reg.value(C + "\\SpecialChar\\Member", key, name)
         reg.value(C + "\\SpecialChar\\" + key, "chars", chars)
 
@@ -128,7 +128,7 @@ def replacements(unicode_data):
 def special_rep(reg, unicode_data):
     blocks = replacements(unicode_data)
     flat = []
-    for row in source("specialrep"):
+    for row in source("replacements"):
         if row[0] == "flat":
             flat.append(row[1])
         else:

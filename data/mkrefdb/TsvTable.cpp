@@ -26,17 +26,34 @@ QString TsvTable::placed(int line, const QString& what) const
     return QStringLiteral("%1:%2: %3").arg(m_path).arg(line).arg(what);
 }
 
+// The table a file fills: the one a "# table: NAME" comment names, else the
+// file's own base name.
+QString TsvTable::tableName(const QStringList& lines) const
+{
+    const QLatin1String directive("# table:");
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1Char('#')))
+            break;
+        if (line.startsWith(directive))
+            return line.mid(directive.size()).trimmed();
+    }
+    return QFileInfo(m_path).completeBaseName();
+}
+
 bool TsvTable::read(const QString& path, QString* error)
 {
     m_path = path;
     m_rows.clear();
-    m_schema = findTable(QFileInfo(path).completeBaseName());
+    QStringList lines;
+    if (!readLines(&lines, error))
+        return false;
+    const QString name = tableName(lines);
+    m_schema = findTable(name);
     if (!m_schema) {
-        *error = QStringLiteral("%1: no table is named %2").arg(path, QFileInfo(path).completeBaseName());
+        *error = QStringLiteral("%1: no table is named %2").arg(path, name);
         return false;
     }
-    QStringList lines;
-    return readLines(&lines, error) && readTable(lines, error);
+    return readTable(lines, error);
 }
 
 bool TsvTable::readLines(QStringList* lines, QString* error) const

@@ -28,6 +28,7 @@ public:
 
 private:
     bool readLines(QStringList* lines, QString* error) const;
+    QString tableName(const QStringList& lines) const;
     bool readTable(const QStringList& lines, QString* error);
     bool readHeader(const QStringList& names, QString* error);
     bool readRow(const QStringList& cells, QList<QVariant>* row, QString* error) const;

@@ -4,7 +4,7 @@
 
 #include "aids/IsbnLookup.h"
 #include "aids/forms/AidsState.h"
-#include "aids/forms/Dlg_SpecialChar.h"
+#include "aids/forms/CharacterPicker.h"
 #include "aids/forms/Formselmodule.h"
 #include "aids/forms/form000.h"
 #include "aids/forms/formedit.h"
@@ -386,7 +386,7 @@ void AidsDialogsTest::screenshots()
     QTemporaryDir dir;
     platform::SettingsStore store(dir.filePath("s.db"));
     Dlg_SpecialChar picker("all", "ab", 1, store);
-    snap(picker, "aids-specialchar");
+    snap(picker, "aids-character-picker");
     aidstest::ReferenceFixture fx;
     fx.addPlace("北京", "北京", "110000");
     fx.addIsbn("7302", "北京", "清华大学出版社", 1);

@@ -4,7 +4,7 @@
 #include "AidsTestSupport.h"
 
 #include "aids/LeaderModel.h"
-#include "aids/SpecialCharGrid.h"
+#include "aids/CharacterPickerGrid.h"
 #include "platform/core/SettingsStore.h"
 
 #include <gtest/gtest.h>

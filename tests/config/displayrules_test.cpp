@@ -1,4 +1,4 @@
-// Display rules: the specification's form, the rule dialog's checks in their
+// Display rules: the rule text's form, the rule dialog's checks in their
 // order, the author rule split at blanks, and the stored three values.
 
 #include "config/DisplayRule.h"
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"|a", "|a", true, "", "|a", "请全部填写域值"},
                     CheckCase{"|a", "|a", true, "|a", "|a", ""}));
 
-TEST(DisplayRules, SpecificationsRoundTripAndSplitAtBlanks)
+TEST(DisplayRules, RuleTextsRoundTripAndSplitAtBlanks)
 {
     struct Case { const char* text; bool author; const char* tag; const char* codes; const char* tag2; const char* code2; };
     const Case cases[] = {

@@ -50,7 +50,6 @@ void snap(QWidget& window, const char* name)
         return;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMs));
-    QTest::qWait(200);   // let the style finish painting before the grab
     QVERIFY(window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
 }
 

@@ -1,4 +1,4 @@
-#include "aids/SpecialCharGrid.h"
+#include "aids/CharacterPickerGrid.h"
 
 #include "platform/core/SettingsStore.h"
 

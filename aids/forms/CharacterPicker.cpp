@@ -1,6 +1,6 @@
-#include "aids/forms/Dlg_SpecialChar.h"
+#include "aids/forms/CharacterPicker.h"
 
-#include "aids/SpecialCharGrid.h"
+#include "aids/CharacterPickerGrid.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes data/reference/specialfield.tsv, the value lists of the coded-field
+"""Writes data/reference/coded-positions.tsv, the value lists of the coded-field
 editor: one row per field key (code and material, as 0080 or 100a0) and
 position key (as the position's caption writes it).
 
@@ -8,7 +8,7 @@ of marc-schema.json (libmarc-schema-perl), "|" items last; the country and
 language positions list the codes of MARC::Lint (libmarc-lint-perl), named by
 the ISO 639-2 names of iso-codes and by the authored
 data/sources/marc-country-names.tsv. CNMARC
-coded subfields: the authored data/sources/specialfield-cnmarc.tsv.
+coded subfields: the authored data/sources/coded-positions-cnmarc.tsv.
 
 sel_value: "code explanation" items separated by ","; "#" is a blank in a
 code. scope: the characters that may be typed for one-character codes, the
@@ -185,14 +185,14 @@ def main():
                             encoding="utf-8"))["fields"]["008"]
     codedata = open(next(lint_root.glob("usr/share/perl5/MARC/Lint/CodeData.pm")), encoding="utf-8").read()
     lint = {name: lint_codes(codedata, name) for name in ("CountryCodes", "LanguageCodes")}
-    source = debian_package.data_folder() / "sources" / "specialfield-cnmarc.tsv"
+    source = debian_package.data_folder() / "sources" / "coded-positions-cnmarc.tsv"
     rows = rows_008(schema, lint, names) + rows_cnmarc(source)
-    out = debian_package.data_folder() / "reference" / "specialfield.tsv"
+    out = debian_package.data_folder() / "reference" / "coded-positions.tsv"
     debian_package.write_tsv(out, __file__,
                              [("libmarc-schema-perl", schema_version), ("libmarc-lint-perl", lint_version),
-                              ("iso-codes", iso_version), "data/sources/specialfield-cnmarc.tsv",
+                              ("iso-codes", iso_version), "data/sources/coded-positions-cnmarc.tsv",
                               "data/sources/marc-country-names.tsv"],
-                             ["field", "position", "sel_value", "scope"], rows)
+                             ["field", "position", "sel_value", "scope"], rows, table="specialfield")
     print("%s: %d rows" % (out, len(rows)), file=sys.stderr)
 
 
