@@ -193,8 +193,11 @@ struct ShellState
     // Other shared flags.
     bool closeWithoutPrompt = false;
     bool updateStartedBySchedule = false;
-    // Fields copied in either editor, to be pasted into the other.
-    QList<FieldPtr> fieldClipboard;
+    // The page the web page window shows next and its page name, which picks
+    // the window's size and whether it closes itself; callers set both, then
+    // call WindowFactory::showPageWindow.
+    QString pageurl;
+    QString pagecaption;
 };
 
 ShellState& shellState();

@@ -2,6 +2,9 @@
 
 #include "shell/ShellState.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 namespace shell {
 
 ResultWindow* WindowFactory::createResultWindow() const
@@ -29,6 +32,17 @@ void WindowFactory::showMarcSettingsDialog(QWidget* parent) const
 {
     if (m_marcSettings)
         m_marcSettings(parent);
+}
+
+void WindowFactory::showPageWindow(QWidget* parent) const
+{
+    if (m_page) {
+        m_page(parent);
+        return;
+    }
+    const QUrl address(shellState().pageurl);
+    if (address.isValid() && !address.isEmpty())
+        QDesktopServices::openUrl(address);
 }
 
 const WindowFactory& windowFactory()

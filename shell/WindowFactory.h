@@ -33,6 +33,7 @@ public:
     void setHostsDialog(Dialog show) { m_hosts = std::move(show); }                     // frmDbhost
     void setMarcSettingsDialog(Dialog show) { m_marcSettings = std::move(show); }       // Formset
     void setExplainBrowser(HostDialog show) { m_explain = std::move(show); }            // frmExplain
+    void setPageWindow(Dialog show) { m_page = std::move(show); }                       // FormNotify1
 
     // A new, unloaded window; null when no subsystem registered one.
     ResultWindow* createResultWindow() const;
@@ -51,6 +52,11 @@ public:
             m_explain(parent, host);
     }
 
+    // The web page window on shellState().pageurl and pagecaption, shown
+    // without waiting; the system's web browser opens the address until a
+    // page window is registered.
+    void showPageWindow(QWidget* parent) const;
+
 private:
     ResultCreator m_result;
     ChildCreator m_catalog;
@@ -58,6 +64,7 @@ private:
     Dialog m_hosts;
     Dialog m_marcSettings;
     HostDialog m_explain;
+    Dialog m_page;
 };
 
 // The factory start-up installed (shellState().windows.factory), or an empty one
