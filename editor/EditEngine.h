@@ -61,6 +61,39 @@ public:
 
     BoxTexts boxes;
 
+    // --- Built fields and the add, copy, cut and delete commands ---
+    bool insertfield(const QString& tag, const QString& code, const QString& content,
+                     const QString& mode, int occurrence, const QString& nodeKey,
+                     const QString& indicators) override;
+    void addrelatedfields(const QString& tag, const QString& content, const QString& indicators,
+                          int occurrence, const QString& mode) override;
+    void addholdingslink(int row, const QString& indicatorChar) override;
+    void addholdingsfield() override;
+    void derivefields(int row, const QString& mode) override;
+    void fillfromisbn(const QString& mode) override;
+    void rebuildsubfieldrows(int row, platform::TreeNode* fieldNode, int fieldIndex) override;
+    void moveisbntoz(int row, int occurrence, const QString& tag) override;
+    void addField() override;
+    void addSubfield() override;
+    void copySelection() override;
+    void cutSelection() override;
+    void deleteSelection() override;
+    // Whether a command that lets events run is under way in this window.
+    bool commandRunning() const { return m_commandRunning; }
+
+private:
+    bool insertSubfield(const QString& tag, const QString& code, const QString& content,
+                        const QString& mode, int occurrence);
+    bool replaceField(platform::TreeNode* node, const QString& content);
+    bool addInsertedField(const QString& tag, const QString& indicators, const QString& content);
+    QString newRowCaption(const QString& tag, const QString& code) const;
+    bool removeSelection(bool cutting);
+    bool linkedField(const QString& tag, int fieldRow) const;
+    void copySingle(bool evenWithoutTag);
+    bool cancelAddedRow();
+    bool m_commandRunning = false;
+    // --- end of built fields and commands ---
+
 private:
     void fieldAction(const QString& action, const QString& key, int row);
     void subfieldAction(const QString& action, const QString& key, int row,
