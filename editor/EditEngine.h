@@ -113,7 +113,7 @@ private:
     void pinyinHook(const QString& tag, const QString& code, bool fromcell);
     void derivedHook(int row, const QString& mode);
     QString captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const;
-    bool commitNewField(const QString& tag);
+    bool commitNewField(const QString& tag, bool appended);
     bool commitRetag(const QString& tag, int row);
     void retagSubfieldRows(const QString& tag, int row, bool oldAuthority, bool newAuthority);
     void newFieldMembers(const QString& tag, platform::TreeNode* node);
