@@ -9,6 +9,7 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
+#include "editor/EnginePinyinEditor.h"
 #include "editor/FieldConfig.h"
 #include "editor/IndicatorCheck.h"
 #include "editor/LinkedFields.h"
@@ -362,11 +363,20 @@ void EditEngine::finishgridedit()
     }
 }
 
+aids::PinyinEditor& EditEngine::pinyinEditor()
+{
+    if (m_pinyinEditor)
+        return *m_pinyinEditor;
+    if (!m_ownPinyinEditor)
+        m_ownPinyinEditor = std::make_shared<EnginePinyinEditor>(m_ctx, *this);
+    return *m_ownPinyinEditor;
+}
+
 void EditEngine::pinyinHook(const QString& tag, const QString& code, bool fromcell)
 {
-    aids::CatalogAids* aids = aids::catalogAids();
-    if (aids && m_pinyinEditor)
-        aids->createpyfield(*m_pinyinEditor, tag, code, fromcell ? 1 : 0);
+    // Without the aids a "P" subfield simply gets no pinyin.
+    if (aids::CatalogAids* aids = aids::catalogAids())
+        aids->createpyfield(pinyinEditor(), tag, code, fromcell ? 1 : 0);
 }
 
 void EditEngine::derivedHook(int row, const QString& mode)

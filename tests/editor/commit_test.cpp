@@ -7,6 +7,8 @@
 
 #include "EngineTestSupport.h"
 #include "RecordInvariant.h"
+#include "aids/CatalogAids.h"
+#include "aids/PinyinEditor.h"
 #include "editor/EditorTexts.h"
 
 using namespace editor;
@@ -365,6 +367,88 @@ TEST(RefreshFieldNode, NewRowIdsLieAboveTheHighestInUse)
     TreeNode* title = w.fieldNode(QStringLiteral("200"));
     w.click(title);
     w.views.refreshfieldnode(w.rowOf(title), title);
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+} // namespace
+
+namespace {
+
+// Pinyin through the aids: records the call and inserts what it was scripted to.
+class PinyinAids : public aids::CatalogAids
+{
+public:
+    QStringList calls;
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
+    QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return aids::kDialogCancelled; }
+    QString editLeader(QWidget*, const QString&, const QString&) override { return aids::kDialogCancelled; }
+    QString lookupisbnpublisher(QWidget*, const QString&) override { return QString(); }
+    void showIsbnTable(QWidget*) override {}
+    bool createpyfield(aids::PinyinEditor& editor, const QString& tag, const QString& code, int source) override
+    {
+        calls << tag + code + QString::number(source);
+        return editor.insertfield(tag, QStringLiteral("|A"), QStringLiteral("xin"), QStringLiteral("py"),
+                                  editor.getfieldorder(tag));
+    }
+    bool fieldpinyin(aids::PinyinEditor&, const QString&) override { return false; }
+    bool generatepinyinall(aids::PinyinEditor&) override { return false; }
+};
+
+TEST(CommitGridRow, PinyinSubfieldThroughTheAids)
+{
+    CommitWorld w;
+    ASSERT_TRUE(w.configure(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nspecialflag=P\n")));
+    w.select("200/0");
+    w.type(ColContent, QStringLiteral("新"));
+    EXPECT_TRUE(w.commit()) << "no aids: no pinyin";
+    EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a新|b专著"));
+
+    PinyinAids aids;
+    aids::installCatalogAids(&aids);
+    w.select("200/0");
+    w.type(ColContent, QStringLiteral("新书"));
+    EXPECT_TRUE(w.commit());
+    aids::installCatalogAids(nullptr);
+    EXPECT_EQ(aids.calls, QStringList{QStringLiteral("200|a1")});
+    EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a新书|Axin|b专著"));
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+TEST(CommitGridRow, SeriesLinkRows)
+{
+    CommitWorld w;
+    ASSERT_TRUE(w.configure(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\410]\ncaption=丛编\nguifan_attr=series\n")));
+    w.state.editrecord->append(QStringLiteral("410"), QStringLiteral(" 0"),
+                               QStringLiteral("|3MRV  5|12001 |a丛书|v3"), QStringLiteral("cnmarc"),
+                               QStringLiteral("nothing"));
+    w.views.buildviews(true);
+    w.select("410/0");
+    w.type(ColContent, QStringLiteral("MRV  9"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.content(QStringLiteral("410")), QStringLiteral("|3MRV  5|12001 |a丛书|v3"));
+    EXPECT_EQ(w.invariant(), QString());
+    w.select("410/1");
+    w.type(ColContent, QStringLiteral("2001 |a别的|v4"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.content(QStringLiteral("410")), QStringLiteral("|3MRV  5|12001 |a丛书|v4"));
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+TEST(CommitTag, NewFieldOutsideFullScreen)
+{
+    CommitWorld w;
+    w.state.fullscreen = false;
+    w.select("702");
+    w.state.adding = true;
+    w.state.rowdirty = true;
+    w.engine.boxes.tagbox = QStringLiteral("920");
+    w.engine.boxes.tagboxmark = QStringLiteral("1");
+    bool asked = true;
+    EXPECT_TRUE(w.engine.committag(false, asked));
+    EXPECT_EQ(w.content(QStringLiteral("920")), QStringLiteral("|aABC|z1"));
     EXPECT_EQ(w.invariant(), QString());
 }
 
