@@ -98,7 +98,7 @@ public:
 
 private:
     bool commitTagCell(bool fromcell, bool& interactive);
-    bool commitIndicatorCell(bool interactive);
+    bool commitIndicatorCell(bool fromcell, bool interactive);
     bool commitCodeCell(bool fromcell, bool& interactive);
     bool commitContentCell(bool fromcell, bool interactive);
     bool commitFieldContent(const QString& content, bool fromcell);

@@ -59,7 +59,7 @@ bool EditEngine::commitgridrow(bool fromcell, bool& interactive)
 {
     switch (m_ctx.state.cursorcol) {
     case ColTag: return commitTagCell(fromcell, interactive);
-    case ColIndicators: return commitIndicatorCell(interactive) && commonend(fromcell);
+    case ColIndicators: return commitIndicatorCell(fromcell, interactive) && commonend(fromcell);
     case ColCode: return commitCodeCell(fromcell, interactive);
     case ColContent: return commitContentCell(fromcell, interactive);
     default: return commonend(fromcell);
@@ -117,7 +117,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
     return commonend(fromcell);
 }
 
-bool EditEngine::commitIndicatorCell(bool interactive)
+bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
     const int row = s.cursorrow;
@@ -127,7 +127,7 @@ bool EditEngine::commitIndicatorCell(bool interactive)
     const QString mark = editmark(row, ColIndicators);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
         return true;
-    const QString typed = cleanedittext(ColIndicators, true);
+    const QString typed = cleanedittext(ColIndicators, fromcell);
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = blanks(typed) == blanks(s.cellentrytext);
     if ((same && !derived)

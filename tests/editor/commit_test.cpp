@@ -453,3 +453,38 @@ TEST(CommitTag, NewFieldOutsideFullScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommitGridRow, EndsOfTheEdit)
+{
+    CommitWorld status;
+    status.select("702");
+    const int rows = status.grid.rows();
+    status.typeCell(status.blankRow(true), ColStatus, QString());
+    EXPECT_TRUE(status.commit()) << "another column commits nothing";
+    EXPECT_EQ(status.grid.rows(), rows) << "the pending blank field row goes";
+    EXPECT_FALSE(status.state.adding);
+    EXPECT_EQ(status.invariant(), QString());
+
+    CommitWorld code;
+    code.select("200");
+    code.typeCell(code.blankRow(false), ColCode, QStringLiteral("|c"));
+    code.grid.setText(code.state.cursorrow, ColCode, QString());
+    code.state.rowkind = 3;
+    EXPECT_TRUE(code.commit()) << "a cleared code gives the new subfield up";
+    EXPECT_EQ(code.grid.rows(), rows);
+    EXPECT_EQ(recordText(code), QString::fromUtf8(kBase));
+    EXPECT_EQ(code.invariant(), QString());
+
+    CommitWorld editor;
+    editor.select("200");
+    editor.type(ColIndicators, QStringLiteral("1_"));
+    editor.engine.boxes.celleditor = QStringLiteral("0 ");
+    bool asked = true;
+    EXPECT_TRUE(editor.engine.commitgridrow(false, asked)) << "indicators from the open editor";
+    EXPECT_EQ(editor.state.editrecord->Item(4)->indicator(), QStringLiteral("0 "));
+    EXPECT_EQ(editor.invariant(), QString());
+}
+
+} // namespace
