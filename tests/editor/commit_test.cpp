@@ -548,3 +548,23 @@ TEST(CommitSequence, SeededRandomEditsKeepRecordAndViewsInStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommitGridRow, LeaderRowReclassifiesTheRecord)
+{
+    CommitWorld w;
+    ASSERT_TRUE(w.configure(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\000]\ncaption=头标\nnosubfieldflag=True\n")));
+    w.state.editrecord->append(QStringLiteral("000"), QString(), QStringLiteral("nam0 22"),
+                               QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+    w.views.buildviews(true);
+    w.select("000");
+    w.type(ColContent, QStringLiteral("nas0 22"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.content(QStringLiteral("000")), QStringLiteral("nas0 22"));
+    EXPECT_EQ(w.state.doctype, 1) << "a serial";
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+} // namespace
