@@ -568,3 +568,30 @@ TEST(CommitGridRow, LeaderRowReclassifiesTheRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommitSubfield, FromTheCodeBox)
+{
+    struct Case { const char* name; bool adding; const char* content; };
+    const Case cases[] = {
+        {"changed code", false, "|a书名|c专著"},
+        {"new subfield with the typed content", true, "|a书名|c副|b专著"},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.state.fullscreen = false;
+        w.select("200/1");
+        w.state.adding = c.adding;
+        w.engine.boxes.codebox = QStringLiteral("|c");
+        w.engine.boxes.codeboxmark = QStringLiteral("1");
+        w.engine.boxes.contentbox = c.adding ? QStringLiteral("副") : QStringLiteral("专著");
+        bool asked = true;
+        EXPECT_TRUE(w.engine.commitsubfield(false, asked)) << c.name;
+        EXPECT_EQ(w.content(QStringLiteral("200")), QString::fromUtf8(c.content)) << c.name;
+        EXPECT_EQ(w.engine.boxes.codeboxmark, QStringLiteral("0")) << c.name;
+        EXPECT_EQ(w.invariant(), QString()) << c.name;
+    }
+}
+
+} // namespace
