@@ -136,6 +136,8 @@ TEST(CommitGridRow, ContentCells)
         {"an unsplittable text keeps the old one", "200", "|a书|", false, "200", "|a书名|b专著",
          "字段内容有误，无法识别子字段"},
         {"subfield trimmed", "200/0", "  新 ", true, "200", "|a新|b专著", ""},
+        {"a delimiter typed into a subfield starts one", "200/1", "专著|c另", true, "200",
+         "|a书名|b专著|c另", ""},
         {"linked heading subfield undone", "701/0", "王五", true, "701",
          "|a张三|4著|3MRV  0001|7ba", ""},
         {"linked relator subfield committed", "701/1", "编", true, "701",
