@@ -365,7 +365,13 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
         setrowstatus(s.currentrow, 2, kUpdate);
         m_views.setnodeimage(s.currentnode, 2, kUpdate);
         m_views.refreshfieldnode(row, s.currentnode);
-        if (authority) {
+        const int index = selectedFieldIndex(tag);
+        if (!authority && index > 0) {
+            // The row shows what the record keeps (the field's trimming rule may differ).
+            const QString stored = s.editrecord->Item(index)->content();
+            putInEditor(fromcell, stored);
+            m_ctx.grid.setText(s.currentrow, ColContent, stored);
+        } else if (authority) {
             const QString t = hideTrailingScript(shown);
             putInEditor(fromcell, t);
             m_ctx.grid.setText(s.currentrow, ColContent, t);
