@@ -597,3 +597,28 @@ TEST(CommitSubfield, FromTheCodeBox)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
+{
+    editortest::Window w(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\usmarc\\008]\ncaption=定长\nnosubfieldflag=True\n"), {});
+    w.show(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
+        {{"001", "", "123"}, {"008", "", "260315s2026    xx"}}));
+    w.state.fullscreen = true;
+    w.click(w.fieldNode(QStringLiteral("008")));
+    const int row = w.state.currentrow;
+    w.state.cursorrow = row;
+    w.state.cursorcol = ColContent;
+    w.state.cellentrytext = w.grid.text(row, ColContent);
+    w.grid.setText(row, ColContent, QStringLiteral("260316s2026    xx  "));
+    w.engine.setEditmark(row, ColContent, 1);
+    w.state.celldirty = 1;
+    bool asked = true;
+    EXPECT_TRUE(w.engine.commitgridrow(true, asked));
+    EXPECT_EQ(w.state.editrecord->Item(2)->content(), QStringLiteral("260316s2026    xx  "));
+    EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString());
+}
+
+} // namespace
