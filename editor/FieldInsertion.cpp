@@ -301,3 +301,35 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
 }
 
 } // namespace editor
+
+namespace editor {
+
+QString keepothernumber(const QString& current, const QString& content)
+{
+    const QString text = current.trimmed();
+    qsizetype start = -1;
+    for (qsizetype at = text.indexOf(QLatin1String("|a")); at >= 0;
+         at = text.indexOf(QLatin1String("|a"), at + 2)) {
+        if (text.mid(at + 2, 4).compare(QLatin1String("mrvs"), Qt::CaseInsensitive) == 0) {
+            start = at;
+            break;
+        }
+    }
+    if (start < 0)
+        return content;
+    const qsizetype status = text.indexOf(QLatin1String("|b"));
+    const QString number = (status > start ? text.mid(start, status - start) : text.mid(start)).trimmed();
+    QString result = content;
+    const qsizetype before = result.indexOf(QLatin1String("|b"));
+    result.insert(before < 0 ? result.size() : before, number);
+    return result.trimmed();
+}
+
+QStringList responsibilitynames(const QString& data)
+{
+    QString text = data;
+    text.replace(QChar(0xFF0C), QLatin1Char(','));
+    return text.split(QLatin1Char(',')).mid(0, 3);
+}
+
+} // namespace editor
