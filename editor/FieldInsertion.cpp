@@ -219,7 +219,6 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     EditorState& s = m_ctx.state;
     const bool py = mode == QLatin1String("py");
     TreeNode* fieldNode = nullptr;
-    TreeNode* anchor = nullptr;
     if (py) {
         if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.currentnode)
             return false;
@@ -251,7 +250,6 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
         const PinyinSlot slot = pinyinslot(codes, p, code);
         at = slot.position;
         exists = slot.exists;
-        anchor = fieldNode->child(p - 1);
     } else {
         at = int(codes.indexOf(code)) + 1;
         exists = at > 0;
@@ -286,7 +284,6 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
         s.adding = false;
         s.rowdirty = false;
     }
-    Q_UNUSED(anchor)
     s.newnode = node;
     m_applied = true;
     if (s.fullscreen)
