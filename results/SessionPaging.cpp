@@ -7,6 +7,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "query/QueryEncoding.h"
 #include "record/RecordCharsetChoice.h"
+#include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
 #include "results/TickSource.h"
 #include "shell/SinkMessages.h"

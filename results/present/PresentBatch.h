@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -85,6 +86,9 @@ public:
     QString exportFileName;
     // Printing goes here; by default the program's current printer.
     void setPrinter(QPrinter* printer) { m_printer = printer; }
+    // The "down" statistic of an exported record (control number, status,
+    // server); by default the shell's statistics table.
+    std::function<bool(const QString&, const QString&, const QString&)> recordStatistic;
 
     // ---- search results: each starts a batch on the marked rows ----
     void downloadtolocalstore(const QList<BatchRow>& marked);
@@ -107,22 +111,28 @@ signals:
     void batchEnded(int mode, int count);
 
 private:
+    enum class Step { Done, Skipped, Stop, Cancelled };
     bool startRemote(Mode mode, const QList<BatchRow>& marked);
     void askNext();
     void endBatch();
     void abortBatch();
     QByteArray takeRecord(int connection);
     QString decodingCharset(int connection, const QString& format) const;
-    bool saveRecord(int connection, const QByteArray& bytes);
-    bool exportRecord(int connection, const QByteArray& bytes);
-    bool printRecord(int connection, const QByteArray& bytes);
-    bool ensureExportFile(const QStringList& endings, const QString& filter);
+    Step saveRecord(int connection, const QByteArray& bytes);
+    Step exportRecord(int connection, const QByteArray& bytes);
+    Step printRecord(int connection, const QByteArray& bytes);
+    Step handleRecord(int connection);
+    Step ensureExportFile();
     void reportProgress(const QString& status);
+    void skipRecord();
+    void startLocal(Mode mode, const QList<BatchRow>& marked);
     void localStep();
-    bool exportLocalRow(const BatchRow& row);
-    bool printLocalRow(const BatchRow& row);
+    Step exportLocalRow(const BatchRow& row);
+    Step printLocalRow(const BatchRow& row);
     void endLocal();
+    void finishPrint();
     BatchPrintJob& printJob();
+    void watchConnection(int connection, const QString& state);
 
     SearchSession& m_session;
     shell::LocalStore& m_store;
@@ -145,7 +155,7 @@ private:
     int m_localMode = Show;
     bool m_proofreadView = false;
     QString m_firstMarctype;
-    ExportFile m_localFile;
+    ExportFile m_file;
 };
 
 } // namespace results
