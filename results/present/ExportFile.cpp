@@ -29,7 +29,7 @@ Content sniff(const QByteArray& head, bool whole)
         return Content::Ascii;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     // A cut head may end inside a character: leave the last three bytes out.
-    (void)utf8.decode(whole ? head : head.left(head.size() - 3));
+    const QString text = utf8.decode(whole ? head : head.left(head.size() - 3));
     return utf8.hasError() ? Content::Gbk : Content::Utf8;
 }
 

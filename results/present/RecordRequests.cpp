@@ -18,8 +18,11 @@ QUrl requestAddress(const QUrl& base, const char* page,
                     const QList<std::pair<QString, QString>>& items)
 {
     QUrlQuery query;
-    for (const auto& [key, value] : items)
-        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value, ",")));
+    for (const auto& [key, value] : items) {
+        // An empty value still goes as "key=", never as a bare key.
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value, ","));
+        query.addQueryItem(key, encoded.isEmpty() ? QStringLiteral("") : encoded);
+    }
     QUrl url = base;
     url.setPath(QString::fromLatin1(page));
     url.setQuery(query);
