@@ -43,4 +43,20 @@ inline QString localExportFilter()
                           "Unicode(UTF-8) Text (*.opf)|*.opf");
 }
 
+// The save dialog's filter of an export of the local store, for the type
+// ExportSelection::fileSuffix gives (".cou", ".uof", ".sol" ...).
+inline QString selectionExportFilter(const QString& suffix)
+{
+    const QString ext = suffix.mid(1).toLower();
+    const QChar type = ext.isEmpty() ? QChar() : ext.front();
+    const QChar set = ext.isEmpty() ? QChar() : ext.back();
+    const QString setName = set == QLatin1Char('u') ? QStringLiteral("Unicode(UCS-2) ")
+        : set == QLatin1Char('f')                   ? QStringLiteral("Unicode(UTF-8) ")
+                                                    : QStringLiteral("GBK ");
+    const QString typeName = type == QLatin1Char('c') ? QStringLiteral("CNMARC ")
+        : type == QLatin1Char('u')                    ? QStringLiteral("USMARC ")
+                                                      : QString();
+    return setName + typeName + QStringLiteral("Text (*.%1)|*.%1").arg(ext);
+}
+
 } // namespace results::presenttexts
