@@ -100,8 +100,8 @@ void PageWindowTest::otherPagesStayAndTheWindowIsOne()
     // A request page without "关闭" stays open through several looks.
     QPointer<FormNotify1> window = FormNotify1::showPage(nullptr, page("open.html"), QStringLiteral("删除记录请求"));
     QVERIFY(window);
-    if (!FormNotify1::hasWebEngine())
-        QTRY_VERIFY_WITH_TIMEOUT(requestsFor("open.html") >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(requestsFor("open.html") >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window || window->looks() >= 3, 30000);
     QVERIFY(window);
     // Shown again, the open window keeps its page.
     QCOMPARE(FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("合并记录请求")), window.data());
