@@ -57,7 +57,8 @@ OpenStep RowOpening::openLocal(const GridRow& row, const OpenContext& context)
     return step;
 }
 
-QString RowOpening::scanTermQuery(const QString& term, const OpenContext& context)
+QString RowOpening::scanTermQuery(const QString& term, const QString& charset,
+                                  const QString& useAttribute)
 {
     if (term.contains(QLatin1Char('"'))) {
         m_messages.show(actiontexts::termWithQuote(), platform::Buttons::Ok,
@@ -65,12 +66,11 @@ QString RowOpening::scanTermQuery(const QString& term, const OpenContext& contex
         return {};
     }
     const QString quoted = QLatin1Char('"') + term + QLatin1Char('"') + QLatin1Char('/')
-        + context.scanNumstr + QStringLiteral("////100/");
-    if (context.scanCharset.toUpper() == QLatin1String("GBK"))
+        + useAttribute + QStringLiteral("////100/");
+    if (charset.toUpper() == QLatin1String("GBK"))
         return quoted;
-    const QString charset = isUnicodeSet(context.scanCharset) ? QStringLiteral("ucs-2")
-                                                               : context.scanCharset;
-    return query::convertQueryCharset(quoted, charset, m_messages);
+    return query::convertQueryCharset(quoted, isUnicodeSet(charset) ? QStringLiteral("ucs-2") : charset,
+                                      m_messages);
 }
 
 OpenStep RowOpening::openScanTerm(const GridRow& row, const OpenContext& context)
@@ -78,15 +78,18 @@ OpenStep RowOpening::openScanTerm(const GridRow& row, const OpenContext& context
     if (row.term.isEmpty() || !ask(actiontexts::viewRecordQuestion()))
         return {};
     OpenStep step;
-    step.query = scanTermQuery(row.term, context);
+    step.query = scanTermQuery(row.term, context.scanCharset, context.scanNumstr);
     if (step.query.isNull()) {
         step.kind = OpenStep::Kind::Refused;
         return step;
     }
     step.kind = OpenStep::Kind::SearchTerm;
-    step.displayText = context.scanPointstr + QLatin1Char('=') + row.term;
+    step.search.search = true;
+    step.search.rpn = scanTermQuery(row.term, QStringLiteral("GBK"), context.scanNumstr);
+    step.search.unicodeRpn = scanTermQuery(row.term, QStringLiteral("ucs-2"), context.scanNumstr);
+    step.search.displayText = context.scanPointstr + QLatin1Char('=') + row.term;
     if (!context.authorityWindow)
-        step.caption = actiontexts::searchCaption(step.displayText);
+        step.caption = actiontexts::searchCaption(step.search.displayText);
     step.runSearch = !step.query.isEmpty() && context.sessionReady;
     return step;
 }
@@ -112,11 +115,6 @@ OpenStep RowOpening::openRemote(const GridRow& row, const OpenContext& context)
     step.format = row.format;
     step.database = row.database;
     return step;
-}
-
-bool RowOpening::needsReconnect(const FetchConnection& connection)
-{
-    return connection.tag == QLatin1String("-1") && connection.version == 2;
 }
 
 shell::CatalogHandover RowOpening::newRecordHandover(bool original)

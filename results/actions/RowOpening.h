@@ -8,6 +8,7 @@
 // here; No ends it with nothing changed. Also the two menu items that start a
 // new record from the default template. Owns nothing; trusts no cell.
 
+#include "results/SessionView.h"
 #include "results/actions/GridRow.h"
 #include "shell/ShellState.h"
 
@@ -34,20 +35,13 @@ struct OpenContext
     QString scanPointstr;           // its access point's name
 };
 
-// A connection's state as a full fetch needs it.
-struct FetchConnection
-{
-    QString tag;                    // "-1": the target closed the connection
-    int version = 0;
-};
-
 struct OpenStep
 {
     enum class Kind {
         Nothing,         // not opened (heading row, no position, a request running, No)
         EditLocal,       // catalog hand-over with the record of recordSlot
-        SearchTerm,      // query, displayText, caption; search when runSearch
-        FetchRemote,     // full fetch of position on connection (see reconnect)
+        SearchTerm,      // search: the term's query; caption; search when runSearch
+        FetchRemote,     // full fetch of position on connection
         OpenAuthority,   // authority hand-over with the record of recordSlot
         Refused,         // a message was shown
     };
@@ -55,8 +49,10 @@ struct OpenStep
     int recordSlot = 0;                    // 1-based slot of rowRecords
     shell::CatalogHandover catalog;        // EditLocal (record filled by the window)
     shell::AuthorityHandover authority;    // OpenAuthority (record filled by the window)
-    QString query;                         // SearchTerm: str_RPN_Query
-    QString displayText;                   // SearchTerm: queryDisplayText
+    // SearchTerm: the quoted operand as rpn, its hexadecimal form for Unicode
+    // targets as unicodeRpn, and the display text.
+    QueryRequest search;
+    QString query;                         // SearchTerm: str_RPN_Query on connection 0
     QString caption;                       // SearchTerm: empty keeps the caption
     bool runSearch = false;
     int connection = 0;                    // FetchRemote
@@ -72,16 +68,14 @@ public:
 
     OpenStep openresultrecord(const GridRow& row, const OpenContext& context);
 
-    // The query a picked scan term searches: one operand, quoted before any
-    // conversion, so that a term with blanks or operator words stays whole on
-    // every character set. Null (after the message) for a term holding a quote.
-    QString scanTermQuery(const QString& term, const OpenContext& context);
+    // The query a picked scan term searches on a connection in charset: one
+    // operand, quoted before any conversion, so that a term with blanks or
+    // operator words stays whole on every character set. Null (after the
+    // message) for a term holding a quote.
+    QString scanTermQuery(const QString& term, const QString& charset, const QString& useAttribute);
 
     // mnuEditOrigin (original cataloguing) and mnuFileLoad: the default template.
     static shell::CatalogHandover newRecordHandover(bool original);
-
-    // Reconnect first when the target closed a version 2 connection.
-    static bool needsReconnect(const FetchConnection& connection);
 
 private:
     bool ask(const QString& question);

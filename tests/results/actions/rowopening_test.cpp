@@ -148,20 +148,14 @@ TEST(RowOpening, AuthorityRowHandsItsSyntaxAndItsOwnRecord)
     EXPECT_EQ(o.step.recordSlot, 7);       // the row's cache slot, not its row number
 }
 
-TEST(RowOpening, ReconnectOnlyWhenTheTargetClosedAVersion2Connection)
-{
-    EXPECT_TRUE(results::RowOpening::needsReconnect({QStringLiteral("-1"), 2}));
-    EXPECT_FALSE(results::RowOpening::needsReconnect({QStringLiteral("-1"), 3}));
-    EXPECT_FALSE(results::RowOpening::needsReconnect({QStringLiteral("2"), 2}));
-}
-
 TEST(RowOpening, ScanTermIsOneQuotedOperandOnEverySet)
 {
     const QString term = QStringLiteral("中国 and 历史");
     const Opened gbk = open(scanRow(term), scanContext(QStringLiteral("gbk")));
     ASSERT_EQ(gbk.step.kind, Kind::SearchTerm);
     EXPECT_EQ(gbk.step.query, QStringLiteral("\"中国 and 历史\"/1016////100/"));
-    EXPECT_EQ(gbk.step.displayText, QStringLiteral("任意词=中国 and 历史"));
+    EXPECT_EQ(gbk.step.search.rpn, gbk.step.query);
+    EXPECT_EQ(gbk.step.search.displayText, QStringLiteral("任意词=中国 and 历史"));
     EXPECT_EQ(gbk.step.caption, QStringLiteral("查找窗体： 任意词=中国 and 历史"));
     EXPECT_TRUE(gbk.step.runSearch);
 
@@ -171,6 +165,7 @@ TEST(RowOpening, ScanTermIsOneQuotedOperandOnEverySet)
         const Opened o = open(scanRow(term), scanContext(QString::fromLatin1(charset)));
         ASSERT_EQ(o.step.kind, Kind::SearchTerm) << charset;
         EXPECT_TRUE(oneOperand.match(o.step.query).hasMatch()) << charset << " " << o.step.query.toStdString();
+        EXPECT_EQ(o.step.search.unicodeRpn, o.step.query) << charset;
     }
 }
 
