@@ -116,6 +116,7 @@ public:
     const QList<ScanRow>& scanRows() const { return m_scanRows; }
     platform::TreeNode* selectedNode() const { return m_selected; }
     bool scanListMode() const { return scanRequested && !m_scanTermChosen; }
+    bool scanTermChosen() const { return m_scanTermChosen; }
 
     // ---- commands ----
     void mnucondefault();
@@ -144,6 +145,8 @@ public:
     void mnuupbatch();
     void mnurefresh();
     void mnuJump(const QString& text);
+    // "backscan": the last scan's term list again, once a picked term's records are shown.
+    void backToScanList();
     void nodeClick(platform::TreeNode* node);
     // The right button released over the tree with this node selected.
     void rightButtonUp(platform::TreeNode* selected);

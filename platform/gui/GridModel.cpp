@@ -141,6 +141,22 @@ void GridModel::setRowTexts(int row, const QStringList& texts)
     }
 }
 
+void GridModel::setColumnTexts(int col, int firstRow, int lastRow, const QString& text)
+{
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, m_rowCount - 1);
+    if (col < 0 || col >= m_colCount || firstRow > lastRow)
+        return;
+    for (int row = firstRow; row <= lastRow; ++row)
+        m_texts[qsizetype(row) * m_colCount + col] = text;
+    if (col < m_fixedCols || firstRow < m_fixedRows) {
+        for (int row = firstRow; row <= lastRow; ++row)
+            cellChanged(row, col);
+        return;
+    }
+    emit dataChanged(cellIndex(firstRow, col), cellIndex(lastRow, col));
+}
+
 QStringList GridModel::rowTexts(int row) const
 {
     QStringList texts;

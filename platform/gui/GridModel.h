@@ -60,6 +60,9 @@ public:
     // Writes texts into a row from column 0; extra texts are ignored.
     void setRowTexts(int row, const QStringList& texts);
     QStringList rowTexts(int row) const;
+    // Writes one text into a column from firstRow to lastRow (clamped to the
+    // grid) with one change notice, for marking or clearing whole columns.
+    void setColumnTexts(int col, int firstRow, int lastRow, const QString& text);
 
     // Adds one row holding the texts at the given grid row, at the end when the
     // row is out of range. Returns the row it went to.

@@ -1,0 +1,27 @@
+#pragma once
+// The seams between the search window's form and the parts that fill it in
+// source files of their own: the result list over the window's grid, and the
+// install function of each part, which registers that part's commands with
+// frmqueryresult::setCommandHandler. A part adds its install function here
+// and one call to it in installWindowParts (frmqueryresultParts.cpp).
+
+#include <QString>
+
+#include <memory>
+
+namespace results {
+
+class ResultList;
+class frmqueryresult;
+
+// The list the session fills, on the window's grid (Grid1).
+std::unique_ptr<ResultList> makeResultList(frmqueryresult& window);
+
+// Every part's commands; called once by the constructor.
+void installWindowParts(frmqueryresult& window);
+
+// The cataloguing window an authority pick serves takes no input while the
+// pick is open; a tag naming no open window is passed over.
+void setCatalogWindowEnabled(const QString& catalogTag, bool enabled);
+
+} // namespace results
