@@ -133,12 +133,6 @@ public:
     // built by the row opening); the grid lists its records from now on.
     // A caption that is not empty becomes the window's.
     void searchScanTerm(const QueryRequest& request, const QString& caption);
-    // The record at position of connection i in full ("fa") for a new
-    // cataloguing window; a connection the target closed (version 2) is
-    // reconnected first and its Init answer sends the fetch. The search and
-    // query commands stay off until the record arrives. False when nothing
-    // could be sent (the status line says why for a failed reconnect).
-    bool fetchFullRecord(int i, qint64 position);
     void mnuhistory();
     void mnusort();
     void mnuNextBatch();
