@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -161,6 +162,22 @@ public:
     // The cached rows of connection i (of one database, or all for an empty name) go.
     void dropcachedrows(int i, const QString& database);
 
+    // Every current present answer goes to the hook first; when it answers true
+    // the answer was its own (a record of a save, export or print batch, or an
+    // answer with an error) and the page handling leaves it alone.
+    using PresentHook = std::function<bool(int connection, int returned, int status,
+                                           int errorCode, const QString& errorMsg)>;
+    void setPresentHook(PresentHook hook) { m_presentHook = std::move(hook); }
+    // Asks connection i for the one record at position p of the current set in
+    // full. A version-2 connection the target closed ("-1") is reconnected first
+    // ("-2"; its Init answer asks for the record). False when the reconnect does
+    // not start: the status line says so and the connection is "0".
+    bool fetchFullRecord(int i, qint64 position);
+    // The query and search commands (with their toolbar buttons) on or off.
+    void enableQueryCommands(bool enabled);
+    // The host name of connection i as the status texts show it.
+    QString serverOf(int i) const;
+
 signals:
     void stateChanged(int connection, const QString& state);
     void presentSent(int connection, qint64 start, qint64 count, const QString& ranges);
@@ -187,10 +204,8 @@ private:
     void beginConnectStep();
     void setState(int i, const QString& state);
     void setCommand(Command command, bool enabled);
-    void enableQueryCommands(bool enabled);
     void connectionLost(int i);
     QString statusOf(int i, std::initializer_list<int> ids) const;
-    QString serverOf(int i) const;
     void wire(int i);
     bool authoritySetUp(const QString& format, bool checkDisplay);
     void connectAuthority();
@@ -271,6 +286,7 @@ private:
     std::unique_ptr<LocalPaging> m_local;
     QList<LocalKey> m_localKeys;
     QHash<int, bool> m_commands;
+    PresentHook m_presentHook;
 };
 
 } // namespace results

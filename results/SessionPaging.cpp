@@ -7,6 +7,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "query/QueryEncoding.h"
 #include "record/RecordCharsetChoice.h"
+#include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
 #include "results/TickSource.h"
 #include "shell/SinkMessages.h"
@@ -363,6 +364,28 @@ void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& list
         m_ticks.restart(i);
     }
     emit scanSent(i, text, position);
+}
+
+bool SearchSession::fetchFullRecord(int i, qint64 position)
+{
+    // A row's connection cell is trusted for nothing.
+    if (i < 0 || i >= connCount() || position < 1)
+        return false;
+    Connection& c = m_connections[size_t(i)];
+    if (c.state == QStringLiteral("-1") && c.version == 2) {
+        c.owed.clear();
+        if (!control(i).Connect()) {
+            m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
+            setState(i, QStringLiteral("0"));
+            return false;
+        }
+        m_pendingRecord = position;
+        setState(i, QStringLiteral("-2"));
+    } else if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(position), 1)) {
+        owe(i, Request::FullPresent);
+    }
+    m_ticks.restart(i);
+    return true;
 }
 
 // ---- arriving records ----
