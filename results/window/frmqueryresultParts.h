@@ -17,6 +17,12 @@ class frmqueryresult;
 // The list the session fills, on the window's grid (Grid1).
 std::unique_ptr<ResultList> makeResultList(frmqueryresult& window);
 
+// The grid's opening, marks, popup and new-record commands, and the
+// authority heading hand-over.
+void installGridActions(frmqueryresult& window);
+// The local store views, their commands and the import.
+void installLocalCommands(frmqueryresult& window);
+
 // Every part's commands; called once by the constructor.
 void installWindowParts(frmqueryresult& window);
 
