@@ -6,7 +6,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
-#include "results/ResultList.h"
+#include "results/listing/ResultGrid.h"
 #include "results/SearchSession.h"
 #include "results/TickSource.h"
 #include "results/window/WindowLayout.h"
@@ -14,13 +14,13 @@
 #include "results/window/frmqueryresultParts.h"
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
+#include "z39_50_control/Tarnic.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -28,6 +28,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace results {
@@ -49,15 +50,10 @@ frmqueryresult::frmqueryresult(platform::SettingsStore& settings, platform::Mess
     , m_ticks(std::make_unique<QtTickSource>())
 {
     buildPanes();
-    m_list = makeResultList(*this);
-    m_session = std::make_unique<SearchSession>(m_settings, m_messages, *this, *m_list, *m_ticks,
-                                                *m_tree, this);
     buildMenus();
     buildToolbar();
     installOwnCommands();
     installSessionCommands();
-    installWindowParts(*this);
-    wireSession();
     const layout::Size smallest = layout::clampWindow({});
     setMinimumSize(smallest.width / twipsPerPixel(), smallest.height / twipsPerPixel());
     resize(kDesignSize.width / twipsPerPixel(), kDesignSize.height / twipsPerPixel());
@@ -67,6 +63,7 @@ frmqueryresult::~frmqueryresult()
 {
     // The session's controls and timers go before the view they report to.
     m_session.reset();
+    m_list.reset();
 }
 
 WindowKind frmqueryresult::windowKind() const
@@ -116,8 +113,11 @@ void frmqueryresult::buildPanes()
     m_lowerSplit->setChildrenCollapsible(false);
     treserver = new platform::KeyedTreeView(m_lowerSplit);
     treserver->setModel(m_tree.get());
-    ListBox1 = new QListWidget(m_lowerSplit);
+    ListBox1 = new QTreeWidget(m_lowerSplit);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setColumnCount(2);
+    ListBox1->setHeaderHidden(true);
+    ListBox1->setRootIsDecorated(false);
     column->addWidget(m_split, 1);
     connect(m_split, &QSplitter::splitterMoved, this,
             [this](int pos, int) { SizeControl1((m_split->y() + pos) * twipsPerPixel()); });
@@ -151,10 +151,43 @@ void frmqueryresult::buildPanes()
     });
 }
 
-void frmqueryresult::wireSession()
+void frmqueryresult::createSession()
 {
+    const WindowKind kind = windowKind();
+    const GridKind gridKind = kind == WindowKind::Authority ? GridKind::AuthorityFind
+        : kind == WindowKind::Local                         ? GridKind::LocalStore
+                                                            : GridKind::Search;
+    m_list = std::make_unique<ResultGrid>(m_settings, m_messages, gridKind, Grid1->grid());
+    m_session = std::make_unique<SearchSession>(m_settings, m_messages, *this, *m_list, *m_ticks,
+                                                *m_tree, this);
+    m_list->setSources({[this](int i) { return m_session->control(i).Server(); },
+                        [this](int i) { return m_session->tree().getconnectiondbs(i); },
+                        {}});
+    m_list->setEditView(isEditView);
+    m_list->setSelectionColour(shell::shellState().colours.selbackcolor);
+    connect(m_list.get(), &ResultGrid::currentRowChanged, this, &frmqueryresult::showRecord);
+    // A row entered by mouse or keys becomes the highlighted row.
+    connect(Grid1, &platform::GridView::enterCell, this, [this] {
+        if (Grid1->row() > 0)
+            m_list->selectrow(Grid1->row());
+    });
     m_ticks->setTick([this](int timer) { m_session->tick(timer); });
     connect(m_session.get(), &SearchSession::searchSent, this, [this] { syncHistory(); });
+    installWindowParts(*this);
+}
+
+void frmqueryresult::showRecord(int row)
+{
+    const RecordShow shown = m_list->recordShow(row, fieldCaptionsOn);
+    ListBox1->clear();
+    for (const RecordLine& line : shown.lines) {
+        auto* item = new QTreeWidgetItem(ListBox1, {line.label, line.text});
+        item->setToolTip(1, recordLineTip(line));
+    }
+    ListBox1->resizeColumnToContents(0);
+    if (row > 0 && Grid1->row() != row)
+        Grid1->setCurrentCell(row, 1);
+    toolButton(QStringLiteral("select"))->setToolTip(m_list->selectAllToolTip());
 }
 
 // The query windows read the window's sets and their query texts.
@@ -179,6 +212,7 @@ void frmqueryresult::onLoad()
     isLocalView = localMode();
     openedByEditor = authorityPick();
     isEditView = editMode();
+    createSession();
     m_session->winstate = winstate;
     m_session->isLocalView = isLocalView;
     setwindowmenus();
@@ -186,6 +220,8 @@ void frmqueryresult::onLoad()
     displayFields = results::displayFields(m_settings, isAuthorityPick(winstate));
     displayFieldCount = int(displayFields.size());
     m_session->displayFieldCount = displayFieldCount;
+    if (!isAuthorityPick(winstate) && !displayFields.isEmpty())
+        m_list->setDisplayColumns(displayFields);
     if (displayFields.isEmpty()) {
         m_messages.show(windowText(3520), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
@@ -228,7 +264,8 @@ void frmqueryresult::onUnload()
     resultset.clear();
     col_history.clear();
     // The session's controls and timers go with the window.
-    m_ticks->forgetFrom(0);
+    if (m_ticks)
+        m_ticks->forgetFrom(0);
 }
 
 void frmqueryresult::resizeEvent(QResizeEvent* event)
@@ -255,7 +292,10 @@ void frmqueryresult::layoutPanes()
         const int lower = m_lowerSplit->width() - m_lowerSplit->handleWidth();
         m_lowerSplit->setSizes({kInitialTreeWidth / tpp, lower - kInitialTreeWidth / tpp});
     }
-    runCommand(QStringLiteral("resizecolumns"));
+    if (m_list && displayFieldCount > 0 && !m_session->scanListMode()) {
+        m_list->setGridWidth(Grid1->width() * tpp);
+        m_list->applyColumnWidths();
+    }
 }
 
 void frmqueryresult::SizeControls(int x)

@@ -29,12 +29,12 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QMenuBar;
 class QSplitter;
 class QTimer;
 class QToolBar;
+class QTreeWidget;
 
 namespace platform {
 class GridModel;
@@ -49,7 +49,7 @@ namespace results {
 
 class QtTickSource;
 class HeadingReceiver;
-class ResultList;
+class ResultGrid;
 class SearchSession;
 
 class frmqueryresult : public shell::ResultWindow, public SessionView
@@ -74,7 +74,9 @@ public:
     int sortOrderCode = 0;
     QStringList col_sortfield;
 
+    // The session and the grid exist from Load on (the grid's kind is the window's).
     SearchSession& session() { return *m_session; }
+    ResultGrid& resultGrid() const { return *m_list; }
     platform::SettingsStore& settings() { return m_settings; }
     platform::MessageSink& messages() { return m_messages; }
 
@@ -92,8 +94,8 @@ public:
     void toolbarClick(const QString& key);
     void setwindowmenus();
     void setauthoritytoolbar();
-    // The record display box shows field captions (mnuexplain).
-    bool showsFieldCaptions() const { return fieldCaptionsOn; }
+    // The record box shows the record of this grid row (marcshow).
+    void showRecord(int row);
 
     // ---- layout, in twips ----
     void SizeControls(int x);    // the vertical splitter released at x
@@ -109,7 +111,7 @@ public:
     QLabel* imgstatus = nullptr;
     platform::GridView* Grid1 = nullptr;
     platform::KeyedTreeView* treserver = nullptr;
-    QListWidget* ListBox1 = nullptr;    // the record display
+    QTreeWidget* ListBox1 = nullptr;    // the record display: label and text
     QLineEdit* Textbox2 = nullptr;      // the status line
     QLineEdit* txtbatch = nullptr;      // the page box
     QFrame* frame1 = nullptr;           // the colour legend
@@ -117,7 +119,6 @@ public:
     QTimer* ColorShowTimer = nullptr;
     platform::GridModel& grid() const;
     platform::KeyedTreeModel& treeModel() const { return *m_tree; }
-    ResultList& resultList() const { return *m_list; }
 
     void default_process(const QString& format) override;
     void activated() override;
@@ -175,7 +176,7 @@ protected:
 private:
     // frmqueryresult.cpp
     void buildPanes();
-    void wireSession();
+    void createSession();
     void syncHistory();
     void layoutPanes();
     void moveSplit(QSplitter* split, int first);
@@ -204,7 +205,7 @@ private:
     QSplitter* m_split = nullptr;       // grid above, tree and display below
     QSplitter* m_lowerSplit = nullptr;  // tree left, display right
     std::unique_ptr<platform::KeyedTreeModel> m_tree;
-    std::unique_ptr<ResultList> m_list;
+    std::unique_ptr<ResultGrid> m_list;
     std::unique_ptr<QtTickSource> m_ticks;
     std::unique_ptr<SearchSession> m_session;
     QHash<QString, QAction*> m_menus;

@@ -34,7 +34,7 @@ namespace {
 
 ResultGrid* listingOf(frmqueryresult& w)
 {
-    return dynamic_cast<ResultGrid*>(&w.resultList());
+    return &w.resultGrid();
 }
 
 // The row's cells as the rules read them; a remote row's position is its

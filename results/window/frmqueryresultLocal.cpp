@@ -36,7 +36,7 @@ namespace {
 
 ResultGrid* listingOf(frmqueryresult& w)
 {
-    return dynamic_cast<ResultGrid*>(&w.resultList());
+    return &w.resultGrid();
 }
 
 LocalView currentView(frmqueryresult& w)

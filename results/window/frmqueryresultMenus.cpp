@@ -12,6 +12,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/HelpLauncher.h"
 #include "results/SearchSession.h"
+#include "results/listing/ResultGrid.h"
 #include "results/window/WindowSettings.h"
 #include "shell/MDIMainForm.h"
 #include "shell/ShellDialogs.h"
@@ -294,15 +295,9 @@ void frmqueryresult::backToScanList()
 
 void frmqueryresult::selectAllRows()
 {
-    platform::GridModel& g = grid();
-    if (g.cols() < displayFieldCount + 3 || m_session->scanListMode())
+    if (grid().cols() < displayFieldCount + 3 || m_session->scanListMode())
         return;
-    QAction* button = toolButton(QStringLiteral("select"));
-    const bool selecting = button->toolTip() == QLatin1String("全选");
-    button->setToolTip(selecting ? QStringLiteral("取消选择") : QStringLiteral("全选"));
-    const QString mark = selecting ? QStringLiteral("*") : QString();
-    for (int row = 1; row < g.rows(); ++row)
-        g.setText(row, g.cols() - 1, mark);
+    toolButton(QStringLiteral("select"))->setToolTip(m_list->toggleSelectAll());
 }
 
 void frmqueryresult::viewNotices()

@@ -1,21 +1,14 @@
 #pragma once
 // The seams between the search window's form and the parts that fill it in
-// source files of their own: the result list over the window's grid, and the
-// install function of each part, which registers that part's commands with
-// frmqueryresult::setCommandHandler. A part adds its install function here
+// source files of their own: the install function of each part, which
+// registers that part's commands with frmqueryresult::setCommandHandler. A part adds its install function here
 // and one call to it in installWindowParts (frmqueryresultParts.cpp).
 
 #include <QString>
 
-#include <memory>
-
 namespace results {
 
-class ResultList;
 class frmqueryresult;
-
-// The list the session fills, on the window's grid (Grid1).
-std::unique_ptr<ResultList> makeResultList(frmqueryresult& window);
 
 // The grid's opening, marks, popup and new-record commands, and the
 // authority heading hand-over.
@@ -23,7 +16,7 @@ void installGridActions(frmqueryresult& window);
 // The local store views, their commands and the import.
 void installLocalCommands(frmqueryresult& window);
 
-// Every part's commands; called once by the constructor.
+// Every part's commands; called once at Load, when the session and the grid exist.
 void installWindowParts(frmqueryresult& window);
 
 // The cataloguing window an authority pick serves takes no input while the
