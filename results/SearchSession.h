@@ -130,6 +130,10 @@ public:
     // Takes what the query dialog ended with, as mnuQueryBuilder does.
     void takeQuery(const QueryRequest& request);
     void mnuSearch();
+    // A term picked from the scan list is searched (one operand, its request
+    // built by the row opening); the grid lists its records from now on.
+    // A caption that is not empty becomes the window's.
+    void searchScanTerm(const QueryRequest& request, const QString& caption);
     void mnuhistory();
     void mnusort();
     void mnuNextBatch();

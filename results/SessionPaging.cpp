@@ -368,6 +368,9 @@ void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& list
 
 bool SearchSession::fetchFullRecord(int i, qint64 position)
 {
+    // A row's connection cell is trusted for nothing.
+    if (i < 0 || i >= connCount() || position < 1)
+        return false;
     Connection& c = m_connections[size_t(i)];
     if (c.state == QStringLiteral("-1") && c.version == 2) {
         c.owed.clear();

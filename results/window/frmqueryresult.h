@@ -48,6 +48,7 @@ class SettingsStore;
 namespace results {
 
 class QtTickSource;
+class HeadingReceiver;
 class ResultGrid;
 class SearchSession;
 
@@ -142,6 +143,29 @@ public:
     // their own (frmqueryresultGrid.cpp, frmqueryresultLocal.cpp, ...); each
     // adds its members below this line and registers its commands from its
     // install function, which the constructor calls.
+
+    // Grid actions (frmqueryresultGrid.cpp): opening, marks, the popup.
+    int actionRow = 0;              // the row the popup and compare act on
+    bool openOnArrival = false;     // the next full record goes to a new cataloguing window
+    QMenu* mnupop = nullptr;
+    void openresultrecord(int row);
+    // The cataloguing window that asked for the heading of an authority pick;
+    // by default the one in the slot the session keeps (tests put a stand-in here).
+    std::function<std::unique_ptr<HeadingReceiver>()> headingReceiver;
+
+    // Local store views and commands (frmqueryresultLocal.cpp).
+    struct LocalPage
+    {
+        qint64 first = 0;
+        qint64 last = 0;
+        qint64 total = 0;
+        int size = 10;
+    };
+    LocalPage localPage;
+    void loadlocalrecords();
+    void showLocalPage(qint64 first);
+    // The window's file dialogs: title and filter in, a path out (empty: cancelled).
+    std::function<QString(const QString& title, const QString& filter)> chooseFile;
     // ==== end of the extension section ====
 
 protected:

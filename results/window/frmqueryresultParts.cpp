@@ -7,7 +7,8 @@ namespace results {
 
 void installWindowParts(frmqueryresult& window)
 {
-    (void)window;
+    installGridActions(window);
+    installLocalCommands(window);
 }
 
 void setCatalogWindowEnabled(const QString& catalogTag, bool enabled)

@@ -10,6 +10,12 @@ namespace results {
 
 class frmqueryresult;
 
+// The grid's opening, marks, popup and new-record commands, and the
+// authority heading hand-over.
+void installGridActions(frmqueryresult& window);
+// The local store views, their commands and the import.
+void installLocalCommands(frmqueryresult& window);
+
 // Every part's commands; called once at Load, when the session and the grid exist.
 void installWindowParts(frmqueryresult& window);
 

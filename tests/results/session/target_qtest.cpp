@@ -54,6 +54,7 @@ private slots:
     void sessionCharsetWithoutNegotiation_data();
     void sessionCharsetWithoutNegotiation();
     void searchAfterTheTargetClosedReconnectsFirst();
+    void fullFetchAfterTheTargetClosedReconnectsFirst();
     void disconnectAndReconnect();
     void noticeConnectionGivesUpAtTheEleventhTick();
     void noticeConnectionClosesAfterItsInit();
@@ -415,6 +416,21 @@ void SessionTest::searchAfterTheTargetClosedReconnectsFirst()
     QVERIFY(target.waitForScript(kPatience));
     QTRY_VERIFY_WITH_TIMEOUT(f.view.enabled(Command::Search), kPatience);
     QCOMPARE(f.state(0), QStringLiteral("1"));
+}
+
+void SessionTest::fullFetchAfterTheTargetClosedReconnectsFirst()
+{
+    Fixture f;
+    FakeTarget target;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).reply(tp::close(2))
+          .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
+          .expectPdu(tp::PresentRequestTag);
+    connectTo(f, target, {"Default"}, {{"version", "2"}});
+    QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);
+    QVERIFY(f.session->fetchFullRecord(0, 7));
+    QCOMPARE(f.state(0), QStringLiteral("-2"));
+    QVERIFY(target.waitForScript(kPatience));     // the Init answer sent the Present
+    QVERIFY(!f.session->fetchFullRecord(3, 1));   // no such connection
 }
 
 void SessionTest::disconnectAndReconnect()
