@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "results/pages/FormNotify1.h"
 #include "results/window/frmqueryresult.h"
 #include "shell/WindowFactory.h"
 
@@ -10,6 +11,7 @@ namespace results {
 void registerWindows(shell::WindowFactory& windows)
 {
     windows.setResultWindow([] { return new frmqueryresult(platform::settings(), platform::messageSink()); });
+    registerPageWindow(windows);
 }
 
 } // namespace results

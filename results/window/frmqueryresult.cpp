@@ -61,7 +61,9 @@ frmqueryresult::frmqueryresult(platform::SettingsStore& settings, platform::Mess
 
 frmqueryresult::~frmqueryresult()
 {
-    // The session's controls and timers go before the view they report to.
+    // The parts go before the session they use, the session's controls and
+    // timers before the view they report to.
+    m_parts.reset();
     m_session.reset();
     m_list.reset();
 }
@@ -173,6 +175,7 @@ void frmqueryresult::createSession()
     });
     m_ticks->setTick([this](int timer) { m_session->tick(timer); });
     connect(m_session.get(), &SearchSession::searchSent, this, [this] { syncHistory(); });
+    m_parts = std::make_unique<QObject>();
     installWindowParts(*this);
 }
 
@@ -245,6 +248,12 @@ void frmqueryresult::default_process(const QString& format)
     }
 }
 
+void frmqueryresult::setScheduleTimerEnabled(bool enabled)
+{
+    ResultWindow::setScheduleTimerEnabled(enabled);
+    setWindowScheduleTimer(*this, enabled);
+}
+
 void frmqueryresult::activated()
 {
     ResultWindow::activated();
@@ -261,6 +270,7 @@ void frmqueryresult::onUnload()
         openedByEditor = false;
         setCatalogWindowEnabled(m_session->catalogTag, true);
     }
+    setScheduleTimerEnabled(false);
     resultset.clear();
     col_history.clear();
     // The session's controls and timers go with the window.

@@ -121,6 +121,8 @@ public:
     platform::KeyedTreeModel& treeModel() const { return *m_tree; }
 
     void default_process(const QString& format) override;
+    // On the program's schedule clock, which starts one updater for all windows.
+    void setScheduleTimerEnabled(bool enabled) override;
     void activated() override;
 
     // ---- SessionView ----
@@ -137,6 +139,9 @@ public:
     std::optional<AuthorityRequest> askAuthorityQuery() override;
     QStringList askDeleteSets(const QStringList& names, const QStringList& queries) override;
     void closeWindow() override;
+
+    // Objects of the parts that use the session: they go before it does.
+    QObject* partsOwner() const { return m_parts.get(); }
 
     // ==== Extension section ====
     // The grid, local-view and present handlers live in source files of
@@ -209,6 +214,7 @@ private:
     std::unique_ptr<ResultGrid> m_list;
     std::unique_ptr<QtTickSource> m_ticks;
     std::unique_ptr<SearchSession> m_session;
+    std::unique_ptr<QObject> m_parts;
     QHash<QString, QAction*> m_menus;
     QHash<QString, QMenu*> m_topMenus;
     QHash<QString, QAction*> m_buttons;

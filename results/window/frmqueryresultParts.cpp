@@ -9,6 +9,7 @@ void installWindowParts(frmqueryresult& window)
 {
     installGridActions(window);
     installLocalCommands(window);
+    installPresentCommands(window);
 }
 
 void setCatalogWindowEnabled(const QString& catalogTag, bool enabled)

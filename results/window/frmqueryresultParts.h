@@ -16,6 +16,12 @@ void installGridActions(frmqueryresult& window);
 // The local store views, their commands and the import.
 void installLocalCommands(frmqueryresult& window);
 
+// Saving, exporting and printing the marked rows, the record requests and
+// the update commands.
+void installPresentCommands(frmqueryresult& window);
+// The window's schedule timer, on the program's one schedule clock.
+void setWindowScheduleTimer(frmqueryresult& window, bool enabled);
+
 // Every part's commands; called once at Load, when the session and the grid exist.
 void installWindowParts(frmqueryresult& window);
 
