@@ -4,32 +4,18 @@
 
 #include "platform/gui/GridModel.h"
 
+#include "tests/support/GuiTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QGuiApplication>
 
 using namespace platform;
 
 namespace {
 
-// Fonts need an application object.
-class GuiApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "grid_model_test";
-        static char* argv[] = {name};
-        m_app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_app;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::GuiApplicationEnvironment);
 
 // A grid whose every cell holds "row,col", watched by a model tester.
 class GridModelTest : public ::testing::Test
