@@ -128,7 +128,24 @@ int ResultGrid::takeRow()
         m_firstRowFree = false;
         return 1;
     }
+    appendLater();
     return m_grid->addRow();
+}
+
+// Queued, never processed here: listing must not run the event loop itself.
+void ResultGrid::appendLater()
+{
+    m_grid->beginAppendingRows();
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &ResultGrid::flushRows, Qt::QueuedConnection);
+}
+
+void ResultGrid::flushRows()
+{
+    m_flushQueued = false;
+    m_grid->endAppendingRows();
 }
 
 void ResultGrid::loadRules(const QString& format)
@@ -165,7 +182,10 @@ QStringList ResultGrid::displayTexts(const colfield& record, const QString& form
 
 void ResultGrid::writeDisplay(int row, const QStringList& texts, const QString& format)
 {
-    QFont font(displayFontName(format));
+    // One shared font object per format: every cell refers to it.
+    QFont& font = format == QLatin1String("cnmarc") ? m_cnFont : m_usFont;
+    if (font.family() != displayFontName(format))
+        font = QFont(displayFontName(format));
     for (int k = 0; k < texts.size() && k < columns().display; ++k) {
         m_grid->setText(row, k + 1, texts.at(k));
         m_grid->setCellFont(row, k + 1, font);
@@ -288,6 +308,7 @@ void ResultGrid::selectrow(int row)
 {
     if (row < 1 || row >= m_grid->rows() || (row == m_selected && row == m_current))
         return;
+    flushRows();
     if (m_selected > 0 && m_selected < m_grid->rows() && m_selected != row)
         paintRow(m_selected, m_selectedOwnColour, QColor(Qt::white));
     if (row != m_selected)

@@ -5,6 +5,7 @@
 
 #include "platform/gui/GridModel.h"
 #include "platform/gui/WindowsColor.h"
+#include "record/RecordLookup.h"
 #include "results/listing/GridLayout.h"
 #include "results/listing/HeadingText.h"
 #include "results/listing/ListedRecord.h"
@@ -446,6 +447,14 @@ TEST(ListedRecords, Utf16MarkAndProbe)
     EXPECT_EQ(probeFormat(noTitle, u("utf-8")), u("cnmarc"));
     const QByteArray title = listingtest::utf8Record({{"001", u("x")}, {"245", u("10$aT")}});
     EXPECT_EQ(prepareListedRecord(title, u("utf-8")).format, u("usmarc"));
+    // The directory read directly and the reader agree, also where the directory is broken.
+    QByteArray badBase = title;
+    badBase.replace(12, 5, "0002x");
+    for (const QByteArray& bytes : {title, noTitle, badBase, title.left(30), QByteArray("0001")}) {
+        const ColfieldPtr read = readIso2709(u("utf-8"), u("usmarc"), true, bytes);
+        const bool has245 = findMarcPos(*read, u("find"), u("245"), u("usmarc"), 1, kNothing, 1, false) != u("null");
+        EXPECT_EQ(probeFormat(bytes, u("utf-8")), has245 ? u("usmarc") : u("cnmarc")) << bytes.toStdString();
+    }
 }
 
 } // namespace
