@@ -7,6 +7,7 @@
 #include "platform/gui/WindowsColor.h"
 #include "record/Iso2709Problem.h"
 #include "results/listing/ListedRecord.h"
+#include "shell/ShellHelpers.h"
 
 namespace results {
 
@@ -173,11 +174,32 @@ QStringList ResultGrid::displayTexts(const colfield& record, const QString& form
             record, format,
             format == QLatin1String("usmarc") ? m_authorityTags.usHeading : m_authorityTags.cnHeading,
             m_authorityTags.seeFrom, m_authorityTags.seeAlso);
+        captionAuthorityColumns(a, format);
         return {a.heading, a.seeFrom, a.seeAlso};
     }
     for (const HeadingRule& rule : m_rules)
         texts.append(headingText(record, rule, format));
     return texts;
+}
+
+// The headings of an authority grid name the tags the texts came from, as the
+// field definitions of the authority formats caption them.
+void ResultGrid::captionAuthorityColumns(const AuthorityRowTexts& texts, const QString& format) const
+{
+    const QString key = QStringLiteral("configuration\\gf") + format + QLatin1Char('\\');
+    auto caption = [&](int col, const QString& tag, const QString& code) {
+        if (tag.isEmpty())
+            return;
+        QString section = key + tag;
+        if (!code.isEmpty())
+            section += QLatin1Char('\\') + shell::subfieldKey(false, code);
+        const QString text = m_settings.readSetting(platform::kInstallKey, section, QStringLiteral("caption"));
+        if (!text.isEmpty())
+            m_grid->setText(0, col, text);
+    };
+    caption(1, texts.headingTag, QString());
+    caption(2, texts.seeFromTag, QStringLiteral("|a"));
+    caption(3, texts.seeAlsoTag, QStringLiteral("|a"));
 }
 
 void ResultGrid::writeDisplay(int row, const QStringList& texts, const QString& format)

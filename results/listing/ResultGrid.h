@@ -176,6 +176,7 @@ private:
     int takeRow();
     void appendLater();
     QStringList displayTexts(const colfield& record, const QString& format) const;
+    void captionAuthorityColumns(const AuthorityRowTexts& texts, const QString& format) const;
     void writeDisplay(int row, const QStringList& texts, const QString& format);
     void writeRecordRow(int row, ListedRow listed);
     void paintRow(int row, const QColor& display, const QColor& rest);

@@ -370,6 +370,24 @@ TEST_F(GridListing, LocalRowsAndScanRows)
     EXPECT_FALSE(grid.sortByHeading(1));
 }
 
+TEST_F(GridListing, AuthorityRowsInOnePlacement)
+{
+    ASSERT_TRUE(world.importReg(u("[myapp\\configuration\\gfusmarc\\100]\n\"caption\"=\"个人名称\"\n")));
+    ResultGrid grid(world.store(), world.messages(), GridKind::AuthorityFind);
+    grid.initResultGrid();
+    ASSERT_EQ(grid.columns().display, 3);
+    for (const char* name : {"Alpha", "Beta"})
+        grid.addRow(remote(listingtest::utf8Record({{"001", u(name)},
+                                                    {"100", u("1 $a") + u(name)},
+                                                    {"245", u("10$aNot shown")},
+                                                    {"400", u("1 $aSee ") + u(name)}}),
+                           u("utf-8"), grid.rowCount() + 1));
+    // The first row and an added row hold heading, see-from and see-also in the same columns.
+    EXPECT_EQ(grid.grid().rowTexts(1).mid(1, 3), (QStringList{u("|aAlpha"), u("See Alpha"), QString()}));
+    EXPECT_EQ(grid.grid().rowTexts(2).mid(1, 3), (QStringList{u("|aBeta"), u("See Beta"), QString()}));
+    EXPECT_EQ(grid.grid().text(0, 1), u("个人名称"));
+}
+
 TEST_F(GridListing, SelectedRowPaintAndSortKeepsIt)
 {
     ResultGrid grid(world.store(), world.messages(), GridKind::Search);
