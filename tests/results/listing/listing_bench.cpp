@@ -79,6 +79,20 @@ void BM_ListIntoGrid(benchmark::State& state)
     }
 }
 
+// Clearing a full list for the next one (what every new search or page does).
+void BM_ClearFullGrid(benchmark::State& state)
+{
+    ViewedGrid g;
+    for (auto _ : state) {
+        state.PauseTiming();
+        listAll(g.grid);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        g.grid.initResultGrid();
+        QCoreApplication::processEvents();
+    }
+}
+
 // The same without a view: the model's and the listing's own share.
 void BM_ListIntoModelOnly(benchmark::State& state)
 {
@@ -113,6 +127,7 @@ void BM_SelectAll(benchmark::State& state)
 
 BENCHMARK(BM_ReadIso2709)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClearFullGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListIntoModelOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HeadingSort)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(6);
