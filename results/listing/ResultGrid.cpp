@@ -259,6 +259,7 @@ void ResultGrid::addRow(const ResultRow& row)
     listed.bytes = row.record;
     listed.charset = row.charset;
     listed.recordSyntax = row.recordSyntax;
+    listed.level = row.recordClass == 0 ? QString() : QString::number(row.recordClass);
     listed.format = parsed.format;
     listed.record = std::move(parsed.record);
     writeRecordRow(takeRow(), std::move(listed));

@@ -284,15 +284,17 @@ TEST_F(GridListing, Marc21AndCnmarcRows)
                                                   {"200", u("1 $a中文信息处理$f王小明著")},
                                                   {"210", u("  $a北京$d2024")},
                                                   {"701", u(" 0$a王小明$4著")}});
-    grid.addRow(remote(cn, u("GBK"), 8, 1, u("cnbooks")));
+    ResultRow cnRow = remote(cn, u("GBK"), 8, 1, u("cnbooks"));
+    cnRow.recordClass = 3;
+    grid.addRow(cnRow);
 
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(m.rowTexts(1).mid(0, c.count()),
               (QStringList{u("7"), u("Ünïcode title"), u("Müller, Jörg"), u("2001"), u("1"), u("0"),
                            u("usmarc"), u("books"), u("1"), QString(), QString()}));
-    EXPECT_EQ(m.rowTexts(2).mid(0, 8),
+    EXPECT_EQ(m.rowTexts(2).mid(0, 10),
               (QStringList{u("8"), u("中文信息处理"), u("王小明"), u("2024"), u("2"), u("1"), u("cnmarc"),
-                           u("cnbooks")}));
+                           u("cnbooks"), u("2"), u("3")}));
     EXPECT_EQ(m.cellFont(1, 1).family(), u("Times New Roman"));
     EXPECT_EQ(m.cellFont(2, 3).family(), u("宋体"));
     EXPECT_FALSE(m.hasCellFont(2, c.rowNumber()));
@@ -308,7 +310,7 @@ TEST_F(GridListing, Marc21AndCnmarcRows)
 
     const RecordShow show = grid.recordShow(2, false);
     ASSERT_GE(show.lines.size(), 4);
-    EXPECT_EQ(show.lines.at(0).text, u("主机:\t127.0.0.1\t数据库:\tcnbooks"));
+    EXPECT_EQ(show.lines.at(0).text, u("主机:\t127.0.0.1\t数据库:\tcnbooks\t数据级别：\t3"));
     EXPECT_EQ(show.lines.at(3).text, u("1    |a中文信息处理|f王小明著"));   // after 000 and 001
 }
 
