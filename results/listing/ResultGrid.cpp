@@ -237,6 +237,17 @@ void ResultGrid::writeRecordRow(int row, ListedRow listed)
     m_listed.push_back(std::move(listed));
 }
 
+// A damaged record is listed with what could be read; the user hears once what was wrong.
+void ResultGrid::reportDamage(const Iso2709ReadStatus& status)
+{
+    QStringList why;
+    if (!status.badTags.isEmpty())
+        why << badTagsText(status.badTags);
+    why << recordErrorText() << status.messages();
+    m_messages.show(why.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Icon::Warning,
+                    platform::kProductTitle);
+}
+
 void ResultGrid::addRow(const ResultRow& row)
 {
     if (m_scan)
@@ -244,13 +255,8 @@ void ResultGrid::addRow(const ResultRow& row)
     ListedRecord parsed = prepareListedRecord(row.record, row.charset);
     if (!parsed.record)
         return;
-    if (!parsed.status.ok()) {
-        QStringList why;
-        if (!parsed.status.badTags.isEmpty())
-            why << badTagsText(parsed.status.badTags);
-        why << recordErrorText() << parsed.status.messages();
-        m_messages.show(why.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Icon::Warning, {});
-    }
+    if (!parsed.status.ok())
+        reportDamage(parsed.status);
     ListedRow listed;
     listed.connection = row.connection;
     listed.database = row.database;
@@ -280,6 +286,8 @@ void ResultGrid::addLocalRecordRow(const LocalViewRow& row)
     ListedRecord parsed = prepareListedRecord(row.record, row.charset);
     if (!parsed.record)
         return;
+    if (!parsed.status.ok())
+        reportDamage(parsed.status);
     ListedRow listed;
     listed.local = true;
     listed.number = row.recordid;

@@ -25,6 +25,7 @@
 #include "results/listing/HeadingText.h"
 #include "results/listing/RecordDisplay.h"
 #include "results/local/LocalView.h"
+#include "record/Iso2709Reader.h"
 #include "record/colfield.h"
 
 #include <QColor>
@@ -179,6 +180,7 @@ private:
     void captionAuthorityColumns(const AuthorityRowTexts& texts, const QString& format) const;
     void writeDisplay(int row, const QStringList& texts, const QString& format);
     void writeRecordRow(int row, ListedRow listed);
+    void reportDamage(const Iso2709ReadStatus& status);
     void paintRow(int row, const QColor& display, const QColor& rest);
 
     platform::SettingsStore& m_settings;
