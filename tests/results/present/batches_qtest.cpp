@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 using namespace results;
 using namespace sessiontest;
@@ -76,6 +77,7 @@ private slots:
     void refusalsAndErrorsLeaveShowMode();
     void cancelStopsAfterTheCurrentRecord();
     void localRowsExportedAndPrinted();
+    void cnmarcInGbkSavedAndExported();
 
 private:
     void search(Fixture& f);
@@ -162,6 +164,7 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
         QCOMPARE(row.editid, QString::number(m_login.loginuserid));
         // A UTF-8 session's record is kept marked as Unicode-coded (leader/09 "a").
         QCOMPARE(row.editmarc.at(9), 'a');
+        QVERIFY(row.editmarc.contains(QStringLiteral("quillon 书目").toUtf8()));
     }
 
     // Export twice to one UTF-8 file: the second batch appends.
@@ -196,7 +199,7 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     QCOMPARE(f.sink.texts().last(), presenttexts::printed(2));
     const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("第2条")) && text.contains(QStringLiteral("第3条")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("u3")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("u3")) && text.contains(QStringLiteral("书目 2")), qPrintable(text));
 }
 
 void BatchesTest::refusalsAndErrorsLeaveShowMode()
@@ -302,6 +305,51 @@ void BatchesTest::localRowsExportedAndPrinted()
     QCOMPARE(f.sink.texts().last(), presenttexts::printed(1));
     const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("第%1条").arg(rows.first().number)), qPrintable(text));
+}
+
+void BatchesTest::cnmarcInGbkSavedAndExported()
+{
+    QStringEncoder toGbk("GB18030");
+    ZebraServer chinese;
+    ZebraServer::Options c;
+    c.encoding = "GBK";
+    c.recordEncoding = "GBK";
+    c.indexRules = {"melm 200$a title,title:p,title:s"};
+    QList<QByteArray> records;
+    for (int n = 1; n <= 2; ++n)
+        records << MarcFixture::makeRecord(' ', {{"001", "c" + QByteArray::number(n)},
+                                                 {"200", "1 \x1f" "a" + QByteArray(toGbk(QStringLiteral("quillon 中文图书 %1").arg(n)))}});
+    c.databases = {{QStringLiteral("cn"), records}};
+    QVERIFY2(chinese.start(c), qPrintable(chinese.lastError()));
+    Fixture f;
+    QVERIFY(f.import(hostText("cn", localHost(), chinese.port(), {"cn"}, {{"language", "GBK"}})));
+    f.session->mnucondefault();
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
+    f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
+    QCOMPARE(f.session->resultRows().size(), 2);
+    f.session->resultFormat = QStringLiteral("cnmarc");
+    auto b = batch(f);
+    QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
+
+    const QString opl = QDir(m_dir.path()).filePath(QStringLiteral("cn.opl"));
+    m_prompts.answers = {opl};
+    b->exportselectedrecords(marked(f, {1, 2}));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
+    QCOMPARE(dumpedIds(opl, QStringLiteral("GBK")), (QStringList{"c1", "c2"}));
+    const QString dump = runTool(QStringLiteral("yaz-marcdump"),
+                                 {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), opl});
+    QVERIFY2(dump.contains(QStringLiteral("中文图书 2")), qPrintable(dump));
+
+    const qsizetype before = m_store.records().rows().size();
+    b->downloadtolocalstore(marked(f, {2}));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, kPatience);
+    const shell::MarcRow row = m_store.records().rows().first();
+    QCOMPARE(m_store.records().rows().size(), before + 1);
+    QCOMPARE(row.marctype, QStringLiteral("cnmarc"));
+    QCOMPARE(row.language, QStringLiteral("GBK"));
+    QVERIFY(row.editmarc.contains(QByteArray(toGbk(QStringLiteral("中文图书 2")))));
 }
 
 QTEST_MAIN(BatchesTest)
