@@ -391,7 +391,8 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
 {
     Connection& c = m_connections[size_t(i)];
     ConnectionPages& p = c.pages;
-    if (status < 0 || status > 2) {
+    // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
+    if (status < 0 || status >= 5) {
         shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
         setState(i, QStringLiteral("0"));
         control(i).Close(QStringLiteral("aa"), 0);

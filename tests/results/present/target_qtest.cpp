@@ -1,7 +1,8 @@
-// A batch over a version-2 connection that the target closed: the marked row is
-// fetched only after a reconnect (its position waits in the session), and a
-// reconnect that fails ends the batch in show mode. The scripted target plays
-// the server.
+// The present answers against the scripted target: partial pages are shown and
+// only a failed one ends the connection; a batch over a version-2 connection
+// that the target closed fetches the marked row only after a reconnect (its
+// position waits in the session), and a reconnect that fails ends the batch in
+// show mode.
 
 #include "tests/results/session/SessionTestSupport.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
@@ -29,11 +30,13 @@ public:
 
 } // namespace
 
-class ReconnectTest : public QObject
+class TargetBatchTest : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void partialPagesAreShown_data();
+    void partialPagesAreShown();
     void closedConnectionIsReconnectedForTheRecord_data();
     void closedConnectionIsReconnectedForTheRecord();
 
@@ -43,7 +46,7 @@ private:
     shell::LoginState m_login;
 };
 
-void ReconnectTest::initTestCase()
+void TargetBatchTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(shell::LocalStore::createDatabase(QDir(m_dir.path()).filePath(shell::LocalStore::kFileName)));
@@ -52,14 +55,55 @@ void ReconnectTest::initTestCase()
     QVERIFY(m_login.loginuserid > 0);
 }
 
-void ReconnectTest::closedConnectionIsReconnectedForTheRecord_data()
+void TargetBatchTest::partialPagesAreShown_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("partial 1") << 1 << true;
+    QTest::newRow("partial 3") << 3 << true;
+    QTest::newRow("partial 4") << 4 << true;
+    QTest::newRow("failure") << 5 << false;
+}
+
+void TargetBatchTest::partialPagesAreShown()
+{
+    QFETCH(int, status);
+    QFETCH(bool, shown);
+    Fixture f;
+    FakeTarget target;
+    tp::SearchResponse found;
+    found.resultCount = 2;
+    tp::PresentResponse page;
+    page.presentStatus = status;
+    page.records = {tp::Record{.data = tp::isoRecord('a', "245", "only")}};
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
+          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
+          .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(page));
+    QVERIFY(f.import(hostText("t", localHost(), target.port(), {"Default"})));
+    f.session->mnucondefault();
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
+    f.session->takeQuery(plainQuery(QStringLiteral("t/1016")));
+    QVERIFY(target.waitForScript(kPatience));
+    if (shown) {
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
+        QCOMPARE(f.list.shown.size(), 1);
+        QCOMPARE(f.state(0), QStringLiteral("2"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("0"), kPatience);
+        QCOMPARE(f.sink.texts().last(), QStringLiteral("服务器127.0.0.1中断"));
+        QVERIFY(f.list.shown.isEmpty());
+    }
+}
+
+void TargetBatchTest::closedConnectionIsReconnectedForTheRecord_data()
 {
     QTest::addColumn<bool>("targetBack");
     QTest::newRow("target answers again") << true;
     QTest::newRow("target gone") << false;
 }
 
-void ReconnectTest::closedConnectionIsReconnectedForTheRecord()
+void TargetBatchTest::closedConnectionIsReconnectedForTheRecord()
 {
     QFETCH(bool, targetBack);
     Fixture f;
@@ -109,5 +153,5 @@ void ReconnectTest::closedConnectionIsReconnectedForTheRecord()
     }
 }
 
-QTEST_MAIN(ReconnectTest)
-#include "reconnect_qtest.moc"
+QTEST_MAIN(TargetBatchTest)
+#include "target_qtest.moc"
