@@ -385,6 +385,13 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     return true;
 }
 
+void SearchSession::fullRecordTaken(int i)
+{
+    m_ticks.stop(i);
+    setState(i, QStringLiteral("2"));
+    enableQueryCommands(true);
+}
+
 // ---- arriving records ----
 
 void SearchSession::onPresentResponse(int i, int returned, int status)

@@ -32,6 +32,7 @@ inline QString unreadable(const QString& number)
 {
     return QStringLiteral("第%1条记录无法读取，已跳过").arg(number);
 }
+inline QString openedUnreadable() { return QStringLiteral("记录无法读取，不能打开"); }
 inline QString printHeading(const QString& number) { return QStringLiteral("第%1条").arg(number); }
 inline QString remoteExportFilter()
 {

@@ -76,6 +76,7 @@ private slots:
     void savesExportsAndPrintsMarkedRows();
     void refusalsAndErrorsLeaveShowMode();
     void cancelStopsAfterTheCurrentRecord();
+    void openedRecordGoesToItsWindow();
     void localRowsExportedAndPrinted();
     void cnmarcInGbkSavedAndExported();
 
@@ -256,6 +257,28 @@ void BatchesTest::cancelStopsAfterTheCurrentRecord()
     QCOMPARE(ended[0][1].toInt(), 2);
     QCOMPARE(m_store.records().rows().size(), before + 2);
     QVERIFY(f.sink.texts().last().startsWith(QStringLiteral("临时库共存入2记录")));
+}
+
+void BatchesTest::openedRecordGoesToItsWindow()
+{
+    Fixture f;
+    search(f);
+    auto b = batch(f);
+    QSignalSpy opened(b.get(), &PresentBatch::recordToOpen);
+    const int shownBefore = int(f.list.shown.size());
+    const ResultRow& third = f.session->resultRows().at(2);
+    b->setOpenOnArrival(true);
+    QVERIFY(f.session->fetchFullRecord(third.connection, third.position));
+    f.session->enableQueryCommands(false);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, kPatience);
+    QVERIFY(!b->openOnArrival());
+    QCOMPARE(int(f.list.shown.size()), shownBefore);
+    QVERIFY(opened[0][1].toByteArray().contains("u3"));
+    QCOMPARE(opened[0][2].toString(), QStringLiteral("unicode(utf-8)"));
+    QCOMPARE(opened[0][3].toString(), QStringLiteral("usmarc"));
+    QCOMPARE(opened[0][4].toString(), QStringLiteral("books"));
+    QVERIFY(f.session->commandEnabled(Command::Search));
+    QVERIFY(!f.ticks.running(third.connection));
 }
 
 void BatchesTest::localRowsExportedAndPrinted()
