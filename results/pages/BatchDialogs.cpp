@@ -27,7 +27,13 @@ void BatchDialogs::follow(PresentBatch& batch)
 
 QString BatchDialogs::askExportFile(const QString& folder, const QString& filter, const QString& proposed)
 {
-    QFileDialog dialog(m_window, QStringLiteral("下载"), folder, presenttexts::qtFileFilter(filter));
+    return askExportFileName(m_window, folder, filter, proposed);
+}
+
+QString askExportFileName(QWidget* window, const QString& folder, const QString& filter,
+                          const QString& proposed)
+{
+    QFileDialog dialog(window, QStringLiteral("下载"), folder, presenttexts::qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Records are appended to a file that exists: nothing is replaced.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -17,6 +17,13 @@ class QWidget;
 
 namespace results {
 
+// The save dialog "下载" of an export: in folder, with a filter in the
+// "name (*.ext)|*.ext|..." form; no overwrite question, since records are
+// appended; a name typed without a type takes the chosen filter's. Empty when
+// cancelled.
+QString askExportFileName(QWidget* window, const QString& folder, const QString& filter,
+                          const QString& proposed);
+
 class BatchDialogs : public BatchPrompts
 {
 public:
