@@ -101,6 +101,7 @@ public:
 
     // Ends the batch after the record being handled.
     void cancel() { m_cancelled = true; }
+    bool cancelRequested() const { return m_cancelled; }
 
     // The next full record in show mode is one the user opened from the grid:
     // it goes to recordToOpen, not into the list. A batch or a page command clears it.
