@@ -158,8 +158,8 @@ public:
     // Every current present answer goes to the hook first; when it answers true
     // the answer was its own (a record of a save, export or print batch, or an
     // answer with an error) and the page handling leaves it alone.
-    using PresentHook = std::function<bool(int connection, int returned, int status,
-                                           int errorCode, const QString& errorMsg)>;
+    using PresentHook = std::function<bool(int connection, const QString& referenceId, int returned,
+                                           int status, int errorCode, const QString& errorMsg)>;
     void setPresentHook(PresentHook hook) { m_presentHook = std::move(hook); }
     // Asks connection i for the one record at position p of the current set in
     // full. A version-2 connection the target closed ("-1") is reconnected first

@@ -65,8 +65,9 @@ PresentBatch::PresentBatch(SearchSession& session, shell::LocalStore& store,
     : QObject(parent), recordStatistic(&shell::addStatistic), m_session(session), m_store(store),
       m_login(login), m_settings(settings), m_messages(messages), m_prompts(prompts)
 {
-    m_session.setPresentHook([this](int i, int returned, int status, int error, const QString& msg) {
-        return onPresentAnswer(i, returned, status, error, msg);
+    m_session.setPresentHook([this](int i, const QString& reference, int returned, int status,
+                                    int error, const QString& msg) {
+        return onPresentAnswer(i, reference, returned, status, error, msg);
     });
     connect(&m_session, &SearchSession::stateChanged, this, &PresentBatch::watchConnection);
 }
@@ -155,13 +156,18 @@ void PresentBatch::watchConnection(int connection, const QString& state)
 
 // ---- the answers ----
 
-bool PresentBatch::onPresentAnswer(int connection, int, int, int errorCode, const QString& errorMsg)
+bool PresentBatch::onPresentAnswer(int connection, const QString& referenceId, int, int,
+                                   int errorCode, const QString& errorMsg)
 {
     if (errorCode != 0) {
         tell(m_messages, errorMsg);
+        m_openOnArrival = false;
         abortBatch();
         return true;
     }
+    // A page the user paged to meanwhile is the list's, not the batch's record.
+    if (referenceId == QLatin1String("p1"))
+        return false;
     if (m_mode == Show && m_openOnArrival) {
         openArrived(connection);
         return true;

@@ -109,8 +109,8 @@ public:
     bool openOnArrival() const { return m_openOnArrival; }
 
     // The session's present hook: true when the answer was the batch's.
-    bool onPresentAnswer(int connection, int returned, int status, int errorCode,
-                         const QString& errorMsg);
+    bool onPresentAnswer(int connection, const QString& referenceId, int returned, int status,
+                         int errorCode, const QString& errorMsg);
 
 signals:
     // mode and the records done; after the summary message.

@@ -37,6 +37,7 @@ private slots:
     void initTestCase();
     void partialPagesAreShown_data();
     void partialPagesAreShown();
+    void pageDuringABatchStaysThePages();
     void closedConnectionIsReconnectedForTheRecord_data();
     void closedConnectionIsReconnectedForTheRecord();
 
@@ -94,6 +95,51 @@ void TargetBatchTest::partialPagesAreShown()
         QCOMPARE(f.sink.texts().last(), QStringLiteral("服务器127.0.0.1中断"));
         QVERIFY(f.list.shown.isEmpty());
     }
+}
+
+void TargetBatchTest::pageDuringABatchStaysThePages()
+{
+    Fixture f;
+    FakeTarget target;
+    tp::SearchResponse found;
+    found.resultCount = 12;
+    auto records = [](int from, int count) {
+        QList<tp::Record> out;
+        for (int n = from; n < from + count; ++n)
+            out << tp::Record{.data = tp::isoRecord('a', "245", "r" + QByteArray::number(n))};
+        return out;
+    };
+    tp::PresentResponse first;
+    first.records = records(1, 10);
+    tp::PresentResponse next;
+    next.referenceId = "p1";
+    next.records = records(11, 2);
+    tp::PresentResponse full;
+    full.referenceId = "fa";
+    full.records = {tp::Record{.data = tp::isoRecord('a', "245", "r1 in full")}};
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
+          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
+          .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(first))
+          .expectPdu(tp::PresentRequestTag).expectPdu(tp::PresentRequestTag)
+          .replyTogether({tp::presentResponse(next), tp::presentResponse(full)});
+    QVERIFY(f.import(hostText("t", localHost(), target.port(), {"Default"})));
+    f.session->mnucondefault();
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    f.session->takeQuery(plainQuery(QStringLiteral("t/1016")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.session->resultRows().size(), 10, kPatience);
+
+    NoPrompts prompts;
+    PresentBatch batch(*f.session, m_store, m_login, *f.store, f.sink, prompts);
+    QSignalSpy ended(&batch, &PresentBatch::batchEnded);
+    const qsizetype before = m_store.records().rows().size();
+    const ResultRow& row = f.session->resultRows().at(0);
+    batch.downloadtolocalstore({{row.connection, row.position, QStringLiteral("1"), {}, 0}});
+    f.session->mnuNextBatch();   // the user pages while the batch waits
+    QVERIFY(target.waitForScript(kPatience));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.session->resultRows().size(), 2, kPatience);
+    QCOMPARE(m_store.records().rows().size(), before + 1);
+    QVERIFY(m_store.records().rows().first().editmarc.contains("r1 in full"));
 }
 
 void TargetBatchTest::closedConnectionIsReconnectedForTheRecord_data()
