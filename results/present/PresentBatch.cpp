@@ -62,8 +62,9 @@ void tell(platform::MessageSink& messages, const QString& text,
 PresentBatch::PresentBatch(SearchSession& session, shell::LocalStore& store,
                            const shell::LoginState& login, platform::SettingsStore& settings,
                            platform::MessageSink& messages, BatchPrompts& prompts, QObject* parent)
-    : QObject(parent), recordStatistic(&shell::addStatistic), m_session(session), m_store(store),
-      m_login(login), m_settings(settings), m_messages(messages), m_prompts(prompts)
+    : QObject(parent), recordStatistic(&shell::addStatistic), m_session(session),
+      m_sessionAlive(&session), m_store(store), m_login(login), m_settings(settings),
+      m_messages(messages), m_prompts(prompts)
 {
     m_session.setPresentHook([this](int i, const QString& reference, int returned, int status,
                                     int error, const QString& msg) {
@@ -74,7 +75,8 @@ PresentBatch::PresentBatch(SearchSession& session, shell::LocalStore& store,
 
 PresentBatch::~PresentBatch()
 {
-    m_session.setPresentHook(nullptr);
+    if (m_sessionAlive)
+        m_session.setPresentHook(nullptr);
 }
 
 // ---- starting a batch on search results ----

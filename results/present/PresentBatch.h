@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -146,6 +147,7 @@ private:
     void openArrived(int connection);
 
     SearchSession& m_session;
+    QPointer<SearchSession> m_sessionAlive;   // the window may drop the session first
     shell::LocalStore& m_store;
     const shell::LoginState& m_login;
     platform::SettingsStore& m_settings;
