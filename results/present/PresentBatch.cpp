@@ -139,6 +139,11 @@ bool PresentBatch::startRemote(Mode mode, const QList<BatchRow>& marked)
 
 void PresentBatch::askNext()
 {
+    // A row's cells are trusted for nothing: one naming no connection or position is passed over.
+    while (m_next < m_rows.size()
+           && (m_rows[m_next].connection < 0 || m_rows[m_next].connection >= m_session.connCount()
+               || m_rows[m_next].position < 1))
+        ++m_next;
     if (m_cancelled || m_next >= m_rows.size()) {
         endBatch();
         return;

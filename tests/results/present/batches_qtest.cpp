@@ -149,8 +149,11 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
     const int shownBefore = int(f.list.shown.size());
 
-    // Save: each marked row once, in grid order, one summary.
-    b->downloadtolocalstore(marked(f, {1, 2, 4}));
+    // Save: each marked row once, in grid order, one summary; a row naming no
+    // connection is passed over.
+    QList<BatchRow> rows = marked(f, {1, 2, 4});
+    rows.insert(1, BatchRow{7, 1, QStringLiteral("9"), {}, 0});
+    b->downloadtolocalstore(rows);
     QCOMPARE(b->batchMode(), int(PresentBatch::Save));
     QVERIFY(!f.session->commandEnabled(Command::Search));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
