@@ -418,11 +418,12 @@ void SearchSession::wire(int i)
                     onScanResponse(i, status, entries, errorCode, errorMsg);
             });
     connect(&ctl, &Tarnic::OnPresentResponse, this,
-            [this, i](const QString&, int returned, int status, int errorCode,
+            [this, i](const QString& referenceId, int returned, int status, int errorCode,
                       const QString& errorMsg) {
                 if (!answerIsCurrent(i, Request::Present))
                     return;
-                if (m_presentHook && m_presentHook(i, returned, status, errorCode, errorMsg))
+                if (m_presentHook
+                    && m_presentHook(i, referenceId, returned, status, errorCode, errorMsg))
                     return;
                 onPresentResponse(i, returned, status);
             });

@@ -165,14 +165,18 @@ public:
     // Every current present answer goes to the hook first; when it answers true
     // the answer was its own (a record of a save, export or print batch, or an
     // answer with an error) and the page handling leaves it alone.
-    using PresentHook = std::function<bool(int connection, int returned, int status,
-                                           int errorCode, const QString& errorMsg)>;
+    using PresentHook = std::function<bool(int connection, const QString& referenceId, int returned,
+                                           int status, int errorCode, const QString& errorMsg)>;
     void setPresentHook(PresentHook hook) { m_presentHook = std::move(hook); }
     // Asks connection i for the one record at position p of the current set in
     // full. A version-2 connection the target closed ("-1") is reconnected first
     // ("-2"; its Init answer asks for the record). False when the reconnect does
     // not start: the status line says so and the connection is "0".
     bool fetchFullRecord(int i, qint64 position);
+    // The full record asked for on connection i has been taken by the hook:
+    // its time-out timer stops, the connection has a result ("2") and the
+    // query commands come back.
+    void fullRecordTaken(int i);
     // The query and search commands (with their toolbar buttons) on or off.
     void enableQueryCommands(bool enabled);
     // The host name of connection i as the status texts show it.

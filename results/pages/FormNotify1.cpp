@@ -5,6 +5,7 @@
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -159,6 +160,11 @@ void FormNotify1::lookAtPage(const QString& html)
     ++m_looks;
     if (pageAsksToClose(html))
         close();
+}
+
+void preparePageWindow()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void registerPageWindow(shell::WindowFactory& windows)

@@ -65,6 +65,10 @@ private:
     int m_looks = 0;
 };
 
+// Before the application object is made: what the web engine needs of it
+// (shared OpenGL contexts). Harmless without the web engine.
+void preparePageWindow();
+
 // Registers the window as the program's page window.
 void registerPageWindow(shell::WindowFactory& windows);
 

@@ -62,18 +62,21 @@ void tell(platform::MessageSink& messages, const QString& text,
 PresentBatch::PresentBatch(SearchSession& session, shell::LocalStore& store,
                            const shell::LoginState& login, platform::SettingsStore& settings,
                            platform::MessageSink& messages, BatchPrompts& prompts, QObject* parent)
-    : QObject(parent), recordStatistic(&shell::addStatistic), m_session(session), m_store(store),
-      m_login(login), m_settings(settings), m_messages(messages), m_prompts(prompts)
+    : QObject(parent), recordStatistic(&shell::addStatistic), m_session(session),
+      m_sessionAlive(&session), m_store(store), m_login(login), m_settings(settings),
+      m_messages(messages), m_prompts(prompts)
 {
-    m_session.setPresentHook([this](int i, int returned, int status, int error, const QString& msg) {
-        return onPresentAnswer(i, returned, status, error, msg);
+    m_session.setPresentHook([this](int i, const QString& reference, int returned, int status,
+                                    int error, const QString& msg) {
+        return onPresentAnswer(i, reference, returned, status, error, msg);
     });
     connect(&m_session, &SearchSession::stateChanged, this, &PresentBatch::watchConnection);
 }
 
 PresentBatch::~PresentBatch()
 {
-    m_session.setPresentHook(nullptr);
+    if (m_sessionAlive)
+        m_session.setPresentHook(nullptr);
 }
 
 // ---- starting a batch on search results ----
@@ -125,6 +128,7 @@ bool PresentBatch::startRemote(Mode mode, const QList<BatchRow>& marked)
     m_count = 0;
     m_firstRecordId = m_lastRecordId = 0;
     m_cancelled = false;
+    m_openOnArrival = false;
     m_job.reset();
     m_file.close();
     // No search or query may start while the batch owns the answers.
@@ -135,6 +139,11 @@ bool PresentBatch::startRemote(Mode mode, const QList<BatchRow>& marked)
 
 void PresentBatch::askNext()
 {
+    // A row's cells are trusted for nothing: one naming no connection or position is passed over.
+    while (m_next < m_rows.size()
+           && (m_rows[m_next].connection < 0 || m_rows[m_next].connection >= m_session.connCount()
+               || m_rows[m_next].position < 1))
+        ++m_next;
     if (m_cancelled || m_next >= m_rows.size()) {
         endBatch();
         return;
@@ -154,11 +163,20 @@ void PresentBatch::watchConnection(int connection, const QString& state)
 
 // ---- the answers ----
 
-bool PresentBatch::onPresentAnswer(int connection, int, int, int errorCode, const QString& errorMsg)
+bool PresentBatch::onPresentAnswer(int connection, const QString& referenceId, int, int,
+                                   int errorCode, const QString& errorMsg)
 {
     if (errorCode != 0) {
         tell(m_messages, errorMsg);
+        m_openOnArrival = false;
         abortBatch();
+        return true;
+    }
+    // A page the user paged to meanwhile is the list's, not the batch's record.
+    if (referenceId == QLatin1String("p1"))
+        return false;
+    if (m_mode == Show && m_openOnArrival) {
+        openArrived(connection);
         return true;
     }
     if (m_mode == Show)
@@ -348,6 +366,25 @@ void PresentBatch::finishPrint()
     if (m_job)
         m_job->finish(m_messages);
     m_job.reset();
+}
+
+void PresentBatch::openArrived(int connection)
+{
+    m_openOnArrival = false;
+    const QByteArray bytes = takeRecord(connection);
+    QString database;
+    try {
+        database = m_session.control(connection).RecordDatabaseName();
+    } catch (const TarnicError&) {
+    }
+    m_session.fullRecordTaken(connection);
+    const ColfieldPtr probe = readable(decodingCharset(connection, kUsmarc), kUsmarc, false, bytes);
+    if (!probe) {
+        tell(m_messages, presenttexts::openedUnreadable());
+        return;
+    }
+    const QString format = formatOf(*probe);
+    emit recordToOpen(connection, bytes, decodingCharset(connection, format), format, database);
 }
 
 // ---- the end of a batch ----

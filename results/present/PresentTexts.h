@@ -3,6 +3,7 @@
 // so that the window and the tests show and expect the same words.
 
 #include <QString>
+#include <QStringList>
 
 namespace results::presenttexts {
 
@@ -31,6 +32,7 @@ inline QString unreadable(const QString& number)
 {
     return QStringLiteral("第%1条记录无法读取，已跳过").arg(number);
 }
+inline QString openedUnreadable() { return QStringLiteral("记录无法读取，不能打开"); }
 inline QString printHeading(const QString& number) { return QStringLiteral("第%1条").arg(number); }
 inline QString remoteExportFilter()
 {
@@ -57,6 +59,16 @@ inline QString selectionExportFilter(const QString& suffix)
         : type == QLatin1Char('u')                    ? QStringLiteral("USMARC ")
                                                       : QString();
     return setName + typeName + QStringLiteral("Text (*.%1)|*.%1").arg(ext);
+}
+
+// A filter in the "name (*.ext)|*.ext|..." form as Qt's file dialogs take it.
+inline QString qtFileFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (qsizetype k = 0; k < parts.size(); k += 2)
+        names << parts[k].trimmed();
+    return names.join(QStringLiteral(";;"));
 }
 
 } // namespace results::presenttexts

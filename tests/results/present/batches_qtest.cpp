@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 using namespace results;
 using namespace sessiontest;
@@ -75,7 +76,9 @@ private slots:
     void savesExportsAndPrintsMarkedRows();
     void refusalsAndErrorsLeaveShowMode();
     void cancelStopsAfterTheCurrentRecord();
+    void openedRecordGoesToItsWindow();
     void localRowsExportedAndPrinted();
+    void cnmarcInGbkSavedAndExported();
 
 private:
     void search(Fixture& f);
@@ -146,8 +149,11 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
     const int shownBefore = int(f.list.shown.size());
 
-    // Save: each marked row once, in grid order, one summary.
-    b->downloadtolocalstore(marked(f, {1, 2, 4}));
+    // Save: each marked row once, in grid order, one summary; a row naming no
+    // connection is passed over.
+    QList<BatchRow> rows = marked(f, {1, 2, 4});
+    rows.insert(1, BatchRow{7, 1, QStringLiteral("9"), {}, 0});
+    b->downloadtolocalstore(rows);
     QCOMPARE(b->batchMode(), int(PresentBatch::Save));
     QVERIFY(!f.session->commandEnabled(Command::Search));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
@@ -162,6 +168,7 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
         QCOMPARE(row.editid, QString::number(m_login.loginuserid));
         // A UTF-8 session's record is kept marked as Unicode-coded (leader/09 "a").
         QCOMPARE(row.editmarc.at(9), 'a');
+        QVERIFY(row.editmarc.contains(QStringLiteral("quillon 书目").toUtf8()));
     }
 
     // Export twice to one UTF-8 file: the second batch appends.
@@ -196,7 +203,7 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     QCOMPARE(f.sink.texts().last(), presenttexts::printed(2));
     const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("第2条")) && text.contains(QStringLiteral("第3条")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("u3")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("u3")) && text.contains(QStringLiteral("书目 2")), qPrintable(text));
 }
 
 void BatchesTest::refusalsAndErrorsLeaveShowMode()
@@ -255,6 +262,28 @@ void BatchesTest::cancelStopsAfterTheCurrentRecord()
     QVERIFY(f.sink.texts().last().startsWith(QStringLiteral("临时库共存入2记录")));
 }
 
+void BatchesTest::openedRecordGoesToItsWindow()
+{
+    Fixture f;
+    search(f);
+    auto b = batch(f);
+    QSignalSpy opened(b.get(), &PresentBatch::recordToOpen);
+    const int shownBefore = int(f.list.shown.size());
+    const ResultRow& third = f.session->resultRows().at(2);
+    b->setOpenOnArrival(true);
+    QVERIFY(f.session->fetchFullRecord(third.connection, third.position));
+    f.session->enableQueryCommands(false);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, kPatience);
+    QVERIFY(!b->openOnArrival());
+    QCOMPARE(int(f.list.shown.size()), shownBefore);
+    QVERIFY(opened[0][1].toByteArray().contains("u3"));
+    QCOMPARE(opened[0][2].toString(), QStringLiteral("unicode(utf-8)"));
+    QCOMPARE(opened[0][3].toString(), QStringLiteral("usmarc"));
+    QCOMPARE(opened[0][4].toString(), QStringLiteral("books"));
+    QVERIFY(f.session->commandEnabled(Command::Search));
+    QVERIFY(!f.ticks.running(third.connection));
+}
+
 void BatchesTest::localRowsExportedAndPrinted()
 {
     Fixture f;
@@ -302,6 +331,51 @@ void BatchesTest::localRowsExportedAndPrinted()
     QCOMPARE(f.sink.texts().last(), presenttexts::printed(1));
     const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("第%1条").arg(rows.first().number)), qPrintable(text));
+}
+
+void BatchesTest::cnmarcInGbkSavedAndExported()
+{
+    QStringEncoder toGbk("GB18030");
+    ZebraServer chinese;
+    ZebraServer::Options c;
+    c.encoding = "GBK";
+    c.recordEncoding = "GBK";
+    c.indexRules = {"melm 200$a title,title:p,title:s"};
+    QList<QByteArray> records;
+    for (int n = 1; n <= 2; ++n)
+        records << MarcFixture::makeRecord(' ', {{"001", "c" + QByteArray::number(n)},
+                                                 {"200", "1 \x1f" "a" + QByteArray(toGbk(QStringLiteral("quillon 中文图书 %1").arg(n)))}});
+    c.databases = {{QStringLiteral("cn"), records}};
+    QVERIFY2(chinese.start(c), qPrintable(chinese.lastError()));
+    Fixture f;
+    QVERIFY(f.import(hostText("cn", localHost(), chinese.port(), {"cn"}, {{"language", "GBK"}})));
+    f.session->mnucondefault();
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
+    f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
+    QCOMPARE(f.session->resultRows().size(), 2);
+    f.session->resultFormat = QStringLiteral("cnmarc");
+    auto b = batch(f);
+    QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
+
+    const QString opl = QDir(m_dir.path()).filePath(QStringLiteral("cn.opl"));
+    m_prompts.answers = {opl};
+    b->exportselectedrecords(marked(f, {1, 2}));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
+    QCOMPARE(dumpedIds(opl, QStringLiteral("GBK")), (QStringList{"c1", "c2"}));
+    const QString dump = runTool(QStringLiteral("yaz-marcdump"),
+                                 {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), opl});
+    QVERIFY2(dump.contains(QStringLiteral("中文图书 2")), qPrintable(dump));
+
+    const qsizetype before = m_store.records().rows().size();
+    b->downloadtolocalstore(marked(f, {2}));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, kPatience);
+    const shell::MarcRow row = m_store.records().rows().first();
+    QCOMPARE(m_store.records().rows().size(), before + 1);
+    QCOMPARE(row.marctype, QStringLiteral("cnmarc"));
+    QCOMPARE(row.language, QStringLiteral("GBK"));
+    QVERIFY(row.editmarc.contains(QByteArray(toGbk(QStringLiteral("中文图书 2")))));
 }
 
 QTEST_MAIN(BatchesTest)

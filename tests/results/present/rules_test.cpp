@@ -290,4 +290,6 @@ TEST(ExportFile, LocalStoreExportFilterByType)
     };
     for (const Case& c : cases)
         EXPECT_EQ(presenttexts::selectionExportFilter(QString::fromLatin1(c.suffix)), QString::fromUtf8(c.filter));
+    EXPECT_EQ(presenttexts::qtFileFilter(presenttexts::remoteExportFilter()),
+              QStringLiteral("simple GBK Text (*.opl);;unicode(UCS-2) Text (*.opu);;unicode(UTF-8) Text (*.opf)"));
 }
