@@ -422,15 +422,27 @@ void SessionTest::fullFetchAfterTheTargetClosedReconnectsFirst()
 {
     Fixture f;
     FakeTarget target;
+    tp::PresentResponse one;
+    one.presentStatus = 0;
+    one.records = {tp::Record{.data = tp::isoRecord('a', "245", "full")}};
     target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).reply(tp::close(2))
           .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::PresentRequestTag);
+          .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(one));
     connectTo(f, target, {"Default"}, {{"version", "2"}});
     QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);
-    QVERIFY(f.session->fetchFullRecord(0, 7));
+    QSignalSpy editing(f.session.get(), &SearchSession::recordForEditing);
+    QVERIFY(f.session->fetchRecordForEditing(0, 7));
     QCOMPARE(f.state(0), QStringLiteral("-2"));
-    QVERIFY(target.waitForScript(kPatience));     // the Init answer sent the Present
-    QVERIFY(!f.session->fetchFullRecord(3, 1));   // no such connection
+    QVERIFY(!f.view.enabled(Command::Search));       // until the record arrives
+    // The Init answer asks for the record; it goes to the editor, not the list.
+    QTRY_COMPARE_WITH_TIMEOUT(editing.size(), 1, kPatience);
+    QVERIFY(editing[0][1].value<ResultRow>().record.contains("full"));
+    QVERIFY(f.session->resultRows().isEmpty());
+    QCOMPARE(f.state(0), QStringLiteral("2"));
+    QVERIFY(!f.ticks.running(0));
+    QVERIFY(f.view.enabled(Command::Search));
+    QVERIFY(!f.session->editNextPending());
+    QVERIFY(!f.session->fetchRecordForEditing(3, 1));   // no such connection
 }
 
 void SessionTest::disconnectAndReconnect()
