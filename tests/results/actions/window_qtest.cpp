@@ -8,6 +8,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
 #include "results/actions/ActionTexts.h"
 #include "results/actions/AuthorityHeading.h"
@@ -77,6 +78,7 @@ private slots:
     void localViewIsPagedWithItsColours();
     void aRowIsOpenedForEditingInOneCatalogWindow();
     void markedRowsAreDeletedAfterTheQuestion();
+    void aClickInTheMarkColumnTogglesItsMarkOnly();
     void authorityPickHandsTheHeadingToTheCatalogWindow();
 
 private:
@@ -221,6 +223,28 @@ void RowActionsWindowTest::markedRowsAreDeletedAfterTheQuestion()
     QCOMPARE(g.rows(), 2);
     QVERIFY(g.text(1, 1).isEmpty());
     QCOMPARE(w->txtbatch->text(), actiontexts::noRecords());
+}
+
+void RowActionsWindowTest::aClickInTheMarkColumnTogglesItsMarkOnly()
+{
+    addRow(QStringLiteral("一"), 1, 0);
+    addRow(QStringLiteral("二"), 1, 0);
+    auto w = openWindow(QStringLiteral("select"), true);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 30000));
+    platform::GridModel& g = w->grid();
+    const int mark = g.cols() - 1;
+    const QRect cell = w->Grid1->cellRect(2, mark);
+    QVERIFY(!cell.isEmpty());
+    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_COMPARE_WITH_TIMEOUT(g.text(2, mark), QStringLiteral("*"), 30000);
+    QCOMPARE(w->resultGrid().currentRow(), 1);        // the highlight stays
+    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY_WITH_TIMEOUT(g.text(2, mark).isEmpty(), 30000);
+    // A display cell moves the highlight.
+    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, w->Grid1->cellRect(2, 1).center());
+    QTRY_COMPARE_WITH_TIMEOUT(w->resultGrid().currentRow(), 2, 30000);
+    QCOMPARE(w->actionRow, 2);
 }
 
 void RowActionsWindowTest::authorityPickHandsTheHeadingToTheCatalogWindow()
