@@ -178,6 +178,10 @@ public:
     // ("-2"; its Init answer asks for the record). False when the reconnect does
     // not start: the status line says so and the connection is "0".
     bool fetchFullRecord(int i, qint64 position);
+    // The full record asked for on connection i has been taken by the hook:
+    // its time-out timer stops, the connection has a result ("2") and the
+    // query commands come back.
+    void fullRecordTaken(int i);
     // The query and search commands (with their toolbar buttons) on or off.
     void enableQueryCommands(bool enabled);
     // The host name of connection i as the status texts show it.

@@ -389,13 +389,21 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     return true;
 }
 
+void SearchSession::fullRecordTaken(int i)
+{
+    m_ticks.stop(i);
+    setState(i, QStringLiteral("2"));
+    enableQueryCommands(true);
+}
+
 // ---- arriving records ----
 
 void SearchSession::onPresentResponse(int i, int returned, int status)
 {
     Connection& c = m_connections[size_t(i)];
     ConnectionPages& p = c.pages;
-    if (status < 0 || status > 2) {
+    // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
+    if (status < 0 || status >= 5) {
         shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
         setState(i, QStringLiteral("0"));
         control(i).Close(QStringLiteral("aa"), 0);

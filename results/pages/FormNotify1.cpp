@@ -129,7 +129,10 @@ void FormNotify1::Timer1_Timer()
         "(function(){var e=document.getElementById('Mess')||document.getElementsByName('Mess')[0];"
         "return e?('value' in e?e.value:e.textContent):'';})()");
     static_cast<QWebEngineView*>(WebBrowser1)->page()->runJavaScript(script, [self = QPointer(this)](const QVariant& v) {
-        if (self && v.toString().trimmed() == QStringLiteral("关闭"))
+        if (!self)
+            return;
+        ++self->m_looks;
+        if (v.toString().trimmed() == QStringLiteral("关闭"))
             self->close();
     });
 #else
@@ -141,8 +144,10 @@ void FormNotify1::Timer1_Timer()
     connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() != QNetworkReply::NoError) {
+            ++m_looks;
             return;   // an unreachable page leaves the window open
+        }
         QStringDecoder decoder = QStringDecoder::decoderForHtml(body);
         lookAtPage(decoder.isValid() ? QString(decoder.decode(body)) : QString::fromUtf8(body));
     });
@@ -151,6 +156,7 @@ void FormNotify1::Timer1_Timer()
 
 void FormNotify1::lookAtPage(const QString& html)
 {
+    ++m_looks;
     if (pageAsksToClose(html))
         close();
 }

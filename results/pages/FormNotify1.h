@@ -44,6 +44,8 @@ public:
     QUrl url() const { return m_url; }
     QString caption() const { return m_caption; }
     bool polling() const;
+    // Looks at the page that came back so far.
+    int looks() const { return m_looks; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,6 +62,7 @@ private:
     QTimer* Timer1 = nullptr;
     QNetworkAccessManager* m_net = nullptr;
     QPointer<QNetworkReply> m_reply;
+    int m_looks = 0;
 };
 
 // Registers the window as the program's page window.

@@ -125,6 +125,7 @@ bool PresentBatch::startRemote(Mode mode, const QList<BatchRow>& marked)
     m_count = 0;
     m_firstRecordId = m_lastRecordId = 0;
     m_cancelled = false;
+    m_openOnArrival = false;
     m_job.reset();
     m_file.close();
     // No search or query may start while the batch owns the answers.
@@ -159,6 +160,10 @@ bool PresentBatch::onPresentAnswer(int connection, int, int, int errorCode, cons
     if (errorCode != 0) {
         tell(m_messages, errorMsg);
         abortBatch();
+        return true;
+    }
+    if (m_mode == Show && m_openOnArrival) {
+        openArrived(connection);
         return true;
     }
     if (m_mode == Show)
@@ -348,6 +353,25 @@ void PresentBatch::finishPrint()
     if (m_job)
         m_job->finish(m_messages);
     m_job.reset();
+}
+
+void PresentBatch::openArrived(int connection)
+{
+    m_openOnArrival = false;
+    const QByteArray bytes = takeRecord(connection);
+    QString database;
+    try {
+        database = m_session.control(connection).RecordDatabaseName();
+    } catch (const TarnicError&) {
+    }
+    m_session.fullRecordTaken(connection);
+    const ColfieldPtr probe = readable(decodingCharset(connection, kUsmarc), kUsmarc, false, bytes);
+    if (!probe) {
+        tell(m_messages, presenttexts::openedUnreadable());
+        return;
+    }
+    const QString format = formatOf(*probe);
+    emit recordToOpen(connection, bytes, decodingCharset(connection, format), format, database);
 }
 
 // ---- the end of a batch ----

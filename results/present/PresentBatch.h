@@ -102,6 +102,11 @@ public:
     // Ends the batch after the record being handled.
     void cancel() { m_cancelled = true; }
 
+    // The next full record in show mode is one the user opened from the grid:
+    // it goes to recordToOpen, not into the list. A batch or a page command clears it.
+    void setOpenOnArrival(bool on) { m_openOnArrival = on; }
+    bool openOnArrival() const { return m_openOnArrival; }
+
     // The session's present hook: true when the answer was the batch's.
     bool onPresentAnswer(int connection, int returned, int status, int errorCode,
                          const QString& errorMsg);
@@ -109,6 +114,10 @@ public:
 signals:
     // mode and the records done; after the summary message.
     void batchEnded(int mode, int count);
+    // A record opened from the grid has come: its bytes, the set to read them
+    // in, its format by field 245 and its database; for a new cataloguing window.
+    void recordToOpen(int connection, const QByteArray& record, const QString& charset,
+                      const QString& format, const QString& database);
 
 private:
     enum class Step { Done, Skipped, Stop, Cancelled };
@@ -133,6 +142,7 @@ private:
     void finishPrint();
     BatchPrintJob& printJob();
     void watchConnection(int connection, const QString& state);
+    void openArrived(int connection);
 
     SearchSession& m_session;
     shell::LocalStore& m_store;
@@ -150,6 +160,7 @@ private:
     qint64 m_firstRecordId = 0;
     qint64 m_lastRecordId = 0;
     bool m_cancelled = false;
+    bool m_openOnArrival = false;
     // local-store rows
     bool m_localRunning = false;
     int m_localMode = Show;

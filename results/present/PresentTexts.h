@@ -3,6 +3,7 @@
 // so that the window and the tests show and expect the same words.
 
 #include <QString>
+#include <QStringList>
 
 namespace results::presenttexts {
 
@@ -31,6 +32,7 @@ inline QString unreadable(const QString& number)
 {
     return QStringLiteral("第%1条记录无法读取，已跳过").arg(number);
 }
+inline QString openedUnreadable() { return QStringLiteral("记录无法读取，不能打开"); }
 inline QString printHeading(const QString& number) { return QStringLiteral("第%1条").arg(number); }
 inline QString remoteExportFilter()
 {
@@ -41,6 +43,32 @@ inline QString localExportFilter()
 {
     return QStringLiteral("Simple GBK Text (*.opl)|*.opl|Unicode(UCS-2) Text (*.opu)|*.opu|"
                           "Unicode(UTF-8) Text (*.opf)|*.opf");
+}
+
+// The save dialog's filter of an export of the local store, for the type
+// ExportSelection::fileSuffix gives (".cou", ".uof", ".sol" ...).
+inline QString selectionExportFilter(const QString& suffix)
+{
+    const QString ext = suffix.mid(1).toLower();
+    const QChar type = ext.isEmpty() ? QChar() : ext.front();
+    const QChar set = ext.isEmpty() ? QChar() : ext.back();
+    const QString setName = set == QLatin1Char('u') ? QStringLiteral("Unicode(UCS-2) ")
+        : set == QLatin1Char('f')                   ? QStringLiteral("Unicode(UTF-8) ")
+                                                    : QStringLiteral("GBK ");
+    const QString typeName = type == QLatin1Char('c') ? QStringLiteral("CNMARC ")
+        : type == QLatin1Char('u')                    ? QStringLiteral("USMARC ")
+                                                      : QString();
+    return setName + typeName + QStringLiteral("Text (*.%1)|*.%1").arg(ext);
+}
+
+// A filter in the "name (*.ext)|*.ext|..." form as Qt's file dialogs take it.
+inline QString qtFileFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (qsizetype k = 0; k < parts.size(); k += 2)
+        names << parts[k].trimmed();
+    return names.join(QStringLiteral(";;"));
 }
 
 } // namespace results::presenttexts

@@ -8,6 +8,7 @@
 #include "platform/core/MessageSink.h"
 #include "results/present/ExportFile.h"
 #include "results/present/PageRules.h"
+#include "results/present/PresentTexts.h"
 #include "results/present/RecordRequests.h"
 #include "results/present/UpdateDue.h"
 #include "shell/UpdateSchedule.h"
@@ -275,4 +276,20 @@ TEST(ExportFile, MarkOnceAndTerminatorsTidied)
     EXPECT_EQ(ExportFile::tidy(QByteArray("rec\x1D\0", 5), false), QByteArray("rec\x1D"));
     EXPECT_EQ(ExportFile::charsetOfName(QStringLiteral("a.opl")), QStringLiteral("GBK"));
     EXPECT_EQ(ExportFile::charsetOfName(QStringLiteral("a.OPF")), QStringLiteral("utf-8"));
+}
+
+TEST(ExportFile, LocalStoreExportFilterByType)
+{
+    struct Case { const char* suffix; const char* filter; };
+    const Case cases[] = {
+        {".cou", "Unicode(UCS-2) CNMARC Text (*.cou)|*.cou"},
+        {".uof", "Unicode(UTF-8) USMARC Text (*.uof)|*.uof"},
+        {".sol", "GBK Text (*.sol)|*.sol"},
+        {".col", "GBK CNMARC Text (*.col)|*.col"},
+        {".sou", "Unicode(UCS-2) Text (*.sou)|*.sou"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(presenttexts::selectionExportFilter(QString::fromLatin1(c.suffix)), QString::fromUtf8(c.filter));
+    EXPECT_EQ(presenttexts::qtFileFilter(presenttexts::remoteExportFilter()),
+              QStringLiteral("simple GBK Text (*.opl);;unicode(UCS-2) Text (*.opu);;unicode(UTF-8) Text (*.opf)"));
 }
