@@ -47,6 +47,8 @@ QList<MenuStep> authoritySteps()
                      "mnuLine1", "mnuDisconnect", "mnuconnect", "mnuReconnect", "mnuline2",
                      "mnuPrintSetup", "mnuPreview", "mnuline3", "mnuFile", "mnuOption"},
              false);
+    // The local store's commands have no records to act on in a pick.
+    addShown(steps, {"mnudeletedata", "mnushow"}, false);
     steps.append(caption("mnuWindow", 3035));
     steps.append(caption("mnuhelp", 3036));
     return steps;

@@ -205,9 +205,9 @@ void frmqueryresult::onLoad()
     ResultWindow::onLoad();
     exportFileName.clear();
     for (const char* key : {"connect", "query", "search"})
-        m_wanted[QString::fromLatin1(key)] = false;
+        setButtonWanted(QString::fromLatin1(key), false);
     setScheduleTimerEnabled(scheduleOn(m_settings));
-    m_wanted[QStringLiteral("viewnotify")] = notifyServerSet(m_settings);
+    setButtonWanted(QStringLiteral("viewnotify"), notifyServerSet(m_settings));
     fieldCaptionsOn = false;
     isLocalView = localMode();
     openedByEditor = authorityPick();
@@ -364,6 +364,12 @@ void frmqueryresult::applyEnabled(QAction* action, const QString& name)
     }
     const bool handled = m_handlers.contains(command) || action->menu() != nullptr;
     action->setEnabled(handled && m_wanted.value(name, true));
+}
+
+void frmqueryresult::setButtonWanted(const QString& key, bool enabled)
+{
+    m_wanted[key] = enabled;
+    applyEnabled(toolButton(key), key);
 }
 
 void frmqueryresult::applyStep(const MenuStep& step, bool toolbar)

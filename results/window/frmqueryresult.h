@@ -182,6 +182,7 @@ private:
     void moveSplit(QSplitter* split, int first);
     void applyStep(const MenuStep& step, bool toolbar);
     void applyEnabled(QAction* action, const QString& name);
+    void setButtonWanted(const QString& key, bool enabled);
     // frmqueryresultMenus.cpp
     void buildMenus();
     void buildToolbar();
