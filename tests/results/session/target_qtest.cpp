@@ -55,6 +55,7 @@ private slots:
     void sessionCharsetWithoutNegotiation();
     void searchAfterTheTargetClosedReconnectsFirst();
     void fullFetchAfterTheTargetClosedReconnectsFirst();
+    void pickedScanTermIsSearchedAsOneOperand();
     void disconnectAndReconnect();
     void noticeConnectionGivesUpAtTheEleventhTick();
     void noticeConnectionClosesAfterItsInit();
@@ -443,6 +444,31 @@ void SessionTest::fullFetchAfterTheTargetClosedReconnectsFirst()
     QVERIFY(f.view.enabled(Command::Search));
     QVERIFY(!f.session->editNextPending());
     QVERIFY(!f.session->fetchRecordForEditing(3, 1));   // no such connection
+}
+
+void SessionTest::pickedScanTermIsSearchedAsOneOperand()
+{
+    Fixture f;
+    FakeTarget target;
+    tp::SearchResponse none;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
+          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
+    connectTo(f, target, {"Default"}, {{"language", "GBK"}});
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    f.session->scanRequested = true;
+    QVERIFY(f.session->scanListMode());
+    QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
+    QueryRequest picked;
+    picked.search = true;
+    picked.rpn = QStringLiteral("\"war and peace\"/1016////100/");
+    picked.unicodeRpn = QStringLiteral("776172/1016////100/");
+    picked.displayText = QStringLiteral("题名=war and peace");
+    f.session->searchScanTerm(picked, QStringLiteral("查找窗体： 题名=war and peace"));
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches[0][3].toString(), picked.rpn);     // a GBK target gets the quoted operand
+    QCOMPARE(f.view.caption, QStringLiteral("查找窗体： 题名=war and peace"));
+    QVERIFY(!f.session->scanListMode());                 // the grid lists its records now
+    QVERIFY(target.waitForScript(kPatience));
 }
 
 void SessionTest::disconnectAndReconnect()
