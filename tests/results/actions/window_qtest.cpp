@@ -195,6 +195,14 @@ void RowActionsWindowTest::aRowIsOpenedForEditingInOneCatalogWindow()
     m_sink.queueAnswer(platform::Answer::No);
     w->openresultrecord(2);
     QCOMPARE(m_catalogWindows, 1);
+
+    // Enter opens the current row's own record, as a double click does.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 30000));
+    w->Grid1->setCurrentCell(2, 1);
+    QTest::keyClick(w->Grid1, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_catalogWindows, 2, 30000);
+    QCOMPARE(shell::shellState().catalogHandover.handoverRecordId, int(newest) - 1);
 }
 
 void RowActionsWindowTest::markedRowsAreDeletedAfterTheQuestion()
