@@ -117,6 +117,16 @@ public:
     bool hasOwnRowHeight(int row) const;
     bool hasOwnColWidth(int col) const;
 
+    // Rows added at the end between these two calls reach views as one
+    // insertion when the append ends, with everything written into them
+    // meanwhile: listing thousands of rows costs the views one update. Until
+    // then views see the rows that were there before (rowCount()), while rows()
+    // and every grid read already include the new ones. Any other change of
+    // the row or column structure ends the append first. Calls do not nest.
+    void beginAppendingRows();
+    void endAppendingRows();
+    bool isAppendingRows() const { return m_appendFrom >= 0; }
+
     // Views may edit scrolling cells' text when this is on (off by default).
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable) { m_editable = editable; }
@@ -155,6 +165,7 @@ private:
     };
 
     bool contains(int row, int col) const;
+    bool unannounced(int row) const { return m_appendFrom >= 0 && row >= m_appendFrom; }
     QVariant cellAttribute(int row, int col, int role) const;
     void setCellAttribute(int row, int col, int role, const QVariant& value);
     QVariant cellRole(int row, int col, int role) const;
@@ -170,6 +181,7 @@ private:
     int m_fixedRows = 0;
     int m_fixedCols = 0;
     int m_defaultRowHeight = kDefaultRowHeight;
+    int m_appendFrom = -1;                          // first row not yet shown to views; -1: none
     bool m_editable = false;
     QList<QString> m_texts;                         // row-major, rows x cols
     std::vector<RowInfo> m_rows;

@@ -11,10 +11,10 @@ constexpr int kDateFixed = 1200;
 
 int fixedWidth(const QString& name)
 {
-    if (name == QLatin1String("封面") || name == QLatin1String("目次")
-        || name == QLatin1String("题名页"))
+    if (name == QStringLiteral("封面") || name == QStringLiteral("目次")
+        || name == QStringLiteral("题名页"))
         return kNarrowFixed;
-    if (name == QLatin1String("出版日期"))
+    if (name == QStringLiteral("出版日期"))
         return kDateFixed;
     return 0;
 }

@@ -27,6 +27,7 @@ struct ListedRecord
 QByteArray readerBytes(const QByteArray& bytes, const QString& charset);
 
 // "cnmarc" when the record read as MARC 21 has no field 245, else "usmarc".
+// A sound directory is read directly; anything else goes through the reader.
 QString probeFormat(const QByteArray& bytes, const QString& charset);
 
 // Probe and parse. charset is readIso2709's name for the bytes.

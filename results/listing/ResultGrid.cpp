@@ -7,6 +7,7 @@
 #include "platform/gui/WindowsColor.h"
 #include "record/Iso2709Problem.h"
 #include "results/listing/ListedRecord.h"
+#include "shell/ShellHelpers.h"
 
 namespace results {
 
@@ -128,7 +129,24 @@ int ResultGrid::takeRow()
         m_firstRowFree = false;
         return 1;
     }
+    appendLater();
     return m_grid->addRow();
+}
+
+// Queued, never processed here: listing must not run the event loop itself.
+void ResultGrid::appendLater()
+{
+    m_grid->beginAppendingRows();
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &ResultGrid::flushRows, Qt::QueuedConnection);
+}
+
+void ResultGrid::flushRows()
+{
+    m_flushQueued = false;
+    m_grid->endAppendingRows();
 }
 
 void ResultGrid::loadRules(const QString& format)
@@ -156,6 +174,7 @@ QStringList ResultGrid::displayTexts(const colfield& record, const QString& form
             record, format,
             format == QLatin1String("usmarc") ? m_authorityTags.usHeading : m_authorityTags.cnHeading,
             m_authorityTags.seeFrom, m_authorityTags.seeAlso);
+        captionAuthorityColumns(a, format);
         return {a.heading, a.seeFrom, a.seeAlso};
     }
     for (const HeadingRule& rule : m_rules)
@@ -163,9 +182,32 @@ QStringList ResultGrid::displayTexts(const colfield& record, const QString& form
     return texts;
 }
 
+// The headings of an authority grid name the tags the texts came from, as the
+// field definitions of the authority formats caption them.
+void ResultGrid::captionAuthorityColumns(const AuthorityRowTexts& texts, const QString& format) const
+{
+    const QString key = QStringLiteral("configuration\\gf") + format + QLatin1Char('\\');
+    auto caption = [&](int col, const QString& tag, const QString& code) {
+        if (tag.isEmpty())
+            return;
+        QString section = key + tag;
+        if (!code.isEmpty())
+            section += QLatin1Char('\\') + shell::subfieldKey(false, code);
+        const QString text = m_settings.readSetting(platform::kInstallKey, section, QStringLiteral("caption"));
+        if (!text.isEmpty())
+            m_grid->setText(0, col, text);
+    };
+    caption(1, texts.headingTag, QString());
+    caption(2, texts.seeFromTag, QStringLiteral("|a"));
+    caption(3, texts.seeAlsoTag, QStringLiteral("|a"));
+}
+
 void ResultGrid::writeDisplay(int row, const QStringList& texts, const QString& format)
 {
-    QFont font(displayFontName(format));
+    // One shared font object per format: every cell refers to it.
+    QFont& font = format == QLatin1String("cnmarc") ? m_cnFont : m_usFont;
+    if (font.family() != displayFontName(format))
+        font = QFont(displayFontName(format));
     for (int k = 0; k < texts.size() && k < columns().display; ++k) {
         m_grid->setText(row, k + 1, texts.at(k));
         m_grid->setCellFont(row, k + 1, font);
@@ -195,6 +237,17 @@ void ResultGrid::writeRecordRow(int row, ListedRow listed)
     m_listed.push_back(std::move(listed));
 }
 
+// A damaged record is listed with what could be read; the user hears once what was wrong.
+void ResultGrid::reportDamage(const Iso2709ReadStatus& status)
+{
+    QStringList why;
+    if (!status.badTags.isEmpty())
+        why << badTagsText(status.badTags);
+    why << recordErrorText() << status.messages();
+    m_messages.show(why.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Icon::Warning,
+                    platform::kProductTitle);
+}
+
 void ResultGrid::addRow(const ResultRow& row)
 {
     if (m_scan)
@@ -202,13 +255,8 @@ void ResultGrid::addRow(const ResultRow& row)
     ListedRecord parsed = prepareListedRecord(row.record, row.charset);
     if (!parsed.record)
         return;
-    if (!parsed.status.ok()) {
-        QStringList why;
-        if (!parsed.status.badTags.isEmpty())
-            why << badTagsText(parsed.status.badTags);
-        why << recordErrorText() << parsed.status.messages();
-        m_messages.show(why.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Icon::Warning, {});
-    }
+    if (!parsed.status.ok())
+        reportDamage(parsed.status);
     ListedRow listed;
     listed.connection = row.connection;
     listed.database = row.database;
@@ -217,6 +265,7 @@ void ResultGrid::addRow(const ResultRow& row)
     listed.bytes = row.record;
     listed.charset = row.charset;
     listed.recordSyntax = row.recordSyntax;
+    listed.level = row.recordClass == 0 ? QString() : QString::number(row.recordClass);
     listed.format = parsed.format;
     listed.record = std::move(parsed.record);
     writeRecordRow(takeRow(), std::move(listed));
@@ -237,6 +286,8 @@ void ResultGrid::addLocalRecordRow(const LocalViewRow& row)
     ListedRecord parsed = prepareListedRecord(row.record, row.charset);
     if (!parsed.record)
         return;
+    if (!parsed.status.ok())
+        reportDamage(parsed.status);
     ListedRow listed;
     listed.local = true;
     listed.number = row.recordid;
@@ -288,6 +339,7 @@ void ResultGrid::selectrow(int row)
 {
     if (row < 1 || row >= m_grid->rows() || (row == m_selected && row == m_current))
         return;
+    flushRows();
     if (m_selected > 0 && m_selected < m_grid->rows() && m_selected != row)
         paintRow(m_selected, m_selectedOwnColour, QColor(Qt::white));
     if (row != m_selected)

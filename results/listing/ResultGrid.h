@@ -25,9 +25,11 @@
 #include "results/listing/HeadingText.h"
 #include "results/listing/RecordDisplay.h"
 #include "results/local/LocalView.h"
+#include "record/Iso2709Reader.h"
 #include "record/colfield.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QStringList>
 
@@ -124,6 +126,11 @@ public:
     int rowCount() const override;
     void selectFirstRow() override;
 
+    // Rows listed while the event loop is busy (one present response, a
+    // refill) reach the views together when control returns to it, or at
+    // once here; selectrow and the sort do it themselves.
+    void flushRows();
+
     // A stored record listed in a local-store view (its bytes in its set).
     void addLocalRecordRow(const LocalViewRow& row);
     bool showsScanList() const { return m_scan; }
@@ -168,9 +175,12 @@ private:
     void layoutRecordGrid();
     void loadRules(const QString& format);
     int takeRow();
+    void appendLater();
     QStringList displayTexts(const colfield& record, const QString& format) const;
+    void captionAuthorityColumns(const AuthorityRowTexts& texts, const QString& format) const;
     void writeDisplay(int row, const QStringList& texts, const QString& format);
     void writeRecordRow(int row, ListedRow listed);
+    void reportDamage(const Iso2709ReadStatus& status);
     void paintRow(int row, const QColor& display, const QColor& rest);
 
     platform::SettingsStore& m_settings;
@@ -191,9 +201,11 @@ private:
     bool m_scan = false;
     bool m_firstRowFree = true;
     bool m_allMarked = false;
+    bool m_flushQueued = false;
     int m_current = 0;
     int m_selected = 0;
-    QColor m_selectedOwnColour;          // the selected row's colour before it was painted
+    QColor m_selectedOwnColour;
+    QFont m_usFont, m_cnFont;          // the selected row's colour before it was painted
     qint64 m_listing = 0;
 };
 
