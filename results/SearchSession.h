@@ -134,6 +134,11 @@ public:
     // built by the row opening); the grid lists its records from now on.
     // A caption that is not empty becomes the window's.
     void searchScanTerm(const QueryRequest& request, const QString& caption);
+    // The record at position of connection i in full for a new cataloguing
+    // window: it arrives as recordForEditing instead of a row of the list
+    // (only the first record of the answer). False when nothing could be asked.
+    bool fetchRecordForEditing(int i, qint64 position);
+    bool editNextPending() const { return m_editNext; }
     void mnuhistory();
     void mnusort();
     void mnuNextBatch();
@@ -193,6 +198,10 @@ signals:
     void recordsArrived(int connection, int count);
     void scanArrived(int connection, int count);
     void sessionClosed(int connection);
+    // The record fetchRecordForEditing asked for; server and database as the
+    // control reported them for it.
+    void recordForEditing(int connection, const results::ResultRow& row, const QString& server,
+                          const QString& databases);
 
 private:
     // connecting (SearchSession.cpp)
@@ -252,6 +261,9 @@ private:
     void onPresentResponse(int i, int returned, int status);
     void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg);
     void takeRecords(int i, int count);
+    // The control's current record with the character set it is to be read in.
+    ResultRow currentRecord(int i);
+    void handOverForEditing(int i, int returned);
     void finishPresent(int i);
     bool pageStartCommand();
     void freshGrid();
@@ -285,6 +297,7 @@ private:
     QString m_fetchStatusText;
     bool m_jumpPending = false;
     qint64 m_jumpTarget = 0;
+    bool m_editNext = false;       // the next full record goes to a cataloguing window
     qint64 m_pendingRecord = 0;    // pendingRecordNumber of a full fetch after a reconnect
     platform::TreeNode* m_selected = nullptr;
     std::unique_ptr<LocalPaging> m_local;

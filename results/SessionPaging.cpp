@@ -328,6 +328,7 @@ void SearchSession::fetchpreviousbatch(int i, const QString& database)
 
 void SearchSession::sendPresent(int i, const PresentRequest& request)
 {
+    m_editNext = false;     // a page's records are listed, never handed over
     if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start),
                            int(request.count), request.ranges)) {
         owe(i, Request::Present);
@@ -407,6 +408,11 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
         setState(i, QStringLiteral("0"));
         control(i).Close(QStringLiteral("aa"), 0);
         p.clearRequestFlags();
+        m_editNext = false;
+        return;
+    }
+    if (m_editNext) {
+        handOverForEditing(i, returned);
         return;
     }
     setState(i, QStringLiteral("2"));
@@ -438,11 +444,10 @@ void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QS
     p.setReceived(p.received() + returned);
 }
 
-void SearchSession::takeRecords(int i, int count)
+ResultRow SearchSession::currentRecord(int i)
 {
-    Connection& c = m_connections[size_t(i)];
+    const Connection& c = m_connections[size_t(i)];
     Tarnic& ctl = control(i);
-    const QString dbs = m_tree.getconnectiondbs(i);
     const QString session = c.utf8Records ? QStringLiteral("unicode(utf-8)")
         : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)") : QString();
     // A host in a code page sends its records in it (the records of CNMARC hosts
@@ -450,19 +455,28 @@ void SearchSession::takeRecords(int i, int count)
     const QString codePage = isUnicodeConnection(c.charset) ? QString()
         : c.charset.compare(QStringLiteral("GBK"), Qt::CaseInsensitive) == 0 ? QStringLiteral("GBK")
                                                                             : QStringLiteral("default");
+    ResultRow row;
+    row.connection = i;
+    row.record = ctl.RecordBytes();
+    row.database = ctl.RecordDatabaseName();
+    row.recordSyntax = ctl.RecordSyntax();
+    row.recordClass = ctl.RecrodClass();
+    const char leader09 = row.record.size() > 9 ? row.record.at(9) : ' ';
+    row.charset = !session.isEmpty() || codePage.isEmpty()
+        ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, leader09) : codePage;
+    return row;
+}
+
+void SearchSession::takeRecords(int i, int count)
+{
+    Connection& c = m_connections[size_t(i)];
+    Tarnic& ctl = control(i);
+    const QString dbs = m_tree.getconnectiondbs(i);
     QList<qint64> counters;
     const std::optional<qint64> jump = m_jumpPending ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
     for (int k = 0; k < count; ++k) {
         try {
-            ResultRow row;
-            row.connection = i;
-            row.record = ctl.RecordBytes();
-            row.database = ctl.RecordDatabaseName();
-            row.recordSyntax = ctl.RecordSyntax();
-            row.recordClass = ctl.RecrodClass();
-            const char leader09 = row.record.size() > 9 ? row.record.at(9) : ' ';
-            row.charset = !session.isEmpty() || codePage.isEmpty()
-                ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, leader09) : codePage;
+            ResultRow row = currentRecord(i);
             const int j = c.pages.several() ? std::max(listitemindex(dbs, row.database), 1) : 0;
             const std::optional<qint64> number = c.pages.numberRecord(j, jump, counters);
             row.number = number.value_or(0);

@@ -67,6 +67,7 @@ void SearchSession::readBatchSize()
 void SearchSession::mnuSearch()
 {
     m_jumpPending = false;
+    m_editNext = false;
     readBatchSize();
     if (scanRequested && !m_scanTermChosen)
         scanCommand();

@@ -17,7 +17,12 @@
 #include "results/actions/AuthorityHeading.h"
 #include "results/actions/GridPointer.h"
 #include "results/actions/RowOpening.h"
+#include "results/listing/ListedRecord.h"
 #include "results/listing/ResultGrid.h"
+#include "platform/core/SettingsStore.h"
+#include "record/RecordConversion.h"
+#include "record/RecordLookup.h"
+#include "shell/Statistics.h"
 #include "results/window/WindowKind.h"
 #include "results/window/frmqueryresultParts.h"
 #include "shell/ShellState.h"
@@ -181,8 +186,37 @@ void buildPopup(frmqueryresult& w)
                      [&w](const QPoint& at) { showPopup(w, at); });
 }
 
+// The full record a row's opening asked for goes to one new cataloguing window,
+// with one download statistic.
+void handOverForEditing(frmqueryresult& w, const ResultRow& row, const QString& server,
+                        const QString& databases)
+{
+    w.openOnArrival = false;
+    ListedRecord parsed = prepareListedRecord(row.record, row.charset);
+    if (!parsed.record)
+        return;
+    dropForeign920(*parsed.record, parsed.format,
+                   w.settings().readSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920")),
+                   w.settings().readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name")));
+    const QString controlNumber = getMarcValue(*parsed.record, QStringLiteral("find"), false, QStringLiteral("001"),
+                                               parsed.format, 1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+    shell::addStatistic(controlNumber, QStringLiteral("down"), server + QLatin1Char(':') + databases);
+    shell::CatalogHandover handover;
+    handover.recordHandedOver = true;
+    handover.handoverRecord = parsed.record;
+    handover.handoverFormat = parsed.format;
+    handover.handoverServer = server;
+    // The record's own database, also when the search covered several.
+    handover.handoverDatabase = row.database.isEmpty() ? databases : row.database;
+    shell::openCatalogWindow(handover);
+}
+
 void wireGrid(frmqueryresult& w)
 {
+    QObject::connect(&w.session(), &SearchSession::recordForEditing, &w,
+                     [&w](int, const ResultRow& row, const QString& server, const QString& databases) {
+                         handOverForEditing(w, row, server, databases);
+                     });
     platform::GridView* view = w.Grid1;
     QObject::connect(view, &platform::GridView::cellDoubleClicked, &w,
                      [&w](int row, int) { w.openresultrecord(row); });
@@ -240,8 +274,7 @@ void frmqueryresult::openresultrecord(int row)
         m_session->searchScanTerm(step.search, step.caption);
         break;
     case OpenStep::Kind::FetchRemote:
-        m_session->fetchFullRecord(step.connection, step.position);
-        m_session->enableQueryCommands(false);
+        m_session->fetchRecordForEditing(step.connection, step.position);
         break;
     case OpenStep::Kind::OpenAuthority: {
         shell::AuthorityHandover handover = step.authority;

@@ -190,8 +190,9 @@ void SearchWindowTest::colourLegendAndFieldCaptions()
     QVERIFY(w.fieldCaptionsOn);
     QVERIFY(w.menu(QStringLiteral("mnuexplain"))->isChecked());
     w.menu(QStringLiteral("mnuexplain"))->trigger();
-    QCOMPARE(local.sink.texts().mid(local.sink.texts().size() - 2),
-             (QStringList{QStringLiteral("打开字段解释"), QStringLiteral("取消字段解释")}));
+    // The local view of a store without rows says so when it loads.
+    QCOMPARE(local.sink.texts(), (QStringList{QStringLiteral("没有记录"), QStringLiteral("打开字段解释"),
+                                              QStringLiteral("取消字段解释")}));
 }
 
 void SearchWindowTest::searchListsRowsShowsARecordAndPages()
