@@ -112,9 +112,10 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
     EditorState& s = m_ctx.state;
     if (key.ctrlOnly()) {
         const QString command = gridshortcut(key.code, false);
+        // The command ran: the key goes no further (the window would run it again).
         if (!command.isEmpty()) {
             m_surface.runCommand(command);
-            return false;
+            return true;
         }
     }
     if (!s.fullscreen)
@@ -192,7 +193,7 @@ bool GridKeys::editCtrl(const KeyStroke& key)
             m_surface.processEvents();
         }
         m_surface.runCommand(command);
-        return false;
+        return true;
     }
     if (key.code == vk::KeyC)
         return false;

@@ -70,7 +70,7 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     w.surface.setCurrentCell(f200, ColContent);
     EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Down))) << "outside full-screen editing arrows do nothing";
     EXPECT_EQ(w.surface.row(), f200);
-    EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::KeyA, shiftmask::Ctrl)));
+    EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::KeyA, shiftmask::Ctrl))) << "a shortcut that ran goes no further";
     EXPECT_EQ(w.commands, QStringList{QStringLiteral("pop_addzd")});
     w.keys.fg3_KeyDown(key(vk::KeyD, shiftmask::Ctrl | shiftmask::Shift));
     EXPECT_EQ(w.commands.size(), 1) << "Ctrl+Shift+D does not delete";
