@@ -152,6 +152,8 @@ private:
     bool replaceField(platform::TreeNode* node, const QString& content);
     bool addInsertedField(const QString& tag, const QString& indicators, const QString& content);
     QString newRowCaption(const QString& tag, const QString& code) const;
+    bool fitsAt(const QString& tag, int pos) const;
+    QString numberAnchorKey() const;
     bool removeSelection(bool cutting);
     bool linkedField(const QString& tag, int fieldRow) const;
     void copySingle(bool evenWithoutTag);
