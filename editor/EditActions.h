@@ -71,6 +71,37 @@ public:
     // when the number is unusable or no engine is installed.
     virtual bool writecontrolnumber(const QString&) { return false; }
     virtual void fillfromisbn(const QString& kind) = 0;
+
+    // --- Built fields: the insertion engine and the related, holdings and derived fields ---
+    // Puts a field (code empty) or a subfield that the program built into the record, the
+    // tree and the grid, or replaces the one already there. Modes: "addnewfield" and
+    // "controlnumber" (a field, placed in front of the node with nodeKey, the record node
+    // appending), "addrelate_gc" (the holdings link on the selected field), "py" (a pinyin
+    // subfield behind the selected one) and "addrelate" (a subfield of the occurrence-th
+    // field of tag). False when nothing changed (no field to work on, or a refusal).
+    virtual bool insertfield(const QString& /*tag*/, const QString& /*code*/,
+                             const QString& /*content*/, const QString& /*mode*/,
+                             int /*occurrence*/, const QString& /*nodeKey*/,
+                             const QString& /*indicators*/)
+    {
+        return false;
+    }
+    // Adds a field that follows from other data at its ordered place (modes "relate",
+    // "addgc_direct", or "" for a field a replacing record brings).
+    virtual void addrelatedfields(const QString& /*tag*/, const QString& /*content*/,
+                                  const QString& /*indicators*/, int /*occurrence*/,
+                                  const QString& /*mode*/) {}
+    // The holdings link of the selected 920 after its indicators were edited.
+    virtual void addholdingslink(int /*row*/, const QString& /*indicatorChar*/) {}
+    // The fields that follow from the row just committed: mode "gc" for the holdings
+    // field's indicators, "" for the subfield rules (ISBN, statements of responsibility).
+    virtual void derivefields(int /*row*/, const QString& /*mode*/) {}
+    // Shows the subfields of the record's field fieldIndex again under its field row.
+    virtual void rebuildsubfieldrows(int /*row*/, platform::TreeNode* /*fieldNode*/,
+                                     int /*fieldIndex*/) {}
+    // Replaces the field of the grid row by the same field with its $a moved to $z.
+    virtual void moveisbntoz(int /*row*/, int /*occurrence*/, const QString& /*tag*/) {}
+    // --- end of built fields ---
 };
 
 } // namespace editor

@@ -36,6 +36,7 @@ bool EditEngine::available(const QString& operation) const
 {
     return operation.startsWith(QLatin1String("updatemarc:"))
         || operation == QLatin1String("checkindicator")
+        || commitAvailable(operation)
         || BasicEditActions::available(operation);
 }
 

@@ -12,6 +12,10 @@
 
 #include <optional>
 
+namespace aids {
+class PinyinEditor;
+}
+
 namespace editor {
 
 // What the window's boxes and the grid's open cell editor show.
@@ -21,6 +25,12 @@ struct BoxTexts
     QString indicatorbox;   // maskedbox2
     QString contentbox;     // rtx1
     QString celleditor;     // the grid's open in-place editor
+    // Row commits: the subfield code box and the edit marks of the boxes
+    // ("0" unchanged, "1" changed; their Tag properties).
+    QString codebox;        // Combo2
+    QString tagboxmark = QStringLiteral("0");
+    QString indicatorboxmark = QStringLiteral("0");
+    QString codeboxmark = QStringLiteral("0");
 };
 
 class EditEngine : public BasicEditActions
@@ -60,6 +70,96 @@ public:
     std::optional<QString> splitfieldtext(const QString& text, const QString& tag);
 
     BoxTexts boxes;
+
+    // --- Row, tag and subfield commits (EditEngineCommit, -Tag, -Subfield, -Linked) ---
+    // interactive: refusals are explained in a message box (passed on unchanged).
+    bool commitgridrow(bool fromcell, bool& interactive) override;
+    void finishgridedit() override;
+    // A typed tag: a new field (add command pending) or a retagged one; false when
+    // refused (the tag keeps its edit mark).
+    bool committag(bool fromcell, bool& interactive);
+    // Whether a tag (code and fieldkey empty) or a subfield code of the field with
+    // node key fieldkey may be committed; fills fieldconfig.
+    bool checkrepeatable(const QString& tag, const QString& code, const QString& fieldkey,
+                         bool interactive);
+    // A typed subfield code: a new subfield or a changed code; false when refused.
+    bool commitsubfield(bool fromcell, bool& interactive);
+    // The grid's edit mark of a cell: "" none, "0" committed, "1" pending.
+    QString editmark(int row, int col) const;
+    void setEditmark(int row, int col, int mark);
+    // The window's side of the pinyin aid; without it a "P" subfield gets no pinyin.
+    void setPinyinEditor(aids::PinyinEditor* editor) { m_pinyinEditor = editor; }
+    // Whether operation is one of these commits (for available()).
+    static bool commitAvailable(const QString& operation);
+
+private:
+    bool commitTagCell(bool fromcell, bool& interactive);
+    bool commitIndicatorCell(bool interactive);
+    bool commitCodeCell(bool fromcell, bool& interactive);
+    bool commitContentCell(bool fromcell, bool interactive);
+    bool commitFieldContent(const QString& content, bool fromcell);
+    bool commitSubfieldContent(QString content, bool fromcell);
+    // True when the rules of authority-linked fields settled the subfield edit.
+    bool linkedSubfieldRule(const QString& tag, const QString& code, int fieldRow,
+                            const QString& typed, bool fromcell);
+    // An authority-controlled field's new text; no value when its field is missing.
+    // changed is false when the edit gives the stored field again.
+    std::optional<QString> linkedFieldText(const QString& tag, const QString& typed,
+                                           bool& changed);
+    bool commonend(bool fromcell);
+    bool dropBlankFieldRow();
+    void putInEditor(bool fromcell, const QString& text);
+    void reclassify(const QString& tag);
+    void pinyinHook(const QString& tag, const QString& code, bool fromcell);
+    void derivedHook(int row, const QString& mode);
+    QString captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const;
+    bool commitNewField(const QString& tag);
+    bool commitRetag(const QString& tag, int row);
+    void retagSubfieldRows(const QString& tag, int row, bool oldAuthority, bool newAuthority);
+    void newFieldMembers(const QString& tag, platform::TreeNode* node);
+    void refuseRestoreCode(bool fromcell);
+    bool changeSubfieldCode(platform::TreeNode* field, const QString& code, bool fromcell);
+    bool addNewSubfield(platform::TreeNode* field, const QString& code, bool interactive);
+    void addSubfieldData(const QString& code, int fieldRow, const QString& data);
+    aids::PinyinEditor* m_pinyinEditor = nullptr;
+    // --- end of row, tag and subfield commits ---
+
+public:
+
+    // --- Built fields and the add, copy, cut and delete commands ---
+    bool insertfield(const QString& tag, const QString& code, const QString& content,
+                     const QString& mode, int occurrence, const QString& nodeKey,
+                     const QString& indicators) override;
+    void addrelatedfields(const QString& tag, const QString& content, const QString& indicators,
+                          int occurrence, const QString& mode) override;
+    void addholdingslink(int row, const QString& indicatorChar) override;
+    void addholdingsfield() override;
+    void derivefields(int row, const QString& mode) override;
+    void fillfromisbn(const QString& mode) override;
+    void rebuildsubfieldrows(int row, platform::TreeNode* fieldNode, int fieldIndex) override;
+    void moveisbntoz(int row, int occurrence, const QString& tag) override;
+    void addField() override;
+    void addSubfield() override;
+    void copySelection() override;
+    void cutSelection() override;
+    void deleteSelection() override;
+    // Whether a command that lets events run is under way in this window.
+    bool commandRunning() const { return m_commandRunning; }
+
+private:
+    bool insertSubfield(const QString& tag, const QString& code, const QString& content,
+                        const QString& mode, int occurrence);
+    bool replaceField(platform::TreeNode* node, const QString& content);
+    bool addInsertedField(const QString& tag, const QString& indicators, const QString& content);
+    QString newRowCaption(const QString& tag, const QString& code) const;
+    bool fitsAt(const QString& tag, int pos) const;
+    QString numberAnchorKey() const;
+    bool removeSelection(bool cutting);
+    bool linkedField(const QString& tag, int fieldRow) const;
+    void copySingle(bool evenWithoutTag);
+    bool cancelAddedRow();
+    bool m_commandRunning = false;
+    // --- end of built fields and commands ---
 
 private:
     void fieldAction(const QString& action, const QString& key, int row);

@@ -67,16 +67,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
 
 int EditEngine::nextRowId() const
 {
-    // Above the highest id in use, so that ids never repeat in a window.
-    int highest = 0;
-    for (int i = 1; i <= m_ctx.tree.count(); ++i) {
-        const TreeNode* node = m_ctx.tree.nodeAt(i);
-        if (node)
-            highest = qMax(highest, node->key().mid(1).toInt());
-    }
-    for (int row = 1; row < m_ctx.grid.rows(); ++row)
-        highest = qMax(highest, m_ctx.grid.rowData(row).toInt());
-    return highest + 1;
+    return m_views.nextRowId();
 }
 
 TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)

@@ -1,6 +1,7 @@
 // The engine's write-back of a returned control number into 001 and 099.
-// Each field is rebuilt in the record and then shown again from it, so the
-// record and both views agree whatever the field held before.
+// 001 goes through the insertion engine; 099 is rebuilt in the record and then
+// shown again from it, so the record and both views agree whatever the field
+// held before.
 
 #include "editor/EditEngine.h"
 
@@ -18,12 +19,31 @@ bool EditEngine::writecontrolnumber(const QString& number)
         refuse(QStringLiteral("服务器返回的控制号无效"));
         return false;
     }
-    writeNumberField(QStringLiteral("001"), QString(), number);
+    insertfield(QStringLiteral("001"), QString(), number, QStringLiteral("controlnumber"), 1,
+                numberAnchorKey(), QString());
     const QString tag099 = QStringLiteral("099");
     const int at = locate(tag099, 1);
     const QString current = at > 0 ? m_ctx.state.editrecord->Item(at)->content() : QString();
     writeNumberField(tag099, QStringLiteral("  "), controlnumber099(current, number));
     return true;
+}
+
+QString EditEngine::numberAnchorKey() const
+{
+    // The existing 001, else the first field after the leader.
+    const TreeNode* root = m_nav.rootNode();
+    if (!root)
+        return QString();
+    const TreeNode* first = nullptr;
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TreeNode* node = root->child(i);
+        const QString tag = TreeNavigator::nodeTag(node);
+        if (tag == QLatin1String("001"))
+            return node->key();
+        if (!first && tag != QLatin1String("000") && !tag.isEmpty() && tag.at(0).isDigit())
+            first = node;
+    }
+    return (first ? first : root)->key();
 }
 
 void EditEngine::writeNumberField(const QString& tag, const QString& indicators,

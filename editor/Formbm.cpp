@@ -4,6 +4,7 @@
 #include "editor/BasicEditActions.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
+#include "editor/FormbmGrid.h"
 #include "editor/FormbmMenus.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -105,6 +106,7 @@ Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
     m_nav = std::make_unique<TreeNavigator>(*m_ctx);
     const shell::ProgramFolders& folders = shell::shellState().folders;
     m_files = std::make_unique<RecordFiles>(*m_ctx, folders.programFolder, folders.userDataFolder);
+    m_gridEditing = std::make_unique<FormbmGrid>(*this, *m_fg3);
     bindCommands();
     qApp->installEventFilter(this);
 }
@@ -216,11 +218,6 @@ void Formbm::buildWidgets()
             treeModel().setImage(node, QStringLiteral("closed"));
     });
     connect(m_tvwdb, &QWidget::customContextMenuRequested, this, &Formbm::treeMouseUp);
-    connect(m_fg3, &QWidget::customContextMenuRequested, this, &Formbm::treeMouseUp);
-    connect(m_fg3, &platform::GridView::cellClicked, this, [this](int row, int) {
-        if (TreeNode* node = treeModel().find(QStringLiteral("u%1").arg(grid().rowData(row).toInt())))
-            tvwdb_NodeClick(node);
-    });
 }
 
 QAction* Formbm::command(const QString& name) const
@@ -541,8 +538,10 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
-        // Every key press inside the window, wherever the focus is, runs its command once.
+        // Every key press inside the window, wherever the focus is, runs its command once;
+        // the grid's own key handlers run the shortcuts typed in the grid.
         if (widget && (widget == this || isAncestorOf(widget)) && !key->isAutoRepeat()
+            && widget != m_fg3 && !m_fg3->isAncestorOf(widget)
             && Form_KeyDown(key->key(), key->modifiers()))
             return true;
         return false;

@@ -46,6 +46,7 @@ class TarnicHost;
 namespace editor {
 
 class EditActions;
+class FormbmGrid;
 class FormbmMenus;
 class RecordFiles;
 class RecordViews;
@@ -93,6 +94,13 @@ public:
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     void activated() override;
+
+    // ---- Grid editing (FormbmGrid.cpp): the in-place cell cycle, the grid's keys,
+    // tip and context menu on the window's widgets.
+    FormbmGrid& gridEditing() const { return *m_gridEditing; }
+    // Whether a command's owner is installed (its engine operation, the workflow).
+    bool commandAvailable(const QString& name) const;
+    // ---- end of grid editing
 
     // Record validation (see RecordChecks.h): the configurable checks, true
     // when the record passed; the data check command; the check-switch dialog.
@@ -160,6 +168,9 @@ private:
     std::unique_ptr<RecordViews> m_views;
     std::unique_ptr<TreeNavigator> m_nav;
     std::unique_ptr<RecordFiles> m_files;
+    // Grid editing: reaches the boxes and the menus of the window.
+    friend class FormbmGrid;
+    std::unique_ptr<FormbmGrid> m_gridEditing;
 
     FormbmMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;

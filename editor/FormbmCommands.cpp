@@ -133,6 +133,15 @@ void Formbm::bindCommands()
     updateCommandStates();
 }
 
+bool Formbm::commandAvailable(const QString& name) const
+{
+    if (engineCommands().contains(name))
+        return m_actions->available(engineCommands().value(name));
+    if (workflowCommands().contains(name))
+        return submitWorkflow() != nullptr;
+    return !laterCommands().contains(name);
+}
+
 void Formbm::updateCommandStates()
 {
     for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it) {

@@ -332,7 +332,7 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         else if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code)
                  || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code))
             captionText = caption(tag, code, QStringLiteral("cncaption"));
-        const int id = tree.nodeAt(tree.count())->key().mid(1).toInt() + 1;
+        const int id = nextRowId();
         ++inserted;
         const int at = m_ctx.grid.addRow({QString(), captionText, QString(), QString(), code,
                                           sub->subcontent}, row + inserted);
@@ -341,11 +341,25 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         m_ctx.grid.setRowData(at, id);
         TreeNode* node = tree.add(fieldnode, platform::KeyedTreeModel::Relation::Child,
                                   QStringLiteral("u%1").arg(id), code, QStringLiteral("update"));
-        tree.setTag(node, code);
+        tree.setTag(node, shell::subfieldKey(false, code));
         s.newnode = node;
         if (fieldnode->image().toString() != QLatin1String("add"))
             tree.setImage(fieldnode, QStringLiteral("update"));
     }
+}
+
+int RecordViews::nextRowId() const
+{
+    // Above the highest id in use, so that ids never repeat in a window (the last
+    // node's id + 1 can repeat one once nodes were inserted before others).
+    int highest = 0;
+    for (int i = 1; i <= m_ctx.tree.count(); ++i) {
+        if (const TreeNode* node = m_ctx.tree.nodeAt(i))
+            highest = qMax(highest, node->key().mid(1).toInt());
+    }
+    for (int row = 1; row < m_ctx.grid.rows(); ++row)
+        highest = qMax(highest, m_ctx.grid.rowData(row).toInt());
+    return highest + 1;
 }
 
 void RecordViews::setnodeimage(TreeNode* node, int kind, const QString& status)

@@ -50,6 +50,8 @@ public:
     // The height part of applycolumnlayout; the window then opens the cell.
     void applycolumnlayout();
     QString caption(const QString& tag, const QString& code, const QString& valueName) const;
+    // The id for a new row: above every id the tree and the grid use.
+    int nextRowId() const;
 
     // Grid set-up the window does once: columns, fixed heading row.
     static void prepareGrid(platform::GridModel& grid);

@@ -1,0 +1,378 @@
+// The engine's commit of an in-place grid edit: one cell of the edit row (tag,
+// indicators, subfield code or content) is validated, written to the record
+// through updatemarc and shown again. A false answer keeps the cursor on the
+// cell; a refused edit keeps its text and mark so that the next leave tries it
+// again, and finishgridedit puts the old text back before a command reads the
+// record. Authority-linked heading fields keep their stored headings.
+
+#include "editor/EditEngine.h"
+
+#include "aids/CatalogAids.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/IndicatorCheck.h"
+#include "editor/LinkedFields.h"
+#include "editor/RecordClassifier.h"
+#include "editor/SubfieldText.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+namespace {
+
+const QLatin1String kUpdate("update");
+
+QString blanks(QString text)
+{
+    return text.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+} // namespace
+
+bool EditEngine::commitAvailable(const QString& operation)
+{
+    static const QStringList own = {
+        QStringLiteral("commitgridrow"), QStringLiteral("finishgridedit"),
+        QStringLiteral("committag"), QStringLiteral("commitsubfield"),
+        QStringLiteral("checkrepeatable"),
+    };
+    return own.contains(operation);
+}
+
+QString EditEngine::editmark(int row, int col) const
+{
+    if (row < 0 || row >= m_ctx.grid.rows())
+        return QString();
+    const QVariant mark = m_ctx.grid.cellData(row, col);
+    return mark.isValid() ? mark.toString() : QString();
+}
+
+void EditEngine::setEditmark(int row, int col, int mark)
+{
+    if (row >= 0 && row < m_ctx.grid.rows())
+        m_ctx.grid.setCellData(row, col, mark);
+}
+
+bool EditEngine::commitgridrow(bool fromcell, bool& interactive)
+{
+    switch (m_ctx.state.cursorcol) {
+    case ColTag: return commitTagCell(fromcell, interactive);
+    case ColIndicators: return commitIndicatorCell(interactive) && commonend(fromcell);
+    case ColCode: return commitCodeCell(fromcell, interactive);
+    case ColContent: return commitContentCell(fromcell, interactive);
+    default: return commonend(fromcell);
+    }
+}
+
+bool EditEngine::dropBlankFieldRow()
+{
+    EditorState& s = m_ctx.state;
+    if (!s.rowdirty)
+        return false;
+    if (s.addedrow > 1 && s.addedrow < m_ctx.grid.rows())
+        m_ctx.grid.removeGridRows(s.addedrow);
+    s.rowdirty = false;
+    s.adding = false;
+    return true;
+}
+
+bool EditEngine::commonend(bool fromcell)
+{
+    EditorState& s = m_ctx.state;
+    if (dropBlankFieldRow()) {
+        s.incell = false;
+        return true;
+    }
+    if (fromcell)
+        s.incell = false;
+    return true;
+}
+
+void EditEngine::putInEditor(bool fromcell, const QString& text)
+{
+    if (!fromcell && boxes.celleditor != text)
+        boxes.celleditor = text;
+}
+
+bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
+{
+    EditorState& s = m_ctx.state;
+    const QString tag = cleanedittext(ColTag, fromcell);
+    const bool marked = editmark(s.cursorrow, s.cursorcol) == QLatin1String("1");
+    // A 099 is never created or retagged from the grid; protected fields keep their tag.
+    QString refusal;
+    if (tag == QLatin1String("099"))
+        refusal = QStringLiteral("不可添加099字段!");
+    else if (!m_nav.getfieldnode(tag, nullptr))
+        refusal = editorString(2222);
+    if (!refusal.isEmpty()) {
+        if (marked && interactive)
+            refuse(refusal);
+        return dropBlankFieldRow();
+    }
+    if (!committag(fromcell, interactive))
+        return false;
+    return commonend(fromcell);
+}
+
+bool EditEngine::commitIndicatorCell(bool interactive)
+{
+    EditorState& s = m_ctx.state;
+    const int row = s.cursorrow;
+    const QString tag = cell(row, ColTag);
+    if (s.rowkind != 2 || tag.isEmpty())
+        return true;
+    const QString mark = editmark(row, ColIndicators);
+    if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
+        return true;
+    const QString typed = cleanedittext(ColIndicators, true);
+    const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
+    const bool same = blanks(typed) == blanks(s.cellentrytext);
+    if ((same && !derived)
+        || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        setEditmark(row, ColIndicators, 0);
+        s.celldirty = 0;
+        return true;
+    }
+    const IndicatorVerdict verdict = editor::checkindicator(m_ctx.settings, s.marcformat, tag,
+                                                            blanks(typed));
+    if (!verdict.allowed) {
+        if (interactive)
+            refuse(verdict.message);
+        return false;
+    }
+    m_ctx.grid.setText(row, ColIndicators, verdict.shown);
+    m_ctx.grid.setText(s.currentrow, ColIndicators, verdict.shown);
+    if (!s.fullscreen)
+        boxes.indicatorbox = blanks(verdict.shown);
+    setrowstatus(s.currentrow, 3, kUpdate);
+    updatemarc(QStringLiteral("updateflag"), tag, 2, 0, nullptr, 0, false);
+    setEditmark(row, ColIndicators, 0);
+    s.celldirty = 0;
+    if (derived)
+        derivedHook(row, QStringLiteral("gc"));
+    m_views.setnodeimage(s.currentnode, 2, kUpdate);
+    return true;
+}
+
+bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
+{
+    EditorState& s = m_ctx.state;
+    const int row = s.cursorrow;
+    if (s.rowkind != 3)
+        return commonend(fromcell);
+    const QString mark = editmark(row, ColCode);
+    if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
+        return commonend(fromcell);
+    if (cell(row, ColCode).isEmpty()) {
+        // Clearing the code of a blank subfield row gives the new subfield up.
+        if (s.adding && !s.rowdirty) {
+            s.adding = false;
+            if (s.addedrow > 1 && s.addedrow < m_ctx.grid.rows())
+                m_ctx.grid.removeGridRows(s.addedrow);
+        }
+        return commonend(fromcell);
+    }
+    if (!commitsubfield(fromcell, interactive))
+        return false;
+    platform::TreeNode* node = s.currentnode;
+    s.fieldnode = node && TreeNavigator::nodeKind(node) == 3 ? node->parent() : node;
+    if (node) {
+        m_nav.nodeClick(node);
+        s.cursorrow = m_nav.getgridrow(node->key());
+    }
+    return commonend(fromcell);
+}
+
+bool EditEngine::commitContentCell(bool fromcell, bool interactive)
+{
+    EditorState& s = m_ctx.state;
+    const int row = s.cursorrow;
+    if (editmark(row, ColContent).isEmpty())
+        return false;           // only a marked content cell is committed
+    QString content = cleanedittext(ColContent, fromcell);
+    if (content == s.cellentrytext) {
+        setEditmark(row, ColContent, 0);
+        s.celldirty = 0;
+    }
+    if (editmark(row, ColContent) != QLatin1String("1") || s.celldirty != 1)
+        return commonend(fromcell);
+    if (s.rowkind == 2) {
+        const QString tag = TreeNavigator::nodeTag(s.currentnode);
+        const QString trimmed = content.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|'))
+            && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+            if (interactive)
+                refuse(editorString(2246));
+            return false;
+        }
+        const bool raw = tag == QLatin1String("000")
+            || (tag == QLatin1String("008") && s.marcformat == QLatin1String("usmarc"));
+        if (!raw) {
+            const std::optional<QString> split = splitfieldtext(trimmed, tag);
+            if (!split) {
+                // The cell keeps its text from before the edit.
+                m_ctx.grid.setText(row, ColContent, s.cellentrytext);
+                putInEditor(fromcell, s.cellentrytext);
+                setEditmark(row, ColContent, 0);
+                s.celldirty = 0;
+                return false;
+            }
+            content = *split;
+        }
+    }
+    if (s.rowkind == 1)
+        return commonend(fromcell);
+    if (s.currentrow >= m_ctx.grid.rows())
+        return false;
+    if (s.rowkind == 3)
+        return commitSubfieldContent(content, fromcell);
+    if (cell(row, ColTag).isEmpty())
+        return commonend(fromcell);
+    return commitFieldContent(content, fromcell);
+}
+
+bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
+{
+    EditorState& s = m_ctx.state;
+    platform::TreeNode* fieldNode = s.currentnode ? s.currentnode->parent() : nullptr;
+    if (!fieldNode)
+        return commonend(fromcell);
+    const int fieldRow = m_nav.getgridrow(fieldNode->key());
+    const QString tag = cell(fieldRow, ColTag);
+    if (tag.isEmpty())
+        return commonend(fromcell);
+    const QString code = cell(s.cursorrow, ColCode);
+    if (linkedSubfieldRule(tag, code, fieldRow, content, fromcell)) {
+        setEditmark(s.cursorrow, ColContent, 0);
+        s.celldirty = 0;
+        return commonend(fromcell);
+    }
+    const QString flag = config(tag, QStringLiteral("specialflag"), code);
+    content = trimByFlag(content, flag);
+    putInEditor(fromcell, content);
+    m_ctx.grid.setText(s.currentrow, ColContent, content);
+    if (!s.fullscreen)
+        boxes.contentbox = content;
+    updatemarc(kUpdate, code, 3, fieldRow, nullptr, 0, false);
+    if (!m_applied) {
+        // The subfield is not in the record: nothing changes and the caller is told.
+        m_ctx.grid.setText(s.currentrow, ColContent, s.cellentrytext);
+        setEditmark(s.cursorrow, ColContent, 0);
+        s.celldirty = 0;
+        return false;
+    }
+    s.fieldnode = fieldNode;
+    setrowstatus(s.currentrow, 3, kUpdate);
+    m_views.setnodeimage(s.currentnode, 3, kUpdate);
+    setEditmark(s.cursorrow, ColContent, 0);
+    s.celldirty = 0;
+    if (flag == QLatin1String("P"))
+        pinyinHook(tag, code, fromcell);
+    else if (flag == QLatin1String("A"))
+        derivedHook(fieldRow, QString());
+    if (s.marcformat == QLatin1String("cnmarc") && tag == QLatin1String("100"))
+        langgroupcnmarc(s);
+    return commonend(fromcell);
+}
+
+bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
+{
+    EditorState& s = m_ctx.state;
+    const int row = s.cursorrow;
+    const QString tag = cell(row, ColTag);
+    const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
+        && tag != QLatin1String("000") && tag != QLatin1String("008");
+    QString shown = content;
+    bool changed = true;
+    if (tag != QLatin1String("000") && tag != QLatin1String("008"))
+        shown = trimBlanks(content, false, true);
+    if (authority) {
+        const std::optional<QString> merged = linkedFieldText(tag, content, changed);
+        if (!merged)
+            return false;
+        shown = *merged;
+    }
+    putInEditor(fromcell, shown);
+    m_ctx.grid.setText(s.currentrow, ColContent, shown);
+    if (changed) {
+        if (!s.fullscreen)
+            boxes.contentbox = shown;
+        updatemarc(kUpdate, tag, 2, s.currentrow, nullptr, 0, false);
+        if (!m_applied) {
+            m_ctx.grid.setText(s.currentrow, ColContent, s.cellentrytext);
+            setEditmark(row, ColContent, 0);
+            s.celldirty = 0;
+            return false;
+        }
+        setrowstatus(s.currentrow, 2, kUpdate);
+        m_views.setnodeimage(s.currentnode, 2, kUpdate);
+        m_views.refreshfieldnode(row, s.currentnode);
+        if (authority) {
+            const QString t = hideTrailingScript(shown);
+            putInEditor(fromcell, t);
+            m_ctx.grid.setText(s.currentrow, ColContent, t);
+        }
+    }
+    setEditmark(row, ColContent, 0);
+    s.celldirty = 0;
+    reclassify(TreeNavigator::nodeTag(s.currentnode));
+    return commonend(fromcell);
+}
+
+void EditEngine::reclassify(const QString& tag)
+{
+    EditorState& s = m_ctx.state;
+    const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
+    if (tag == QLatin1String("000")) {
+        const QString leader = cell(s.currentrow, ColContent);
+        materialtypeindex(s, leader.mid(1, 1), leader.mid(2, 1), s.marcformat);
+    } else if (cnmarc && (tag == QLatin1String("100") || tag == QLatin1String("001"))) {
+        langgroupcnmarc(s);
+    } else if (s.marcformat == QLatin1String("usmarc")
+               && (tag == QLatin1String("008") || tag == QLatin1String("001"))) {
+        langgroupusmarc(s);
+    }
+}
+
+void EditEngine::finishgridedit()
+{
+    EditorState& s = m_ctx.state;
+    const QString old = s.cellentrytext;
+    const bool active = s.incell;
+    if (s.fullscreen) {
+        const bool marked = editmark(s.cursorrow, s.cursorcol) == QLatin1String("1");
+        if (marked && s.incell && s.cursorcol > ColCaption)
+            m_ctx.grid.setText(s.cursorrow, s.cursorcol, boxes.celleditor);
+        if (!s.rowdirty || marked || s.adding) {
+            bool interactive = true;
+            commitgridrow(true, interactive);
+        }
+        s.cellentrytext = cell(s.cursorrow, s.cursorcol);
+        s.incell = false;
+    }
+    // An edit the commit refused (or never saw) is discarded: the record never lags.
+    if (editmark(s.cursorrow, s.cursorcol) == QLatin1String("1") && s.celldirty == 1) {
+        m_ctx.grid.setText(s.cursorrow, s.cursorcol, old);
+        s.cellentrytext = old;
+        setEditmark(s.cursorrow, s.cursorcol, 0);
+        s.celldirty = 0;
+        s.incell = active;
+    }
+}
+
+void EditEngine::pinyinHook(const QString& tag, const QString& code, bool fromcell)
+{
+    aids::CatalogAids* aids = aids::catalogAids();
+    if (aids && m_pinyinEditor)
+        aids->createpyfield(*m_pinyinEditor, tag, code, fromcell ? 1 : 0);
+}
+
+void EditEngine::derivedHook(int row, const QString& mode)
+{
+    if (available(QStringLiteral("derivefields")))
+        derivefields(row, mode);
+}
+
+} // namespace editor

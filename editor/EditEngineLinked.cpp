@@ -1,0 +1,85 @@
+// The engine's rules for edits of authority-linked heading fields: a linked
+// field's heading subfields keep their stored values, a series' link number
+// and embedded title heading stay as linked, and an unlinked field loses a
+// typed link. The texts themselves are worked out by LinkedFields.
+
+#include "editor/EditEngine.h"
+
+#include "editor/LinkedFields.h"
+#include "editor/RecordViews.h"
+#include "editor/SubfieldText.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+namespace {
+
+const QLatin1String kUpdate("update");
+
+} // namespace
+
+bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int fieldRow,
+                                    const QString& typed, bool fromcell)
+{
+    EditorState& s = m_ctx.state;
+    const int index = selectedFieldIndex(tag);
+    if (index < 1 || config(tag, QStringLiteral("guifan_attr")).isEmpty())
+        return false;
+    const FieldPtr field = s.editrecord->Item(index);
+    if (!hasLink(field->content(), s.marcformat) || code.size() < 2)
+        return false;
+    const bool series = s.marcformat == QLatin1String("cnmarc") && tag == QLatin1String("410");
+    const bool heading = headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
+    if (heading || (series && code == QLatin1String("|3"))) {
+        // The heading is the authority record's: the edit is undone.
+        putInEditor(fromcell, s.cellentrytext);
+        m_ctx.grid.setText(s.currentrow, ColContent, s.cellentrytext);
+        return true;
+    }
+    if (!series || code != QLatin1String("|1") || !isEmbeddedTitle(typed))
+        return false;
+    // The embedded title stays as linked; only its volume designations come from the edit.
+    const int sub = m_nav.subfieldposition(s.currentnode, code);
+    const ColsubfieldPtr subs = field->subfields();
+    if (!subs || sub < 1 || sub > subs->count())
+        return false;
+    QString stored = subs->Item(sub)->subcontent;
+    QString kept = stored.left(5);
+    for (const QString& part : stored.mid(5).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        if (!part.startsWith(QLatin1Char('v')))
+            kept += QLatin1Char('|') + part;
+    }
+    const QString text = withEmbeddedVolumes(kept, typed);
+    m_ctx.grid.setText(s.currentrow, ColContent, text);
+    if (!s.fullscreen)
+        boxes.contentbox = text;
+    updatemarc(kUpdate, code, 3, fieldRow, nullptr, 0, false);
+    const QString shown = displaySubfieldText(text, s.marcformat, tag);
+    m_ctx.grid.setText(s.currentrow, ColContent, shown);
+    putInEditor(fromcell, shown);
+    if (m_applied) {
+        s.fieldnode = s.currentnode->parent();
+        setrowstatus(s.currentrow, 3, kUpdate);
+        m_views.setnodeimage(s.currentnode, 3, kUpdate);
+    }
+    return true;
+}
+
+std::optional<QString> EditEngine::linkedFieldText(const QString& tag, const QString& typed,
+                                                   bool& changed)
+{
+    const EditorState& s = m_ctx.state;
+    const int index = selectedFieldIndex(tag);
+    if (index < 1)
+        return std::nullopt;
+    const QString stored = s.editrecord->Item(index)->content();
+    changed = true;
+    if (!hasLink(stored, s.marcformat))
+        return trimBlanks(stripUnlinked(s.marcformat, tag, typed), false, true);
+    const std::optional<QString> merged = mergeLinked(s.marcformat, tag, stored, typed);
+    changed = merged.has_value();
+    return merged ? *merged : s.cellentrytext;
+}
+
+} // namespace editor

@@ -1,0 +1,214 @@
+// The engine's commit of a typed subfield code, and the admission test of a
+// tag or code (settings present, no second non-repeatable one). A changed code
+// keeps the subfield's place and data (delete, then add at the same index; a
+// failed add puts the old subfield back); a new subfield goes where the
+// record put it, and its node and row follow.
+
+#include "editor/EditEngine.h"
+
+#include "editor/EditorTexts.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ShellHelpers.h"
+
+namespace editor {
+
+namespace {
+
+using platform::TreeNode;
+
+const QLatin1String kUpdate("update");
+
+QString fieldconfigValue(const EditorState& s, const QString& name)
+{
+    for (const auto& value : s.fieldconfig)
+        if (value.first == name)
+            return value.second;
+    return QString();
+}
+
+// The 1-based index of the subfield that is in subs but not in before; 0 when none.
+int addedSubfieldIndex(const colsubfield& subs, const QList<SubfieldPtr>& before)
+{
+    int index = 1;
+    while (index <= before.size() && index <= subs.count() && subs.Item(index) == before.at(index - 1))
+        ++index;
+    return index <= subs.count() ? index : 0;
+}
+
+} // namespace
+
+bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const QString& fieldkey,
+                                 bool interactive)
+{
+    EditorState& s = m_ctx.state;
+    if (code == QLatin1String("|a") && tag == QLatin1String("099"))
+        return false;
+    m_nav.readcollection(tag, code);
+    if (fieldconfigValue(s, QStringLiteral("problem")) != QLatin1String("0")) {
+        if (interactive)
+            refuse(editorString(2203));
+        return false;
+    }
+    const QString repeat = fieldconfigValue(s, QStringLiteral("repeat"));
+    if (!fieldkey.isEmpty())
+        return !isnonrepeatable(repeat, code, fieldkey, false, interactive);
+    // A new field counts every row but the blank one it is typed in.
+    const bool blankRow = s.fullscreen && s.adding && s.cursorrow == s.addedrow;
+    return !isnonrepeatable(repeat, tag, QString(), s.adding && !blankRow, interactive);
+}
+
+bool EditEngine::commitsubfield(bool fromcell, bool& interactive)
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
+    TreeNode* field = node && TreeNavigator::nodeKind(node) == 3 ? node->parent()
+        : node && TreeNavigator::nodeKind(node) == 2 ? node : nullptr;
+    QString code = s.fullscreen ? QStringLiteral("|") + cleanedittext(ColCode, fromcell)
+                                : boxes.codebox;
+    if (!field || m_ctx.tree.find(field->key()) != field) {
+        // No subfield goes onto the record row.
+        if (s.adding && !s.rowdirty && s.fullscreen && s.addedrow > 1 && s.addedrow < m_ctx.grid.rows())
+            m_ctx.grid.removeGridRows(s.addedrow);
+        if (s.adding)
+            refuse(QStringLiteral("请选择添加子字段的位置"));
+        s.adding = false;
+        return false;
+    }
+    if (s.adding)
+        return addNewSubfield(field, code, interactive);
+    const int r = m_nav.getgridrow(node->key());
+    if (code == cell(r, ColCode) || (s.fullscreen && code == s.cellentrytext)) {
+        boxes.codeboxmark = QStringLiteral("0");
+        setEditmark(r, ColCode, 0);
+        return true;
+    }
+    const QString tag = TreeNavigator::nodeTag(field);
+    if (code.size() < 2 || !checkrepeatable(tag, code, field->key(), interactive)) {
+        refuseRestoreCode(fromcell);
+        return false;
+    }
+    return changeSubfieldCode(field, code, fromcell);
+}
+
+void EditEngine::refuseRestoreCode(bool fromcell)
+{
+    EditorState& s = m_ctx.state;
+    if (s.fullscreen) {
+        if (fromcell)
+            m_ctx.grid.setText(s.currentrow, ColCode, s.cellentrytext);
+        setEditmark(s.currentrow, ColCode, 0);
+    } else {
+        boxes.indicatorbox = cell(s.currentrow, s.rowkind == 2 ? ColIndicators : ColCode);
+        boxes.indicatorboxmark = QStringLiteral("0");
+        boxes.codeboxmark = QStringLiteral("0");
+    }
+}
+
+void EditEngine::addSubfieldData(const QString& code, int fieldRow, const QString& data)
+{
+    // updatemarc's "add" reads the new subfield's data from the content box.
+    EditorState& s = m_ctx.state;
+    const bool fullscreen = s.fullscreen;
+    const QString box = boxes.contentbox;
+    s.fullscreen = false;
+    boxes.contentbox = data;
+    updatemarc(QStringLiteral("add"), code, 3, fieldRow, nullptr, 0, false);
+    s.fullscreen = fullscreen;
+    boxes.contentbox = box;
+}
+
+bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool fromcell)
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
+    const int r = m_nav.getgridrow(node->key());
+    const int fieldRow = m_nav.getgridrow(field->key());
+    const QString oldCode = cell(r, ColCode);
+    const QString data = cell(r, ColContent);
+    const int index = selectedFieldIndex(TreeNavigator::nodeTag(field));
+    const ColsubfieldPtr subs = index > 0 ? s.editrecord->Item(index)->subfields() : nullptr;
+    const int position = m_nav.subfieldposition(node, shell::subfieldKey(true, oldCode));
+    if (!subs || position < 1 || position > subs->count()) {
+        refuseRestoreCode(fromcell);
+        return false;       // the subfield is not in the record: nothing changes
+    }
+    const QString stored = subs->Item(position)->subcontent;
+    updatemarc(QStringLiteral("delete"), oldCode, 3, fieldRow, nullptr, 0, false);
+    if (!m_applied) {
+        refuseRestoreCode(fromcell);
+        return false;
+    }
+    s.subfieldreplace = true;
+    addSubfieldData(code, fieldRow, stored);
+    const bool added = m_applied;
+    if (!added)
+        addSubfieldData(oldCode, fieldRow, stored);      // the old subfield goes back
+    s.subfieldreplace = false;
+    if (!added) {
+        refuseRestoreCode(fromcell);
+        return false;
+    }
+    m_ctx.grid.setText(r, ColCode, code);
+    m_ctx.grid.setText(r, ColContent, data);
+    m_ctx.grid.setText(r, ColCaption, captionFor(TreeNavigator::nodeTag(field), code, false));
+    setrowstatus(r, 3, kUpdate);
+    setrowstatus(fieldRow, 2, kUpdate);
+    m_ctx.tree.setText(node, code);
+    m_ctx.tree.setTag(node, shell::subfieldKey(false, code));
+    m_views.setnodeimage(node, 3, kUpdate);
+    s.newcontent = s.fullscreen ? cell(s.cursorrow, ColContent) : boxes.contentbox;
+    boxes.codeboxmark = QStringLiteral("0");
+    boxes.indicatorbox = code;
+    setEditmark(r, ColCode, 0);
+    setEditmark(s.cursorrow, ColCode, 0);
+    s.celldirty = 0;
+    return true;
+}
+
+bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool interactive)
+{
+    EditorState& s = m_ctx.state;
+    QString data = s.fullscreen ? QString() : boxes.contentbox;
+    if (s.fullscreen && !s.rowdirty && s.addedrow > 1 && s.addedrow < m_ctx.grid.rows()) {
+        data = cell(s.addedrow, ColContent);     // kept: typed before the code was
+        m_ctx.grid.removeGridRows(s.addedrow);
+    }
+    s.adding = false;
+    if (code.size() < 2)
+        return true;        // an empty code gives the new subfield up
+    const QString tag = TreeNavigator::nodeTag(field);
+    if (!checkrepeatable(tag, code, field->key(), interactive)) {
+        if (s.fullscreen)
+            setEditmark(s.cursorrow, ColCode, 0);
+        else
+            refuseRestoreCode(false);
+        s.celldirty = 0;
+        return false;
+    }
+    const int index = selectedFieldIndex(tag);
+    const ColsubfieldPtr subs = index > 0 ? s.editrecord->Item(index)->subfields() : nullptr;
+    if (!subs)
+        return false;
+    const QList<SubfieldPtr> before = subs->items();
+    const int fieldRow = m_nav.getgridrow(field->key());
+    addSubfieldData(code, fieldRow, data);
+    const ColsubfieldPtr now = s.editrecord->Item(selectedFieldIndex(tag))->subfields();
+    const int at = m_applied && now ? addedSubfieldIndex(*now, before) : 0;
+    if (at < 1)
+        return false;
+    // The node and row go where the record put the subfield.
+    TreeNode* next = at - 1 < field->childCount() ? field->child(at - 1) : nullptr;
+    const int row = next ? m_nav.getgridrow(next->key()) : fieldRow + field->childCount() + 1;
+    addSubfieldViews(field, next, row, captionFor(tag, code, false), code,
+                     now->Item(at)->subcontent);
+    setrowstatus(fieldRow, 2, kUpdate);
+    boxes.codeboxmark = QStringLiteral("0");
+    boxes.indicatorbox = code;
+    setEditmark(s.cursorrow, ColCode, 0);
+    s.celldirty = 0;
+    m_nav.nodeClick(s.newnode);
+    return true;
+}
+
+} // namespace editor

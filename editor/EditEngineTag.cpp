@@ -1,0 +1,217 @@
+// The engine's commit of a typed tag: a new field where the add command left
+// a place for one, or a retagged field. The record is changed first and the
+// views follow it, so record, tree and grid agree in both layouts; a retag
+// that cannot add the field again puts the old one back.
+
+#include "editor/EditEngine.h"
+
+#include "editor/ControlNumber.h"
+#include "editor/FieldConfig.h"
+#include "editor/LinkedFields.h"
+#include "editor/SubfieldText.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+namespace {
+
+using platform::TreeNode;
+
+const QLatin1String kUpdate("update");
+
+// The 1-based index of the field that is in record but not in before; 0 when none.
+int addedFieldIndex(const colfield& record, const QList<FieldPtr>& before)
+{
+    int index = 1;
+    while (index <= before.size() && index <= record.count()
+           && record.Item(index) == before.at(index - 1))
+        ++index;
+    return index <= record.count() ? index : 0;
+}
+
+} // namespace
+
+QString EditEngine::captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const
+{
+    if (m_ctx.state.langgroup != 3)
+        return config(tag, QStringLiteral("caption"), code);
+    const bool shown = !russianNeedsFlag
+        || configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusupdate"), code)
+        || configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusdefine"), code);
+    return shown ? config(tag, QStringLiteral("cncaption"), code) : QString();
+}
+
+bool EditEngine::committag(bool fromcell, bool& interactive)
+{
+    EditorState& s = m_ctx.state;
+    QString mark = s.fullscreen ? editmark(s.cursorrow, ColTag) : boxes.tagboxmark;
+    if (mark.isEmpty())
+        mark = QStringLiteral("0");
+    const QString tag = s.fullscreen ? cleanedittext(ColTag, fromcell) : boxes.tagbox;
+    if (mark == QLatin1String("0") && s.celldirty == 0) {
+        // Nothing typed: a pending new field is given up.
+        s.adding = false;
+        if (s.fullscreen)
+            dropBlankFieldRow();
+        return true;
+    }
+    TreeNode* ref = s.rowkind == 2 && s.currentnode ? s.currentnode->parent()
+        : s.rowkind == 1 ? s.currentnode : nullptr;
+    if (s.rowkind != 1 && s.rowkind != 2)
+        return false;
+    if (!ref || m_ctx.tree.find(ref->key()) != ref) {
+        if (s.adding && s.rowdirty)
+            dropBlankFieldRow();
+        s.adding = false;
+        refuse(QStringLiteral("请选择添加字段的位置"));
+        return true;
+    }
+    if (!checkrepeatable(tag, QString(), QString(), interactive))
+        return false;
+    return s.adding ? commitNewField(tag) : commitRetag(tag, m_nav.getgridrow(s.currentnode->key()));
+}
+
+bool EditEngine::commitNewField(const QString& tag)
+{
+    EditorState& s = m_ctx.state;
+    const bool appended = s.rowkind == 1;
+    s.newindicators = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
+        ? QString() : QStringLiteral("  ");
+    s.newcontent.clear();
+    if (s.fullscreen)
+        dropBlankFieldRow();
+    s.rowdirty = false;
+    s.adding = false;
+    const QList<FieldPtr> before = s.editrecord->fields();
+    updatemarc(QStringLiteral("add"), tag, 2, 0, nullptr, 0, false);
+    const int index = m_applied ? addedFieldIndex(*s.editrecord, before) : 0;
+    if (index < 1)
+        return false;
+    TreeNode* node = addFieldViews(index, captionFor(tag, QString(), false));
+    s.newnode = node;
+    boxes.tagboxmark = QStringLiteral("0");
+    s.celldirty = 0;
+    if (!appended)
+        newFieldMembers(tag, node);
+    m_nav.nodeClick(node);
+    setEditmark(m_nav.getgridrow(node->key()), ColTag, 0);
+    return true;
+}
+
+void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
+{
+    EditorState& s = m_ctx.state;
+    QString text;
+    const platform::SettingPairs members = m_ctx.settings.readSection(
+        platform::kInstallKey, configSection(s.marcformat, tag) + QStringLiteral("\\member"));
+    for (const auto& member : members) {
+        if (config(tag, QStringLiteral("necessary"), member.first) == QLatin1String("M"))
+            text += member.first;
+    }
+    text = text.trimmed();
+    if (tag == QLatin1String("920")) {
+        QString code = clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name"));
+        if (!validcontrolnumber(code)) {
+            refuse(QStringLiteral("没找到馆代码"));
+            code.clear();
+        }
+        text = QStringLiteral("|a") + code + QStringLiteral("|z1");
+    }
+    if (text.isEmpty())
+        return;
+    m_nav.nodeClick(node);
+    const int row = m_nav.getgridrow(node->key());
+    m_ctx.grid.setText(row, ColContent, text);
+    if (!s.fullscreen)
+        boxes.contentbox = text;
+    updatemarc(kUpdate, tag, 2, row, nullptr, 0, false);
+    setrowstatus(row, 2, kUpdate);
+    m_views.setnodeimage(node, 2, kUpdate);
+    m_views.refreshfieldnode(row, node);
+}
+
+bool EditEngine::commitRetag(const QString& tag, int row)
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
+    const QString oldTag = TreeNavigator::nodeTag(node);
+    if (s.rowkind != 2 || row < 2)
+        return false;
+    if (tag == oldTag) {
+        s.celldirty = 0;
+        s.incell = false;
+        boxes.tagboxmark = QStringLiteral("0");
+        setEditmark(row, ColTag, 0);
+        return true;
+    }
+    s.newindicators = s.fullscreen ? cell(row, ColIndicators) : boxes.indicatorbox;
+    s.newcontent = s.fullscreen ? cell(row, ColContent) : boxes.contentbox;
+    const int index = selectedFieldIndex(oldTag);
+    if (index < 1)
+        return false;       // the field is not in the record: nothing changes
+    const FieldPtr old = s.editrecord->Item(index);
+    const bool oldAuthority = !config(oldTag, QStringLiteral("guifan_attr")).isEmpty();
+    const bool newAuthority = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
+    // A linked heading moving between two controlled tags keeps its stored text, link included.
+    // So does a text shown as stored with its script subfields hidden: nothing is lost.
+    const QString shownText = s.newcontent;
+    retagSubfieldRows(tag, row, oldAuthority, newAuthority);
+    const bool keep = (oldAuthority && newAuthority && hasLink(shownText, s.marcformat))
+        || (s.newcontent == shownText
+            && removesubfields(shownText, QStringLiteral("|7"))
+                   == removesubfields(old->content(), QStringLiteral("|7")));
+    if (keep)
+        s.newcontent = old->content();
+    // The field stays where the views show it: removed and put back at its index.
+    colfield& record = *s.editrecord;
+    record.remove(index);
+    if (!placeField(tag, newIndicators(tag, s.newindicators), trimBlanks(s.newcontent, false, true),
+                    index)) {
+        record.add(old, index - 1);
+        return false;
+    }
+    m_ctx.grid.setText(row, ColTag, tag);
+    m_ctx.grid.setText(row, ColCaption, captionFor(tag, QString(), true));
+    setrowstatus(row, 2, kUpdate);
+    m_views.setnodeimage(node, 2, kUpdate);
+    m_ctx.tree.setText(node, tag);
+    m_ctx.tree.setTag(node, tag);
+    boxes.tagboxmark = QStringLiteral("0");
+    setEditmark(row, ColTag, 0);
+    s.celldirty = 0;
+    return true;
+}
+
+void EditEngine::retagSubfieldRows(const QString& tag, int row, bool oldAuthority,
+                                   bool newAuthority)
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
+    const QString linkCode = s.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0")
+                                                                     : QStringLiteral("|3");
+    const int count = node->childCount();
+    int r = row + 1;
+    for (int i = 0; i < count && r < m_ctx.grid.rows(); ++i) {
+        const QString code = cell(r, ColCode);
+        TreeNode* sub = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(r).toInt()));
+        const bool stale = newAuthority && !oldAuthority && code == linkCode
+            && cell(r, ColContent).trimmed().startsWith(QLatin1String("MRV  "));
+        if (!stale) {
+            m_ctx.grid.setText(r, ColCaption, captionFor(tag, code, true));
+            m_views.setnodeimage(sub, 3, kUpdate);
+            ++r;
+            continue;
+        }
+        // A link left over from before the field was controlled goes from the rows and
+        // from the content the field is added again with.
+        m_ctx.grid.removeGridRows(r);
+        if (sub)
+            m_ctx.tree.remove(sub);
+        s.newcontent = cutLink(s.newcontent, s.marcformat);
+        m_ctx.grid.setText(row, ColContent, s.newcontent);
+    }
+}
+
+} // namespace editor

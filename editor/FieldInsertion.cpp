@@ -1,0 +1,303 @@
+// The insertion engine: fields and subfields that the program builds (pinyin,
+// control number, related, holdings and derived fields) go into the record
+// first and are then shown where the record holds them, so record, tree and
+// grid agree. New row ids lie above the highest in use.
+
+#include "editor/FieldInsertion.h"
+
+#include "editor/EditEngine.h"
+#include "editor/FieldConfig.h"
+#include "editor/SubfieldText.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "record/TagRules.h"
+#include "shell/ShellHelpers.h"
+
+namespace editor {
+
+using platform::KeyedTreeModel;
+using platform::TreeNode;
+
+namespace {
+
+const QLatin1String kLink("|7");
+
+// The occurrence-th field of tag (exactly, or by hundreds block where the format
+// orders the tag by block); 0 when there is none.
+int fieldOfTag(const colfield& record, const QString& format, const QString& tag, int occurrence,
+               bool byBlock)
+{
+    const QChar first = tag.isEmpty() ? QChar() : tag.at(0);
+    const bool block = byBlock
+        && ((format == QLatin1String("usmarc") && first >= QLatin1Char('1') && first <= QLatin1Char('9'))
+            || (format == QLatin1String("cnmarc") && first >= QLatin1Char('2') && first <= QLatin1Char('9')));
+    int seen = 0;
+    for (int i = 1; i <= record.count(); ++i) {
+        const QString id = record.Item(i)->id();
+        if ((block ? id.left(1) == tag.left(1) : id == tag) && ++seen == occurrence)
+            return i;
+    }
+    return 0;
+}
+
+// The record keeps its fields in tag order: block tags by their first digit, the
+// others by number.
+int orderKey(const QString& tag, const QString& format)
+{
+    const TagOrder order(tag, format);
+    return order.byBlock() ? tagBlockDigit(tag) * 100 : tagNumber(tag);
+}
+
+} // namespace
+
+bool EditEngine::fitsAt(const QString& tag, int pos) const
+{
+    const colfield& record = *m_ctx.state.editrecord;
+    const QString& format = m_ctx.state.marcformat;
+    const int key = orderKey(tag, format);
+    return (pos <= 1 || orderKey(record.Item(pos - 1)->id(), format) <= key)
+        && (pos > record.count() || key <= orderKey(record.Item(pos)->id(), format));
+}
+
+QString transcribedcode(const QString& pinyinCode)
+{
+    if (pinyinCode.isEmpty())
+        return pinyinCode;
+    QString code = pinyinCode;
+    const QChar last = code.back();
+    if (last >= QLatin1Char('A') && last <= QLatin1Char('Z'))
+        code.back() = QChar(last.unicode() + 32);
+    return code;
+}
+
+PinyinSlot pinyinslot(const QStringList& codes, int p, const QString& pinyinCode)
+{
+    const int n = int(codes.size());
+    if (p < 1 || p > n)
+        return {};
+    if (p == n) {
+        // The anchor is the last subfield: only the transcribed code gets a pinyin.
+        if (codes.at(p - 1) != transcribedcode(pinyinCode))
+            return {};
+        return {p + 1, false};
+    }
+    const int at = pinyinCode == QLatin1String("|X") ? qMin(p + 2, n + 1) : p + 1;
+    return {at, at <= n && codes.at(at - 1) == pinyinCode};
+}
+
+QString cutatlinks(const QString& content)
+{
+    QString text = content;
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype at = text.lastIndexOf(kLink);
+        if (at < 0)
+            break;
+        text.truncate(at);
+    }
+    return text;
+}
+
+QString EditEngine::newRowCaption(const QString& tag, const QString& code) const
+{
+    if (m_ctx.state.langgroup != 3)
+        return config(tag, QStringLiteral("caption"), code);
+    const bool russian = configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                    QStringLiteral("Rusupdate"), code)
+        || configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusdefine"), code);
+    return russian ? config(tag, QStringLiteral("cncaption"), code) : QString();
+}
+
+bool EditEngine::insertfield(const QString& tag, const QString& code, const QString& content,
+                             const QString& mode, int occurrence, const QString& nodeKey,
+                             const QString& indicators)
+{
+    EditorState& s = m_ctx.state;
+    const int occ = qMax(occurrence, 1);
+    if (mode == QLatin1String("py") || mode == QLatin1String("addrelate"))
+        return insertSubfield(tag, code, content, mode, occ);
+    const bool holdingsLink = mode == QLatin1String("addrelate_gc");
+    if (!holdingsLink && mode != QLatin1String("addnewfield") && mode != QLatin1String("controlnumber"))
+        return false;
+    const int lookup = mode == QLatin1String("controlnumber") ? 1 : occ;
+    const bool found = fieldOfTag(*s.editrecord, s.marcformat, tag, lookup, holdingsLink) > 0;
+    const QString text = tag == QLatin1String("099") ? code + content.trimmed() : content;
+    if (found) {
+        // The holdings link replaces the selected field; the other modes the field found.
+        TreeNode* node = holdingsLink ? s.currentnode : m_ctx.tree.find(m_nav.fieldnodekey(tag, lookup));
+        if (node && TreeNavigator::nodeKind(node) == 3)
+            node = node->parent();
+        return node && TreeNavigator::nodeKind(node) == 2 && replaceField(node, text);
+    }
+    if (holdingsLink && tag == QLatin1String("920"))
+        return false;
+    if (!holdingsLink) {
+        if (TreeNode* anchor = m_ctx.tree.find(nodeKey))
+            m_nav.nodeClick(anchor);
+    }
+    if (s.rowkind != 1 && s.rowkind != 2)
+        return false;
+    s.newindicators = indicators;
+    s.newcontent = text;
+    if (!text.isEmpty() && !config(tag, QStringLiteral("guifan_attr")).isEmpty())
+        s.newcontent = cutatlinks(text);
+    return addInsertedField(tag, indicators, s.newcontent);
+}
+
+bool EditEngine::replaceField(TreeNode* node, const QString& content)
+{
+    EditorState& s = m_ctx.state;
+    m_nav.nodeClick(node);
+    const int row = s.currentrow;
+    const QString tag = TreeNavigator::nodeTag(node);
+    m_ctx.grid.setText(row, ColContent, content);
+    boxes.contentbox = content;
+    updatemarc(QStringLiteral("update"), tag, 2, row, nullptr, 0, false);
+    if (!m_applied)
+        return false;
+    const int index = selectedFieldIndex(tag);
+    if (index > 0)
+        m_ctx.grid.setText(row, ColContent, displayText(s.editrecord->Item(index)->content(), tag));
+    setrowstatus(row, 2, QStringLiteral("update"));
+    m_views.setnodeimage(node, 2, QStringLiteral("update"));
+    m_views.refreshfieldnode(row, node);
+    s.newnode = node;
+    if (s.fullscreen)
+        m_ctx.grid.setCellData(s.cursorrow, s.cursorcol, 0);
+    s.celldirty = 0;
+    return true;
+}
+
+bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
+                                  const QString& content)
+{
+    EditorState& s = m_ctx.state;
+    colfield& record = *s.editrecord;
+    TreeNode* root = m_nav.rootNode();
+    // In front of the selected field; the record node appends. Field nodes stand
+    // in record order under the record node.
+    const bool atEnd = !s.currentnode || s.currentnode == root || s.rowkind == 1;
+    const int pos = atEnd ? record.count() + 1 : s.currentnode->row() + 1;
+    if (!atEnd && (pos > record.count() || record.Item(pos)->id() != TreeNavigator::nodeTag(s.currentnode)))
+        return false;
+    record.marctype = s.marcformat;
+    const QString ind = newIndicators(tag, indicators);
+    const QString text = trimBlanks(content, false, true);
+    int at = pos;
+    if (fitsAt(tag, pos)) {
+        // Built at the front and moved to the end: the record's own placing would put
+        // it in front of its block, not where the cataloguer chose.
+        const bool append = pos > record.count();
+        const FieldPtr built = record.insert(tag, ind, text, append ? 0 : pos - 1);
+        if (!built)
+            return false;
+        if (append) {
+            record.remove(1);
+            record.append_field(built);
+        }
+    } else {
+        // Out of tag order there the record's lookups would miss it: the record places it.
+        const FieldPtr built = record.append(tag, ind, text, s.marcformat, QStringLiteral("nothing"));
+        if (!built)
+            return false;
+        at = int(record.fields().indexOf(built)) + 1;
+    }
+    m_applied = true;
+    TreeNode* node = addFieldViews(at, newRowCaption(tag, QString()));
+    m_nav.nodeClick(node);
+    m_views.refreshfieldnode(s.currentrow, node);
+    s.newnode = node;
+    if (s.fullscreen)
+        m_ctx.grid.setCellData(s.cursorrow, s.cursorcol, 0);
+    s.celldirty = 0;
+    return true;
+}
+
+bool EditEngine::insertSubfield(const QString& tag, const QString& code, const QString& content,
+                                const QString& mode, int occurrence)
+{
+    EditorState& s = m_ctx.state;
+    const bool py = mode == QLatin1String("py");
+    TreeNode* fieldNode = nullptr;
+    TreeNode* anchor = nullptr;
+    if (py) {
+        if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.currentnode)
+            return false;
+        fieldNode = s.rowkind == 3 ? s.currentnode->parent() : s.currentnode;
+        if (s.rowkind != 2 && s.rowkind != 3)
+            return false;
+    } else {
+        fieldNode = m_ctx.tree.find(m_nav.fieldnodekey(tag, occurrence));
+        if (!fieldNode) {
+            refuse(QStringLiteral("没有字段"));
+            return false;
+        }
+    }
+    const int index = fieldNode ? fieldNode->row() + 1 : 0;
+    if (index < 1 || index > s.editrecord->count())
+        return false;
+    const FieldPtr f = s.editrecord->Item(index);
+    const ColsubfieldPtr subs = f->subfields();
+    if (!subs)
+        return false;
+    QStringList codes;
+    for (int j = 1; j <= subs->count(); ++j)
+        codes << subs->Item(j)->subid;
+    int at = 0;
+    bool exists = false;
+    if (py) {
+        const int p = s.rowkind == 3 ? s.currentnode->row() + 1
+                                     : m_nav.subfieldposition(fieldNode, transcribedcode(code));
+        const PinyinSlot slot = pinyinslot(codes, p, code);
+        at = slot.position;
+        exists = slot.exists;
+        anchor = fieldNode->child(p - 1);
+    } else {
+        at = int(codes.indexOf(code)) + 1;
+        exists = at > 0;
+        if (!exists)
+            at = int(codes.size()) + 1;
+    }
+    if (at < 1)
+        return false;
+    const QString data = trimBlanks(content, false, true);
+    if (exists)
+        subs->Item(at)->subcontent = data;
+    else if (at > subs->count())
+        subs->append(code, data);
+    else
+        subs->insert(code, data, at);
+    const QString text = trimByFlag(f->contentrefresh(), config(tag, QStringLiteral("specialflag")));
+    f->setContent(text);
+    const int fieldRow = m_nav.getgridrow(fieldNode->key());
+    m_ctx.grid.setText(fieldRow, ColContent, displayText(text, tag));
+    TreeNode* node = nullptr;
+    if (exists) {
+        node = fieldNode->child(at - 1);
+        const int row = fieldRow + at;
+        m_ctx.grid.setText(row, ColContent, data);
+        setrowstatus(row, 3, QStringLiteral("update"));
+        m_views.setnodeimage(node, 3, QStringLiteral("update"));
+    } else {
+        addSubfieldViews(fieldNode, fieldNode->child(at - 1), fieldRow + at,
+                         newRowCaption(tag, code), code, data);
+        node = s.newnode;
+        m_ctx.grid.setRowHeight(fieldRow + at, -1);
+        s.adding = false;
+        s.rowdirty = false;
+    }
+    Q_UNUSED(anchor)
+    s.newnode = node;
+    m_applied = true;
+    if (s.fullscreen)
+        m_ctx.grid.setCellData(s.cursorrow, s.cursorcol, 0);
+    s.celldirty = 0;
+    if (!py) {
+        m_nav.nodeClick(node);
+        if (!s.fullscreen)
+            boxes.contentbox = data;
+    }
+    return true;
+}
+
+} // namespace editor
