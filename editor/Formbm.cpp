@@ -5,6 +5,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
 #include "editor/FormbmGrid.h"
+#include "editor/VocabularyMenu.h"
 #include "editor/FormbmMenus.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -107,6 +108,7 @@ Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
     const shell::ProgramFolders& folders = shell::shellState().folders;
     m_files = std::make_unique<RecordFiles>(*m_ctx, folders.programFolder, folders.userDataFolder);
     m_gridEditing = std::make_unique<FormbmGrid>(*this, *m_fg3);
+    wireBoxes();
     bindCommands();
     qApp->installEventFilter(this);
 }
@@ -544,8 +546,10 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
             && widget != m_fg3 && !m_fg3->isAncestorOf(widget)
             && Form_KeyDown(key->key(), key->modifiers()))
             return true;
-        return false;
+        return boxEvent(watched, event);
     }
+    if (boxEvent(watched, event))
+        return true;
     if (watched == m_client && event->type() == QEvent::Resize) {
         layoutControls();
     } else if (watched == m_txtmemo && event->type() == QEvent::FocusOut) {

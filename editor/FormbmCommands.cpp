@@ -136,7 +136,8 @@ void Formbm::bindCommands()
 bool Formbm::commandAvailable(const QString& name) const
 {
     if (engineCommands().contains(name))
-        return m_actions->available(engineCommands().value(name));
+        return m_actions->available(engineCommands().value(name))
+            || boxCommandAvailable(engineCommands().value(name));
     if (workflowCommands().contains(name))
         return submitWorkflow() != nullptr;
     return !laterCommands().contains(name);
@@ -146,7 +147,7 @@ void Formbm::updateCommandStates()
 {
     for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it) {
         if (QAction* action = actionOf(*m_menus, it.key()))
-            action->setEnabled(m_actions->available(it.value()));
+            action->setEnabled(m_actions->available(it.value()) || boxCommandAvailable(it.value()));
     }
     const bool workflow = submitWorkflow() != nullptr;
     for (const QString& name : workflowCommands()) {
@@ -196,6 +197,8 @@ void Formbm::dispatch(const QString& name)
         showcheckdialog();
         return;
     }
+    if (boxCommand(name))
+        return;
     if (engineCommands().contains(name)) {
         EditActions& a = *m_actions;
         const QString op = engineCommands().value(name);
