@@ -79,6 +79,16 @@ private:
     bool m_taken;
 };
 
+// Runs a box's leaving handler when the focus really leaves it and no other
+// box handler is running.
+template <typename Handler>
+void onLeaving(bool& busy, const QEvent* event, Handler handler)
+{
+    const BusyGuard guard(busy);
+    if (guard.taken() && leavesBox(event))
+        handler();
+}
+
 const QStringList kBoxOperations = {QStringLiteral("paste"), QStringLiteral("editCoded"),
                                     QStringLiteral("controlledvocabulary"), QStringLiteral("helppages")};
 
@@ -153,14 +163,12 @@ bool Formbm::contentBoxEvent(QEvent* event)
     case QEvent::FocusIn:
         box.gotFocus();
         return false;
-    case QEvent::FocusOut: {
-        const BusyGuard guard(m_boxBusy);
-        if (!guard.taken() || !leavesBox(event))
-            return false;
-        syncBoxes();
-        applyContentOutcome(box.leave());
+    case QEvent::FocusOut:
+        onLeaving(m_boxBusy, event, [&] {
+            syncBoxes();
+            applyContentOutcome(box.leave());
+        });
         return false;
-    }
     case QEvent::InputMethod: {
         const KeyStroke stroke = keyStroke(*static_cast<QInputMethodEvent*>(event));
         if (stroke.code == vk::None)
@@ -229,14 +237,12 @@ bool Formbm::fieldBoxEvent(QObject* watched, QEvent* event)
         else
             applyFieldOutcome(boxes.indicatorGotFocus());
         return false;
-    case QEvent::FocusOut: {
-        const BusyGuard guard(m_boxBusy);
-        if (!guard.taken() || !leavesBox(event))
-            return false;
-        syncBoxes();
-        applyFieldOutcome(tag ? boxes.tagLeave() : list ? boxes.listLeave() : boxes.indicatorLeave());
+    case QEvent::FocusOut:
+        onLeaving(m_boxBusy, event, [&] {
+            syncBoxes();
+            applyFieldOutcome(tag ? boxes.tagLeave() : list ? boxes.listLeave() : boxes.indicatorLeave());
+        });
         return false;
-    }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         syncBoxes();
