@@ -37,6 +37,7 @@ bool EditEngine::available(const QString& operation) const
     return operation.startsWith(QLatin1String("updatemarc:"))
         || operation == QLatin1String("checkindicator")
         || commitAvailable(operation)
+        || buildsFields(operation)
         || BasicEditActions::available(operation);
 }
 

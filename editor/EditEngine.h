@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace aids {
@@ -143,8 +144,44 @@ public:
     void copySelection() override;
     void cutSelection() override;
     void deleteSelection() override;
-    // Whether a command that lets events run is under way in this window.
+    // What the last command asks the window to show: the box or grid to focus
+    // ("grid", "tag", "code", "content" or empty), the second box's label (2109
+    // indicators, 2110 subfield code, 0 unchanged), and whether the code list
+    // replaces the indicator box.
+    struct CommandView
+    {
+        QString focus;
+        int secondBoxLabel = 0;
+        bool codeList = false;
+    };
+    CommandView commandview;
+
+    // One command that lets events run at a time per window: a guard taken while
+    // another command holds the window is inactive, and the command does nothing.
+    class CommandGuard
+    {
+    public:
+        explicit CommandGuard(EditEngine& engine)
+            : m_flag(engine.m_commandRunning), m_active(!m_flag)
+        {
+            m_flag = true;
+        }
+        ~CommandGuard()
+        {
+            if (m_active)
+                m_flag = false;
+        }
+        CommandGuard(const CommandGuard&) = delete;
+        CommandGuard& operator=(const CommandGuard&) = delete;
+        explicit operator bool() const { return m_active; }
+
+    private:
+        bool& m_flag;
+        bool m_active;
+    };
     bool commandRunning() const { return m_commandRunning; }
+    // Whether the operation is one of this block's (fillfromisbn only with the aids installed).
+    static bool buildsFields(const QString& operation);
 
 private:
     bool insertSubfield(const QString& tag, const QString& code, const QString& content,
@@ -155,9 +192,17 @@ private:
     bool fitsAt(const QString& tag, int pos) const;
     QString numberAnchorKey() const;
     bool removeSelection(bool cutting);
+    bool removeFieldBlock();
+    bool refusedSubfieldRemoval(platform::TreeNode* node, bool cutting);
     bool linkedField(const QString& tag, int fieldRow) const;
+    bool hasDefinition(platform::TreeNode* node) const;
+    void copyBlock(platform::TreeNode* node);
     void copySingle(bool evenWithoutTag);
-    bool cancelAddedRow();
+    void cancelAddedRow();
+    int insertBlankRow(int at, int kind, int cursorColumn);
+    void reselect(platform::TreeNode* node);
+    // Runs a command under the window's guard with a fresh commandview.
+    void guarded(const std::function<void()>& command);
     bool m_commandRunning = false;
     // --- end of built fields and commands ---
 

@@ -1,13 +1,388 @@
-// The engine's add, copy, cut and delete commands of the window's menus.
+// The engine's add, copy, cut and delete commands of the window's menus. Add
+// only prepares a place to type (a blank grid row, or empty boxes); copy fills
+// the program-wide field clipboard; cut and delete change the record first and
+// then remove the node and its rows, and select what the cataloguer expects
+// next. What the window is to focus is left in commandview.
 
 #include "editor/EditEngine.h"
 
+#include "aids/CatalogAids.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/FieldClipboard.h"
+#include "editor/FieldConfig.h"
+#include "editor/SubfieldText.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+#include <QRegularExpression>
+
 namespace editor {
 
-void EditEngine::addField() {}
-void EditEngine::addSubfield() {}
-void EditEngine::copySelection() {}
-void EditEngine::cutSelection() {}
-void EditEngine::deleteSelection() {}
+using platform::TreeNode;
+
+namespace {
+
+const QLatin1String kAdd("add");
+const QLatin1String kDelete("delete");
+
+// Cut and delete leave the leader, and the record node (which holds every field).
+bool keptNode(const TreeNode* node, int cursorrow)
+{
+    return !node || TreeNavigator::nodeKind(node) == 1
+        || (TreeNavigator::nodeTag(node) == QLatin1String("000") && cursorrow == 2);
+}
+
+QString fromMarks(QString text)
+{
+    return text.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+} // namespace
+
+bool EditEngine::buildsFields(const QString& operation)
+{
+    static const QStringList own = {
+        QStringLiteral("insertfield"), QStringLiteral("addrelatedfields"),
+        QStringLiteral("addholdingslink"), QStringLiteral("addholdingsfield"),
+        QStringLiteral("derivefields"), QStringLiteral("rebuildsubfieldrows"),
+        QStringLiteral("moveisbntoz"), QStringLiteral("addField"), QStringLiteral("addSubfield"),
+        QStringLiteral("copySelection"), QStringLiteral("cutSelection"),
+        QStringLiteral("deleteSelection"),
+    };
+    if (operation == QLatin1String("fillfromisbn"))
+        return aids::catalogAids() != nullptr;
+    return own.contains(operation);
+}
+
+void EditEngine::guarded(const std::function<void()>& command)
+{
+    const CommandGuard guard(*this);
+    if (!guard)
+        return;
+    commandview = {};
+    command();
+}
+
+int EditEngine::insertBlankRow(int at, int kind, int cursorColumn)
+{
+    EditorState& s = m_ctx.state;
+    const int row = m_ctx.grid.addRow(QStringList(GridColumnCount, QString()), at);
+    m_ctx.grid.setRowData(row, 0);
+    setrowstatus(row, kind, kAdd);
+    s.addedrow = row;
+    s.cursorrow = row;
+    s.cursorcol = cursorColumn;
+    s.adding = true;
+    if (s.currentnode)
+        s.currentrow = m_nav.getgridrow(s.currentnode->key());
+    m_views.applycolumnlayout();
+    commandview.focus = QStringLiteral("grid");
+    return row;
+}
+
+void EditEngine::addField()
+{
+    guarded([this] {
+        EditorState& s = m_ctx.state;
+        finishgridedit();
+        if (s.rowkind != 1 && s.rowkind != 2) {
+            refuse(editorString(2245));
+            commandview.focus = QStringLiteral("grid");
+            return;
+        }
+        if (!s.fullscreen) {
+            boxes.tagbox.clear();
+            boxes.indicatorbox.clear();
+            boxes.contentbox.clear();
+            s.adding = true;
+            s.rowdirty = true;
+            commandview.focus = QStringLiteral("tag");
+            commandview.secondBoxLabel = 2109;
+            return;
+        }
+        if (s.rowkind == 2 && (!s.currentnode || !s.currentnode->parent()))
+            return;
+        if (s.rowkind == 1 && !s.currentnode) {
+            if (s.cursorrow != 1)
+                return;
+            m_nav.nodeClick(m_nav.rootNode());
+        }
+        if (s.adding)
+            return;             // one new row at a time
+        boxes.celleditor.clear();
+        const int at = s.rowkind == 2 ? m_nav.getgridrow(s.currentnode->key()) : m_ctx.grid.rows();
+        insertBlankRow(at, 2, ColTag);
+        s.rowdirty = true;
+    });
+}
+
+void EditEngine::addSubfield()
+{
+    guarded([this] {
+        EditorState& s = m_ctx.state;
+        const int column = s.cursorcol;
+        finishgridedit();
+        if (!checknodeeditable())
+            return;
+        TreeNode* node = s.currentnode;
+        int fieldRow = 0;
+        int at = 0;
+        if (s.rowkind == 3) {
+            fieldRow = m_nav.getgridrow(node->parent()->key());
+            at = m_nav.getgridrow(node->key());     // in front of the selected subfield
+        } else if (s.rowkind == 2) {
+            fieldRow = m_nav.getgridrow(node->key());
+            at = fieldRow + node->childCount() + 1;  // behind the field's last subfield
+        } else {
+            return;
+        }
+        const QString tag = cell(fieldRow, ColTag);
+        if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+            refuse(editorString(2249));
+            commandview.focus = QStringLiteral("grid");
+            return;
+        }
+        if (!checkindicator(tag, fromMarks(cell(fieldRow, ColIndicators)), true)) {
+            commandview.focus = QStringLiteral("grid");
+            return;
+        }
+        if (!s.fullscreen) {
+            boxes.contentbox.clear();
+            s.adding = true;
+            commandview.focus = QStringLiteral("code");
+            commandview.codeList = true;
+            commandview.secondBoxLabel = 2110;
+            return;
+        }
+        if (s.adding)
+            return;
+        const int row = insertBlankRow(at, 3, ColCode);
+        // The selected subfield now below keeps its delimiter in view.
+        if (s.rowkind == 3 && column == ColCode) {
+            const QString below = cell(row + 1, ColCode);
+            if (!below.startsWith(QLatin1Char('|')))
+                m_ctx.grid.setText(row + 1, ColCode, QLatin1Char('|') + below);
+        }
+    });
+}
+
+bool EditEngine::hasDefinition(TreeNode* node) const
+{
+    const bool subfield = TreeNavigator::nodeKind(node) == 3;
+    const QString tag = TreeNavigator::nodeTag(subfield ? node->parent() : node);
+    const QString code = subfield ? TreeNavigator::nodeTag(node) : QString();
+    return !tag.trimmed().isEmpty() && !config(tag, QStringLiteral("repeat"), code).isEmpty();
+}
+
+void EditEngine::copyBlock(TreeNode* node)
+{
+    m_ctx.state.fieldnode = node;
+    copyrows(node->childCount(), m_nav.getgridrow(node->key()));
+    FieldClipboard& clip = fieldClipboard();
+    clip.cliptag = QStringLiteral("   ");
+    clip.clipcode.clear();
+}
+
+void EditEngine::copySingle(bool evenWithoutTag)
+{
+    const EditorState& s = m_ctx.state;
+    const bool subfield = s.rowkind == 3;
+    const int row = m_nav.getgridrow(s.currentnode->key());
+    // Full-screen editing has no boxes in use: the row's cells say the same.
+    const QString tag = s.fullscreen
+        ? TreeNavigator::nodeTag(subfield ? s.currentnode->parent() : s.currentnode)
+        : boxes.tagbox;
+    if (tag.isEmpty() && !evenWithoutTag)
+        return;
+    FieldClipboard& clip = fieldClipboard();
+    clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
+    const QString second = s.fullscreen ? fromMarks(cell(row, subfield ? ColCode : ColIndicators))
+                                        : boxes.indicatorbox;
+    clip.clipindicators = subfield ? QString() : second;
+    clip.clipcode = subfield ? second : QString();
+    clip.clipcontent = s.fullscreen ? cell(row, ColContent) : boxes.contentbox;
+    clip.clipcaption = cell(row, ColCaption);
+    clip.cliprows.clear();
+}
+
+void EditEngine::copySelection()
+{
+    guarded([this] {
+        finishgridedit();
+        TreeNode* node = m_ctx.state.currentnode;
+        if (!node || node->key().mid(1).toInt() < 1)
+            return;
+        if (!hasDefinition(node)) {
+            refuse(editorString(2203));
+            return;
+        }
+        if (node->childCount() > 0)
+            copyBlock(node);
+        else
+            copySingle(false);
+    });
+}
+
+bool EditEngine::linkedField(const QString& tag, int fieldRow) const
+{
+    const QString link = m_ctx.state.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0MRV  ")
+                                                                           : QStringLiteral("|3MRV  ");
+    return !config(tag, QStringLiteral("guifan_attr")).isEmpty()
+        && cell(fieldRow, ColContent).contains(link);
+}
+
+void EditEngine::cutSelection()
+{
+    guarded([this] {
+        EditorState& s = m_ctx.state;
+        finishgridedit();
+        TreeNode* node = s.currentnode;
+        if (keptNode(node, s.cursorrow) || !checknodeeditable())
+            return;
+        if (!hasDefinition(node)) {
+            refuse(editorString(2203));
+            commandview.focus = QStringLiteral("grid");
+            return;
+        }
+        if (node->childCount() == 0) {
+            copySingle(true);
+            removeSelection(true);
+            return;
+        }
+        if (linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
+            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+            return;
+        }
+        copyBlock(node);
+        removeFieldBlock();
+    });
+}
+
+void EditEngine::deleteSelection()
+{
+    guarded([this] {
+        EditorState& s = m_ctx.state;
+        if (s.adding) {
+            cancelAddedRow();
+            return;
+        }
+        finishgridedit();
+        TreeNode* node = s.currentnode;
+        if (keptNode(node, s.cursorrow) || !checknodeeditable())
+            return;
+        if (node->childCount() > 0)
+            removeFieldBlock();
+        else
+            removeSelection(false);
+    });
+}
+
+void EditEngine::cancelAddedRow()
+{
+    // A row an add command opened goes again; the record never held it. Outside
+    // full-screen editing the boxes show the selection again.
+    EditorState& s = m_ctx.state;
+    if (s.fullscreen && s.addedrow > 1 && s.addedrow < m_ctx.grid.rows()
+        && m_ctx.grid.rowData(s.addedrow).toInt() == 0) {
+        if (s.addedrow == m_ctx.grid.rows() - 1 && s.cursorrow == s.addedrow)
+            --s.cursorrow;
+        m_ctx.grid.removeGridRows(s.addedrow);
+    }
+    s.rowdirty = false;
+    s.adding = false;
+    s.incell = false;
+    s.addedrow = 0;
+    if (s.currentnode)
+        m_nav.nodeClick(s.currentnode);
+    commandview.focus = QStringLiteral("grid");
+}
+
+void EditEngine::reselect(TreeNode* node)
+{
+    EditorState& s = m_ctx.state;
+    m_nav.nodeClick(node ? node : m_nav.rootNode());
+    s.cursorrow = s.currentrow;
+    s.celldirty = 0;
+    s.cellentrytext = cell(s.cursorrow, s.cursorcol);
+    commandview.focus = QStringLiteral("grid");
+}
+
+bool EditEngine::removeFieldBlock()
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
+    TreeNode* next = node->next();
+    const QString tag = TreeNavigator::nodeTag(node);
+    updatemarc(kDelete, tag, 2, 0, nullptr, 0, false);
+    if (!m_applied)
+        return false;
+    const int row = m_nav.getgridrow(node->key());
+    m_ctx.grid.removeGridRows(row, node->childCount() + 1);
+    s.currentnode = nullptr;
+    m_ctx.tree.remove(node);
+    reselect(next);
+    return true;
+}
+
+bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
+{
+    const EditorState& s = m_ctx.state;
+    TreeNode* fieldNode = node->parent();
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const int fieldRow = m_nav.getgridrow(fieldNode->key());
+    const QString code = TreeNavigator::nodeTag(node);
+    const bool heading = code.size() > 1 && headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
+    if (heading && linkedField(tag, fieldRow)) {
+        if (cutting)
+            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+        return true;
+    }
+    static const QRegularExpression embedded200(QStringLiteral("^200..\\|a"));
+    const bool seriesLink = s.marcformat == QLatin1String("cnmarc") && tag == QLatin1String("410")
+        && code == QLatin1String("|1") && cell(fieldRow, ColContent).contains(QLatin1String("|3MRV  "))
+        && embedded200.match(cell(m_nav.getgridrow(node->key()), ColContent)).hasMatch();
+    if (seriesLink) {
+        if (cutting)
+            refuse(QStringLiteral("该子字段是连接子字段，不可剪切！"));
+        return true;
+    }
+    return false;
+}
+
+bool EditEngine::removeSelection(bool cutting)
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
+    TreeNode* next = node->next();
+    TreeNode* parent = node->parent();
+    const int kind = TreeNavigator::nodeKind(node);
+    // The record node stays: without it nothing could be added again.
+    if (kind == 1)
+        return false;
+    s.fieldnode = parent;
+    if (kind == 2) {
+        if (cutting && linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
+            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+            return false;
+        }
+        updatemarc(kDelete, TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
+    } else {
+        if (refusedSubfieldRemoval(node, cutting))
+            return false;
+        updatemarc(kDelete, TreeNavigator::nodeTag(node), 3, m_nav.getgridrow(parent->key()),
+                   nullptr, 0, false);
+    }
+    if (!m_applied)
+        return false;
+    const int row = m_nav.getgridrow(node->key());
+    s.currentnode = nullptr;
+    m_ctx.tree.remove(node);
+    m_ctx.grid.removeGridRows(row);
+    if (!next && kind == 3)
+        next = cutting || row >= m_ctx.grid.rows() || !parent->next() ? parent : parent->next();
+    reselect(next);
+    return true;
+}
 
 } // namespace editor
