@@ -5,6 +5,8 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
 #include "editor/FormbmGrid.h"
+#include "editor/FormbmPinyin.h"
+#include "editor/EditEngine.h"
 #include "editor/FormbmMenus.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -107,6 +109,9 @@ Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
     const shell::ProgramFolders& folders = shell::shellState().folders;
     m_files = std::make_unique<RecordFiles>(*m_ctx, folders.programFolder, folders.userDataFolder);
     m_gridEditing = std::make_unique<FormbmGrid>(*this, *m_fg3);
+    m_pinyin = std::make_unique<FormbmPinyin>(*this);
+    if (auto* engine = dynamic_cast<EditEngine*>(m_actions.get()))
+        engine->setPinyinEditor(m_pinyin.get());
     bindCommands();
     qApp->installEventFilter(this);
 }

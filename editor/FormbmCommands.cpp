@@ -10,6 +10,9 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
 #include "editor/FormbmMenus.h"
+#include "editor/FormbmPinyin.h"
+#include "editor/TreeNavigator.h"
+#include "platform/gui/KeyedTreeModel.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFiles.h"
@@ -113,8 +116,6 @@ const QStringList& workflowCommands()
 const QStringList& laterCommands()
 {
     static const QStringList commands = {
-        QStringLiteral("mnupy"),
-        QStringLiteral("tool:createpyzd"), QStringLiteral("tool:createallpy"),
         QStringLiteral("mnusetlibcode"), QStringLiteral("mnucolor"), QStringLiteral("mnuusermanage"),
     };
     return commands;
@@ -133,8 +134,38 @@ void Formbm::bindCommands()
     updateCommandStates();
 }
 
+// The pinyin commands need the aids and the insertion engine.
+static const QStringList& pinyinCommands()
+{
+    static const QStringList commands = {QStringLiteral("mnupy"), QStringLiteral("tool:createpyzd"),
+                                         QStringLiteral("tool:createallpy")};
+    return commands;
+}
+
+bool Formbm::pinyinCommand(const QString& name)
+{
+    if (!pinyinCommands().contains(name))
+        return false;
+    aids::CatalogAids* aids = aids::catalogAids();
+    if (!aids || !commandAvailable(name))
+        return true;
+    m_actions->finishgridedit();
+    if (name == QLatin1String("tool:createpyzd")) {
+        platform::TreeNode* node = m_state.currentnode;
+        if (node && TreeNavigator::nodeKind(node) == 3)
+            node = node->parent();
+        if (node && TreeNavigator::nodeKind(node) == 2)
+            aids->fieldpinyin(*m_pinyin, node->key());
+    } else {
+        aids->generatepinyinall(*m_pinyin);
+    }
+    return true;
+}
+
 bool Formbm::commandAvailable(const QString& name) const
 {
+    if (pinyinCommands().contains(name))
+        return aids::catalogAids() && m_actions->available(QStringLiteral("insertfield"));
     if (engineCommands().contains(name))
         return m_actions->available(engineCommands().value(name));
     if (workflowCommands().contains(name))
@@ -152,6 +183,10 @@ void Formbm::updateCommandStates()
     for (const QString& name : workflowCommands()) {
         if (QAction* action = actionOf(*m_menus, name))
             action->setEnabled(workflow);
+    }
+    for (const QString& name : pinyinCommands()) {
+        if (QAction* action = actionOf(*m_menus, name))
+            action->setEnabled(commandAvailable(name));
     }
     for (const QString& name : laterCommands()) {
         if (QAction* action = actionOf(*m_menus, name))
@@ -196,6 +231,8 @@ void Formbm::dispatch(const QString& name)
         showcheckdialog();
         return;
     }
+    if (pinyinCommand(name))
+        return;
     if (engineCommands().contains(name)) {
         EditActions& a = *m_actions;
         const QString op = engineCommands().value(name);
