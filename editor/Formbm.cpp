@@ -174,6 +174,7 @@ void Formbm::buildWidgets()
     m_maskedbox2->setObjectName(QStringLiteral("maskedbox2"));
     m_maskedbox2->setMaxLength(2);
     m_combo2 = new QComboBox(m_frame1);
+    m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->hide();
     m_label1 = new QLabel(m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));

@@ -10,6 +10,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
 #include "editor/FormbmMenus.h"
+#include "editor/FormbmGrid.h"
 #include "editor/FormbmPinyin.h"
 #include "editor/TreeNavigator.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -236,8 +237,11 @@ void Formbm::dispatch(const QString& name)
     if (engineCommands().contains(name)) {
         EditActions& a = *m_actions;
         const QString op = engineCommands().value(name);
-        if (op == QLatin1String("addField")) a.addField();
-        else if (op == QLatin1String("addSubfield")) a.addSubfield();
+        if (op == QLatin1String("addField") || op == QLatin1String("addSubfield")) {
+            m_gridEditing->prepareEngine();
+            op == QLatin1String("addField") ? a.addField() : a.addSubfield();
+            m_gridEditing->editAddedRow();
+        }
         else if (op == QLatin1String("deleteSelection")) a.deleteSelection();
         else if (op == QLatin1String("editCoded")) a.editCoded();
         else if (op == QLatin1String("cutSelection")) a.cutSelection();
