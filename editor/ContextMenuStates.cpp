@@ -1,6 +1,9 @@
 #include "editor/ContextMenuStates.h"
 
 #include "editor/EditorContext.h"
+#include "editor/FieldConfig.h"
+#include "editor/TreeNavigator.h"
+#include "platform/gui/KeyedTreeModel.h"
 
 namespace editor {
 
@@ -36,6 +39,21 @@ bool vocabularyRow(const MenuRow& row)
 }
 
 } // namespace
+
+MenuRow menurowof(const EditorState& state, const platform::SettingsStore& settings, int gridrow,
+                  const QString& controlnumber)
+{
+    MenuRow row;
+    row.rowkind = state.rowkind;
+    row.tag = TreeNavigator::nodeTag(state.currentnode);
+    row.parentTag = state.currentnode && state.currentnode->parent()
+        ? TreeNavigator::nodeTag(state.currentnode->parent()) : QString();
+    row.format = state.marcformat;
+    row.controlnumber = controlnumber;
+    row.gridrow = gridrow;
+    row.nosubfields = configFlag(settings, state.marcformat, row.tag, QStringLiteral("nosubfieldflag"));
+    return row;
+}
 
 bool popmodifyopens(bool rightButton, int gridcol, bool fullscreen)
 {

@@ -9,7 +9,13 @@
 
 #include <optional>
 
+namespace platform {
+class SettingsStore;
+}
+
 namespace editor {
+
+struct EditorState;
 
 struct MenuRow
 {
@@ -29,6 +35,9 @@ struct MenuItemState
     std::optional<bool> visible;
 };
 
+// The menu row of the window's selection.
+MenuRow menurowof(const EditorState& state, const platform::SettingsStore& settings, int gridrow,
+                  const QString& controlnumber);
 // The changes, in order; empty for a row kind the menu does not serve.
 QList<MenuItemState> popmodifystates(const MenuRow& row);
 // Whether the menu opens at all: right button, caption column, full-screen editing.

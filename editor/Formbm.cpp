@@ -6,6 +6,8 @@
 #include "editor/FieldConfig.h"
 #include "editor/FormbmGrid.h"
 #include "editor/VocabularyMenu.h"
+#include "editor/FormbmPinyin.h"
+#include "editor/EditEngine.h"
 #include "editor/FormbmMenus.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -109,6 +111,9 @@ Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
     m_files = std::make_unique<RecordFiles>(*m_ctx, folders.programFolder, folders.userDataFolder);
     m_gridEditing = std::make_unique<FormbmGrid>(*this, *m_fg3);
     wireBoxes();
+    m_pinyin = std::make_unique<FormbmPinyin>(*this);
+    if (auto* engine = dynamic_cast<EditEngine*>(m_actions.get()))
+        engine->setPinyinEditor(m_pinyin.get());
     bindCommands();
     qApp->installEventFilter(this);
 }
@@ -171,6 +176,7 @@ void Formbm::buildWidgets()
     m_maskedbox2->setObjectName(QStringLiteral("maskedbox2"));
     m_maskedbox2->setMaxLength(2);
     m_combo2 = new QComboBox(m_frame1);
+    m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->hide();
     m_label1 = new QLabel(m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));

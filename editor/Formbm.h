@@ -52,6 +52,7 @@ class EditActions;
 class FormbmGrid;
 class VocabularyMenu;
 class FormbmMenus;
+class FormbmPinyin;
 class RecordFiles;
 class RecordViews;
 class TreeNavigator;
@@ -104,6 +105,8 @@ public:
     FormbmGrid& gridEditing() const { return *m_gridEditing; }
     // Whether a command's owner is installed (its engine operation, the workflow).
     bool commandAvailable(const QString& name) const;
+    // The window's side of the pinyin aid.
+    FormbmPinyin& pinyinEditor() const { return *m_pinyin; }
     // ---- end of grid editing
 
     // Record validation (see RecordChecks.h): the configurable checks, true
@@ -175,6 +178,8 @@ private:
     // Grid editing: reaches the boxes and the menus of the window.
     friend class FormbmGrid;
     std::unique_ptr<FormbmGrid> m_gridEditing;
+    std::unique_ptr<FormbmPinyin> m_pinyin;
+    bool pinyinCommand(const QString& name);
 
     FormbmMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;

@@ -70,9 +70,12 @@ FormbmGrid::~FormbmGrid() = default;
 void FormbmGrid::connectGrid()
 {
     EditorState& s = m_window.state();
-    connect(&m_view, &platform::GridView::enterCell, this, [this] { m_cycle->fg3_EnterCell(); });
+    connect(&m_view, &platform::GridView::enterCell, this, [this] {
+        if (!m_placing)
+            m_cycle->fg3_EnterCell();
+    });
     connect(&m_view, &platform::GridView::leaveCell, this, [this, &s] {
-        if (s.fullscreen)
+        if (s.fullscreen && !m_placing)
             m_cycle->commitgridcell();
     });
     connect(&m_view, &platform::GridView::beforeRowColChange, this, &FormbmGrid::beforeRowColChange);
@@ -115,6 +118,20 @@ bool FormbmGrid::beginEdit()
     return true;
 }
 
+void FormbmGrid::editAddedRow()
+{
+    const EditorState& s = m_window.state();
+    if (!s.adding || !s.fullscreen || s.addedrow < 2 || s.addedrow >= m_window.grid().rows())
+        return;
+    // The engine placed the cursor on the new row already: moving the grid's
+    // cursor there leaves no cell of it.
+    m_placing = true;
+    setCurrentCell(s.addedrow, s.rowdirty ? int(ColTag) : int(ColCode));
+    m_placing = false;
+    if (beginEdit() && m_editor)
+        m_editor->setFocus(Qt::OtherFocusReason);
+}
+
 void FormbmGrid::beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel)
 {
     if (QWidget* open = m_editor) {
@@ -137,17 +154,8 @@ void FormbmGrid::contextMenu(const QPoint& pos)
     }
     if (!popmodifyopens(true, col(), s.fullscreen))
         return;
-    MenuRow menuRow;
-    menuRow.rowkind = s.rowkind;
-    menuRow.tag = TreeNavigator::nodeTag(s.currentnode);
-    menuRow.parentTag = s.currentnode && s.currentnode->parent()
-        ? TreeNavigator::nodeTag(s.currentnode->parent()) : QString();
-    menuRow.format = s.marcformat;
-    menuRow.controlnumber = unionControlNumber(s);
-    menuRow.gridrow = row();
-    menuRow.nosubfields = configFlag(m_window.context().settings, s.marcformat, menuRow.tag,
-                                     QStringLiteral("nosubfieldflag"));
-    const QList<MenuItemState> states = popmodifystates(menuRow);
+    const QList<MenuItemState> states
+        = popmodifystates(menurowof(s, m_window.context().settings, row(), unionControlNumber(s)));
     if (states.isEmpty())
         return;
     for (const MenuItemState& state : states) {
@@ -299,11 +307,17 @@ QWidget* FormbmGrid::createEditor(QWidget* parent, const QStyleOptionViewItem&, 
     editor->setAttribute(Qt::WA_InputMethodEnabled);
     editor->installEventFilter(self);
     m_editor = editor;
+    m_fresh = editor;
     return editor;
 }
 
 void FormbmGrid::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    // Only a new editor takes the cell's text: the view calls this again whenever
+    // the cell's data (its changed mark) changes, which would undo the typing.
+    if (editor != m_fresh)
+        return;
+    m_fresh = nullptr;
     const QString text = m_window.grid().text(m_window.grid().gridRow(index), m_window.grid().gridCol(index));
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(text);

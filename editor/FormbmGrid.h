@@ -36,6 +36,8 @@ public:
     GridKeys& keys() const { return *m_keys; }
     // Opens the editor on the current cell when the cycle lets it.
     bool beginEdit();
+    // After Add field or Add subfield: the editor opens on the added row's tag or code.
+    void editAddedRow();
     // The open editor (null when none).
     QWidget* editor() const { return m_editor; }
 
@@ -83,9 +85,11 @@ private:
     std::unique_ptr<GridCellCycle> m_cycle;
     std::unique_ptr<GridKeys> m_keys;
     mutable QPointer<QWidget> m_editor;
+    mutable QWidget* m_fresh = nullptr;      // an editor that has not shown its cell yet
     QString m_mask;
     QStringList m_items;
     quint32 m_selection = 0xC0C0C0;
+    bool m_placing = false;                  // the cursor goes to a row the engine added
 };
 
 } // namespace editor
