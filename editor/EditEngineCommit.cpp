@@ -9,6 +9,7 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
+#include "editor/EnginePinyinEditor.h"
 #include "editor/FieldConfig.h"
 #include "editor/IndicatorCheck.h"
 #include "editor/LinkedFields.h"
@@ -58,7 +59,7 @@ bool EditEngine::commitgridrow(bool fromcell, bool& interactive)
 {
     switch (m_ctx.state.cursorcol) {
     case ColTag: return commitTagCell(fromcell, interactive);
-    case ColIndicators: return commitIndicatorCell(interactive) && commonend(fromcell);
+    case ColIndicators: return commitIndicatorCell(fromcell, interactive) && commonend(fromcell);
     case ColCode: return commitCodeCell(fromcell, interactive);
     case ColContent: return commitContentCell(fromcell, interactive);
     default: return commonend(fromcell);
@@ -116,7 +117,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
     return commonend(fromcell);
 }
 
-bool EditEngine::commitIndicatorCell(bool interactive)
+bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
     const int row = s.cursorrow;
@@ -126,7 +127,7 @@ bool EditEngine::commitIndicatorCell(bool interactive)
     const QString mark = editmark(row, ColIndicators);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
         return true;
-    const QString typed = cleanedittext(ColIndicators, true);
+    const QString typed = cleanedittext(ColIndicators, fromcell);
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = blanks(typed) == blanks(s.cellentrytext);
     if ((same && !derived)
@@ -362,11 +363,20 @@ void EditEngine::finishgridedit()
     }
 }
 
+aids::PinyinEditor& EditEngine::pinyinEditor()
+{
+    if (m_pinyinEditor)
+        return *m_pinyinEditor;
+    if (!m_ownPinyinEditor)
+        m_ownPinyinEditor = std::make_shared<EnginePinyinEditor>(m_ctx, *this);
+    return *m_ownPinyinEditor;
+}
+
 void EditEngine::pinyinHook(const QString& tag, const QString& code, bool fromcell)
 {
-    aids::CatalogAids* aids = aids::catalogAids();
-    if (aids && m_pinyinEditor)
-        aids->createpyfield(*m_pinyinEditor, tag, code, fromcell ? 1 : 0);
+    // Without the aids a "P" subfield simply gets no pinyin.
+    if (aids::CatalogAids* aids = aids::catalogAids())
+        aids->createpyfield(pinyinEditor(), tag, code, fromcell ? 1 : 0);
 }
 
 void EditEngine::derivedHook(int row, const QString& mode)

@@ -57,10 +57,11 @@ bool EditEngine::committag(bool fromcell, bool& interactive)
             dropBlankFieldRow();
         return true;
     }
-    TreeNode* ref = s.rowkind == 2 && s.currentnode ? s.currentnode->parent()
-        : s.rowkind == 1 ? s.currentnode : nullptr;
-    if (s.rowkind != 1 && s.rowkind != 2)
+    // The selection decides (the grid's handlers give a typed blank row its own kind).
+    const int kind = s.currentnode ? TreeNavigator::nodeKind(s.currentnode) : 0;
+    if (kind == 3)
         return false;
+    TreeNode* ref = kind == 2 ? s.currentnode->parent() : s.currentnode;
     if (!ref || m_ctx.tree.find(ref->key()) != ref) {
         if (s.adding && s.rowdirty)
             dropBlankFieldRow();
@@ -70,13 +71,14 @@ bool EditEngine::committag(bool fromcell, bool& interactive)
     }
     if (!checkrepeatable(tag, QString(), QString(), interactive))
         return false;
-    return s.adding ? commitNewField(tag) : commitRetag(tag, m_nav.getgridrow(s.currentnode->key()));
+    if (s.adding)
+        return commitNewField(tag, kind == 1);
+    return kind == 2 && commitRetag(tag, m_nav.getgridrow(s.currentnode->key()));
 }
 
-bool EditEngine::commitNewField(const QString& tag)
+bool EditEngine::commitNewField(const QString& tag, bool appended)
 {
     EditorState& s = m_ctx.state;
-    const bool appended = s.rowkind == 1;
     s.newindicators = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
         ? QString() : QStringLiteral("  ");
     s.newcontent.clear();
@@ -137,7 +139,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     EditorState& s = m_ctx.state;
     TreeNode* node = s.currentnode;
     const QString oldTag = TreeNavigator::nodeTag(node);
-    if (s.rowkind != 2 || row < 2)
+    if (row < 2)
         return false;
     if (tag == oldTag) {
         s.celldirty = 0;
