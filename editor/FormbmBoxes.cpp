@@ -10,6 +10,7 @@
 #include "editor/FixedLengthEditing.h"
 #include "editor/FormbmGrid.h"
 #include "editor/FormbmMenus.h"
+#include "editor/FormbmPinyin.h"
 #include "editor/HelpPages.h"
 #include "editor/KeyTable.h"
 #include "editor/PasteCommand.h"
@@ -212,6 +213,9 @@ void Formbm::applyContentOutcome(const ContentBox::Outcome& outcome)
             m_rtx1->setPlainText(box.text);
         }
         m_rtx1->resize(m_rtx1->width(), platform::twipsToPixels(box.height()));
+        aids::CatalogAids* aids = aids::catalogAids();
+        if (!outcome.pinyinTag.isEmpty() && aids && m_pinyin)
+            aids->createpyfield(*m_pinyin, outcome.pinyinTag, outcome.pinyinCode, 0);
         if (outcome.deriveRow > 0)
             m_actions->derivefields(outcome.deriveRow, QString());
     }
