@@ -243,6 +243,16 @@ void BoxesTest::vocabularyTermIsWritten()
     items.at(1)->menu()->actions().at(1)->trigger();
     QCOMPARE(fieldText(*window, QStringLiteral("701")), QStringLiteral(" 0#|a张三|4合译"));
     QCOMPARE(window->grid().text(window->state().currentrow, ColContent), QStringLiteral("合译"));
+    // "自拟" opens the content for typing with its text selected; the record waits for the commit.
+    window->pop_controlledvol_Click();
+    QMenu* again = window->vocabularyPopup();
+    QVERIFY(again);
+    again->close();
+    again->actions().at(2)->trigger();
+    auto* rtx1 = box<QPlainTextEdit>(window, "rtx1");
+    QTRY_VERIFY_WITH_TIMEOUT(rtx1->hasFocus(), 30000);
+    QCOMPARE(rtx1->textCursor().selectedText(), QStringLiteral("合译"));
+    QCOMPARE(fieldText(*window, QStringLiteral("701")), QStringLiteral(" 0#|a张三|4合译"));
 }
 
 void BoxesTest::helpPagesGoToThePageWindow()
