@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,12 @@ public:
     static bool commitAvailable(const QString& operation);
 
 private:
+    bool guardedCommit(const std::function<bool()>& commit, const QString& lostSelection);
+    bool commitCell(bool fromcell, bool& interactive);
+    bool commitTag(bool fromcell, bool& interactive);
+    bool commitSubfieldCode(bool fromcell, bool& interactive);
+    // An edit that commits nothing: the cell shows its text from before the edit.
+    void restoreCell(int row, int col);
     bool commitTagCell(bool fromcell, bool& interactive);
     bool commitIndicatorCell(bool fromcell, bool interactive);
     bool commitCodeCell(bool fromcell, bool& interactive);
@@ -119,7 +126,8 @@ private:
     QString captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const;
     bool commitNewField(const QString& tag, bool appended);
     bool commitRetag(const QString& tag, int row);
-    void retagSubfieldRows(const QString& tag, int row, bool oldAuthority, bool newAuthority);
+    platform::TreeNode* moveFieldViews(platform::TreeNode* node, int row, int recordIndex,
+                                       const QString& caption);
     void newFieldMembers(const QString& tag, platform::TreeNode* node);
     void refuseRestoreCode(bool fromcell);
     bool changeSubfieldCode(platform::TreeNode* field, const QString& code, bool fromcell);

@@ -15,6 +15,7 @@
 #include "editor/LinkedFields.h"
 #include "editor/RecordClassifier.h"
 #include "editor/SubfieldText.h"
+#include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -23,6 +24,8 @@ namespace editor {
 namespace {
 
 const QLatin1String kUpdate("update");
+// The runtime's number for a node that is no longer in the tree.
+const int kLostSelection = 35605;
 
 QString blanks(QString text)
 {
@@ -55,7 +58,25 @@ void EditEngine::setEditmark(int row, int col, int mark)
         m_ctx.grid.setCellData(row, col, mark);
 }
 
+bool EditEngine::guardedCommit(const std::function<bool()>& commit, const QString& lostSelection)
+{
+    // A record the library cannot work on ends the commit with a message, never the
+    // program; what was applied stays applied and the caller keeps the cursor.
+    try {
+        return commit();
+    } catch (const vb::RuntimeError& error) {
+        refuse(error.number() == kLostSelection && !lostSelection.isEmpty() ? lostSelection
+                                                                            : error.text());
+        return false;
+    }
+}
+
 bool EditEngine::commitgridrow(bool fromcell, bool& interactive)
+{
+    return guardedCommit([&] { return commitCell(fromcell, interactive); }, QString());
+}
+
+bool EditEngine::commitCell(bool fromcell, bool& interactive)
 {
     switch (m_ctx.state.cursorcol) {
     case ColTag: return commitTagCell(fromcell, interactive);
@@ -75,6 +96,7 @@ bool EditEngine::dropBlankFieldRow()
         m_ctx.grid.removeGridRows(s.addedrow);
     s.rowdirty = false;
     s.adding = false;
+    s.celldirty = 0;        // the row and its edit are gone
     return true;
 }
 
@@ -88,6 +110,15 @@ bool EditEngine::commonend(bool fromcell)
     if (fromcell)
         s.incell = false;
     return true;
+}
+
+void EditEngine::restoreCell(int row, int col)
+{
+    if (editmark(row, col) != QLatin1String("1"))
+        return;
+    m_ctx.grid.setText(row, col, m_ctx.state.cellentrytext);
+    setEditmark(row, col, 0);
+    m_ctx.state.celldirty = 0;
 }
 
 void EditEngine::putInEditor(bool fromcell, const QString& text)
@@ -122,16 +153,21 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     EditorState& s = m_ctx.state;
     const int row = s.cursorrow;
     const QString tag = cell(row, ColTag);
-    if (s.rowkind != 2 || tag.isEmpty())
+    if (s.rowkind != 2 || tag.isEmpty()) {
+        restoreCell(row, ColIndicators);        // only a field row has indicators
         return true;
+    }
     const QString mark = editmark(row, ColIndicators);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
         return true;
-    const QString typed = cleanedittext(ColIndicators, fromcell);
+    // Two positions at most, as the indicator editor allows.
+    const QString typed = cleanedittext(ColIndicators, fromcell).left(2);
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = blanks(typed) == blanks(s.cellentrytext);
-    if ((same && !derived)
-        || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+    const bool none = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    if ((same && !derived) || none) {
+        // Nothing to commit: the cell shows the stored indicators again.
+        m_ctx.grid.setText(row, ColIndicators, s.cellentrytext);
         setEditmark(row, ColIndicators, 0);
         s.celldirty = 0;
         return true;
@@ -161,8 +197,10 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
     const int row = s.cursorrow;
-    if (s.rowkind != 3)
+    if (s.rowkind != 3) {
+        restoreCell(row, ColCode);      // only a subfield row has a code
         return commonend(fromcell);
+    }
     const QString mark = editmark(row, ColCode);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
         return commonend(fromcell);
@@ -170,8 +208,13 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
         // Clearing the code of a blank subfield row gives the new subfield up.
         if (s.adding && !s.rowdirty) {
             s.adding = false;
+            s.celldirty = 0;
             if (s.addedrow > 1 && s.addedrow < m_ctx.grid.rows())
                 m_ctx.grid.removeGridRows(s.addedrow);
+        } else {
+            m_ctx.grid.setText(row, ColCode, s.cellentrytext);     // an existing code stays
+            setEditmark(row, ColCode, 0);
+            s.celldirty = 0;
         }
         return commonend(fromcell);
     }
@@ -223,8 +266,10 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             content = *split;
         }
     }
-    if (s.rowkind == 1)
+    if (s.rowkind == 1) {
+        restoreCell(row, ColContent);
         return commonend(fromcell);
+    }
     if (s.currentrow >= m_ctx.grid.rows())
         return false;
     if (s.rowkind == 3)
@@ -237,9 +282,12 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
 bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    platform::TreeNode* fieldNode = s.currentnode ? s.currentnode->parent() : nullptr;
-    if (!fieldNode)
+    platform::TreeNode* fieldNode = s.currentnode && TreeNavigator::nodeKind(s.currentnode) == 3
+        ? s.currentnode->parent() : nullptr;
+    if (!fieldNode) {
+        restoreCell(s.cursorrow, ColContent);
         return commonend(fromcell);
+    }
     const int fieldRow = m_nav.getgridrow(fieldNode->key());
     const QString tag = cell(fieldRow, ColTag);
     if (tag.isEmpty())

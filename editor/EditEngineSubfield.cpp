@@ -60,6 +60,12 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
 
 bool EditEngine::commitsubfield(bool fromcell, bool& interactive)
 {
+    return guardedCommit([&] { return commitSubfieldCode(fromcell, interactive); },
+                         QStringLiteral("请选择添加子字段的位置"));
+}
+
+bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
+{
     EditorState& s = m_ctx.state;
     TreeNode* node = s.currentnode;
     TreeNode* field = node && TreeNavigator::nodeKind(node) == 3 ? node->parent()

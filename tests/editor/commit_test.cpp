@@ -11,6 +11,8 @@
 #include "aids/PinyinEditor.h"
 #include "editor/EditorTexts.h"
 
+#include <QRandomGenerator>
+
 using namespace editor;
 using editortest::FieldSpec;
 using platform::TreeNode;
@@ -485,6 +487,111 @@ TEST(CommitGridRow, EndsOfTheEdit)
     EXPECT_TRUE(editor.engine.commitgridrow(false, asked)) << "indicators from the open editor";
     EXPECT_EQ(editor.state.editrecord->Item(4)->indicator(), QStringLiteral("0 "));
     EXPECT_EQ(editor.invariant(), QString());
+}
+
+} // namespace
+namespace {
+
+// One random edit of a cell in both layouts, as the window's handlers would start it.
+void randomEdit(CommitWorld& w, QRandomGenerator& rng)
+{
+    static const QStringList tags = {"200", "606", "701", "702", "920", "099", "001", "123", "100"};
+    static const QStringList codes = {"|a", "|b", "|c", "|A", "|q", "|3", "|4", ""};
+    static const QStringList texts = {"|a新|b专", "x", "|a李|3MRV  1|7ab", "  y ", "|a", "",
+                                      "MRV  5", "|a历史|3MRV  9", "0_", "5_", "12"};
+    TreeNode* node = w.tree.nodeAt(1 + int(rng.bounded(w.tree.count())));
+    w.click(node);
+    const int col = ColTag + int(rng.bounded(4));
+    const QStringList& pool = col == ColTag ? tags : col == ColCode ? codes : texts;
+    const QString text = pool.at(int(rng.bounded(pool.size())));
+    const int kind = TreeNavigator::nodeKind(node);
+    int row = w.state.currentrow;
+    if (w.state.fullscreen && rng.bounded(4) == 0 && col == ColTag && kind != 3)
+        row = w.blankRow(true);
+    else if (w.state.fullscreen && rng.bounded(4) == 0 && col == ColCode && kind != 1)
+        row = w.blankRow(false);
+    if (!w.state.fullscreen && col == ColTag) {
+        const NodeBoxes shown = w.nav.nodeClick(node);
+        w.engine.boxes.tagbox = text;
+        w.engine.boxes.tagboxmark = QStringLiteral("1");
+        w.engine.boxes.indicatorbox = shown.indicatorText;
+        w.engine.boxes.contentbox = shown.contentText;
+        bool asked = false;
+        w.engine.committag(false, asked);
+    } else {
+        w.typeCell(row, col, text);
+        w.commit(false);
+        w.engine.finishgridedit();
+    }
+    // A pending row the commit left (a refused tag or code) is given up, as moving away does.
+    if (w.state.adding && w.state.fullscreen && w.state.addedrow < w.grid.rows()
+        && !w.grid.rowData(w.state.addedrow).isValid())
+        w.grid.removeGridRows(w.state.addedrow);
+    w.state.adding = w.state.rowdirty = false;
+}
+
+TEST(CommitSequence, SeededRandomEditsKeepRecordAndViewsInStep)
+{
+    for (int seed = 200; seed < 300; ++seed) {
+        QRandomGenerator rng{quint32(seed)};
+        CommitWorld w;
+        w.state.fullscreen = rng.bounded(2) == 0;
+        for (int step = 0; step < 40; ++step) {
+            randomEdit(w, rng);
+            const QString differs = w.invariant();
+            if (!differs.isEmpty()) {
+                ADD_FAILURE() << "seed " << seed << " step " << step << ": " << differs.toStdString();
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommitGridRow, LeaderRowReclassifiesTheRecord)
+{
+    CommitWorld w;
+    ASSERT_TRUE(w.configure(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\000]\ncaption=头标\nnosubfieldflag=True\n")));
+    w.state.editrecord->append(QStringLiteral("000"), QString(), QStringLiteral("nam0 22"),
+                               QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+    w.views.buildviews(true);
+    w.select("000");
+    w.type(ColContent, QStringLiteral("nas0 22"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.content(QStringLiteral("000")), QStringLiteral("nas0 22"));
+    EXPECT_EQ(w.state.doctype, 1) << "a serial";
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommitSubfield, FromTheCodeBox)
+{
+    struct Case { const char* name; bool adding; const char* content; };
+    const Case cases[] = {
+        {"changed code", false, "|a书名|c专著"},
+        {"new subfield with the typed content", true, "|a书名|c副|b专著"},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.state.fullscreen = false;
+        w.select("200/1");
+        w.state.adding = c.adding;
+        w.engine.boxes.codebox = QStringLiteral("|c");
+        w.engine.boxes.codeboxmark = QStringLiteral("1");
+        w.engine.boxes.contentbox = c.adding ? QStringLiteral("副") : QStringLiteral("专著");
+        bool asked = true;
+        EXPECT_TRUE(w.engine.commitsubfield(false, asked)) << c.name;
+        EXPECT_EQ(w.content(QStringLiteral("200")), QString::fromUtf8(c.content)) << c.name;
+        EXPECT_EQ(w.engine.boxes.codeboxmark, QStringLiteral("0")) << c.name;
+        EXPECT_EQ(w.invariant(), QString()) << c.name;
+    }
 }
 
 } // namespace
