@@ -13,6 +13,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 using namespace editor;
 using editortest::Window;
 using editortest::expectViewsAgree;
@@ -30,6 +32,7 @@ class ScriptedAids : public aids::CatalogAids
 {
 public:
     QHash<QString, QString> publishers;
+    std::function<void()> whileAsking;      // what the cataloguer does while the lookup asks
     aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
     {
         return {};
@@ -40,7 +43,12 @@ public:
     }
     QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return aids::kDialogCancelled; }
     QString editLeader(QWidget*, const QString&, const QString&) override { return aids::kDialogCancelled; }
-    QString lookupisbnpublisher(QWidget*, const QString& isbn) override { return publishers.value(isbn); }
+    QString lookupisbnpublisher(QWidget*, const QString& isbn) override
+    {
+        if (whileAsking)
+            whileAsking();
+        return publishers.value(isbn);
+    }
     void showIsbnTable(QWidget*) override {}
     bool createpyfield(aids::PinyinEditor&, const QString&, const QString&, int) override { return false; }
     bool fieldpinyin(aids::PinyinEditor&, const QString&) override { return false; }
@@ -184,6 +192,15 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
     moved.engine.moveisbntoz(row, 1, QStringLiteral("010"));
     EXPECT_EQ(recordText(moved), QStringLiteral("010 |z7-01|d12元;200 |a书"));
     expectViewsAgree(moved, "moved isbn");
+
+    // The lookup may ask the cataloguer; another command meanwhile does nothing.
+    Window busy(config(nullptr, nullptr), {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN"}});
+    busy.click(busy.fieldNode(QStringLiteral("102")));
+    scripted.whileAsking = [&busy] { busy.engine.deleteSelection(); };
+    busy.engine.fillfromisbn(QStringLiteral("all"));
+    scripted.whileAsking = nullptr;
+    EXPECT_EQ(recordText(busy), QStringLiteral("010 |a7-01;102 |aCN|b110000"));
+    expectViewsAgree(busy, "command while asking");
 
     aids::installCatalogAids(nullptr);
     Window off(config(nullptr, nullptr), {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN"}});
