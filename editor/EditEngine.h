@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace aids {
@@ -88,14 +90,22 @@ public:
     // The grid's edit mark of a cell: "" none, "0" committed, "1" pending.
     QString editmark(int row, int col) const;
     void setEditmark(int row, int col, int mark);
-    // The window's side of the pinyin aid; without it a "P" subfield gets no pinyin.
+    // The window's side of the pinyin aid (EnginePinyinEditor on this engine unless
+    // the window installs its own).
     void setPinyinEditor(aids::PinyinEditor* editor) { m_pinyinEditor = editor; }
+    aids::PinyinEditor& pinyinEditor();
     // Whether operation is one of these commits (for available()).
     static bool commitAvailable(const QString& operation);
 
 private:
+    bool guardedCommit(const std::function<bool()>& commit, const QString& lostSelection);
+    bool commitCell(bool fromcell, bool& interactive);
+    bool commitTag(bool fromcell, bool& interactive);
+    bool commitSubfieldCode(bool fromcell, bool& interactive);
+    // An edit that commits nothing: the cell shows its text from before the edit.
+    void restoreCell(int row, int col);
     bool commitTagCell(bool fromcell, bool& interactive);
-    bool commitIndicatorCell(bool interactive);
+    bool commitIndicatorCell(bool fromcell, bool interactive);
     bool commitCodeCell(bool fromcell, bool& interactive);
     bool commitContentCell(bool fromcell, bool interactive);
     bool commitFieldContent(const QString& content, bool fromcell);
@@ -114,15 +124,17 @@ private:
     void pinyinHook(const QString& tag, const QString& code, bool fromcell);
     void derivedHook(int row, const QString& mode);
     QString captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const;
-    bool commitNewField(const QString& tag);
+    bool commitNewField(const QString& tag, bool appended);
     bool commitRetag(const QString& tag, int row);
-    void retagSubfieldRows(const QString& tag, int row, bool oldAuthority, bool newAuthority);
+    platform::TreeNode* moveFieldViews(platform::TreeNode* node, int row, int recordIndex,
+                                       const QString& caption);
     void newFieldMembers(const QString& tag, platform::TreeNode* node);
     void refuseRestoreCode(bool fromcell);
     bool changeSubfieldCode(platform::TreeNode* field, const QString& code, bool fromcell);
     bool addNewSubfield(platform::TreeNode* field, const QString& code, bool interactive);
     void addSubfieldData(const QString& code, int fieldRow, const QString& data);
     aids::PinyinEditor* m_pinyinEditor = nullptr;
+    std::shared_ptr<aids::PinyinEditor> m_ownPinyinEditor;
     // --- end of row, tag and subfield commits ---
 
 public:

@@ -9,11 +9,13 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
+#include "editor/EnginePinyinEditor.h"
 #include "editor/FieldConfig.h"
 #include "editor/IndicatorCheck.h"
 #include "editor/LinkedFields.h"
 #include "editor/RecordClassifier.h"
 #include "editor/SubfieldText.h"
+#include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -22,6 +24,8 @@ namespace editor {
 namespace {
 
 const QLatin1String kUpdate("update");
+// The runtime's number for a node that is no longer in the tree.
+const int kLostSelection = 35605;
 
 QString blanks(QString text)
 {
@@ -54,11 +58,29 @@ void EditEngine::setEditmark(int row, int col, int mark)
         m_ctx.grid.setCellData(row, col, mark);
 }
 
+bool EditEngine::guardedCommit(const std::function<bool()>& commit, const QString& lostSelection)
+{
+    // A record the library cannot work on ends the commit with a message, never the
+    // program; what was applied stays applied and the caller keeps the cursor.
+    try {
+        return commit();
+    } catch (const vb::RuntimeError& error) {
+        refuse(error.number() == kLostSelection && !lostSelection.isEmpty() ? lostSelection
+                                                                            : error.text());
+        return false;
+    }
+}
+
 bool EditEngine::commitgridrow(bool fromcell, bool& interactive)
+{
+    return guardedCommit([&] { return commitCell(fromcell, interactive); }, QString());
+}
+
+bool EditEngine::commitCell(bool fromcell, bool& interactive)
 {
     switch (m_ctx.state.cursorcol) {
     case ColTag: return commitTagCell(fromcell, interactive);
-    case ColIndicators: return commitIndicatorCell(interactive) && commonend(fromcell);
+    case ColIndicators: return commitIndicatorCell(fromcell, interactive) && commonend(fromcell);
     case ColCode: return commitCodeCell(fromcell, interactive);
     case ColContent: return commitContentCell(fromcell, interactive);
     default: return commonend(fromcell);
@@ -74,6 +96,7 @@ bool EditEngine::dropBlankFieldRow()
         m_ctx.grid.removeGridRows(s.addedrow);
     s.rowdirty = false;
     s.adding = false;
+    s.celldirty = 0;        // the row and its edit are gone
     return true;
 }
 
@@ -87,6 +110,15 @@ bool EditEngine::commonend(bool fromcell)
     if (fromcell)
         s.incell = false;
     return true;
+}
+
+void EditEngine::restoreCell(int row, int col)
+{
+    if (editmark(row, col) != QLatin1String("1"))
+        return;
+    m_ctx.grid.setText(row, col, m_ctx.state.cellentrytext);
+    setEditmark(row, col, 0);
+    m_ctx.state.celldirty = 0;
 }
 
 void EditEngine::putInEditor(bool fromcell, const QString& text)
@@ -116,21 +148,26 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
     return commonend(fromcell);
 }
 
-bool EditEngine::commitIndicatorCell(bool interactive)
+bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
     const int row = s.cursorrow;
     const QString tag = cell(row, ColTag);
-    if (s.rowkind != 2 || tag.isEmpty())
+    if (s.rowkind != 2 || tag.isEmpty()) {
+        restoreCell(row, ColIndicators);        // only a field row has indicators
         return true;
+    }
     const QString mark = editmark(row, ColIndicators);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
         return true;
-    const QString typed = cleanedittext(ColIndicators, true);
+    // Two positions at most, as the indicator editor allows.
+    const QString typed = cleanedittext(ColIndicators, fromcell).left(2);
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = blanks(typed) == blanks(s.cellentrytext);
-    if ((same && !derived)
-        || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+    const bool none = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    if ((same && !derived) || none) {
+        // Nothing to commit: the cell shows the stored indicators again.
+        m_ctx.grid.setText(row, ColIndicators, s.cellentrytext);
         setEditmark(row, ColIndicators, 0);
         s.celldirty = 0;
         return true;
@@ -160,8 +197,10 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
     const int row = s.cursorrow;
-    if (s.rowkind != 3)
+    if (s.rowkind != 3) {
+        restoreCell(row, ColCode);      // only a subfield row has a code
         return commonend(fromcell);
+    }
     const QString mark = editmark(row, ColCode);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
         return commonend(fromcell);
@@ -169,8 +208,13 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
         // Clearing the code of a blank subfield row gives the new subfield up.
         if (s.adding && !s.rowdirty) {
             s.adding = false;
+            s.celldirty = 0;
             if (s.addedrow > 1 && s.addedrow < m_ctx.grid.rows())
                 m_ctx.grid.removeGridRows(s.addedrow);
+        } else {
+            m_ctx.grid.setText(row, ColCode, s.cellentrytext);     // an existing code stays
+            setEditmark(row, ColCode, 0);
+            s.celldirty = 0;
         }
         return commonend(fromcell);
     }
@@ -222,8 +266,10 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             content = *split;
         }
     }
-    if (s.rowkind == 1)
+    if (s.rowkind == 1) {
+        restoreCell(row, ColContent);
         return commonend(fromcell);
+    }
     if (s.currentrow >= m_ctx.grid.rows())
         return false;
     if (s.rowkind == 3)
@@ -236,9 +282,12 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
 bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    platform::TreeNode* fieldNode = s.currentnode ? s.currentnode->parent() : nullptr;
-    if (!fieldNode)
+    platform::TreeNode* fieldNode = s.currentnode && TreeNavigator::nodeKind(s.currentnode) == 3
+        ? s.currentnode->parent() : nullptr;
+    if (!fieldNode) {
+        restoreCell(s.cursorrow, ColContent);
         return commonend(fromcell);
+    }
     const int fieldRow = m_nav.getgridrow(fieldNode->key());
     const QString tag = cell(fieldRow, ColTag);
     if (tag.isEmpty())
@@ -362,11 +411,20 @@ void EditEngine::finishgridedit()
     }
 }
 
+aids::PinyinEditor& EditEngine::pinyinEditor()
+{
+    if (m_pinyinEditor)
+        return *m_pinyinEditor;
+    if (!m_ownPinyinEditor)
+        m_ownPinyinEditor = std::make_shared<EnginePinyinEditor>(m_ctx, *this);
+    return *m_ownPinyinEditor;
+}
+
 void EditEngine::pinyinHook(const QString& tag, const QString& code, bool fromcell)
 {
-    aids::CatalogAids* aids = aids::catalogAids();
-    if (aids && m_pinyinEditor)
-        aids->createpyfield(*m_pinyinEditor, tag, code, fromcell ? 1 : 0);
+    // Without the aids a "P" subfield simply gets no pinyin.
+    if (aids::CatalogAids* aids = aids::catalogAids())
+        aids->createpyfield(pinyinEditor(), tag, code, fromcell ? 1 : 0);
 }
 
 void EditEngine::derivedHook(int row, const QString& mode)

@@ -60,6 +60,12 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
 
 bool EditEngine::commitsubfield(bool fromcell, bool& interactive)
 {
+    return guardedCommit([&] { return commitSubfieldCode(fromcell, interactive); },
+                         QStringLiteral("请选择添加子字段的位置"));
+}
+
+bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
+{
     EditorState& s = m_ctx.state;
     TreeNode* node = s.currentnode;
     TreeNode* field = node && TreeNavigator::nodeKind(node) == 3 ? node->parent()
@@ -78,7 +84,7 @@ bool EditEngine::commitsubfield(bool fromcell, bool& interactive)
     if (s.adding)
         return addNewSubfield(field, code, interactive);
     const int r = m_nav.getgridrow(node->key());
-    if (code == cell(r, ColCode) || (s.fullscreen && code == s.cellentrytext)) {
+    if (code == (s.fullscreen ? s.cellentrytext : node->text())) {
         boxes.codeboxmark = QStringLiteral("0");
         setEditmark(r, ColCode, 0);
         return true;
@@ -124,7 +130,7 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
     TreeNode* node = s.currentnode;
     const int r = m_nav.getgridrow(node->key());
     const int fieldRow = m_nav.getgridrow(field->key());
-    const QString oldCode = cell(r, ColCode);
+    const QString oldCode = node->text();
     const QString data = cell(r, ColContent);
     const int index = selectedFieldIndex(TreeNavigator::nodeTag(field));
     const ColsubfieldPtr subs = index > 0 ? s.editrecord->Item(index)->subfields() : nullptr;
@@ -169,6 +175,7 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
 bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool interactive)
 {
     EditorState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
     QString data = s.fullscreen ? QString() : boxes.contentbox;
     if (s.fullscreen && !s.rowdirty && s.addedrow > 1 && s.addedrow < m_ctx.grid.rows()) {
         data = cell(s.addedrow, ColContent);     // kept: typed before the code was
@@ -190,6 +197,8 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     const ColsubfieldPtr subs = index > 0 ? s.editrecord->Item(index)->subfields() : nullptr;
     if (!subs)
         return false;
+    if (TreeNavigator::nodeKind(node) == 2)
+        s.rowkind = 2;      // a field selected: the subfield goes after its last one
     const QList<SubfieldPtr> before = subs->items();
     const int fieldRow = m_nav.getgridrow(field->key());
     addSubfieldData(code, fieldRow, data);

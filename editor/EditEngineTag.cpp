@@ -45,6 +45,12 @@ QString EditEngine::captionFor(const QString& tag, const QString& code, bool rus
 
 bool EditEngine::committag(bool fromcell, bool& interactive)
 {
+    return guardedCommit([&] { return commitTag(fromcell, interactive); },
+                         QStringLiteral("请选择添加字段的位置"));
+}
+
+bool EditEngine::commitTag(bool fromcell, bool& interactive)
+{
     EditorState& s = m_ctx.state;
     QString mark = s.fullscreen ? editmark(s.cursorrow, ColTag) : boxes.tagboxmark;
     if (mark.isEmpty())
@@ -57,10 +63,11 @@ bool EditEngine::committag(bool fromcell, bool& interactive)
             dropBlankFieldRow();
         return true;
     }
-    TreeNode* ref = s.rowkind == 2 && s.currentnode ? s.currentnode->parent()
-        : s.rowkind == 1 ? s.currentnode : nullptr;
-    if (s.rowkind != 1 && s.rowkind != 2)
+    // The selection decides (the grid's handlers give a typed blank row its own kind).
+    const int kind = s.currentnode ? TreeNavigator::nodeKind(s.currentnode) : 0;
+    if (kind == 3)
         return false;
+    TreeNode* ref = kind == 2 ? s.currentnode->parent() : s.currentnode;
     if (!ref || m_ctx.tree.find(ref->key()) != ref) {
         if (s.adding && s.rowdirty)
             dropBlankFieldRow();
@@ -70,13 +77,14 @@ bool EditEngine::committag(bool fromcell, bool& interactive)
     }
     if (!checkrepeatable(tag, QString(), QString(), interactive))
         return false;
-    return s.adding ? commitNewField(tag) : commitRetag(tag, m_nav.getgridrow(s.currentnode->key()));
+    if (s.adding)
+        return commitNewField(tag, kind == 1);
+    return kind == 2 && commitRetag(tag, m_nav.getgridrow(s.currentnode->key()));
 }
 
-bool EditEngine::commitNewField(const QString& tag)
+bool EditEngine::commitNewField(const QString& tag, bool appended)
 {
     EditorState& s = m_ctx.state;
-    const bool appended = s.rowkind == 1;
     s.newindicators = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
         ? QString() : QStringLiteral("  ");
     s.newcontent.clear();
@@ -137,7 +145,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     EditorState& s = m_ctx.state;
     TreeNode* node = s.currentnode;
     const QString oldTag = TreeNavigator::nodeTag(node);
-    if (s.rowkind != 2 || row < 2)
+    if (row < 2)
         return false;
     if (tag == oldTag) {
         s.celldirty = 0;
@@ -151,67 +159,52 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     const int index = selectedFieldIndex(oldTag);
     if (index < 1)
         return false;       // the field is not in the record: nothing changes
-    const FieldPtr old = s.editrecord->Item(index);
+    colfield& record = *s.editrecord;
+    const FieldPtr old = record.Item(index);
     const bool oldAuthority = !config(oldTag, QStringLiteral("guifan_attr")).isEmpty();
     const bool newAuthority = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
-    // A linked heading moving between two controlled tags keeps its stored text, link included.
-    // So does a text shown as stored with its script subfields hidden: nothing is lost.
-    const QString shownText = s.newcontent;
-    retagSubfieldRows(tag, row, oldAuthority, newAuthority);
-    const bool keep = (oldAuthority && newAuthority && hasLink(shownText, s.marcformat))
-        || (s.newcontent == shownText
-            && removesubfields(shownText, QStringLiteral("|7"))
-                   == removesubfields(old->content(), QStringLiteral("|7")));
+    // A linked heading moving between two controlled tags keeps its stored text, link
+    // included; so does a text shown as stored with its script subfields hidden.
+    const bool keep = (oldAuthority && newAuthority && hasLink(s.newcontent, s.marcformat))
+        || removesubfields(s.newcontent, QStringLiteral("|7"))
+               == removesubfields(old->content(), QStringLiteral("|7"));
     if (keep)
         s.newcontent = old->content();
-    // The field stays where the views show it: removed and put back at its index.
-    colfield& record = *s.editrecord;
+    // A link from before the field was controlled does not fit the new tag.
+    if (newAuthority && !oldAuthority)
+        s.newcontent = cutLink(s.newcontent, s.marcformat);
+    // Deleted and added again where the record keeps the new tag; the old field comes
+    // back when the add fails.
     record.remove(index);
-    if (!placeField(tag, newIndicators(tag, s.newindicators), trimBlanks(s.newcontent, false, true),
-                    index)) {
+    const QList<FieldPtr> before = record.fields();
+    updatemarc(QStringLiteral("add"), tag, 2, 0, nullptr, 0, false);
+    const int at = m_applied ? addedFieldIndex(record, before) : 0;
+    if (at < 1) {
         record.add(old, index - 1);
         return false;
     }
-    m_ctx.grid.setText(row, ColTag, tag);
-    m_ctx.grid.setText(row, ColCaption, captionFor(tag, QString(), true));
-    setrowstatus(row, 2, kUpdate);
-    m_views.setnodeimage(node, 2, kUpdate);
-    m_ctx.tree.setText(node, tag);
-    m_ctx.tree.setTag(node, tag);
+    TreeNode* moved = moveFieldViews(node, row, at, captionFor(tag, QString(), true));
     boxes.tagboxmark = QStringLiteral("0");
-    setEditmark(row, ColTag, 0);
+    setEditmark(m_nav.getgridrow(moved->key()), ColTag, 0);
     s.celldirty = 0;
     return true;
 }
 
-void EditEngine::retagSubfieldRows(const QString& tag, int row, bool oldAuthority,
-                                   bool newAuthority)
+TreeNode* EditEngine::moveFieldViews(TreeNode* node, int row, int recordIndex,
+                                     const QString& caption)
 {
-    EditorState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
-    const QString linkCode = s.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0")
-                                                                     : QStringLiteral("|3");
-    const int count = node->childCount();
-    int r = row + 1;
-    for (int i = 0; i < count && r < m_ctx.grid.rows(); ++i) {
-        const QString code = cell(r, ColCode);
-        TreeNode* sub = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(r).toInt()));
-        const bool stale = newAuthority && !oldAuthority && code == linkCode
-            && cell(r, ColContent).trimmed().startsWith(QLatin1String("MRV  "));
-        if (!stale) {
-            m_ctx.grid.setText(r, ColCaption, captionFor(tag, code, true));
-            m_views.setnodeimage(sub, 3, kUpdate);
-            ++r;
-            continue;
-        }
-        // A link left over from before the field was controlled goes from the rows and
-        // from the content the field is added again with.
-        m_ctx.grid.removeGridRows(r);
-        if (sub)
-            m_ctx.tree.remove(sub);
-        s.newcontent = cutLink(s.newcontent, s.marcformat);
-        m_ctx.grid.setText(row, ColContent, s.newcontent);
-    }
+    // The old node and rows go; the field is shown again where the record has it.
+    m_ctx.grid.removeGridRows(row, node->childCount() + 1);
+    m_ctx.tree.remove(node);
+    TreeNode* moved = addFieldViews(recordIndex, caption);
+    const int at = m_nav.getgridrow(moved->key());
+    m_ctx.grid.setText(at, ColStatus, QString());
+    setrowstatus(at, 2, kUpdate);
+    m_ctx.tree.setImage(moved, kUpdate);
+    m_nav.nodeClick(moved);
+    m_ctx.state.newnode = moved;
+    m_views.refreshfieldnode(at, moved);
+    return moved;
 }
 
 } // namespace editor

@@ -303,7 +303,8 @@ TEST(RefreshFieldNode, RebuildsSubfieldsWithNewIdsAndMarks)
     subs->append(QStringLiteral("|7"), QStringLiteral("ba"));
     w.views.refreshfieldnode(row, name);
     ASSERT_EQ(name->childCount(), 2);       // the link among the last three is hidden
-    EXPECT_EQ(name->child(1)->tag().toString(), QStringLiteral("|A"));
+    // A subfield node's tag is its settings key, as when the views were built.
+    EXPECT_EQ(name->child(1)->tag().toString(), QStringLiteral("|A1"));
     EXPECT_EQ(name->child(0)->key(), QStringLiteral("u%1").arg(lastId + 1));
     EXPECT_EQ(name->image().toString(), QStringLiteral("update"));
     EXPECT_EQ(w.grid.text(row + 1, ColContent), QStringLiteral("李四"));

@@ -1,0 +1,86 @@
+#include "editor/EnginePinyinEditor.h"
+
+#include "editor/EditEngine.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+using platform::TreeNode;
+
+namespace {
+
+QStringList keysOf(const TreeNode* node)
+{
+    QStringList keys;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        keys << node->child(i)->key();
+    return keys;
+}
+
+} // namespace
+
+QStringList EnginePinyinEditor::fieldNodeKeys() const
+{
+    return keysOf(m_nav.rootNode());
+}
+
+QStringList EnginePinyinEditor::childNodeKeys(const QString& fieldKey) const
+{
+    return keysOf(m_ctx.tree.find(fieldKey));
+}
+
+QString EnginePinyinEditor::nodeTag(const QString& key) const
+{
+    return TreeNavigator::nodeTag(m_ctx.tree.find(key));
+}
+
+QString EnginePinyinEditor::parentNodeKey(const QString& key) const
+{
+    const TreeNode* node = m_ctx.tree.find(key);
+    return node && TreeNavigator::nodeKind(node) == 3 && node->parent() ? node->parent()->key()
+                                                                        : QString();
+}
+
+QString EnginePinyinEditor::selectedNodeKey() const
+{
+    return m_ctx.state.currentnode ? m_ctx.state.currentnode->key() : QString();
+}
+
+aids::PinyinEditor::RowKind EnginePinyinEditor::selectedRowKind() const
+{
+    const int kind = m_ctx.state.rowkind;
+    return kind >= 1 && kind <= 3 ? RowKind(kind) : RowKind::None;
+}
+
+void EnginePinyinEditor::tvwdb_NodeClick(const QString& key)
+{
+    if (TreeNode* node = m_ctx.tree.find(key))
+        m_nav.nodeClick(node);
+}
+
+QString EnginePinyinEditor::gridRowContent(int row) const
+{
+    return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();
+}
+
+QString EnginePinyinEditor::currentCellText() const
+{
+    const EditorState& s = m_ctx.state;
+    return s.cursorrow > 0 && s.cursorrow < m_ctx.grid.rows() ? m_ctx.grid.text(s.cursorrow, s.cursorcol)
+                                                              : QString();
+}
+
+void EnginePinyinEditor::takeRowIntoContentEditor(int row)
+{
+    m_engine.boxes.contentbox = gridRowContent(row);
+    m_ctx.state.celldirty = 0;
+}
+
+bool EnginePinyinEditor::insertfield(const QString& tag, const QString& code,
+                                     const QString& content, const QString& mode, int occurrence)
+{
+    return m_engine.insertfield(tag, code, content, mode, occurrence, QString(), QString());
+}
+
+} // namespace editor

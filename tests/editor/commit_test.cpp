@@ -1,0 +1,597 @@
+// The engine's commits of a grid row on a shown record: content, indicator,
+// tag and subfield-code cells with their refusals, new and retagged fields,
+// new and changed subfield codes, the pending edit before a command, and the
+// authority-linked headings. Record, tree and grid must agree after each step.
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "RecordInvariant.h"
+#include "aids/CatalogAids.h"
+#include "aids/PinyinEditor.h"
+#include "editor/EditorTexts.h"
+
+#include <QRandomGenerator>
+
+using namespace editor;
+using editortest::FieldSpec;
+using platform::TreeNode;
+
+namespace {
+
+const auto* const kGuiEnvironment
+    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+
+const QString kConfig = QStringLiteral(
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\ncaption=记录标识号\nnosubfieldflag=True\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\100]\ncaption=通用处理数据\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\nrepeat=NR\nindicator1=0,1\nindicator2=UN\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\member]\n|a=\n|b=\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\ncaption=正题名\nrepeat=NR\nnecessary=M\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|b]\ncaption=资料类型\nrepeat=R\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|c]\ncaption=另一题名\nrepeat=R\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|A1]\ncaption=正题名拼音\nrepeat=R\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\606]\ncaption=主题\nrepeat=R\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\606\\member]\n|a=\n|x=\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\606\\|a]\ncaption=款目\nnecessary=M\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\606\\|3]\ncaption=规范号\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\ncaption=个人名称\nguifan_attr=name\nrepeat=R\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\|a]\ncaption=名称\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\|3]\ncaption=规范号\nrepeat=NR\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\702]\ncaption=次要责任\ncncaption=Второстепенный\n"
+    "guifan_attr=name\nrepeat=R\nRusupdate=True\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\702\\|a]\ncaption=名称\ncncaption=Имя\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\920]\ncaption=馆藏\nrepeat=R\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\920\\member]\n|a=\n|z=\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\920\\|a]\ncaption=馆代码\nnecessary=M\n"
+    "[QuillcatClient\\institution]\nname=ABC\n");
+
+const char* const kBase = "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;"
+                          "606 |a历史|3MRV  77;701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译";
+
+struct CommitWorld : editortest::Window
+{
+    CommitWorld()
+        : Window(kConfig, {{"001", "", "012345"},
+                           {"099", "  ", "|aCAL 012345"},
+                           {"100", "  ", "|a20260309"},
+                           {"200", "1 ", "|a书名|b专著"},
+                           {"606", "  ", "|a历史|3MRV  77"},
+                           {"701", " 0", "|a张三|4著|3MRV  0001|7ba"},
+                           {"702", " 0", "|a李四|4译"}})
+    {
+        state.fullscreen = true;
+    }
+    // "200" a field, "200/1" its second subfield, "" the record row.
+    void select(const char* what)
+    {
+        const QString s = QString::fromUtf8(what);
+        if (s.isEmpty())
+            click(tree.nodeAt(1));
+        else
+            click(s.size() > 3 ? fieldNode(s.left(3))->child(s.mid(4).toInt()) : fieldNode(s));
+    }
+    // The in-place editor opened on a cell of the cursor row and text typed into the cell.
+    void typeCell(int row, int col, const QString& text)
+    {
+        state.cursorrow = row;
+        state.cursorcol = col;
+        state.cellentrytext = grid.text(row, col);
+        grid.setText(row, col, text);
+        engine.setEditmark(row, col, 1);
+        state.celldirty = 1;
+        state.incell = true;
+        engine.setrowkind(row);
+    }
+    void type(int col, const QString& text) { typeCell(state.currentrow, col, text); }
+    // A blank row where the add commands put one (field: before the selected field or
+    // at the end; subfield: before the selected subfield or after the field's last).
+    int blankRow(bool field)
+    {
+        TreeNode* node = state.currentnode;
+        int at = state.currentrow;
+        if (TreeNavigator::nodeKind(node) == 1)
+            at = grid.rows();
+        else if (!field && TreeNavigator::nodeKind(node) == 2)
+            at += node->childCount() + 1;
+        grid.addRow({QString(), QString(), QString(), QString(), QString(), QString(), QString()}, at);
+        state.adding = true;
+        state.rowdirty = field;
+        state.addedrow = at;
+        return at;
+    }
+    bool commit(bool interactive = true)
+    {
+        bool asked = interactive;
+        return engine.commitgridrow(true, asked);
+    }
+    QString content(const QString& tag)
+    {
+        for (const FieldPtr& f : state.editrecord->fields())
+            if (f->id() == tag)
+                return f->content();
+        return QStringLiteral("(none)");
+    }
+    QString invariant() { return editortest::recordInvariant(state, grid, tree); }
+};
+
+// A message of a case: its text, or the number of one of the program's texts.
+QString expectedMessage(const char* message)
+{
+    const QString text = QString::fromUtf8(message);
+    return text.size() == 4 && text.at(0).isDigit() ? editorString(text.toInt()) : text;
+}
+
+TEST(CommitGridRow, ContentCells)
+{
+    struct Case {
+        const char* name; const char* select; const char* typed; bool ok; const char* tag;
+        const char* content; const char* message;
+    };
+    const Case cases[] = {
+        {"field text split and stored", "200", "|a新书 |b专著", true, "200", "|a新书|b专著", ""},
+        {"a data field needs a delimiter", "200", "新书", false, "200", "|a书名|b专著", "请输入|符"},
+        {"a control field takes plain text", "001", "99999", true, "001", "99999", ""},
+        {"typed back to its old text", "200", "|a书名|b专著", true, "200", "|a书名|b专著", ""},
+        {"an unsplittable text keeps the old one", "200", "|a书|", false, "200", "|a书名|b专著",
+         "字段内容有误，无法识别子字段"},
+        {"subfield trimmed", "200/0", "  新 ", true, "200", "|a新|b专著", ""},
+        {"linked heading subfield undone", "701/0", "王五", true, "701",
+         "|a张三|4著|3MRV  0001|7ba", ""},
+        {"linked relator subfield committed", "701/1", "编", true, "701",
+         "|a张三|4编|3MRV  0001|7ba", ""},
+        {"linked field keeps its heading", "701", "|a王五|4编|3MRV  0001", true, "701",
+         "|a张三|4编|3MRV  0001|7ba", ""},
+        {"linked field with only its heading changed", "701", "|a王五|4著|3MRV  0001", true,
+         "701", "|a张三|4著|3MRV  0001|7ba", ""},
+        {"unlinked field loses a typed link", "702", "|a李四|4译|3MRV  9|7ba", true, "702",
+         "|a李四|4译", ""},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.select(c.select);
+        w.type(ColContent, QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.commit(), c.ok) << c.name;
+        EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
+        EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), QString::fromUtf8(c.message)) << c.name;
+        if (c.ok)
+            EXPECT_EQ(w.state.celldirty, 0) << c.name;
+        w.engine.finishgridedit();      // a refused edit is shown as before
+        EXPECT_EQ(w.invariant(), QString()) << c.name;
+    }
+}
+
+TEST(CommitGridRow, UnmarkedAndUnchangedCells)
+{
+    CommitWorld w;
+    w.select("200");
+    w.type(ColContent, QStringLiteral("|a新"));
+    w.grid.setCellData(w.state.cursorrow, ColContent, QVariant());
+    EXPECT_FALSE(w.commit()) << "an unmarked content cell is not committed";
+    EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a书名|b专著"));
+
+    CommitWorld u;
+    u.select("200");
+    u.type(ColContent, QStringLiteral("|a书名|b专著"));
+    EXPECT_TRUE(u.commit());
+    EXPECT_NE(u.grid.text(u.state.currentrow, ColStatus), QStringLiteral("update"));
+    EXPECT_EQ(recordText(u), QString::fromUtf8(kBase));
+}
+
+TEST(CommitGridRow, IndicatorCells)
+{
+    struct Case { const char* typed; bool ok; const char* stored; int messages; };
+    const Case cases[] = {
+        {"0_", true, "0 ", 0},
+        {"1_", true, "1 ", 0},      // "_" for the stored blank: nothing to commit
+        {"5_", false, "1 ", 1},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.select("200");
+        w.type(ColIndicators, QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.commit(), c.ok) << c.typed;
+        EXPECT_EQ(w.state.editrecord->Item(4)->indicator(), QString::fromUtf8(c.stored)) << c.typed;
+        EXPECT_EQ(w.messages.shown.size(), c.messages) << c.typed;
+        w.engine.finishgridedit();
+        EXPECT_EQ(w.invariant(), QString()) << c.typed;
+    }
+}
+
+TEST(CommitTag, NewFields)
+{
+    struct Case {
+        const char* name; const char* select; const char* tag; bool ok; const char* record;
+        const char* message;
+    };
+    const QString base = QString::fromUtf8(kBase);
+    const Case cases[] = {
+        {"inserted with its mandatory subfields", "702", "606", true,
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;606 |a;"
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", ""},
+        {"920 with the own library code", "702", "920", true,
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译;920 |aABC|z1", ""},
+        {"with the record row selected: no subfields", "", "606", true,
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;606 ;"
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", ""},
+        {"099 is never added", "702", "099", true, kBase, "不可添加099字段!"},
+        {"a second non-repeatable field", "702", "200", false, kBase, "2206"},
+        {"a tag without settings", "702", "123", false, kBase, "2203"},
+        {"an untouched blank row goes", "702", nullptr, true, kBase, ""},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.select(c.select);
+        const int row = w.blankRow(true);
+        w.state.cursorrow = row;
+        w.state.cursorcol = ColTag;
+        if (c.tag)
+            w.typeCell(row, ColTag, QString::fromUtf8(c.tag));
+        EXPECT_EQ(w.commit(), c.ok) << c.name;
+        EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name;
+        EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), expectedMessage(c.message)) << c.name;
+        if (c.ok)
+            EXPECT_EQ(w.invariant(), QString()) << c.name;
+    }
+    CommitWorld w;
+    w.select("702");
+    w.typeCell(w.blankRow(true), ColTag, QStringLiteral("920"));
+    w.settings.writeSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name"),
+                            QString());
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("没找到馆代码")});
+    EXPECT_EQ(w.content(QStringLiteral("920")), QStringLiteral("|a|z1"));
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+TEST(CommitTag, Retag)
+{
+    struct Case {
+        const char* name; const char* select; const char* tag; long langgroup; const char* record;
+        const char* caption; const char* subcaption;
+    };
+    const Case cases[] = {
+        {"controlled to controlled keeps the stored text", "701", "702", 0,
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
+         "702 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", "次要责任", "名称"},
+        {"a link from before the control goes", "606", "701", 0,
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;701 |a历史;"
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", "个人名称", "名称"},
+        {"Russian captions only where flagged", "701", "702", 3,
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
+         "702 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", "Второстепенный", ""},
+    };
+    for (const bool fullscreen : {true, false}) {
+        for (const Case& c : cases) {
+            CommitWorld w;
+            w.state.fullscreen = fullscreen;
+            w.state.langgroup = c.langgroup;
+            w.select(c.select);
+            const int row = w.state.currentrow;
+            const QString tag = QString::fromUtf8(c.tag);
+            if (fullscreen) {
+                w.type(ColTag, tag);
+            } else {
+                const NodeBoxes shown = w.nav.nodeClick(w.state.currentnode);
+                w.engine.boxes.tagbox = tag;
+                w.engine.boxes.tagboxmark = QStringLiteral("1");
+                w.engine.boxes.indicatorbox = shown.indicatorText;
+                w.engine.boxes.contentbox = shown.contentText;
+            }
+            bool asked = true;
+            EXPECT_TRUE(fullscreen ? w.commit() : w.engine.committag(false, asked)) << c.name;
+            EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name << fullscreen;
+            EXPECT_EQ(w.grid.text(row, ColCaption), QString::fromUtf8(c.caption)) << c.name;
+            EXPECT_EQ(w.grid.text(row + 1, ColCaption), QString::fromUtf8(c.subcaption)) << c.name;
+            EXPECT_EQ(w.invariant(), QString()) << c.name << fullscreen;
+        }
+    }
+}
+
+TEST(CommitSubfield, Codes)
+{
+    struct Case {
+        const char* name; const char* select; bool blank; const char* code; bool ok;
+        const char* tag; const char* content; const char* message;
+    };
+    const Case cases[] = {
+        {"changed code keeps place and data", "200/1", false, "|c", true, "200", "|a书名|c专著", ""},
+        {"upper-case code by its settings key", "200/1", false, "|A", true, "200", "|a书名|A专著", ""},
+        {"a second non-repeatable code", "200/1", false, "|a", false, "200", "|a书名|b专著", "2207"},
+        {"a code without settings", "200/1", false, "|q", false, "200", "|a书名|b专著", "2203"},
+        {"new subfield before the selected one", "200/1", true, "|c", true, "200", "|a书名|c|b专著", ""},
+        {"new subfield after the field's last", "200", true, "|c", true, "200", "|a书名|b专著|c", ""},
+        {"099 $a is never added", "099", true, "|a", false, "099", "|aCAL 012345", ""},
+        {"no subfield on the record row", "", true, "|c", false, "200", "|a书名|b专著",
+         "请选择添加子字段的位置"},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.select(c.select);
+        const int row = c.blank ? w.blankRow(false) : w.state.currentrow;
+        w.typeCell(row, ColCode, QString::fromUtf8(c.code));
+        EXPECT_EQ(w.commit(), c.ok) << c.name;
+        EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
+        EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), expectedMessage(c.message)) << c.name;
+        if (c.ok || !c.blank)
+            EXPECT_EQ(w.invariant(), QString()) << c.name;
+    }
+    CommitWorld w;
+    w.select("200/1");
+    w.type(ColCode, QStringLiteral("|A"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(TreeNavigator::nodeTag(w.fieldNode(QStringLiteral("200"))->child(1)), QStringLiteral("|A1"));
+    EXPECT_EQ(w.grid.text(w.rowOf(w.fieldNode(QStringLiteral("200"))->child(1)), ColCaption),
+              QStringLiteral("正题名拼音"));
+}
+
+TEST(FinishGridEdit, CommitsOrDiscardsThePendingEdit)
+{
+    CommitWorld refused;
+    refused.select("200");
+    refused.type(ColIndicators, QStringLiteral("5_"));
+    EXPECT_FALSE(refused.commit(false));
+    refused.engine.finishgridedit();
+    EXPECT_EQ(refused.grid.text(refused.state.currentrow, ColIndicators), QStringLiteral("1_"));
+    EXPECT_EQ(refused.state.celldirty, 0);
+    EXPECT_EQ(recordText(refused), QString::fromUtf8(kBase));
+    EXPECT_EQ(refused.invariant(), QString());
+
+    CommitWorld pending;
+    pending.select("200");
+    const int row = pending.state.currentrow;
+    pending.typeCell(row, ColContent, pending.grid.text(row, ColContent));
+    pending.engine.boxes.celleditor = QStringLiteral("|a新书");
+    pending.engine.finishgridedit();
+    EXPECT_EQ(pending.content(QStringLiteral("200")), QStringLiteral("|a新书"));
+    EXPECT_EQ(pending.invariant(), QString());
+
+    CommitWorld normal;
+    normal.state.fullscreen = false;
+    normal.select("200");
+    normal.engine.finishgridedit();
+    EXPECT_EQ(recordText(normal), QString::fromUtf8(kBase));
+}
+
+TEST(RefreshFieldNode, NewRowIdsLieAboveTheHighestInUse)
+{
+    CommitWorld w;
+    // A node put back into the tree (same key, same place) is the collection's last.
+    TreeNode* first = w.fieldNode(QStringLiteral("001"));
+    const QString key = first->key();
+    TreeNode* next = w.fieldNode(QStringLiteral("099"));
+    w.tree.remove(first);
+    TreeNode* back = w.tree.add(next, platform::KeyedTreeModel::Relation::Previous, key,
+                                QStringLiteral("001"), QStringLiteral("closed"));
+    w.tree.setTag(back, QStringLiteral("001"));
+    ASSERT_EQ(w.tree.nodeAt(w.tree.count()), back);
+    TreeNode* title = w.fieldNode(QStringLiteral("200"));
+    w.click(title);
+    w.views.refreshfieldnode(w.rowOf(title), title);
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+} // namespace
+
+namespace {
+
+// Pinyin through the aids: records the call and inserts what it was scripted to.
+class PinyinAids : public aids::CatalogAids
+{
+public:
+    QStringList calls;
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
+    QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return aids::kDialogCancelled; }
+    QString editLeader(QWidget*, const QString&, const QString&) override { return aids::kDialogCancelled; }
+    QString lookupisbnpublisher(QWidget*, const QString&) override { return QString(); }
+    void showIsbnTable(QWidget*) override {}
+    bool createpyfield(aids::PinyinEditor& editor, const QString& tag, const QString& code, int source) override
+    {
+        calls << tag + code + QString::number(source);
+        return editor.insertfield(tag, QStringLiteral("|A"), QStringLiteral("xin"), QStringLiteral("py"),
+                                  editor.getfieldorder(tag));
+    }
+    bool fieldpinyin(aids::PinyinEditor&, const QString&) override { return false; }
+    bool generatepinyinall(aids::PinyinEditor&) override { return false; }
+};
+
+TEST(CommitGridRow, PinyinSubfieldThroughTheAids)
+{
+    CommitWorld w;
+    ASSERT_TRUE(w.configure(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nspecialflag=P\n")));
+    w.select("200/0");
+    w.type(ColContent, QStringLiteral("新"));
+    EXPECT_TRUE(w.commit()) << "no aids: no pinyin";
+    EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a新|b专著"));
+
+    PinyinAids aids;
+    aids::installCatalogAids(&aids);
+    w.select("200/0");
+    w.type(ColContent, QStringLiteral("新书"));
+    EXPECT_TRUE(w.commit());
+    aids::installCatalogAids(nullptr);
+    EXPECT_EQ(aids.calls, QStringList{QStringLiteral("200|a1")});
+    EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a新书|Axin|b专著"));
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+TEST(CommitGridRow, SeriesLinkRows)
+{
+    CommitWorld w;
+    ASSERT_TRUE(w.configure(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\410]\ncaption=丛编\nguifan_attr=series\n")));
+    w.state.editrecord->append(QStringLiteral("410"), QStringLiteral(" 0"),
+                               QStringLiteral("|3MRV  5|12001 |a丛书|v3"), QStringLiteral("cnmarc"),
+                               QStringLiteral("nothing"));
+    w.views.buildviews(true);
+    w.select("410/0");
+    w.type(ColContent, QStringLiteral("MRV  9"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.content(QStringLiteral("410")), QStringLiteral("|3MRV  5|12001 |a丛书|v3"));
+    EXPECT_EQ(w.invariant(), QString());
+    w.select("410/1");
+    w.type(ColContent, QStringLiteral("2001 |a别的|v4"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.content(QStringLiteral("410")), QStringLiteral("|3MRV  5|12001 |a丛书|v4"));
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+TEST(CommitTag, NewFieldOutsideFullScreen)
+{
+    CommitWorld w;
+    w.state.fullscreen = false;
+    w.select("702");
+    w.state.adding = true;
+    w.state.rowdirty = true;
+    w.engine.boxes.tagbox = QStringLiteral("920");
+    w.engine.boxes.tagboxmark = QStringLiteral("1");
+    bool asked = true;
+    EXPECT_TRUE(w.engine.committag(false, asked));
+    EXPECT_EQ(w.content(QStringLiteral("920")), QStringLiteral("|aABC|z1"));
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommitGridRow, EndsOfTheEdit)
+{
+    CommitWorld status;
+    status.select("702");
+    const int rows = status.grid.rows();
+    status.typeCell(status.blankRow(true), ColStatus, QString());
+    EXPECT_TRUE(status.commit()) << "another column commits nothing";
+    EXPECT_EQ(status.grid.rows(), rows) << "the pending blank field row goes";
+    EXPECT_FALSE(status.state.adding);
+    EXPECT_EQ(status.invariant(), QString());
+
+    CommitWorld code;
+    code.select("200");
+    code.typeCell(code.blankRow(false), ColCode, QStringLiteral("|c"));
+    code.grid.setText(code.state.cursorrow, ColCode, QString());
+    code.state.rowkind = 3;
+    EXPECT_TRUE(code.commit()) << "a cleared code gives the new subfield up";
+    EXPECT_EQ(code.grid.rows(), rows);
+    EXPECT_EQ(recordText(code), QString::fromUtf8(kBase));
+    EXPECT_EQ(code.invariant(), QString());
+
+    CommitWorld editor;
+    editor.select("200");
+    editor.type(ColIndicators, QStringLiteral("1_"));
+    editor.engine.boxes.celleditor = QStringLiteral("0 ");
+    bool asked = true;
+    EXPECT_TRUE(editor.engine.commitgridrow(false, asked)) << "indicators from the open editor";
+    EXPECT_EQ(editor.state.editrecord->Item(4)->indicator(), QStringLiteral("0 "));
+    EXPECT_EQ(editor.invariant(), QString());
+}
+
+} // namespace
+namespace {
+
+// One random edit of a cell in both layouts, as the window's handlers would start it.
+void randomEdit(CommitWorld& w, QRandomGenerator& rng)
+{
+    static const QStringList tags = {"200", "606", "701", "702", "920", "099", "001", "123", "100"};
+    static const QStringList codes = {"|a", "|b", "|c", "|A", "|q", "|3", "|4", ""};
+    static const QStringList texts = {"|a新|b专", "x", "|a李|3MRV  1|7ab", "  y ", "|a", "",
+                                      "MRV  5", "|a历史|3MRV  9", "0_", "5_", "12"};
+    TreeNode* node = w.tree.nodeAt(1 + int(rng.bounded(w.tree.count())));
+    w.click(node);
+    const int col = ColTag + int(rng.bounded(4));
+    const QStringList& pool = col == ColTag ? tags : col == ColCode ? codes : texts;
+    const QString text = pool.at(int(rng.bounded(pool.size())));
+    const int kind = TreeNavigator::nodeKind(node);
+    int row = w.state.currentrow;
+    if (w.state.fullscreen && rng.bounded(4) == 0 && col == ColTag && kind != 3)
+        row = w.blankRow(true);
+    else if (w.state.fullscreen && rng.bounded(4) == 0 && col == ColCode && kind != 1)
+        row = w.blankRow(false);
+    if (!w.state.fullscreen && col == ColTag) {
+        const NodeBoxes shown = w.nav.nodeClick(node);
+        w.engine.boxes.tagbox = text;
+        w.engine.boxes.tagboxmark = QStringLiteral("1");
+        w.engine.boxes.indicatorbox = shown.indicatorText;
+        w.engine.boxes.contentbox = shown.contentText;
+        bool asked = false;
+        w.engine.committag(false, asked);
+    } else {
+        w.typeCell(row, col, text);
+        w.commit(false);
+        w.engine.finishgridedit();
+    }
+    // A pending row the commit left (a refused tag or code) is given up, as moving away does.
+    if (w.state.adding && w.state.fullscreen && w.state.addedrow < w.grid.rows()
+        && !w.grid.rowData(w.state.addedrow).isValid())
+        w.grid.removeGridRows(w.state.addedrow);
+    w.state.adding = w.state.rowdirty = false;
+}
+
+TEST(CommitSequence, SeededRandomEditsKeepRecordAndViewsInStep)
+{
+    for (int seed = 200; seed < 300; ++seed) {
+        QRandomGenerator rng{quint32(seed)};
+        CommitWorld w;
+        w.state.fullscreen = rng.bounded(2) == 0;
+        for (int step = 0; step < 40; ++step) {
+            randomEdit(w, rng);
+            const QString differs = w.invariant();
+            if (!differs.isEmpty()) {
+                ADD_FAILURE() << "seed " << seed << " step " << step << ": " << differs.toStdString();
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommitGridRow, LeaderRowReclassifiesTheRecord)
+{
+    CommitWorld w;
+    ASSERT_TRUE(w.configure(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\000]\ncaption=头标\nnosubfieldflag=True\n")));
+    w.state.editrecord->append(QStringLiteral("000"), QString(), QStringLiteral("nam0 22"),
+                               QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+    w.views.buildviews(true);
+    w.select("000");
+    w.type(ColContent, QStringLiteral("nas0 22"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.content(QStringLiteral("000")), QStringLiteral("nas0 22"));
+    EXPECT_EQ(w.state.doctype, 1) << "a serial";
+    EXPECT_EQ(w.invariant(), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommitSubfield, FromTheCodeBox)
+{
+    struct Case { const char* name; bool adding; const char* content; };
+    const Case cases[] = {
+        {"changed code", false, "|a书名|c专著"},
+        {"new subfield with the typed content", true, "|a书名|c副|b专著"},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.state.fullscreen = false;
+        w.select("200/1");
+        w.state.adding = c.adding;
+        w.engine.boxes.codebox = QStringLiteral("|c");
+        w.engine.boxes.codeboxmark = QStringLiteral("1");
+        w.engine.boxes.contentbox = c.adding ? QStringLiteral("副") : QStringLiteral("专著");
+        bool asked = true;
+        EXPECT_TRUE(w.engine.commitsubfield(false, asked)) << c.name;
+        EXPECT_EQ(w.content(QStringLiteral("200")), QString::fromUtf8(c.content)) << c.name;
+        EXPECT_EQ(w.engine.boxes.codeboxmark, QStringLiteral("0")) << c.name;
+        EXPECT_EQ(w.invariant(), QString()) << c.name;
+    }
+}
+
+} // namespace
