@@ -213,6 +213,13 @@ private:
     void cancelAddedRow();
     int insertBlankRow(int at, int kind, int cursorColumn);
     void reselect(platform::TreeNode* node);
+    QString ownLibraryValue(const QString& value) const;
+    QString holdingsContent();
+    platform::TreeNode* relatedAnchor(const QString& tag) const;
+    platform::TreeNode* holdingsAnchor() const;
+    QStringList newNames(const QString& tag, const QStringList& names) const;
+    void deriveEntries(const QString& code, const QString& data);
+    void replaceWithAdded(platform::TreeNode* node, const QString& removed, const QString& added);
     // Runs a command under the window's guard with a fresh commandview.
     void guarded(const std::function<void()>& command);
     bool m_commandRunning = false;

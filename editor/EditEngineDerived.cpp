@@ -1,13 +1,206 @@
-// The engine's derived fields: place, publisher and place code from an ISBN,
-// added entries from the statements of responsibility, and an ISBN moved to $z.
+// The engine's derived fields: place, publisher and place code from an ISBN
+// (through the cataloguing aids' publisher lookup), added entries from the
+// statements of responsibility, the subfield rows of a rebuilt field, and an
+// ISBN moved to $z. Old place and publisher data go only when the lookup found
+// new data, and a person already named in an added entry gets no second one.
 
 #include "editor/EditEngine.h"
 
+#include "aids/CatalogAids.h"
+#include "editor/FieldInsertion.h"
+#include "editor/SubfieldText.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ShellHelpers.h"
+
 namespace editor {
 
-void EditEngine::derivefields(int, const QString&) {}
-void EditEngine::fillfromisbn(const QString&) {}
-void EditEngine::rebuildsubfieldrows(int, platform::TreeNode*, int) {}
-void EditEngine::moveisbntoz(int, int, const QString&) {}
+using platform::KeyedTreeModel;
+using platform::TreeNode;
+
+namespace {
+
+QString fieldTagAbove(const platform::GridModel& grid, int row)
+{
+    for (int r = row; r >= 1; --r) {
+        if (!grid.text(r, ColTag).isEmpty())
+            return grid.text(r, ColTag);
+    }
+    return QString();
+}
+
+} // namespace
+
+void EditEngine::derivefields(int row, const QString& mode)
+{
+    EditorState& s = m_ctx.state;
+    if (mode == QLatin1String("gc")) {
+        const QString indicators = s.fullscreen ? cell(row, ColIndicators) : boxes.indicatorbox;
+        addholdingslink(row, indicators.right(1));
+        return;
+    }
+    if (s.marcformat != QLatin1String("cnmarc"))
+        return;
+    const QString tag = s.fullscreen ? fieldTagAbove(m_ctx.grid, s.cursorrow) : boxes.tagbox;
+    const QString code = s.fullscreen ? cell(s.cursorrow, ColCode) : boxes.indicatorbox;
+    if (tag == QLatin1String("010") && code == QLatin1String("|a")) {
+        fillfromisbn(QStringLiteral("isbn"));
+    } else if (tag == QLatin1String("200")
+               && (code == QLatin1String("|f") || code == QLatin1String("|g"))) {
+        // Outside full-screen editing the content box holds what was typed.
+        deriveEntries(code, s.fullscreen ? cell(s.cursorrow, ColContent) : boxes.contentbox);
+    }
+}
+
+QStringList EditEngine::newNames(const QString& tag, const QStringList& names) const
+{
+    QStringList known;
+    for (const FieldPtr& f : m_ctx.state.editrecord->fields()) {
+        const ColsubfieldPtr subs = f->id() == tag ? f->subfields() : nullptr;
+        if (subs && subs->count() > 0)
+            known << subs->Item(1)->subcontent.trimmed();
+    }
+    QStringList fresh;
+    for (const QString& name : names) {
+        const QString n = name.trimmed();
+        if (!n.isEmpty() && !known.contains(n) && !fresh.contains(n))
+            fresh << n;
+    }
+    return fresh;
+}
+
+void EditEngine::deriveEntries(const QString& code, const QString& data)
+{
+    const QString tag = code == QLatin1String("|f") ? QStringLiteral("701") : QStringLiteral("702");
+    const int n = m_nav.countfieldtag(tag);
+    int added = 0;
+    for (const QString& name : newNames(tag, responsibilitynames(data)))
+        addrelatedfields(tag, QStringLiteral("|a") + name, QStringLiteral(" 0"), n + ++added,
+                         QStringLiteral("relate"));
+}
+
+void EditEngine::fillfromisbn(const QString& mode)
+{
+    aids::CatalogAids* aids = aids::catalogAids();
+    if (!aids)
+        return;
+    guarded([this, aids, mode] {
+        EditorState& s = m_ctx.state;
+        const bool all = mode == QLatin1String("all");
+        if (all) {
+            finishgridedit();
+            s.cursorcol = ColCaption;
+        }
+        platform::GridModel& grid = m_ctx.grid;
+        TreeNode* node102 = nullptr;
+        TreeNode* node210 = nullptr;
+        QString add102;
+        QString add210;
+        QString tag;
+        QList<QPair<QString, QString>> entries;     // statements of responsibility seen
+        for (int row = 2; row < grid.rows(); ++row) {
+            if (!grid.text(row, ColTag).isEmpty()) {
+                tag = grid.text(row, ColTag);
+                TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
+                if (tag == QLatin1String("102")) node102 = node;
+                if (tag == QLatin1String("210")) node210 = node;
+                continue;
+            }
+            const QString code = grid.text(row, ColCode);
+            const QString data = grid.text(row, ColContent);
+            if (tag == QLatin1String("010") && code == QLatin1String("|a") && !data.isEmpty()) {
+                const QStringList found = aids->lookupisbnpublisher(nullptr, data).split(QStringLiteral("||"));
+                if (found.size() < 3) {
+                    commandview.focus = QStringLiteral("grid");
+                    continue;
+                }
+                add210 = QStringLiteral("|a") + found.at(0) + QStringLiteral("|c") + found.at(1);
+                add102 += QStringLiteral("|b") + found.at(2);
+            } else if (all && tag == QLatin1String("200")
+                       && (code == QLatin1String("|f") || code == QLatin1String("|g"))) {
+                entries.append({code, data});
+            }
+        }
+        if (node102 && !add102.isEmpty())
+            replaceWithAdded(node102, QStringLiteral("b"), add102);
+        if (node210 && !add210.isEmpty())
+            replaceWithAdded(node210, QStringLiteral("ac"), add210);
+        for (const auto& entry : entries)
+            deriveEntries(entry.first, entry.second);
+    });
+}
+
+void EditEngine::replaceWithAdded(TreeNode* node, const QString& removed, const QString& added)
+{
+    // The field's subfields of the removed codes give way to the looked-up ones.
+    colfield& record = *m_ctx.state.editrecord;
+    const int index = node->row() + 1;
+    const FieldPtr old = record.Item(index);
+    QString content = old->content();
+    for (const QChar code : removed)
+        content = removesubfields(content, QStringLiteral("|") + code);
+    content += added;
+    record.remove(index);
+    if (!placeField(old->id(), old->indicator(), content, index)) {
+        record.add(old, index - 1);
+        return;
+    }
+    const int row = m_nav.getgridrow(node->key());
+    m_ctx.grid.setText(row, ColContent, displayText(content, old->id()));
+    setrowstatus(row, 2, QStringLiteral("update"));
+    rebuildsubfieldrows(row, node, index);
+    m_nav.nodeClick(node);
+}
+
+void EditEngine::rebuildsubfieldrows(int row, TreeNode* fieldNode, int fieldIndex)
+{
+    if (!fieldNode || fieldIndex < 1 || fieldIndex > m_ctx.state.editrecord->count())
+        return;
+    KeyedTreeModel& tree = m_ctx.tree;
+    while (fieldNode->childCount() > 0) {
+        tree.remove(fieldNode->firstChild());
+        m_ctx.grid.removeGridRows(row + 1);
+    }
+    const FieldPtr f = m_ctx.state.editrecord->Item(fieldIndex);
+    const ColsubfieldPtr subs = f->subfields();
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const bool linked = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
+    const int count = subs ? subs->count() : 0;
+    int at = row;
+    for (int j = 1; j <= count; ++j) {
+        const SubfieldPtr sub = subs->Item(j);
+        if (sub->subid.isEmpty())
+            break;
+        // Authority links at the end are not shown, as when the record was loaded.
+        if (linked && sub->subid == QLatin1String("|7") && j >= count - 2)
+            continue;
+        const int id = nextRowId();
+        at = m_ctx.grid.addRow({QString(), newRowCaption(tag, sub->subid), QString(), QString(),
+                                sub->subid, sub->subcontent, QString()}, at + 1);
+        m_ctx.grid.setRowData(at, id);
+        m_ctx.grid.setRowHeight(at, 0);
+        setrowstatus(at, 3, QStringLiteral("update"));
+        TreeNode* node = tree.add(fieldNode, KeyedTreeModel::Relation::Child, QStringLiteral("u%1").arg(id),
+                                  sub->subid, QStringLiteral("update"));
+        tree.setTag(node, shell::subfieldKey(false, sub->subid));
+    }
+    m_views.setnodeimage(fieldNode, 2, QStringLiteral("update"));
+}
+
+void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+    if (!node || TreeNavigator::nodeKind(node) != 2)
+        return;
+    m_nav.nodeClick(node);
+    s.cursorrow = row;
+    const FieldPtr f = s.editrecord->Item(node->row() + 1);
+    QString text = f->content();
+    text.replace(QLatin1String("|a"), QLatin1String("|z"));
+    // The field found at its occurrence is replaced, not doubled.
+    insertfield(tag, QString(), text.trimmed(), QStringLiteral("addnewfield"), occurrence, node->key(),
+                f->indicator());
+}
 
 } // namespace editor

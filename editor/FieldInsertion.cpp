@@ -219,7 +219,6 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     EditorState& s = m_ctx.state;
     const bool py = mode == QLatin1String("py");
     TreeNode* fieldNode = nullptr;
-    TreeNode* anchor = nullptr;
     if (py) {
         if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.currentnode)
             return false;
@@ -251,7 +250,6 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
         const PinyinSlot slot = pinyinslot(codes, p, code);
         at = slot.position;
         exists = slot.exists;
-        anchor = fieldNode->child(p - 1);
     } else {
         at = int(codes.indexOf(code)) + 1;
         exists = at > 0;
@@ -286,7 +284,6 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
         s.adding = false;
         s.rowdirty = false;
     }
-    Q_UNUSED(anchor)
     s.newnode = node;
     m_applied = true;
     if (s.fullscreen)
@@ -298,6 +295,38 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
             boxes.contentbox = data;
     }
     return true;
+}
+
+} // namespace editor
+
+namespace editor {
+
+QString keepothernumber(const QString& current, const QString& content)
+{
+    const QString text = current.trimmed();
+    qsizetype start = -1;
+    for (qsizetype at = text.indexOf(QLatin1String("|a")); at >= 0;
+         at = text.indexOf(QLatin1String("|a"), at + 2)) {
+        if (text.mid(at + 2, 4).compare(QLatin1String("mrvs"), Qt::CaseInsensitive) == 0) {
+            start = at;
+            break;
+        }
+    }
+    if (start < 0)
+        return content;
+    const qsizetype status = text.indexOf(QLatin1String("|b"));
+    const QString number = (status > start ? text.mid(start, status - start) : text.mid(start)).trimmed();
+    QString result = content;
+    const qsizetype before = result.indexOf(QLatin1String("|b"));
+    result.insert(before < 0 ? result.size() : before, number);
+    return result.trimmed();
+}
+
+QStringList responsibilitynames(const QString& data)
+{
+    QString text = data;
+    text.replace(QChar(0xFF0C), QLatin1Char(','));
+    return text.split(QLatin1Char(',')).mid(0, 3);
 }
 
 } // namespace editor

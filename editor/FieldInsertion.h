@@ -28,3 +28,16 @@ QString transcribedcode(const QString& pinyinCode);
 QString cutatlinks(const QString& content);
 
 } // namespace editor
+
+namespace editor {
+
+// A replacing record's 099 keeps the number the record had under the union
+// catalogue's other prefix ("mrvs"): that $a of current goes in front of the
+// new content's first $b, or at its end.
+QString keepothernumber(const QString& current, const QString& content);
+
+// The names of a statement of responsibility: split at commas (full-width
+// ones too), at most the first three, untrimmed.
+QStringList responsibilitynames(const QString& data);
+
+} // namespace editor

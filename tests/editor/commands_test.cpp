@@ -10,6 +10,8 @@
 #include "EngineTestSupport.h"
 #include "editor/FieldClipboard.h"
 
+#include <random>
+
 using namespace editor;
 using editortest::Window;
 using editortest::expectViewsAgree;
@@ -231,6 +233,44 @@ TEST(EditCommands, OneCommandAtATime)
     }
     w.engine.addField();
     EXPECT_EQ(w.grid.rows(), rows + 1);
+}
+
+TEST(EditCommands, SeededSequenceKeepsTheViewsInStep)
+{
+    Sample w;
+    std::mt19937 random(20260309);
+    int changes = 0;
+    for (int step = 0; step < 400; ++step) {
+        const QString before = editortest::recordText(w);
+        if (w.tree.count() < 1)
+            break;
+        TreeNode* node = w.tree.nodeAt(1 + int(random() % unsigned(w.tree.count())));
+        w.click(node);
+        w.state.fullscreen = random() % 2;
+        w.engine.boxes = {TreeNavigator::nodeTag(node).left(3), QString(), QStringLiteral("|a新"), {}};
+        const std::string what = "step " + std::to_string(step);
+        switch (random() % 7) {
+        case 0: w.engine.copySelection(); break;
+        case 1: w.engine.cutSelection(); break;
+        case 2: w.engine.deleteSelection(); break;
+        case 3: w.engine.pasterows(); break;
+        case 4: w.engine.addField(); w.engine.deleteSelection(); break;
+        case 5:
+            w.engine.insertfield(QStringLiteral("701"), QStringLiteral("|4"), QStringLiteral("编"),
+                                 QStringLiteral("addrelate"), 1, {}, {});
+            break;
+        default:
+            w.engine.insertfield(QStringLiteral("300"), {}, QStringLiteral("|a注"),
+                                 QStringLiteral("addnewfield"), int(random() % 3), node->key(), {});
+            break;
+        }
+        w.messages.shown.clear();
+        expectViewsAgree(w, what.c_str());
+        ASSERT_FALSE(::testing::Test::HasFailure()) << what;
+        changes += editortest::recordText(w) != before;
+    }
+    // The walk has to change the record now and then to show anything.
+    EXPECT_GT(changes, 20);
 }
 
 } // namespace
