@@ -5,6 +5,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
 #include "editor/FormbmGrid.h"
+#include "editor/VocabularyMenu.h"
 #include "editor/FormbmPinyin.h"
 #include "editor/EditEngine.h"
 #include "editor/FormbmMenus.h"
@@ -109,6 +110,7 @@ Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
     const shell::ProgramFolders& folders = shell::shellState().folders;
     m_files = std::make_unique<RecordFiles>(*m_ctx, folders.programFolder, folders.userDataFolder);
     m_gridEditing = std::make_unique<FormbmGrid>(*this, *m_fg3);
+    wireBoxes();
     m_pinyin = std::make_unique<FormbmPinyin>(*this);
     if (auto* engine = dynamic_cast<EditEngine*>(m_actions.get()))
         engine->setPinyinEditor(m_pinyin.get());
@@ -550,8 +552,10 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
             && widget != m_fg3 && !m_fg3->isAncestorOf(widget)
             && Form_KeyDown(key->key(), key->modifiers()))
             return true;
-        return false;
+        return boxEvent(watched, event);
     }
+    if (boxEvent(watched, event))
+        return true;
     if (watched == m_client && event->type() == QEvent::Resize) {
         layoutControls();
     } else if (watched == m_txtmemo && event->type() == QEvent::FocusOut) {

@@ -168,7 +168,8 @@ bool Formbm::commandAvailable(const QString& name) const
     if (pinyinCommands().contains(name))
         return aids::catalogAids() && m_actions->available(QStringLiteral("insertfield"));
     if (engineCommands().contains(name))
-        return m_actions->available(engineCommands().value(name));
+        return m_actions->available(engineCommands().value(name))
+            || boxCommandAvailable(engineCommands().value(name));
     if (workflowCommands().contains(name))
         return submitWorkflow() != nullptr;
     return !laterCommands().contains(name);
@@ -178,7 +179,7 @@ void Formbm::updateCommandStates()
 {
     for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it) {
         if (QAction* action = actionOf(*m_menus, it.key()))
-            action->setEnabled(m_actions->available(it.value()));
+            action->setEnabled(m_actions->available(it.value()) || boxCommandAvailable(it.value()));
     }
     const bool workflow = submitWorkflow() != nullptr;
     for (const QString& name : workflowCommands()) {
@@ -232,7 +233,7 @@ void Formbm::dispatch(const QString& name)
         showcheckdialog();
         return;
     }
-    if (pinyinCommand(name))
+    if (boxCommand(name) || pinyinCommand(name))
         return;
     if (engineCommands().contains(name)) {
         EditActions& a = *m_actions;

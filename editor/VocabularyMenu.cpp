@@ -1,6 +1,11 @@
 #include "editor/VocabularyMenu.h"
 
+#include "editor/EditEngine.h"
+#include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
+#include "editor/TreeNavigator.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
 #include "platform/core/MessageSink.h"
 
 #include <QAtomicInt>
@@ -42,6 +47,28 @@ QList<VocabularyEntry> vocabularyEntries(const QList<QPair<QString, QString>>& r
         entries << entry;
     }
     return entries;
+}
+
+bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
+                const QString& term, const QString& code)
+{
+    EditorState& s = context.state;
+    if (s.rowkind != 3 || !s.currentnode || !s.currentnode->parent()
+        || s.currentrow < 1 || s.currentrow >= context.grid.rows())
+        return false;
+    platform::TreeNode* fieldNode = s.currentnode->parent();
+    const int fieldRow = navigator.getgridrow(fieldNode->key());
+    const QString before = context.grid.text(s.currentrow, ColContent);
+    context.grid.setText(s.currentrow, ColContent, term);
+    s.cursorcol = ColContent;
+    engine.boxes.contentbox = term;
+    engine.updatemarc(QStringLiteral("update"), code, 3, fieldRow, fieldNode, 0, false);
+    if (!engine.lastActionApplied()) {
+        context.grid.setText(s.currentrow, ColContent, before);
+        return false;
+    }
+    engine.setrowstatus(s.currentrow, 3, QStringLiteral("update"));
+    return true;
 }
 
 VocabularyMenu::VocabularyMenu(QString file, platform::MessageSink& sink)

@@ -20,6 +20,10 @@ class MessageSink;
 
 namespace editor {
 
+class EditEngine;
+class TreeNavigator;
+struct EditorContext;
+
 // The key of a subfield in `controlledvol`.
 QString vocabularyKey(const QString& tag, const QString& code);
 
@@ -32,6 +36,13 @@ struct VocabularyEntry
 
 // The entries of the rows (value, subvalue) in table order.
 QList<VocabularyEntry> vocabularyEntries(const QList<QPair<QString, QString>>& rows);
+
+// setmenuval without widgets: the chosen term becomes the content of the
+// selected subfield row (code as the second box shows it) and of the record's
+// subfield. False when no subfield row is selected or the record has no such
+// subfield (nothing changes then).
+bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
+                const QString& term, const QString& code);
 
 class VocabularyMenu
 {

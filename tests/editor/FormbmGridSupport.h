@@ -5,6 +5,7 @@
 // entered and typed into with QTest keys.
 
 #include "EditorTestSupport.h"
+#include "FormbmTestSupport.h"
 #include "support/ShellTestEnvironment.h"
 
 #include "editor/EditorWindows.h"
@@ -45,23 +46,6 @@ inline ColfieldPtr sampleRecord()
          {"200", "1 ", "|a中文书名|f张三著"}, {"701", " 0", "|a张三|4著"}});
 }
 
-// Closes every cataloguing window without questions.
-inline void closeCatalogWindows()
-{
-    QList<QPointer<Formbm>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<Formbm*>(w))
-            windows << window;
-    for (const QPointer<Formbm>& window : windows) {
-        if (!window)
-            continue;
-        shell::shellState().closeWithoutPrompt = true;
-        window->close();
-        delete window.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class World
 {
 public:
@@ -77,7 +61,7 @@ public:
     }
     ~World()
     {
-        closeCatalogWindows();
+        editortest::closeAllFormbmWindows();
         setEditorToday(nullptr);
     }
 

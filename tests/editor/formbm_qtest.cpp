@@ -5,7 +5,7 @@
 // record's activation.
 
 #include "EditorTestSupport.h"
-#include "FormbmGridSupport.h"
+#include "FormbmTestSupport.h"
 #include "support/ShellTestEnvironment.h"
 
 #include "aids/CatalogAids.h"
@@ -151,7 +151,7 @@ void FormbmTest::init()
 
 void FormbmTest::cleanup()
 {
-    gridqtest::closeCatalogWindows();
+    editortest::closeAllFormbmWindows();
     setEditActionsFactory(nullptr);
     setEditorToday(nullptr);
     aids::installCatalogAids(nullptr);
