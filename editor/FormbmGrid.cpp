@@ -283,6 +283,9 @@ void FormbmGrid::prepareEngine()
         engine->boxes.contentbox = m_window.m_rtx1->toPlainText();
         engine->boxes.celleditor = editorText();
     }
+    // Some commits read the cell even when the editor is open: the cell shows the editor.
+    if (editorOpen() && editorText() != m_window.grid().text(row(), col()))
+        m_window.grid().setText(row(), col(), editorText());
 }
 
 // ---- The cell editors ----------------------------------------------------------

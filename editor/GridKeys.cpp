@@ -345,13 +345,16 @@ bool GridKeys::enter()
         if (s.rowkind == 3)
             next = ColContent;
         break;
-    case ColContent:
-        if (s.cursorrow + 1 < grid.rows()) {
-            m_surface.setCurrentCell(s.cursorrow + 1, ColContent);
-            m_surface.clickRow(s.cursorrow + 1);
+    case ColContent: {
+        // Entering the next cell moves cursorrow: the target is taken first.
+        const int target = s.cursorrow + 1;
+        if (target < grid.rows()) {
+            m_surface.setCurrentCell(target, ColContent);
+            m_surface.clickRow(target);
             m_views.applycolumnlayout();
         }
         return true;
+    }
     default: break;
     }
     if (next == 0)

@@ -42,6 +42,9 @@ void HeadlessGrid::prepareEngine()
         engine->boxes.contentbox = boxes.contentText;
         engine->boxes.celleditor = m_editorOpen ? m_editorText : QString();
     }
+    // Some commits read the cell even when the editor is open: the cell shows the editor.
+    if (m_editorOpen && m_editorText != m_ctx.grid.text(m_row, m_col))
+        m_ctx.grid.setText(m_row, m_col, m_editorText);
 }
 
 } // namespace editor
