@@ -38,6 +38,7 @@ bool EditEngine::available(const QString& operation) const
         || operation == QLatin1String("checkindicator")
         || commitAvailable(operation)
         || buildsFields(operation)
+        || operation == QLatin1String("paste")
         || BasicEditActions::available(operation);
 }
 
