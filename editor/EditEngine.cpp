@@ -21,8 +21,10 @@ const QLatin1String kUpdate("update");
 
 bool keepsTypedBlanks(const QString& tag)
 {
+    // Coded fields: their blanks are positions (MARC 21 008 like CNMARC 100).
     return tag == QLatin1String("100") || tag == QLatin1String("110")
-        || tag == QLatin1String("105") || tag == QLatin1String("000");
+        || tag == QLatin1String("105") || tag == QLatin1String("000")
+        || tag == QLatin1String("008");
 }
 
 QString blanksFromMarks(QString text)
