@@ -28,7 +28,8 @@ void GridCellCycle::commitgridcell()
             s.incell = false;
             return;
         }
-        const int current = m_surface.row();
+        // The cell being left: the grid's cursor may already stand on the next one.
+        const int current = r;
         const QString code = grid.text(current, ColCode);
         if (!s.rowdirty && s.cursorcol == ColCode && !code.isEmpty() && !code.startsWith(QLatin1Char('|'))) {
             grid.setText(current, ColCode, QLatin1Char('|') + code);
@@ -40,13 +41,13 @@ void GridCellCycle::commitgridcell()
     }
     if (s.celldirty != 0 || mark(r, ColIndicators) == 1)
         m_actions.commitgridrow(true, second);
-    const int current = m_surface.row();
+    const int current = r;
     if (s.cursorcol == ColCode && (grid.text(current, ColTag).isEmpty() || s.rowkind == 3)) {
         const QString code = grid.text(current, ColCode).trimmed();
         if (!code.isEmpty() && !code.startsWith(QLatin1Char('|')))
             grid.setText(current, ColCode, QLatin1Char('|') + code);
     }
-    if (m_surface.col() == ColIndicators)
+    if (s.cursorcol == ColIndicators)
         grid.setText(current, ColIndicators,
                      grid.text(current, ColIndicators).replace(QLatin1Char(' '), QLatin1Char('_')));
     s.incell = false;

@@ -21,8 +21,10 @@ const QLatin1String kUpdate("update");
 
 bool keepsTypedBlanks(const QString& tag)
 {
+    // Coded fields: their blanks are positions (MARC 21 008 like CNMARC 100).
     return tag == QLatin1String("100") || tag == QLatin1String("110")
-        || tag == QLatin1String("105") || tag == QLatin1String("000");
+        || tag == QLatin1String("105") || tag == QLatin1String("000")
+        || tag == QLatin1String("008");
 }
 
 QString blanksFromMarks(QString text)
@@ -36,6 +38,9 @@ bool EditEngine::available(const QString& operation) const
 {
     return operation.startsWith(QLatin1String("updatemarc:"))
         || operation == QLatin1String("checkindicator")
+        // The field clipboard's operations (EditEngineClipboard.cpp).
+        || operation == QLatin1String("copyrows") || operation == QLatin1String("pasterows")
+        || operation == QLatin1String("isnonrepeatable")
         || commitAvailable(operation)
         || buildsFields(operation)
         || operation == QLatin1String("paste")

@@ -300,6 +300,9 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     }
     const QString flag = config(tag, QStringLiteral("specialflag"), code);
     content = trimByFlag(content, flag);
+    // The script subfield of a controlled heading is the authority record's, never typed.
+    if (!config(tag, QStringLiteral("guifan_attr")).isEmpty())
+        content = removesubfields(content, QStringLiteral("|7"));
     putInEditor(fromcell, content);
     m_ctx.grid.setText(s.currentrow, ColContent, content);
     if (!s.fullscreen)
@@ -317,6 +320,10 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     m_views.setnodeimage(s.currentnode, 3, kUpdate);
     setEditmark(s.cursorrow, ColContent, 0);
     s.celldirty = 0;
+    if (content.contains(QLatin1Char('|')) && !embedsFields(s.marcformat, tag)) {
+        resplitField(tag, fieldNode, fieldRow);
+        return commonend(fromcell);
+    }
     if (flag == QLatin1String("P"))
         pinyinHook(tag, code, fromcell);
     else if (flag == QLatin1String("A"))
@@ -358,7 +365,13 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
         setrowstatus(s.currentrow, 2, kUpdate);
         m_views.setnodeimage(s.currentnode, 2, kUpdate);
         m_views.refreshfieldnode(row, s.currentnode);
-        if (authority) {
+        const int index = selectedFieldIndex(tag);
+        if (!authority && index > 0) {
+            // The row shows what the record keeps (the field's trimming rule may differ).
+            const QString stored = s.editrecord->Item(index)->content();
+            putInEditor(fromcell, stored);
+            m_ctx.grid.setText(s.currentrow, ColContent, stored);
+        } else if (authority) {
             const QString t = hideTrailingScript(shown);
             putInEditor(fromcell, t);
             m_ctx.grid.setText(s.currentrow, ColContent, t);
@@ -368,6 +381,29 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     s.celldirty = 0;
     reclassify(TreeNavigator::nodeTag(s.currentnode));
     return commonend(fromcell);
+}
+
+bool EditEngine::embedsFields(const QString& format, const QString& tag)
+{
+    return format == QLatin1String("cnmarc")
+        && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
+}
+
+void EditEngine::resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow)
+{
+    // Delimiters typed into a subfield's data start subfields of their own: the field is
+    // read again from its text and its rows shown as the record now has them.
+    colfield& record = *m_ctx.state.editrecord;
+    const int index = selectedFieldIndex(tag);
+    if (index < 1)
+        return;
+    const FieldPtr old = record.Item(index);
+    record.remove(index);
+    if (!placeField(tag, old->indicator(), old->content(), index))
+        record.add(old, index - 1);
+    m_nav.nodeClick(fieldNode);
+    m_views.refreshfieldnode(fieldRow, fieldNode);
+    m_nav.nodeClick(fieldNode);
 }
 
 void EditEngine::reclassify(const QString& tag)

@@ -26,17 +26,17 @@ using namespace editor;
 const QString kDefinitions = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\nnosubfieldflag=True\ncaption=记录标识号\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\005]\nnosubfieldflag=True\n"
-    "[QuillcatClient\\myapp\\configuration\\cnmarc\\099]\ncaption=统一编号\nrepeat=False\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\099]\ncaption=统一编号\nrepeat=NR\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\099\\member]\n|a=|a\n|b=|b\n"
-    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\nindicator1=0,1\nindicator2=UN\nrepeat=False\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\nindicator1=0,1\nindicator2=UN\nrepeat=NR\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\member]\n|a=|a\n|b=|b\n|e=|e\n|f=|f\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\ncaption=正题名\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|b]\ncaption=一般资料标识\n"
-    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\ncaption=个人名称\nindicator1=UN\nindicator2=0,1\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\ncaption=个人名称\nrepeat=R\nindicator1=UN\nindicator2=0,1\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\member]\n|a=|a\n|4=|4\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\920]\ncaption=馆藏\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\920\\member]\n|a=|a\n|b=|b\n"
-    "[QuillcatClient\\myapp\\institution]\nname=CAL01\n");
+    "[QuillcatClient\\institution]\nname=CAL01\n");
 
 inline ColfieldPtr sampleRecord()
 {

@@ -136,6 +136,8 @@ TEST(CommitGridRow, ContentCells)
         {"an unsplittable text keeps the old one", "200", "|a书|", false, "200", "|a书名|b专著",
          "字段内容有误，无法识别子字段"},
         {"subfield trimmed", "200/0", "  新 ", true, "200", "|a新|b专著", ""},
+        {"a delimiter typed into a subfield starts one", "200/1", "专著|c另", true, "200",
+         "|a书名|b专著|c另", ""},
         {"linked heading subfield undone", "701/0", "王五", true, "701",
          "|a张三|4著|3MRV  0001|7ba", ""},
         {"linked relator subfield committed", "701/1", "编", true, "701",
@@ -592,6 +594,31 @@ TEST(CommitSubfield, FromTheCodeBox)
         EXPECT_EQ(w.engine.boxes.codeboxmark, QStringLiteral("0")) << c.name;
         EXPECT_EQ(w.invariant(), QString()) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
+{
+    editortest::Window w(QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\usmarc\\008]\ncaption=定长\nnosubfieldflag=True\n"), {});
+    w.show(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
+        {{"001", "", "123"}, {"008", "", "260315s2026    xx"}}));
+    w.state.fullscreen = true;
+    w.click(w.fieldNode(QStringLiteral("008")));
+    const int row = w.state.currentrow;
+    w.state.cursorrow = row;
+    w.state.cursorcol = ColContent;
+    w.state.cellentrytext = w.grid.text(row, ColContent);
+    w.grid.setText(row, ColContent, QStringLiteral("260316s2026    xx  "));
+    w.engine.setEditmark(row, ColContent, 1);
+    w.state.celldirty = 1;
+    bool asked = true;
+    EXPECT_TRUE(w.engine.commitgridrow(true, asked));
+    EXPECT_EQ(w.state.editrecord->Item(2)->content(), QStringLiteral("260316s2026    xx  "));
+    EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 using namespace editor;
 using namespace gridqtest;
@@ -29,6 +30,7 @@ private slots:
     void badIndicatorKeepsTheCursor();
     void contentTypedAndCommittedByEnter();
     void contextMenuOnlyFromTheCaptionColumn();
+    void cancelAtTheSaveQuestionKeepsTheRecord();
 
 private:
     std::unique_ptr<World> m_world;
@@ -169,6 +171,29 @@ void FormbmGridTest::contextMenuOnlyFromTheCaptionColumn()
     QVERIFY(!w->menus().item(QStringLiteral("pop_HelpMarc"))->isVisible());
     QVERIFY(w->menus().item(QStringLiteral("pop_ReportRecord"))->isVisible());
     menu->hide();
+}
+
+void FormbmGridTest::cancelAtTheSaveQuestionKeepsTheRecord()
+{
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    w->switchFullScreen();
+    QVERIFY(!w->state().fullscreen);
+    const int f200 = rowOf(*w, QStringLiteral("200"));
+    QTest::mouseClick(w->gridView().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w->gridView().cellRect(f200, ColContent).center());
+    auto* box = w->findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    QVERIFY(box);
+    QTRY_COMPARE_WITH_TIMEOUT(box->toPlainText(), QStringLiteral("|a中文书名|f张三著"), 30000);
+    box->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 30000);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    m_world->env.messages().queueAnswer(platform::Answer::Cancel);
+    w->gridView().setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(m_world->env.messages().texts().contains(QStringLiteral("是否保存已修改内容")), 30000);
+    QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名|f张三著"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->toPlainText(), QStringLiteral("|a中文书名|f张三著"), 30000);
 }
 
 QTEST_MAIN(FormbmGridTest)

@@ -37,8 +37,8 @@ void TwoWindowsTest::copyInOnePasteInTheOther()
     Formbm* second = m_world->open(editortest::makeRecord(QStringLiteral("cnmarc"),
         {{"001", "", "012000002"}, {"200", "1 ", "|a另一书名"}}));
     QVERIFY(first && second && first != second);
-    if (!first->actions().available(QStringLiteral("copySelection"))
-        || !first->actions().available(QStringLiteral("paste")))
+    if (!first->commandAvailable(QStringLiteral("pop_copy"))
+        || !first->commandAvailable(QStringLiteral("pop_paste")))
         QSKIP("no copy or paste command in this build");
     first->activateWindow();
     selectField(*first, QStringLiteral("701"));
@@ -67,8 +67,8 @@ void TwoWindowsTest::refusedPastes()
     Formbm* second = m_world->open(editortest::makeRecord(QStringLiteral("cnmarc"),
         {{"001", "", "012000002"}, {"200", "1 ", "|a另一书名"}}));
     QVERIFY(first && second);
-    if (!first->actions().available(QStringLiteral("copySelection"))
-        || !first->actions().available(QStringLiteral("paste")))
+    if (!first->commandAvailable(QStringLiteral("pop_copy"))
+        || !first->commandAvailable(QStringLiteral("pop_paste")))
         QSKIP("no copy or paste command in this build");
     selectField(*first, tag);
     QVERIFY(first->runCommand(QStringLiteral("pop_copy")));

@@ -216,8 +216,10 @@ struct Session
         }
         if (keys.fg3_KeyDownEdit(key)) {
             if (row != surface.row() || col != surface.col() || !surface.editorOpen()) {
-                if (surface.row() != row || surface.col() != col)
+                if (surface.row() != row || surface.col() != col) {
                     cycle.fg3_AfterEdit();
+                    cycle.commitgridcell();     // the grid leaves the old cell
+                }
                 cycle.fg3_EnterCell();
                 openEditor();
             }

@@ -178,7 +178,7 @@ bool runEditing(editor::Formbm* w, const QString& verb, const QString& rest, bme
             out() << "refused" << Qt::endl;
     } else if (menuCommands().contains(verb)) {
         const auto [command, operation] = menuCommands().value(verb);
-        if (!w->actions().available(operation))
+        if (!w->commandAvailable(command) && !w->actions().available(operation))
             out() << "not available " << verb << Qt::endl;
         else if (!w->runCommand(command))
             out() << "error disabled " << command << Qt::endl;
