@@ -43,7 +43,6 @@ bool EditEngine::available(const QString& operation) const
         || operation == QLatin1String("isnonrepeatable")
         || commitAvailable(operation)
         || buildsFields(operation)
-        || operation == QLatin1String("paste")
         || BasicEditActions::available(operation);
 }
 

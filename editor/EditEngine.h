@@ -198,12 +198,6 @@ public:
     // Whether the operation is one of this block's (fillfromisbn only with the aids installed).
     static bool buildsFields(const QString& operation);
 
-    // --- Paste command (EditEnginePaste.cpp) ---
-    // pop_paste: the refusals that keep linked headings whole (PasteCommand), the
-    // pending edit finished, then pasterows; the cursor goes to the caption column.
-    void paste() override;
-    // --- end of paste command ---
-
 private:
     bool insertSubfield(const QString& tag, const QString& code, const QString& content,
                         const QString& mode, int occurrence);

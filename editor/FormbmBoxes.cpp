@@ -329,7 +329,7 @@ bool Formbm::boxCommandAvailable(const QString& operation) const
     if (operation == QLatin1String("editCoded"))
         return aids::catalogAids() != nullptr;
     if (operation == QLatin1String("paste"))
-        return m_actions->available(operation);
+        return m_actions->available(QStringLiteral("pasterows"));
     return true;
 }
 
@@ -356,18 +356,23 @@ bool Formbm::boxCommand(const QString& name)
 
 void Formbm::pop_paste_Click()
 {
-    PasteCommand paste(*m_ctx, static_cast<EditEngine&>(*m_actions), *m_nav);
+    auto& engine = static_cast<EditEngine&>(*m_actions);
+    PasteCommand paste(*m_ctx, engine, *m_nav);
     if (!paste.allowed())
         return;
-    // A new row whose tag cell has the cursor is committed by leaving the cell;
-    // when the commit keeps the cursor there, nothing is pasted.
+    // A pending edit is committed first; a refused one stops the paste.
     if (m_state.fullscreen && m_fg3->col() == ColTag && m_state.adding) {
         m_fg3->setCurrentCell(m_fg3->row(), ColCaption);
         if (m_fg3->col() == ColTag)
             return;
+    } else {
+        m_gridEditing->prepareEngine();
+        m_actions->finishgridedit();
+        if (m_state.celldirty == 1 && m_state.fullscreen)
+            return;
     }
     m_gridEditing->prepareEngine();
-    m_actions->paste();
+    paste.paste();
     m_fg3->setCurrentCell(m_fg3->row(), ColCaption);
 }
 
