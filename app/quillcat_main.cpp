@@ -5,6 +5,7 @@
 #include "editor/EditorWindows.h"
 #include "platform/gui/QtMessageSink.h"
 #include "query/QueryWindows.h"
+#include "results/window/ResultsWindows.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
 #include "shell/StartUp.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     // replace them. A subsystem not linked in registers nothing.
     shell::WindowFactory windows;
     shell::registerWindows(windows);
+    results::registerWindows(windows);
     aids::registerWindows(windows);
     config::registerWindows(windows);
     query::registerWindows(windows);

@@ -23,6 +23,7 @@ struct ResultRow
     QByteArray record;         // ISO 2709 bytes as received
     QString recordSyntax;      // the record's syntax OID
     QString charset;           // readIso2709's name for its bytes (RecordCharsetChoice)
+    int recordClass = 0;       // the record's level as the control reports it (0: none)
 };
 
 // One cached scan term row.

@@ -418,9 +418,14 @@ void SearchSession::wire(int i)
                     onScanResponse(i, status, entries, errorCode, errorMsg);
             });
     connect(&ctl, &Tarnic::OnPresentResponse, this,
-            [this, i](const QString&, int returned, int status, int, const QString&) {
-                if (answerIsCurrent(i, Request::Present))
-                    onPresentResponse(i, returned, status);
+            [this, i](const QString& referenceId, int returned, int status, int errorCode,
+                      const QString& errorMsg) {
+                if (!answerIsCurrent(i, Request::Present))
+                    return;
+                if (m_presentHook
+                    && m_presentHook(i, referenceId, returned, status, errorCode, errorMsg))
+                    return;
+                onPresentResponse(i, returned, status);
             });
     connect(&ctl, &Tarnic::OnSegmentArrive, this,
             [this, i](int returned, int errorCode, const QString& errorMsg) {

@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,6 +117,7 @@ public:
     const QList<ScanRow>& scanRows() const { return m_scanRows; }
     platform::TreeNode* selectedNode() const { return m_selected; }
     bool scanListMode() const { return scanRequested && !m_scanTermChosen; }
+    bool scanTermChosen() const { return m_scanTermChosen; }
 
     // ---- commands ----
     void mnucondefault();
@@ -128,12 +130,23 @@ public:
     // Takes what the query dialog ended with, as mnuQueryBuilder does.
     void takeQuery(const QueryRequest& request);
     void mnuSearch();
+    // A term picked from the scan list is searched (one operand, its request
+    // built by the row opening); the grid lists its records from now on.
+    // A caption that is not empty becomes the window's.
+    void searchScanTerm(const QueryRequest& request, const QString& caption);
+    // The record at position of connection i in full for a new cataloguing
+    // window: it arrives as recordForEditing instead of a row of the list
+    // (only the first record of the answer). False when nothing could be asked.
+    bool fetchRecordForEditing(int i, qint64 position);
+    bool editNextPending() const { return m_editNext; }
     void mnuhistory();
     void mnusort();
     void mnuNextBatch();
     void mnuupbatch();
     void mnurefresh();
     void mnuJump(const QString& text);
+    // "backscan": the last scan's term list again, once a picked term's records are shown.
+    void backToScanList();
     void nodeClick(platform::TreeNode* node);
     // The right button released over the tree with this node selected.
     void rightButtonUp(platform::TreeNode* selected);
@@ -154,6 +167,26 @@ public:
     // The cached rows of connection i (of one database, or all for an empty name) go.
     void dropcachedrows(int i, const QString& database);
 
+    // Every current present answer goes to the hook first; when it answers true
+    // the answer was its own (a record of a save, export or print batch, or an
+    // answer with an error) and the page handling leaves it alone.
+    using PresentHook = std::function<bool(int connection, const QString& referenceId, int returned,
+                                           int status, int errorCode, const QString& errorMsg)>;
+    void setPresentHook(PresentHook hook) { m_presentHook = std::move(hook); }
+    // Asks connection i for the one record at position p of the current set in
+    // full. A version-2 connection the target closed ("-1") is reconnected first
+    // ("-2"; its Init answer asks for the record). False when the reconnect does
+    // not start: the status line says so and the connection is "0".
+    bool fetchFullRecord(int i, qint64 position);
+    // The full record asked for on connection i has been taken by the hook:
+    // its time-out timer stops, the connection has a result ("2") and the
+    // query commands come back.
+    void fullRecordTaken(int i);
+    // The query and search commands (with their toolbar buttons) on or off.
+    void enableQueryCommands(bool enabled);
+    // The host name of connection i as the status texts show it.
+    QString serverOf(int i) const;
+
 signals:
     void stateChanged(int connection, const QString& state);
     void presentSent(int connection, qint64 start, qint64 count, const QString& ranges);
@@ -165,6 +198,10 @@ signals:
     void recordsArrived(int connection, int count);
     void scanArrived(int connection, int count);
     void sessionClosed(int connection);
+    // The record fetchRecordForEditing asked for; server and database as the
+    // control reported them for it.
+    void recordForEditing(int connection, const results::ResultRow& row, const QString& server,
+                          const QString& databases);
 
 private:
     // connecting (SearchSession.cpp)
@@ -180,10 +217,8 @@ private:
     void beginConnectStep();
     void setState(int i, const QString& state);
     void setCommand(Command command, bool enabled);
-    void enableQueryCommands(bool enabled);
     void connectionLost(int i);
     QString statusOf(int i, std::initializer_list<int> ids) const;
-    QString serverOf(int i) const;
     void wire(int i);
     bool authoritySetUp(const QString& format, bool checkDisplay);
     void connectAuthority();
@@ -226,6 +261,9 @@ private:
     void onPresentResponse(int i, int returned, int status);
     void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg);
     void takeRecords(int i, int count);
+    // The control's current record with the character set it is to be read in.
+    ResultRow currentRecord(int i);
+    void handOverForEditing(int i, int returned);
     void finishPresent(int i);
     bool pageStartCommand();
     void freshGrid();
@@ -259,11 +297,13 @@ private:
     QString m_fetchStatusText;
     bool m_jumpPending = false;
     qint64 m_jumpTarget = 0;
+    bool m_editNext = false;       // the next full record goes to a cataloguing window
     qint64 m_pendingRecord = 0;    // pendingRecordNumber of a full fetch after a reconnect
     platform::TreeNode* m_selected = nullptr;
     std::unique_ptr<LocalPaging> m_local;
     QList<LocalKey> m_localKeys;
     QHash<int, bool> m_commands;
+    PresentHook m_presentHook;
 };
 
 } // namespace results

@@ -7,6 +7,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "query/QueryEncoding.h"
 #include "record/RecordCharsetChoice.h"
+#include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
 #include "results/TickSource.h"
 #include "shell/SinkMessages.h"
@@ -327,6 +328,7 @@ void SearchSession::fetchpreviousbatch(int i, const QString& database)
 
 void SearchSession::sendPresent(int i, const PresentRequest& request)
 {
+    m_editNext = false;     // a page's records are listed, never handed over
     if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start),
                            int(request.count), request.ranges)) {
         owe(i, Request::Present);
@@ -365,17 +367,52 @@ void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& list
     emit scanSent(i, text, position);
 }
 
+bool SearchSession::fetchFullRecord(int i, qint64 position)
+{
+    // A row's connection cell is trusted for nothing.
+    if (i < 0 || i >= connCount() || position < 1)
+        return false;
+    Connection& c = m_connections[size_t(i)];
+    if (c.state == QStringLiteral("-1") && c.version == 2) {
+        c.owed.clear();
+        if (!control(i).Connect()) {
+            m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
+            setState(i, QStringLiteral("0"));
+            return false;
+        }
+        m_pendingRecord = position;
+        setState(i, QStringLiteral("-2"));
+    } else if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(position), 1)) {
+        owe(i, Request::FullPresent);
+    }
+    m_ticks.restart(i);
+    return true;
+}
+
+void SearchSession::fullRecordTaken(int i)
+{
+    m_ticks.stop(i);
+    setState(i, QStringLiteral("2"));
+    enableQueryCommands(true);
+}
+
 // ---- arriving records ----
 
 void SearchSession::onPresentResponse(int i, int returned, int status)
 {
     Connection& c = m_connections[size_t(i)];
     ConnectionPages& p = c.pages;
-    if (status < 0 || status > 2) {
+    // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
+    if (status < 0 || status >= 5) {
         shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
         setState(i, QStringLiteral("0"));
         control(i).Close(QStringLiteral("aa"), 0);
         p.clearRequestFlags();
+        m_editNext = false;
+        return;
+    }
+    if (m_editNext) {
+        handOverForEditing(i, returned);
         return;
     }
     setState(i, QStringLiteral("2"));
@@ -407,11 +444,10 @@ void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QS
     p.setReceived(p.received() + returned);
 }
 
-void SearchSession::takeRecords(int i, int count)
+ResultRow SearchSession::currentRecord(int i)
 {
-    Connection& c = m_connections[size_t(i)];
+    const Connection& c = m_connections[size_t(i)];
     Tarnic& ctl = control(i);
-    const QString dbs = m_tree.getconnectiondbs(i);
     const QString session = c.utf8Records ? QStringLiteral("unicode(utf-8)")
         : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)") : QString();
     // A host in a code page sends its records in it (the records of CNMARC hosts
@@ -419,18 +455,28 @@ void SearchSession::takeRecords(int i, int count)
     const QString codePage = isUnicodeConnection(c.charset) ? QString()
         : c.charset.compare(QStringLiteral("GBK"), Qt::CaseInsensitive) == 0 ? QStringLiteral("GBK")
                                                                             : QStringLiteral("default");
+    ResultRow row;
+    row.connection = i;
+    row.record = ctl.RecordBytes();
+    row.database = ctl.RecordDatabaseName();
+    row.recordSyntax = ctl.RecordSyntax();
+    row.recordClass = ctl.RecrodClass();
+    const char leader09 = row.record.size() > 9 ? row.record.at(9) : ' ';
+    row.charset = !session.isEmpty() || codePage.isEmpty()
+        ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, leader09) : codePage;
+    return row;
+}
+
+void SearchSession::takeRecords(int i, int count)
+{
+    Connection& c = m_connections[size_t(i)];
+    Tarnic& ctl = control(i);
+    const QString dbs = m_tree.getconnectiondbs(i);
     QList<qint64> counters;
     const std::optional<qint64> jump = m_jumpPending ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
     for (int k = 0; k < count; ++k) {
         try {
-            ResultRow row;
-            row.connection = i;
-            row.record = ctl.RecordBytes();
-            row.database = ctl.RecordDatabaseName();
-            row.recordSyntax = ctl.RecordSyntax();
-            const char leader09 = row.record.size() > 9 ? row.record.at(9) : ' ';
-            row.charset = !session.isEmpty() || codePage.isEmpty()
-                ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, leader09) : codePage;
+            ResultRow row = currentRecord(i);
             const int j = c.pages.several() ? std::max(listitemindex(dbs, row.database), 1) : 0;
             const std::optional<qint64> number = c.pages.numberRecord(j, jump, counters);
             row.number = number.value_or(0);

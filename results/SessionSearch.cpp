@@ -67,6 +67,7 @@ void SearchSession::readBatchSize()
 void SearchSession::mnuSearch()
 {
     m_jumpPending = false;
+    m_editNext = false;
     readBatchSize();
     if (scanRequested && !m_scanTermChosen)
         scanCommand();
@@ -341,6 +342,21 @@ void SearchSession::mnusort()
     sortOn = !sortOn;
     m_view.setSortChecked(sortOn);
     shell::tell(m_messages, sortOn ? QStringLiteral("排序打开") : QStringLiteral("排序关闭"));
+}
+
+void SearchSession::backToScanList()
+{
+    if (!scanRequested || !m_scanTermChosen || m_connections.empty())
+        return;
+    const QString term = scanRequestTerm(scanText, m_connections[0].charset, m_messages);
+    m_scanRows.clear();
+    m_list.initScanGrid();
+    m_scanTermChosen = false;
+    if (control(0).Scan(m_tree.getconnectiondbs(0), term, 0, m_batchSize, 2)) {
+        owe(0, Request::Scan);
+        emit scanSent(0, term, 2);
+    }
+    m_ticks.restart(0);
 }
 
 } // namespace results

@@ -41,8 +41,29 @@ bool GridModel::contains(int row, int col) const
     return row >= 0 && row < m_rowCount && col >= 0 && col < m_colCount;
 }
 
+void GridModel::beginAppendingRows()
+{
+    if (m_appendFrom < 0)
+        m_appendFrom = m_rowCount;
+}
+
+void GridModel::endAppendingRows()
+{
+    if (m_appendFrom < 0)
+        return;
+    const int from = std::max(m_appendFrom, m_fixedRows);
+    if (m_rowCount > from) {
+        // rowCount() still answers the old count while views prepare for the insertion.
+        beginInsertRows({}, from - m_fixedRows, m_rowCount - m_fixedRows - 1);
+        m_appendFrom = -1;
+        endInsertRows();
+    }
+    m_appendFrom = -1;
+}
+
 void GridModel::resetLayout(const std::function<void()>& change)
 {
+    endAppendingRows();
     beginResetModel();
     change();
     endResetModel();
@@ -59,6 +80,7 @@ void GridModel::resizeRows(int rows)
 
 void GridModel::setRows(int rows)
 {
+    endAppendingRows();
     rows = std::max(rows, 0);
     if (rows == m_rowCount)
         return;
@@ -131,6 +153,8 @@ void GridModel::setRowTexts(int row, const QStringList& texts)
     const int count = std::min(int(texts.size()), m_colCount);
     for (int col = 0; col < count; ++col)
         m_texts[qsizetype(row) * m_colCount + col] = texts.at(col);
+    if (unannounced(row))
+        return;
     if (row < m_fixedRows || count <= m_fixedCols) {
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
@@ -139,6 +163,23 @@ void GridModel::setRowTexts(int row, const QStringList& texts)
         if (m_fixedCols > 0)
             emit headerDataChanged(Qt::Vertical, row - m_fixedRows, row - m_fixedRows);
     }
+}
+
+void GridModel::setColumnTexts(int col, int firstRow, int lastRow, const QString& text)
+{
+    endAppendingRows();
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, m_rowCount - 1);
+    if (col < 0 || col >= m_colCount || firstRow > lastRow)
+        return;
+    for (int row = firstRow; row <= lastRow; ++row)
+        m_texts[qsizetype(row) * m_colCount + col] = text;
+    if (col < m_fixedCols || firstRow < m_fixedRows) {
+        for (int row = firstRow; row <= lastRow; ++row)
+            cellChanged(row, col);
+        return;
+    }
+    emit dataChanged(cellIndex(firstRow, col), cellIndex(lastRow, col));
 }
 
 QStringList GridModel::rowTexts(int row) const
@@ -162,11 +203,17 @@ void GridModel::insertGridRows(int row, int count)
 {
     if (count <= 0 || row < 0 || row > m_rowCount)
         return;
+    if (!(unannounced(row) && row == m_rowCount))
+        endAppendingRows();
     auto insert = [&] {
         m_texts.insert(qsizetype(row) * m_colCount, qsizetype(count) * m_colCount, QString());
         m_rows.insert(m_rows.begin() + row, size_t(count), RowInfo());
         m_rowCount += count;
     };
+    if (unannounced(row)) {
+        insert();
+        return;
+    }
     if (row < m_fixedRows) {
         resetLayout(insert);
         return;
@@ -180,6 +227,7 @@ void GridModel::removeGridRows(int row, int count)
 {
     if (row < 0 || row >= m_rowCount || count <= 0)
         return;
+    endAppendingRows();
     count = std::min(count, m_rowCount - row);
     auto remove = [&] {
         m_texts.remove(qsizetype(row) * m_colCount, qsizetype(count) * m_colCount);
@@ -200,6 +248,7 @@ void GridModel::removeGridRows(int row, int count)
 
 void GridModel::clearCells()
 {
+    endAppendingRows();
     std::fill(m_texts.begin(), m_texts.end(), QString());
     for (RowInfo& info : m_rows)
         info.cells.clear();
@@ -211,6 +260,7 @@ void GridModel::clearCells()
 
 void GridModel::sortRows(int firstCol, int lastCol)
 {
+    endAppendingRows();
     lastCol = std::min(std::max(lastCol, firstCol), m_colCount - 1);
     if (firstCol < 0 || firstCol > lastCol || m_rowCount - m_fixedRows < 2)
         return;
@@ -387,6 +437,7 @@ void GridModel::setColAlignment(int col, Qt::Alignment alignment)
 {
     if (col < 0 || col >= m_colCount)
         return;
+    endAppendingRows();
     m_cols[size_t(col)].alignment = alignment;
     if (rowCount() > 0 && col >= m_fixedCols)
         emit dataChanged(cellIndex(m_fixedRows, col), cellIndex(m_rowCount - 1, col));
@@ -406,7 +457,8 @@ void GridModel::setRowHeight(int row, int twips)
     if (row < 0 || row >= m_rowCount)
         return;
     m_rows[size_t(row)].height = std::max(twips, -1);
-    emit rowHeightChanged(row);
+    if (!unannounced(row))
+        emit rowHeightChanged(row);
 }
 
 void GridModel::setDefaultRowHeight(int twips)
@@ -450,6 +502,8 @@ QModelIndex GridModel::cellIndex(int row, int col) const
 
 void GridModel::cellChanged(int row, int col)
 {
+    if (unannounced(row))
+        return;
     if (row >= m_fixedRows && col >= m_fixedCols) {
         const QModelIndex cell = cellIndex(row, col);
         emit dataChanged(cell, cell);
@@ -462,7 +516,7 @@ void GridModel::cellChanged(int row, int col)
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_rowCount - m_fixedRows;
+    return parent.isValid() ? 0 : (m_appendFrom >= 0 ? std::max(m_appendFrom, m_fixedRows) : m_rowCount) - m_fixedRows;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const

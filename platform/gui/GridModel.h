@@ -60,6 +60,9 @@ public:
     // Writes texts into a row from column 0; extra texts are ignored.
     void setRowTexts(int row, const QStringList& texts);
     QStringList rowTexts(int row) const;
+    // Writes one text into a column from firstRow to lastRow (clamped to the
+    // grid) with one change notice, for marking or clearing whole columns.
+    void setColumnTexts(int col, int firstRow, int lastRow, const QString& text);
 
     // Adds one row holding the texts at the given grid row, at the end when the
     // row is out of range. Returns the row it went to.
@@ -114,6 +117,16 @@ public:
     bool hasOwnRowHeight(int row) const;
     bool hasOwnColWidth(int col) const;
 
+    // Rows added at the end between these two calls reach views as one
+    // insertion when the append ends, with everything written into them
+    // meanwhile: listing thousands of rows costs the views one update. Until
+    // then views see the rows that were there before (rowCount()), while rows()
+    // and every grid read already include the new ones. Any other change of
+    // the row or column structure ends the append first. Calls do not nest.
+    void beginAppendingRows();
+    void endAppendingRows();
+    bool isAppendingRows() const { return m_appendFrom >= 0; }
+
     // Views may edit scrolling cells' text when this is on (off by default).
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable) { m_editable = editable; }
@@ -152,6 +165,7 @@ private:
     };
 
     bool contains(int row, int col) const;
+    bool unannounced(int row) const { return m_appendFrom >= 0 && row >= m_appendFrom; }
     QVariant cellAttribute(int row, int col, int role) const;
     void setCellAttribute(int row, int col, int role, const QVariant& value);
     QVariant cellRole(int row, int col, int role) const;
@@ -167,6 +181,7 @@ private:
     int m_fixedRows = 0;
     int m_fixedCols = 0;
     int m_defaultRowHeight = kDefaultRowHeight;
+    int m_appendFrom = -1;                          // first row not yet shown to views; -1: none
     bool m_editable = false;
     QList<QString> m_texts;                         // row-major, rows x cols
     std::vector<RowInfo> m_rows;

@@ -7,6 +7,8 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 
+#include "tests/support/GuiBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -151,10 +153,5 @@ BENCHMARK(BM_ScrollAndPaintPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runGuiBenchmarks(argc, argv);
 }

@@ -4,32 +4,18 @@
 
 #include "platform/gui/GridModel.h"
 
+#include "tests/support/GuiTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QGuiApplication>
 
 using namespace platform;
 
 namespace {
 
-// Fonts need an application object.
-class GuiApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "grid_model_test";
-        static char* argv[] = {name};
-        m_app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_app;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::GuiApplicationEnvironment);
 
 // A grid whose every cell holds "row,col", watched by a model tester.
 class GridModelTest : public ::testing::Test
@@ -127,6 +113,39 @@ TEST_F(GridModelTest, RowChangesReachQtInScrollingCoordinates)
     EXPECT_EQ(column(0), (QStringList{"0,0", "1,0", "new", "", ""}));
     EXPECT_EQ(grid.addRow({"a", "b", "c", "ignored"}), 5);
     EXPECT_EQ(grid.rowTexts(5), (QStringList{"a", "b", "c"}));
+}
+
+TEST_F(GridModelTest, AppendedRowsReachQtAsOneInsertion)
+{
+    grid.setFixedRows(1);
+    QList<std::pair<int, int>> inserted;
+    int changes = 0;
+    QObject::connect(&grid, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted.append({first, last}); });
+    QObject::connect(&grid, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    grid.beginAppendingRows();
+    for (int n = 0; n < 3; ++n) {
+        const int row = grid.addRow({"x"});
+        grid.setText(row, 1, "y");
+        grid.setCellBackColor(row, 2, Qt::red);
+    }
+    grid.setText(1, 1, "shown");                 // a row views know changes at once
+    EXPECT_EQ(grid.rows(), 7);
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(inserted.isEmpty());
+    grid.endAppendingRows();
+    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{3, 5}}));
+    EXPECT_EQ(grid.rowCount(), 6);
+    EXPECT_EQ(grid.data(grid.cellIndex(6, 1)).toString(), "y");
+
+    // A structural change in the middle ends the append first.
+    grid.beginAppendingRows();
+    grid.addRow({"z"});
+    grid.removeGridRows(1);
+    EXPECT_FALSE(grid.isAppendingRows());
+    EXPECT_EQ(inserted.last(), (std::pair<int, int>{6, 6}));
+    EXPECT_EQ(grid.rowCount(), grid.rows() - 1);
 }
 
 TEST_F(GridModelTest, CellAndRowAttributesTravelWithTheirRows)

@@ -54,6 +54,8 @@ private slots:
     void sessionCharsetWithoutNegotiation_data();
     void sessionCharsetWithoutNegotiation();
     void searchAfterTheTargetClosedReconnectsFirst();
+    void fullFetchAfterTheTargetClosedReconnectsFirst();
+    void pickedScanTermIsSearchedAsOneOperand();
     void disconnectAndReconnect();
     void noticeConnectionGivesUpAtTheEleventhTick();
     void noticeConnectionClosesAfterItsInit();
@@ -415,6 +417,58 @@ void SessionTest::searchAfterTheTargetClosedReconnectsFirst()
     QVERIFY(target.waitForScript(kPatience));
     QTRY_VERIFY_WITH_TIMEOUT(f.view.enabled(Command::Search), kPatience);
     QCOMPARE(f.state(0), QStringLiteral("1"));
+}
+
+void SessionTest::fullFetchAfterTheTargetClosedReconnectsFirst()
+{
+    Fixture f;
+    FakeTarget target;
+    tp::PresentResponse one;
+    one.presentStatus = 0;
+    one.records = {tp::Record{.data = tp::isoRecord('a', "245", "full")}};
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).reply(tp::close(2))
+          .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
+          .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(one));
+    connectTo(f, target, {"Default"}, {{"version", "2"}});
+    QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);
+    QSignalSpy editing(f.session.get(), &SearchSession::recordForEditing);
+    QVERIFY(f.session->fetchRecordForEditing(0, 7));
+    QCOMPARE(f.state(0), QStringLiteral("-2"));
+    QVERIFY(!f.view.enabled(Command::Search));       // until the record arrives
+    // The Init answer asks for the record; it goes to the editor, not the list.
+    QTRY_COMPARE_WITH_TIMEOUT(editing.size(), 1, kPatience);
+    QVERIFY(editing[0][1].value<ResultRow>().record.contains("full"));
+    QVERIFY(f.session->resultRows().isEmpty());
+    QCOMPARE(f.state(0), QStringLiteral("2"));
+    QVERIFY(!f.ticks.running(0));
+    QVERIFY(f.view.enabled(Command::Search));
+    QVERIFY(!f.session->editNextPending());
+    QVERIFY(!f.session->fetchRecordForEditing(3, 1));   // no such connection
+}
+
+void SessionTest::pickedScanTermIsSearchedAsOneOperand()
+{
+    Fixture f;
+    FakeTarget target;
+    tp::SearchResponse none;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
+          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
+    connectTo(f, target, {"Default"}, {{"language", "GBK"}});
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    f.session->scanRequested = true;
+    QVERIFY(f.session->scanListMode());
+    QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
+    QueryRequest picked;
+    picked.search = true;
+    picked.rpn = QStringLiteral("\"war and peace\"/1016////100/");
+    picked.unicodeRpn = QStringLiteral("776172/1016////100/");
+    picked.displayText = QStringLiteral("题名=war and peace");
+    f.session->searchScanTerm(picked, QStringLiteral("查找窗体： 题名=war and peace"));
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches[0][3].toString(), picked.rpn);     // a GBK target gets the quoted operand
+    QCOMPARE(f.view.caption, QStringLiteral("查找窗体： 题名=war and peace"));
+    QVERIFY(!f.session->scanListMode());                 // the grid lists its records now
+    QVERIFY(target.waitForScript(kPatience));
 }
 
 void SessionTest::disconnectAndReconnect()

@@ -1,0 +1,54 @@
+// The session's side of opening a grid row: a picked scan term searched, and
+// a remote record fetched in full for the cataloguing window instead of the list.
+
+#include "results/SearchSession.h"
+
+#include "results/TickSource.h"
+#include "z39_50_control/Tarnic.h"
+
+
+namespace results {
+
+void SearchSession::searchScanTerm(const QueryRequest& request, const QString& caption)
+{
+    m_query = request;
+    str_RPN_Query = request.rpn;
+    queryDisplayText = request.displayText;
+    m_scanTermChosen = true;
+    if (!caption.isEmpty())
+        m_view.setCaption(caption);
+    if (!str_RPN_Query.isEmpty() && sessionReady) {
+        setCommand(Command::Search, true);
+        mnuSearch();
+    } else {
+        setCommand(Command::Search, false);
+    }
+}
+
+bool SearchSession::fetchRecordForEditing(int i, qint64 position)
+{
+    m_editNext = fetchFullRecord(i, position);
+    enableQueryCommands(false);
+    if (!m_editNext)
+        enableQueryCommands(true);
+    return m_editNext;
+}
+
+void SearchSession::handOverForEditing(int i, int returned)
+{
+    m_editNext = false;
+    setState(i, QStringLiteral("2"));
+    m_ticks.stop(i);
+    m_connections[size_t(i)].pages.clearRequestFlags();
+    enableQueryCommands(true);
+    if (returned < 1)
+        return;
+    Tarnic& ctl = control(i);
+    try {
+        emit recordForEditing(i, currentRecord(i), ctl.Server(), ctl.TmpDbName());
+    } catch (const TarnicError&) {
+        // An answer without its record hands nothing over.
+    }
+}
+
+} // namespace results

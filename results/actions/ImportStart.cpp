@@ -1,0 +1,51 @@
+#include "results/actions/ImportStart.h"
+
+#include "platform/core/MessageSink.h"
+#include "results/local/LocalTexts.h"
+#include "results/local/RecordFileCheck.h"
+#include "shell/ShellState.h"
+
+namespace results {
+
+ImportStart::ImportStart(shell::LocalStore& store, shell::LoginState& login,
+                         platform::MessageSink& messages, ImportHost& host)
+    : m_store(store), m_login(login), m_messages(messages), m_host(host)
+{
+}
+
+bool ImportStart::ensureLogin()
+{
+    if (m_login.isLocalUserLoggedIn())
+        return true;
+    const bool loggedIn = m_host.localLogin();
+    m_login.localmode = false;
+    m_login.norightcheck = false;
+    if (loggedIn && m_login.isLocalUserLoggedIn())
+        return true;
+    m_messages.show(localtexts::notLoggedIn(), platform::Buttons::Ok, platform::Icon::Warning,
+                    platform::kProductTitle);
+    return false;
+}
+
+ImportOutcome ImportStart::chooseimportfile()
+{
+    if (!ensureLogin())
+        return {};
+    const QString path = m_host.chooseImportFile();
+    if (path.isEmpty())
+        return {};
+    if (!ToCheckFile(path)
+        && m_messages.show(localtexts::notIso2709Question(), platform::Buttons::YesNo,
+                           platform::Icon::Question, platform::kProductTitle)
+            != platform::Answer::Yes)
+        return {};
+    const QString format = RecordFileImport::askFormat(m_messages);
+    RecordFileImport import(m_store, m_login, m_messages);
+    import.setBatchSize(m_batchSize);
+    import.setProgress([this](int imported) { return m_host.importProgress(imported); });
+    const ImportOutcome outcome = import.importrecordfile(path, format);
+    m_host.importFinished();
+    return outcome;
+}
+
+} // namespace results

@@ -1,0 +1,178 @@
+#include "results/pages/FormNotify1.h"
+
+#include "platform/gui/WindowsColor.h"
+#include "results/present/PageRules.h"
+#include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QResizeEvent>
+#include <QStringDecoder>
+#include <QTimer>
+
+#ifdef QUILLON_WEBENGINE
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#endif
+
+namespace results {
+
+namespace {
+
+QPointer<FormNotify1> s_window;
+int s_pollInterval = kPagePollInterval;
+
+std::function<void(const QUrl&)>& browserOpener()
+{
+    static std::function<void(const QUrl&)> open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return open;
+}
+
+} // namespace
+
+FormNotify1* FormNotify1::showPage(QWidget* parent, const QUrl& url, const QString& caption)
+{
+    if (s_window) {
+        // The open window keeps its page; it only comes to the front.
+        s_window->raise();
+        s_window->activateWindow();
+        return s_window;
+    }
+    s_window = new FormNotify1(parent, url, caption);
+    s_window->Form_Load();
+    s_window->show();
+    return s_window;
+}
+
+FormNotify1* FormNotify1::instance()
+{
+    return s_window;
+}
+
+void FormNotify1::setPollInterval(int ms)
+{
+    s_pollInterval = ms;
+}
+
+void FormNotify1::setBrowserOpener(std::function<void(const QUrl&)> open)
+{
+    browserOpener() = std::move(open);
+}
+
+bool FormNotify1::hasWebEngine()
+{
+#ifdef QUILLON_WEBENGINE
+    return true;
+#else
+    return false;
+#endif
+}
+
+FormNotify1::FormNotify1(QWidget* parent, const QUrl& url, const QString& caption)
+    : QWidget(parent, Qt::Window), m_url(url), m_caption(caption)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("相关电子资源"));
+#ifdef QUILLON_WEBENGINE
+    WebBrowser1 = new QWebEngineView(this);
+#else
+    auto* label = new QLabel(this);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    label->setOpenExternalLinks(false);
+    connect(label, &QLabel::linkActivated, this, [this] { browserOpener()(m_url); });
+    label->setText(QStringLiteral("<p>%1</p><p><a href=\"page\">%2</a></p>")
+                       .arg(caption.toHtmlEscaped(), url.toDisplayString().toHtmlEscaped()));
+    WebBrowser1 = label;
+    m_net = new QNetworkAccessManager(this);
+#endif
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, &FormNotify1::Timer1_Timer);
+}
+
+bool FormNotify1::polling() const
+{
+    return Timer1->isActive();
+}
+
+void FormNotify1::Form_Load()
+{
+#ifdef QUILLON_WEBENGINE
+    static_cast<QWebEngineView*>(WebBrowser1)->load(m_url);
+#else
+    browserOpener()(m_url);
+#endif
+    move(0, 0);
+    const QSize twips = pageWindowTwips(m_caption);
+    resize(platform::twipsToPixels(twips.width()), platform::twipsToPixels(twips.height()));
+    Timer1->stop();
+    Timer1->setInterval(s_pollInterval);
+    if (!isReferencePage(m_caption))
+        Timer1->start();
+}
+
+void FormNotify1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int margin = platform::twipsToPixels(20);
+    WebBrowser1->setGeometry(0, 0, std::max(width() - margin, 0), std::max(height() - margin, 0));
+}
+
+void FormNotify1::Timer1_Timer()
+{
+#ifdef QUILLON_WEBENGINE
+    static const QString script = QStringLiteral(
+        "(function(){var e=document.getElementById('Mess')||document.getElementsByName('Mess')[0];"
+        "return e?('value' in e?e.value:e.textContent):'';})()");
+    static_cast<QWebEngineView*>(WebBrowser1)->page()->runJavaScript(script, [self = QPointer(this)](const QVariant& v) {
+        if (!self)
+            return;
+        ++self->m_looks;
+        if (v.toString().trimmed() == QStringLiteral("关闭"))
+            self->close();
+    });
+#else
+    if (m_reply)
+        return;   // the last look has not come back yet
+    QNetworkRequest request(m_url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    m_reply = m_net->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        if (reply->error() != QNetworkReply::NoError) {
+            ++m_looks;
+            return;   // an unreachable page leaves the window open
+        }
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(body);
+        lookAtPage(decoder.isValid() ? QString(decoder.decode(body)) : QString::fromUtf8(body));
+    });
+#endif
+}
+
+void FormNotify1::lookAtPage(const QString& html)
+{
+    ++m_looks;
+    if (pageAsksToClose(html))
+        close();
+}
+
+void preparePageWindow()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void registerPageWindow(shell::WindowFactory& windows)
+{
+    windows.setPageWindow([](QWidget* parent) {
+        const shell::ShellState& state = shell::shellState();
+        FormNotify1::showPage(parent, QUrl(state.pageurl), state.pagecaption);
+    });
+}
+
+} // namespace results

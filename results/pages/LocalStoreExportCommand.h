@@ -1,0 +1,26 @@
+#pragma once
+// The search window's "export the local store" command (mnuoutputdata): the
+// export dialog's selection, the save dialog offering only the file type of
+// that selection and set, and the export itself (LocalStoreExport, which
+// appends only to a file of the same set and deletes only what it wrote).
+// Owns nothing.
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+class MessageSink;
+}
+
+namespace shell {
+class LocalStore;
+}
+
+namespace results {
+
+// False when the dialog was cancelled or nothing was written.
+bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
+                             platform::MessageSink& messages, const QString& downloadFolder);
+
+} // namespace results

@@ -1,0 +1,54 @@
+#include "results/present/BatchPrintJob.h"
+
+#include "platform/core/MessageSink.h"
+#include "shell/RecordPrinter.h"
+
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QTextBlockFormat>
+#include <QTextOption>
+
+namespace results {
+
+BatchPrintJob::BatchPrintJob(QPrinter& printer) : m_printer(printer), m_cursor(&m_document)
+{
+    const QFont& font = shell::currentPrinterFont();
+    m_document.setDefaultFont(font);
+    QTextOption option = m_document.defaultTextOption();
+    option.setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char('x')) * 8);
+    m_document.setDefaultTextOption(option);
+}
+
+bool BatchPrintJob::add(const colfield& record, const QString& header, const QString& footer,
+                        platform::MessageSink& messages)
+{
+    QString text;
+    if (!shell::recordPrintText(shell::printedFields(record), header, footer, &text)) {
+        messages.show(QStringLiteral("无效的过程调用或参数"), platform::Buttons::Ok,
+                      platform::Icon::Warning, QString());
+        return false;
+    }
+    if (m_records > 0) {
+        QTextBlockFormat page;
+        page.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_cursor.insertBlock(page);
+    }
+    m_cursor.insertText(text);
+    ++m_records;
+    return true;
+}
+
+bool BatchPrintJob::finish(platform::MessageSink& messages)
+{
+    if (m_records == 0)
+        return true;
+    if (!m_printer.isValid()) {
+        messages.show(QStringLiteral("没有可用的打印机"), platform::Buttons::Ok,
+                      platform::Icon::Warning, QString());
+        return false;
+    }
+    m_document.print(&m_printer);
+    return true;
+}
+
+} // namespace results

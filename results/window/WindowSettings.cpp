@@ -1,0 +1,76 @@
+#include "results/window/WindowSettings.h"
+
+#include "platform/core/SettingsStore.h"
+#include "results/ResultsTexts.h"
+#include "shell/HostSettings.h"
+
+static void initWindowStringsResource()
+{
+    Q_INIT_RESOURCE(results_window_strings);
+}
+
+namespace results {
+
+QStringList displayFields(const platform::SettingsStore& store, bool authority)
+{
+    const QString key = authority ? platform::kClientKey + QStringLiteral("\\gf_tree") : platform::kClientKey;
+    QStringList fields;
+    for (const auto& entry : store.readSection(key, QStringLiteral("lstcustomdisplay")))
+        fields.append(entry.second);
+    return fields;
+}
+
+bool keeps920(const platform::SettingsStore& store)
+{
+    return store.readSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920"))
+        != QLatin1String("True");
+}
+
+bool toggle920(platform::SettingsStore& store)
+{
+    const bool dropping = !keeps920(store);
+    store.writeSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920"),
+                       dropping ? QStringLiteral("false") : QStringLiteral("True"));
+    return dropping;
+}
+
+void forgetUnrememberedPasswords(platform::SettingsStore& store)
+{
+    for (const auto& host : store.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"))) {
+        if (!shell::readHostFlag(store, host.second, QStringLiteral("mempasswd")))
+            store.writeSetting(platform::kClientKey, shell::hostSection(host.second),
+                               QStringLiteral("checkpasswd"), QStringLiteral("False"));
+    }
+}
+
+bool scheduleOn(const platform::SettingsStore& store)
+{
+    return store.readSetting(platform::kClientKey, QStringLiteral("ConOnline\\PutTime"), QStringLiteral("OnTime"))
+        == QLatin1String("True");
+}
+
+bool notifyServerSet(const platform::SettingsStore& store)
+{
+    return !store.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("NotifyURL"))
+                .isEmpty();
+}
+
+QString colourLegend(bool editView)
+{
+    // Each colour, five blanks and what it means, run on without a separator.
+    return editView ? QStringLiteral("白色     可以编辑兰色     正在编辑绿色     编辑完成红色     "
+                                     "正在校对黄色     校对完成黑色     重新编辑")
+                    : QStringLiteral("白色     可以校对兰色     正在校对绿色     校对完成");
+}
+
+QString windowText(int id)
+{
+    static const bool registered = [] {
+        initWindowStringsResource();
+        return true;
+    }();
+    (void)registered;
+    return resultsText(id);
+}
+
+} // namespace results

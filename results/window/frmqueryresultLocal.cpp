@@ -1,0 +1,273 @@
+// The local store in the search window: the edit and proofreading views paged
+// from the store with their working-state colours, the menu commands on the
+// local store (views, clear, deletes, compare, store file, logins) and the
+// import. The commands' rules are LocalCommands' and ImportStart's; this file
+// is their host: it shows the dialogs, opens the windows and applies what a
+// delete leaves to the grid.
+
+#include "results/window/frmqueryresult.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/WindowsColor.h"
+#include "results/SearchSession.h"
+#include "results/actions/ActionTexts.h"
+#include "results/actions/ImportStart.h"
+#include "results/actions/LocalCommands.h"
+#include "results/listing/ResultGrid.h"
+#include "results/local/LocalTexts.h"
+#include "results/local/LocalView.h"
+#include "results/window/frmqueryresultParts.h"
+#include "shell/ConfigAccess.h"
+#include "shell/LocalStore.h"
+#include "shell/ShellDialogs.h"
+#include "shell/ShellState.h"
+#include "shell/WindowOpeners.h"
+#include "shell/frmLogin.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressDialog>
+
+namespace results {
+
+namespace {
+
+ResultGrid* listingOf(frmqueryresult& w)
+{
+    return &w.resultGrid();
+}
+
+LocalView currentView(frmqueryresult& w)
+{
+    return LocalView(shell::programLocalStore(), w.isEditView ? LocalViewKind::Edit : LocalViewKind::Proofread,
+                     shell::shellState().login.loginuserid);
+}
+
+class WindowHost : public LocalCommandHost, public ImportHost
+{
+public:
+    explicit WindowHost(frmqueryresult& w) : m_w(w) {}
+    ~WindowHost() override { importFinished(); }
+
+    bool localLogin(bool anyRight) override { return shell::frmLogin::localLogin(anyRight, &m_w); }
+    bool localLogin() override { return localLogin(true); }
+    void remoteLogin() override
+    {
+        shell::frmLogin::remoteLogin(QString(), shell::getDefaultHostUser(), &m_w);
+    }
+    void openLocalWindow(bool editView) override
+    {
+        shell::ResultWindowRequest request;
+        request.kind = QStringLiteral("select");
+        request.format = QStringLiteral("cnmarc");
+        request.localmode = true;
+        request.norightcheck = editView;
+        shell::openResultWindow(request);
+    }
+    void reloadView(bool editView) override
+    {
+        m_w.isEditView = editView;
+        m_w.loadlocalrecords();
+    }
+    void showComparison(const shell::MarcRow& row) override { shell::showRecordComparison(&m_w, row); }
+    QString chooseStoreFile() override
+    {
+        return m_w.chooseFile(actiontexts::storeFileTitle(), actiontexts::storeFileFilter());
+    }
+    bool useStoreFolder(const QString& folder) override
+    {
+        shell::ShellState& state = shell::shellState();
+        if (!shell::programLocalStore().open(folder)) {
+            m_w.messages().show(shell::programLocalStore().lastErrorText(), platform::Buttons::Ok,
+                                platform::Icon::Warning, platform::kProductTitle);
+            return false;
+        }
+        state.folders.databaseFolder = folder;
+        return true;
+    }
+    QString chooseImportFile() override
+    {
+        return m_w.chooseFile(QString(), actiontexts::importFileFilter());
+    }
+    // The progress box is modal: while the import runs only its cancel button
+    // takes input, so no other command of the window can start meanwhile.
+    bool importProgress(int imported) override
+    {
+        if (!m_progress) {
+            m_progress = new QProgressDialog(QString(), QStringLiteral("取消"), 0, 0, &m_w);
+            m_progress->setWindowModality(Qt::WindowModal);
+            m_progress->setMinimumDuration(500);
+        }
+        const QString text = localtexts::importProgress(imported);
+        m_w.Textbox2->setText(text);
+        m_progress->setLabelText(text);
+        m_progress->setValue(0);
+        return !m_progress->wasCanceled();
+    }
+    void importFinished() override
+    {
+        delete m_progress;
+        m_progress = nullptr;
+    }
+
+private:
+    frmqueryresult& m_w;
+    QProgressDialog* m_progress = nullptr;
+};
+
+LocalCommands commandsOf(frmqueryresult& w, WindowHost& host)
+{
+    shell::ShellState& state = shell::shellState();
+    const QString key = state.folders.localSettingsKey.isEmpty() ? platform::kInstallKey
+                                                                 : state.folders.localSettingsKey;
+    return LocalCommands(shell::programLocalStore(), state.login, w.settings(), w.messages(), host,
+                         {w.isLocalView, w.isEditView, key});
+}
+
+QList<GridRow> dataRows(frmqueryresult& w)
+{
+    QList<GridRow> rows;
+    for (int row = 1; row < w.grid().rows(); ++row)
+        rows << readGridRow(w.grid(), row, w.displayFieldCount);
+    return rows;
+}
+
+void applyDelete(frmqueryresult& w, const DeleteOutcome& outcome)
+{
+    if (!outcome.asked || outcome.deleted == 0)
+        return;
+    platform::GridModel& g = w.grid();
+    for (int row : outcome.removedRows)
+        g.removeGridRows(row, 1);
+    if (outcome.emptyFirstRow && g.rows() > 1) {
+        for (int col = 0; col < g.cols(); ++col)
+            g.setText(1, col, QString());
+    }
+    w.txtbatch->setText(outcome.pageText);
+    if (ResultGrid* listing = listingOf(w); listing && !outcome.emptyFirstRow)
+        listing->selectrow(outcome.currentRow);
+}
+
+// Runs one local command with the window as its host.
+template <typename Command>
+void withCommands(frmqueryresult& w, Command command)
+{
+    WindowHost host(w);
+    LocalCommands commands = commandsOf(w, host);
+    command(commands, host);
+    w.isEditView = commands.window().editView;
+}
+
+void installLocalPaging(frmqueryresult& w)
+{
+    // A local-store window pages its view from the store; a search window pages
+    // its result sets through the session.
+    const std::pair<const char*, void (SearchSession::*)()> pages[] = {
+        {"mnuNextBatch", &SearchSession::mnuNextBatch}, {"mnuupbatch", &SearchSession::mnuupbatch},
+        {"mnurefresh", &SearchSession::mnurefresh}};
+    for (const auto& [name, step] : pages) {
+        const QString command = QString::fromLatin1(name);
+        w.setCommandHandler(command, [&w, command, step = step] {
+            if (!w.isLocalView) {
+                (w.session().*step)();
+                return;
+            }
+            const frmqueryresult::LocalPage& p = w.localPage;
+            if (command == QLatin1String("mnuNextBatch") && p.last < p.total)
+                w.showLocalPage(p.last + 1);
+            else if (command == QLatin1String("mnuupbatch") && p.first > 1)
+                w.showLocalPage(std::max<qint64>(1, p.first - p.size));
+            else if (command == QLatin1String("mnurefresh") && p.first >= 1)
+                w.showLocalPage(p.first);
+        });
+    }
+}
+
+} // namespace
+
+void frmqueryresult::loadlocalrecords()
+{
+    ResultGrid* listing = listingOf(*this);
+    if (!listing)
+        return;
+    LocalView view = currentView(*this);
+    localPage.total = std::max<qint64>(0, view.total());
+    localPage.size = localPageSize(m_settings);
+    if (localPage.total < 1) {
+        m_messages.show(localtexts::noRecords(), platform::Buttons::Ok, platform::Icon::None,
+                        platform::kProductTitle);
+        listing->setEditView(isEditView);
+        listing->initResultGrid();
+        txtbatch->clear();
+        return;
+    }
+    showLocalPage(1);
+}
+
+void frmqueryresult::showLocalPage(qint64 first)
+{
+    ResultGrid* listing = listingOf(*this);
+    if (!listing)
+        return;
+    listing->setEditView(isEditView);
+    listing->initResultGrid();
+    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size);
+    platform::GridModel& g = grid();
+    for (const LocalViewRow& row : rows) {
+        const int before = listing->rowCount();
+        listing->addLocalRecordRow(row);
+        if (listing->rowCount() == before)
+            continue;
+        // The row's working state is the background of its number and display cells.
+        const QColor colour = platform::colorFromWin(localStatusColour(row.status));
+        for (int col = 0; col <= displayFieldCount && col < g.cols(); ++col)
+            g.setCellBackColor(listing->rowCount(), col, colour);
+    }
+    localPage.first = first;
+    localPage.last = first + rows.size() - 1;
+    txtbatch->setText(localPageText(localPage.first, localPage.last, localPage.total));
+    listing->selectFirstRow();
+}
+
+void installLocalCommands(frmqueryresult& w)
+{
+    w.chooseFile = [&w](const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileName(&w, title, shell::shellState().folders.programFolder, filter);
+    };
+    w.setCommandHandler(QStringLiteral("loadlocalrecords"), [&w] { w.loadlocalrecords(); });
+    installLocalPaging(w);
+    const std::pair<const char*, void (LocalCommands::*)()> plain[] = {
+        {"mnueditrecord", &LocalCommands::openeditview}, {"mnuCheckData", &LocalCommands::opencheckview},
+        {"mnucleardata", &LocalCommands::clearlocalstore}, {"mnuselectdb", &LocalCommands::selectdatabasefile},
+        {"mnuloglocale", &LocalCommands::loginlocalstore}, {"mnulogremote", &LocalCommands::loginremoteserver}};
+    for (const auto& [name, command] : plain) {
+        w.setCommandHandler(QString::fromLatin1(name), [&w, command = command] {
+            withCommands(w, [command](LocalCommands& c, WindowHost&) { (c.*command)(); });
+        });
+    }
+    w.setCommandHandler(QStringLiteral("mnudeletedata"), [&w] {
+        withCommands(w, [&w](LocalCommands& c, WindowHost&) {
+            const int current = listingOf(w) ? listingOf(w)->currentRow() : 0;
+            applyDelete(w, c.deletelocalrecords(dataRows(w), current));
+        });
+    });
+    w.setCommandHandler(QStringLiteral("deleteactionrow"), [&w] {
+        withCommands(w, [&w](LocalCommands& c, WindowHost&) {
+            applyDelete(w, c.deleteactionrow(dataRows(w), w.actionRow));
+        });
+    });
+    w.setCommandHandler(QStringLiteral("mnushow"), [&w] {
+        withCommands(w, [&w](LocalCommands& c, WindowHost&) {
+            c.comparecheckedversion(readGridRow(w.grid(), w.actionRow, w.displayFieldCount));
+        });
+    });
+    w.setCommandHandler(QStringLiteral("mnuimportfile"), [&w] {
+        WindowHost host(w);
+        ImportStart(shell::programLocalStore(), shell::shellState().login, w.messages(), host)
+            .chooseimportfile();
+    });
+}
+
+} // namespace results

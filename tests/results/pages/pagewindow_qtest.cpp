@@ -1,0 +1,129 @@
+// The web page window against python3's HTTP server on a free port of
+// 127.0.0.1: a request page whose "Mess" says "关闭" closes the window, a
+// reference page stays, and the one window keeps its page when shown again.
+
+#include "results/pages/FormNotify1.h"
+#include "platform/gui/WindowsColor.h"
+#include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace results;
+
+class PageWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void requestPageClosesItself();
+    void otherPagesStayAndTheWindowIsOne();
+
+private:
+    QUrl page(const char* name) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(QLatin1String(name)));
+    }
+    // Requests the server logged for a page so far.
+    int requestsFor(const char* name)
+    {
+        m_log += QString::fromUtf8(m_server.readAllStandardError());
+        return int(m_log.count(QStringLiteral("GET /%1 ").arg(QLatin1String(name))));
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_log;
+    int m_port = 0;
+    QList<QUrl> m_opened;
+};
+
+void PageWindowTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QList<std::pair<const char*, QByteArray>> pages{
+        {"done.html", "<html><head><meta charset=\"utf-8\"></head><body><form>"
+                      "<input type=\"hidden\" id=\"Mess\" value=\"关闭\"></form></body></html>"},
+        {"open.html", "<html><head><meta charset=\"utf-8\"></head><body>"
+                      "<input type=\"hidden\" name=\"Mess\" value=\"请填写\"></body></html>"},
+    };
+    for (const auto& [name, body] : pages) {
+        QFile f(QDir(m_dir.path()).filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    m_server.start(QStringLiteral("python3"),
+                   {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
+                    QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), m_dir.path()});
+    QVERIFY(m_server.waitForStarted(30000));
+    // Port 0: the server says which port it took.
+    QString banner;
+    const QRegularExpression portLine(QStringLiteral("port (\\d+)"));
+    QTRY_VERIFY_WITH_TIMEOUT((banner += QString::fromUtf8(m_server.readAllStandardOutput()),
+                              portLine.match(banner).hasMatch()), 30000);
+    m_port = portLine.match(banner).captured(1).toInt();
+    FormNotify1::setPollInterval(100);
+    FormNotify1::setBrowserOpener([this](const QUrl& url) { m_opened << url; });
+}
+
+void PageWindowTest::cleanupTestCase()
+{
+    m_server.kill();
+    m_server.waitForFinished(30000);
+}
+
+void PageWindowTest::requestPageClosesItself()
+{
+    shell::WindowFactory windows;
+    registerPageWindow(windows);
+    shell::shellState().pageurl = page("done.html").toString();
+    shell::shellState().pagecaption = QStringLiteral("合并记录请求");
+    windows.showPageWindow(nullptr);
+    QPointer<FormNotify1> window = FormNotify1::instance();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("相关电子资源"));
+    QVERIFY(window->polling());
+    if (!FormNotify1::hasWebEngine())
+        QCOMPARE(m_opened.last(), page("done.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
+    QVERIFY(!FormNotify1::instance());
+}
+
+void PageWindowTest::otherPagesStayAndTheWindowIsOne()
+{
+    // A request page without "关闭" stays open through several looks.
+    QPointer<FormNotify1> window = FormNotify1::showPage(nullptr, page("open.html"), QStringLiteral("删除记录请求"));
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(requestsFor("open.html") >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window || window->looks() >= 3, 30000);
+    QVERIFY(window);
+    // Shown again, the open window keeps its page.
+    QCOMPARE(FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("合并记录请求")), window.data());
+    QCOMPARE(window->url(), page("open.html"));
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
+
+    // A reference page is large and never looked at.
+    window = FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("相关电子资源"));
+    QVERIFY(window);
+    QVERIFY(!window->polling());
+    QCOMPARE(window->size(), QSize(platform::twipsToPixels(12500), platform::twipsToPixels(8800)));
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
+}
+
+// The application object is made by the test's main, after this.
+static void prepare()
+{
+    preparePageWindow();
+}
+Q_CONSTRUCTOR_FUNCTION(prepare)
+
+QTEST_MAIN(PageWindowTest)
+#include "pagewindow_qtest.moc"
