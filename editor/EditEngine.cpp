@@ -38,6 +38,9 @@ bool EditEngine::available(const QString& operation) const
 {
     return operation.startsWith(QLatin1String("updatemarc:"))
         || operation == QLatin1String("checkindicator")
+        // The field clipboard's operations (EditEngineClipboard.cpp).
+        || operation == QLatin1String("copyrows") || operation == QLatin1String("pasterows")
+        || operation == QLatin1String("isnonrepeatable")
         || commitAvailable(operation)
         || buildsFields(operation)
         || BasicEditActions::available(operation);

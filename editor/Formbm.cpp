@@ -4,6 +4,10 @@
 #include "editor/BasicEditActions.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
+#include "editor/FormbmGrid.h"
+#include "editor/VocabularyMenu.h"
+#include "editor/FormbmPinyin.h"
+#include "editor/EditEngine.h"
 #include "editor/FormbmMenus.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -105,6 +109,11 @@ Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
     m_nav = std::make_unique<TreeNavigator>(*m_ctx);
     const shell::ProgramFolders& folders = shell::shellState().folders;
     m_files = std::make_unique<RecordFiles>(*m_ctx, folders.programFolder, folders.userDataFolder);
+    m_gridEditing = std::make_unique<FormbmGrid>(*this, *m_fg3);
+    wireBoxes();
+    m_pinyin = std::make_unique<FormbmPinyin>(*this);
+    if (auto* engine = dynamic_cast<EditEngine*>(m_actions.get()))
+        engine->setPinyinEditor(m_pinyin.get());
     bindCommands();
     qApp->installEventFilter(this);
 }
@@ -167,6 +176,7 @@ void Formbm::buildWidgets()
     m_maskedbox2->setObjectName(QStringLiteral("maskedbox2"));
     m_maskedbox2->setMaxLength(2);
     m_combo2 = new QComboBox(m_frame1);
+    m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->hide();
     m_label1 = new QLabel(m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -216,11 +226,6 @@ void Formbm::buildWidgets()
             treeModel().setImage(node, QStringLiteral("closed"));
     });
     connect(m_tvwdb, &QWidget::customContextMenuRequested, this, &Formbm::treeMouseUp);
-    connect(m_fg3, &QWidget::customContextMenuRequested, this, &Formbm::treeMouseUp);
-    connect(m_fg3, &platform::GridView::cellClicked, this, [this](int row, int) {
-        if (TreeNode* node = treeModel().find(QStringLiteral("u%1").arg(grid().rowData(row).toInt())))
-            tvwdb_NodeClick(node);
-    });
 }
 
 QAction* Formbm::command(const QString& name) const
@@ -541,12 +546,16 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
-        // Every key press inside the window, wherever the focus is, runs its command once.
+        // Every key press inside the window, wherever the focus is, runs its command once;
+        // the grid's own key handlers run the shortcuts typed in the grid.
         if (widget && (widget == this || isAncestorOf(widget)) && !key->isAutoRepeat()
+            && widget != m_fg3 && !m_fg3->isAncestorOf(widget)
             && Form_KeyDown(key->key(), key->modifiers()))
             return true;
-        return false;
+        return boxEvent(watched, event);
     }
+    if (boxEvent(watched, event))
+        return true;
     if (watched == m_client && event->type() == QEvent::Resize) {
         layoutControls();
     } else if (watched == m_txtmemo && event->type() == QEvent::FocusOut) {

@@ -12,7 +12,9 @@
 // whose owner is not installed stays disabled. File names come from the
 // FileDialogs service, messages go through the program's message sink.
 
+#include "editor/ContentBox.h"
 #include "editor/EditorContext.h"
+#include "editor/FieldBoxes.h"
 #include "editor/FileDialogs.h"
 #include "shell/ChildWindow.h"
 
@@ -26,6 +28,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
@@ -46,7 +49,10 @@ class TarnicHost;
 namespace editor {
 
 class EditActions;
+class FormbmGrid;
+class VocabularyMenu;
 class FormbmMenus;
+class FormbmPinyin;
 class RecordFiles;
 class RecordViews;
 class TreeNavigator;
@@ -93,6 +99,15 @@ public:
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     void activated() override;
+
+    // ---- Grid editing (FormbmGrid.cpp): the in-place cell cycle, the grid's keys,
+    // tip and context menu on the window's widgets.
+    FormbmGrid& gridEditing() const { return *m_gridEditing; }
+    // Whether a command's owner is installed (its engine operation, the workflow).
+    bool commandAvailable(const QString& name) const;
+    // The window's side of the pinyin aid.
+    FormbmPinyin& pinyinEditor() const { return *m_pinyin; }
+    // ---- end of grid editing
 
     // Record validation (see RecordChecks.h): the configurable checks, true
     // when the record passed; the data check command; the check-switch dialog.
@@ -160,6 +175,11 @@ private:
     std::unique_ptr<RecordViews> m_views;
     std::unique_ptr<TreeNavigator> m_nav;
     std::unique_ptr<RecordFiles> m_files;
+    // Grid editing: reaches the boxes and the menus of the window.
+    friend class FormbmGrid;
+    std::unique_ptr<FormbmGrid> m_gridEditing;
+    std::unique_ptr<FormbmPinyin> m_pinyin;
+    bool pinyinCommand(const QString& name);
 
     FormbmMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;
@@ -191,6 +211,43 @@ private:
     int m_gridTop = 1560;
     int m_frameHeight = 1095;
     QString m_ownCaption;            // "编目窗体：" and the slot number
+    // ---- Box panel (FormbmBoxes.cpp): the content, tag and indicator boxes and the
+    // code list forward their events to ContentBox and FieldBoxes; the vocabulary
+    // popup, coded-field editing, paste and the help pages.
+public:
+    // Null while the window's engine is not the editing engine.
+    ContentBox* contentBox() const { return m_contentBox.get(); }
+    FieldBoxes* fieldBoxes() const { return m_fieldBoxes.get(); }
+    // A chosen vocabulary term, and the free-entry item of the popup.
+    void setmenuval(const QString& term);
+    void setnullmenuval();
+    void pop_controlledvol_Click();
+    void pop_edit_Click();
+    void pop_paste_Click();
+    void pop_HelpMarc_Click();
+    void pop_RDAtoolkit_Click();
+    // The vocabulary popup built last (null before the first).
+    QMenu* vocabularyPopup() const { return m_vocabularyPopup; }
+
+private:
+    void wireBoxes();
+    // Runs a command of the box panel; false when name is none of them.
+    bool boxCommand(const QString& name);
+    bool boxCommandAvailable(const QString& operation) const;
+    bool boxEvent(QObject* watched, QEvent* event);
+    bool contentBoxEvent(QEvent* event);
+    bool fieldBoxEvent(QObject* watched, QEvent* event);
+    void syncBoxes();
+    void applyContentOutcome(const ContentBox::Outcome& outcome);
+    void applyFieldOutcome(const FieldBoxes::Outcome& outcome);
+    void showPage(const QString& url, const QString& caption);
+
+    std::unique_ptr<ContentBox> m_contentBox;
+    std::unique_ptr<FieldBoxes> m_fieldBoxes;
+    std::unique_ptr<VocabularyMenu> m_vocabulary;
+    QMenu* m_vocabularyPopup = nullptr;   // a child of the window
+    bool m_boxBusy = false;     // one box commit or command at a time
+    // ---- end of box panel
 };
 
 } // namespace editor

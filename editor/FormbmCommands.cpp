@@ -10,6 +10,10 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
 #include "editor/FormbmMenus.h"
+#include "editor/FormbmGrid.h"
+#include "editor/FormbmPinyin.h"
+#include "editor/TreeNavigator.h"
+#include "platform/gui/KeyedTreeModel.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFiles.h"
@@ -113,8 +117,6 @@ const QStringList& workflowCommands()
 const QStringList& laterCommands()
 {
     static const QStringList commands = {
-        QStringLiteral("mnupy"),
-        QStringLiteral("tool:createpyzd"), QStringLiteral("tool:createallpy"),
         QStringLiteral("mnusetlibcode"), QStringLiteral("mnucolor"), QStringLiteral("mnuusermanage"),
     };
     return commands;
@@ -133,16 +135,60 @@ void Formbm::bindCommands()
     updateCommandStates();
 }
 
+// The pinyin commands need the aids and the insertion engine.
+static const QStringList& pinyinCommands()
+{
+    static const QStringList commands = {QStringLiteral("mnupy"), QStringLiteral("tool:createpyzd"),
+                                         QStringLiteral("tool:createallpy")};
+    return commands;
+}
+
+bool Formbm::pinyinCommand(const QString& name)
+{
+    if (!pinyinCommands().contains(name))
+        return false;
+    aids::CatalogAids* aids = aids::catalogAids();
+    if (!aids || !commandAvailable(name))
+        return true;
+    m_actions->finishgridedit();
+    if (name == QLatin1String("tool:createpyzd")) {
+        platform::TreeNode* node = m_state.currentnode;
+        if (node && TreeNavigator::nodeKind(node) == 3)
+            node = node->parent();
+        if (node && TreeNavigator::nodeKind(node) == 2)
+            aids->fieldpinyin(*m_pinyin, node->key());
+    } else {
+        aids->generatepinyinall(*m_pinyin);
+    }
+    return true;
+}
+
+bool Formbm::commandAvailable(const QString& name) const
+{
+    if (pinyinCommands().contains(name))
+        return aids::catalogAids() && m_actions->available(QStringLiteral("insertfield"));
+    if (engineCommands().contains(name))
+        return m_actions->available(engineCommands().value(name))
+            || boxCommandAvailable(engineCommands().value(name));
+    if (workflowCommands().contains(name))
+        return submitWorkflow() != nullptr;
+    return !laterCommands().contains(name);
+}
+
 void Formbm::updateCommandStates()
 {
     for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it) {
         if (QAction* action = actionOf(*m_menus, it.key()))
-            action->setEnabled(m_actions->available(it.value()));
+            action->setEnabled(m_actions->available(it.value()) || boxCommandAvailable(it.value()));
     }
     const bool workflow = submitWorkflow() != nullptr;
     for (const QString& name : workflowCommands()) {
         if (QAction* action = actionOf(*m_menus, name))
             action->setEnabled(workflow);
+    }
+    for (const QString& name : pinyinCommands()) {
+        if (QAction* action = actionOf(*m_menus, name))
+            action->setEnabled(commandAvailable(name));
     }
     for (const QString& name : laterCommands()) {
         if (QAction* action = actionOf(*m_menus, name))
@@ -187,11 +233,16 @@ void Formbm::dispatch(const QString& name)
         showcheckdialog();
         return;
     }
+    if (boxCommand(name) || pinyinCommand(name))
+        return;
     if (engineCommands().contains(name)) {
         EditActions& a = *m_actions;
         const QString op = engineCommands().value(name);
-        if (op == QLatin1String("addField")) a.addField();
-        else if (op == QLatin1String("addSubfield")) a.addSubfield();
+        if (op == QLatin1String("addField") || op == QLatin1String("addSubfield")) {
+            m_gridEditing->prepareEngine();
+            op == QLatin1String("addField") ? a.addField() : a.addSubfield();
+            m_gridEditing->editAddedRow();
+        }
         else if (op == QLatin1String("deleteSelection")) a.deleteSelection();
         else if (op == QLatin1String("editCoded")) a.editCoded();
         else if (op == QLatin1String("cutSelection")) a.cutSelection();

@@ -5,6 +5,7 @@
 // record's activation.
 
 #include "EditorTestSupport.h"
+#include "FormbmTestSupport.h"
 #include "support/ShellTestEnvironment.h"
 
 #include "aids/CatalogAids.h"
@@ -150,19 +151,7 @@ void FormbmTest::init()
 
 void FormbmTest::cleanup()
 {
-    QList<QPointer<Formbm>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Formbm*>(w))
-            windows << window;
-    }
-    for (const QPointer<Formbm>& window : windows) {
-        if (!window)
-            continue;
-        shell::shellState().closeWithoutPrompt = true;
-        window->close();
-        delete window.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    editortest::closeAllFormbmWindows();
     setEditActionsFactory(nullptr);
     setEditorToday(nullptr);
     aids::installCatalogAids(nullptr);

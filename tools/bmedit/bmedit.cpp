@@ -5,14 +5,23 @@
 //   answer OK|Cancel|Yes|No   the next message box's answer
 //   node KEY | menu NAME (an item or a toolbar key) | fullscreen
 //   grid | tree | dump | shot PNG | close
-// Message boxes print "message: TEXT", an opened window "window CAPTION",
-// a failed command "error ...".
+//   cell ROW COL | select ROW | type COL TEXT | keys TEXT | key NAME | ime TEXT
+//   focus grid|tag|ind|code|content | rclick | pick N | window N
+//   addfield | addsubfield | copy | cut | delete | paste | addgc | fill
+//   controlnumber TEXT
+// Message boxes print "message: TEXT", an opened window "window CAPTION", an
+// opened search window "window CAPTION KIND QUERY", a failed command
+// "error ...", a command whose operation is not built yet "not available ...".
+// --headless runs the same commands on the window's logic without widgets.
 //
-//   bmedit [--settings FILE.reg] [--today YYYYMMDD] < script
+//   bmedit [--headless] [--settings FILE.reg] [--today YYYYMMDD] < script
 
 #include "editor/EditorWindows.h"
 #include "editor/FileDialogs.h"
+#include "editor/EditActions.h"
 #include "editor/Formbm.h"
+#include "HeadlessSession.h"
+#include "WindowDriver.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
@@ -24,6 +33,7 @@
 #include "record/Iso2709Writer.h"
 #include "record/MarcLines.h"
 #include "shell/InterfaceTexts.h"
+#include "shell/ResultWindow.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/WindowFactory.h"
@@ -58,9 +68,25 @@ public:
     }
 };
 
+// A search window that only says how it was opened.
+class PrintingResultWindow : public shell::ResultWindow
+{
+public:
+    void default_process(const QString&) override
+    {
+        out() << "window " << windowTitle() << ' ' << winstate << ' ' << str_RPN_Query << Qt::endl;
+    }
+};
+
+// The window "window N" chose (its slot), 0 for the newest.
+int chosenSlot = 0;
+
 editor::Formbm* currentWindow()
 {
     const auto& table = shell::shellState().windows.catalogWindows;
+    if (chosenSlot > 0 && chosenSlot < int(table.windows.size()) && !table.free[chosenSlot])
+        if (auto* w = qobject_cast<editor::Formbm*>(table.windows[chosenSlot].data()))
+            return w;
     for (int slot = int(table.windows.size()) - 1; slot >= 1; --slot) {
         if (auto* w = qobject_cast<editor::Formbm*>(table.windows[slot].data()); w && !table.free[slot])
             return w;
@@ -72,7 +98,12 @@ void opened()
 {
     QApplication::processEvents();
     if (editor::Formbm* w = currentWindow()) {
+
         w->resize(1000, 620);
+        // Shown (offscreen too) so that focus and keys behave as on a screen.
+        w->show();
+        w->activateWindow();
+        QApplication::processEvents();
         out() << "window " << w->windowTitle() << Qt::endl;
     } else {
         out() << "error no window opened" << Qt::endl;
@@ -99,22 +130,68 @@ void printTree(const platform::TreeNode* node, int depth)
 
 bool handOver(const QString& path, const QString& format)
 {
-    const QString charset = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive) ? QStringLiteral("ucs-2")
-        : path.endsWith(QLatin1Char('f'), Qt::CaseInsensitive) ? QStringLiteral("utf-8") : QStringLiteral("GBK");
-    Iso2709FileReader reader(path, charset);
-    QByteArray bytes;
-    if (!reader.open() || !reader.next(&bytes))
+    ColfieldPtr record = bmedit::firstRecord(path, format);
+    if (!record)
         return false;
     shell::CatalogHandover handover;
     handover.recordHandedOver = true;
-    handover.handoverRecord = readIso2709(charset, format, true, bytes);
+    handover.handoverRecord = record;
     handover.handoverFormat = format;
     shell::openCatalogWindow(handover);
     return true;
 }
 
+// The commands of the window's menus by their script names, and the operation each needs.
+const QHash<QString, QPair<QString, QString>>& menuCommands()
+{
+    static const QHash<QString, QPair<QString, QString>> commands = {
+        {QStringLiteral("addfield"), {QStringLiteral("pop_addzd"), QStringLiteral("addField")}},
+        {QStringLiteral("addsubfield"), {QStringLiteral("pop_addsubzd"), QStringLiteral("addSubfield")}},
+        {QStringLiteral("copy"), {QStringLiteral("pop_copy"), QStringLiteral("copySelection")}},
+        {QStringLiteral("cut"), {QStringLiteral("pop_cut"), QStringLiteral("cutSelection")}},
+        {QStringLiteral("delete"), {QStringLiteral("pop_delete"), QStringLiteral("deleteSelection")}},
+        {QStringLiteral("paste"), {QStringLiteral("pop_paste"), QStringLiteral("paste")}},
+        {QStringLiteral("addgc"), {QStringLiteral("addgc"), QStringLiteral("addholdingsfield")}},
+        {QStringLiteral("fill"), {QStringLiteral("createrelative"), QStringLiteral("fillfromisbn")}},
+    };
+    return commands;
+}
+
+// The grid-editing commands on a real window; false when verb is none of them.
+bool runEditing(editor::Formbm* w, const QString& verb, const QString& rest, bmedit::WindowDriver& driver)
+{
+    const QString first = rest.section(QLatin1Char(' '), 0, 0);
+    const QString tail = rest.section(QLatin1Char(' '), 1);
+    if (verb == QLatin1String("cell")) driver.cell(*w, first.toInt(), tail.toInt());
+    else if (verb == QLatin1String("select")) driver.select(*w, rest.toInt());
+    else if (verb == QLatin1String("type")) driver.type(*w, first.toInt(), tail);
+    else if (verb == QLatin1String("keys")) driver.keys(*w, rest);
+    else if (verb == QLatin1String("key")) driver.key(*w, rest);
+    else if (verb == QLatin1String("ime")) driver.ime(*w, rest);
+    else if (verb == QLatin1String("focus")) driver.focus(*w, rest);
+    else if (verb == QLatin1String("rclick")) driver.rclick(*w);
+    else if (verb == QLatin1String("pick")) driver.pick(rest.toInt());
+    else if (verb == QLatin1String("controlnumber")) {
+        if (!w->actions().available(QStringLiteral("writecontrolnumber")))
+            out() << "not available writecontrolnumber" << Qt::endl;
+        else if (!w->actions().writecontrolnumber(rest))
+            out() << "refused" << Qt::endl;
+    } else if (menuCommands().contains(verb)) {
+        const auto [command, operation] = menuCommands().value(verb);
+        if (!w->commandAvailable(command) && !w->actions().available(operation))
+            out() << "not available " << verb << Qt::endl;
+        else if (!w->runCommand(command))
+            out() << "error disabled " << command << Qt::endl;
+        QApplication::processEvents();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files)
 {
+    static bmedit::WindowDriver driver(out());
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
     const QString rest = line.section(QLatin1Char(' '), 1);
     editor::Formbm* w = currentWindow();
@@ -123,7 +200,12 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             out() << "error no window" << Qt::endl;
         return w != nullptr;
     };
-    if (verb == QLatin1String("open")) {
+    if (verb == QLatin1String("window") && !rest.isEmpty()) {
+        chosenSlot = rest.toInt();
+        if (!currentWindow() || currentWindow()->tag().toInt() != chosenSlot)
+            out() << "error no window " << rest << Qt::endl;
+    } else if (verb == QLatin1String("open")) {
+        chosenSlot = 0;
         files.queue(QFileInfo(rest).absoluteFilePath());
         shell::CatalogHandover handover;
         handover.editorOpenMode = 2;
@@ -181,6 +263,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             if (!w->grab().save(rest))
                 out() << "error cannot save " << rest << Qt::endl;
         }
+    } else if (w && runEditing(w, verb, rest, driver)) {
     } else if (verb == QLatin1String("close")) {
         // A refused close keeps the window.
         if (needWindow() && w->close())
@@ -197,6 +280,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    const bool headless = args.removeAll(QStringLiteral("--headless")) > 0;
     QString regFile;
     QDate today = QDate::currentDate();
     for (int i = 0; i + 1 < args.size(); i += 2) {
@@ -212,6 +296,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "error %s\n", qPrintable(error));
         return 2;
     }
+    if (headless)
+        return bmedit::runHeadless(store, today, out());
     platform::setSettings(&store);
     PrintingSink sink;
     platform::setMessageSink(&sink);
@@ -225,6 +311,7 @@ int main(int argc, char** argv)
     shell::WindowFactory windows;
     shell::registerWindows(windows);
     editor::registerWindows(windows);
+    windows.setResultWindow([] { return new PrintingResultWindow; });
     state.windows.factory = &windows;
 
     QTextStream in(stdin);

@@ -1,0 +1,56 @@
+// GridCellCycle: leaving a cell (commitgridcell), run by the grid's LeaveCell and
+// LostFocus and by the commands that end an in-place edit first.
+
+#include "editor/EditActions.h"
+#include "editor/GridCellCycle.h"
+#include "editor/GridSurface.h"
+#include "platform/gui/GridModel.h"
+
+namespace editor {
+
+void GridCellCycle::commitgridcell()
+{
+    EditorState& s = m_ctx.state;
+    platform::GridModel& grid = m_ctx.grid;
+    const int r = s.cursorrow;
+    if (r > grid.rows() - 1 || r < 2)
+        return;
+    m_surface.setSpecialTools(false);
+    bool second = true;
+    if (s.adding) {
+        if (mark(r, s.cursorcol) <= 0 && s.rowdirty && s.celldirty == 0) {
+            // An added field row left untouched goes again.
+            if (s.addedrow == grid.rows() - 1 && s.addedrow == r)
+                s.cursorrow = r - 1;
+            removeAddedRow();
+            s.rowdirty = false;
+            s.adding = false;
+            s.incell = false;
+            return;
+        }
+        // The cell being left: the grid's cursor may already stand on the next one.
+        const int current = r;
+        const QString code = grid.text(current, ColCode);
+        if (!s.rowdirty && s.cursorcol == ColCode && !code.isEmpty() && !code.startsWith(QLatin1Char('|'))) {
+            grid.setText(current, ColCode, QLatin1Char('|') + code);
+            setMark(current, ColCode, 1);
+            s.celldirty = 1;
+            m_actions.commitgridrow(true, second);
+        }
+        return;
+    }
+    if (s.celldirty != 0 || mark(r, ColIndicators) == 1)
+        m_actions.commitgridrow(true, second);
+    const int current = r;
+    if (s.cursorcol == ColCode && (grid.text(current, ColTag).isEmpty() || s.rowkind == 3)) {
+        const QString code = grid.text(current, ColCode).trimmed();
+        if (!code.isEmpty() && !code.startsWith(QLatin1Char('|')))
+            grid.setText(current, ColCode, QLatin1Char('|') + code);
+    }
+    if (s.cursorcol == ColIndicators)
+        grid.setText(current, ColIndicators,
+                     grid.text(current, ColIndicators).replace(QLatin1Char(' '), QLatin1Char('_')));
+    s.incell = false;
+}
+
+} // namespace editor

@@ -1,0 +1,359 @@
+#include "editor/ContentBox.h"
+
+#include "editor/EditEngine.h"
+#include "editor/EditorContext.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/RecordViews.h"
+#include "editor/SubfieldText.h"
+#include "editor/TreeNavigator.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "query/AuthorityQuery.h"
+#include "record/RecordLookup.h"
+#include "shell/ErrorMessages.h"
+#include "shell/ShellHelpers.h"
+
+namespace editor {
+
+using platform::TreeNode;
+
+namespace {
+
+const QString kUpdate = QStringLiteral("update");
+const QString kMarkChanged = QStringLiteral("1");
+const QString kMarkUnchanged = QStringLiteral("0");
+
+// Ctrl with these letters runs a window command from the box.
+QString ctrlCommand(int code)
+{
+    switch (code) {
+    case vk::KeyA: return QStringLiteral("pop_addzd");
+    case vk::KeyZ: return QStringLiteral("pop_addsubzd");
+    case vk::KeyD: return QStringLiteral("pop_delete");
+    case vk::KeyS: return QStringLiteral("mnusaveas1");
+    case vk::KeyT: return QStringLiteral("mnuSubmit");
+    case vk::KeyF: return QStringLiteral("USubmit");
+    default: return QString();
+    }
+}
+
+// Keys that only move or select; everything else edits the text.
+bool movesOnly(int code)
+{
+    return code != vk::ProcessKey
+        && inRanges(code, {{0, vk::Back - 1}, {vk::Tab, 31}, {vk::Prior, vk::Insert},
+                           {vk::Help, vk::Help}, {vk::F1, 128}});
+}
+
+} // namespace
+
+int contentBoxHeight(int length)
+{
+    return length <= 65 ? 405 : 405 * (length / 65 + 1);
+}
+
+QString committedFieldText(const QString& text, const QString& tag, bool onEnter)
+{
+    if (onEnter && (tag == QLatin1String("000") || tag == QLatin1String("008")))
+        return text;
+    return trimBlanks(text, false, true);
+}
+
+QString committedSubfieldText(const QString& text, const QString& flag, bool onEnter)
+{
+    return onEnter ? trimByFlag(text, flag) : trimBlanks(text, false, true);
+}
+
+QString authorityLookupQuery(const QString& text, const QString& charset, platform::MessageSink& sink)
+{
+    return query::authorityQuery(text, charset, sink);
+}
+
+ContentBox::ContentBox(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
+                       RecordViews& views)
+    : m_ctx(context), m_engine(engine), m_nav(navigator), m_views(views)
+{
+}
+
+void ContentBox::gotFocus()
+{
+    mark = kMarkUnchanged;
+    m_ctx.state.incell = true;
+}
+
+bool ContentBox::changed()
+{
+    EditorState& s = m_ctx.state;
+    if (s.incell && !s.fullscreen)
+        s.celldirty = 1;
+    if (!s.currentnode || s.rowkind == 1 || fieldTag() != QLatin1String("928"))
+        return false;
+    QString joined = text;
+    joined.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    if (joined == text)
+        return false;
+    text = joined;
+    return true;
+}
+
+QString ContentBox::fieldTag() const
+{
+    const TreeNode* node = m_ctx.state.currentnode;
+    if (node && TreeNavigator::nodeKind(node) == 3)
+        node = node->parent();
+    return TreeNavigator::nodeTag(node);
+}
+
+QString ContentBox::specialFlag() const
+{
+    const EditorState& s = m_ctx.state;
+    const QString tag = fieldTag();
+    if (s.marcformat == QLatin1String("usmarc"))
+        return configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
+    if (s.rowkind != 3)
+        return QString();
+    return configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
+}
+
+void ContentBox::show(int id)
+{
+    m_ctx.messages.show(editorString(id), platform::Buttons::Ok, platform::Icon::None,
+                        platform::kProductTitle);
+}
+
+bool ContentBox::editable()
+{
+    if (m_nav.getfieldnode(tagbox, nullptr))
+        return true;
+    show(2222);
+    return false;
+}
+
+ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
+{
+    KeyAnswer answer;
+    if (key.ctrlOnly()) {
+        answer.command = ctrlCommand(key.code);
+        if (!answer.command.isEmpty() || (key.code != vk::KeyV && key.code != vk::KeyX
+                                          && key.code != vk::Control)) {
+            answer.verdict = key.code == vk::KeyC ? Verdict::Pass : Verdict::Discard;
+            return answer;
+        }
+    }
+    if (movesOnly(key.code))
+        return answer;
+    answer.verdict = Verdict::Discard;
+    if (!editable() || specialFlag() == QLatin1String("T"))
+        return answer;
+    const EditorState& s = m_ctx.state;
+    const QString tag = fieldTag();
+    if (s.rowkind == 2 && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        m_engine.boxes.tagbox = tagbox;
+        m_engine.boxes.indicatorbox = indicatorbox;
+        if (!m_engine.checkindicator(tagbox, indicatorbox, true))
+            return answer;
+        indicatorbox = m_engine.boxes.indicatorbox;
+    }
+    mark = kMarkChanged;
+    rememberAuthority();
+    answer.verdict = Verdict::Pass;
+    return answer;
+}
+
+void ContentBox::rememberAuthority()
+{
+    EditorState& s = m_ctx.state;
+    const QString tag = fieldTag();
+    const QString name = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
+    const QString title = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
+    if (name.isEmpty() && title.isEmpty())
+        return;
+    s.authoritykind = name.isEmpty() ? 2 : 1;
+    s.authoritynode = s.rowkind == 3 && s.currentnode ? s.currentnode->parent() : s.currentnode;
+    s.authorityoccurrence = m_nav.getfieldorder(tag);
+    s.authoritytag = tag;
+}
+
+void ContentBox::forgetAuthority()
+{
+    EditorState& s = m_ctx.state;
+    s.authoritytag.clear();
+    s.pickedfield.reset();
+    s.authoritynode = nullptr;
+}
+
+// A data field's text must begin with a subfield code; it is then rearranged
+// into its subfields. False (the box keeps the focus) when it cannot be used.
+bool ContentBox::checkFieldText(Outcome& outcome)
+{
+    const EditorState& s = m_ctx.state;
+    if (s.rowkind != 2)
+        return true;
+    const QString tag = fieldTag();
+    const QString trimmed = trimBlanks(text, true, true);
+    if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|'))
+        && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        show(2246);
+        outcome.focusBack = true;
+        return false;
+    }
+    if (tag == QLatin1String("000") || (s.marcformat == QLatin1String("usmarc") && tag == QLatin1String("008")))
+        return true;
+    const std::optional<QString> split = m_engine.splitfieldtext(trimmed, tag);
+    if (!split) {
+        outcome.focusBack = true;
+        return false;
+    }
+    text = *split;
+    return true;
+}
+
+void ContentBox::commitRow(bool onEnter, Outcome& outcome)
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
+    const int row = s.currentrow;
+    m_engine.boxes.tagbox = tagbox;
+    m_engine.boxes.indicatorbox = indicatorbox;
+    if (s.rowkind == 2) {
+        const QString content = committedFieldText(text, tagbox, onEnter);
+        m_ctx.grid.setText(row, ColContent, content);
+        m_engine.boxes.contentbox = content;
+        m_engine.updatemarc(kUpdate, tagbox, 2, 0, nullptr, 0, false);
+        m_engine.setrowstatus(row, 2, kUpdate);
+        m_views.setnodeimage(node, 2, kUpdate);
+        m_views.refreshfieldnode(m_nav.getgridrow(node->key()), node);
+    } else {
+        TreeNode* fieldNode = node->parent();
+        const QString tag = TreeNavigator::nodeTag(fieldNode);
+        const QString flag = configValue(m_ctx.settings, s.marcformat, tag,
+                                         QStringLiteral("specialflag"), indicatorbox);
+        const QString content = committedSubfieldText(text, flag, onEnter);
+        m_engine.boxes.contentbox = content;
+        m_engine.updatemarc(kUpdate, indicatorbox, 3, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
+        // The row shows what the record now holds.
+        m_ctx.grid.setText(row, ColContent, m_engine.lastActionApplied() ? trimByFlag(content, flag) : content);
+        s.fieldnode = fieldNode;
+        m_engine.setrowstatus(row, 3, kUpdate);
+        m_views.setnodeimage(node, 3, kUpdate);
+        if (flag == QLatin1String("P")) {
+            outcome.pinyinTag = tag;
+            outcome.pinyinCode = indicatorbox;
+        } else if (flag == QLatin1String("A") && onEnter) {
+            outcome.deriveRow = m_nav.getgridrow(fieldNode->key());
+        }
+    }
+    outcome.committed = true;
+    mark = kMarkUnchanged;
+}
+
+ContentBox::Outcome ContentBox::enter()
+{
+    Outcome outcome;
+    EditorState& s = m_ctx.state;
+    if (mark.isEmpty())
+        return outcome;
+    if (mark == kMarkChanged) {
+        if (!checkFieldText(outcome))
+            return outcome;
+        if (s.currentrow >= m_ctx.grid.rows())
+            return outcome;
+        if ((s.rowkind == 2 || s.rowkind == 3) && !tagbox.isEmpty() && s.currentnode)
+            commitRow(true, outcome);
+    }
+    if (!s.currentnode)
+        return outcome;
+    const int row = m_nav.getgridrow(s.currentnode->key());
+    if (row > 0 && row + 1 < m_ctx.grid.rows()) {
+        outcome.moveTo = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row + 1).toInt()));
+        s.newnode = outcome.moveTo;
+    }
+    return outcome;
+}
+
+ContentBox::Outcome ContentBox::leave()
+{
+    Outcome outcome;
+    EditorState& s = m_ctx.state;
+    if (mark != kMarkChanged)
+        return outcome;
+    if (!checkFieldText(outcome))
+        return outcome;
+    if (m_ctx.messages.show(editorString(2226), platform::Buttons::OkCancel, platform::Icon::None,
+                            QString()) == platform::Answer::Cancel) {
+        mark = kMarkUnchanged;
+        outcome.showRowAgain = true;
+        return outcome;
+    }
+    if (s.currentrow >= m_ctx.grid.rows())
+        return outcome;
+    if ((s.rowkind == 2 || s.rowkind == 3) && !tagbox.isEmpty() && s.currentnode)
+        commitRow(false, outcome);
+    mark = kMarkUnchanged;
+    return outcome;
+}
+
+QString ContentBox::getnormhost()
+{
+    EditorState& s = m_ctx.state;
+    const QString host = clientSetting(m_ctx.settings, QStringLiteral("normhost"), QStringLiteral("hostname"));
+    if (host.isEmpty()) {
+        m_ctx.messages.show(editorString(8100), platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+        return QStringLiteral("False");
+    }
+    const QString section = QStringLiteral("hosts\\") + host;
+    s.normhostaddress = clientSetting(m_ctx.settings, section, QStringLiteral("URL"));
+    return shell::charsetCode(clientSetting(m_ctx.settings, section, QStringLiteral("language")));
+}
+
+std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
+{
+    EditorState& s = m_ctx.state;
+    const TreeNode* current = s.currentnode;
+    if (!s.authoritynode || !current || current == s.authoritynode
+        || (TreeNavigator::nodeKind(current) == 3 && current->parent() == s.authoritynode))
+        return std::nullopt;
+    const colfield& record = *s.editrecord;
+    const QString tag = s.authoritytag;
+    const int occurrence = s.authorityoccurrence;
+    const QString linked = findMarcPos(record, QStringLiteral("block"), tag, s.marcformat, occurrence,
+                                       QStringLiteral("|="), 1, false);
+    if (linked.contains(QLatin1Char(','))
+        && m_ctx.messages.show(QStringLiteral("是否要规范该字段？"), platform::Buttons::YesNo,
+                               platform::Icon::None, platform::kProductTitle) == platform::Answer::No) {
+        forgetAuthority();
+        return std::nullopt;
+    }
+    const QString charset = getnormhost();
+    if (charset == QLatin1String("False")) {
+        forgetAuthority();
+        return std::nullopt;
+    }
+    const int index = findFieldIndex(record, tag, s.marcformat, occurrence, false, QStringLiteral("block"));
+    if (index < 1 || index > record.count() || record.Item(index)->id() != tag)
+        return std::nullopt;
+    const QString heading = getMarcValue(record, QStringLiteral("block"), false, tag, s.marcformat,
+                                         occurrence, QStringLiteral("|a"), 1, QStringLiteral("nothing"));
+    if (heading.isEmpty())
+        return std::nullopt;
+    shell::ResultWindowRequest request;
+    request.query = authorityLookupQuery(heading, charset, m_ctx.messages);
+    const FieldPtr field = record.Item(index);
+    auto picked = std::make_shared<colfield>();
+    picked->marctype = s.marcformat;
+    picked->subseparator = 31;
+    picked->submarclen = 1;
+    picked->constraintflag = true;
+    picked->append(tag, field->indicator(), field->content(), s.marcformat, QStringLiteral("nothing"));
+    if (picked->count() == 0)
+        return std::nullopt;
+    s.pickedfield = picked;
+    request.kind = QStringLiteral("gf_default%1").arg(s.authoritykind);
+    request.format = s.marcformat;
+    return request;
+}
+
+} // namespace editor

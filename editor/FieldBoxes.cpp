@@ -1,0 +1,269 @@
+#include "editor/FieldBoxes.h"
+
+#include "editor/EditEngine.h"
+#include "editor/EditorContext.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/RecordViews.h"
+#include "editor/TreeNavigator.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+
+namespace editor {
+
+namespace {
+
+const QString kUpdate = QStringLiteral("update");
+const QString kUnchanged = QStringLiteral("0");
+const QString kChanged = QStringLiteral("1");
+
+// "A1" (or "|A1") is how the case-blind store keeps the upper-case code "A".
+QString recordCode(const QString& name)
+{
+    if (name.size() >= 2 && name.endsWith(QLatin1Char('1')) && name.at(name.size() - 2).isUpper())
+        return name.chopped(1);
+    return name;
+}
+
+} // namespace
+
+QStringList memberCodes(const platform::SettingsStore& settings, const QString& format, const QString& tag)
+{
+    QStringList codes;
+    const auto pairs = settings.readSection(platform::kInstallKey,
+                                            configSection(format, tag) + QStringLiteral("\\member"));
+    for (const auto& pair : pairs)
+        codes << recordCode(pair.first);
+    return codes;
+}
+
+QString gridIndicators(const QString& typed)
+{
+    QString indicators = typed.size() == 1 ? typed + QLatin1Char(' ') : typed;
+    return indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+FieldBoxes::FieldBoxes(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
+                       RecordViews& views)
+    : m_ctx(context), m_engine(engine), m_nav(navigator), m_views(views)
+{
+}
+
+bool FieldBoxes::editable()
+{
+    return m_nav.getfieldnode(tagbox, nullptr);
+}
+
+void FieldBoxes::refuse()
+{
+    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+                        platform::kProductTitle);
+}
+
+bool FieldBoxes::ask(int id)
+{
+    return m_ctx.messages.show(editorString(id), platform::Buttons::OkCancel, platform::Icon::None,
+                               QString()) != platform::Answer::Cancel;
+}
+
+bool FieldBoxes::indicatorsLabel() const
+{
+    return label == editorString(2109);
+}
+
+bool FieldBoxes::committag()
+{
+    if (!hooks.committag || !hooks.committag())
+        return false;
+    tagMark = kUnchanged;
+    return true;
+}
+
+void FieldBoxes::tagGotFocus()
+{
+    m_ctx.state.newnode = m_ctx.state.currentnode;
+    tagMark = kUnchanged;
+}
+
+FieldBoxes::Verdict FieldBoxes::tagKeyPress(QChar key)
+{
+    if (!key.isDigit() && key != QChar(8) && key != QLatin1Char('.'))
+        return Verdict::Discard;
+    if (editable())
+        return Verdict::Pass;
+    refuse();
+    return Verdict::Discard;
+}
+
+FieldBoxes::Outcome FieldBoxes::tagEnter()
+{
+    Outcome outcome;
+    if (!editable()) {
+        refuse();
+        return outcome;
+    }
+    committag();
+    if (tagMark != kChanged)
+        outcome.focus = Focus::Indicator;
+    return outcome;
+}
+
+FieldBoxes::Outcome FieldBoxes::tagLeave()
+{
+    Outcome outcome;
+    if (tagMark == kUnchanged) {
+        m_ctx.state.adding = false;
+        return outcome;
+    }
+    if (!ask(2223)) {
+        tagMark = kUnchanged;
+        outcome.showRowAgain = true;
+        return outcome;
+    }
+    committag();
+    return outcome;
+}
+
+FieldBoxes::Outcome FieldBoxes::indicatorGotFocus()
+{
+    Outcome outcome;
+    m_ctx.state.newnode = m_ctx.state.currentnode;
+    indicatorMark = kUnchanged;
+    if (label == editorString(2110)) {
+        outcome.showList = true;
+        outcome.focus = Focus::Code;
+    }
+    return outcome;
+}
+
+FieldBoxes::Verdict FieldBoxes::indicatorKeyPress(QChar)
+{
+    if (editable())
+        return Verdict::Pass;
+    refuse();
+    return Verdict::Discard;
+}
+
+bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
+{
+    EditorState& s = m_ctx.state;
+    m_engine.boxes.tagbox = tagbox;
+    m_engine.boxes.indicatorbox = indicatorbox;
+    if (!m_engine.checkindicator(tagbox, indicatorbox, true))
+        return false;
+    indicatorbox = m_engine.boxes.indicatorbox;
+    if (indicatorbox.size() == 1)
+        indicatorbox += QLatin1Char(' ');
+    m_ctx.grid.setText(s.currentrow, ColIndicators, gridIndicators(indicatorbox));
+    m_engine.setrowstatus(s.currentrow, 3, kUpdate);
+    m_engine.boxes.indicatorbox = indicatorbox;
+    m_engine.updatemarc(QStringLiteral("updateflag"), tagbox, 2, 0, nullptr, 0, false);
+    indicatorMark = kUnchanged;
+    m_views.setnodeimage(s.currentnode, 2, kUpdate);
+    const bool holdings = configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
+        == QLatin1String("gc");
+    if (onEnter && holdings && hooks.derivefields) {
+        hooks.derivefields(QStringLiteral("gc"));
+        outcome.contentChanged = true;
+    } else if (!onEnter && tagbox == QLatin1String("920") && hooks.derivefields) {
+        hooks.derivefields(QString());
+    }
+    return true;
+}
+
+FieldBoxes::Outcome FieldBoxes::indicatorEnter()
+{
+    Outcome outcome;
+    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.rowkind != 2)
+        return outcome;
+    if (commitIndicators(true, outcome))
+        outcome.focus = Focus::Content;
+    return outcome;
+}
+
+FieldBoxes::Outcome FieldBoxes::indicatorLeave()
+{
+    Outcome outcome;
+    if (indicatorMark == kUnchanged || !indicatorsLabel())
+        return outcome;
+    if (!ask(2225)) {
+        indicatorMark = kUnchanged;
+        outcome.showRowAgain = true;
+        return outcome;
+    }
+    if (!tagbox.isEmpty() && m_ctx.state.rowkind == 2 && !commitIndicators(false, outcome)) {
+        outcome.focus = Focus::Indicator;   // the mark stays changed
+        return outcome;
+    }
+    indicatorMark = kUnchanged;
+    return outcome;
+}
+
+FieldBoxes::Outcome FieldBoxes::listGotFocus()
+{
+    Outcome outcome;
+    listMark = kUnchanged;
+    const QStringList codes = memberCodes(m_ctx.settings, m_ctx.state.marcformat, tagbox);
+    if (!codes.isEmpty()) {
+        listitems = codes;
+        outcome.showList = true;
+        return outcome;
+    }
+    outcome.hideList = true;
+    m_ctx.state.adding = false;
+    m_ctx.messages.show(editorString(2204), platform::Buttons::Ok, platform::Icon::None,
+                        platform::kProductTitle);
+    return outcome;
+}
+
+FieldBoxes::Verdict FieldBoxes::listKeyPress()
+{
+    if (editable())
+        return Verdict::Pass;
+    refuse();
+    return Verdict::Discard;
+}
+
+FieldBoxes::Outcome FieldBoxes::listEnter()
+{
+    Outcome outcome;
+    if (label != editorString(2110) || listtext.isEmpty())
+        return outcome;
+    if (hooks.commitsubfield)
+        hooks.commitsubfield(listtext);
+    listMark = kUnchanged;
+    outcome.hideList = true;
+    outcome.focus = Focus::Content;
+    return outcome;
+}
+
+FieldBoxes::Outcome FieldBoxes::listLeave()
+{
+    Outcome outcome;
+    if (listMark == kUnchanged) {
+        outcome.hideList = true;
+        m_ctx.state.adding = false;
+        return outcome;
+    }
+    if (!editable()) {
+        refuse();
+        return outcome;
+    }
+    if (!ask(2224)) {
+        outcome.hideList = true;
+        m_ctx.state.adding = false;
+        outcome.showRowAgain = true;
+        listMark = kUnchanged;
+        return outcome;
+    }
+    if (label == editorString(2110) && hooks.commitsubfield)
+        hooks.commitsubfield(listtext);
+    listMark = kUnchanged;
+    outcome.hideList = true;
+    indicatorbox = listtext;
+    outcome.focus = Focus::Tree;
+    return outcome;
+}
+
+} // namespace editor

@@ -1,0 +1,173 @@
+#include "editor/FixedLengthEditing.h"
+
+#include "aids/CatalogAids.h"
+#include "editor/EditEngine.h"
+#include "editor/EditorContext.h"
+#include "editor/RecordClassifier.h"
+#include "editor/TreeNavigator.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+using platform::TreeNode;
+
+namespace {
+
+const QString kUpdate = QStringLiteral("update");
+
+bool oneOf(const QString& tag, std::initializer_list<const char*> tags)
+{
+    for (const char* t : tags)
+        if (tag == QLatin1String(t))
+            return true;
+    return false;
+}
+
+// The subfield letter a coded subfield row of tag edits; empty when none.
+QString codedSubfieldLetter(const QString& tag, const QString& code)
+{
+    if (code == QLatin1String("|a")
+        && oneOf(tag, {"100", "105", "106", "110", "115", "116", "120", "121", "125", "126", "128",
+                       "130", "192"}))
+        return QStringLiteral("a");
+    if (code == QLatin1String("|b") && oneOf(tag, {"115", "121", "125", "126", "128", "130", "192"}))
+        return QStringLiteral("b");
+    if (code == QLatin1String("|c") && oneOf(tag, {"128", "192"}))
+        return QStringLiteral("c");
+    return QString();
+}
+
+// Overwrites the first characters of text, as far as it reaches, with date.
+QString stamped(const QString& text, const QString& date)
+{
+    const qsizetype n = std::min(text.size(), date.size());
+    return date.left(n) + text.mid(n);
+}
+
+} // namespace
+
+FixedElement fixedLengthElement(int rowkind, const QString& tag, const QString& code,
+                                const QString& format)
+{
+    const bool cnmarc = format == QLatin1String("cnmarc");
+    if (rowkind == 2) {
+        if (tag == QLatin1String("008") && format == QLatin1String("usmarc"))
+            return {FixedElement::Field008, QStringLiteral("008")};
+        if (cnmarc && oneOf(tag, {"100", "105", "106", "110", "116", "120", "130"}))
+            return {FixedElement::CodedField, tag + QLatin1Char('a')};
+        if (tag == QLatin1String("000"))
+            return {FixedElement::Leader, QString()};
+    } else if (rowkind == 3 && cnmarc) {
+        const QString letter = codedSubfieldLetter(tag, code);
+        if (!letter.isEmpty())
+            return {FixedElement::CodedSubfield, tag + letter};
+    }
+    return {};
+}
+
+QString withEntryDate(const FixedElement& element, const QString& text, const QDate& today)
+{
+    if (element.kind == FixedElement::Field008 && text.size() >= 40)
+        return stamped(text, today.toString(QStringLiteral("yyMMdd")));
+    const bool coded = element.kind == FixedElement::CodedField || element.kind == FixedElement::CodedSubfield;
+    if (coded && element.key == QLatin1String("100a") && !text.isEmpty())
+        return stamped(text, today.toString(QStringLiteral("yyyyMMdd")));
+    return text;
+}
+
+FixedLengthEditing::FixedLengthEditing(EditorContext& context, EditEngine& engine,
+                                       TreeNavigator& navigator)
+    : m_ctx(context), m_engine(engine), m_nav(navigator)
+{
+}
+
+QString FixedLengthEditing::fieldTag() const
+{
+    const TreeNode* node = m_ctx.state.currentnode;
+    if (node && TreeNavigator::nodeKind(node) == 3)
+        node = node->parent();
+    return TreeNavigator::nodeTag(node);
+}
+
+QString FixedLengthEditing::elementText(const FixedElement& element, const QString& contentbox) const
+{
+    const EditorState& s = m_ctx.state;
+    const int row = element.kind == FixedElement::CodedField ? s.currentrow + 1 : s.currentrow;
+    if (element.kind == FixedElement::CodedField || s.fullscreen)
+        return row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();
+    return contentbox;
+}
+
+bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString& contentbox, bool newRecord)
+{
+    EditorState& s = m_ctx.state;
+    if (!s.currentnode || s.currentrow < 1 || s.currentrow >= m_ctx.grid.rows())
+        return false;
+    const QString code = s.rowkind == 3 ? TreeNavigator::nodeTag(s.currentnode) : QString();
+    const FixedElement element = fixedLengthElement(s.rowkind, fieldTag(), code, s.marcformat);
+    if (element.kind == FixedElement::None)
+        return false;
+    QString text = elementText(element, contentbox);
+    if (newRecord)
+        text = withEntryDate(element, text, m_ctx.today());
+    const QString format = s.marcformat == QLatin1String("usmarc") && s.langgroup == 3
+        ? QStringLiteral("usmarc-rus") : s.marcformat;
+    const QString result = element.kind == FixedElement::Leader
+        ? aids.editLeader(parent, text, format)
+        : aids.editCodedField(parent, {element.key, text, int(s.doctype), format});
+    if (result == aids::kDialogCancelled)
+        return false;
+    switch (element.kind) {
+    case FixedElement::Field008: writeField(result, contentbox, false); break;
+    case FixedElement::Leader: writeField(result, contentbox, true); break;
+    case FixedElement::CodedField: writeCodedField(result, contentbox); break;
+    default: writeCodedSubfield(result, contentbox); break;
+    }
+    return true;
+}
+
+void FixedLengthEditing::writeField(const QString& result, QString& contentbox, bool leader)
+{
+    EditorState& s = m_ctx.state;
+    const QString tag = fieldTag();
+    contentbox = result;
+    m_ctx.grid.setText(s.currentrow, ColContent, result);
+    m_engine.boxes.contentbox = result;
+    m_engine.updatemarc(kUpdate, tag, 2, 0, nullptr, 0, false);
+    if (leader)
+        materialtypeindex(s, result.mid(1, 1), result.mid(2, 1), s.marcformat);
+    else
+        langgroupusmarc(s);
+}
+
+void FixedLengthEditing::writeCodedField(const QString& result, QString& contentbox)
+{
+    EditorState& s = m_ctx.state;
+    const QString tag = fieldTag();
+    const QString content = QStringLiteral("|a") + result;
+    contentbox = content;
+    m_ctx.grid.setText(s.currentrow, ColContent, content);
+    if (s.currentrow + 1 < m_ctx.grid.rows())
+        m_ctx.grid.setText(s.currentrow + 1, ColContent, result);
+    m_engine.boxes.contentbox = content;
+    m_engine.updatemarc(kUpdate, tag, 2, m_nav.getgridrow(s.currentnode->key()), nullptr, 0, false);
+    if (tag == QLatin1String("100"))
+        langgroupcnmarc(s);
+}
+
+void FixedLengthEditing::writeCodedSubfield(const QString& result, QString& contentbox)
+{
+    EditorState& s = m_ctx.state;
+    TreeNode* fieldNode = s.currentnode->parent();
+    const QString code = TreeNavigator::nodeTag(s.currentnode);
+    contentbox = result;
+    m_ctx.grid.setText(s.currentrow, ColContent, result);
+    s.cursorcol = ColContent;
+    m_engine.boxes.contentbox = result;
+    m_engine.updatemarc(kUpdate, code, 3, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
+    if (code == QLatin1String("|a") && TreeNavigator::nodeTag(fieldNode) == QLatin1String("100"))
+        langgroupcnmarc(s);
+}
+
+} // namespace editor

@@ -1,0 +1,66 @@
+#pragma once
+// Editing of coded fields in the aids' dialogs: which element of the selected
+// row is edited (008, the leader, the CNMARC coded fields and subfields), the
+// date-entered defaults of a new record, and the write-back of the dialog's
+// text into the content box, the grid and the record, with the record's
+// classification derived again where the edited element decides it.
+//
+// The dialogs are the aids' (CatalogAids); while none are installed the
+// command is unavailable. A dialog's "||||" cancels and changes nothing. Works
+// on the window's EditorContext through the editing engine; trusts the views
+// built by RecordViews and the dialog's answer only as text.
+
+#include <QDate>
+#include <QString>
+
+class QWidget;
+
+namespace aids {
+class CatalogAids;
+}
+
+namespace editor {
+
+class EditEngine;
+class TreeNavigator;
+struct EditorContext;
+
+struct FixedElement
+{
+    enum Kind { None, Field008, Leader, CodedField, CodedSubfield };
+    Kind kind = None;
+    QString key;        // the coded-field editor's key ("008", "100a"); empty for the leader
+};
+
+// The element a selected row edits: rowkind 2 a field row of tag, 3 a subfield
+// row with code of the field tag.
+FixedElement fixedLengthElement(int rowkind, const QString& tag, const QString& code,
+                                const QString& format);
+// The text with today's date in its date-entered positions for a new record
+// (008 of 40 characters or more: YYMMDD; CNMARC 100 $a when not empty: YYYYMMDD).
+QString withEntryDate(const FixedElement& element, const QString& text, const QDate& today);
+
+class FixedLengthEditing
+{
+public:
+    FixedLengthEditing(EditorContext& context, EditEngine& engine, TreeNavigator& navigator);
+
+    // pop_edit_Click after the pending cell commit: opens the dialog for the
+    // selected element and writes its answer back. contentbox is the content
+    // box's text (read in the normal layout, written with the result); newRecord
+    // the program's new-record flag. False when nothing was edited.
+    bool edit(QWidget* parent, aids::CatalogAids& aids, QString& contentbox, bool newRecord);
+
+private:
+    QString elementText(const FixedElement& element, const QString& contentbox) const;
+    void writeField(const QString& result, QString& contentbox, bool leader);
+    void writeCodedField(const QString& result, QString& contentbox);
+    void writeCodedSubfield(const QString& result, QString& contentbox);
+    QString fieldTag() const;
+
+    EditorContext& m_ctx;
+    EditEngine& m_engine;
+    TreeNavigator& m_nav;
+};
+
+} // namespace editor

@@ -1,0 +1,381 @@
+#include "editor/FormbmGrid.h"
+
+#include "editor/ContextMenuStates.h"
+#include "editor/EditEngine.h"
+#include "editor/FieldConfig.h"
+#include "editor/Formbm.h"
+#include "editor/FormbmMenus.h"
+#include "editor/GridCellCycle.h"
+#include "editor/GridKeys.h"
+#include "editor/KeyTable.h"
+#include "editor/LibraryTip.h"
+#include "editor/SubmitWorkflow.h"
+#include "editor/TreeNavigator.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/KeyedTreeView.h"
+#include "shell/ShellState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolTip>
+
+namespace editor {
+
+namespace {
+
+// The union control number: 099 $a of the record, empty when there is none.
+QString unionControlNumber(const EditorState& state)
+{
+    if (SubmitWorkflow* workflow = submitWorkflow())
+        return workflow->getcontrolnumber(state);
+    for (const FieldPtr& f : state.editrecord->fields()) {
+        if (f->id() != QLatin1String("099"))
+            continue;
+        const ColsubfieldPtr subs = f->subfields();
+        for (int i = 1; i <= subs->count(); ++i)
+            if (subs->Item(i)->subid == QLatin1String("|a"))
+                return subs->Item(i)->subcontent;
+    }
+    return QString();
+}
+
+} // namespace
+
+FormbmGrid::FormbmGrid(Formbm& window, platform::GridView& view)
+    : QStyledItemDelegate(&view), m_window(window), m_view(view),
+      m_tip(std::make_unique<LibraryTip>(shell::shellState().folders.programFolder
+                                         + QStringLiteral("mervodata.mdb"))),
+      m_cycle(std::make_unique<GridCellCycle>(window.context(), window.actions(), *this)),
+      m_keys(std::make_unique<GridKeys>(window.context(), window.actions(), *this, *m_cycle))
+{
+    m_cycle->setLibraryTip(m_tip.get());
+    m_selection = view.palette().color(QPalette::Highlight).rgb() & 0xFFFFFF;
+    window.grid().setEditable(true);      // editors open only through beginEdit
+    view.setItemDelegate(this);
+    view.viewport()->setMouseTracking(true);
+    view.viewport()->installEventFilter(this);
+    view.installEventFilter(this);
+    connectGrid();
+}
+
+FormbmGrid::~FormbmGrid() = default;
+
+void FormbmGrid::connectGrid()
+{
+    EditorState& s = m_window.state();
+    connect(&m_view, &platform::GridView::enterCell, this, [this] {
+        if (!m_placing)
+            m_cycle->fg3_EnterCell();
+    });
+    connect(&m_view, &platform::GridView::leaveCell, this, [this, &s] {
+        if (s.fullscreen && !m_placing)
+            m_cycle->commitgridcell();
+    });
+    connect(&m_view, &platform::GridView::beforeRowColChange, this, &FormbmGrid::beforeRowColChange);
+    connect(&m_view, &platform::GridView::cellClicked, this, [this, &s](int row, int) {
+        if (s.fullscreen) {
+            m_cycle->fg3_Click();
+            return;
+        }
+        if (platform::TreeNode* node = m_window.treeModel().find(
+                QStringLiteral("u%1").arg(m_window.grid().rowData(row).toInt())))
+            m_window.tvwdb_NodeClick(node);
+    });
+    connect(&m_view, &platform::GridView::cellDoubleClicked, this, [this, &s] {
+        m_cycle->fg3_DblClick();
+        if (s.fullscreen)
+            beginEdit();
+    });
+    connect(&m_view, &platform::GridView::keyDown, this,
+            [this, &s](int key, Qt::KeyboardModifiers modifiers, bool& swallow) {
+                const KeyStroke stroke{virtualKey(key, modifiers), shiftMaskOf(modifiers), {}};
+                swallow = m_keys->fg3_KeyDown(stroke);
+                const bool opens = stroke.code == vk::Return || stroke.code == vk::F1 + 1
+                    || (col() == ColCode && !swallow && stroke.shift == 0 && stroke.code >= vk::Digit0);
+                if (!swallow && s.fullscreen && opens && !editorOpen())
+                    swallow = beginEdit();
+            });
+    connect(&m_view, &QWidget::customContextMenuRequested, this, &FormbmGrid::contextMenu);
+}
+
+bool FormbmGrid::beginEdit()
+{
+    const int r = row();
+    const int c = col();
+    if (r < 0 || c < 0 || editorOpen() || m_cycle->fg3_BeforeEdit(r, c))
+        return false;
+    m_view.edit(m_window.grid().cellIndex(r, c));
+    if (!editorOpen())
+        return false;
+    m_cycle->fg3_StartEdit();
+    return true;
+}
+
+void FormbmGrid::editAddedRow()
+{
+    const EditorState& s = m_window.state();
+    if (!s.adding || !s.fullscreen || s.addedrow < 2 || s.addedrow >= m_window.grid().rows())
+        return;
+    // The engine placed the cursor on the new row already: moving the grid's
+    // cursor there leaves no cell of it.
+    m_placing = true;
+    setCurrentCell(s.addedrow, s.rowdirty ? int(ColTag) : int(ColCode));
+    m_placing = false;
+    if (beginEdit() && m_editor)
+        m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void FormbmGrid::beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel)
+{
+    if (QWidget* open = m_editor) {
+        // The grid closes its editor before it moves: the cell takes the text.
+        const QString text = editorText();
+        if (text != m_window.grid().text(oldRow, oldCol))
+            m_window.grid().setText(oldRow, oldCol, text);
+        closeOpenEditor();
+        Q_UNUSED(open);
+    }
+    cancel = m_cycle->fg3_BeforeRowColChange(oldRow, oldCol, newRow, newCol);
+}
+
+void FormbmGrid::contextMenu(const QPoint& pos)
+{
+    EditorState& s = m_window.state();
+    if (!s.fullscreen) {
+        m_window.treeMouseUp(pos);
+        return;
+    }
+    if (!popmodifyopens(true, col(), s.fullscreen))
+        return;
+    const QList<MenuItemState> states
+        = popmodifystates(menurowof(s, m_window.context().settings, row(), unionControlNumber(s)));
+    if (states.isEmpty())
+        return;
+    for (const MenuItemState& state : states) {
+        QAction* item = m_window.menus().item(state.item);
+        if (!item)
+            continue;
+        if (state.enabled)
+            item->setEnabled(*state.enabled && m_window.commandAvailable(state.item));
+        if (state.visible)
+            item->setVisible(*state.visible);
+    }
+    m_window.menus().popupMenu()->popup(m_view.viewport()->mapToGlobal(pos));
+}
+
+// ---- GridSurface -------------------------------------------------------------
+
+int FormbmGrid::row() const
+{
+    return m_view.row();
+}
+
+int FormbmGrid::col() const
+{
+    return m_view.col();
+}
+
+void FormbmGrid::closeOpenEditor()
+{
+    if (m_editor)
+        emit closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+}
+
+void FormbmGrid::setCurrentCell(int row, int col)
+{
+    if (row == this->row() && col == this->col())
+        return;
+    // The handlers committed already: the editor closes without writing its text.
+    closeOpenEditor();
+    m_view.setCurrentCell(row, col);
+}
+
+QString FormbmGrid::editorText() const
+{
+    if (auto* line = qobject_cast<QLineEdit*>(m_editor.data()))
+        return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(m_editor.data()))
+        return combo->currentText();
+    return QString();
+}
+
+void FormbmGrid::setEditorText(const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(m_editor.data()))
+        line->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(m_editor.data()))
+        combo->setCurrentText(text);
+}
+
+void FormbmGrid::reopenEditor()
+{
+    if (!editorOpen())
+        m_view.edit(m_window.grid().cellIndex(row(), col()));
+}
+
+quint32 FormbmGrid::selectionColour() const
+{
+    return m_selection;
+}
+
+void FormbmGrid::setSelectionColour(quint32 rgb)
+{
+    m_selection = rgb & 0xFFFFFF;
+    QPalette palette = m_view.palette();
+    palette.setColor(QPalette::Highlight, QColor::fromRgb(m_selection));
+    m_view.setPalette(palette);
+}
+
+void FormbmGrid::setToolTip(const QString& text)
+{
+    m_view.setToolTip(text);
+}
+
+void FormbmGrid::setSpecialTools(bool enabled)
+{
+    const bool on = enabled && m_window.hasspecialchars();
+    for (const char* key : {"special", "specialall"})
+        if (QAction* button = m_window.menus().button(QLatin1String(key)))
+            button->setEnabled(on);
+    if (QAction* item = m_window.menus().item(QStringLiteral("mnuInsertS")))
+        item->setEnabled(on);
+}
+
+void FormbmGrid::showBoxes(const NodeBoxes& boxes)
+{
+    m_window.applyBoxes(boxes);
+}
+
+void FormbmGrid::clickRow(int row)
+{
+    const int id = m_window.grid().rowData(row).toInt();
+    if (platform::TreeNode* node = m_window.treeModel().find(QStringLiteral("u%1").arg(id)))
+        m_window.tvwdb_NodeClick(node);
+}
+
+bool FormbmGrid::runCommand(const QString& name)
+{
+    return m_window.runCommand(name);
+}
+
+void FormbmGrid::processEvents()
+{
+    QApplication::processEvents();
+}
+
+void FormbmGrid::selectTreeNode(platform::TreeNode* node)
+{
+    m_window.treeView().setCurrentNode(node);
+}
+
+void FormbmGrid::prepareEngine()
+{
+    if (auto* engine = dynamic_cast<EditEngine*>(&m_window.actions())) {
+        engine->boxes.tagbox = m_window.m_maskedbox1->text();
+        engine->boxes.indicatorbox = m_window.m_maskedbox2->text();
+        engine->boxes.contentbox = m_window.m_rtx1->toPlainText();
+        engine->boxes.celleditor = editorText();
+    }
+    // Some commits read the cell even when the editor is open: the cell shows the editor.
+    if (editorOpen() && editorText() != m_window.grid().text(row(), col()))
+        m_window.grid().setText(row(), col(), editorText());
+}
+
+// ---- The cell editors ----------------------------------------------------------
+
+QWidget* FormbmGrid::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    auto* self = const_cast<FormbmGrid*>(this);
+    QWidget* editor = nullptr;
+    if (m_window.grid().gridCol(index) == ColCode) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->addItems(m_items);
+        connect(combo, &QComboBox::currentTextChanged, self, [self] { self->m_cycle->fg3_ChangeEdit(); });
+        editor = combo;
+    } else {
+        auto* line = new QLineEdit(parent);
+        if (!m_mask.isEmpty())
+            line->setMaxLength(int(m_mask.size()));
+        connect(line, &QLineEdit::textEdited, self, [self] { self->m_cycle->fg3_ChangeEdit(); });
+        editor = line;
+    }
+    editor->setAttribute(Qt::WA_InputMethodEnabled);
+    editor->installEventFilter(self);
+    m_editor = editor;
+    m_fresh = editor;
+    return editor;
+}
+
+void FormbmGrid::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    // Only a new editor takes the cell's text: the view calls this again whenever
+    // the cell's data (its changed mark) changes, which would undo the typing.
+    if (editor != m_fresh)
+        return;
+    m_fresh = nullptr;
+    const QString text = m_window.grid().text(m_window.grid().gridRow(index), m_window.grid().gridCol(index));
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+        line->selectAll();
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentText(text);
+    }
+}
+
+void FormbmGrid::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    if (editor != m_editor)
+        return;
+    platform::GridModel& grid = m_window.grid();
+    const QString text = editorText();
+    if (text != grid.text(grid.gridRow(index), grid.gridCol(index)))
+        grid.setText(grid.gridRow(index), grid.gridCol(index), text);
+}
+
+void FormbmGrid::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor == m_editor) {
+        m_editor = nullptr;
+        m_cycle->fg3_AfterEdit();
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool FormbmGrid::editorKey(const KeyStroke& key)
+{
+    return m_keys->fg3_KeyDownEdit(key);
+}
+
+bool FormbmGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor.data()) {
+        if (event->type() == QEvent::KeyPress) {
+            if (editorKey(keyStroke(*static_cast<QKeyEvent*>(event))))
+                return true;
+        } else if (event->type() == QEvent::InputMethod) {
+            const KeyStroke stroke = keyStroke(*static_cast<QInputMethodEvent*>(event));
+            if (stroke.code == vk::ProcessKey && editorKey(stroke))
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+    if (watched == m_view.viewport() && event->type() == QEvent::MouseMove) {
+        m_cycle->fg3_MouseMove();
+    } else if (watched == &m_view && event->type() == QEvent::FocusOut) {
+        QWidget* focus = QApplication::focusWidget();
+        if (m_window.state().fullscreen && !(focus && m_view.isAncestorOf(focus)))
+            m_cycle->fg3_LostFocus();
+    }
+    return false;
+}
+
+} // namespace editor

@@ -1,0 +1,95 @@
+#pragma once
+// The record grid's in-place editing on the cataloguing window's widgets: the
+// grid surface the cell cycle and the key handlers work on (cursor, editor,
+// selection colour, tip, boxes), and the item delegate that opens the cell
+// editors (a line editor for tag, indicators and content, a drop-down list for
+// the subfield code) and forwards their keys and changes. Created by Formbm
+// for its grid; owns the cycle, the key handlers and the library-name tip.
+
+#include "editor/GridSurface.h"
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <memory>
+
+namespace platform {
+class GridView;
+}
+
+namespace editor {
+
+class Formbm;
+class GridCellCycle;
+class GridKeys;
+class LibraryTip;
+struct KeyStroke;
+
+class FormbmGrid : public QStyledItemDelegate, public GridSurface
+{
+    Q_OBJECT
+public:
+    FormbmGrid(Formbm& window, platform::GridView& view);
+    ~FormbmGrid() override;
+
+    GridCellCycle& cycle() const { return *m_cycle; }
+    GridKeys& keys() const { return *m_keys; }
+    // Opens the editor on the current cell when the cycle lets it.
+    bool beginEdit();
+    // After Add field or Add subfield: the editor opens on the added row's tag or code.
+    void editAddedRow();
+    // The open editor (null when none).
+    QWidget* editor() const { return m_editor; }
+
+    // GridSurface
+    int row() const override;
+    int col() const override;
+    void setCurrentCell(int row, int col) override;
+    bool editorOpen() const override { return m_editor != nullptr; }
+    QString editorText() const override;
+    void setEditorText(const QString& text) override;
+    void reopenEditor() override;
+    void setEditMask(const QString& mask) override { m_mask = mask; }
+    void setComboList(const QStringList& items) override { m_items = items; }
+    quint32 selectionColour() const override;
+    void setSelectionColour(quint32 rgb) override;
+    void setToolTip(const QString& text) override;
+    void setSpecialTools(bool enabled) override;
+    void showBoxes(const NodeBoxes& boxes) override;
+    void clickRow(int row) override;
+    bool runCommand(const QString& name) override;
+    void processEvents() override;
+    void selectTreeNode(platform::TreeNode* node) override;
+    void prepareEngine() override;
+
+    // QStyledItemDelegate
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectGrid();
+    bool editorKey(const KeyStroke& key);
+    void closeOpenEditor();
+    void beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel);
+    void contextMenu(const QPoint& pos);
+
+    Formbm& m_window;
+    platform::GridView& m_view;
+    std::unique_ptr<LibraryTip> m_tip;
+    std::unique_ptr<GridCellCycle> m_cycle;
+    std::unique_ptr<GridKeys> m_keys;
+    mutable QPointer<QWidget> m_editor;
+    mutable QWidget* m_fresh = nullptr;      // an editor that has not shown its cell yet
+    QString m_mask;
+    QStringList m_items;
+    quint32 m_selection = 0xC0C0C0;
+    bool m_placing = false;                  // the cursor goes to a row the engine added
+};
+
+} // namespace editor

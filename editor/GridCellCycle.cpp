@@ -1,0 +1,368 @@
+#include "editor/GridCellCycle.h"
+
+#include "editor/EditActions.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/GridSurface.h"
+#include "editor/LibraryTip.h"
+#include "editor/SubfieldText.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+namespace {
+
+constexpr quint32 kEditingGrey = 0xF0F0F0;
+const QChar kUpperMark(31);
+
+// The record's field the field row at or above row shows: the k-th field row of
+// its tag shows the record's k-th field of that tag.
+QString fieldRowContent(const EditorContext& ctx, int row)
+{
+    const platform::GridModel& grid = ctx.grid;
+    int fieldRow = row;
+    while (fieldRow > 1 && grid.text(fieldRow, ColTag).isEmpty())
+        --fieldRow;
+    const QString tag = grid.text(fieldRow, ColTag);
+    int occurrence = 0;
+    for (int r = 2; r <= fieldRow; ++r)
+        if (grid.text(r, ColTag) == tag)
+            ++occurrence;
+    for (const FieldPtr& f : ctx.state.editrecord->fields())
+        if (f->id() == tag && --occurrence == 0)
+            return f->content();
+    return grid.text(fieldRow, ColContent);
+}
+
+QString excludedCodes(const platform::SettingsStore& settings, const QString& format,
+                      const QString& tag, const QString& content)
+{
+    if (configValue(settings, format, tag, QStringLiteral("guifan_attr")).isEmpty())
+        return QString();
+    if (format == QLatin1String("cnmarc") && !content.contains(QLatin1String("|3MRV  "), Qt::CaseInsensitive))
+        return QStringLiteral("37");
+    if (format == QLatin1String("usmarc") && !content.contains(QLatin1String("|0MRV  "), Qt::CaseInsensitive))
+        return QStringLiteral("07");
+    return headingsubfieldcodes(format, tag);
+}
+
+} // namespace
+
+CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                          const QString& fieldContent, long langgroup, const QString& cellText)
+{
+    CodeList list;
+    const platform::SettingPairs members
+        = settings.readSection(platform::kInstallKey, configSection(format, tag) + QStringLiteral("\\member"));
+    QStringList codes;
+    for (const auto& member : members)
+        if (member.first.size() >= 2)
+            codes << member.first.left(2);          // "|A1" is the key of "|A"
+    if (codes.isEmpty()) {
+        list.missing = true;
+        return list;
+    }
+    const QString excluded = excludedCodes(settings, format, tag, fieldContent);
+    QString match;
+    for (const QString& code : codes) {
+        if (langgroup == 3 && !configFlag(settings, format, tag, QStringLiteral("Rusupdate"), code)
+            && !configFlag(settings, format, tag, QStringLiteral("Rusdefine"), code))
+            continue;
+        const QChar letter = code.back();
+        if (excluded.contains(letter, Qt::CaseInsensitive))
+            continue;
+        list.items << (letter.isUpper() && letter.unicode() < 128 ? QString(letter) + kUpperMark : QString(letter));
+        if (match.isEmpty() && cellText.contains(letter))
+            match = list.items.back();
+    }
+    const QString first = codes.first().back();
+    if (cellText.isEmpty()) {
+        list.cellText = first;
+    } else if (!match.isEmpty()) {
+        list.cellText = match;
+    } else {
+        list.cellText = first;
+        list.changed = true;
+    }
+    return list;
+}
+
+GridCellCycle::GridCellCycle(EditorContext& context, EditActions& actions, GridSurface& surface)
+    : m_ctx(context), m_actions(actions), m_surface(surface), m_nav(context), m_views(context, actions)
+{
+}
+
+GridCellCycle::~GridCellCycle() = default;
+
+int GridCellCycle::mark(int row, int col) const
+{
+    const QVariant data = m_ctx.grid.cellData(row, col);
+    return data.isValid() && !data.toString().isEmpty() ? data.toInt() : -1;
+}
+
+void GridCellCycle::setMark(int row, int col, int value)
+{
+    m_ctx.grid.setCellData(row, col, value);
+}
+
+QString GridCellCycle::fieldTag(int row) const
+{
+    for (int r = row; r >= 1; --r)
+        if (!m_ctx.grid.text(r, ColTag).isEmpty())
+            return m_ctx.grid.text(r, ColTag);
+    return QString();
+}
+
+QString GridCellCycle::currentFieldTag() const
+{
+    platform::TreeNode* node = m_ctx.state.currentnode;
+    if (!node)
+        return QString();
+    if (TreeNavigator::nodeKind(node) == 3 && node->parent())
+        return TreeNavigator::nodeTag(node->parent());
+    return TreeNavigator::nodeTag(node);
+}
+
+bool GridCellCycle::noSubfields(const QString& tag) const
+{
+    return configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
+}
+
+void GridCellCycle::fg3_EnterCell()
+{
+    EditorState& s = m_ctx.state;
+    const int row = m_surface.row();
+    const int col = m_surface.col();
+    if (row < 0 || row >= m_ctx.grid.rows() || col < 0 || col >= m_ctx.grid.cols())
+        return;
+    s.cursorrow = row;
+    s.cursorcol = col;
+    s.celldirty = 0;
+    setMark(row, col, 0);
+    s.cellentrytext = m_ctx.grid.text(row, col);
+    s.incell = true;
+}
+
+bool GridCellCycle::fg3_BeforeEdit(int row, int col)
+{
+    if (row <= 1 || col == ColCaption)
+        return true;
+    switch (col) {
+    case ColTag:
+    case ColIndicators: return beforeEditTagOrIndicators(row, col);
+    case ColCode: return beforeEditCode(row, col);
+    case ColContent: return beforeEditContent(col);
+    default: return false;
+    }
+}
+
+bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
+{
+    EditorState& s = m_ctx.state;
+    m_actions.setrowkind(row);
+    if (!s.fullscreen || !(s.rowkind == 2 || (s.rowkind == 1 && s.adding)))
+        return true;
+    if (col == ColIndicators && noSubfields(m_ctx.grid.text(row, ColTag)))
+        return true;
+    m_surface.setCurrentCell(m_surface.row(), col);
+    m_surface.setEditMask(col == ColTag ? QStringLiteral("999") : QStringLiteral("aa"));
+    const int r = m_surface.row();
+    if (s.adding && s.celldirty == 1 && mark(r, col) == 1)
+        s.cellentrytext = m_ctx.grid.text(r, col);
+    setMark(r, col, 0);
+    s.celldirty = 0;
+    return false;
+}
+
+bool GridCellCycle::beforeEditCode(int row, int col)
+{
+    EditorState& s = m_ctx.state;
+    m_actions.setrowkind(row);
+    if (!s.fullscreen || !(s.rowkind == 3 || (s.rowkind == 2 && s.adding)))
+        return true;
+    m_surface.setCurrentCell(row, m_surface.col());
+    setMark(row, col, 0);
+    const QString cellText = m_ctx.grid.text(row, col);
+    const CodeList list = subfieldcodelist(m_ctx.settings, s.marcformat, fieldTag(row),
+                                           fieldRowContent(m_ctx, row), s.langgroup, cellText);
+    if (list.missing) {
+        m_ctx.messages.show(editorString(2204), platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+        if (s.adding) {
+            removeAddedRow();
+            s.adding = false;
+        }
+        return true;
+    }
+    m_surface.setComboList(list.items);
+    m_ctx.grid.setText(row, col, list.cellText);
+    if (cellText.isEmpty() || list.changed) {
+        s.celldirty = list.changed ? 1 : 0;
+        setMark(row, col, s.celldirty);
+    }
+    return false;
+}
+
+bool GridCellCycle::beforeEditContent(int col)
+{
+    EditorState& s = m_ctx.state;
+    if (!s.fullscreen)
+        return true;
+    m_surface.setCurrentCell(m_surface.row(), col);
+    m_surface.setEditMask(QString());
+    const int row = m_surface.row();
+    if (qint64(m_surface.selectionColour()) != s.rowcolour) {
+        setMark(row, col, 0);
+        s.celldirty = 0;
+    }
+    m_surface.setSpecialTools(true);
+    if (!s.incell) {
+        s.incell = true;
+        s.cellentrytext = m_ctx.grid.text(row, col);
+    }
+    return false;
+}
+
+void GridCellCycle::removeAddedRow()
+{
+    EditorState& s = m_ctx.state;
+    if (s.addedrow >= 2 && s.addedrow < m_ctx.grid.rows())
+        m_ctx.grid.removeGridRows(s.addedrow);
+}
+
+void GridCellCycle::fg3_StartEdit()
+{
+    EditorState& s = m_ctx.state;
+    const int row = m_surface.row();
+    const int before = s.rowkind;
+    m_actions.setrowkind(row);
+    if (before == s.rowkind && m_ctx.grid.text(row, ColTag).isEmpty() && m_ctx.grid.text(row, ColCode).isEmpty())
+        return;
+    s.rowcolour = m_surface.selectionColour();
+    m_surface.setSelectionColour(kEditingGrey);
+}
+
+void GridCellCycle::fg3_AfterEdit()
+{
+    m_surface.setSelectionColour(quint32(m_ctx.state.rowcolour));
+}
+
+void GridCellCycle::fg3_ChangeEdit()
+{
+    EditorState& s = m_ctx.state;
+    if (!s.incell)
+        return;
+    const int row = m_surface.row();
+    const int col = m_surface.col();
+    const QString text = m_surface.editorText();
+    auto blanks = [](QString t) { return t.replace(QLatin1Char('_'), QLatin1Char(' ')); };
+    int changed = 1;
+    if (col == ColTag)
+        changed = blanks(text).trimmed() != s.cellentrytext ? 1 : 0;
+    else if (col == ColIndicators)
+        changed = blanks(text) != blanks(s.cellentrytext) ? 1 : 0;
+    s.celldirty = changed;
+    setMark(row, col, changed);
+    if (s.cursorcol == ColContent && currentFieldTag() == QLatin1String("928")) {
+        QString flat = text;
+        flat.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        if (flat != text)
+            m_surface.setEditorText(flat);
+    }
+}
+
+bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol)
+{
+    Q_UNUSED(newCol);
+    EditorState& s = m_ctx.state;
+    const int rows = m_ctx.grid.rows();
+    if (oldRow >= rows || newRow >= rows || oldRow < 0 || newRow < 0 || mark(oldRow, oldCol) != 1)
+        return false;
+    const int saved = s.celldirty;
+    const QString entry = s.cellentrytext;
+    bool second = false;
+    if (m_actions.commitgridrow(true, second))
+        return false;
+    m_surface.setCurrentCell(oldRow, oldCol);
+    m_surface.reopenEditor();
+    s.cursorcol = oldCol;
+    s.cursorrow = oldRow;
+    s.cellentrytext = entry;
+    setMark(oldRow, oldCol, 1);
+    s.celldirty = saved;
+    return true;
+}
+
+void GridCellCycle::fg3_Click()
+{
+    EditorState& s = m_ctx.state;
+    const platform::GridModel& grid = m_ctx.grid;
+    const int r = m_surface.row();
+    if (r <= 0 || r >= grid.rows())
+        return;
+    m_actions.setrowkind(r);
+    s.currentrow = r;
+    NodeBoxes boxes;
+    boxes.contentText = grid.text(r, ColContent);
+    if (s.rowkind == 3) {
+        const QString tag = fieldTag(r);
+        boxes.tagText = tag;
+        boxes.indicatorText = grid.text(r, ColCode);
+        boxes.indicatorEnabled = true;
+        boxes.contentActive = true;
+        boxes.indicatorLabel = editorString(2110);
+        boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, tag);
+        boxes.statusText = boxes.captionLabel;
+    } else {
+        const QString tag = grid.text(r, ColTag);
+        boxes.indicatorLabel = editorString(2109);
+        boxes.tagText = tag;
+        boxes.indicatorText = grid.text(r, ColIndicators);
+        boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, tag);
+        boxes.statusText = boxes.captionLabel;
+        const bool field = !tag.isEmpty();
+        boxes.tagEnabled = field;
+        boxes.indicatorEnabled = field;
+        boxes.contentActive = field;
+    }
+    const int id = grid.rowData(r).toInt();
+    if (id != 0) {
+        if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id)))
+            s.currentnode = node;
+        boxes.focusContent = (s.rowkind == 2 || s.rowkind == 3) && !s.fullscreen;
+    }
+    m_surface.showBoxes(boxes);
+    if (s.fullscreen && m_surface.row() >= 1 && m_surface.col() >= 1)
+        m_views.applycolumnlayout();
+}
+
+void GridCellCycle::fg3_DblClick()
+{
+    EditorState& s = m_ctx.state;
+    platform::GridModel& grid = m_ctx.grid;
+    int r = s.currentnode ? m_nav.getgridrow(s.currentnode->key()) : 0;
+    if (r < 2)
+        return;
+    while (r >= 1 && !grid.text(r, ColCode).isEmpty())
+        --r;
+    if (!s.spansubfields || r + 1 >= grid.rows())
+        return;
+    const bool show = grid.rowHeight(r + 1) == 0;
+    for (int row = r + 1; row < grid.rows() && !grid.text(row, ColCode).isEmpty(); ++row)
+        grid.setRowHeight(row, show ? -1 : 0);
+}
+
+void GridCellCycle::fg3_MouseMove()
+{
+    const platform::GridModel& grid = m_ctx.grid;
+    const int r = m_surface.row();
+    QString tip;
+    if (m_tip && m_ctx.state.rowkind == 3 && r >= 2 && grid.text(r, ColCode) == QLatin1String("|a")
+        && grid.text(r - 1, ColTag) == QLatin1String("920"))
+        tip = m_tip->libraryname(grid.text(r, m_surface.col()));
+    m_surface.setToolTip(tip);
+}
+
+} // namespace editor

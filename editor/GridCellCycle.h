@@ -1,0 +1,87 @@
+#pragma once
+// The in-place editing cycle of the record grid in full-screen editing: which
+// cells may open an editor and how it is prepared (masks, the code list with
+// its exclusions), change tracking while typing, the commit when the cursor
+// leaves a row or a cell (commitgridcell), and what a click or a double-click
+// on the grid shows. Logic over the window's EditorContext and a GridSurface;
+// the record itself changes only through EditActions::commitgridrow.
+//
+// A cell's changed mark is the grid's per-cell data: 1 changed and not yet
+// committed, 0 unchanged, empty never entered.
+
+#include "editor/EditorContext.h"
+#include "editor/RecordViews.h"
+#include "editor/TreeNavigator.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace editor {
+
+class EditActions;
+class GridSurface;
+class LibraryTip;
+
+// The code column's drop-down list and the text the cell gets when it opens.
+struct CodeList
+{
+    QStringList items;      // letters; an upper-case one followed by character 31
+    QString cellText;
+    bool changed = false;   // the cell had no matching code and got the first one
+    bool missing = false;   // no codes configured (message 2204)
+};
+
+// The subfield codes field tag may take (section configuration\<format>\<tag>\member),
+// less those of exclusions; linkedContent is the field row's content.
+CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                          const QString& fieldContent, long langgroup, const QString& cellText);
+
+class GridCellCycle
+{
+public:
+    GridCellCycle(EditorContext& context, EditActions& actions, GridSurface& surface);
+    ~GridCellCycle();
+
+    void fg3_EnterCell();
+    // True (Cancel) when the cell may not be edited.
+    bool fg3_BeforeEdit(int row, int col);
+    void fg3_StartEdit();
+    void fg3_ChangeEdit();
+    void fg3_AfterEdit();
+    // True (Cancel) when the changed row was refused and the cursor stays.
+    bool fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void fg3_Click();
+    void fg3_DblClick();
+    // Leaving a cell, and losing the focus: removes an untouched added row, commits a
+    // changed one, normalises codes and indicator blanks.
+    void commitgridcell();
+    void fg3_LostFocus() { commitgridcell(); }
+    // The grid's tip: the library name of a 920 $a code.
+    void fg3_MouseMove();
+    // The library-name lookup (opened on first use, read-only).
+    void setLibraryTip(LibraryTip* tip) { m_tip = tip; }
+
+    // The changed mark of a cell: -1 empty, 0, 1.
+    int mark(int row, int col) const;
+    void setMark(int row, int col, int value);
+    // The tag of the nearest row at or above row with a tag.
+    QString fieldTag(int row) const;
+    // The tag of the current node, or of its parent for a subfield node.
+    QString currentFieldTag() const;
+
+private:
+    bool beforeEditTagOrIndicators(int row, int col);
+    bool beforeEditCode(int row, int col);
+    bool beforeEditContent(int col);
+    bool noSubfields(const QString& tag) const;
+    void removeAddedRow();
+
+    EditorContext& m_ctx;
+    EditActions& m_actions;
+    GridSurface& m_surface;
+    TreeNavigator m_nav;
+    RecordViews m_views;
+    LibraryTip* m_tip = nullptr;
+};
+
+} // namespace editor

@@ -1,0 +1,456 @@
+#include "editor/GridKeys.h"
+
+#include "editor/EditActions.h"
+#include "editor/EditEngine.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/GridCellCycle.h"
+#include "editor/GridSurface.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+#include <QHash>
+
+namespace editor {
+
+namespace {
+
+struct Shortcut
+{
+    int code;
+    const char* command;
+    bool inEditor;
+};
+
+// The Ctrl shortcuts of both handlers; Ctrl+E only without an open editor.
+constexpr Shortcut kShortcuts[] = {
+    {vk::KeyD, "pop_delete", true}, {vk::KeyA, "pop_addzd", true},
+    {vk::KeyZ, "pop_addsubzd", true}, {vk::KeyS, "mnusaveas1", true},
+    {vk::KeyT, "mnuSubmit", true}, {vk::KeyF, "USubmit", true},
+    {vk::KeyP, "mnupy", true}, {vk::KeyE, "pop_edit", false},
+};
+
+// Keys that pass the grid without an open editor: Enter, Esc, page and home
+// keys, Insert, Help, function keys.
+bool passesClosedGrid(int code)
+{
+    return inRanges(code, {{0, 7}, {10, 31}, {33, 36}, {41, 45}, {47, 47}, {112, 128}});
+}
+
+} // namespace
+
+QString gridshortcut(int code, bool inEditor)
+{
+    for (const Shortcut& s : kShortcuts)
+        if (s.code == code && (s.inEditor || !inEditor))
+            return QLatin1String(s.command);
+    return QString();
+}
+
+bool cursortarget(int code, int row, int col, int rows, int cols, int& newRow, int& newCol)
+{
+    newRow = row;
+    newCol = col;
+    switch (code) {
+    case vk::Tab:
+        if (col + 1 < cols)
+            newCol = col + 1;
+        else if (row + 1 < rows)
+            newRow = row + 1, newCol = 1;
+        return true;
+    case vk::Up:
+        if (row - 1 > 0)
+            newRow = row - 1;
+        return true;
+    case vk::Down:
+        if (row + 1 < rows)
+            newRow = row + 1;
+        return true;
+    case vk::Left:
+        if (col - 1 > 0)
+            newCol = col - 1;
+        return true;
+    case vk::Right:
+        if (col + 1 < cols)
+            newCol = col + 1;
+        return true;
+    default: return false;
+    }
+}
+
+TagKey tagcellkey(int code)
+{
+    if (inRanges(code, {{48, 57}, {96, 105}, {vk::Back, vk::Back}, {vk::Delete, vk::Delete},
+                        {vk::ProcessKey, vk::ProcessKey}}))
+        return TagKey::Accepted;
+    if (code == vk::Left || code == vk::Right || code == vk::Insert)
+        return TagKey::Ignored;
+    return TagKey::Refused;
+}
+
+bool navigationkey(int code)
+{
+    return inRanges(code, {{0, 7}, {9, 31}, {33, 45}, {47, 47}, {112, 128}});
+}
+
+GridKeys::GridKeys(EditorContext& context, EditActions& actions, GridSurface& surface, GridCellCycle& cycle)
+    : m_ctx(context), m_actions(actions), m_surface(surface), m_cycle(cycle), m_nav(context),
+      m_views(context, actions)
+{
+}
+
+bool GridKeys::noSubfields(const QString& tag) const
+{
+    return configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
+}
+
+// ---- No open editor ---------------------------------------------------------
+
+bool GridKeys::fg3_KeyDown(const KeyStroke& key)
+{
+    EditorState& s = m_ctx.state;
+    if (key.ctrlOnly()) {
+        const QString command = gridshortcut(key.code, false);
+        // The command ran: the key goes no further (the window would run it again).
+        if (!command.isEmpty()) {
+            m_surface.runCommand(command);
+            return true;
+        }
+    }
+    if (!s.fullscreen)
+        return true;
+    if (key.altOnly() && key.code == vk::KeyC) {
+        if (s.rowkind == 2)
+            m_cycle.fg3_DblClick();
+        return true;
+    }
+    platform::GridModel& grid = m_ctx.grid;
+    const int row = m_surface.row();
+    const int col = m_surface.col();
+    int toRow = row;
+    int toCol = col;
+    if (!key.altOnly() && cursortarget(key.code, row, col, grid.rows(), grid.cols(), toRow, toCol)) {
+        if (row != 0) {
+            m_surface.setCurrentCell(toRow, toCol);
+            m_actions.setrowkind(toRow);
+            const int id = grid.rowData(toRow).toInt();
+            if (id > 0)
+                if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id))) {
+                    s.currentnode = node;
+                    m_surface.selectTreeNode(node);
+                }
+            s.currentrow = toRow;
+            s.cursorrow = toRow;
+            m_views.applycolumnlayout();
+        }
+        return true;
+    }
+    if (col == ColCode && !grid.text(row, col).isEmpty()) {
+        m_cycle.setMark(row, col, 1);
+        s.celldirty = 1;
+        return false;
+    }
+    return !passesClosedGrid(key.code);
+}
+
+// ---- The open editor --------------------------------------------------------
+
+bool GridKeys::fg3_KeyDownEdit(const KeyStroke& key)
+{
+    m_keptDirty = m_ctx.state.celldirty;
+    m_keptMark = m_cycle.mark(m_surface.row(), m_surface.col());
+    if (key.ctrlOnly())
+        return editCtrl(key);
+    if (key.altOnly())
+        return editAlt(key);
+    return editPlain(key);
+}
+
+void GridKeys::restore()
+{
+    m_views.applycolumnlayout();
+    m_cycle.setMark(m_surface.row(), m_surface.col(), m_keptMark);
+    m_ctx.state.celldirty = m_keptDirty;
+}
+
+bool GridKeys::commit()
+{
+    m_surface.prepareEngine();
+    bool second = true;
+    if (m_actions.commitgridrow(false, second))
+        return true;
+    restore();
+    return false;
+}
+
+bool GridKeys::editCtrl(const KeyStroke& key)
+{
+    const QString command = gridshortcut(key.code, true);
+    if (!command.isEmpty()) {
+        if (key.code == vk::KeyZ) {
+            m_surface.setCurrentCell(m_surface.row(), ColCaption);
+            m_surface.processEvents();
+        }
+        m_surface.runCommand(command);
+        return true;
+    }
+    if (key.code == vk::KeyC)
+        return false;
+    if (key.code == vk::KeyV || key.code == vk::KeyX || key.code == vk::Control)
+        return editPlain(key);
+    return true;
+}
+
+bool GridKeys::columnMove(int col)
+{
+    if (!commit())
+        return true;
+    m_surface.setCurrentCell(m_surface.row(), col);
+    m_ctx.state.cursorcol = col;
+    m_views.applycolumnlayout();
+    return true;
+}
+
+bool GridKeys::editAlt(const KeyStroke& key)
+{
+    EditorState& s = m_ctx.state;
+    switch (key.code) {
+    case vk::KeyC:
+        if (s.rowkind == 2)
+            m_cycle.fg3_DblClick();
+        return true;
+    case vk::Up:
+    case vk::Down: {
+        const bool up = key.code == vk::Up;
+        const int target = rowIndex(s.cursorrow, up, s.rowkind == 2);
+        if (target > 0 && commit()) {
+            m_surface.setCurrentCell(target, s.rowkind == 2 ? m_surface.col() : int(ColContent));
+            m_surface.clickRow(target);
+        }
+        m_views.applycolumnlayout();
+        return true;
+    }
+    case vk::Left:
+        if (s.cursorcol == ColIndicators)
+            return columnMove(ColTag);
+        if (s.cursorcol == ColContent) {
+            const int col = s.rowkind == 3 ? int(ColCode)
+                : noSubfields(m_ctx.grid.text(s.cursorrow, ColTag)) ? int(ColTag) : int(ColIndicators);
+            return columnMove(col);
+        }
+        return true;
+    case vk::Right:
+        if (s.cursorcol == ColTag) {
+            const QString text = m_surface.editorText().trimmed();
+            bool numeric = false;
+            text.toInt(&numeric);
+            return columnMove(numeric && noSubfields(text) ? int(ColContent) : int(ColIndicators));
+        }
+        if (s.cursorcol == ColIndicators || s.cursorcol == ColCode)
+            return columnMove(ColContent);
+        return true;
+    case vk::Menu: return false;
+    default: return true;
+    }
+}
+
+// The next row up or down from row: any row (1 up to the last), or only field rows.
+int GridKeys::rowIndex(int row, bool up, bool fieldRowsOnly) const
+{
+    const platform::GridModel& grid = m_ctx.grid;
+    const int step = up ? -1 : 1;
+    for (int r = row + step; r >= 1 && r < grid.rows(); r += step) {
+        if (!fieldRowsOnly)
+            return r;
+        if (!grid.text(r, ColTag).isEmpty() && grid.text(r, ColCode).isEmpty())
+            return r;
+    }
+    return 0;
+}
+
+bool GridKeys::verticalMove(bool up, bool byField)
+{
+    EditorState& s = m_ctx.state;
+    if (!commit())
+        return true;
+    const int target = rowIndex(s.cursorrow, up, byField);
+    if (target > 0) {
+        m_surface.setCurrentCell(target, byField ? m_surface.col() : int(ColContent));
+        m_surface.clickRow(target);
+    }
+    m_views.applycolumnlayout();
+    return true;
+}
+
+bool GridKeys::editPlain(const KeyStroke& key)
+{
+    EditorState& s = m_ctx.state;
+    const bool addedField = s.adding && s.rowdirty;
+    if (!addedField) {
+        switch (key.code) {
+        case vk::Up: return verticalMove(true, s.rowkind == 2);
+        case vk::Down: return verticalMove(false, s.rowkind == 2);
+        case vk::Tab: {
+            if (!commit())
+                return true;
+            static const QHash<int, int> next = {{ColTag, ColIndicators}, {ColIndicators, ColContent}};
+            int col = next.value(s.cursorcol, s.cursorcol);
+            if (s.cursorcol == ColContent)
+                col = s.rowkind == 3 ? int(ColCode) : int(ColTag);
+            m_surface.setCurrentCell(m_surface.row(), col);
+            s.cursorcol = col;
+            m_views.applycolumnlayout();
+            return true;
+        }
+        case vk::Delete:
+            if (s.cursorcol == ColContent) {
+                static const QStringList locked = {QStringLiteral("001"), QStringLiteral("005"),
+                                                   QStringLiteral("998"), QStringLiteral("999")};
+                const QString tag = m_cycle.currentFieldTag();
+                if (locked.contains(m_ctx.grid.text(s.cursorrow, ColTag)) || locked.contains(tag)
+                    || (s.rowkind == 3 && tag == QLatin1String("099")
+                        && m_ctx.grid.text(s.cursorrow, ColCode) == QLatin1String("|a")))
+                    return true;
+            }
+            break;
+        default: break;
+        }
+    }
+    if (key.code == vk::Return)
+        return enter();
+    return typing(key);
+}
+
+bool GridKeys::enter()
+{
+    EditorState& s = m_ctx.state;
+    const QString typedTag = m_surface.editorText().trimmed();
+    m_surface.prepareEngine();
+    bool second = true;
+    if (!m_actions.commitgridrow(false, second)) {
+        m_surface.reopenEditor();
+        restore();
+        return true;
+    }
+    const platform::GridModel& grid = m_ctx.grid;
+    int next = 0;
+    switch (s.cursorcol) {
+    case ColTag: next = noSubfields(typedTag) ? int(ColContent) : int(ColIndicators); break;
+    case ColIndicators:
+        if (s.rowkind == 2 && !grid.text(s.cursorrow, ColTag).isEmpty())
+            next = ColContent;
+        break;
+    case ColCode:
+        if (s.rowkind == 3)
+            next = ColContent;
+        break;
+    case ColContent: {
+        // Entering the next cell moves cursorrow: the target is taken first.
+        const int target = s.cursorrow + 1;
+        if (target < grid.rows()) {
+            m_surface.setCurrentCell(target, ColContent);
+            m_surface.clickRow(target);
+            m_views.applycolumnlayout();
+        }
+        return true;
+    }
+    default: break;
+    }
+    if (next == 0)
+        return false;
+    m_surface.setCurrentCell(m_surface.row(), next);
+    s.cursorcol = next;
+    m_views.applycolumnlayout();
+    return true;
+}
+
+void GridKeys::markChanged()
+{
+    m_cycle.setMark(m_surface.row(), m_surface.col(), 1);
+    m_ctx.state.celldirty = 1;
+}
+
+bool GridKeys::refuseUneditable()
+{
+    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+                        platform::kProductTitle);
+    return true;
+}
+
+bool GridKeys::typing(const KeyStroke& key)
+{
+    EditorState& s = m_ctx.state;
+    switch (s.cursorcol) {
+    case ColTag: return typingTag(key);
+    case ColIndicators:
+        if (navigationkey(key.code))
+            return false;
+        if (!m_nav.getfieldnode(m_ctx.grid.text(s.cursorrow, ColTag), nullptr))
+            return refuseUneditable();
+        markChanged();
+        return false;
+    case ColContent: return typingContent(key);
+    default: return false;
+    }
+}
+
+bool GridKeys::typingTag(const KeyStroke& key)
+{
+    EditorState& s = m_ctx.state;
+    switch (tagcellkey(key.code)) {
+    case TagKey::Refused: return true;
+    case TagKey::Ignored: return false;
+    case TagKey::Accepted: break;
+    }
+    if (s.adding) {
+        markChanged();
+        return false;
+    }
+    const QString text = m_surface.editorText();
+    if (!m_nav.getfieldnode(text, nullptr)) {
+        m_surface.setEditorText(m_ctx.grid.text(s.cursorrow, ColTag));
+        return refuseUneditable();
+    }
+    m_ctx.grid.setText(s.cursorrow, ColTag, text);
+    markChanged();
+    return false;
+}
+
+bool GridKeys::typingContent(const KeyStroke& key)
+{
+    EditorState& s = m_ctx.state;
+    const platform::GridModel& grid = m_ctx.grid;
+    const QString rowKey = s.rowkind == 3 ? grid.text(s.cursorrow, ColCode) : grid.text(s.cursorrow, ColTag);
+    if (!m_nav.getfieldnode(rowKey, nullptr))
+        return refuseUneditable();
+    if (navigationkey(key.code))
+        return false;
+    const QString tag = grid.text(s.cursorrow, ColTag);
+    if (s.rowkind == 2 && !noSubfields(tag)) {
+        if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
+            const QString indicators = QString(grid.text(s.cursorrow, ColIndicators)).replace(QLatin1Char('_'), QLatin1Char(' '));
+            if (!engine->checkindicator(tag, indicators, true))
+                return true;
+        }
+    }
+    markChanged();
+    noteAuthorityLookup();
+    return false;
+}
+
+void GridKeys::noteAuthorityLookup()
+{
+    EditorState& s = m_ctx.state;
+    const QString tag = m_cycle.currentFieldTag();
+    const QString name = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
+    const QString title = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
+    if (name.isEmpty() && title.isEmpty())
+        return;
+    s.authoritykind = name.isEmpty() ? 2 : 1;
+    s.authoritynode = s.rowkind == 3 && s.currentnode ? s.currentnode->parent() : s.currentnode;
+    s.authorityoccurrence = m_nav.getfieldorder(tag);
+    s.authoritytag = tag;
+}
+
+} // namespace editor

@@ -1,0 +1,50 @@
+#include "editor/HeadlessGrid.h"
+
+#include "editor/EditEngine.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+void HeadlessGrid::setCurrentCell(int row, int col)
+{
+    if (row != m_row || col != m_col)
+        m_editorOpen = false;
+    m_row = row;
+    m_col = col;
+}
+
+void HeadlessGrid::openEditor()
+{
+    m_editorOpen = true;
+    m_editorText = m_ctx.grid.text(m_row, m_col);
+}
+
+void HeadlessGrid::reopenEditor()
+{
+    m_editorOpen = true;
+}
+
+void HeadlessGrid::clickRow(int row)
+{
+    const int id = m_ctx.grid.rowData(row).toInt();
+    if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id))) {
+        boxes = m_nav.nodeClick(node);
+        m_row = m_ctx.state.currentrow;
+    }
+}
+
+void HeadlessGrid::prepareEngine()
+{
+    if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
+        engine->boxes.tagbox = boxes.tagText;
+        engine->boxes.indicatorbox = boxes.indicatorText;
+        engine->boxes.contentbox = boxes.contentText;
+        engine->boxes.celleditor = m_editorOpen ? m_editorText : QString();
+    }
+    // Some commits read the cell even when the editor is open: the cell shows the editor.
+    if (m_editorOpen && m_editorText != m_ctx.grid.text(m_row, m_col))
+        m_ctx.grid.setText(m_row, m_col, m_editorText);
+}
+
+} // namespace editor

@@ -1,0 +1,27 @@
+#include "editor/HelpPages.h"
+
+namespace editor {
+
+namespace {
+const QString kMarcPath = QStringLiteral("/marc/bibliographic/bd");
+const QString kRdaQuery = QStringLiteral("/?encode=marc&rec=Bib");
+}
+
+HelpPage marcHelpPage(const QString& tag)
+{
+    const QString page = tag == QLatin1String("000") ? QStringLiteral("leader") : tag;
+    return {QLatin1String(kMarcHelpHost) + kMarcPath + page + QStringLiteral(".html"),
+            QStringLiteral("MARC21 Format")};
+}
+
+HelpPage rdaToolkitPage(int rowkind, const QString& tag, const QString& code)
+{
+    QString url = QLatin1String(kRdaToolkitHost) + kRdaQuery;
+    if (rowkind == 2 || rowkind == 3)
+        url += QStringLiteral("&tag=") + tag;
+    if (rowkind == 3)
+        url += QStringLiteral("&subfld=") + code.mid(1, 1);
+    return {url, QStringLiteral("RDA Toolkit")};
+}
+
+} // namespace editor

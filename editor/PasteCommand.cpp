@@ -1,0 +1,74 @@
+#include "editor/PasteCommand.h"
+
+#include "editor/EditEngine.h"
+#include "editor/EditorContext.h"
+#include "editor/FieldClipboard.h"
+#include "editor/FieldConfig.h"
+#include "editor/SubfieldText.h"
+#include "editor/TreeNavigator.h"
+#include "platform/core/VbRuntime.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace editor {
+
+using platform::TreeNode;
+
+PasteCommand::PasteCommand(EditorContext& context, EditEngine& engine, TreeNavigator& navigator)
+    : m_ctx(context), m_engine(engine), m_nav(navigator)
+{
+}
+
+QString PasteCommand::linkMarker() const
+{
+    return m_ctx.state.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0MRV  ")
+                                                             : QStringLiteral("|3MRV  ");
+}
+
+// A field linked to an authority record: its tag is authority-controlled and its
+// content holds the link of the record's format.
+bool PasteCommand::linked(const QString& tag, const QString& content) const
+{
+    return !configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty()
+        && content.contains(linkMarker());
+}
+
+bool PasteCommand::allowed()
+{
+    const EditorState& s = m_ctx.state;
+    if (!m_engine.checknodeeditable())
+        return false;
+    const FieldClipboard& clip = fieldClipboard();
+    if (!clip.cliprows.isEmpty() && clip.cliprows.first().size() > ColContent - 1) {
+        const QStringList& first = clip.cliprows.first();
+        if (linked(first.at(ColTag - 1), first.at(ColContent - 1)))
+            return false;
+    }
+    const TreeNode* target = TreeNavigator::nodeKind(s.currentnode) == 3 ? s.currentnode->parent()
+                                                                        : s.currentnode;
+    if (!target || TreeNavigator::nodeKind(target) != 2)
+        return true;    // the record row: the engine decides
+    const QString tag = TreeNavigator::nodeTag(target);
+    const int row = m_nav.getgridrow(target->key());
+    const QString content = row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();
+    const bool targetLinked = linked(tag, content);
+    const QString letter = clip.clipcode.mid(1, 1);
+    const QString heading = headingsubfieldcodes(s.marcformat, tag);
+    // An empty letter (a field or a block) counts as a heading code whenever there are any.
+    if (targetLinked && !heading.isEmpty() && (letter.isEmpty() || heading.contains(letter)))
+        return false;
+    if (tag == QLatin1String("410") && s.marcformat == QLatin1String("cnmarc")
+        && content.contains(QStringLiteral("|3MRV  ")) && clip.clipcode == QLatin1String("|1")
+        && vb::like(clip.clipcontent, QStringLiteral("200??|a*")))
+        return false;
+    return true;
+}
+
+bool PasteCommand::paste()
+{
+    const bool pasted = m_engine.pasterows();
+    m_ctx.state.cursorcol = ColCaption;
+    return pasted;
+}
+
+} // namespace editor

@@ -1,0 +1,133 @@
+#include "editor/VocabularyMenu.h"
+
+#include "editor/EditEngine.h"
+#include "editor/EditorContext.h"
+#include "editor/EditorTexts.h"
+#include "editor/TreeNavigator.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/core/MessageSink.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace editor {
+
+namespace {
+
+const QString kFreeEntry = QStringLiteral("自拟");
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("editor-vocabulary-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+QString vocabularyKey(const QString& tag, const QString& code)
+{
+    const QString field = tag.startsWith(QLatin1Char('1')) ? QStringLiteral("1XX") : tag;
+    return field + code.right(1);
+}
+
+QList<VocabularyEntry> vocabularyEntries(const QList<QPair<QString, QString>>& rows)
+{
+    QList<VocabularyEntry> entries;
+    for (const auto& [value, subvalue] : rows) {
+        VocabularyEntry entry;
+        entry.text = value;
+        if (value == kFreeEntry)
+            entry.freeEntry = true;
+        else if (!subvalue.isEmpty())
+            entry.terms = subvalue.split(QLatin1Char(','));
+        entries << entry;
+    }
+    return entries;
+}
+
+bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
+                const QString& term, const QString& code)
+{
+    EditorState& s = context.state;
+    if (s.rowkind != 3 || !s.currentnode || !s.currentnode->parent()
+        || s.currentrow < 1 || s.currentrow >= context.grid.rows())
+        return false;
+    platform::TreeNode* fieldNode = s.currentnode->parent();
+    const int fieldRow = navigator.getgridrow(fieldNode->key());
+    const QString before = context.grid.text(s.currentrow, ColContent);
+    context.grid.setText(s.currentrow, ColContent, term);
+    s.cursorcol = ColContent;
+    engine.boxes.contentbox = term;
+    engine.updatemarc(QStringLiteral("update"), code, 3, fieldRow, fieldNode, 0, false);
+    if (!engine.lastActionApplied()) {
+        context.grid.setText(s.currentrow, ColContent, before);
+        return false;
+    }
+    engine.setrowstatus(s.currentrow, 3, QStringLiteral("update"));
+    return true;
+}
+
+VocabularyMenu::VocabularyMenu(QString file, platform::MessageSink& sink)
+    : m_file(std::move(file)), m_sink(sink)
+{
+}
+
+VocabularyMenu::~VocabularyMenu()
+{
+    if (m_connection.isEmpty())
+        return;
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool VocabularyMenu::open()
+{
+    if (!m_connection.isEmpty())
+        return !m_failed;
+    m_connection = nextConnectionName();
+    if (!QFileInfo(m_file).isFile()) {
+        m_failed = true;
+        m_sink.show(editorString(2209) + QStringLiteral(": ") + m_file, platform::Buttons::Ok,
+                    platform::Icon::None, platform::kProductTitle);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    ++m_opened;
+    if (!db.open()) {
+        m_failed = true;
+        m_sink.show(db.lastError().text(), platform::Buttons::Ok, platform::Icon::None,
+                    platform::kProductTitle);
+        return false;
+    }
+    return true;
+}
+
+QList<VocabularyEntry> VocabularyMenu::entries(const QString& tag, const QString& code)
+{
+    if (!open())
+        return {};
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT value, subvalue FROM controlledvol WHERE field = ? ORDER BY rowid"));
+    query.addBindValue(vocabularyKey(tag, code));
+    if (!query.exec()) {
+        m_sink.show(query.lastError().text(), platform::Buttons::Ok, platform::Icon::None,
+                    platform::kProductTitle);
+        return {};
+    }
+    QList<QPair<QString, QString>> rows;
+    while (query.next()) {
+        // A row without a value offers nothing to choose.
+        if (query.value(0).isNull())
+            continue;
+        rows.append({query.value(0).toString(), query.value(1).toString()});
+    }
+    return vocabularyEntries(rows);
+}
+
+} // namespace editor

@@ -1,0 +1,400 @@
+#include "HeadlessSession.h"
+
+#include "WindowDriver.h"
+#include "editor/ContextMenuStates.h"
+#include "editor/EditEngine.h"
+#include "editor/FieldConfig.h"
+#include "editor/GridCellCycle.h"
+#include "editor/GridKeys.h"
+#include "editor/HeadlessGrid.h"
+#include "editor/KeyTable.h"
+#include "editor/RecordFiles.h"
+#include "editor/RecordViews.h"
+#include "editor/TreeNavigator.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "record/Iso2709FileReader.h"
+#include "record/Iso2709Reader.h"
+#include "record/Iso2709Writer.h"
+#include "record/MarcLines.h"
+#include "shell/ShellState.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace bmedit {
+
+namespace {
+
+using namespace editor;
+
+class PrintingMessages : public platform::MessageSink
+{
+public:
+    explicit PrintingMessages(QTextStream& out) : m_out(out) {}
+    QList<platform::Answer> answers;
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon, const QString&) override
+    {
+        m_out << "message: " << QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")) << Qt::endl;
+        return answers.isEmpty() ? platform::firstButton(buttons) : answers.takeFirst();
+    }
+
+private:
+    QTextStream& m_out;
+};
+
+struct Session
+{
+    QTextStream& out;
+    platform::SettingsStore& settings;
+    PrintingMessages messages{out};
+    EditorState state;
+    platform::GridModel grid;
+    platform::KeyedTreeModel tree;
+    EditorContext ctx;
+    EditEngine engine{ctx};
+    RecordViews views{ctx, engine};
+    TreeNavigator nav{ctx};
+    HeadlessGrid surface{ctx, engine};
+    GridCellCycle cycle{ctx, engine, surface};
+    GridKeys keys{ctx, engine, surface, cycle};
+    bool selectAll = false;
+    bool loaded = false;
+
+    Session(QTextStream& stream, platform::SettingsStore& store, const QDate& today)
+        : out(stream), settings(store),
+          ctx{state, grid, tree, store, messages, shell::shellState().colours, [today] { return today; }}
+    {
+        RecordViews::prepareGrid(grid);
+        surface.commands = [this](const QString& name) { return command(name); };
+    }
+
+    void show(ColfieldPtr record, const QString& format)
+    {
+        state.reset();
+        state.marcformat = format;
+        state.formatindex = format == QLatin1String("usmarc") ? 0 : format == QLatin1String("cnmarc") ? 1 : 2;
+        state.editrecord = std::move(record);
+        views.buildviews(true);
+        // A loaded record opens in full-screen editing, as in the window.
+        state.fullscreen = true;
+        surface.setCurrentCell(1, ColContent);
+        loaded = true;
+    }
+
+    bool open(const QString& path)
+    {
+        RecordFiles files(ctx, QDir::currentPath() + QLatin1Char('/'), QDir::tempPath() + QLatin1Char('/'));
+        if (!files.readrecordfile(path))
+            return false;
+        files.classify();
+        views.buildviews(true);
+        // A loaded record opens in full-screen editing, as in the window.
+        state.fullscreen = true;
+        surface.setCurrentCell(1, ColContent);
+        loaded = true;
+        return true;
+    }
+
+    bool handover(const QString& path, const QString& format)
+    {
+        ColfieldPtr record = firstRecord(path, format);
+        if (!record)
+            return false;
+        show(record, format);
+        return true;
+    }
+
+    bool command(const QString& name)
+    {
+        static const QHash<QString, QString> operations = {
+            {QStringLiteral("pop_addzd"), QStringLiteral("addField")},
+            {QStringLiteral("pop_addsubzd"), QStringLiteral("addSubfield")},
+            {QStringLiteral("pop_delete"), QStringLiteral("deleteSelection")},
+            {QStringLiteral("pop_copy"), QStringLiteral("copySelection")},
+            {QStringLiteral("pop_cut"), QStringLiteral("cutSelection")},
+            {QStringLiteral("pop_paste"), QStringLiteral("paste")},
+            {QStringLiteral("pop_edit"), QStringLiteral("editCoded")},
+            {QStringLiteral("addgc"), QStringLiteral("addholdingsfield")},
+            {QStringLiteral("createrelative"), QStringLiteral("fillfromisbn")},
+        };
+        const QString op = operations.value(name);
+        if (op.isEmpty() || !engine.available(op)) {
+            out << "not available " << name << Qt::endl;
+            return false;
+        }
+        surface.prepareEngine();
+        if (op == QLatin1String("addField")) engine.addField();
+        else if (op == QLatin1String("addSubfield")) engine.addSubfield();
+        else if (op == QLatin1String("deleteSelection")) engine.deleteSelection();
+        else if (op == QLatin1String("copySelection")) engine.copySelection();
+        else if (op == QLatin1String("cutSelection")) engine.cutSelection();
+        else if (op == QLatin1String("paste")) engine.paste();
+        else if (op == QLatin1String("editCoded")) engine.editCoded();
+        else if (op == QLatin1String("addholdingsfield")) engine.addholdingsfield();
+        else engine.fillfromisbn(QStringLiteral("all"));
+        if (state.adding && state.addedrow > 0) {
+            surface.setCurrentCell(state.addedrow, state.rowdirty ? int(ColTag) : int(ColCode));
+            enter();
+        }
+        return true;
+    }
+
+    // The editor closes: its text goes into the cell (the grid's own close).
+    void closeEditor(bool keep)
+    {
+        if (!surface.editorOpen())
+            return;
+        if (keep && surface.editorText() != grid.text(surface.row(), surface.col()))
+            grid.setText(surface.row(), surface.col(), surface.editorText());
+        surface.closeEditor();
+        cycle.fg3_AfterEdit();
+    }
+
+    void enter()
+    {
+        cycle.fg3_EnterCell();
+        cycle.fg3_Click();
+        openEditor();
+    }
+
+    bool openEditor()
+    {
+        if (surface.editorOpen() || cycle.fg3_BeforeEdit(surface.row(), surface.col()))
+            return false;
+        surface.openEditor();
+        cycle.fg3_StartEdit();
+        selectAll = true;
+        return true;
+    }
+
+    bool moveTo(int row, int col)
+    {
+        const int oldRow = surface.row();
+        const int oldCol = surface.col();
+        if (row == oldRow && col == oldCol)
+            return true;
+        closeEditor(true);
+        if (cycle.fg3_BeforeRowColChange(oldRow, oldCol, row, col)) {
+            out << "refused" << Qt::endl;
+            return false;
+        }
+        cycle.commitgridcell();
+        surface.setCurrentCell(row, col);
+        return true;
+    }
+
+    void cell(int row, int col)
+    {
+        if (row < 1 || row >= grid.rows() || col < 1 || col >= grid.cols()) {
+            out << "error no cell " << row << ' ' << col << Qt::endl;
+            return;
+        }
+        if (!moveTo(row, col))
+            return;
+        cycle.fg3_EnterCell();
+        cycle.fg3_Click();
+        if (!openEditor() && state.fullscreen)
+            out << "no editor" << Qt::endl;
+    }
+
+    // One key as the open editor or the grid takes it.
+    void stroke(const KeyStroke& key)
+    {
+        const int row = surface.row();
+        const int col = surface.col();
+        if (!surface.editorOpen()) {
+            const bool discarded = keys.fg3_KeyDown(key);
+            if (!discarded && (key.code == vk::Return || key.code == vk::F1 + 1))
+                openEditor();
+            if (row != surface.row() || col != surface.col())
+                enter();
+            return;
+        }
+        if (keys.fg3_KeyDownEdit(key)) {
+            if (row != surface.row() || col != surface.col() || !surface.editorOpen()) {
+                if (surface.row() != row || surface.col() != col) {
+                    cycle.fg3_AfterEdit();
+                    cycle.commitgridcell();     // the grid leaves the old cell
+                }
+                cycle.fg3_EnterCell();
+                openEditor();
+            }
+            return;
+        }
+        QString text = surface.editorText();
+        if (key.code == vk::Return) {
+            closeEditor(true);
+            return;
+        }
+        if (key.code == vk::Escape) {
+            closeEditor(false);
+            return;
+        }
+        if (key.code == vk::Back || key.code == vk::Delete)
+            text = selectAll ? QString() : text.left(text.size() - 1);
+        else if (key.typesText())
+            text = selectAll ? key.text : text + key.text;
+        else
+            return;
+        selectAll = false;
+        surface.setEditorText(text);
+        cycle.fg3_ChangeEdit();
+    }
+
+    void keyNamed(const QString& name)
+    {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        if (!parseKey(name, key, modifiers)) {
+            out << "error unknown key " << name << Qt::endl;
+            return;
+        }
+        const bool plain = modifiers == Qt::NoModifier && key < 128 && QChar(key).isPrint();
+        stroke(KeyStroke{virtualKey(key, modifiers), shiftMaskOf(modifiers),
+                         plain ? QString(QChar(key).toLower()) : QString()});
+    }
+
+    void typed(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() >= 128)
+                stroke(KeyStroke{vk::ProcessKey, 0, QString(c)});
+            else
+                stroke(KeyStroke{virtualKey(c.toUpper().unicode()), c.isUpper() ? int(shiftmask::Shift) : 0, QString(c)});
+        }
+    }
+
+    void rclick()
+    {
+        const MenuRow row = menurowof(state, settings, surface.row(), QString());
+        if (!popmodifyopens(true, surface.col(), state.fullscreen)) {
+            out << "no menu" << Qt::endl;
+            return;
+        }
+        for (const MenuItemState& item : popmodifystates(row))
+            out << "item " << item.item << (item.enabled ? (*item.enabled ? " enabled" : " disabled") : "")
+                << (item.visible ? (*item.visible ? " visible" : " hidden") : "") << Qt::endl;
+    }
+
+    void grid_() const
+    {
+        for (int r = 1; r < grid.rows(); ++r) {
+            QStringList cells{QString::number(grid.rowData(r).toInt())};
+            for (int col = 1; col <= 6; ++col)
+                cells << grid.text(r, col);
+            cells << QString::number(grid.rowHeight(r));
+            out << cells.join(QLatin1Char('\t')) << Qt::endl;
+        }
+    }
+
+    void run(const QString& line)
+    {
+        const QString verb = line.section(QLatin1Char(' '), 0, 0);
+        const QString rest = line.section(QLatin1Char(' '), 1);
+        const QString first = rest.section(QLatin1Char(' '), 0, 0);
+        const QString tail = rest.section(QLatin1Char(' '), 1);
+        static const QHash<QString, QString> menuNames = {
+            {QStringLiteral("addfield"), QStringLiteral("pop_addzd")},
+            {QStringLiteral("addsubfield"), QStringLiteral("pop_addsubzd")},
+            {QStringLiteral("copy"), QStringLiteral("pop_copy")}, {QStringLiteral("cut"), QStringLiteral("pop_cut")},
+            {QStringLiteral("delete"), QStringLiteral("pop_delete")}, {QStringLiteral("paste"), QStringLiteral("pop_paste")},
+            {QStringLiteral("addgc"), QStringLiteral("addgc")}, {QStringLiteral("fill"), QStringLiteral("createrelative")},
+        };
+        if (verb.isEmpty() || verb.startsWith(QLatin1Char('#')))
+            return;
+        if (verb == QLatin1String("open")) {
+            if (!open(QFileInfo(rest).absoluteFilePath()))
+                out << "error cannot read " << rest << Qt::endl;
+            return;
+        }
+        if (verb == QLatin1String("handover")) {
+            if (!handover(QFileInfo(first).absoluteFilePath(), tail))
+                out << "error cannot read " << rest << Qt::endl;
+            return;
+        }
+        if (verb == QLatin1String("answer")) {
+            static const QHash<QString, platform::Answer> answers = {
+                {QStringLiteral("OK"), platform::Answer::Ok}, {QStringLiteral("Cancel"), platform::Answer::Cancel},
+                {QStringLiteral("Yes"), platform::Answer::Yes}, {QStringLiteral("No"), platform::Answer::No}};
+            messages.answers << answers.value(rest, platform::Answer::Ok);
+            return;
+        }
+        if (!loaded) {
+            out << "error no window" << Qt::endl;
+            return;
+        }
+        if (verb == QLatin1String("grid")) grid_();
+        else if (verb == QLatin1String("dump"))
+            out << marcLines(writeIso2709(QStringLiteral("utf-8"), state.marcformat, *state.editrecord),
+                             QStringLiteral("utf-8"), nullptr, state.marcformat);
+        else if (verb == QLatin1String("fullscreen")) {
+            if (state.fullscreen) {
+                surface.prepareEngine();
+                engine.finishgridedit();
+            }
+            state.fullscreen = !state.fullscreen;
+        } else if (verb == QLatin1String("node")) {
+            if (platform::TreeNode* node = tree.find(rest)) {
+                surface.boxes = nav.nodeClick(node);
+                surface.setCurrentCell(state.currentrow, ColContent);
+            } else {
+                out << "error no node " << rest << Qt::endl;
+            }
+        } else if (verb == QLatin1String("select")) {
+            if (moveTo(rest.toInt(), std::max(surface.col(), 1))) {
+                cycle.fg3_EnterCell();
+                cycle.fg3_Click();
+            }
+        } else if (verb == QLatin1String("cell")) cell(first.toInt(), tail.toInt());
+        else if (verb == QLatin1String("keys")) typed(rest);
+        else if (verb == QLatin1String("ime")) stroke(KeyStroke{vk::ProcessKey, 0, rest});
+        else if (verb == QLatin1String("key")) keyNamed(rest);
+        else if (verb == QLatin1String("type")) {
+            if (state.fullscreen)
+                cell(surface.row(), first.toInt());
+            if (!surface.editorOpen()) {
+                out << "not available type outside full-screen editing" << Qt::endl;
+                return;
+            }
+            typed(tail);
+            keyNamed(QStringLiteral("Enter"));
+        } else if (verb == QLatin1String("rclick")) rclick();
+        else if (verb == QLatin1String("controlnumber")) {
+            if (!engine.writecontrolnumber(rest))
+                out << "refused" << Qt::endl;
+        } else if (menuNames.contains(verb)) command(menuNames.value(verb));
+        else if (verb == QLatin1String("close")) loaded = false;
+        else out << "not available " << verb << Qt::endl;
+    }
+};
+
+} // namespace
+
+ColfieldPtr firstRecord(const QString& path, const QString& format)
+{
+    const QString charset = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive) ? QStringLiteral("ucs-2")
+        : path.endsWith(QLatin1Char('f'), Qt::CaseInsensitive) ? QStringLiteral("utf-8") : QStringLiteral("GBK");
+    Iso2709FileReader reader(path, charset);
+    QByteArray bytes;
+    if (!reader.open() || !reader.next(&bytes))
+        return nullptr;
+    return readIso2709(charset, format, true, bytes);
+}
+
+int runHeadless(platform::SettingsStore& store, const QDate& today, QTextStream& out)
+{
+    Session session(out, store, today);
+    QTextStream in(stdin);
+    QString line;
+    while (in.readLineInto(&line)) {
+        session.run(line.trimmed());
+        out.flush();
+    }
+    return 0;
+}
+
+} // namespace bmedit
