@@ -123,7 +123,7 @@ private:
     void reclassify(const QString& tag);
     // CNMARC linking fields embed whole fields in a subfield ("|1" delimits them).
     static bool embedsFields(const QString& format, const QString& tag);
-    void resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow);
+    void resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow, int subfieldAt);
     void pinyinHook(const QString& tag, const QString& code, bool fromcell);
     void derivedHook(int row, const QString& mode);
     QString captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const;

@@ -321,7 +321,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     setEditmark(s.cursorrow, ColContent, 0);
     s.celldirty = 0;
     if (content.contains(QLatin1Char('|')) && !embedsFields(s.marcformat, tag)) {
-        resplitField(tag, fieldNode, fieldRow);
+        resplitField(tag, fieldNode, fieldRow, s.currentnode->row());
         return commonend(fromcell);
     }
     if (flag == QLatin1String("P"))
@@ -389,10 +389,13 @@ bool EditEngine::embedsFields(const QString& format, const QString& tag)
         && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
 }
 
-void EditEngine::resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow)
+void EditEngine::resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow,
+                              int subfieldAt)
 {
     // Delimiters typed into a subfield's data start subfields of their own: the field is
-    // read again from its text and its rows shown as the record now has them.
+    // read again from its text and its rows shown as the record now has them. The cursor
+    // stays on the edited subfield's place, so a move goes on from there (to the new
+    // subfields) and never back onto a row that still holds the typed text.
     colfield& record = *m_ctx.state.editrecord;
     const int index = selectedFieldIndex(tag);
     if (index < 1)
@@ -404,6 +407,10 @@ void EditEngine::resplitField(const QString& tag, platform::TreeNode* fieldNode,
     m_nav.nodeClick(fieldNode);
     m_views.refreshfieldnode(fieldRow, fieldNode);
     m_nav.nodeClick(fieldNode);
+    if (platform::TreeNode* edited = fieldNode->child(subfieldAt)) {
+        m_nav.nodeClick(edited);
+        m_ctx.state.cursorrow = m_nav.getgridrow(edited->key());
+    }
 }
 
 void EditEngine::reclassify(const QString& tag)

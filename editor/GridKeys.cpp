@@ -132,6 +132,7 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
     int toCol = col;
     if (!key.altOnly() && cursortarget(key.code, row, col, grid.rows(), grid.cols(), toRow, toCol)) {
         if (row != 0) {
+            dropUntypedMark(row, col);
             m_surface.setCurrentCell(toRow, toCol);
             m_actions.setrowkind(toRow);
             const int id = grid.rowData(toRow).toInt();
@@ -142,16 +143,36 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
                 }
             s.currentrow = toRow;
             s.cursorrow = toRow;
+            s.cursorcol = toCol;
             m_views.applycolumnlayout();
         }
         return true;
     }
     if (col == ColCode && !grid.text(row, col).isEmpty()) {
+        // A closed code cell reached by keys alone may not have been entered: what it
+        // shows now is what a refused code goes back to.
+        if (m_cycle.mark(row, col) != 1) {
+            s.cursorrow = row;
+            s.cursorcol = col;
+            s.cellentrytext = grid.text(row, col);
+        }
         m_cycle.setMark(row, col, 1);
         s.celldirty = 1;
         return false;
     }
     return !passesClosedGrid(key.code);
+}
+
+void GridKeys::dropUntypedMark(int row, int col)
+{
+    // A code cell marked by a key but left unchanged has nothing to commit: its mark
+    // must not follow the cursor to the next cell.
+    EditorState& s = m_ctx.state;
+    if (m_cycle.mark(row, col) == 1 && s.cursorrow == row && s.cursorcol == col
+        && m_ctx.grid.text(row, col) == s.cellentrytext) {
+        m_cycle.setMark(row, col, 0);
+        s.celldirty = 0;
+    }
 }
 
 // ---- The open editor --------------------------------------------------------

@@ -57,6 +57,7 @@ private:
     void noteAuthorityLookup();
     bool refuseUneditable();
     bool noSubfields(const QString& tag) const;
+    void dropUntypedMark(int row, int col);
     int rowIndex(int row, bool up, bool fieldRowsOnly) const;
 
     EditorContext& m_ctx;

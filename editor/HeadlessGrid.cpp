@@ -22,6 +22,9 @@ void HeadlessGrid::openEditor()
 
 void HeadlessGrid::reopenEditor()
 {
+    // Like the window's grid: a closed editor opens again on what the cell shows.
+    if (!m_editorOpen)
+        m_editorText = m_ctx.grid.text(m_row, m_col);
     m_editorOpen = true;
 }
 

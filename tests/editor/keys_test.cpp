@@ -84,6 +84,18 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     EXPECT_TRUE(w.keys.fg3_KeyDown(key('X'))) << "typing does not open an editor";
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::Return)));
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::F1 + 1)));
+
+    // A code cell reached by keys alone and marked by one: a refused code goes back to the
+    // cell's own, and an unchanged code's mark stays behind when the cursor moves on.
+    EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Left)));
+    ASSERT_EQ(w.surface.col(), int(ColCode));
+    EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::Return)));
+    EXPECT_EQ(w.cycle.mark(f200 + 1, ColCode), 1);
+    EXPECT_EQ(w.state.cursorcol, int(ColCode));
+    EXPECT_EQ(w.state.cellentrytext, QStringLiteral("|a"));
+    EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Down)));
+    EXPECT_NE(w.cycle.mark(f200 + 1, ColCode), 1);
+    EXPECT_EQ(w.state.celldirty, 0);
 }
 
 TEST(GridKeysEdit, TabOrderOnFieldAndSubfieldRows)
