@@ -156,8 +156,9 @@ TEST(CommitGridRow, ContentCells)
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), QString::fromUtf8(c.message)) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(w.state.celldirty, 0) << c.name;
+        }
         w.engine.finishgridedit();      // a refused edit is shown as before
         EXPECT_EQ(w.invariant(), QString()) << c.name;
     }
@@ -233,8 +234,9 @@ TEST(CommitTag, NewFields)
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), expectedMessage(c.message)) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(w.invariant(), QString()) << c.name;
+        }
     }
     CommitWorld w;
     w.select("702");
@@ -316,8 +318,9 @@ TEST(CommitSubfield, Codes)
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), expectedMessage(c.message)) << c.name;
-        if (c.ok || !c.blank)
+        if (c.ok || !c.blank) {
             EXPECT_EQ(w.invariant(), QString()) << c.name;
+        }
     }
     CommitWorld w;
     w.select("200/1");
