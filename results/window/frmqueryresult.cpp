@@ -11,7 +11,7 @@
 #include "results/TickSource.h"
 #include "results/window/WindowLayout.h"
 #include "results/window/WindowSettings.h"
-#include "results/window/frmqueryresultParts.h"
+#include "results/window/frmqueryresultWiring.h"
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
 #include "z39_50_control/Tarnic.h"

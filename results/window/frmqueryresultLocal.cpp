@@ -17,8 +17,9 @@
 #include "results/actions/LocalCommands.h"
 #include "results/listing/ResultGrid.h"
 #include "results/local/LocalTexts.h"
+#include "results/pages/LocalStoreExportCommand.h"
 #include "results/local/LocalView.h"
-#include "results/window/frmqueryresultParts.h"
+#include "results/window/frmqueryresultWiring.h"
 #include "shell/ConfigAccess.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellDialogs.h"
@@ -262,6 +263,10 @@ void installLocalCommands(frmqueryresult& w)
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
             c.comparecheckedversion(readGridRow(w.grid(), w.actionRow, w.displayFieldCount));
         });
+    });
+    w.setCommandHandler(QStringLiteral("mnuoutputdata"), [&w] {
+        exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
+                                shell::shellState().folders.programFolder + QStringLiteral("download"));
     });
     w.setCommandHandler(QStringLiteral("mnuimportfile"), [&w] {
         WindowHost host(w);
