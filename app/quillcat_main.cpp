@@ -5,6 +5,7 @@
 #include "editor/EditorWindows.h"
 #include "platform/gui/QtMessageSink.h"
 #include "query/QueryWindows.h"
+#include "results/pages/FormNotify1.h"
 #include "results/window/ResultsWindows.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    results::preparePageWindow();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillcat"));
     shell::installFontSubstitutions();

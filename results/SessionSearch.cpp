@@ -6,11 +6,13 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "query/QueryEncoding.h"
+#include "query/SearchHistory.h"
 #include "results/HitMessage.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
 #include "results/SortQuery.h"
 #include "results/TickSource.h"
+#include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
 #include "z39_50_control/Tarnic.h"
@@ -126,6 +128,9 @@ bool SearchSession::sendSearch(int i)
         ? str_RPN_Query : query::convertQueryCharset(str_RPN_Query, c.charset, m_messages);
     const QString dbs = m_tree.getconnectiondbs(i);
     ctl.setTmpDbName(dbs);
+    // The union catalogue's searches go into the search history; what is sent stays as it is.
+    if (ctl.IsMervoSer() && shell::shellState().localDb)
+        query::parseBoolQuery(*shell::shellState().localDb, m_messages, str_RPN_Query, dbs, c.charset);
     if (!ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query))
         return false;
     ++c.searches;

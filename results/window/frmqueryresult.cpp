@@ -11,7 +11,7 @@
 #include "results/TickSource.h"
 #include "results/window/WindowLayout.h"
 #include "results/window/WindowSettings.h"
-#include "results/window/frmqueryresultParts.h"
+#include "results/window/frmqueryresultWiring.h"
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
 #include "z39_50_control/Tarnic.h"
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
@@ -140,7 +141,15 @@ void frmqueryresult::buildPanes()
     Textbox2 = new QLineEdit(this);
     Textbox2->setReadOnly(true);
     statusRow->addWidget(Textbox2);
+    txtjump = new QLineEdit(this);
+    txtjump->setFixedWidth(80);
+    txtjump->setToolTip(QStringLiteral("输入记录序号"));
+    statusRow->addWidget(txtjump);
+    cmdjump = new QPushButton(QStringLiteral("转到"), this);
+    statusRow->addWidget(cmdjump);
     column->addLayout(statusRow);
+    connect(txtjump, &QLineEdit::returnPressed, this, [this] { runCommand(QStringLiteral("mnuJump")); });
+    connect(cmdjump, &QPushButton::clicked, this, [this] { runCommand(QStringLiteral("mnuJump")); });
 
     txtbatch = new QLineEdit(this);
     txtbatch->setReadOnly(true);

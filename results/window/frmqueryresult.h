@@ -29,6 +29,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -114,6 +115,8 @@ public:
     QTreeWidget* ListBox1 = nullptr;    // the record display: label and text
     QLineEdit* Textbox2 = nullptr;      // the status line
     QLineEdit* txtbatch = nullptr;      // the page box
+    QLineEdit* txtjump = nullptr;       // the record number to go to
+    QPushButton* cmdjump = nullptr;
     QFrame* frame1 = nullptr;           // the colour legend
     QLabel* Label1 = nullptr;
     QTimer* ColorShowTimer = nullptr;

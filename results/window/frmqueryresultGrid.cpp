@@ -24,7 +24,7 @@
 #include "record/RecordLookup.h"
 #include "shell/Statistics.h"
 #include "results/window/WindowKind.h"
-#include "results/window/frmqueryresultParts.h"
+#include "results/window/frmqueryresultWiring.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
 

@@ -17,8 +17,10 @@
 #include "results/actions/LocalCommands.h"
 #include "results/listing/ResultGrid.h"
 #include "results/local/LocalTexts.h"
+#include "results/pages/LocalStoreExportCommand.h"
+#include "shell/SinkMessages.h"
 #include "results/local/LocalView.h"
-#include "results/window/frmqueryresultParts.h"
+#include "results/window/frmqueryresultWiring.h"
 #include "shell/ConfigAccess.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellDialogs.h"
@@ -183,6 +185,22 @@ void installLocalPaging(frmqueryresult& w)
                 w.showLocalPage(p.first);
         });
     }
+    w.setCommandHandler(QStringLiteral("mnuJump"), [&w] {
+        const QString typed = w.txtjump->text().trimmed();
+        if (!w.isLocalView) {
+            w.session().mnuJump(typed);
+            return;
+        }
+        bool numeric = false;
+        const qint64 n = typed.toLongLong(&numeric);
+        if (!numeric || n < 1) {
+            if (!typed.isEmpty())
+                shell::tell(w.messages(), QStringLiteral("输入的序号不是数字"));
+            return;
+        }
+        if (n <= w.localPage.total)
+            w.showLocalPage(n);
+    });
 }
 
 } // namespace
@@ -262,6 +280,10 @@ void installLocalCommands(frmqueryresult& w)
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
             c.comparecheckedversion(readGridRow(w.grid(), w.actionRow, w.displayFieldCount));
         });
+    });
+    w.setCommandHandler(QStringLiteral("mnuoutputdata"), [&w] {
+        exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
+                                shell::shellState().folders.programFolder + QStringLiteral("download"));
     });
     w.setCommandHandler(QStringLiteral("mnuimportfile"), [&w] {
         WindowHost host(w);

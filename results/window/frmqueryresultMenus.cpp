@@ -68,7 +68,7 @@ const std::initializer_list<TopMenu>& menuDesign()
           {"mnusort", "排序"}, {"mnuLine6", ""}, {"mnuexport", "导出"}, {"mnufee", "计费查询"},
           {"mnufinddata", "查找临时库记录"}}},
         {"mnuFile", "文件",
-         {{"mnusavetodb", "保存到临时库"}, {"mnuAllExport", "数据导出"}, {"mnuFileLoad", "打开记录"}, {"mnuLine4", ""},
+         {{"mnusavetodb", "保存到临时库"}, {"mnuAllExport", "数据导出"}, {"mnuoutputdata", "导出临时库记录"}, {"mnuFileLoad", "打开记录"}, {"mnuLine4", ""},
           {"mnueditrecord", "查看临时库记录"}, {"mnuCheckData", "校对临时库记录"},
           {"mnudeletedata", "删除记录"}, {"mnushow", "对比记录"}, {"mnucleardata", "清空临时库记录"},
           {"mnuselectdb", "设置客户端临时库路径"}}},

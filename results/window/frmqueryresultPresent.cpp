@@ -2,7 +2,7 @@
 // the marked rows through the present handler, the record-request pages, the
 // update commands and the window's share of the program's schedule clock.
 
-#include "results/window/frmqueryresultParts.h"
+#include "results/window/frmqueryresultWiring.h"
 
 #include "platform/gui/GridModel.h"
 #include "results/SearchSession.h"

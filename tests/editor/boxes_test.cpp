@@ -329,8 +329,9 @@ TEST(KeyTableMapping, QtKeysToKeyCodes)
         const KeyStroke stroke = keyStroke(event);
         EXPECT_EQ(stroke.code, c.code) << c.qt;
         EXPECT_EQ(stroke.shift, c.shift) << c.qt;
-        if (c.code != '1' && c.code != 190)
+        if (c.code != '1' && c.code != 190) {
             EXPECT_EQ(qtKey(c.code), c.qt == Qt::Key_Enter ? Qt::Key_Return : Qt::Key(c.qt)) << c.qt;
+        }
     }
     QInputMethodEvent preedit(QStringLiteral("shu"), {});
     EXPECT_EQ(keyStroke(preedit).code, vk::None);

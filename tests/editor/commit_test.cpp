@@ -161,8 +161,9 @@ TEST(CommitGridRow, ContentCells)
                 << c.name << ": the cursor stays on the edited subfield's place";
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), QString::fromUtf8(c.message)) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(w.state.celldirty, 0) << c.name;
+        }
         w.engine.finishgridedit();      // a refused edit is shown as before
         EXPECT_EQ(w.invariant(), QString()) << c.name;
     }
@@ -238,8 +239,9 @@ TEST(CommitTag, NewFields)
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), expectedMessage(c.message)) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(w.invariant(), QString()) << c.name;
+        }
     }
     CommitWorld w;
     w.select("702");
@@ -321,8 +323,9 @@ TEST(CommitSubfield, Codes)
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), expectedMessage(c.message)) << c.name;
-        if (c.ok || !c.blank)
+        if (c.ok || !c.blank) {
             EXPECT_EQ(w.invariant(), QString()) << c.name;
+        }
     }
     CommitWorld w;
     w.select("200/1");

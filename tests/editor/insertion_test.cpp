@@ -183,8 +183,9 @@ TEST(FieldInsertion, SubfieldModes)
         expectViewsAgree(w, c.name);
         // The pinyin generator walks on from its subfield; a related subfield is selected.
         EXPECT_EQ(w.state.currentnode, related ? w.state.newnode : selected) << c.name;
-        if (c.changed)
+        if (c.changed) {
             EXPECT_EQ(w.grid.text(w.rowOf(w.state.newnode), ColContent), QString::fromUtf8(c.content)) << c.name;
+        }
     }
     Window w = sample();
     EXPECT_FALSE(w.engine.insertfield(QStringLiteral("702"), QStringLiteral("|a"), QStringLiteral("x"),

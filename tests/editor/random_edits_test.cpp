@@ -147,8 +147,9 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
     w.surface.prepareEngine();
     w.engine.finishgridedit();
     w.cycle.commitgridcell();
-    if (!w.state.adding)
+    if (!w.state.adding) {
         EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << name << " seed " << seed;
+    }
 }
 
 TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)

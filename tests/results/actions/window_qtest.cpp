@@ -172,6 +172,17 @@ void RowActionsWindowTest::localViewIsPagedWithItsColours()
     QVERIFY(g.cellBackColor(1, 0) != platform::colorFromWin(0xFFFFFF));
     w->runCommand(QStringLiteral("mnuupbatch"));
     QCOMPARE(w->txtbatch->text(), QStringLiteral("第1到2条/3条记录"));
+
+    // A typed record number pages there; a number past the end or a word changes nothing.
+    QTest::keyClicks(w->txtjump, QStringLiteral("2"));
+    QTest::keyClick(w->txtjump, Qt::Key_Return);
+    QCOMPARE(w->txtbatch->text(), QStringLiteral("第2到3条/3条记录"));
+    w->txtjump->setText(QStringLiteral("9"));
+    w->runCommand(QStringLiteral("mnuJump"));
+    QCOMPARE(w->txtbatch->text(), QStringLiteral("第2到3条/3条记录"));
+    w->txtjump->setText(QStringLiteral("x"));
+    w->runCommand(QStringLiteral("mnuJump"));
+    QCOMPARE(m_sink.texts().constLast(), QStringLiteral("输入的序号不是数字"));
 }
 
 void RowActionsWindowTest::aRowIsOpenedForEditingInOneCatalogWindow()

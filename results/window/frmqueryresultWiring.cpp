@@ -1,4 +1,4 @@
-#include "results/window/frmqueryresultParts.h"
+#include "results/window/frmqueryresultWiring.h"
 
 #include "results/window/frmqueryresult.h"
 #include "shell/ShellState.h"
