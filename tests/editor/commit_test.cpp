@@ -156,9 +156,10 @@ TEST(CommitGridRow, ContentCells)
         const int place = TreeNavigator::nodeKind(selected) == 3 ? selected->row() : -1;
         w.type(ColContent, QString::fromUtf8(c.typed));
         EXPECT_EQ(w.commit(), c.ok) << c.name;
-        if (c.ok && place >= 0)
+        if (c.ok && place >= 0) {
             EXPECT_EQ(w.state.cursorrow, w.rowOf(w.fieldNode(QString::fromUtf8(c.tag))) + place + 1)
                 << c.name << ": the cursor stays on the edited subfield's place";
+        }
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), QString::fromUtf8(c.message)) << c.name;
         if (c.ok) {
