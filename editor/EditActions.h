@@ -10,14 +10,12 @@
 // until then available() answers false for those operations and the window
 // keeps the commands that need them disabled.
 //
-// EditEngine (this folder) is that engine's first part and is installed for
-// every new window by registerWindows: updatemarc with every action and level,
-// checkindicator, cleanedittext, splitfieldtext, writecontrolnumber, and the
-// program-wide FieldClipboard with copyrows, pasterows and isnonrepeatable.
-// Still to come: the row, tag and subfield commits, finishgridedit, the
-// linked-field rules, insertfield, the related, holdings and derived fields,
-// and the window's command and key handlers that call them (available()
-// keeps those commands off until then).
+// EditEngine (this folder) is that engine and is installed for every new
+// window by registerWindows: updatemarc with every action and level, the row,
+// tag and subfield commits, finishgridedit, the linked-field rules,
+// insertfield, the related, holdings and derived fields, the field commands
+// and the program-wide FieldClipboard. available() still answers false for an
+// operation an installed engine lacks, and the window keeps its command off.
 //
 // How the engine hooks in: the window takes an EditActions factory
 // (Formbm::setEditActionsFactory, or editor::setEditActionsFactory for every
