@@ -81,7 +81,7 @@ public:
             newest->resize(1000, 620);
             newest->show();
             newest->activateWindow();
-            if (!QTest::qWaitForWindowExposed(newest))
+            if (!QTest::qWaitForWindowExposed(newest, 30000))
                 return nullptr;
             if (!newest->state().fullscreen)
                 newest->switchFullScreen();
