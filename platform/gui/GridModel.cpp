@@ -276,6 +276,22 @@ void GridModel::sortRows(int firstCol, int lastCol)
     permuteRows(order);
 }
 
+int GridModel::compareTexts(const QString& a, const QString& b)
+{
+    return compareGeneric(a, b);
+}
+
+void GridModel::sortRowsBy(const std::function<bool(int, int)>& less)
+{
+    endAppendingRows();
+    if (m_rowCount - m_fixedRows < 2)
+        return;
+    std::vector<int> order(static_cast<size_t>(m_rowCount - m_fixedRows));
+    std::iota(order.begin(), order.end(), m_fixedRows);
+    std::stable_sort(order.begin(), order.end(), less);
+    permuteRows(order);
+}
+
 // Puts the scrolling row order[i] at position fixedRows() + i; views keep
 // their current cell and selection on the rows they were on.
 void GridModel::permuteRows(const std::vector<int>& order)

@@ -76,6 +76,10 @@ public:
     // and stable: two texts that both read as numbers compare as numbers, others
     // as text without regard to letter case.
     void sortRows(int firstCol, int lastCol = -1);
+    // The comparison sortRows makes of two cell texts: < 0, 0 or > 0.
+    static int compareTexts(const QString& a, const QString& b);
+    // Orders the scrolling rows, stable, by a caller's rule over two grid rows.
+    void sortRowsBy(const std::function<bool(int rowA, int rowB)>& less);
 
     QVariant rowData(int row) const;
     void setRowData(int row, const QVariant& data);

@@ -49,6 +49,13 @@ inline constexpr int kScanTermColWidth = 6000;
 inline constexpr int kScanCountColWidth = 600;
 inline constexpr int kScanGridCols = 8;
 
+// The heading of the mark column and its tooltip: a click in the column
+// marks or clears a row for the save, export and print commands.
+inline const QString kMarkHeading = QStringLiteral("选");
+inline const QString kMarkHeadingTip = QStringLiteral("单击此列标记或取消标记记录");
+// The display column whose texts are dates and sort by their year.
+inline const QString kDateColumnName = QStringLiteral("出版日期");
+
 // Widths of the display columns for a grid this many twips wide. "封面",
 // "目次" and "题名页" are 800 wide and "出版日期" 1200; the others share what
 // is left after the grid's own columns (1900 in a search window, 1100 in a

@@ -2,6 +2,7 @@
 
 #include "record/RecordLookup.h"
 
+#include <span>
 #include <utility>
 
 namespace results {
@@ -16,9 +17,13 @@ struct NameTag
     const char* codes;
 };
 
-const NameTag kCnNames[] = {{"701", "|a,|b,|c,|f,|g,|9"}, {"702", "|a,|b,|c,|f,|g,|9"},
+// In CNMARC 7X0 is the name of primary responsibility, 7X1 an alternative
+// and 7X2 a secondary one: the primary name comes first, as 100 does in MARC 21.
+const NameTag kCnNames[] = {{"700", "|a,|b,|c,|f,|g,|9"}, {"701", "|a,|b,|c,|f,|g,|9"},
+                            {"702", "|a,|b,|c,|f,|g,|9"}, {"710", "|a,|b,|d,|e,|f,|9"},
                             {"711", "|a,|b,|d,|e,|f,|9"}, {"712", "|a,|b,|d,|e,|f,|9"},
-                            {"721", "|a,|f,|9"},          {"722", "|a,|f,|9"}};
+                            {"720", "|a,|f,|9"},          {"721", "|a,|f,|9"},
+                            {"722", "|a,|f,|9"}};
 const NameTag kUsNames[] = {{"100", "|a,|b,|c,|d,|q,|9"}, {"700", "|a,|b,|c,|d,|q,|9"},
                             {"110", "|a,|b,|c,|d,|n,|9"}, {"710", "|a,|b,|c,|d,|n,|9"},
                             {"111", "|a,|b,|c,|d,|n,|9"}, {"711", "|a,|b,|d,|e,|f,|9"}};
@@ -124,8 +129,9 @@ QString collectnamesubfields(const colfield& record, const QString& codeList, co
 
 QString nameHeadingText(const colfield& record, const QString& format)
 {
-    const bool cn = format == QLatin1String("cnmarc");
-    for (const NameTag& name : cn ? kCnNames : kUsNames) {
+    const std::span<const NameTag> names = format == QLatin1String("cnmarc") ? std::span<const NameTag>(kCnNames)
+                                                                             : std::span<const NameTag>(kUsNames);
+    for (const NameTag& name : names) {
         const QString text = collectnamesubfields(record, QLatin1String(name.codes),
                                                   QLatin1String(name.tag), format);
         if (!text.isEmpty())

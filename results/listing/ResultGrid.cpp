@@ -60,6 +60,8 @@ void ResultGrid::layoutRecordGrid()
     m_current = m_selected = 0;
     m_firstRowFree = true;
     m_allMarked = false;
+    m_sortColumn = 0;
+    m_sortDescending = false;
     m_grid->setRows(0);
     m_grid->setCols(0);
     m_grid->setCols(c.count());
@@ -81,6 +83,8 @@ void ResultGrid::layoutRecordGrid()
         m_grid->setText(0, c.level(), QStringLiteral("记录级别"));
     }
     m_grid->setColWidth(c.mark(), kMarkColWidth);
+    m_grid->setText(0, c.mark(), kMarkHeading);
+    m_grid->setCellToolTip(0, c.mark(), kMarkHeadingTip);
     emit currentRowChanged(0);
 }
 
@@ -352,13 +356,66 @@ void ResultGrid::selectrow(int row)
 
 // ---- sort and marks ----
 
+namespace {
+
+// The year of a date text: its first four digits in a row; -1 without one.
+int yearOf(const QString& text)
+{
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        run = text.at(i).isDigit() ? run + 1 : 0;
+        if (run == 4)
+            return text.mid(i - 3, 4).toInt();
+    }
+    return -1;
+}
+
+// Texts with a year before those without; years by number, the rest as the grid compares.
+int compareDates(const QString& a, const QString& b)
+{
+    const int x = yearOf(a);
+    const int y = yearOf(b);
+    if (x != y)
+        return x < 0 ? 1 : (y < 0 ? -1 : (x < y ? -1 : 1));
+    return platform::GridModel::compareTexts(a, b);
+}
+
+} // namespace
+
+bool ResultGrid::isDateColumn(int col) const
+{
+    if (col < 1 || col > int(m_names.size()))
+        return false;
+    if (m_names.at(col - 1) == kDateColumnName)
+        return true;
+    // A column configured on the publication date subfield is a date column whatever its name.
+    if (size_t(col - 1) >= m_rules.size())
+        return false;
+    const HeadingRule& rule = m_rules[size_t(col - 1)];
+    return (rule.codePart == QLatin1String("|c")
+            && (rule.tagPart == QLatin1String("260") || rule.tagPart == QLatin1String("264")))
+        || (rule.codePart == QLatin1String("|d") && rule.tagPart == QLatin1String("210"));
+}
+
 bool ResultGrid::sortByHeading(int col)
 {
     const int d = columns().display;
     if (m_scan || col < 1 || col > d || rowCount() < 2)
         return false;
+    m_sortDescending = col == m_sortColumn && !m_sortDescending;
+    m_sortColumn = col;
     const QVariant current = m_current > 0 ? m_grid->rowData(m_current) : QVariant();
-    m_grid->sortRows(col, d);
+    const bool descending = m_sortDescending;
+    m_grid->sortRowsBy([this, col, d, descending](int a, int b) {
+        for (int k = col; k <= d; ++k) {
+            const QString x = m_grid->text(a, k);
+            const QString y = m_grid->text(b, k);
+            const int c = isDateColumn(k) ? compareDates(x, y) : platform::GridModel::compareTexts(x, y);
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
     if (!current.isValid())
         return true;
     for (int row = 1; row < m_grid->rows(); ++row) {
@@ -395,10 +452,15 @@ QList<int> ResultGrid::markedRows() const
 
 QString ResultGrid::toggleSelectAll()
 {
+    return markAll(!m_allMarked);
+}
+
+QString ResultGrid::markAll(bool marked)
+{
     if (m_scan)
         return selectAllToolTip();
-    m_allMarked = !m_allMarked;
-    m_grid->setColumnTexts(columns().mark(), 1, rowCount(), m_allMarked ? kMark : QString());
+    m_allMarked = marked;
+    m_grid->setColumnTexts(columns().mark(), 1, rowCount(), marked ? kMark : QString());
     return selectAllToolTip();
 }
 
@@ -421,6 +483,29 @@ RecordShow ResultGrid::recordShow(int gridRow, bool captionsOn) const
         context.level = listed->level;
     }
     return marcshow(*listed->record, context, m_settings);
+}
+
+QString ResultGrid::listText(int gridRow) const
+{
+    if (!listedRow(gridRow))
+        return QString();
+    QStringList texts;
+    for (int k = 1; k <= columns().display; ++k)
+        texts << m_grid->text(gridRow, k);
+    return texts.join(QLatin1Char('\t'));
+}
+
+QString ResultGrid::fullRecordText(int gridRow) const
+{
+    // The record box's field lines without its host line, fields as the tag shows them.
+    const RecordShow shown = recordShow(gridRow, false);
+    QStringList lines;
+    for (qsizetype i = 1; i < shown.lines.size(); ++i) {
+        const RecordLine& line = shown.lines.at(i);
+        if (!line.label.isEmpty() || !line.text.isEmpty())
+            lines << line.label + line.text;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace results

@@ -148,9 +148,12 @@ public:
     void selectrow(int row);
 
     // Sorts the data rows by a display column, then the display columns to its
-    // right; the highlighted record stays highlighted. False (nothing done)
-    // for a column that is no display column or a scan list.
+    // right; the highlighted record stays highlighted. A second press on the
+    // same heading reverses the order, the next one restores it. Dates sort by
+    // their year ("[c1974]" before "1977."), a text without one after them.
+    // False (nothing done) for a column that is no display column or a scan list.
     bool sortByHeading(int col);
+    bool sortDescending() const { return m_sortDescending; }
 
     // Check marks in the last column. toggleSelectAll marks every data row
     // or clears every mark, as the button's tooltip says; it returns the
@@ -160,10 +163,16 @@ public:
     void toggleMark(int row) { setMarked(row, !isMarked(row)); }
     QList<int> markedRows() const;
     QString toggleSelectAll();
+    // Marks every data row (or clears every mark); returns the button's next tooltip.
+    QString markAll(bool marked);
     QString selectAllToolTip() const { return m_allMarked ? kClearAllTip : kSelectAllTip; }
 
     // The record box's lines for a row (empty for rows without a record).
     RecordShow recordShow(int gridRow, bool captionsOn) const;
+    // What the copy commands put on the clipboard for a row: its display
+    // texts joined by tabs, or its whole record, one field a line.
+    QString listText(int gridRow) const;
+    QString fullRecordText(int gridRow) const;
 
     inline static const QString kSelectAllTip = QStringLiteral("全选");
     inline static const QString kClearAllTip = QStringLiteral("取消选择");
@@ -182,6 +191,7 @@ private:
     void writeRecordRow(int row, ListedRow listed);
     void reportDamage(const Iso2709ReadStatus& status);
     void paintRow(int row, const QColor& display, const QColor& rest);
+    bool isDateColumn(int col) const;
 
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
@@ -201,6 +211,8 @@ private:
     bool m_scan = false;
     bool m_firstRowFree = true;
     bool m_allMarked = false;
+    int m_sortColumn = 0;              // the heading sorted last (0: none since the layout)
+    bool m_sortDescending = false;
     bool m_flushQueued = false;
     int m_current = 0;
     int m_selected = 0;

@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"712", "02", "|a中国图书馆学会"}}, "中国图书馆学会"},
         HeadingCase{"CnmarcPrefers701", "cnmarc", "701 |a 702 |a",
                     {{"701", " 0", "|a王小明|4著"}, {"712", "02", "|a学会"}}, "王小明"},
+        // The name of primary responsibility (7X0) before an alternative or secondary one.
+        HeadingCase{"CnmarcPrimary700Before702", "cnmarc", "701 |a 702 |a",
+                    {{"700", " 0", "|a李主编"}, {"702", " 0", "|a张译者"}}, "李主编"},
+        HeadingCase{"CnmarcPrimary710Before712", "cnmarc", "701 |a 702 |a",
+                    {{"710", "02", "|a主要机构"}, {"712", "02", "|a次要机构"}}, "主要机构"},
+        HeadingCase{"CnmarcPersonalBeforeCorporate", "cnmarc", "701 |a 702 |a",
+                    {{"702", " 0", "|a张译者"}, {"710", "02", "|a主要机构"}}, "张译者"},
         HeadingCase{"SeveralCodesJoinedByBlank", "usmarc", "245 |a|b",
                     {{"245", "10", "|aTitle :|bsubtitle"}}, "Title : subtitle"},
         HeadingCase{"SeveralCodesOnlyFirstPresent", "usmarc", "245 |a|b",
@@ -431,6 +438,59 @@ TEST_F(GridListing, SelectedRowPaintAndSortKeepsIt)
     EXPECT_EQ(m.cellBackColor(4, 1), QColor());
 }
 
+TEST_F(GridListing, MarkColumnIsHeadedAndMarkAllMarksEveryRow)
+{
+    ResultGrid grid(world.store(), world.messages(), GridKind::Search);
+    grid.initResultGrid();
+    const int mark = grid.columns().mark();
+    EXPECT_EQ(grid.grid().text(0, mark), kMarkHeading);
+    EXPECT_FALSE(grid.grid().cellToolTip(0, mark).isEmpty());
+    for (int n = 1; n <= 3; ++n)
+        grid.addRow(remote(titled(u("T"), u("A")), u("utf-8"), n));
+    grid.toggleMark(2);
+    // Marking all is no toggle: a row marked before stays marked.
+    EXPECT_EQ(grid.markAll(true), ResultGrid::kClearAllTip);
+    EXPECT_EQ(grid.markedRows(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(grid.markAll(true), ResultGrid::kClearAllTip);
+    EXPECT_EQ(grid.markedRows().size(), 3);
+}
+
+// Dates sort by their year whatever surrounds it; a second press on the same
+// heading reverses, a press on another heading sorts that one ascending.
+TEST_F(GridListing, DatesSortByYearAndASecondPressReverses)
+{
+    ResultGrid grid(world.store(), world.messages(), GridKind::Search);
+    grid.initResultGrid();
+    const std::pair<const char*, const char*> rows[] = {
+        {"Bravo", "1977."}, {"Delta", "[c1974]"}, {"Alpha", "c2001, 1999"}, {"Charlie", "n.d."}};
+    for (const auto& [title, date] : rows)
+        grid.addRow(remote(listingtest::utf8Record({{"001", u(title)}, {"245", u("10$a") + u(title)},
+                                                    {"260", u("  $c") + u(date)}}),
+                           u("utf-8"), grid.rowCount() + 1));
+    const platform::GridModel& m = grid.grid();
+    auto column = [&](int col) {
+        QStringList texts;
+        for (int row = 1; row <= grid.rowCount(); ++row)
+            texts << m.text(row, col);
+        return texts;
+    };
+    struct Press { int col; QStringList titles; bool descending; };
+    const Press presses[] = {
+        {3, {u("Delta"), u("Bravo"), u("Alpha"), u("Charlie")}, false},
+        {3, {u("Charlie"), u("Alpha"), u("Bravo"), u("Delta")}, true},
+        {3, {u("Delta"), u("Bravo"), u("Alpha"), u("Charlie")}, false},
+        {1, {u("Alpha"), u("Bravo"), u("Charlie"), u("Delta")}, false},
+        {1, {u("Delta"), u("Charlie"), u("Bravo"), u("Alpha")}, true},
+    };
+    for (const Press& p : presses) {
+        ASSERT_TRUE(grid.sortByHeading(p.col));
+        EXPECT_EQ(column(1), p.titles) << p.col;
+        EXPECT_EQ(grid.sortDescending(), p.descending) << p.col;
+    }
+    grid.initResultGrid();
+    EXPECT_FALSE(grid.sortDescending());
+}
+
 TEST_F(GridListing, SelectAllAtTenThousandRows)
 {
     ResultGrid grid(world.store(), world.messages(), GridKind::Search);
@@ -448,7 +508,7 @@ TEST_F(GridListing, SelectAllAtTenThousandRows)
     EXPECT_EQ(grid.toggleSelectAll(), ResultGrid::kClearAllTip);
     EXPECT_EQ(grid.markedRows().size(), kRows);
     EXPECT_EQ(grid.grid().text(kRows, grid.columns().mark()), u("*"));
-    EXPECT_EQ(grid.grid().text(0, grid.columns().mark()), QString());
+    EXPECT_EQ(grid.grid().text(0, grid.columns().mark()), kMarkHeading);   // the heading stays
     EXPECT_EQ(grid.toggleSelectAll(), ResultGrid::kSelectAllTip);
     EXPECT_TRUE(grid.markedRows().isEmpty());
     grid.initResultGrid();
