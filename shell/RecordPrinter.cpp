@@ -3,8 +3,10 @@
 #include "platform/core/MessageSink.h"
 #include "record/colfield.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextOption>
@@ -86,17 +88,17 @@ bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
     return true;
 }
 
-void printText(const QList<PrintedField>& fields, const QString& header, const QString& footer)
+bool printText(const QList<PrintedField>& fields, const QString& header, const QString& footer)
 {
     QString text;
     if (!recordPrintText(fields, header, footer, &text)) {
         platform::msgBox(QStringLiteral("无效的过程调用或参数"));
-        return;
+        return false;
     }
     QPrinter& printer = currentPrinter();
     if (!printer.isValid()) {
         platform::msgBox(QStringLiteral("没有可用的打印机"));
-        return;
+        return false;
     }
     QTextDocument document;
     document.setDefaultFont(currentPrinterFont());
@@ -104,7 +106,46 @@ void printText(const QList<PrintedField>& fields, const QString& header, const Q
     option.setTabStopDistance(QFontMetricsF(currentPrinterFont()).horizontalAdvance(QLatin1Char('x')) * 8);
     document.setDefaultTextOption(option);
     document.setPlainText(text);
-    document.print(&printer);
+    if (!printDocument(document, printer)) {
+        platform::msgBox(printFailedText());
+        return false;
+    }
+    return true;
+}
+
+QString printFailedText()
+{
+    return QStringLiteral("打印失败，没有打印记录：打印机或输出文件不能使用。");
+}
+
+// QTextDocument::print says nothing when the printer cannot be opened; the
+// pages are drawn here so that a job that never started is known.
+bool printDocument(QTextDocument& document, QPrinter& printer)
+{
+    if (!printer.isValid())
+        return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // Laid out for the printer's resolution, one document page per paper page.
+    document.documentLayout()->setPaintDevice(&printer);
+    const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    document.setPageSize(page);
+    const int pages = document.pageCount();
+    bool ok = true;
+    for (int i = 0; i < pages && ok; ++i) {
+        if (i > 0)
+            ok = printer.newPage();
+        if (!ok)
+            break;
+        painter.save();
+        painter.translate(0, -i * page.height());
+        document.drawContents(&painter, QRectF(QPointF(0, i * page.height()), page));
+        painter.restore();
+    }
+    return painter.end() && ok;
 }
 
 QList<PrintedField> printedFields(const colfield& record)
@@ -118,9 +159,9 @@ QList<PrintedField> printedFields(const colfield& record)
     return fields;
 }
 
-void printText(const colfield& record, const QString& header, const QString& footer)
+bool printText(const colfield& record, const QString& header, const QString& footer)
 {
-    printText(printedFields(record), header, footer);
+    return printText(printedFields(record), header, footer);
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPrinter;
+class QTextDocument;
 class colfield;
 
 namespace shell {
@@ -37,9 +38,17 @@ bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
                      const QString& footer, QString* text);
 
 // Prints that text on the current printer in one job; on a failure shows the
-// message, titled "Quillon", and prints nothing.
-void printText(const QList<PrintedField>& fields, const QString& header, const QString& footer);
-void printText(const colfield& record, const QString& header, const QString& footer);
+// message, titled "Quillon", and prints nothing. False when nothing was printed.
+bool printText(const QList<PrintedField>& fields, const QString& header, const QString& footer);
+bool printText(const colfield& record, const QString& header, const QString& footer);
+
+// Prints a document on the printer page by page, its pages as the document's
+// page breaks and the printer's paper give them. False when the printer does
+// not take the job: no printer, a PDF output without a file or one that cannot
+// be written; the caller then says that nothing was printed.
+bool printDocument(QTextDocument& document, QPrinter& printer);
+// The message of a print that did not go out.
+QString printFailedText();
 
 // The fields of a record as printText lays them out.
 QList<PrintedField> printedFields(const colfield& record);

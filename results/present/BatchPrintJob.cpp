@@ -47,7 +47,10 @@ bool BatchPrintJob::finish(platform::MessageSink& messages)
                       platform::Icon::Warning, QString());
         return false;
     }
-    m_document.print(&m_printer);
+    if (!shell::printDocument(m_document, m_printer)) {
+        messages.show(shell::printFailedText(), platform::Buttons::Ok, platform::Icon::Warning, QString());
+        return false;
+    }
     return true;
 }
 

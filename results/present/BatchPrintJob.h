@@ -25,7 +25,8 @@ public:
     bool add(const colfield& record, const QString& header, const QString& footer,
              platform::MessageSink& messages);
     int records() const { return m_records; }
-    // Prints what was added; false (with a message) when no printer takes it.
+    // Prints what was added; false (with a message) when no printer takes it:
+    // then nothing was printed.
     bool finish(platform::MessageSink& messages);
 
 private:

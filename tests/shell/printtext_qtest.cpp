@@ -19,6 +19,7 @@ class PrintTextTest : public QObject
 private slots:
     void printsIntoPdf();
     void badFieldPrintsNothing();
+    void aPrintThatCannotGoOutSaysSo();
     void recordFieldsAsPrinted();
     void songTiMapsToAnInstalledCjkFont();
 };
@@ -32,9 +33,9 @@ void PrintTextTest::printsIntoPdf()
     setDefaultFont();
     QCOMPARE(currentPrinterFont().family(), QStringLiteral("宋体"));
     QCOMPARE(currentPrinterFont().pointSize(), 11);
-    printText({{QStringLiteral("001"), QString(), QStringLiteral("CAL012345"), true},
-               {QStringLiteral("200"), QStringLiteral("1 "), QStringLiteral("|a中文题名") + QString(60, QLatin1Char('x')), false}},
-              QStringLiteral("记录"), QStringLiteral("完"));
+    QVERIFY(printText({{QStringLiteral("001"), QString(), QStringLiteral("CAL012345"), true},
+                       {QStringLiteral("200"), QStringLiteral("1 "), QStringLiteral("|a中文题名") + QString(60, QLatin1Char('x')), false}},
+                      QStringLiteral("记录"), QStringLiteral("完")));
     QVERIFY(env.messages().shown.isEmpty());
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -52,6 +53,22 @@ void PrintTextTest::badFieldPrintsNothing()
     QCOMPARE(env.messages().shown.size(), 1);
     QCOMPARE(env.messages().shown[0].title, QStringLiteral("Quillon"));
     QVERIFY(!QFile::exists(pdf));
+}
+
+// A printer that takes no job (a PDF with no file, or one in a folder that is
+// not there) prints nothing and says so, instead of passing for printed.
+void PrintTextTest::aPrintThatCannotGoOutSaysSo()
+{
+    ShellTestEnvironment env;
+    const QString outputs[] = {QString(), env.root() + QStringLiteral("no-such-folder/record.pdf")};
+    for (const QString& output : outputs) {
+        env.messages().shown.clear();
+        currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+        currentPrinter().setOutputFileName(output);
+        QVERIFY(!printText({{QStringLiteral("001"), QString(), QStringLiteral("CAL1"), true}}, {}, {}));
+        QCOMPARE(env.messages().texts(), QStringList{printFailedText()});
+        QCOMPARE(env.messages().shown[0].title, QStringLiteral("Quillon"));
+    }
 }
 
 void PrintTextTest::recordFieldsAsPrinted()
