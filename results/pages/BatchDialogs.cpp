@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QProgressDialog>
 #include <QRegularExpression>
 
@@ -25,13 +26,10 @@ void BatchDialogs::follow(PresentBatch& batch)
     QObject::connect(&batch, &PresentBatch::batchEnded, m_window, [this] { finished(); });
 }
 
-QString BatchDialogs::askExportFile(const QString& folder, const QString& filter, const QString& proposed)
-{
-    return askExportFileName(m_window, folder, filter, proposed);
-}
+namespace {
 
-QString askExportFileName(QWidget* window, const QString& folder, const QString& filter,
-                          const QString& proposed)
+BatchPrompts::FileChoice askSaveFile(QWidget* window, const QString& folder, const QString& filter,
+                                     const QString& proposed)
 {
     QFileDialog dialog(window, QStringLiteral("下载"), folder, presenttexts::qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -40,12 +38,32 @@ QString askExportFileName(QWidget* window, const QString& folder, const QString&
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString path = dialog.selectedFiles().constFirst();
+        return {};
+    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
+}
+
+} // namespace
+
+BatchPrompts::FileChoice BatchDialogs::askExportFile(const QString& folder, const QString& filter,
+                                                     const QString& proposed)
+{
+    return askSaveFile(m_window, folder, filter, proposed);
+}
+
+bool BatchDialogs::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, m_window);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString askExportFileName(QWidget* window, const QString& folder, const QString& filter,
+                          const QString& proposed)
+{
+    const BatchPrompts::FileChoice choice = askSaveFile(window, folder, filter, proposed);
+    QString path = choice.path;
     // A name typed without its type takes the one of the chosen filter.
-    const QRegularExpressionMatch ext =
-        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(dialog.selectedNameFilter());
-    if (QFileInfo(path).suffix().isEmpty() && ext.hasMatch())
+    const QRegularExpressionMatch ext = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(choice.filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && ext.hasMatch())
         path += QLatin1Char('.') + ext.captured(1);
     return path;
 }

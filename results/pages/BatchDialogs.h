@@ -1,7 +1,7 @@
 #pragma once
 // What a search window shows for its batches: the save dialog of an export
 // ("下载", appending to a file the user picks, so no overwrite question), the
-// status line, and a progress box with a cancel button that is not modal, so
+// print dialog, the status line, and a progress box with a cancel button that is not modal, so
 // that showing progress never runs the event loop inside a batch step. The
 // cancel ends the batch after the record being handled. Owns its progress box;
 // does not own the window or the batch.
@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QProgressDialog;
 class QWidget;
 
@@ -34,8 +35,10 @@ public:
     // The batch the progress box's cancel button stops.
     void follow(PresentBatch& batch);
 
-    QString askExportFile(const QString& folder, const QString& filter, const QString& proposed) override;
+    FileChoice askExportFile(const QString& folder, const QString& filter, const QString& proposed) override;
     void batchProgress(int done, int total, const QString& status) override;
+    // Qt's print dialog; with no printer installed it offers PDF output.
+    bool choosePrinter(QPrinter& printer) override;
 
 private:
     void finished();

@@ -68,10 +68,38 @@ QByteArray ExportFile::tidy(QByteArray text, bool ucs2)
     return text;
 }
 
+QString ExportFile::withChosenExtension(const QString& path, const QString& filter,
+                                        const QString& chosenFilter)
+{
+    if (path.isEmpty())
+        return path;
+    // The offered filters: name, pattern, name, pattern ...
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList extensions;
+    QString chosen;
+    for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
+        QString pattern = parts.at(k + 1).trimmed();
+        pattern.remove(0, pattern.indexOf(QLatin1Char('.')));
+        if (pattern.size() < 2)
+            continue;
+        extensions << pattern;
+        if (chosen.isEmpty() && parts.at(k).trimmed() == chosenFilter.trimmed())
+            chosen = pattern;
+    }
+    for (const QString& extension : extensions) {
+        if (path.endsWith(extension, Qt::CaseInsensitive))
+            return path;
+    }
+    if (chosen.isEmpty())
+        chosen = extensions.value(0);
+    return path + chosen;
+}
+
 bool ExportFile::open(const QString& path, const QString& charset, platform::MessageSink& messages)
 {
     close();
     QFile file(path);
+    m_sizeAtOpen = file.exists() ? file.size() : -1;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
             messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
@@ -88,6 +116,17 @@ bool ExportFile::open(const QString& path, const QString& charset, platform::Mes
     m_path = path;
     m_charset = charset;
     return true;
+}
+
+void ExportFile::rollback()
+{
+    if (m_path.isEmpty())
+        return;
+    if (m_sizeAtOpen < 0)
+        QFile::remove(m_path);
+    else
+        QFile::resize(m_path, m_sizeAtOpen);
+    close();
 }
 
 bool ExportFile::append(const QByteArray& recordText, platform::MessageSink& messages)

@@ -27,9 +27,19 @@ public:
     // not end in 1D loses its last byte (the stray byte after a terminator).
     static QByteArray tidy(QByteArray text, bool ucs2);
 
+    // The name a save dialog's answer stands for: a name that already ends in
+    // one of the offered extensions keeps it; any other gets the extension of
+    // the filter chosen (the first one offered when none is known). filter is
+    // the offered "name (*.ext)|*.ext|..." text, chosenFilter the chosen one's name.
+    static QString withChosenExtension(const QString& path, const QString& filter,
+                                       const QString& chosenFilter);
+
     // Takes path for records in charset ("GBK", "utf-8", "ucs-2"); false (with a
     // message) when the file exists in another set or cannot be read.
     bool open(const QString& path, const QString& charset, platform::MessageSink& messages);
+    // Takes the file back to what it was at open: a file this export created
+    // is removed, one it extended is cut back to its old length.
+    void rollback();
     // Appends one record text; false (with a message) when the file cannot be written.
     bool append(const QByteArray& recordText, platform::MessageSink& messages);
 
@@ -41,6 +51,7 @@ public:
 private:
     QString m_path;
     QString m_charset;
+    qint64 m_sizeAtOpen = -1;     // -1: the file was not there
 };
 
 } // namespace results

@@ -109,8 +109,25 @@ void PresentBatch::exportselectedrecords(const QList<BatchRow>& marked)
 
 void PresentBatch::printrecords(const QList<BatchRow>& marked)
 {
-    if (m_session.commandEnabled(Command::Search))
+    if (m_session.commandEnabled(Command::Search) && startPrint(marked))
         startRemote(Print, marked);
+}
+
+// The print dialog comes once marked rows are there to print; a cancel prints nothing.
+bool PresentBatch::startPrint(const QList<BatchRow>& marked)
+{
+    if (running())
+        return false;
+    if (marked.isEmpty()) {
+        tell(m_messages, presenttexts::noneMarked());
+        return false;
+    }
+    return m_prompts.choosePrinter(printer());
+}
+
+QPrinter& PresentBatch::printer()
+{
+    return m_printer ? *m_printer : shell::currentPrinter();
 }
 
 bool PresentBatch::startRemote(Mode mode, const QList<BatchRow>& marked)
@@ -131,6 +148,8 @@ bool PresentBatch::startRemote(Mode mode, const QList<BatchRow>& marked)
     m_openOnArrival = false;
     m_job.reset();
     m_file.close();
+    if (mode == Export)
+        exportFileName.clear();
     // No search or query may start while the batch owns the answers.
     m_session.enableQueryCommands(false);
     askNext();
@@ -144,6 +163,12 @@ void PresentBatch::askNext()
            && (m_rows[m_next].connection < 0 || m_rows[m_next].connection >= m_session.connCount()
                || m_rows[m_next].position < 1))
         ++m_next;
+    if (m_cancelled && m_mode == Export) {
+        // A cancelled export keeps no part of itself.
+        tell(m_messages, presenttexts::exportCancelled());
+        abortBatch();
+        return;
+    }
     if (m_cancelled || m_next >= m_rows.size()) {
         endBatch();
         return;
@@ -289,8 +314,7 @@ PresentBatch::Step PresentBatch::ensureExportFile()
         exportFileName.clear();
     if (exportFileName.isEmpty()) {
         m_file.close();
-        exportFileName = m_prompts.askExportFile(downloadFolder, presenttexts::remoteExportFilter(),
-                                                 QString());
+        exportFileName = askExportName(presenttexts::remoteExportFilter(), QString());
         if (exportFileName.isEmpty())
             return Step::Cancelled;
     }
@@ -301,6 +325,14 @@ PresentBatch::Step PresentBatch::ensureExportFile()
         : ending == QLatin1String("opf")                    ? QStringLiteral("utf-8")
                                                             : QStringLiteral("ucs-2");
     return m_file.open(exportFileName, charset, m_messages) ? Step::Done : Step::Stop;
+}
+
+// The name is asked once per batch; the chosen filter gives a name typed
+// without its extension the extension, and with it the character set.
+QString PresentBatch::askExportName(const QString& filter, const QString& proposed)
+{
+    const BatchPrompts::FileChoice choice = m_prompts.askExportFile(downloadFolder, filter, proposed);
+    return ExportFile::withChosenExtension(choice.path, filter, choice.filter);
 }
 
 PresentBatch::Step PresentBatch::exportRecord(int connection, const QByteArray& bytes)
@@ -357,15 +389,18 @@ PresentBatch::Step PresentBatch::printRecord(int connection, const QByteArray& b
 BatchPrintJob& PresentBatch::printJob()
 {
     if (!m_job)
-        m_job = std::make_unique<BatchPrintJob>(m_printer ? *m_printer : shell::currentPrinter());
+        m_job = std::make_unique<BatchPrintJob>(printer());
     return *m_job;
 }
 
-void PresentBatch::finishPrint()
+// False (the job said why) when nothing went to the printer: then nothing counts as printed.
+bool PresentBatch::finishPrint()
 {
-    if (m_job)
-        m_job->finish(m_messages);
+    const bool printed = !m_job || m_job->finish(m_messages);
     m_job.reset();
+    if (!printed)
+        m_count = 0;
+    return printed;
 }
 
 void PresentBatch::openArrived(int connection)
@@ -400,8 +435,8 @@ void PresentBatch::endBatch()
         exportFileName.clear();
         m_file.close();
     } else if (mode == Print) {
-        finishPrint();
-        tell(m_messages, presenttexts::printed(m_count));
+        if (finishPrint())
+            tell(m_messages, presenttexts::printed(m_count));
     }
     m_mode = Show;
     m_rows.clear();
@@ -415,6 +450,12 @@ void PresentBatch::abortBatch()
     // What was printed before the failure still goes out as one document.
     if (mode == Print)
         finishPrint();
+    // An export that did not finish leaves the file as it found it.
+    if (mode == Export) {
+        m_file.rollback();
+        exportFileName.clear();
+        m_count = 0;
+    }
     m_file.close();
     m_mode = Show;
     m_rows.clear();
@@ -426,14 +467,17 @@ void PresentBatch::abortBatch()
 
 void PresentBatch::exportLocalRows(const QList<BatchRow>& marked)
 {
-    if (running() || marked.isEmpty())
+    if (running())
         return;
+    if (marked.isEmpty()) {
+        tell(m_messages, presenttexts::noneMarked());
+        return;
+    }
     QString proposed = exportFileName;
     for (const char* ending : {".opl", ".opu", ".opf"})
         if (proposed.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
             proposed.chop(4);
-    const QString path =
-        m_prompts.askExportFile(downloadFolder, presenttexts::localExportFilter(), proposed);
+    const QString path = askExportName(presenttexts::localExportFilter(), proposed);
     if (path.isEmpty())
         return;
     exportFileName = path;
@@ -444,7 +488,7 @@ void PresentBatch::exportLocalRows(const QList<BatchRow>& marked)
 
 void PresentBatch::printLocalRows(const QList<BatchRow>& marked, bool proofreadView)
 {
-    if (running() || marked.isEmpty())
+    if (!startPrint(marked))
         return;
     m_proofreadView = proofreadView;
     m_job.reset();
@@ -540,12 +584,15 @@ void PresentBatch::endLocal()
 {
     m_localRunning = false;
     m_rows.clear();
-    if (m_localMode == Export) {
+    if (m_localMode == Export && m_cancelled) {
+        m_file.rollback();
+        m_count = 0;
+        tell(m_messages, presenttexts::exportCancelled());
+    } else if (m_localMode == Export) {
         m_file.close();
         if (m_count > 0)
             tell(m_messages, presenttexts::exported(m_count, exportFileName));
-    } else if (m_count > 0) {
-        finishPrint();
+    } else if (m_count > 0 && finishPrint()) {
         tell(m_messages, presenttexts::printSubmitted());
         tell(m_messages, presenttexts::printed(m_count));
     }

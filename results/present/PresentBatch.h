@@ -56,12 +56,22 @@ class BatchPrompts
 {
 public:
     virtual ~BatchPrompts() = default;
+    // What a save dialog answered: the name as typed or picked (empty: a
+    // cancel) and the name of the filter chosen.
+    struct FileChoice
+    {
+        QString path;
+        QString filter;
+    };
     // The save dialog of an export, titled "下载", in folder, offering filter
-    // (the "name (*.ext)|*.ext|..." form); an empty answer is a cancel.
-    virtual QString askExportFile(const QString& folder, const QString& filter,
-                                  const QString& proposed) = 0;
+    // (the "name (*.ext)|*.ext|..." form).
+    virtual FileChoice askExportFile(const QString& folder, const QString& filter,
+                                     const QString& proposed) = 0;
     // After each record: records done of the marked total, and the status line.
     virtual void batchProgress(int done, int total, const QString& status) = 0;
+    // The print dialog for the printer a print batch goes to (with no printer
+    // installed it offers PDF output); false is a cancel.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
 };
 
 class PresentBatch : public QObject
@@ -87,6 +97,7 @@ public:
     QString exportFileName;
     // Printing goes here; by default the program's current printer.
     void setPrinter(QPrinter* printer) { m_printer = printer; }
+    QPrinter& printer();
     // The "down" statistic of an exported record (control number, status,
     // server); by default the shell's statistics table.
     std::function<bool(const QString&, const QString&, const QString&)> recordStatistic;
@@ -134,6 +145,7 @@ private:
     Step printRecord(int connection, const QByteArray& bytes);
     Step handleRecord(int connection);
     Step ensureExportFile();
+    QString askExportName(const QString& filter, const QString& proposed);
     void reportProgress(const QString& status);
     void skipRecord();
     void startLocal(Mode mode, const QList<BatchRow>& marked);
@@ -141,7 +153,8 @@ private:
     Step exportLocalRow(const BatchRow& row);
     Step printLocalRow(const BatchRow& row);
     void endLocal();
-    void finishPrint();
+    bool finishPrint();
+    bool startPrint(const QList<BatchRow>& marked);
     BatchPrintJob& printJob();
     void watchConnection(int connection, const QString& state);
     void openArrived(int connection);

@@ -7,10 +7,15 @@
 
 namespace results::presenttexts {
 
-inline QString noneMarked() { return QStringLiteral("没有记录被选中"); }
+// Says how a row is marked: a click in the last column, headed "选", or 全选.
+inline QString noneMarked()
+{
+    return QStringLiteral("没有记录被选中。请单击记录行最后的“选”列标记记录，或用“全选”标记全部记录。");
+}
 inline QString noRecords() { return QStringLiteral("当前没有记录"); }
 inline QString localNotSaved() { return QStringLiteral("本地记录不能被重新存入临时库。"); }
 inline QString typesDiffer() { return QStringLiteral("marc类型不同，是否停止导出"); }
+inline QString exportCancelled() { return QStringLiteral("导出已取消，文件没有改变"); }
 inline QString printSubmitted() { return QStringLiteral("打印正确提交"); }
 inline QString interrupted(const QString& server)
 {

@@ -9,6 +9,8 @@
 #include "tests/z39_50_control/peers/MarcFixture.h"
 #include "tests/z39_50_control/peers/ZebraServer.h"
 
+#include "record/Iso2709Reader.h"
+#include "record/RecordLookup.h"
 #include "results/present/PresentBatch.h"
 #include "results/present/PresentTexts.h"
 #include "shell/LocalStore.h"
@@ -30,10 +32,11 @@ namespace {
 class ScriptedPrompts : public BatchPrompts
 {
 public:
-    QString askExportFile(const QString&, const QString& filter, const QString&) override
+    FileChoice askExportFile(const QString&, const QString& filter, const QString&) override
     {
         filters << filter;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
+        return {answers.isEmpty() ? QString() : answers.takeFirst(),
+                chosenFilters.isEmpty() ? QString() : chosenFilters.takeFirst()};
     }
     void batchProgress(int done, int, const QString& status) override
     {
@@ -41,9 +44,45 @@ public:
         if (onProgress)
             onProgress(done);
     }
-    QStringList answers, filters, statuses;
+    bool choosePrinter(QPrinter& printer) override
+    {
+        ++printDialogs;
+        return !onPrintDialog || onPrintDialog(printer);
+    }
+    QStringList answers, chosenFilters, filters, statuses;
     std::function<void(int)> onProgress;
+    std::function<bool(QPrinter&)> onPrintDialog;
+    int printDialogs = 0;
 };
+
+// The control numbers of the records in an export file, as the program's reader reads them.
+QStringList readBackIds(const QString& path, const QString& charset)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no file)")};
+    QByteArray bytes = file.readAll();
+    const bool ucs2 = bytes.startsWith(QByteArray("\xFF\xFE", 2));
+    if (ucs2)
+        bytes.remove(0, 2);
+    const QByteArray end = ucs2 ? QByteArray("\x1D\0", 2) : QByteArray("\x1D");
+    QStringList ids;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype stop = bytes.indexOf(end, at);
+        while (ucs2 && stop >= 0 && (stop - at) % 2 != 0)
+            stop = bytes.indexOf(end, stop + 1);
+        if (stop < 0)
+            break;
+        const QByteArray one = bytes.mid(at, stop - at + end.size());
+        at = stop + end.size();
+        const ColfieldPtr record = readIso2709(charset, QStringLiteral("usmarc"), false, one);
+        ids << (record ? getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"),
+                                      QStringLiteral("usmarc"), 1, QStringLiteral("nothing"), 1,
+                                      QStringLiteral("nothing"))
+                       : QStringLiteral("(unreadable)"));
+    }
+    return ids;
+}
 
 QString runTool(const QString& program, const QStringList& arguments)
 {
@@ -79,6 +118,10 @@ private slots:
     void openedRecordGoesToItsWindow();
     void localRowsExportedAndPrinted();
     void cnmarcInGbkSavedAndExported();
+    void exportNameIsAskedOnceAndTakesTheFiltersExtension_data();
+    void exportNameIsAskedOnceAndTakesTheFiltersExtension();
+    void cancelledExportLeavesNoFile();
+    void failedPrintSaysSoAndCountsNothing();
 
 private:
     void search(Fixture& f);
@@ -376,6 +419,112 @@ void BatchesTest::cnmarcInGbkSavedAndExported()
     QCOMPARE(row.marctype, QStringLiteral("cnmarc"));
     QCOMPARE(row.language, QStringLiteral("GBK"));
     QVERIFY(row.editmarc.contains(QByteArray(toGbk(QStringLiteral("中文图书 2")))));
+}
+
+void BatchesTest::exportNameIsAskedOnceAndTakesTheFiltersExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosenFilter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("GBK filter") << "plain" << "simple GBK Text (*.opl)" << "plain.opl" << "GBK";
+    QTest::newRow("UTF-8 filter") << "plain" << "unicode(UTF-8) Text (*.opf)" << "plain.opf" << "utf-8";
+    QTest::newRow("UCS-2 filter") << "plain" << "unicode(UCS-2) Text (*.opu)" << "plain.opu" << "ucs-2";
+    QTest::newRow("another ending") << "list.txt" << "simple GBK Text (*.opl)" << "list.txt.opl" << "GBK";
+    QTest::newRow("typed ending wins") << "typed.opf" << "simple GBK Text (*.opl)" << "typed.opf" << "utf-8";
+}
+
+void BatchesTest::exportNameIsAskedOnceAndTakesTheFiltersExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosenFilter);
+    QFETCH(QString, written);
+    QFETCH(QString, charset);
+    Fixture f;
+    search(f);
+    auto b = batch(f);
+    QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
+    QTemporaryDir dir;
+    m_prompts.filters.clear();
+    m_prompts.answers = {dir.filePath(typed)};
+    m_prompts.chosenFilters = {chosenFilter};
+    b->exportselectedrecords(marked(f, {1, 3, 4}));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
+    QCOMPARE(m_prompts.filters.size(), 1);          // one question for the whole batch
+    const QString path = dir.filePath(written);
+    QCOMPARE(f.sink.texts().last(), presenttexts::exported(3, path));
+    QVERIFY(!QFile::exists(dir.filePath(typed)) || typed == written);
+    QCOMPARE(readBackIds(path, charset), (QStringList{"u1", "u3", "u4"}));
+}
+
+void BatchesTest::cancelledExportLeavesNoFile()
+{
+    Fixture f;
+    search(f);
+    auto b = batch(f);
+    QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
+    QTemporaryDir dir;
+    // A new file goes again; a file that was there keeps what it had.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.opf"));
+    const QString kept = dir.filePath(QStringLiteral("kept.opf"));
+    m_prompts.answers = {kept};
+    b->exportselectedrecords(marked(f, {2}));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
+    const qint64 keptSize = QFileInfo(kept).size();
+    QVERIFY(keptSize > 0);
+    for (const QString& path : {fresh, kept}) {
+        m_prompts.answers = {path};
+        m_prompts.onProgress = [&](int done) {
+            if (done == 1)
+                b->cancel();
+        };
+        const qsizetype before = ended.size();
+        b->exportselectedrecords(marked(f, {1, 3, 4}));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), before + 1, kPatience);
+        m_prompts.onProgress = nullptr;
+        QCOMPARE(ended.last()[1].toInt(), 0);
+        QCOMPARE(f.sink.texts().last(), presenttexts::exportCancelled());
+        QCOMPARE(b->batchMode(), int(PresentBatch::Show));
+    }
+    QVERIFY(!QFile::exists(fresh));
+    QCOMPARE(QFileInfo(kept).size(), keptSize);
+    QCOMPARE(readBackIds(kept, QStringLiteral("utf-8")), QStringList{"u2"});
+}
+
+// A print that never reached a printer says so and counts nothing; a cancelled
+// print dialog prints nothing and says nothing.
+void BatchesTest::failedPrintSaysSoAndCountsNothing()
+{
+    Fixture f;
+    search(f);
+    auto b = batch(f);
+    QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
+    QPrinter printer(QPrinter::HighResolution);
+    b->setPrinter(&printer);
+    m_prompts.printDialogs = 0;
+
+    const qsizetype shown = f.sink.shown.size();
+    m_prompts.onPrintDialog = [](QPrinter&) { return false; };
+    b->printrecords(marked(f, {1}));
+    QCOMPARE(m_prompts.printDialogs, 1);
+    QCOMPARE(b->batchMode(), int(PresentBatch::Show));
+    QCOMPARE(f.sink.shown.size(), shown);
+
+    const QString outputs[] = {QString(), QDir(m_dir.path()).filePath(QStringLiteral("no-folder/out.pdf"))};
+    for (const QString& output : outputs) {
+        m_prompts.onPrintDialog = [&](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(output);
+            return true;
+        };
+        const qsizetype before = ended.size();
+        b->printrecords(marked(f, {1, 2}));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), before + 1, kPatience);
+        QCOMPARE(ended.last()[1].toInt(), 0);
+        QCOMPARE(f.sink.texts().last(), shell::printFailedText());
+        QVERIFY(!f.sink.texts().contains(presenttexts::printed(2)));
+    }
+    m_prompts.onPrintDialog = nullptr;
 }
 
 QTEST_MAIN(BatchesTest)
