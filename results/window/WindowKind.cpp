@@ -148,4 +148,9 @@ const QList<ToolbarButton>& toolbarButtons()
     return buttons;
 }
 
+QString buttonCommand(const ToolbarButton& button)
+{
+    return button.menu.isEmpty() ? button.key : button.menu;
+}
+
 } // namespace results

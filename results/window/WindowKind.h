@@ -46,5 +46,7 @@ struct ToolbarButton
 
 // The 25 buttons in toolbar order.
 const QList<ToolbarButton>& toolbarButtons();
+// The command a button runs: its menu command, or its own key.
+QString buttonCommand(const ToolbarButton& button);
 
 } // namespace results

@@ -357,8 +357,9 @@ void frmqueryresult::setCommandHandler(const QString& name, std::function<void()
 {
     m_handlers.insert(name, std::move(handler));
     applyEnabled(menu(name), name);
+    // A button follows the command it runs: its menu command, or its own key.
     for (const ToolbarButton& button : toolbarButtons()) {
-        if (button.menu == name)
+        if (buttonCommand(button) == name)
             applyEnabled(toolButton(button.key), button.key);
     }
 }
@@ -379,7 +380,7 @@ void frmqueryresult::applyEnabled(QAction* action, const QString& name)
     QString command = name;
     for (const ToolbarButton& button : toolbarButtons()) {
         if (button.key == name && m_buttons.value(name) == action)
-            command = button.menu.isEmpty() ? button.key : button.menu;
+            command = buttonCommand(button);
     }
     const bool handled = m_handlers.contains(command) || action->menu() != nullptr;
     action->setEnabled(handled && m_wanted.value(name, true));

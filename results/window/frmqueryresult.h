@@ -29,6 +29,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QMenu;
 class QMenuBar;
@@ -174,6 +175,15 @@ public:
     void showLocalPage(qint64 first);
     // The window's file dialogs: title and filter in, a path out (empty: cancelled).
     std::function<QString(const QString& title, const QString& filter)> chooseFile;
+
+    // Batches (frmqueryresultPresent.cpp). The save dialog of an export: title,
+    // start path and Qt's ";;" filters in; the path (empty: cancelled) out and
+    // the chosen filter's name in *chosenFilter. The print dialog for the
+    // printer a print goes to; false: cancelled. Unset: Qt's dialogs.
+    std::function<QString(const QString& title, const QString& start, const QString& filters,
+                          QString* chosenFilter)>
+        chooseSaveFile;
+    std::function<bool(QPrinter& printer)> choosePrinter;
     // ==== end of the extension section ====
 
 protected:
@@ -199,6 +209,8 @@ private:
     void toggleColourLegend();
     void backToScanList();
     void selectAllRows();
+    void markAllRows();
+    bool marksAllowed() const;
     void viewNotices();
     void closeCommand();
     void cancelPick();

@@ -29,6 +29,7 @@
 #include "shell/WindowOpeners.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -211,6 +212,27 @@ void handOverForEditing(frmqueryresult& w, const ResultRow& row, const QString& 
     shell::openCatalogWindow(handover);
 }
 
+// The rows a copy command takes: the marked ones, else the highlighted one.
+QList<int> copiedRows(frmqueryresult& w)
+{
+    QList<int> rows = w.resultGrid().markedRows();
+    if (rows.isEmpty() && w.resultGrid().currentRow() > 0)
+        rows.append(w.resultGrid().currentRow());
+    return rows;
+}
+
+void copyRows(frmqueryresult& w, bool fullRecords)
+{
+    QStringList texts;
+    for (int row : copiedRows(w)) {
+        const QString text = fullRecords ? w.resultGrid().fullRecordText(row) : w.resultGrid().listText(row);
+        if (!text.isEmpty())
+            texts << text;
+    }
+    if (!texts.isEmpty())
+        QGuiApplication::clipboard()->setText(texts.join(fullRecords ? QStringLiteral("\n\n") : QStringLiteral("\n")));
+}
+
 void wireGrid(frmqueryresult& w)
 {
     QObject::connect(&w.session(), &SearchSession::recordForEditing, &w,
@@ -299,6 +321,9 @@ void installGridActions(frmqueryresult& w)
                         [] { shell::openCatalogWindow(RowOpening::newRecordHandover(true)); });
     w.setCommandHandler(QStringLiteral("mnuFileLoad"),
                         [] { shell::openCatalogWindow(RowOpening::newRecordHandover(false)); });
+    w.setCommandHandler(QStringLiteral("mnuEditItem"), [&w] { w.openresultrecord(w.resultGrid().currentRow()); });
+    w.setCommandHandler(QStringLiteral("mnuCopyFull"), [&w] { copyRows(w, true); });
+    w.setCommandHandler(QStringLiteral("mnuCopyList"), [&w] { copyRows(w, false); });
     w.setCommandHandler(QStringLiteral("sendauthorityheading"), [&w] { sendHeading(w); });
     w.setCommandHandler(QStringLiteral("authoritylinksubfields"), [&w] { linkSubfields(w); });
 }

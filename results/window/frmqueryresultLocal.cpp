@@ -136,10 +136,53 @@ QList<GridRow> dataRows(frmqueryresult& w)
     return rows;
 }
 
-void applyDelete(frmqueryresult& w, const DeleteOutcome& outcome)
+// The highlighted row's record, to find it again after the page is refilled.
+std::optional<LocalKey> highlightedKey(frmqueryresult& w)
+{
+    const ListedRow* shown = listingOf(w)->listedRow(listingOf(w)->currentRow());
+    if (!shown || !shown->local)
+        return std::nullopt;
+    return shown->key;
+}
+
+// After a delete the view's page is filled again from the store, so that it
+// holds a whole page with its page text; the record highlighted before stays
+// highlighted when it is still there, else the first row is.
+void refillAfterDelete(frmqueryresult& w, const std::optional<LocalKey>& highlighted)
+{
+    ResultGrid& listing = *listingOf(w);
+    frmqueryresult::LocalPage& page = w.localPage;
+    page.total = std::max<qint64>(0, currentView(w).total());
+    if (page.total < 1) {
+        listing.setEditView(w.isEditView);
+        listing.initResultGrid();
+        w.txtbatch->setText(actiontexts::noRecords());
+        return;
+    }
+    qint64 first = std::max<qint64>(1, page.first);
+    while (first > page.total)
+        first = std::max<qint64>(1, first - page.size);
+    w.showLocalPage(first);
+    if (!highlighted)
+        return;
+    for (int row = 1; row <= listing.rowCount(); ++row) {
+        const ListedRow* listed = listing.listedRow(row);
+        if (listed && listed->key == *highlighted) {
+            listing.selectrow(row);
+            return;
+        }
+    }
+}
+
+void applyDelete(frmqueryresult& w, const DeleteOutcome& outcome,
+                 const std::optional<LocalKey>& highlighted)
 {
     if (!outcome.asked || outcome.deleted == 0)
         return;
+    if (w.isLocalView) {
+        refillAfterDelete(w, highlighted);
+        return;
+    }
     platform::GridModel& g = w.grid();
     for (int row : outcome.removedRows)
         g.removeGridRows(row, 1);
@@ -268,12 +311,16 @@ void installLocalCommands(frmqueryresult& w)
     w.setCommandHandler(QStringLiteral("mnudeletedata"), [&w] {
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
             const int current = listingOf(w) ? listingOf(w)->currentRow() : 0;
-            applyDelete(w, c.deletelocalrecords(dataRows(w), current));
+            // A highlighted row that was marked goes with the others.
+            const std::optional<LocalKey> kept =
+                listingOf(w)->isMarked(current) ? std::nullopt : highlightedKey(w);
+            applyDelete(w, c.deletelocalrecords(dataRows(w), current), kept);
         });
     });
     w.setCommandHandler(QStringLiteral("deleteactionrow"), [&w] {
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
-            applyDelete(w, c.deleteactionrow(dataRows(w), w.actionRow));
+            // The popup's delete highlights the first row afterwards.
+            applyDelete(w, c.deleteactionrow(dataRows(w), w.actionRow), std::nullopt);
         });
     });
     w.setCommandHandler(QStringLiteral("mnushow"), [&w] {

@@ -58,17 +58,18 @@ const std::initializer_list<TopMenu>& menuDesign()
         {"mnuSession", "连接",
          {{"mnuNew", "新建"}, {"mnuClose", "关闭"}, {"mnuCloseAll", "取消"}, {"mnuLine1", ""},
           {"mnucondefault", "缺省主机"}, {"mnuselecthost", "选择主机和数据库"}, {"mnuconnect", "重新连接"},
-          {"mnuReconnect", "重新连接"}, {"mnuDisconnect", "关闭所有连接"}, {"mnuStop", "停止"},
+          {"mnuDisconnect", "关闭所有连接"}, {"mnuStop", "停止"},
           {"mnuline2", ""}, {"mnulogremote", "登录远程服务器"}, {"mnuloglocale", "登录客户端临时库"},
           {"mnuPrintSetup", "打印设置"}, {"mnuPreview", "打印预览"}, {"mnuPrint", "打印"},
           {"mnuline3", ""}, {"mnuExit", "退出"}}},
         {"mnuQuery", "查询",
          {{"mnuQueryBuilder", "新建查询"}, {"mnuSearch", "重新查询"}, {"mnuNextBatch", "取下一批数据"},
-          {"mnuupbatch", "上一页"}, {"mnurefresh", "刷新"}, {"mnuLine5", ""}, {"mnuhistory", "结果集"},
+          {"mnuupbatch", "上一页"}, {"mnurefresh", "刷新"}, {"mnuJump", "转到记录"}, {"mnuLine5", ""}, {"mnuhistory", "结果集"},
           {"mnusort", "排序"}, {"mnuLine6", ""}, {"mnuexport", "导出"}, {"mnufee", "计费查询"},
           {"mnufinddata", "查找临时库记录"}}},
         {"mnuFile", "文件",
-         {{"mnusavetodb", "保存到临时库"}, {"mnuAllExport", "数据导出"}, {"mnuoutputdata", "导出临时库记录"}, {"mnuFileLoad", "打开记录"}, {"mnuLine4", ""},
+         {{"mnusavetodb", "保存到临时库"}, {"mnuAllExport", "数据导出"}, {"mnuimportfile", "数据导入"},
+          {"mnuoutputdata", "导出临时库记录"}, {"mnuFileLoad", "打开记录"}, {"mnuLine4", ""},
           {"mnueditrecord", "查看临时库记录"}, {"mnuCheckData", "校对临时库记录"},
           {"mnudeletedata", "删除记录"}, {"mnushow", "对比记录"}, {"mnucleardata", "清空临时库记录"},
           {"mnuselectdb", "设置客户端临时库路径"}}},
@@ -139,7 +140,7 @@ void frmqueryresult::toolbarClick(const QString& key)
     for (const ToolbarButton& button : toolbarButtons()) {
         if (button.key != key)
             continue;
-        runCommand(button.menu.isEmpty() ? button.key : button.menu);
+        runCommand(buttonCommand(button));
         return;
     }
 }
@@ -184,6 +185,7 @@ void frmqueryresult::installOwnCommands()
     own("colorexp", [this] { toggleColourLegend(); });
     own("backscan", [this] { backToScanList(); });
     own("select", [this] { selectAllRows(); });
+    own("mnuSelectAll", [this] { markAllRows(); });
     if (aids::catalogAids())
         own("corisbn", [this] { aids::catalogAids()->showIsbnTable(this); });
     own("viewnotify", [this] { viewNotices(); });
@@ -204,7 +206,7 @@ void frmqueryresult::installSessionCommands()
     using Step = void (SearchSession::*)();
     const std::pair<const char*, Step> connects[] = {
         {"mnucondefault", &SearchSession::mnucondefault}, {"mnuselecthost", &SearchSession::mnuselecthost},
-        {"mnuconnect", &SearchSession::mnuconnect}, {"mnuReconnect", &SearchSession::mnuconnect}};
+        {"mnuconnect", &SearchSession::mnuconnect}};
     for (const auto& [name, step] : connects)
         setCommandHandler(QString::fromLatin1(name), [this, step] { afterConnect(step); });
     const std::pair<const char*, Step> others[] = {
@@ -295,9 +297,20 @@ void frmqueryresult::backToScanList()
 
 void frmqueryresult::selectAllRows()
 {
-    if (grid().cols() < displayFieldCount + 3 || m_session->scanListMode())
-        return;
-    toolButton(QStringLiteral("select"))->setToolTip(m_list->toggleSelectAll());
+    if (marksAllowed())
+        toolButton(QStringLiteral("select"))->setToolTip(m_list->toggleSelectAll());
+}
+
+// 选择所有记录 marks every row, whatever the button last did.
+void frmqueryresult::markAllRows()
+{
+    if (marksAllowed())
+        toolButton(QStringLiteral("select"))->setToolTip(m_list->markAll(true));
+}
+
+bool frmqueryresult::marksAllowed() const
+{
+    return grid().cols() >= displayFieldCount + 3 && !m_session->scanListMode();
 }
 
 void frmqueryresult::viewNotices()

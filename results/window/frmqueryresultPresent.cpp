@@ -5,9 +5,11 @@
 #include "results/window/frmqueryresultWiring.h"
 
 #include "platform/gui/GridModel.h"
+#include "results/pages/BatchDialogs.h"
 #include "results/SearchSession.h"
 #include "results/listing/ResultGrid.h"
 #include "results/present/PresentBatch.h"
+#include "results/present/PresentTexts.h"
 #include "results/present/RecordRequests.h"
 #include "results/present/UpdateScheduler.h"
 #include "results/window/frmqueryresult.h"
@@ -17,29 +19,34 @@
 #include "shell/frmConTimePut.h"
 #include "z39_50_control/Tarnic.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 
 namespace results {
 
 namespace {
 
-// What a batch asks and shows through the window.
-class WindowPrompts : public BatchPrompts
+// What a batch asks and shows through the window: Qt's dialogs and the
+// progress box, or the window's own dialogs when it has them (tests do).
+class WindowPrompts : public BatchDialogs
 {
 public:
-    explicit WindowPrompts(frmqueryresult& window) : m_window(window) {}
-    QString askExportFile(const QString& folder, const QString& filter, const QString& proposed) override
+    explicit WindowPrompts(frmqueryresult& window)
+        : BatchDialogs(&window, [&window](const QString& status) { window.setStatus(status); }), m_window(window)
     {
-        // The batch gives filters as "name (*.ext)|*.ext|..."; the dialog wants ";;".
-        QStringList names;
-        const QStringList parts = filter.split(QLatin1Char('|'));
-        for (int i = 0; i + 1 < parts.size(); i += 2)
-            names.append(parts[i]);
-        return QFileDialog::getSaveFileName(&m_window, QStringLiteral("下载"),
-                                            folder + QLatin1Char('/') + proposed, names.join(QStringLiteral(";;")));
     }
-    void batchProgress(int, int, const QString& status) override { m_window.setStatus(status); }
+    FileChoice askExportFile(const QString& folder, const QString& filter, const QString& proposed) override
+    {
+        if (!m_window.chooseSaveFile)
+            return BatchDialogs::askExportFile(folder, filter, proposed);
+        FileChoice choice;
+        choice.path = m_window.chooseSaveFile(QStringLiteral("下载"), folder + QLatin1Char('/') + proposed,
+                                              presenttexts::qtFileFilter(filter), &choice.filter);
+        return choice;
+    }
+    bool choosePrinter(QPrinter& printer) override
+    {
+        return m_window.choosePrinter ? m_window.choosePrinter(printer) : BatchDialogs::choosePrinter(printer);
+    }
 
 private:
     frmqueryresult& m_window;
@@ -94,6 +101,7 @@ void installPresentCommands(frmqueryresult& w)
     auto* batch = new PresentBatch(w.session(), shell::programLocalStore(), shell::shellState().login,
                                    w.settings(), w.messages(), *prompts, w.partsOwner());
     QObject::connect(batch, &QObject::destroyed, [prompts] { delete prompts; });
+    prompts->follow(*batch);
     batch->downloadFolder = shell::shellState().folders.programFolder + QStringLiteral("download");
     w.setCommandHandler(QStringLiteral("mnusavetodb"), [&w, batch] {
         if (!w.isLocalView)

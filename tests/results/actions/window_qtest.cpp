@@ -78,6 +78,7 @@ private slots:
     void localViewIsPagedWithItsColours();
     void aRowIsOpenedForEditingInOneCatalogWindow();
     void markedRowsAreDeletedAfterTheQuestion();
+    void aDeleteRefillsThePageAndKeepsOneHighlight();
     void aClickInTheMarkColumnTogglesItsMarkOnly();
     void authorityPickHandsTheHeadingToTheCatalogWindow();
 
@@ -233,7 +234,7 @@ void RowActionsWindowTest::markedRowsAreDeletedAfterTheQuestion()
     QVERIFY(shell::shellState().localDb->records().find(kept));
     QCOMPARE(g.rows(), 2);
     QCOMPARE(g.text(1, 1), QStringLiteral("留下"));
-    QCOMPARE(w->txtbatch->text(), actiontexts::foundRows(1));
+    QCOMPARE(w->txtbatch->text(), QStringLiteral("第1到1条/1条记录"));
 
     // The popup's delete of the last row leaves one empty row.
     w->actionRow = 1;
@@ -242,6 +243,55 @@ void RowActionsWindowTest::markedRowsAreDeletedAfterTheQuestion()
     QCOMPARE(g.rows(), 2);
     QVERIFY(g.text(1, 1).isEmpty());
     QCOMPARE(w->txtbatch->text(), actiontexts::noRecords());
+}
+
+// A delete refills the page from the store with its page text; one row stays
+// highlighted: the one highlighted before when it was kept, else the first.
+void RowActionsWindowTest::aDeleteRefillsThePageAndKeepsOneHighlight()
+{
+    for (const char* title : {"一", "二", "三", "四", "五"})
+        addRow(QString::fromUtf8(title), 1, 0);
+    auto w = openWindow(QStringLiteral("select"), true);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 30000));
+    platform::GridModel& g = w->grid();
+    QCOMPARE(w->txtbatch->text(), QStringLiteral("第1到2条/5条记录"));
+    QCOMPARE(g.text(1, 1), QStringLiteral("五"));
+    const int mark = g.cols() - 1;
+    QCOMPARE(g.text(0, mark), QStringLiteral("选"));
+    const QColor selection = platform::colorFromWin(shell::shellState().colours.selbackcolor);
+    auto highlighted = [&] {
+        QList<int> rows;
+        for (int row = 1; row < g.rows(); ++row)
+            if (g.cellBackColor(row, 1) == selection)
+                rows << row;
+        return rows;
+    };
+    // The user highlights row 2 and marks row 1 with the mouse, then deletes.
+    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, w->Grid1->cellRect(2, 1).center());
+    QTRY_COMPARE_WITH_TIMEOUT(w->resultGrid().currentRow(), 2, 30000);
+    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, w->Grid1->cellRect(1, mark).center());
+    QTRY_COMPARE_WITH_TIMEOUT(g.text(1, mark), QStringLiteral("*"), 30000);
+    w->runCommand(QStringLiteral("mnudeletedata"));
+    QCOMPARE(w->txtbatch->text(), QStringLiteral("第1到2条/4条记录"));
+    QCOMPARE(w->resultGrid().rowCount(), 2);
+    QCOMPARE(g.text(1, 1), QStringLiteral("四"));
+    QCOMPARE(g.text(2, 1), QStringLiteral("三"));
+    QCOMPARE(highlighted(), QList<int>{1});
+    QCOMPARE(w->resultGrid().currentRow(), 1);
+    // The highlighted row itself marked: the first row of the refilled page is highlighted.
+    w->resultGrid().setMarked(1, true);
+    w->runCommand(QStringLiteral("mnudeletedata"));
+    QCOMPARE(w->txtbatch->text(), QStringLiteral("第1到2条/3条记录"));
+    QCOMPARE(g.text(1, 1), QStringLiteral("三"));
+    QCOMPARE(highlighted(), QList<int>{1});
+    // On the last page a delete that empties it shows the page before.
+    w->runCommand(QStringLiteral("mnuNextBatch"));
+    QCOMPARE(w->txtbatch->text(), QStringLiteral("第3到3条/3条记录"));
+    w->resultGrid().setMarked(1, true);
+    w->runCommand(QStringLiteral("mnudeletedata"));
+    QCOMPARE(w->txtbatch->text(), QStringLiteral("第1到2条/2条记录"));
+    QCOMPARE(highlighted(), QList<int>{1});
 }
 
 void RowActionsWindowTest::aClickInTheMarkColumnTogglesItsMarkOnly()

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStringEncoder>
 #include <QTreeWidget>
 
@@ -93,6 +94,9 @@ private slots:
     void menusByKind_data();
     void menusByKind();
     void closeAsksAndCommandsWithoutHandlerStayDisabled();
+    void builtCommandsAreEnabled_data();
+    void builtCommandsAreEnabled();
+    void menusListEachCommandOnce();
     void colourLegendAndFieldCaptions();
     void searchListsRowsShowsARecordAndPages();
     void cnmarcInGbkAndTheScreenshot();
@@ -165,6 +169,62 @@ void SearchWindowTest::closeAsksAndCommandsWithoutHandlerStayDisabled()
     f.sink.queueAnswer(platform::Answer::Ok);
     w.menu(QStringLiteral("mnuClose"))->trigger();
     QVERIFY(!w.isVisible());
+}
+
+// Menu items and toolbar keys alike are enabled once something does their
+// work; an item nobody does yet stays disabled.
+void SearchWindowTest::builtCommandsAreEnabled_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("notifyServer");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("全选") << true << "select" << false << true;
+    QTest::newRow("返回到浏览结果") << true << "backscan" << false << true;
+    QTest::newRow("查看通知 with a notice server") << true << "viewnotify" << true << true;
+    QTest::newRow("查看通知 without one") << true << "viewnotify" << false << false;
+    QTest::newRow("维护ISBN信息 without the aids") << true << "corisbn" << false << false;
+    QTest::newRow("选择所有记录") << false << "mnuSelectAll" << false << true;
+    QTest::newRow("拷贝完全记录") << false << "mnuCopyFull" << false << true;
+    QTest::newRow("拷贝列表记录") << false << "mnuCopyList" << false << true;
+    QTest::newRow("编辑选择的条目") << false << "mnuEditItem" << false << true;
+    QTest::newRow("数据导入") << false << "mnuimportfile" << false << true;
+    QTest::newRow("转到记录") << false << "mnuJump" << false << true;
+    QTest::newRow("选择整条记录, no owner") << false << "mnuSelectEntire" << false << false;
+}
+
+void SearchWindowTest::builtCommandsAreEnabled()
+{
+    QFETCH(bool, button);
+    QFETCH(QString, name);
+    QFETCH(bool, notifyServer);
+    QFETCH(bool, enabled);
+    const QByteArray notice = notifyServer ? key("institution") + value("NotifyURL", "127.0.0.1") + "\r\n"
+                                           : QByteArray();
+    WindowFixture f(QStringLiteral("select"), false, notice);
+    QAction* item = button ? f.window->toolButton(name) : f.window->menu(name);
+    QVERIFY2(item, qPrintable(name));
+    QCOMPARE(item->isEnabled(), enabled);
+}
+
+void SearchWindowTest::menusListEachCommandOnce()
+{
+    WindowFixture f;
+    frmqueryresult& w = *f.window;
+    auto captions = [&](const char* top) {
+        QStringList texts;
+        for (QAction* action : w.topMenu(QString::fromLatin1(top))->actions())
+            if (action->isVisible() && !action->isSeparator())
+                texts << action->text();
+        return texts;
+    };
+    QCOMPARE(captions("mnuSession").count(QStringLiteral("重新连接")), 1);
+    QVERIFY(captions("mnuFile").contains(QStringLiteral("数据导入")));
+    QVERIFY(captions("mnuQuery").contains(QStringLiteral("转到记录")));
+    // The jump item runs what the 转到 button runs.
+    w.txtjump->setText(QStringLiteral("x"));
+    w.menu(QStringLiteral("mnuJump"))->trigger();
+    QCOMPARE(f.sink.texts().constLast(), QStringLiteral("输入的序号不是数字"));
 }
 
 void SearchWindowTest::colourLegendAndFieldCaptions()
