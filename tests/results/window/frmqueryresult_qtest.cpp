@@ -8,6 +8,8 @@
 #include "tests/results/session/SessionTestSupport.h"
 
 #include "platform/gui/GridModel.h"
+#include "record/Iso2709Reader.h"
+#include "record/RecordLookup.h"
 #include "platform/gui/GridView.h"
 #include "results/SearchSession.h"
 #include "results/listing/GridLayout.h"
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTreeWidget>
 
@@ -100,6 +104,8 @@ private slots:
     void colourLegendAndFieldCaptions();
     void searchListsRowsShowsARecordAndPages();
     void cnmarcInGbkAndTheScreenshot();
+    void aClickedRowShowsItsRecord();
+    void markedRowsPrintedToPdfAndExported();
 };
 
 void SearchWindowTest::menusByKind_data()
@@ -339,6 +345,166 @@ void SearchWindowTest::cnmarcInGbkAndTheScreenshot()
     QVERIFY(!image.isNull());
     if (!folder.isEmpty())
         QVERIFY(image.save(folder + QStringLiteral("/results-search-window.png")));
+}
+
+namespace {
+
+QString recordBoxText(frmqueryresult& w)
+{
+    QStringList lines;
+    for (int i = 0; i < w.ListBox1->topLevelItemCount(); ++i)
+        lines.append(w.ListBox1->topLevelItem(i)->text(1));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Connects the window's default host and runs a search for the term.
+bool searchFor(WindowFixture& f, const QString& term, int rows)
+{
+    frmqueryresult& w = *f.window;
+    if (!w.session().sessionReady) {
+        w.toolbarClick(QStringLiteral("defaulthost"));
+        if (!QTest::qWaitFor([&] { return w.session().sessionReady; }, kPatience))
+            return false;
+    }
+    w.session().takeQuery(plainQuery(term + QStringLiteral("/1016")));
+    return QTest::qWaitFor([&] { return f.dataRows() == rows && w.toolButton(QStringLiteral("search"))->isEnabled(); },
+                           kPatience);
+}
+
+// The user clicks a row's title: the record box shows that row's record.
+bool clickShows(WindowFixture& f, int row)
+{
+    frmqueryresult& w = *f.window;
+    const QString title = f.cell(row, 1);
+    QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, w.Grid1->cellRect(row, 1).center());
+    return QTest::qWaitFor([&] { return w.resultGrid().currentRow() == row && recordBoxText(w).contains(title); },
+                           kPatience);
+}
+
+} // namespace
+
+// After a second search, in a second window and with a single hit alike.
+void SearchWindowTest::aClickedRowShowsItsRecord()
+{
+    if (!ZebraServer::available())
+        QSKIP("Zebra is not installed");
+    ZebraServer zebra;
+    ZebraServer::Options o;
+    for (int n = 1; n <= 3; ++n)
+        o.records.append(titled('a', "u" + QByteArray::number(n), "245", "quillon title" + QByteArray::number(n)));
+    o.records.append(titled('a', "u9", "245", "single lonely"));
+    QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
+    const QByteArray host = hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}});
+    WindowFixture first(QStringLiteral("select"), false, host);
+    first.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first.window.get(), 30000));
+    QVERIFY(searchFor(first, QStringLiteral("quillon"), 2));
+    QVERIFY2(clickShows(first, 2), qPrintable(recordBoxText(*first.window)));
+    QVERIFY(clickShows(first, 1));
+
+    QVERIFY(searchFor(first, QStringLiteral("quillon"), 2));
+    QVERIFY2(clickShows(first, 2), qPrintable(recordBoxText(*first.window)));
+
+    QVERIFY(searchFor(first, QStringLiteral("lonely"), 1));
+    QVERIFY2(clickShows(first, 1), qPrintable(recordBoxText(*first.window)));
+
+    // The toolbar's 重新查询 runs the query again.
+    first.window->session().takeQuery(plainQuery(QStringLiteral("quillon/1016")));
+    QTRY_COMPARE_WITH_TIMEOUT(first.dataRows(), 2, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(first.window->toolButton(QStringLiteral("search"))->isEnabled(), kPatience);
+    QVERIFY2(clickShows(first, 2), qPrintable(recordBoxText(*first.window)));
+    first.window->toolbarClick(QStringLiteral("search"));
+    QTRY_VERIFY_WITH_TIMEOUT(first.window->toolButton(QStringLiteral("search"))->isEnabled(), kPatience);
+    QTRY_COMPARE_WITH_TIMEOUT(first.dataRows(), 2, kPatience);
+    QVERIFY2(clickShows(first, 2), qPrintable(recordBoxText(*first.window)));
+
+    WindowFixture single(QStringLiteral("select"), false, host);
+    single.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(single.window.get(), 30000));
+    QVERIFY(searchFor(single, QStringLiteral("lonely"), 1));
+    QVERIFY2(recordBoxText(*single.window).contains(QStringLiteral("single lonely")), qPrintable(recordBoxText(*single.window)));
+    QVERIFY2(clickShows(single, 1), qPrintable(recordBoxText(*single.window)));
+
+    WindowFixture second(QStringLiteral("select"), false, host);
+    second.window->setTag(QStringLiteral("2"));
+    second.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second.window.get(), 30000));
+    QVERIFY(searchFor(second, QStringLiteral("quillon"), 2));
+    QVERIFY2(clickShows(second, 2), qPrintable(recordBoxText(*second.window)));
+    QVERIFY(searchFor(second, QStringLiteral("lonely"), 1));
+    QVERIFY2(clickShows(second, 1), qPrintable(recordBoxText(*second.window)));
+}
+
+// Rows marked by clicks in the mark column, printed through the print dialog
+// to Qt's PDF output, then exported under a name typed without extension.
+void SearchWindowTest::markedRowsPrintedToPdfAndExported()
+{
+    if (!ZebraServer::available())
+        QSKIP("Zebra is not installed");
+    ZebraServer zebra;
+    ZebraServer::Options o;
+    for (int n = 1; n <= 2; ++n)
+        o.records.append(titled('a', "p" + QByteArray::number(n), "245", "quillon printed" + QByteArray::number(n)));
+    QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
+    WindowFixture f(QStringLiteral("select"), false,
+                    hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}}));
+    frmqueryresult& w = *f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
+    QVERIFY(searchFor(f, QStringLiteral("quillon"), 2));
+
+    // Nothing marked: the message says how to mark.
+    w.toolbarClick(QStringLiteral("print"));
+    QVERIFY(f.sink.texts().constLast().startsWith(QStringLiteral("没有记录被选中")));
+    QVERIFY(f.sink.texts().constLast().contains(QStringLiteral("“选”列")));
+
+    const int mark = f.grid().cols() - 1;
+    for (int row = 1; row <= 2; ++row) {
+        QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, w.Grid1->cellRect(row, mark).center());
+        QTRY_COMPARE_WITH_TIMEOUT(f.cell(row, mark), QStringLiteral("*"), kPatience);
+    }
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("records.pdf"));
+    int dialogs = 0;
+    w.choosePrinter = [&](QPrinter& printer) {
+        ++dialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    w.toolbarClick(QStringLiteral("print"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.sink.texts().constLast(), QStringLiteral("共打印2记录"), kPatience);
+    QCOMPARE(dialogs, 1);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("quillon printed1")) && printed.contains(QStringLiteral("quillon printed2")),
+             qPrintable(printed));
+
+    int asked = 0;
+    w.chooseSaveFile = [&](const QString&, const QString&, const QString& filters, QString* chosen) {
+        ++asked;
+        *chosen = filters.split(QStringLiteral(";;")).constFirst();   // the GBK filter
+        return out.filePath(QStringLiteral("exported"));
+    };
+    w.menu(QStringLiteral("mnuexport"))->trigger();
+    const QString opl = out.filePath(QStringLiteral("exported.opl"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.sink.texts().constLast().startsWith(QStringLiteral("共导出2记录")), kPatience);
+    QCOMPARE(asked, 1);
+    QVERIFY(!QFile::exists(out.filePath(QStringLiteral("exported"))));
+    QFile file(opl);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> records = file.readAll().split('\x1D');
+    QCOMPARE(records.size(), 3);     // two records, each ended by its terminator
+    for (int n = 0; n < 2; ++n) {
+        const ColfieldPtr record = readIso2709(QStringLiteral("GBK"), QStringLiteral("usmarc"), false,
+                                               records.at(n) + '\x1D');
+        QVERIFY(record);
+        QCOMPARE(getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"), QStringLiteral("usmarc"),
+                              1, QStringLiteral("nothing"), 1, QStringLiteral("nothing")),
+                 QStringLiteral("p%1").arg(n + 1));
+    }
 }
 
 QTEST_MAIN(SearchWindowTest)
