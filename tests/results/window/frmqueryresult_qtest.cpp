@@ -83,6 +83,27 @@ struct WindowFixture
     bool imported = false;
 };
 
+// A Zebra holding MARC 21 records in UTF-8: control number and title.
+bool startTitled(ZebraServer& zebra, const QList<std::pair<QByteArray, QByteArray>>& records)
+{
+    ZebraServer::Options o;
+    for (const auto& [number, title] : records)
+        o.records.append(titled('a', number, "245", title));
+    return zebra.start(o);
+}
+
+// A search window on that Zebra as its default host, shown.
+std::unique_ptr<WindowFixture> shownWindowOn(const ZebraServer& zebra)
+{
+    auto f = std::make_unique<WindowFixture>(
+        QStringLiteral("select"), false,
+        hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}}));
+    f->window->show();
+    if (!QTest::qWaitForWindowExposed(f->window.get(), 30000))
+        return nullptr;
+    return f;
+}
+
 bool visible(frmqueryresult& w, const char* name)
 {
     QAction* item = w.menu(QString::fromLatin1(name));
@@ -266,15 +287,14 @@ void SearchWindowTest::searchListsRowsShowsARecordAndPages()
     if (!ZebraServer::available())
         QSKIP("Zebra is not installed");
     ZebraServer zebra;
-    ZebraServer::Options o;
+    QList<std::pair<QByteArray, QByteArray>> records;
     for (int n = 1; n <= 5; ++n)
-        o.records.append(titled('a', "u" + QByteArray::number(n), "245", "quillon 数据 " + QByteArray::number(n)));
-    QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
-    WindowFixture f(QStringLiteral("select"), false,
-                    hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}}));
+        records.append({"u" + QByteArray::number(n), "quillon 数据 " + QByteArray::number(n)});
+    QVERIFY2(startTitled(zebra, records), qPrintable(zebra.lastError()));
+    const std::unique_ptr<WindowFixture> shown = shownWindowOn(zebra);
+    QVERIFY(shown);
+    WindowFixture& f = *shown;
     frmqueryresult& w = *f.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
     w.toolbarClick(QStringLiteral("defaulthost"));
     QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady, kPatience);
     QVERIFY(w.toolButton(QStringLiteral("query"))->isEnabled());
@@ -389,15 +409,12 @@ void SearchWindowTest::aClickedRowShowsItsRecord()
     if (!ZebraServer::available())
         QSKIP("Zebra is not installed");
     ZebraServer zebra;
-    ZebraServer::Options o;
-    for (int n = 1; n <= 3; ++n)
-        o.records.append(titled('a', "u" + QByteArray::number(n), "245", "quillon title" + QByteArray::number(n)));
-    o.records.append(titled('a', "u9", "245", "single lonely"));
-    QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
-    const QByteArray host = hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}});
-    WindowFixture first(QStringLiteral("select"), false, host);
-    first.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(first.window.get(), 30000));
+    QVERIFY2(startTitled(zebra, {{"u1", "quillon title1"}, {"u2", "quillon title2"}, {"u3", "quillon title3"},
+                                 {"u9", "single lonely"}}),
+             qPrintable(zebra.lastError()));
+    const std::unique_ptr<WindowFixture> firstWindow = shownWindowOn(zebra);
+    QVERIFY(firstWindow);
+    WindowFixture& first = *firstWindow;
     QVERIFY(searchFor(first, QStringLiteral("quillon"), 2));
     QVERIFY2(clickShows(first, 2), qPrintable(recordBoxText(*first.window)));
     QVERIFY(clickShows(first, 1));
@@ -418,17 +435,16 @@ void SearchWindowTest::aClickedRowShowsItsRecord()
     QTRY_COMPARE_WITH_TIMEOUT(first.dataRows(), 2, kPatience);
     QVERIFY2(clickShows(first, 2), qPrintable(recordBoxText(*first.window)));
 
-    WindowFixture single(QStringLiteral("select"), false, host);
-    single.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(single.window.get(), 30000));
+    const std::unique_ptr<WindowFixture> singleWindow = shownWindowOn(zebra);
+    QVERIFY(singleWindow);
+    WindowFixture& single = *singleWindow;
     QVERIFY(searchFor(single, QStringLiteral("lonely"), 1));
     QVERIFY2(recordBoxText(*single.window).contains(QStringLiteral("single lonely")), qPrintable(recordBoxText(*single.window)));
     QVERIFY2(clickShows(single, 1), qPrintable(recordBoxText(*single.window)));
 
-    WindowFixture second(QStringLiteral("select"), false, host);
-    second.window->setTag(QStringLiteral("2"));
-    second.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(second.window.get(), 30000));
+    const std::unique_ptr<WindowFixture> secondWindow = shownWindowOn(zebra);
+    QVERIFY(secondWindow);
+    WindowFixture& second = *secondWindow;
     QVERIFY(searchFor(second, QStringLiteral("quillon"), 2));
     QVERIFY2(clickShows(second, 2), qPrintable(recordBoxText(*second.window)));
     QVERIFY(searchFor(second, QStringLiteral("lonely"), 1));
@@ -442,15 +458,11 @@ void SearchWindowTest::markedRowsPrintedToPdfAndExported()
     if (!ZebraServer::available())
         QSKIP("Zebra is not installed");
     ZebraServer zebra;
-    ZebraServer::Options o;
-    for (int n = 1; n <= 2; ++n)
-        o.records.append(titled('a', "p" + QByteArray::number(n), "245", "quillon printed" + QByteArray::number(n)));
-    QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
-    WindowFixture f(QStringLiteral("select"), false,
-                    hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}}));
+    QVERIFY2(startTitled(zebra, {{"p1", "quillon printed1"}, {"p2", "quillon printed2"}}), qPrintable(zebra.lastError()));
+    const std::unique_ptr<WindowFixture> shown = shownWindowOn(zebra);
+    QVERIFY(shown);
+    WindowFixture& f = *shown;
     frmqueryresult& w = *f.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
     QVERIFY(searchFor(f, QStringLiteral("quillon"), 2));
 
     // Nothing marked: the message says how to mark.
