@@ -268,7 +268,15 @@ void wireGrid(frmqueryresult& w)
         if (gridPress(state, false, col, rowAt(w, row).hasPosition()) == GridPress::ShowRow)
             showRow(w, row);
     });
-    QObject::connect(view, &platform::GridView::headingPressed, &w, [&w](int, int col) {
+    QObject::connect(view, &platform::GridView::headingPressed, &w, [&w](int row, int col) {
+        // A row's number in the fixed column is a press on that row: it is
+        // highlighted and its record shown, as a press on any of its cells.
+        if (row >= w.grid().fixedRows()) {
+            if (gridPress(gridState(w), false, GridColumns::kFirstDisplay, rowAt(w, row).hasPosition())
+                == GridPress::ShowRow)
+                w.Grid1->setCurrentCell(row, GridColumns::kFirstDisplay);
+            return;
+        }
         if (gridPress(gridState(w), true, col, false) == GridPress::SortByColumn)
             if (ResultGrid* listing = listingOf(w))
                 listing->sortByHeading(col);

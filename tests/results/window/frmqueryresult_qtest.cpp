@@ -20,6 +20,7 @@
 #include "shell/ShellState.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -391,12 +392,21 @@ bool searchFor(WindowFixture& f, const QString& term, int rows)
                            kPatience);
 }
 
-// The user clicks a row's title: the record box shows that row's record.
-bool clickShows(WindowFixture& f, int row)
+// The user clicks a row's title, or its number in the fixed column: the
+// record box shows that row's record.
+bool clickShows(WindowFixture& f, int row, bool onNumber = false)
 {
     frmqueryresult& w = *f.window;
     const QString title = f.cell(row, 1);
-    QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, w.Grid1->cellRect(row, 1).center());
+    if (onNumber) {
+        QHeaderView* numbers = w.Grid1->verticalHeader();
+        const int section = row - f.grid().fixedRows();
+        const QPoint at(numbers->width() / 2,
+                        numbers->sectionViewportPosition(section) + numbers->sectionSize(section) / 2);
+        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, w.Grid1->cellRect(row, 1).center());
+    }
     return QTest::qWaitFor([&] { return w.resultGrid().currentRow() == row && recordBoxText(w).contains(title); },
                            kPatience);
 }
@@ -418,6 +428,8 @@ void SearchWindowTest::aClickedRowShowsItsRecord()
     QVERIFY(searchFor(first, QStringLiteral("quillon"), 2));
     QVERIFY2(clickShows(first, 2), qPrintable(recordBoxText(*first.window)));
     QVERIFY(clickShows(first, 1));
+    QVERIFY2(clickShows(first, 2, true), qPrintable(recordBoxText(*first.window)));
+    QVERIFY(clickShows(first, 1, true));
 
     QVERIFY(searchFor(first, QStringLiteral("quillon"), 2));
     QVERIFY2(clickShows(first, 2), qPrintable(recordBoxText(*first.window)));
