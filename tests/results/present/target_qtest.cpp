@@ -24,8 +24,9 @@ namespace {
 class NoPrompts : public BatchPrompts
 {
 public:
-    QString askExportFile(const QString&, const QString&, const QString&) override { return {}; }
+    FileChoice askExportFile(const QString&, const QString&, const QString&) override { return {}; }
     void batchProgress(int, int, const QString&) override {}
+    bool choosePrinter(QPrinter&) override { return false; }
 };
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "shell/ShellState.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -529,6 +531,21 @@ void SearchWindowTest::markedRowsPrintedToPdfAndExported()
                               1, QStringLiteral("nothing"), 1, QStringLiteral("nothing")),
                  QStringLiteral("p%1").arg(n + 1));
     }
+
+    // 选择所有记录 marks every row after 全选 cleared them; the copies take the marked rows.
+    w.toolbarClick(QStringLiteral("select"));
+    w.toolbarClick(QStringLiteral("select"));
+    QCOMPARE(w.resultGrid().markedRows(), QList<int>{});
+    w.menu(QStringLiteral("mnuSelectAll"))->trigger();
+    QCOMPARE(w.resultGrid().markedRows(), (QList<int>{1, 2}));
+    QCOMPARE(w.toolButton(QStringLiteral("select"))->toolTip(), QStringLiteral("取消选择"));
+    w.menu(QStringLiteral("mnuCopyList"))->trigger();
+    const QString list = QGuiApplication::clipboard()->text();
+    QVERIFY2(list.contains(QStringLiteral("quillon printed1")) && list.contains(QStringLiteral("quillon printed2")),
+             qPrintable(list));
+    w.menu(QStringLiteral("mnuCopyFull"))->trigger();
+    const QString full = QGuiApplication::clipboard()->text();
+    QVERIFY2(full.contains(QStringLiteral("001  ")) && full.contains(QStringLiteral("|aquillon printed2")), qPrintable(full));
 }
 
 QTEST_MAIN(SearchWindowTest)
