@@ -4,12 +4,17 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace editor {
 
 namespace {
 
+// Why a step failed, in the program's words where the system's are known.
 QString failure(const QFileDevice& file, const QString& fallback)
 {
+    if (errno == ENOSPC)
+        return QStringLiteral("磁盘空间不足");
     return file.error() != QFileDevice::NoError && !file.errorString().isEmpty() ? file.errorString()
                                                                                 : fallback;
 }
@@ -40,6 +45,7 @@ bool RecordFileWriter::writeAll(QFileDevice& file, const QByteArray& bytes)
 bool RecordFileWriter::replaceFile(const QString& path, const QByteArray& head,
                                    const QByteArray& bytes, QString* error)
 {
+    errno = 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = failure(file, QStringLiteral("无法创建文件"));
@@ -62,6 +68,7 @@ bool RecordFileWriter::replaceFile(const QString& path, const QByteArray& head,
 bool RecordFileWriter::appendToFile(const QString& path, const QByteArray& head,
                                     const QByteArray& bytes, QString* error)
 {
+    errno = 0;
     const bool existed = QFileInfo::exists(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) {

@@ -448,9 +448,8 @@ TEST(RecordFileWrite, AFullDiskKeepsTheOldFiles)
     EXPECT_EQ(QFileInfo(exportFile).size(), oldExport);
     EXPECT_EQ(filesIn(mounted), (QStringList{QStringLiteral("filler"), QStringLiteral("old.usl"),
                                              QStringLiteral("out.uol")}));
-    for (const QString& text : w.messages.texts())
-        EXPECT_TRUE(text.startsWith(QStringLiteral("无法写入文件"))) << text.toStdString();
-    EXPECT_EQ(w.messages.texts().size(), 2);
+    const QString full = QStringLiteral("无法写入文件%1：磁盘空间不足");
+    EXPECT_EQ(w.messages.texts(), (QStringList{full.arg(record), full.arg(exportFile)}));
 }
 
 // A reload that cannot read its file leaves the window's kind and record alone,
