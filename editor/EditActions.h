@@ -5,22 +5,19 @@
 //
 // BasicEditActions (this folder) implements what the window itself needs to
 // show and navigate a record: setrowstatus, setrowkind, checknodeeditable and
-// updatemarc's "find" and "update" actions. The cell-editing engine derives
-// from BasicEditActions (or implements this interface) and overrides the rest;
-// until then available() answers false for those operations and the window
-// keeps the commands that need them disabled.
+// updatemarc's "find" and "update" actions; its available() answers false for
+// the rest.
 //
-// EditEngine (this folder) is that engine and is installed for every new
-// window by registerWindows: updatemarc with every action and level, the row,
-// tag and subfield commits, finishgridedit, the linked-field rules,
-// insertfield, the related, holdings and derived fields, the field commands
-// and the program-wide FieldClipboard. available() still answers false for an
-// operation an installed engine lacks, and the window keeps its command off.
+// EditEngine (this folder) derives from it and is the engine of every window
+// registerWindows opens: updatemarc with every action and level, the row, tag
+// and subfield commits, finishgridedit, the linked-field rules, insertfield,
+// the related, holdings and derived fields, the field commands, the control
+// number write-back and the program-wide FieldClipboard. available() answers
+// false for an operation an engine lacks, and the window keeps its command off.
 //
-// How the engine hooks in: the window takes an EditActions factory
-// (Formbm::setEditActionsFactory, or editor::setEditActionsFactory for every
-// new window) that is called with the window's EditorContext once its models
-// exist. The engine reads and writes the EditorState members by their names
+// How the engine hooks in: editor::setEditActionsFactory (Formbm.h) sets the
+// factory every new window calls with its EditorContext once its models
+// exist; tests set their own engines the same way. The engine reads and writes the EditorState members by their names
 // (cursorrow, cursorcol, celldirty, adding, ...), and the views through
 // RecordViews and TreeNavigator.
 

@@ -41,6 +41,7 @@ bool EditEngine::available(const QString& operation) const
         // The field clipboard's operations (EditEngineClipboard.cpp).
         || operation == QLatin1String("copyrows") || operation == QLatin1String("pasterows")
         || operation == QLatin1String("isnonrepeatable")
+        || operation == QLatin1String("writecontrolnumber")     // EditEngineNumbers.cpp
         || commitAvailable(operation)
         || buildsFields(operation)
         || BasicEditActions::available(operation);

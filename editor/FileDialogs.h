@@ -2,7 +2,8 @@
 // The one way the cataloguing window asks for file names, so that tests and
 // the scripting tool answer instead of a person. A dialog returns the chosen
 // path, or an empty text when it was cancelled. Filters are the window's own
-// "text|*.ext|..." lists.
+// "text|*.ext|..." lists; a save dialog gives a name typed without an
+// extension the extension of the filter chosen.
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,7 @@ struct FileRequest
     QString folder;
     QString proposedName;
     QString filter;
+    int filterIndex = 0;    // the filter the dialog starts with
     bool save = false;
 };
 

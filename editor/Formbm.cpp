@@ -275,9 +275,11 @@ void Formbm::openingSequence()
             m_menus->button(QLatin1String(key))->setVisible(false);
         m_menus->item(QStringLiteral("mnuInsertS"))->setVisible(false);
     }
+    // The notice exchange after the connect is the submit workflow's.
     m_menus->button(QStringLiteral("viewnotify"))
-        ->setEnabled(!clientSetting(m_ctx->settings, QStringLiteral("institution"),
-                                    QStringLiteral("NotifyURL")).isEmpty());
+        ->setEnabled(submitWorkflow() != nullptr
+                     && !clientSetting(m_ctx->settings, QStringLiteral("institution"),
+                                       QStringLiteral("NotifyURL")).isEmpty());
     m_state.noticesession = false;
     m_state.handedover = handover.recordHandedOver;
     for (QWidget* box : {static_cast<QWidget*>(m_combo2), static_cast<QWidget*>(m_rtx1),
@@ -321,6 +323,7 @@ void Formbm::openingSequence()
     QFont font = m_fg3->font();
     font.setFamily(m_state.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
     m_fg3->setFont(font);
+    fitColumns();
     updateCommandStates();
 }
 
@@ -465,10 +468,18 @@ void Formbm::showRecentFile()
 void Formbm::buildviews(bool full)
 {
     m_views->buildviews(full);
+    fitColumns();
     m_tvwdb->expandAll();
     m_tvwdb->collapseAll();
     if (TreeNode* root = treeModel().nodeAt(1))
         treeModel().setExpanded(root, true);
+}
+
+void Formbm::fitColumns()
+{
+    // The view leaves this margin on both sides of a cell's text before it cuts it.
+    const int margin = 2 * (m_fg3->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_fg3) + 1);
+    RecordViews::fitNarrowColumns(grid(), m_fg3->font(), margin + 2);
 }
 
 void Formbm::resetBoxes()
@@ -678,6 +689,7 @@ void Formbm::switchFullScreen()
         m_tvwdb->setFocusPolicy(Qt::NoFocus);
         item->setText(QStringLiteral("非全屏编辑"));
         grid().setColWidth(ColTag, 600);
+        fitColumns();
     } else {
         m_actions->finishgridedit();
         m_state.fullscreen = false;
@@ -689,6 +701,7 @@ void Formbm::switchFullScreen()
         m_state.rowkind = 0;
         m_state.templatefile.clear();
         grid().setColWidth(ColTag, 500);
+        fitColumns();
     }
     layoutControls();
 }

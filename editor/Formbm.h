@@ -134,6 +134,8 @@ private:
     void giveUp();
     bool queryUnload();
     void layoutControls();
+    // The tag, indicator and code columns as wide as their texts need.
+    void fitColumns();
     void applyBoxes(const struct NodeBoxes& boxes);
     void resetBoxes();
     void dispatch(const QString& name);

@@ -38,6 +38,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QLineEdit>
+#include <QTimer>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +62,14 @@ bool acceptedRecordName(const QString& path, bool cnmarc, bool simpletext)
             return true;
     }
     return false;
+}
+
+// The filters of the save and export dialogs list GBK, UCS-2 and UTF-8 in that order.
+int encodingFilterIndex(const QString& charset)
+{
+    if (charset == QLatin1String("ucs-2"))
+        return 1;
+    return charset == QLatin1String("utf-8") ? 2 : 0;
 }
 
 void say(const QString& text)
@@ -389,6 +399,7 @@ void Formbm::saverecordas(bool simpletext)
     request.save = true;
     request.filter = QStringLiteral("%1 record GBK Text (*.%2l%3)|*.%2l%3|%1 unicode(UCS-2) Text (*.%2u%3)|*.%2u%3|%1 unicode(UTF-8) Text (*.%2f%3)|*.%2f%3")
                          .arg(prefix, e, txt);
+    request.filterIndex = encodingFilterIndex(m_files->recordCharset());
     for (;;) {
         const QString path = askFile(request);
         if (path.isEmpty())
@@ -415,6 +426,7 @@ void Formbm::exportRecord()
         request.save = true;
         request.filter = QStringLiteral("%1 record simple Text (*.%2l)| *.%2l|%1 record unicode(UCS-2) (*.%2u)|*.%2u|%1 record unicode(UTF-8) (*.%2f)|*.%2f")
                              .arg(prefix, e);
+        request.filterIndex = encodingFilterIndex(m_files->recordCharset());
         const QString path = askFile(request);
         if (path.isEmpty())
             return;
@@ -439,13 +451,14 @@ void Formbm::resetAfterReload()
 
 void Formbm::reloadFromFile(const QString& path)
 {
+    // A file that cannot be read changes nothing: the window keeps its record,
+    // its kind and its file name, and saves as before.
+    if (!m_files->readWithKind(path))
+        return;
     shell::shellState().catalogHandover.recordHandedOver = false;
     m_state.handedover = false;
     m_state.submitfresh = true;
     m_state.recordfile = path;
-    m_files->recordkindfromname(path);
-    if (!m_files->readrecordfile(path))
-        return;
     setUpdatesEnabled(false);
     resetAfterReload();
     initwindow();
@@ -529,19 +542,20 @@ void Formbm::changeTemplate()
     const aids::TemplateChoice choice = aids->chooseTemplate(this, QStringLiteral("chg"), {});
     if (choice.cancelled())
         return;
-    resetAfterReload();
+    // The chooser's choice becomes the window's kind only with a template read.
+    const RecordKind before = m_files->kind();
+    const QString templateBefore = m_state.templatefile;
     m_files->templatekey(choice);
-    if (choice.material == 6) {
-        const FileRequest request = templateFileRequest(choice.database);
-        const QString path = askFile(request);
-        if (path.isEmpty())
-            return;
-        m_state.templatefile = path;
-    }
-    const QString path = m_state.templatefile;
-    m_files->recordkindfromname(path);
-    if (!m_files->readrecordfile(path))
+    QString path = m_state.templatefile;
+    if (choice.material == 6)
+        path = askFile(templateFileRequest(choice.database));
+    if (path.isEmpty() || !m_files->readWithKind(path)) {
+        m_files->setKind(before);
+        m_state.templatefile = templateBefore;
         return;
+    }
+    m_state.templatefile = path;
+    resetAfterReload();
     setUpdatesEnabled(false);
     initwindow();
     buildviews(true);
@@ -550,6 +564,7 @@ void Formbm::changeTemplate()
     QFont font = m_fg3->font();
     font.setFamily(m_state.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
     m_fg3->setFont(font);
+    fitColumns();
     setUpdatesEnabled(true);
 }
 
@@ -608,7 +623,43 @@ void Formbm::loginLocal()
     shell::frmLogin::localLogin(true, this);
 }
 
-void Formbm::specialCharacters(const QString&) {}
+void Formbm::specialCharacters(const QString& mode)
+{
+    aids::CatalogAids* aids = aids::catalogAids();
+    FormbmGrid& cells = *m_gridEditing;
+    const int row = cells.row();
+    const int col = cells.col();
+    if (!aids || row < 2 || col != ColContent)
+        return;
+    // The picker works on what the open editor shows, at its caret.
+    auto* line = qobject_cast<QLineEdit*>(cells.editor());
+    const QString text = line ? line->text() : grid().text(row, col);
+    const int caret = !line ? int(text.size())
+                            : line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    const aids::SpecialCharResult picked = aids->pickSpecialChar(this, mode, text, caret);
+    if (!picked.accepted)
+        return;
+    grid().setText(row, col, picked.text);
+    if (cells.editorOpen())
+        cells.setEditorText(picked.text);
+    m_state.celldirty = 1;
+    grid().setCellData(row, col, 1);
+    cells.prepareEngine();
+    bool second = true;
+    m_actions->commitgridrow(true, second);
+    // The editor opens again once the window has handled what the commit started.
+    QTimer::singleShot(0, this, [this, caret = picked.caret] {
+        FormbmGrid& grid = *m_gridEditing;
+        if (!grid.editorOpen())
+            grid.beginEdit();
+        if (auto* editor = qobject_cast<QLineEdit*>(grid.editor())) {
+            editor->deselect();
+            editor->setCursorPosition(caret);
+            editor->setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
 void Formbm::userManagement() {}
 
 void Formbm::submitAsUpdate()
@@ -622,6 +673,8 @@ void Formbm::submitAsUpdate()
 
 void Formbm::viewNotify()
 {
+    if (!submitWorkflow())
+        return;
     const platform::SettingsStore& settings = m_ctx->settings;
     auto value = [&](const char* name) {
         return clientSetting(settings, QStringLiteral("institution"), QLatin1String(name));

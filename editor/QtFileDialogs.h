@@ -1,7 +1,9 @@
 #pragma once
 // The toolkit's file dialogs behind the FileDialogs service: the window's
-// "text|*.ext|..." filters become the dialog's name filters; a save dialog
-// lets the window itself refuse a wrong name and ask again.
+// "text|*.ext|..." filters become the dialog's name filters, the request's
+// filter is the one shown first, and a name saved without an extension takes
+// the chosen filter's; a save dialog lets the window itself refuse a wrong
+// name and ask again.
 
 #include "editor/FileDialogs.h"
 
@@ -11,8 +13,11 @@ class QtFileDialogs : public FileDialogs
 {
 public:
     QString askFile(QWidget* parent, const FileRequest& request) override;
-    // "a|*.x|b|*.y" as "a (*.x);;b (*.y)".
-    static QString nameFilters(const QString& filter);
+    // "a|*.x|b (*.y)|*.y" as "a (*.x);;b (*.y)": a label that shows its pattern keeps it once.
+    static QStringList nameFilters(const QString& filter);
+    // path with the extension of the name filter ("... (*.usl.txt)") when its
+    // file name has none; otherwise path unchanged.
+    static QString withFilterExtension(const QString& path, const QString& nameFilter);
 };
 
 // The installed service, else the toolkit's.

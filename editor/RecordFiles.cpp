@@ -5,6 +5,7 @@
 #include "editor/FieldConfig.h"
 #include "editor/RecordClassifier.h"
 #include "editor/RecordEdits.h"
+#include "editor/RecordFileWriter.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "record/Iso2709FileReader.h"
@@ -18,7 +19,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace editor {
 
@@ -77,8 +77,15 @@ QString titleWithType(const QString& title, const QString& format, const QString
 
 RecordFiles::RecordFiles(EditorContext& context, QString programFolder, QString userDataFolder)
     : m_ctx(context), m_programFolder(std::move(programFolder)),
-      m_userDataFolder(std::move(userDataFolder))
+      m_userDataFolder(std::move(userDataFolder)), m_writer(std::make_unique<RecordFileWriter>())
 {
+}
+
+RecordFiles::~RecordFiles() = default;
+
+void RecordFiles::setFileWriter(std::unique_ptr<RecordFileWriter> writer)
+{
+    m_writer = writer ? std::move(writer) : std::make_unique<RecordFileWriter>();
 }
 
 void RecordFiles::report(const QString& text) const
@@ -181,6 +188,33 @@ void RecordFiles::recordkindfromname(const QString& path)
     s.doctype = std::max<int>(0, int(types.indexOf(base.mid(2, 2).toLower())));
     const QChar level = base.size() > 4 ? base.at(4) : QChar();
     s.subtype = level.isDigit() ? level.digitValue() : 0;
+}
+
+RecordKind RecordFiles::kind() const
+{
+    const EditorState& s = m_ctx.state;
+    return {s.marcformat, s.formatindex, s.langgroup, s.doctype, s.subtype};
+}
+
+void RecordFiles::setKind(const RecordKind& kind)
+{
+    EditorState& s = m_ctx.state;
+    s.marcformat = kind.marcformat;
+    s.formatindex = kind.formatindex;
+    s.langgroup = kind.langgroup;
+    s.doctype = kind.doctype;
+    s.subtype = kind.subtype;
+}
+
+bool RecordFiles::readWithKind(const QString& path)
+{
+    const RecordKind before = kind();
+    recordkindfromname(path);
+    if (readrecordfile(path))
+        return true;
+    // The window keeps showing, and saving, the record it holds.
+    setKind(before);
+    return false;
 }
 
 void RecordFiles::handedOverKind(const QString& format)
@@ -325,40 +359,6 @@ QByteArray RecordFiles::recordBytes(const QString& charset, bool simpletext, int
     return bytes;
 }
 
-bool RecordFiles::writeBytes(const QString& path, bool append, bool withBom,
-                             const QByteArray& bytes, QString* error)
-{
-    if (append && QFileInfo::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite)) {
-            *error = file.errorString();
-            return false;
-        }
-        const qint64 oldSize = file.size();
-        file.seek(oldSize);
-        QByteArray out = oldSize == 0 && withBom ? QByteArray("\xFF\xFE", 2) + bytes : bytes;
-        if (file.write(out) != out.size() || !file.flush()) {
-            *error = file.errorString();
-            file.resize(oldSize);   // what was there before stays whole
-            return false;
-        }
-        return true;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (withBom)
-        file.write("\xFF\xFE", 2);
-    file.write(bytes);
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 bool RecordFiles::writerecordfile(const QString& path, bool append, bool simpletext)
 {
     QString charset = writeCharsetForPath(path);
@@ -372,7 +372,10 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
         return false;
     }
     QString error;
-    if (!writeBytes(path, append, charset == kUcs2, bytes, &error)) {
+    const QByteArray head = charset == kUcs2 ? QByteArray("\xFF\xFE", 2) : QByteArray();
+    const bool written = append ? m_writer->appendToFile(path, head, bytes, &error)
+                                : m_writer->replaceFile(path, head, bytes, &error);
+    if (!written) {
         report(QStringLiteral("无法写入文件%1：%2").arg(path, error));
         return false;
     }
@@ -381,6 +384,26 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
                                 QStringLiteral("lastfile1"), path);
     m_ctx.state.recordfile = path;
     return true;
+}
+
+QString RecordFiles::recordCharset() const
+{
+    const EditorState& s = m_ctx.state;
+    for (const QString& file : {s.recordfile, s.templatefile}) {
+        const QString charset = writeCharsetForPath(file.toLower());
+        if (!file.isEmpty() && !charset.isEmpty())
+            return charset;
+    }
+    if (s.marcformat == QLatin1String("usmarc")) {
+        const QString leader = getMarcValue(*s.editrecord, QStringLiteral("find"), false,
+                                            QStringLiteral("000"), s.marcformat, 1,
+                                            QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+        return leader.mid(4, 1) == QLatin1String("a") ? kUtf8 : kGbk;
+    }
+    const QString coded = getMarcValue(*s.editrecord, QStringLiteral("find"), false,
+                                       QStringLiteral("100"), s.marcformat, 1,
+                                       QStringLiteral("|a"), 1, QStringLiteral("nothing"));
+    return coded.mid(26, 2) == QLatin1String("50") ? kUtf8 : kGbk;
 }
 
 QString RecordFiles::recentFile() const

@@ -10,12 +10,15 @@
 // letter (records) the format. Reading folds the letter's case, writing does
 // not. A file's bytes are trusted in no way: a damaged record is shown with
 // what could be read and every dropped field named; an unreadable file leaves
-// the state as it was. A write never loses the old file (QSaveFile; an append
-// that fails is cut back to the old length).
+// the state as it was. A write never loses the old file (RecordFileWriter: a
+// save replaces it only when every byte is on disk; an append that fails is
+// cut back to the old length).
 
 #include "editor/EditorContext.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace aids {
 struct TemplateChoice;
@@ -32,18 +35,39 @@ QString baseNameOf(const QString& path);
 // Title prefix "format-TYPE " put before the window's own caption, replacing an older one.
 QString titleWithType(const QString& title, const QString& format, const QString& typeCode);
 
+class RecordFileWriter;
+
+// The members a file's name sets (recordkindfromname), kept to undo a failed read.
+struct RecordKind
+{
+    QString marcformat;
+    long formatindex = 1;
+    long langgroup = 0;
+    long doctype = 0;
+    int subtype = 0;
+};
+
 class RecordFiles
 {
 public:
     // Folders end with "/"; templates are looked up first in the user data
     // folder's module/ (the program folder is read-only), then the program's.
     RecordFiles(EditorContext& context, QString programFolder, QString userDataFolder);
+    ~RecordFiles();
+
+    // The writer every write goes through (tests give one that fails as a full disk does).
+    void setFileWriter(std::unique_ptr<RecordFileWriter> writer);
 
     bool readrecordfile(const QString& path);
     // Parses state.filebytes into the three records; false (state unchanged)
     // when nothing readable is there.
     bool loadrecordbytes(const QString& charset);
     void recordkindfromname(const QString& path);
+    // recordkindfromname then readrecordfile, as a reload does; a read that fails
+    // leaves the kind members (and the record) as they were.
+    bool readWithKind(const QString& path);
+    RecordKind kind() const;
+    void setKind(const RecordKind& kind);
     // The kind of a handed-over record of the given format.
     void handedOverKind(const QString& format);
     void templatekey(const aids::TemplateChoice& choice);
@@ -55,6 +79,11 @@ public:
     bool writerecordfile(const QString& path, bool append, bool simpletext);
     // The record's bytes as the file would hold them (no byte-order mark).
     QByteArray recordBytes(const QString& charset, bool simpletext, int* errorNumber = nullptr);
+    // The character set the record is in: that of the file it was read from or
+    // last written to (record file, else template), else what the record says
+    // (MARC 21 leader/09 "a", CNMARC 100 $a/26-27 "50": Unicode, as UTF-8),
+    // else GBK. The save dialog starts with its filter.
+    QString recordCharset() const;
     // showrecordtype without its widgets: classifies the record.
     void classify();
     QString recentFile() const;
@@ -66,13 +95,12 @@ public:
 private:
     QString simpleText(const colfield& copy) const;
     ColfieldPtr writeCopy(const QString& charset) const;
-    bool writeBytes(const QString& path, bool append, bool withBom, const QByteArray& bytes,
-                    QString* error);
     void report(const QString& text) const;
 
     EditorContext& m_ctx;
     QString m_programFolder;
     QString m_userDataFolder;
+    std::unique_ptr<RecordFileWriter> m_writer;
 };
 
 } // namespace editor

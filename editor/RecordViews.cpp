@@ -10,6 +10,8 @@
 #include "record/RecordLookup.h"
 #include "shell/ShellHelpers.h"
 
+#include <QFontMetrics>
+
 #include <cmath>
 
 using platform::TreeNode;
@@ -173,6 +175,25 @@ void RecordViews::resetgridtree(bool full)
             grid.setColWidth(col, int(widths.at(col).second.toDouble()));
     }
     grid.setColWidth(ColStatus, 0);
+}
+
+void RecordViews::fitNarrowColumns(platform::GridModel& grid, const QFont& font, int margin)
+{
+    for (const int col : {ColTag, ColIndicators, ColCode}) {
+        int widest = 0;
+        for (int row = 0; row < grid.rows(); ++row) {
+            const QString text = grid.text(row, col);
+            if (text.isEmpty())
+                continue;
+            // As the view draws it: what the cell's font sets, over the grid's font.
+            const QFontMetrics metrics(grid.cellFont(row, col).resolve(font));
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+        // One pixel more than needed: twips round to whole pixels on the way back.
+        const int twips = platform::pixelsToTwips(widest + margin + 1);
+        if (widest > 0 && grid.colWidth(col) < twips)
+            grid.setColWidth(col, twips);
+    }
 }
 
 int RecordViews::appendRow(const QStringList& texts, int id)

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QFont;
+
 namespace platform {
 class SettingsStore;
 class TreeNode;
@@ -55,6 +57,10 @@ public:
 
     // Grid set-up the window does once: columns, fixed heading row.
     static void prepareGrid(platform::GridModel& grid);
+    // Widens the tag, indicator and code columns where their heading or a cell
+    // would not fit: text width in its font (the cell's own, else font) plus
+    // margin pixels. Wider columns stay as they are.
+    static void fitNarrowColumns(platform::GridModel& grid, const QFont& font, int margin);
 
 private:
     void addFieldRows(const FieldPtr& f, int& id, const QString& captionName);

@@ -79,11 +79,20 @@ class Field:
         self.subfields.append(subfield)
 
 
-def field_values(field, russian):
+def shown_caption(item, chinese):
+    """The text of "caption", the one the editor shows: the Chinese text where
+    the format has one (the MARC 21 formats), since the program speaks Chinese;
+    the sources' English label otherwise."""
+    if chinese and item.cncaption:
+        return item.cncaption
+    return item.caption
+
+
+def field_values(field, russian, chinese=False):
     """The values of a field section, in the order a new definition gets them."""
     values = [("field", field.tag),
               ("nosubfieldflag", "True" if field.control else ""),
-              ("caption", field.caption)]
+              ("caption", shown_caption(field, chinese))]
     if field.cncaption is not None:
         values.append(("cncaption", field.cncaption))
     values += [("update", "False"), ("selfdefine", "False"), ("materialstyle", "GN"),
@@ -98,8 +107,8 @@ def field_values(field, russian):
     return values
 
 
-def subfield_values(sub, russian):
-    values = [("subfield", subfield_key(sub.code)), ("caption", sub.caption)]
+def subfield_values(sub, russian, chinese=False):
+    values = [("subfield", subfield_key(sub.code)), ("caption", shown_caption(sub, chinese))]
     if sub.cncaption is not None:
         values.append(("cncaption", sub.cncaption))
     values += [("update", "False"), ("repeat", sub.repeat), ("specialflag", sub.specialflag),
@@ -117,7 +126,9 @@ def section_path(path):
 def write_definitions(fmt, fields, generator, sources, readonly, russian=False):
     """fields: Field objects in member order; readonly: (path below the format,
     [(name, data)]) pairs for seditfield, bitvalue, bitcurvalue and corresp;
-    generator and sources name what the file was made by and from."""
+    generator and sources name what the file was made by and from.  russian:
+    the MARC 21 layout (Rusdefine, and "caption" in Chinese like "cncaption",
+    which the Russian group reads)."""
     tags = [f.tag for f in fields]
     if len(set(tags)) != len(tags):
         sys.exit(f"{fmt}: a tag is defined twice")
@@ -130,12 +141,13 @@ def write_definitions(fmt, fields, generator, sources, readonly, russian=False):
     section(fmt + "\\member", [(t, t) for t in tags])
     for field in fields:
         base = fmt + "\\" + field.tag
-        section(base, field_values(field, russian))
+        section(base, field_values(field, russian, chinese=russian))
         if field.subfields:
             keys = [subfield_key(s.code) for s in field.subfields]
             section(base + "\\member", [(k, k) for k in keys])
             for sub in field.subfields:
-                section(base + "\\" + subfield_key(sub.code), subfield_values(sub, russian))
+                section(base + "\\" + subfield_key(sub.code),
+                        subfield_values(sub, russian, chinese=russian))
     for path, values in readonly:
         section(fmt + "\\" + path, values)
     os.makedirs(SETTINGS, exist_ok=True)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes data/settings/fields-gfusmarc.reg: the MARC 21 authority field
-definitions from data/sources/fields-gfusmarc.tsv (English captions and
-Chinese cncaptions), with the brief-record list, the leader and 008 rules and
+definitions from data/sources/fields-gfusmarc.tsv (its Chinese captions
+written as both "caption" and "cncaption"; the English column documents the
+source), with the brief-record list, the leader and 008 rules and
 the field obligations of the checks.
 
     python3 fields_gfusmarc.py

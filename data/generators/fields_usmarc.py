@@ -6,10 +6,12 @@ Tags, subfields (current and historical), repeatability and indicator values
 come from marc-schema.json (libmarc-schema-perl); the tags the schema lacks
 (older holdings and imprint fields) come from the rule table of MARC::Lint
 (libmarc-lint-perl), and the subfields of the holdings fields it lists by tag
-only from data/sources/fields-usmarc-holdings.tsv.  English captions are the sources' labels; Chinese
-captions come from data/sources/fields-usmarc-cncaption.tsv (per tag, and per
-subfield where a tag needs its own text) and fields-usmarc-sublabels.tsv (the
-Chinese for each English subfield label).  The local fields of the union
+only from data/sources/fields-usmarc-holdings.tsv.  The sources' labels are
+English; the Chinese captions, written both as "caption" (what the editor
+shows) and as "cncaption" (what the Russian group reads), come from
+data/sources/fields-usmarc-cncaption.tsv (per tag, and per subfield where a
+tag needs its own text) and fields-usmarc-sublabels.tsv (the Chinese for each
+English subfield label).  The local fields of the union
 catalogue (099, 920, 997, 998) are added here.
 
     python3 fields_usmarc.py [--packages DIR]

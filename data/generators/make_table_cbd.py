@@ -10,8 +10,9 @@ import sys
 
 import debian_package
 
-# Groupings of the division list that are no places of their own.
-NOT_PLACES = {"市辖区", "县", "省直辖县级行政区划", "自治区直辖县级行政区划"}
+# Groupings of the division list that are no places of their own (Chongqing's
+# county-level cities stand under a prefecture named "市", its counties under "县").
+NOT_PLACES = {"市辖区", "县", "市", "省直辖县级行政区划", "自治区直辖县级行政区划"}
 
 LINE = re.compile(r'^(\d{6}) county="([^"]*)" prefecture="([^"]*)" province="([^"]*)"')
 

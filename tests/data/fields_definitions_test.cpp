@@ -28,7 +28,7 @@ const QString kRoot = QStringLiteral("QuillcatClient\\myapp\\configuration\\");
 struct Format
 {
     const char* name;
-    bool marc21Layout;   // English caption, Chinese cncaption, Rusdefine
+    bool marc21Layout;   // Chinese caption and cncaption, Rusdefine
 };
 
 const Format kFormats[] = {{"usmarc", true}, {"cnmarc", false}, {"gfusmarc", true},
@@ -57,6 +57,14 @@ bool validIndicatorRule(const QString& rule)
             return false;
     }
     return true;
+}
+
+bool hasChinese(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
 }
 
 bool validPosition(const QString& text)
@@ -164,6 +172,9 @@ TEST_F(FieldDefinitions, EveryMemberHasItsSectionWithReadableValues)
             if (format.marc21Layout) {
                 EXPECT_FALSE(value(fmt, field, "cncaption").isEmpty());
                 EXPECT_EQ(value(fmt, field, "Rusdefine"), QStringLiteral("True"));
+                // The editor shows "caption": Chinese, as the rest of the program.
+                EXPECT_EQ(value(fmt, field, "caption"), value(fmt, field, "cncaption"));
+                EXPECT_TRUE(hasChinese(value(fmt, field, "caption")));
             }
             const QStringList keys = names(fmt, field + QStringLiteral("\\member"));
             if (value(fmt, field, "nosubfieldflag") == QLatin1String("True")) {
@@ -185,6 +196,9 @@ TEST_F(FieldDefinitions, EveryMemberHasItsSectionWithReadableValues)
                     << key.toStdString();
                 if (format.marc21Layout) {
                     EXPECT_FALSE(value(fmt, sub, "cncaption").isEmpty()) << key.toStdString();
+                    EXPECT_EQ(value(fmt, sub, "caption"), value(fmt, sub, "cncaption"))
+                        << key.toStdString();
+                    EXPECT_TRUE(hasChinese(value(fmt, sub, "caption"))) << key.toStdString();
                 }
             }
         }
@@ -207,7 +221,8 @@ TEST_F(FieldDefinitions, FieldsCarryTheirSpecialHandling)
         {"usmarc", "\\008", "specialflag", "T"},
         {"usmarc", "\\008", "length", "40"},
         {"usmarc", "\\245", "necessary", "M"},
-        {"usmarc", "\\245\\|a", "caption", "Title"},
+        {"usmarc", "\\245\\|a", "caption", "题名"},
+        {"usmarc", "\\245", "caption", "题名说明"},
         {"usmarc", "\\700", "authority_name", "100"},
         {"usmarc", "\\650", "guifan_attr", "subject"},
         {"usmarc", "\\440", "field", "440"},          // obsolete, still read in old records
@@ -224,6 +239,12 @@ TEST_F(FieldDefinitions, FieldsCarryTheirSpecialHandling)
         {"cnmarc", "\\920", "specialflag", "gc"},
         {"cnmarc", "\\801", "indicator2", "0,1,2,3"},
         {"gfusmarc", "\\100", "cncaption", "标目—个人名称"},
+        {"gfusmarc", "\\100", "caption", "标目—个人名称"},
+        // Subject authority records of the Library of Congress carry both.
+        {"gfusmarc", "\\073", "repeat", "NR"},
+        {"gfusmarc", "\\073\\|z", "subfield", "|z"},
+        {"gfusmarc", "\\360", "repeat", "R"},
+        {"gfusmarc", "\\360\\|i", "subfield", "|i"},
         {"gfcnmarc", "\\200\\|A1", "subfield", "|A1"},
     };
     for (const Case& c : cases)

@@ -173,4 +173,29 @@ TEST_F(Quillseed, TheShippedDefinitionsCoverTheTemplatesAndTheSampleRecords)
     EXPECT_EQ(samples.lines.value(samples.lines.size() - 1), QStringLiteral("checked 24 records"));
 }
 
+// Authority records as the Library of Congress delivers them: every field is defined.
+TEST_F(Quillseed, TheShippedAuthorityDefinitionsCoverSubjectRecords)
+{
+    ASSERT_EQ(run({}).exitCode, 0);
+    using recordtest::makeRecord;
+    const QString format = QStringLiteral("gfusmarc");
+    const QByteArray subject = writeIso2709(QStringLiteral("utf-8"), recordtest::kUsmarc,
+        *makeRecord(recordtest::kUsmarc,
+            {{"000", "", "nz  a n"}, {"001", "", "sh 99001234"}, {"003", "", "DLC"},
+             {"005", "", "20260309101010.0"},
+             {"008", "", "990216|| anannbabn          |a ana     c"},
+             {"010", "  ", "|ash 99001234"}, {"040", "  ", "|aDLC|beng|cDLC"},
+             {"073", "  ", "|aH 1095|zlcsh"}, {"180", "  ", "|xBiography"},
+             {"360", "  ", "|iSubdivision|aBiography|iunder individual persons"},
+             {"670", "  ", "|aWork cat."}}));
+    const QString file = m_dir.filePath(QStringLiteral("subjects.mrc"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(subject);
+    out.close();
+    const ToolRun check = run({QStringLiteral("--check"), format, QStringLiteral("-f"),
+                               QStringLiteral("utf-8"), file});
+    EXPECT_EQ(check.lines, QStringList{QStringLiteral("checked 1 records")});
+}
+
 } // namespace

@@ -102,6 +102,16 @@ TEST(RefdataDatabases, TablesHaveTheColumnsTheReadersQuery)
               QStringList());
 }
 
+// A place of publication is looked up by its name: no row holds a grouping of
+// the division list ("市", "县", "市辖区") in its place.
+TEST(RefdataDatabases, EveryPlaceRowNamesAPlace)
+{
+    EXPECT_EQ(firstColumn(kReference, QStringLiteral(
+                  "SELECT cbdcode || ' ' || cbd FROM Table_cbd WHERE length(cbd) < 2 "
+                  "OR cbd LIKE '%辖%' OR cbd IN ('市', '县', '区') OR cbd LIKE '%行政区划'")),
+              QStringList());
+}
+
 // The position keys of the coded-field editor's caption sets, by field key.
 const std::pair<const char*, const char*> kEditorPositions[] = {
     {"0080", "00-05 06 07-10 11-14 15-17 18-21 22 23 24-27 28 29 30 31 32 33 34 35-37 38 39"},

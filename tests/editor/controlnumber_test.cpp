@@ -1,6 +1,7 @@
 // The control number written back after an upload: which numbers are usable,
 // the new 099 text in its cases, and the write into a shown record with and
-// without 001 and 099, after which record, tree and grid agree.
+// without 001 and 099, after which record, tree and grid agree; the engine
+// says it does the write.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@ TEST(ControlNumber, LocalNumberField)
 TEST(ControlNumber, WrittenIntoTheShownRecord)
 {
     Window bare(QString(), {{"100", "  ", "|a20260309"}, {"200", "1 ", "|a书名"}});
+    // The workflow and the tools ask before they hand the engine a number.
+    EXPECT_TRUE(bare.engine.available(QStringLiteral("writecontrolnumber")));
     ASSERT_TRUE(bare.engine.writecontrolnumber(QStringLiteral("MRV 9")));
     EXPECT_EQ(editortest::recordText(bare), QStringLiteral("001 MRV 9;099 |aMRV 9;100 |a20260309;200 |a书名"));
     editortest::expectViewsAgree(bare, "new 001 and 099");

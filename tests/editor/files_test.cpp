@@ -1,20 +1,27 @@
 // Record, template and export files: the kind a name gives, template paths,
 // the title prefix, the bytes each extension writes, appends, the simple text
 // form, round trips that an independent dump tool reads to the same lines,
-// damaged input, and writes that fail without touching the old file.
+// damaged input, reads that fail without changing the window's kind, the
+// encoding a save dialog starts with, and writes that fail (a folder in the
+// way, an injected failure at each step, a full disk) without touching the
+// old file.
 
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
 
 #include "aids/CatalogAids.h"
+#include "editor/RecordFileWriter.h"
 #include "editor/RecordFiles.h"
 #include "record/Iso2709Reader.h"
 #include "record/MarcLines.h"
 #include "record/RecordCharset.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDevice>
 #include <QProcess>
+#include <QSaveFile>
 
 using namespace editor;
 using editortest::EditorWorld;
@@ -47,6 +54,45 @@ QString dumpedLines(const QString& path, const QString& charset)
     if (!dump.waitForFinished(60000))
         return QStringLiteral("(dump tool did not finish)");
     return QString::fromUtf8(dump.readAllStandardOutput());
+}
+
+// A disk that refuses one step: a write that takes only `room` more bytes (as
+// a full disk does), the flush, or the rename of the finished file.
+class FailingWriter : public RecordFileWriter
+{
+public:
+    enum Step { Write, Flush, Commit };
+    FailingWriter(Step step, qint64 room) : m_step(step), m_room(room) {}
+
+protected:
+    qint64 writeBytes(QFileDevice& file, const QByteArray& bytes) override
+    {
+        if (m_step != Write)
+            return RecordFileWriter::writeBytes(file, bytes);
+        const qint64 taken = std::min<qint64>(m_room, bytes.size());
+        m_room -= taken;
+        // What fits reaches the file before the disk refuses the rest.
+        if (taken > 0 && (file.write(bytes.left(taken)) != taken || !file.flush()))
+            return -1;
+        return taken == bytes.size() ? taken : -1;
+    }
+    bool flushFile(QFileDevice& file) override
+    {
+        return m_step != Flush && RecordFileWriter::flushFile(file);
+    }
+    bool commitFile(QSaveFile& file) override
+    {
+        return m_step != Commit && RecordFileWriter::commitFile(file);
+    }
+
+private:
+    Step m_step;
+    qint64 m_room;
+};
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 struct FilesWorld : EditorWorld
@@ -306,6 +352,181 @@ TEST(RecordFileWrite, FailedWritesKeepTheOldFile)
     // A folder in the way of the file.
     QDir().mkpath(w.path(QStringLiteral("dir.csf")));
     EXPECT_FALSE(w.files.writerecordfile(w.path(QStringLiteral("dir.csf")), false, false));
+}
+
+TEST(RecordFileWrite, AFailedStepKeepsTheFileAsItWas)
+{
+    struct Case { const char* name; FailingWriter::Step step; qint64 room; bool append; };
+    const Case cases[] = {
+        {"save, disk full at once", FailingWriter::Write, 0, false},
+        {"save, disk full mid-record", FailingWriter::Write, 40, false},
+        {"save, flush refused", FailingWriter::Flush, 0, false},
+        {"save, rename refused", FailingWriter::Commit, 0, false},
+        {"append, disk full mid-record", FailingWriter::Write, 40, true},
+        {"append, flush refused", FailingWriter::Flush, 0, true},
+        {"append to a new file, disk full mid-record", FailingWriter::Write, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesWorld w;
+        w.useBook();
+        const QString folder = w.path(QStringLiteral("out"));
+        QDir().mkpath(folder);
+        const QString path = folder + (c.append ? QStringLiteral("/export.cou") : QStringLiteral("/record.csu"));
+        const bool existing = !QByteArray(c.name).contains("new file");
+        if (existing) {
+            ASSERT_TRUE(w.files.writerecordfile(path, c.append, false));
+        }
+        const QByteArray before = fileBytes(path);
+        const QString recent = w.files.recentFile();
+        w.messages.shown.clear();
+        w.files.setFileWriter(std::make_unique<FailingWriter>(c.step, c.room));
+        EXPECT_FALSE(w.files.writerecordfile(path, c.append, false));
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(QFileInfo::exists(path), existing);
+        // No temporary file is left beside it.
+        EXPECT_EQ(filesIn(folder), existing ? QStringList{QFileInfo(path).fileName()} : QStringList());
+        ASSERT_EQ(w.messages.texts().size(), 1);
+        EXPECT_TRUE(w.messages.texts().first().startsWith(QStringLiteral("无法写入文件")));
+        EXPECT_EQ(w.files.recentFile(), recent);
+    }
+}
+
+// On a small tmpfs (a mount namespace of its own, where the system allows one)
+// the disk really fills: saving over a file and appending to one both fail
+// and leave the files as they were.
+TEST(RecordFileWrite, AFullDiskKeepsTheOldFiles)
+{
+    const QString mounted = qEnvironmentVariable("QUILLON_FULL_DISK");
+    if (mounted.isEmpty()) {
+        QTemporaryDir point;
+        const QString mount = QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\"");
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                mount, QStringLiteral("sh"), point.path()});
+        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            GTEST_SKIP() << "no tmpfs in a mount namespace here";
+        QProcess inner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLON_FULL_DISK"), point.path());
+        inner.setProcessEnvironment(environment);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start(QStringLiteral("unshare"),
+                    {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     mount + QStringLiteral(" && shift && exec \"$@\""), QStringLiteral("sh"), point.path(),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=RecordFileWrite.AFullDiskKeepsTheOldFiles")});
+        ASSERT_TRUE(inner.waitForFinished(120000));
+        EXPECT_EQ(inner.exitCode(), 0) << inner.readAll().toStdString();
+        return;
+    }
+    FilesWorld w;
+    w.useMarc21();
+    const QString record = mounted + QStringLiteral("/old.usl");
+    const QString exportFile = mounted + QStringLiteral("/out.uol");
+    ASSERT_TRUE(w.files.writerecordfile(record, false, false));
+    ASSERT_TRUE(w.files.writerecordfile(exportFile, true, false));
+    const QByteArray oldRecord = fileBytes(record);
+    const qint64 oldExport = QFileInfo(exportFile).size();
+    {
+        // Fill the disk to its last byte.
+        QFile filler(mounted + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {}
+        while (filler.write(block.left(1)) == 1) {}
+    }
+    // A record larger than the space left in the files' last pages, well within
+    // one write buffer, so that the disk refuses it only when it is flushed.
+    w.state.editrecord->append(QStringLiteral("505"), QStringLiteral("0 "),
+                               QStringLiteral("|a") + QString(6000, QLatin1Char('x')),
+                               QStringLiteral("usmarc"), QStringLiteral("nothing"));
+    w.messages.shown.clear();
+    EXPECT_FALSE(w.files.writerecordfile(record, false, false));
+    EXPECT_EQ(fileBytes(record), oldRecord);
+    EXPECT_FALSE(w.files.writerecordfile(exportFile, true, false));
+    EXPECT_EQ(QFileInfo(exportFile).size(), oldExport);
+    EXPECT_EQ(filesIn(mounted), (QStringList{QStringLiteral("filler"), QStringLiteral("old.usl"),
+                                             QStringLiteral("out.uol")}));
+    const QString full = QStringLiteral("无法写入文件%1：磁盘空间不足");
+    EXPECT_EQ(w.messages.texts(), (QStringList{full.arg(record), full.arg(exportFile)}));
+}
+
+// A reload that cannot read its file leaves the window's kind and record alone,
+// so the record is shown and saved as before.
+TEST(RecordFileRead, AFailedReloadChangesNothing)
+{
+    struct Case { const char* name; QByteArray bytes; bool folder; };
+    const Case cases[] = {
+        {"missing.csl", QByteArray(), false},
+        {"garbage.csl", QByteArray("not a record"), true},
+        {"dir.cnse1.cml", QByteArray(), true},
+        {"nodot", QByteArray(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesWorld w;
+        w.useMarc21();
+        w.state.langgroup = 1;
+        w.state.formatindex = 0;
+        w.state.doctype = 4;
+        const QString path = w.path(QString::fromUtf8(c.name));
+        if (!c.bytes.isEmpty())
+            writeFile(path, c.bytes);
+        else if (c.folder)
+            QDir().mkpath(path);
+        const ColfieldPtr record = w.state.editrecord;
+        EXPECT_FALSE(w.files.readWithKind(path));
+        EXPECT_EQ(w.state.marcformat, QStringLiteral("usmarc"));
+        EXPECT_EQ(w.state.formatindex, 0);
+        EXPECT_EQ(w.state.langgroup, 1);
+        EXPECT_EQ(w.state.doctype, 4);
+        EXPECT_EQ(w.state.editrecord, record);
+        EXPECT_FALSE(w.messages.shown.isEmpty());
+    }
+    // A readable file takes the kind its name gives.
+    FilesWorld w;
+    w.useBook();
+    const QString path = w.path(QStringLiteral("cnse1.csf"));
+    ASSERT_TRUE(w.files.writerecordfile(path, false, false));
+    w.useMarc21();
+    EXPECT_TRUE(w.files.readWithKind(path));
+    EXPECT_EQ(w.state.marcformat, QStringLiteral("cnmarc"));
+}
+
+TEST(RecordFileBytes, TheRecordsEncodingForTheSaveDialog)
+{
+    struct Case { const char* recordfile; const char* templatefile; bool marc21; const char* coded; const char* charset; };
+    const Case cases[] = {
+        {"/t/r.csu", "", false, "", "ucs-2"},
+        {"/t/r.USF.txt", "/m/cnbk0.cmu", false, "", "utf-8"},
+        {"", "/m/cnbk0.cmu", false, "", "ucs-2"},
+        {"", "/m/usbk0.uml", true, "", "GBK"},
+        {"", "", true, "a", "utf-8"},
+        {"", "", true, " ", "GBK"},
+        {"", "", false, "50", "utf-8"},
+        {"", "", false, "01", "GBK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.recordfile) + " " + c.templatefile + " " + c.coded);
+        FilesWorld w;
+        if (c.marc21) {
+            w.useMarc21();
+            QString leader = w.state.editrecord->Item(1)->content();
+            if (*c.coded)
+                leader[4] = QLatin1Char(*c.coded);
+            w.state.editrecord->Item(1)->setContent(leader);
+        } else {
+            w.useBook();
+            const QString coded = QStringLiteral("|a20260309d2026    em y0chiy") + QString::fromUtf8(c.coded)
+                + QStringLiteral("      ea");
+            w.state.editrecord->append(QStringLiteral("100"), QStringLiteral("  "), coded,
+                                       QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+        }
+        w.state.recordfile = QString::fromUtf8(c.recordfile);
+        w.state.templatefile = QString::fromUtf8(c.templatefile);
+        EXPECT_EQ(w.files.recordCharset(), QString::fromUtf8(c.charset));
+    }
 }
 
 TEST(RecordFileWrite, LargeRecordsAndMarc21Leader)

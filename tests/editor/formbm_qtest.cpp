@@ -416,19 +416,20 @@ void FormbmTest::fullScreenSwitch()
     QVERIFY(window);
     QVERIFY(window->state().fullscreen);
     QCOMPARE(window->command(QStringLiteral("mnufullscreen"))->text(), QStringLiteral("非全屏编辑"));
-    // The views are built after the switch, with the stored or default widths.
-    QCOMPARE(window->grid().colWidth(2), 400);
+    // The views are built after the switch, with the stored or default widths,
+    // widened where the tags would not fit (formbm_parts_qtest).
+    QVERIFY(window->grid().colWidth(2) >= 400);
     window->switchFullScreen();
     QVERIFY(!window->state().fullscreen);
     QVERIFY(window->state().templatefile.isEmpty());
-    QCOMPARE(window->grid().colWidth(2), 500);
+    QVERIFY(window->grid().colWidth(2) >= 500);
     QCOMPARE(window->command(QStringLiteral("mnufullscreen"))->text(), QStringLiteral("全屏编辑"));
     // Without a template path, Save template asks for a name.
     QVERIFY(window->runCommand(QStringLiteral("mnutemplatesave")));
     QCOMPARE(m_files.requests.size(), 1);
     QVERIFY(m_files.requests.first().filter.contains(QStringLiteral("*.cmu")));
     window->switchFullScreen();
-    QCOMPARE(window->grid().colWidth(2), 600);
+    QVERIFY(window->grid().colWidth(2) >= 600);
 }
 
 void FormbmTest::unionRecordActivation()
