@@ -30,7 +30,10 @@ TEST(GridKeyTables, ShortcutsCursorTargetsAndTagKeys)
 {
     EXPECT_EQ(gridshortcut(vk::KeyE, false), QStringLiteral("pop_edit"));
     EXPECT_EQ(gridshortcut(vk::KeyE, true), QString()) << "Ctrl+E is not offered in an open editor";
-    EXPECT_EQ(gridshortcut(vk::KeyZ, true), QStringLiteral("pop_addsubzd"));
+    EXPECT_EQ(gridshortcut(vk::KeyZ, false), QStringLiteral("pop_addsubzd"));
+    EXPECT_EQ(gridshortcut(vk::KeyZ, true), QString()) << "Ctrl+Z is the open editor's undo";
+    EXPECT_EQ(gridshortcut(vk::KeyA, true), QString()) << "Ctrl+A selects all in an open editor";
+    EXPECT_EQ(gridshortcut(vk::KeyS, true), QStringLiteral("mnusaveas1"));
     EXPECT_EQ(gridshortcut(vk::KeyC, false), QString());
 
     struct Move { const char* name; int code; int row; int col; int toRow; int toCol; };
