@@ -374,8 +374,10 @@ void FormbmGrid::dressEditor(QWidget& editor, const QModelIndex& index)
     palette.setColor(QPalette::HighlightedText, system.color(QPalette::HighlightedText));
     editor.setPalette(palette);
     // The leader's characters go into the record's first bytes, which take ASCII only.
+    // A leader that already holds other characters (a damaged file) stays editable.
     auto* line = qobject_cast<QLineEdit*>(&editor);
-    if (line && c == ColContent && grid.text(r, ColTag) == QLatin1String("000"))
+    if (line && c == ColContent && grid.text(r, ColTag) == QLatin1String("000")
+        && leaderaccepts(grid.text(r, c)))
         line->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), line));
 }

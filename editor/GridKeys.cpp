@@ -13,6 +13,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace editor {
 
 namespace {
@@ -446,6 +448,11 @@ bool GridKeys::typingTag(const KeyStroke& key)
     case TagKey::Ignored: return false;
     case TagKey::Accepted: break;
     }
+    // Text without a key of its own (the input method's, a character of another
+    // layout) is accepted as the digits it types, never as letters.
+    if (key.code == vk::ProcessKey
+        && std::any_of(key.text.cbegin(), key.text.cend(), [](QChar c) { return !c.isDigit(); }))
+        return true;
     if (s.adding) {
         markChanged();
         return false;
