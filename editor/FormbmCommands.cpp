@@ -213,8 +213,11 @@ bool Formbm::CheckMarc(int mode, const QString& selection)
 
 void Formbm::mnuCheckData_Click()
 {
-    if (RecordChecks* checks = recordChecks())
+    if (RecordChecks* checks = recordChecks()) {
+        // The check reads the record: it sees what the open editor and the box show.
+        finishPendingEdit();
         checks->mnuCheckData_Click(*this);
+    }
 }
 
 void Formbm::showcheckdialog()

@@ -143,15 +143,13 @@ inline QWidget* enter(Formbm& w, int row, int col)
     return editor;
 }
 
-// Types text key by key as a user does: each key goes to the widget that has the
-// focus then (the grid, or the editor the first key opened).
+// Types text key by key as a user does: each key goes to the window's focus
+// widget then (the grid, or the editor the first key opened).
 inline void typeAsUser(Formbm& w, const QString& text)
 {
     for (const QChar c : text) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || (focus != &w && !w.isAncestorOf(focus)))
-            focus = &w.gridView();
-        QTest::keyClicks(focus, QString(c));
+        QWidget* focus = w.focusWidget();
+        QTest::keyClicks(focus ? focus : &w.gridView(), QString(c));
     }
 }
 
