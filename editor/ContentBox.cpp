@@ -4,6 +4,7 @@
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
+#include "editor/LeaderText.h"
 #include "editor/RecordViews.h"
 #include "editor/SubfieldText.h"
 #include "editor/TreeNavigator.h"
@@ -149,6 +150,11 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
         return answer;
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
+    if (s.rowkind == 2 && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
+        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+        return answer;
+    }
     if (s.rowkind == 2 && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
@@ -199,6 +205,13 @@ bool ContentBox::checkFieldText(Outcome& outcome)
         outcome.focusBack = true;
         return false;
     }
+    if (tag == QLatin1String("000") && !leaderaccepts(text)) {
+        // Pasted text the leader cannot hold: a file could not be written with it.
+        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+        outcome.focusBack = true;
+        return false;
+    }
     if (tag == QLatin1String("000") || (s.marcformat == QLatin1String("usmarc") && tag == QLatin1String("008")))
         return true;
     const std::optional<QString> split = m_engine.splitfieldtext(trimmed, tag);
@@ -232,13 +245,21 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
                                          QStringLiteral("specialflag"), indicatorbox);
         const QString content = committedSubfieldText(text, flag, onEnter);
         m_engine.boxes.contentbox = content;
-        m_engine.updatemarc(kUpdate, indicatorbox, 3, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
+        const int fieldRow = m_nav.getgridrow(fieldNode->key());
+        m_engine.updatemarc(kUpdate, indicatorbox, 3, fieldRow, fieldNode, 0, false);
         // The row shows what the record now holds.
         m_ctx.grid.setText(row, ColContent, m_engine.lastActionApplied() ? trimByFlag(content, flag) : content);
         s.fieldnode = fieldNode;
         m_engine.setrowstatus(row, 3, kUpdate);
         m_views.setnodeimage(node, 3, kUpdate);
-        if (flag == QLatin1String("P")) {
+        if (m_engine.lastActionApplied() && content.contains(QLatin1Char('|'))
+            && !EditEngine::embedsFields(s.marcformat, tag)) {
+            // A delimiter typed into the data starts a subfield, as a file read back has
+            // it: the window shows the subfields now, the box the edited one.
+            m_engine.resplitField(tag, fieldNode, fieldRow, node->row());
+            if (s.currentnode)
+                text = m_ctx.grid.text(m_nav.getgridrow(s.currentnode->key()), ColContent);
+        } else if (flag == QLatin1String("P")) {
             outcome.pinyinTag = tag;
             outcome.pinyinCode = indicatorbox;
         } else if (flag == QLatin1String("A") && onEnter) {
@@ -270,6 +291,24 @@ ContentBox::Outcome ContentBox::enter()
         outcome.moveTo = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row + 1).toInt()));
         s.newnode = outcome.moveTo;
     }
+    return outcome;
+}
+
+ContentBox::Outcome ContentBox::commitPending()
+{
+    Outcome outcome;
+    EditorState& s = m_ctx.state;
+    if (mark != kMarkChanged)
+        return outcome;
+    mark = kMarkUnchanged;
+    if (!checkFieldText(outcome) || s.currentrow >= m_ctx.grid.rows()) {
+        // Text that cannot be committed is given up: the box shows the row again.
+        outcome.focusBack = false;
+        outcome.showRowAgain = true;
+        return outcome;
+    }
+    if ((s.rowkind == 2 || s.rowkind == 3) && !tagbox.isEmpty() && s.currentnode)
+        commitRow(true, outcome);
     return outcome;
 }
 

@@ -80,6 +80,10 @@ public:
     Outcome enter();
     // rtx1_LostFocus.
     Outcome leave();
+    // Before a command reads the record (save, export, copy...): a change is committed
+    // as Enter commits it, staying on the row; one that cannot be is given up and the
+    // row shown again, so the command reads what the window then shows.
+    Outcome commitPending();
     int height() const { return contentBoxHeight(int(text.size())); }
 
     // The search window to open for a pending authority lookup, once the selection

@@ -96,6 +96,11 @@ public:
     aids::PinyinEditor& pinyinEditor();
     // Whether operation is one of these commits (for available()).
     static bool commitAvailable(const QString& operation);
+    // CNMARC linking fields embed whole fields in a subfield ("|1" delimits them).
+    static bool embedsFields(const QString& format, const QString& tag);
+    // Delimiters in a committed subfield's data start subfields of their own: the
+    // field is read again from its text and shown so (the content box does it too).
+    void resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow, int subfieldAt);
 
 private:
     bool guardedCommit(const std::function<bool()>& commit, const QString& lostSelection);
@@ -121,9 +126,6 @@ private:
     bool dropBlankFieldRow();
     void putInEditor(bool fromcell, const QString& text);
     void reclassify(const QString& tag);
-    // CNMARC linking fields embed whole fields in a subfield ("|1" delimits them).
-    static bool embedsFields(const QString& format, const QString& tag);
-    void resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow, int subfieldAt);
     void pinyinHook(const QString& tag, const QString& code, bool fromcell);
     void derivedHook(int row, const QString& mode);
     QString captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const;

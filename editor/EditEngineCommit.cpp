@@ -11,6 +11,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
 #include "editor/FieldConfig.h"
+#include "editor/LeaderText.h"
 #include "editor/IndicatorCheck.h"
 #include "editor/LinkedFields.h"
 #include "editor/RecordClassifier.h"
@@ -253,6 +254,16 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         }
         const bool raw = tag == QLatin1String("000")
             || (tag == QLatin1String("008") && s.marcformat == QLatin1String("usmarc"));
+        if (tag == QLatin1String("000") && !leaderaccepts(content)) {
+            // A leader no file can hold is refused; the cell keeps its text.
+            if (interactive)
+                refuse(leaderrefusal());
+            m_ctx.grid.setText(row, ColContent, s.cellentrytext);
+            putInEditor(fromcell, s.cellentrytext);
+            setEditmark(row, ColContent, 0);
+            s.celldirty = 0;
+            return false;
+        }
         if (!raw) {
             const std::optional<QString> split = splitfieldtext(trimmed, tag);
             if (!split) {

@@ -595,7 +595,7 @@ bool Formbm::queryUnload()
     if (m_state.unionbusy || m_state.localbusy) {
         answer = platform::msgBox(QStringLiteral("现正在上载,是否退出"), platform::Buttons::OkCancel);
     } else {
-        m_actions->finishgridedit();
+        finishPendingEdit();
         answer = platform::msgBox(editorString(2232), platform::Buttons::OkCancel);
     }
     if (answer == platform::Answer::Cancel) {
@@ -643,7 +643,8 @@ void Formbm::layoutControls()
 {
     if (isMinimized() || !m_ctx)
         return;
-    m_actions->finishgridedit();
+    // A resize settles the grid's edit only: the box keeps its typing.
+    finishPendingEdit(false);
     LayoutInput in;
     in.windowWidth = pixelsToTwips(m_client->width());
     in.windowHeight = pixelsToTwips(m_client->height()) + 570;
@@ -678,6 +679,17 @@ void Formbm::layoutControls()
     m_picJian->move(twipsToPixels(out.panelLeft), 0);
 }
 
+void Formbm::finishPendingEdit(bool withBox)
+{
+    if (!m_ctx || !m_gridEditing)
+        return;
+    if (withBox)
+        commitContentBox();
+    m_gridEditing->prepareEngine();
+    m_actions->finishgridedit();
+    m_gridEditing->settleEditor();
+}
+
 void Formbm::switchFullScreen()
 {
     QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
@@ -691,7 +703,7 @@ void Formbm::switchFullScreen()
         grid().setColWidth(ColTag, 600);
         fitColumns();
     } else {
-        m_actions->finishgridedit();
+        finishPendingEdit();
         m_state.fullscreen = false;
         m_fg3->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_frame1->show();

@@ -136,6 +136,10 @@ private:
     void layoutControls();
     // The tag, indicator and code columns as wide as their texts need.
     void fitColumns();
+    // Settles what is typed and not committed before a command reads the record: the
+    // content box's text (normal layout, withBox) and the grid's open cell editor,
+    // which then closes; so what the window shows is what the command reads.
+    void finishPendingEdit(bool withBox = true);
     void applyBoxes(const struct NodeBoxes& boxes);
     void resetBoxes();
     void dispatch(const QString& name);
@@ -240,6 +244,7 @@ private:
     bool contentBoxEvent(QEvent* event);
     bool fieldBoxEvent(QObject* watched, QEvent* event);
     void syncBoxes();
+    void commitContentBox();
     void applyContentOutcome(const ContentBox::Outcome& outcome);
     void applyFieldOutcome(const FieldBoxes::Outcome& outcome);
     void showPage(const QString& url, const QString& caption);

@@ -196,6 +196,17 @@ bool Formbm::contentBoxEvent(QEvent* event)
     }
 }
 
+void Formbm::commitContentBox()
+{
+    if (!m_contentBox || m_state.fullscreen)
+        return;
+    const BusyGuard guard(m_boxBusy);
+    if (!guard.taken())
+        return;
+    syncBoxes();
+    applyContentOutcome(m_contentBox->commitPending());
+}
+
 void Formbm::applyContentOutcome(const ContentBox::Outcome& outcome)
 {
     ContentBox& box = *m_contentBox;
@@ -366,8 +377,7 @@ void Formbm::pop_paste_Click()
         if (m_fg3->col() == ColTag)
             return;
     } else {
-        m_gridEditing->prepareEngine();
-        m_actions->finishgridedit();
+        finishPendingEdit();
         if (m_state.celldirty == 1 && m_state.fullscreen)
             return;
     }
@@ -381,10 +391,7 @@ void Formbm::pop_edit_Click()
     aids::CatalogAids* aids = aids::catalogAids();
     if (!aids)
         return;
-    if (m_state.fullscreen) {
-        m_gridEditing->prepareEngine();
-        m_actions->finishgridedit();
-    }
+    finishPendingEdit();
     m_gridEditing->prepareEngine();
     FixedLengthEditing editing(*m_ctx, static_cast<EditEngine&>(*m_actions), *m_nav);
     QString box = m_rtx1->toPlainText();

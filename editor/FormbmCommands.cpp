@@ -160,7 +160,7 @@ bool Formbm::pinyinCommand(const QString& name)
     aids::CatalogAids* aids = aids::catalogAids();
     if (!aids || !commandAvailable(name))
         return true;
-    m_actions->finishgridedit();
+    finishPendingEdit();
     if (name == QLatin1String("tool:createpyzd")) {
         platform::TreeNode* node = m_state.currentnode;
         if (node && TreeNavigator::nodeKind(node) == 3)
@@ -223,8 +223,11 @@ bool Formbm::CheckMarc(int mode, const QString& selection)
 
 void Formbm::mnuCheckData_Click()
 {
-    if (RecordChecks* checks = recordChecks())
+    if (RecordChecks* checks = recordChecks()) {
+        // The check reads the record: it sees what the open editor and the box show.
+        finishPendingEdit();
         checks->mnuCheckData_Click(*this);
+    }
 }
 
 void Formbm::showcheckdialog()
@@ -248,25 +251,31 @@ void Formbm::dispatch(const QString& name)
     if (engineCommands().contains(name)) {
         EditActions& a = *m_actions;
         const QString op = engineCommands().value(name);
+        // The engine settles the pending edit itself: it must read what the box and the
+        // open editor show now.
+        commitContentBox();
+        m_gridEditing->prepareEngine();
         if (op == QLatin1String("addField") || op == QLatin1String("addSubfield")) {
-            m_gridEditing->prepareEngine();
             op == QLatin1String("addField") ? a.addField() : a.addSubfield();
             m_gridEditing->editAddedRow();
+            return;
         }
-        else if (op == QLatin1String("deleteSelection")) a.deleteSelection();
+        if (op == QLatin1String("deleteSelection")) a.deleteSelection();
         else if (op == QLatin1String("editCoded")) a.editCoded();
         else if (op == QLatin1String("cutSelection")) a.cutSelection();
         else if (op == QLatin1String("copySelection")) a.copySelection();
         else if (op == QLatin1String("paste")) a.paste();
         else if (op == QLatin1String("addholdingsfield")) a.addholdingsfield();
         else if (op == QLatin1String("fillfromisbn")) a.fillfromisbn(QStringLiteral("all"));
+        if (m_state.celldirty != 1)
+            m_gridEditing->settleEditor();
         return;
     }
     SubmitWorkflow* workflow = submitWorkflow();
     if (workflowCommands().contains(name)) {
         if (!workflow)
             return;
-        m_actions->finishgridedit();
+        finishPendingEdit();
         if (name == QLatin1String("mnusavetodb")) {
             if (platform::msgBox(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo) == platform::Answer::Yes)
                 workflow->savetolocalstore(m_state);
@@ -291,7 +300,7 @@ void Formbm::dispatch(const QString& name)
     }
     static const QHash<QString, std::function<void(Formbm*)>> commands = {
         {QStringLiteral("mnunewquery"), [](Formbm* w) {
-             w->m_actions->finishgridedit();
+             w->finishPendingEdit();
              shell::ResultWindowRequest request;
              request.kind = QStringLiteral("select");
              request.format = QStringLiteral("cnmarc");
@@ -304,7 +313,7 @@ void Formbm::dispatch(const QString& name)
              shell::openCatalogWindow(handover);
          }},
         {QStringLiteral("mnuFileLoad"), [](Formbm* w) {
-             w->m_actions->finishgridedit();
+             w->finishPendingEdit();
              shell::CatalogHandover handover;
              handover.editorOpenMode = 2;
              shell::openCatalogWindow(handover);
@@ -388,7 +397,7 @@ void Formbm::ask(const QString& text)
 
 void Formbm::saverecordas(bool simpletext)
 {
-    m_actions->finishgridedit();
+    finishPendingEdit();
     const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
     const QString prefix = cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
     const QString e = cnmarc ? QStringLiteral("cs") : QStringLiteral("us");
@@ -416,7 +425,7 @@ void Formbm::saverecordas(bool simpletext)
 
 void Formbm::exportRecord()
 {
-    m_actions->finishgridedit();
+    finishPendingEdit();
     if (m_state.exportfile.isEmpty()) {
         const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
         const QString prefix = cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
@@ -483,7 +492,7 @@ void Formbm::restoreRecord()
 
 void Formbm::printRecord()
 {
-    m_actions->finishgridedit();
+    finishPendingEdit();
     shell::setDefaultFont();
     shell::printText(*m_state.editrecord, QString(), QString());
     say(QStringLiteral("打印正确提交"));
@@ -492,7 +501,7 @@ void Formbm::printRecord()
 
 void Formbm::saveTemplate()
 {
-    m_actions->finishgridedit();
+    finishPendingEdit();
     const QString path = m_state.templatefile;
     if (path.isEmpty())
         return saveTemplateAs();
@@ -518,7 +527,7 @@ void Formbm::saveTemplate()
 
 void Formbm::saveTemplateAs()
 {
-    m_actions->finishgridedit();
+    finishPendingEdit();
     QDir().mkpath(m_files->userTemplateFolder());
     FileRequest request;
     request.folder = m_files->userTemplateFolder();
@@ -582,7 +591,7 @@ void Formbm::setDefaultTemplate()
 
 void Formbm::saveWindowSize()
 {
-    m_actions->finishgridedit();
+    finishPendingEdit();
     platform::SettingsStore& settings = m_ctx->settings;
     for (int col = 0; col < 6; ++col)
         settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultcolwidth"),
@@ -598,7 +607,7 @@ void Formbm::saveWindowSize()
 
 void Formbm::toggleSpanSubfields()
 {
-    m_actions->finishgridedit();
+    finishPendingEdit();
     m_state.spansubfields = !m_state.spansubfields;
     m_menus->item(QStringLiteral("mnuspansubfields"))->setChecked(m_state.spansubfields);
     say(m_state.spansubfields ? QStringLiteral("打开子字段展开功能") : QStringLiteral("关闭子字段展开功能"));
@@ -664,7 +673,7 @@ void Formbm::userManagement() {}
 
 void Formbm::submitAsUpdate()
 {
-    m_actions->finishgridedit();
+    finishPendingEdit();
     if (!mark099AsUpdate(*m_state.editrecord, m_state.marcformat))
         return;
     if (SubmitWorkflow* workflow = submitWorkflow())

@@ -8,6 +8,7 @@
 #include "editor/GridCellCycle.h"
 #include "editor/GridKeys.h"
 #include "editor/KeyTable.h"
+#include "editor/LeaderText.h"
 #include "editor/LibraryTip.h"
 #include "editor/SubmitWorkflow.h"
 #include "editor/TreeNavigator.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QToolTip>
 
 namespace editor {
@@ -62,6 +64,8 @@ FormbmGrid::FormbmGrid(Formbm& window, platform::GridView& view)
     view.viewport()->setMouseTracking(true);
     view.viewport()->installEventFilter(this);
     view.installEventFilter(this);
+    // Text typed on a closed cell opens its editor, input-method text included.
+    view.setAttribute(Qt::WA_InputMethodEnabled);
     connectGrid();
 }
 
@@ -130,6 +134,41 @@ void FormbmGrid::editAddedRow()
     m_placing = false;
     if (beginEdit() && m_editor)
         m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void FormbmGrid::settleEditor()
+{
+    // The pending edit was committed or given up: an editor left open would show text
+    // the record does not hold, and typing on in it would no longer be tracked.
+    closeOpenEditor();
+}
+
+bool FormbmGrid::typeIntoClosedCell(QEvent& event)
+{
+    if (!m_window.state().fullscreen || editorOpen())
+        return false;
+    const bool key = event.type() == QEvent::KeyPress;
+    const KeyStroke stroke = key ? keyStroke(static_cast<QKeyEvent&>(event))
+                                 : keyStroke(static_cast<QInputMethodEvent&>(event));
+    if (!stroke.typesText() || (stroke.shift & ~int(shiftmask::Shift)) != 0)
+        return false;
+    if (!beginEdit() || !m_editor)
+        return false;
+    m_editor->setFocus(Qt::OtherFocusReason);
+    // The key is the editor's first typed text: it goes through the editor's own key
+    // rules (digits only in a tag, "无权修改" in a field that may not be changed).
+    if (key) {
+        const auto& typed = static_cast<QKeyEvent&>(event);
+        QKeyEvent copy(QEvent::KeyPress, typed.key(), typed.modifiers(), typed.text(),
+                       typed.isAutoRepeat(), typed.count());
+        QApplication::sendEvent(m_editor, &copy);
+    } else {
+        const auto& typed = static_cast<QInputMethodEvent&>(event);
+        QInputMethodEvent copy(typed.preeditString(), typed.attributes());
+        copy.setCommitString(typed.commitString(), typed.replacementStart(), typed.replacementLength());
+        QApplication::sendEvent(m_editor, &copy);
+    }
+    return true;
 }
 
 void FormbmGrid::beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel)
@@ -307,11 +346,40 @@ QWidget* FormbmGrid::createEditor(QWidget* parent, const QStyleOptionViewItem&, 
         connect(line, &QLineEdit::textEdited, self, [self] { self->m_cycle->fg3_ChangeEdit(); });
         editor = line;
     }
+    self->dressEditor(*editor, index);
     editor->setAttribute(Qt::WA_InputMethodEnabled);
     editor->installEventFilter(self);
     m_editor = editor;
     m_fresh = editor;
     return editor;
+}
+
+void FormbmGrid::dressEditor(QWidget& editor, const QModelIndex& index)
+{
+    // The editor stands in for its cell: the cell's font and colours. Its selected text
+    // keeps the system's selection colours: the grid's own selection turns light grey
+    // while a cell is edited, and text selected in that grey would not be seen.
+    const platform::GridModel& grid = m_window.grid();
+    const int r = grid.gridRow(index);
+    const int c = grid.gridCol(index);
+    editor.setFont(grid.hasCellFont(r, c) ? grid.cellFont(r, c) : m_view.font());
+    QPalette palette = m_view.palette();
+    const QPalette system = QApplication::palette();
+    const QColor back = grid.cellBackColor(r, c);
+    const QColor fore = grid.cellForeColor(r, c);
+    palette.setColor(QPalette::Base, back.isValid() ? back : system.color(QPalette::Base));
+    palette.setColor(QPalette::Window, back.isValid() ? back : system.color(QPalette::Base));
+    palette.setColor(QPalette::Text, fore.isValid() ? fore : system.color(QPalette::Text));
+    palette.setColor(QPalette::Highlight, system.color(QPalette::Highlight));
+    palette.setColor(QPalette::HighlightedText, system.color(QPalette::HighlightedText));
+    editor.setPalette(palette);
+    // The leader's characters go into the record's first bytes, which take ASCII only.
+    // A leader that already holds other characters (a damaged file) stays editable.
+    auto* line = qobject_cast<QLineEdit*>(&editor);
+    if (line && c == ColContent && grid.text(r, ColTag) == QLatin1String("000")
+        && leaderaccepts(grid.text(r, c)))
+        line->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), line));
 }
 
 void FormbmGrid::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -328,6 +396,9 @@ void FormbmGrid::setEditorData(QWidget* editor, const QModelIndex& index) const
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         const QSignalBlocker quiet(combo);
         combo->setCurrentText(text);
+        // As in the line editors: what is typed replaces the code shown.
+        if (QLineEdit* line = combo->lineEdit())
+            line->selectAll();
     }
 }
 
@@ -368,6 +439,9 @@ bool FormbmGrid::eventFilter(QObject* watched, QEvent* event)
         }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
+    if (watched == &m_view && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)
+        && typeIntoClosedCell(*event))
+        return true;
     if (watched == m_view.viewport() && event->type() == QEvent::MouseMove) {
         m_cycle->fg3_MouseMove();
     } else if (watched == &m_view && event->type() == QEvent::FocusOut) {

@@ -3,8 +3,10 @@
 // grid surface the cell cycle and the key handlers work on (cursor, editor,
 // selection colour, tip, boxes), and the item delegate that opens the cell
 // editors (a line editor for tag, indicators and content, a drop-down list for
-// the subfield code) and forwards their keys and changes. Created by Formbm
-// for its grid; owns the cycle, the key handlers and the library-name tip.
+// the subfield code) in their cell's font and colours, opens the editor of a
+// closed cell that is typed on, and forwards the editors' keys and changes.
+// Created by Formbm for its grid; owns the cycle, the key handlers and the
+// library-name tip.
 
 #include "editor/GridSurface.h"
 
@@ -40,6 +42,8 @@ public:
     void editAddedRow();
     // The open editor (null when none).
     QWidget* editor() const { return m_editor; }
+    // After a command settled the pending edit (finishgridedit): the editor closes.
+    void settleEditor();
 
     // GridSurface
     int row() const override;
@@ -75,6 +79,10 @@ protected:
 private:
     void connectGrid();
     bool editorKey(const KeyStroke& key);
+    // A printable key or input-method text on a closed cell: opens the cell's editor
+    // and types it there. False when the cell takes no editor (the grid goes on).
+    bool typeIntoClosedCell(QEvent& event);
+    void dressEditor(QWidget& editor, const QModelIndex& index);
     void closeOpenEditor();
     void beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel);
     void contextMenu(const QPoint& pos);

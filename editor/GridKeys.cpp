@@ -6,11 +6,14 @@
 #include "editor/FieldConfig.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridSurface.h"
+#include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace editor {
 
@@ -23,10 +26,12 @@ struct Shortcut
     bool inEditor;
 };
 
-// The Ctrl shortcuts of both handlers; Ctrl+E only without an open editor.
+// The Ctrl shortcuts of both handlers. Inside an open editor Ctrl+A (select all)
+// and Ctrl+Z (undo) are the line editor's, as in every text box, and Ctrl+E is
+// not offered; the others are commands in both.
 constexpr Shortcut kShortcuts[] = {
-    {vk::KeyD, "pop_delete", true}, {vk::KeyA, "pop_addzd", true},
-    {vk::KeyZ, "pop_addsubzd", true}, {vk::KeyS, "mnusaveas1", true},
+    {vk::KeyD, "pop_delete", true}, {vk::KeyA, "pop_addzd", false},
+    {vk::KeyZ, "pop_addsubzd", false}, {vk::KeyS, "mnusaveas1", true},
     {vk::KeyT, "mnuSubmit", true}, {vk::KeyF, "USubmit", true},
     {vk::KeyP, "mnupy", true}, {vk::KeyE, "pop_edit", false},
 };
@@ -198,27 +203,43 @@ void GridKeys::restore()
 bool GridKeys::commit()
 {
     m_surface.prepareEngine();
+    const bool tag = m_ctx.state.cursorcol == ColTag;
     bool second = true;
-    if (m_actions.commitgridrow(false, second))
+    if (m_actions.commitgridrow(false, second)) {
+        if (tag)
+            followField();
         return true;
+    }
     restore();
     return false;
+}
+
+void GridKeys::followField()
+{
+    // A committed tag puts its field where the record keeps that tag: the cursor goes
+    // with the field, so that the next key edits it and not the row now in its place.
+    EditorState& s = m_ctx.state;
+    if (!s.currentnode)
+        return;
+    const int row = m_nav.getgridrow(s.currentnode->key());
+    if (row < 2 || row == m_surface.row())
+        return;
+    m_surface.setCurrentCell(row, m_surface.col());
+    s.cursorrow = row;
+    s.currentrow = row;
 }
 
 bool GridKeys::editCtrl(const KeyStroke& key)
 {
     const QString command = gridshortcut(key.code, true);
     if (!command.isEmpty()) {
-        if (key.code == vk::KeyZ) {
-            m_surface.setCurrentCell(m_surface.row(), ColCaption);
-            m_surface.processEvents();
-        }
         m_surface.runCommand(command);
         return true;
     }
-    if (key.code == vk::KeyC)
+    // Select all and copy change nothing; paste, cut and undo change the text as typing does.
+    if (key.code == vk::KeyA || key.code == vk::KeyC)
         return false;
-    if (key.code == vk::KeyV || key.code == vk::KeyX || key.code == vk::Control)
+    if (key.code == vk::KeyV || key.code == vk::KeyX || key.code == vk::KeyZ || key.code == vk::Control)
         return editPlain(key);
     return true;
 }
@@ -348,12 +369,15 @@ bool GridKeys::enter()
     EditorState& s = m_ctx.state;
     const QString typedTag = m_surface.editorText().trimmed();
     m_surface.prepareEngine();
+    const bool tag = s.cursorcol == ColTag;
     bool second = true;
     if (!m_actions.commitgridrow(false, second)) {
         m_surface.reopenEditor();
         restore();
         return true;
     }
+    if (tag)
+        followField();
     const platform::GridModel& grid = m_ctx.grid;
     int next = 0;
     switch (s.cursorcol) {
@@ -424,6 +448,11 @@ bool GridKeys::typingTag(const KeyStroke& key)
     case TagKey::Ignored: return false;
     case TagKey::Accepted: break;
     }
+    // Text without a key of its own (the input method's, a character of another
+    // layout) is accepted as the digits it types, never as letters.
+    if (key.code == vk::ProcessKey
+        && std::any_of(key.text.cbegin(), key.text.cend(), [](QChar c) { return !c.isDigit(); }))
+        return true;
     if (s.adding) {
         markChanged();
         return false;
@@ -448,6 +477,11 @@ bool GridKeys::typingContent(const KeyStroke& key)
     if (navigationkey(key.code))
         return false;
     const QString tag = grid.text(s.cursorrow, ColTag);
+    if (s.rowkind == 2 && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
+        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+        return true;
+    }
     if (s.rowkind == 2 && !noSubfields(tag)) {
         if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
             const QString indicators = QString(grid.text(s.cursorrow, ColIndicators)).replace(QLatin1Char('_'), QLatin1Char(' '));

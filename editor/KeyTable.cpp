@@ -175,6 +175,11 @@ KeyStroke keyStroke(const QKeyEvent& event)
     const QString text = event.text();
     if (!text.isEmpty() && text.front().isPrint())
         stroke.text = text;
+    // A key that types a character the table has no code for ("é" on some layouts, a
+    // character sent by a tool) types text as the input method does: the rules must
+    // not take it for a key that only moves.
+    if (stroke.code == vk::None && stroke.typesText())
+        stroke.code = vk::ProcessKey;
     return stroke;
 }
 

@@ -9,7 +9,8 @@
 //
 // Committed input-method text counts as a typed key: it maps to code 229
 // (ProcessKey) carrying its text, so editability checks, change marks and the
-// authority lookup see it like any other typed key. Owns nothing; trusts
+// authority lookup see it like any other typed key; so does a key that types a
+// character without a code of its own. Owns nothing; trusts
 // nothing about the event beyond what Qt reports.
 
 #include <QString>

@@ -107,8 +107,11 @@ inline int rowOf(Formbm& w, const QString& tag, const QString& code = QString())
     return -1;
 }
 
-// Clicks a cell as the user does and opens its editor; the editor, or null.
-inline QWidget* enter(Formbm& w, int row, int col)
+inline QWidget* enter(Formbm& w, int row, int col);
+
+// Clicks a cell as the user does, without opening its editor; false when the
+// cursor did not get there.
+inline bool place(Formbm& w, int row, int col)
 {
     platform::GridView& view = w.gridView();
     if (w.grid().isRowHidden(row)) {
@@ -119,18 +122,35 @@ inline QWidget* enter(Formbm& w, int row, int col)
         enter(w, field, ColCaption);
         QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.cellRect(field, ColCaption).center());
         if (w.grid().isRowHidden(row))
-            return nullptr;
+            return false;
     }
     view.scrollTo(w.grid().cellIndex(row, col));
     const QRect rect = view.cellRect(row, col);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    if (view.row() != row || view.col() != col)
+    return view.row() == row && view.col() == col;
+}
+
+// Clicks a cell as the user does and opens its editor; the editor, or null.
+inline QWidget* enter(Formbm& w, int row, int col)
+{
+    platform::GridView& view = w.gridView();
+    if (!place(w, row, col))
         return nullptr;
     QTest::keyClick(&view, Qt::Key_F2);
     QWidget* editor = w.gridEditing().editor();
     if (editor)
         editor->setFocus();
     return editor;
+}
+
+// Types text key by key as a user does: each key goes to the window's focus
+// widget then (the grid, or the editor the first key opened).
+inline void typeAsUser(Formbm& w, const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focus = w.focusWidget();
+        QTest::keyClicks(focus ? focus : &w.gridView(), QString(c));
+    }
 }
 
 inline QString fieldText(const Formbm& w, const QString& tag)

@@ -339,6 +339,12 @@ TEST(KeyTableMapping, QtKeysToKeyCodes)
     commit.setCommitString(QStringLiteral("书"));
     EXPECT_EQ(keyStroke(commit).code, vk::ProcessKey);
     EXPECT_EQ(keyStroke(commit).text, QStringLiteral("书"));
+    // A character without a key code of its own is typed text, never a move.
+    for (const QString& typed : {QStringLiteral("é"), QStringLiteral("中")}) {
+        const QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        EXPECT_EQ(keyStroke(key).code, vk::ProcessKey) << typed.toStdString();
+        EXPECT_EQ(keyStroke(key).text, typed);
+    }
 }
 
 TEST(PasteRefusals, LinkedHeadingsStayWhole)

@@ -2,7 +2,11 @@
 // editing: the tag cell takes digits only, Delete in 001 is discarded, 005 may
 // not be changed, an untouched added row goes, a new subfield picked as "b" is
 // stored as "|b", a bad indicator keeps the cursor with its message, and a
-// context menu offers its items by row.
+// context menu offers its items by row. A cell editor shows its cell's text in
+// the cell's font and colours; a printable key on a closed cell opens its
+// editor with that key; inside the editor Ctrl+A, C, V, X and Z are the line
+// editor's; the cursor follows a field that a new tag moved; and the code
+// editor of a new subfield opens with its text selected, so a typed code replaces it.
 
 #include "FormbmGridSupport.h"
 
@@ -31,6 +35,12 @@ private slots:
     void contentTypedAndCommittedByEnter();
     void contextMenuOnlyFromTheCaptionColumn();
     void cancelAtTheSaveQuestionKeepsTheRecord();
+    void openEditorShowsItsCell();
+    void printableKeyOpensTheEditor_data();
+    void printableKeyOpensTheEditor();
+    void editingKeysBelongToTheEditor_data();
+    void editingKeysBelongToTheEditor();
+    void cursorFollowsAFieldItsTagMoved();
 
 private:
     std::unique_ptr<World> m_world;
@@ -103,14 +113,18 @@ void FormbmGridTest::newSubfieldPickedAsBStoredWithDelimiter()
     QVERIFY(w);
     if (!w->actions().available(QStringLiteral("addSubfield")))
         QSKIP("no add-subfield command in this build");
-    QWidget* editor = enter(*w, rowOf(*w, QStringLiteral("200"), QStringLiteral("|a")), ColContent);
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(place(*w, rowOf(*w, QStringLiteral("200"), QStringLiteral("|a")), ColContent));
+    QTest::keyClick(&w->gridView(), Qt::Key_Z, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(w->state().adding, 30000);
     auto* combo = qobject_cast<QComboBox*>(w->gridEditing().editor());
     QVERIFY(combo);
     QVERIFY(combo->findText(QStringLiteral("b")) >= 0);
-    combo->setCurrentText(QStringLiteral("b"));
+    // The code offered is selected: the typed "b" replaces it.
+    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 30000);
+    QCOMPARE(combo->currentText(), QStringLiteral("a"));
+    QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("a"));
+    QTest::keyClicks(combo, QStringLiteral("b"));
+    QCOMPARE(combo->currentText(), QStringLiteral("b"));
     const int added = w->state().addedrow;
     // Leaving the code cell stores the code with its delimiter.
     QTest::keyClick(combo, Qt::Key_Return);
@@ -194,6 +208,181 @@ void FormbmGridTest::cancelAtTheSaveQuestionKeepsTheRecord()
     QTRY_VERIFY_WITH_TIMEOUT(m_world->env.messages().texts().contains(QStringLiteral("是否保存已修改内容")), 30000);
     QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名|f张三著"));
     QTRY_COMPARE_WITH_TIMEOUT(box->toPlainText(), QStringLiteral("|a中文书名|f张三著"), 30000);
+}
+
+namespace {
+
+// The lightness range (0 to 255) of the picture's pixels inside rect: what an eye
+// can tell apart there.
+int lightnessRange(const QImage& picture, const QRect& rect)
+{
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = rect.top(); y <= rect.bottom() && y < picture.height(); ++y)
+        for (int x = rect.left(); x <= rect.right() && x < picture.width(); ++x) {
+            const int grey = qGray(picture.pixel(x, y));
+            lightest = std::max(lightest, grey);
+            darkest = std::min(darkest, grey);
+        }
+    return lightest - darkest;
+}
+
+} // namespace
+
+void FormbmGridTest::openEditorShowsItsCell()
+{
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
+    auto* editor = qobject_cast<QLineEdit*>(enter(*w, a200, ColContent));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("中文书名"));
+    const platform::GridModel& grid = w->grid();
+    const QFont cellFont = grid.hasCellFont(a200, ColContent) ? grid.cellFont(a200, ColContent)
+                                                              : w->gridView().font();
+    QCOMPARE(editor->font().family(), cellFont.family());
+    QCOMPARE(editor->font().pointSizeF(), cellFont.pointSizeF());
+    if (grid.cellBackColor(a200, ColContent).isValid())
+        QCOMPARE(editor->palette().color(QPalette::Base), grid.cellBackColor(a200, ColContent));
+    // The text must be seen, selected or not: where it stands the picture has
+    // dark and light pixels, not a box of one grey.
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 30000);
+    const QImage shown = editor->grab().toImage();
+    const int width = editor->fontMetrics().horizontalAdvance(editor->text());
+    const QRect textArea(6, 5, width - 6, editor->height() - 10);
+    if (qEnvironmentVariableIsSet("QUILLON_SHOTS"))
+        shown.save(QStringLiteral("/tmp/editor-shown.png"));
+    QVERIFY2(lightnessRange(shown, textArea) > 100, "the editor hides its text");
+}
+
+void FormbmGridTest::printableKeyOpensTheEditor_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("shown");       // the editor's text after the keys
+    QTest::addColumn<QString>("stored");      // the field after Enter; empty: not checked
+
+    QTest::newRow("a subfield's data") << "200" << "|a" << int(ColContent) << "New" << true
+                                       << "New" << "1 |aNew|f张三著";
+    QTest::newRow("input-method text") << "200" << "|a" << int(ColContent) << "ime:书名" << true
+                                       << "书名" << "1 |a书名|f张三著";
+    QTest::newRow("a tag") << "701" << "" << int(ColTag) << "702" << true << "702" << "";
+    QTest::newRow("a subfield code") << "200" << "|f" << int(ColCode) << "b" << true << "b" << "";
+    QTest::newRow("a field's text") << "701" << "" << int(ColContent) << "|aLi Si" << true
+                                    << "|aLi Si" << " 0|aLi Si";
+    QTest::newRow("the caption") << "200" << "" << int(ColCaption) << "x" << false << "" << "";
+    QTest::newRow("a field that may not be changed") << "005" << "" << int(ColContent) << "1" << true
+                                                     << "20260309101010.0" << "";
+}
+
+void FormbmGridTest::printableKeyOpensTheEditor()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, code);
+    QFETCH(int, col);
+    QFETCH(QString, keys);
+    QFETCH(bool, opens);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    const int row = rowOf(*w, tag, code);
+    QVERIFY(place(*w, row, col));
+    QVERIFY(!w->gridEditing().editor());
+    // The keys go to the grid, as a user types on a cell without F2 first.
+    w->gridView().setFocus();
+    if (keys.startsWith(QLatin1String("ime:"))) {
+        QInputMethodEvent ime;
+        ime.setCommitString(keys.mid(4));
+        QApplication::sendEvent(&w->gridView(), &ime);
+    } else {
+        typeAsUser(*w, keys);
+    }
+    QWidget* editor = w->gridEditing().editor();
+    QCOMPARE(editor != nullptr, opens);
+    if (!editor)
+        return;
+    const QString text = qobject_cast<QComboBox*>(editor) ? qobject_cast<QComboBox*>(editor)->currentText()
+                                                         : qobject_cast<QLineEdit*>(editor)->text();
+    QCOMPARE(text, shown);
+    if (stored.isEmpty())
+        return;
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, tag), stored, 30000);
+}
+
+void FormbmGridTest::editingKeysBelongToTheEditor_data()
+{
+    // Keys typed into the open editor of 200 $a ("中文书名", all selected).
+    QTest::addColumn<QString>("script");      // k: a key chord, t: text
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("Ctrl+A selects all") << "k:End k:Ctrl+A t:Z" << "Z";
+    QTest::newRow("Ctrl+Z undoes the typing") << "t:x k:Ctrl+Z" << "中文书名";
+    QTest::newRow("Ctrl+X cuts, Ctrl+V pastes") << "k:Ctrl+X t:y k:Ctrl+V" << "y中文书名";
+    QTest::newRow("Ctrl+C copies") << "k:Ctrl+C k:End k:Ctrl+V" << "中文书名中文书名";
+}
+
+void FormbmGridTest::editingKeysBelongToTheEditor()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, shown);
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    const int rows = w->grid().rows();
+    const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
+    auto* editor = qobject_cast<QLineEdit*>(enter(*w, a200, ColContent));
+    QVERIFY(editor);
+    for (const QString& step : script.split(QLatin1Char(' '))) {
+        const QString what = step.mid(2);
+        if (step.startsWith(QLatin1String("t:"))) {
+            QTest::keyClicks(editor, what);
+            continue;
+        }
+        const QKeySequence chord(what);
+        QTest::keyClick(editor, chord[0].key(), chord[0].keyboardModifiers());
+    }
+    QCOMPARE(w->gridEditing().editor(), editor);
+    QCOMPARE(editor->text(), shown);
+    QVERIFY(!w->state().adding);
+    QCOMPARE(w->grid().rows(), rows);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")),
+                              QStringLiteral("1 |a%1|f张三著").arg(shown), 30000);
+    QCOMPARE(w->grid().rows(), rows);
+}
+
+void FormbmGridTest::cursorFollowsAFieldItsTagMoved()
+{
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    if (!w->actions().available(QStringLiteral("addField")))
+        QSKIP("no add-field command in this build");
+    QVERIFY(place(*w, rowOf(*w, QStringLiteral("200")), ColCaption));
+    QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().adding, 30000);
+    auto* editor = qobject_cast<QLineEdit*>(w->gridEditing().editor());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("701"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The record keeps 701 behind 200: the new field's row is there, and so is the cursor.
+    int added = -1;
+    for (int r = 2; r < w->grid().rows(); ++r)
+        if (w->grid().text(r, ColTag) == QLatin1String("701") && w->grid().text(r, ColContent).isEmpty())
+            added = r;
+    QVERIFY(added > rowOf(*w, QStringLiteral("200")));
+    QTRY_COMPARE_WITH_TIMEOUT(w->gridView().row(), added, 30000);
+    QCOMPARE(w->gridView().col(), int(ColIndicators));
+    // What is typed next goes into the new field.
+    typeAsUser(*w, QStringLiteral("_1"));
+    QVERIFY(w->gridEditing().editor());
+    QTest::keyClick(w->gridEditing().editor(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(fieldText(*w, QStringLiteral("701")).split(QLatin1Char(';'))
+                                 .contains(QStringLiteral(" 1")), 30000);
+    QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名|f张三著"));
 }
 
 QTEST_MAIN(FormbmGridTest)

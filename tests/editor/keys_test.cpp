@@ -30,7 +30,10 @@ TEST(GridKeyTables, ShortcutsCursorTargetsAndTagKeys)
 {
     EXPECT_EQ(gridshortcut(vk::KeyE, false), QStringLiteral("pop_edit"));
     EXPECT_EQ(gridshortcut(vk::KeyE, true), QString()) << "Ctrl+E is not offered in an open editor";
-    EXPECT_EQ(gridshortcut(vk::KeyZ, true), QStringLiteral("pop_addsubzd"));
+    EXPECT_EQ(gridshortcut(vk::KeyZ, false), QStringLiteral("pop_addsubzd"));
+    EXPECT_EQ(gridshortcut(vk::KeyZ, true), QString()) << "Ctrl+Z is the open editor's undo";
+    EXPECT_EQ(gridshortcut(vk::KeyA, true), QString()) << "Ctrl+A selects all in an open editor";
+    EXPECT_EQ(gridshortcut(vk::KeyS, true), QStringLiteral("mnusaveas1"));
     EXPECT_EQ(gridshortcut(vk::KeyC, false), QString());
 
     struct Move { const char* name; int code; int row; int col; int toRow; int toCol; };
@@ -175,6 +178,10 @@ TEST(GridKeysEdit, DeleteProtectionAndTypingFilters)
         {"Delete in 200 $a content", "200", "|a", ColContent, key(vk::Delete), false, ""},
         {"a letter in the tag", "200", "", ColTag, KeyStroke{'A', 0, QStringLiteral("a")}, true, ""},
         {"a digit in the tag", "200", "", ColTag, KeyStroke{'5', 0, QStringLiteral("5")}, false, ""},
+        {"a letter of another layout in the tag", "200", "", ColTag,
+         KeyStroke{vk::ProcessKey, 0, QStringLiteral("é")}, true, ""},
+        {"input-method digits in the tag", "200", "", ColTag, KeyStroke{vk::ProcessKey, 0, QStringLiteral("5")},
+         false, ""},
         {"typing into 005", "005", "", ColContent, KeyStroke{'1', 0, QStringLiteral("1")}, true, "无权修改"},
         {"input-method text into 005", "005", "", ColContent, KeyStroke{vk::ProcessKey, 0, QStringLiteral("中")},
          true, "无权修改"},
