@@ -79,6 +79,21 @@ struct WindowFixture
     bool imported = false;
 };
 
+// The host "u" of a Zebra on this machine, in UTF-8.
+QByteArray utf8Host(quint16 port)
+{
+    return hostText("u", localHost(), port, {"Default"}, {{"language", "unicode(UTF-8)"}});
+}
+
+// Shows the window and connects it to its default host as the toolbar does.
+void connectDefaultHost(frmqueryresult& w)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
+    w.toolbarClick(QStringLiteral("defaulthost"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady, kPatience);
+}
+
 bool visible(frmqueryresult& w, const char* name)
 {
     QAction* item = w.menu(QString::fromLatin1(name));
@@ -206,13 +221,11 @@ void SearchWindowTest::searchListsRowsShowsARecordAndPages()
     for (int n = 1; n <= 5; ++n)
         o.records.append(titled('a', "u" + QByteArray::number(n), "245", "quillon 数据 " + QByteArray::number(n)));
     QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
-    WindowFixture f(QStringLiteral("select"), false,
-                    hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}}));
+    WindowFixture f(QStringLiteral("select"), false, utf8Host(zebra.port()));
     frmqueryresult& w = *f.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
-    w.toolbarClick(QStringLiteral("defaulthost"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady, kPatience);
+    connectDefaultHost(w);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(w.toolButton(QStringLiteral("query"))->isEnabled());
 
     w.session().takeQuery(plainQuery(QStringLiteral("quillon/1016")));
@@ -259,13 +272,11 @@ void SearchWindowTest::scanHeadsItsTermColumnAndShowsItsQuery()
     for (const char* word : {"apple", "banana", "cherry"})
         o.records.append(titled('a', QByteArray("s") + word, "245", word));
     QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
-    WindowFixture f(QStringLiteral("select"), false,
-                    hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}}));
+    WindowFixture f(QStringLiteral("select"), false, utf8Host(zebra.port()));
     frmqueryresult& w = *f.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
-    w.toolbarClick(QStringLiteral("defaulthost"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady, kPatience);
+    connectDefaultHost(w);
+    if (QTest::currentTestFailed())
+        return;
     w.session().takeQuery(plainQuery(QStringLiteral("apple/4")));
     QTRY_COMPARE_WITH_TIMEOUT(f.dataRows(), 1, kPatience);
     QCOMPARE(w.TextBox1->text(), QStringLiteral("apple/4"));
