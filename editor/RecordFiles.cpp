@@ -183,6 +183,23 @@ void RecordFiles::recordkindfromname(const QString& path)
     s.subtype = level.isDigit() ? level.digitValue() : 0;
 }
 
+bool RecordFiles::openrecordfile(const QString& path)
+{
+    recordkindfromname(path);
+    return readrecordfile(path);
+}
+
+void RecordFiles::takehandedover(const colfield& source, const QString& format)
+{
+    EditorState& s = m_ctx.state;
+    s.marcformat = format == QLatin1String("usmarc") || format == QLatin1String("cnmarc")
+        ? format : QStringLiteral("cnmarc");
+    s.editrecord = copyRecord(source, s.marcformat);
+    s.restorecopy = copyRecord(source, s.marcformat);
+    s.submitcopy = copyRecord(source, s.marcformat);
+    handedOverKind(s.marcformat);
+}
+
 void RecordFiles::handedOverKind(const QString& format)
 {
     EditorState& s = m_ctx.state;
