@@ -1,5 +1,6 @@
 #include "config/frmExplain.h"
 
+#include "config/ExplainText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/WindowsColor.h"
@@ -83,7 +84,7 @@ void frmExplain::refresh()
     cmdnext->setEnabled(paging);
     cmdup->setEnabled(paging);
     staexplain->showMessage(m_session->status());
-    Label1->setText(m_session->currentText());
+    Label1->setText(explainDisplayText(m_session->currentText()));
 }
 
 bool frmExplain::askLogin(const QString& hostName, QString* userName, QString* password)

@@ -2,8 +2,8 @@
 // "explain": the Explain browser for one configured host. It owns its own
 // control (through a shell::TarnicHost, both children of the window) and an
 // ExplainSession that runs one exchange from start(); it shows the records
-// one at a time with "上一条信息" and "下一条信息" and the progress in its
-// status bar. An access request asks for the credentials once with the login
+// one at a time with "上一条信息" and "下一条信息" (their element names in
+// Chinese, ExplainText.h) and the progress in its status bar. An access request asks for the credentials once with the login
 // window. It writes no settings.
 //
 //     config::frmExplain::showDialog(this, hostName);   // modal

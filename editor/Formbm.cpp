@@ -342,16 +342,9 @@ void Formbm::loadMemo()
 
 void Formbm::takeHandedOverRecord(const shell::CatalogHandover& handover)
 {
-    const QString format = handover.handoverFormat;
-    m_state.marcformat = format == QLatin1String("usmarc") || format == QLatin1String("cnmarc")
-        ? format : QStringLiteral("cnmarc");
     const colfield empty;
-    const colfield& source = handover.handoverRecord ? *handover.handoverRecord : empty;
-    m_state.editrecord = copyRecord(source, m_state.marcformat);
-    m_state.restorecopy = copyRecord(source, m_state.marcformat);
-    m_state.submitcopy = copyRecord(source, m_state.marcformat);
+    m_files->takehandedover(handover.handoverRecord ? *handover.handoverRecord : empty, handover.handoverFormat);
     shell::shellState().catalogHandover.handoverRecord.reset();
-    m_files->handedOverKind(m_state.marcformat);
 }
 
 // The fallback template, looked up first where the user saves templates.
@@ -406,9 +399,8 @@ bool Formbm::openOwnRecord()
     }
     default: break;
     }
-    m_files->recordkindfromname(path);
     // A file that cannot be read has been reported; a new window then closes.
-    return m_files->readrecordfile(path);
+    return m_files->openrecordfile(path);
 }
 
 void Formbm::giveUp()

@@ -462,7 +462,7 @@ void Formbm::reloadFromFile(const QString& path)
 {
     // A file that cannot be read changes nothing: the window keeps its record,
     // its kind and its file name, and saves as before.
-    if (!m_files->readWithKind(path))
+    if (!m_files->openrecordfile(path))
         return;
     shell::shellState().catalogHandover.recordHandedOver = false;
     m_state.handedover = false;
@@ -558,7 +558,7 @@ void Formbm::changeTemplate()
     QString path = m_state.templatefile;
     if (choice.material == 6)
         path = askFile(templateFileRequest(choice.database));
-    if (path.isEmpty() || !m_files->readWithKind(path)) {
+    if (path.isEmpty() || !m_files->openrecordfile(path)) {
         m_files->setKind(before);
         m_state.templatefile = templateBefore;
         return;

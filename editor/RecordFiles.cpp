@@ -206,7 +206,7 @@ void RecordFiles::setKind(const RecordKind& kind)
     s.subtype = kind.subtype;
 }
 
-bool RecordFiles::readWithKind(const QString& path)
+bool RecordFiles::openrecordfile(const QString& path)
 {
     const RecordKind before = kind();
     recordkindfromname(path);
@@ -215,6 +215,17 @@ bool RecordFiles::readWithKind(const QString& path)
     // The window keeps showing, and saving, the record it holds.
     setKind(before);
     return false;
+}
+
+void RecordFiles::takehandedover(const colfield& source, const QString& format)
+{
+    EditorState& s = m_ctx.state;
+    s.marcformat = format == QLatin1String("usmarc") || format == QLatin1String("cnmarc")
+        ? format : QStringLiteral("cnmarc");
+    s.editrecord = copyRecord(source, s.marcformat);
+    s.restorecopy = copyRecord(source, s.marcformat);
+    s.submitcopy = copyRecord(source, s.marcformat);
+    handedOverKind(s.marcformat);
 }
 
 void RecordFiles::handedOverKind(const QString& format)

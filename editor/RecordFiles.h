@@ -63,13 +63,15 @@ public:
     // when nothing readable is there.
     bool loadrecordbytes(const QString& charset);
     void recordkindfromname(const QString& path);
-    // recordkindfromname then readrecordfile, as a reload does; a read that fails
-    // leaves the kind members (and the record) as they were.
-    bool readWithKind(const QString& path);
-    RecordKind kind() const;
-    void setKind(const RecordKind& kind);
+    // A record or template file opened as the window opens one: the record's
+    // kind (format, language group, document type) from the name, then the
+    // file read in that format. Every opener of a file goes through here.
+    bool openrecordfile(const QString& path);
     // The kind of a handed-over record of the given format.
     void handedOverKind(const QString& format);
+    // A record handed over in a format ("usmarc", else "cnmarc") taken as the
+    // window takes one: three copies (edit, restore, submit) and its kind.
+    void takehandedover(const colfield& source, const QString& format);
     void templatekey(const aids::TemplateChoice& choice);
     QString templatetypecode() const;
     QString langgroupcode();

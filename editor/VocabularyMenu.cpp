@@ -3,6 +3,7 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
+#include "editor/RdaTypeCodes.h"
 #include "editor/TreeNavigator.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -49,6 +50,62 @@ QList<VocabularyEntry> vocabularyEntries(const QList<QPair<QString, QString>>& r
     return entries;
 }
 
+namespace {
+
+// Writes text into one subfield row of the field and the record's subfield;
+// false (the row as it was) when the record took nothing.
+bool writeSubfieldRow(EditorContext& context, EditEngine& engine, platform::TreeNode* fieldNode, int fieldRow,
+                      int row, const QString& text, const QString& code)
+{
+    const QString before = context.grid.text(row, ColContent);
+    context.grid.setText(row, ColContent, text);
+    engine.boxes.contentbox = text;
+    engine.updatemarc(QStringLiteral("update"), code, 3, fieldRow, fieldNode, 0, false);
+    if (!engine.lastActionApplied()) {
+        context.grid.setText(row, ColContent, before);
+        return false;
+    }
+    engine.setrowstatus(row, 3, QStringLiteral("update"));
+    return true;
+}
+
+// The $b that pairs with the $a node (the first $b after it, before the next $a).
+platform::TreeNode* pairedCodeNode(platform::TreeNode* termNode)
+{
+    platform::TreeNode* field = termNode->parent();
+    for (int i = termNode->row() + 1; i < field->childCount(); ++i) {
+        const QString code = TreeNavigator::nodeTag(field->child(i)).right(1);
+        if (code == QLatin1String("a"))
+            return nullptr;
+        if (code == QLatin1String("b"))
+            return field->child(i);
+    }
+    return nullptr;
+}
+
+// A content, media or carrier term in $a brings its code into the paired $b.
+void writePairedCode(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
+                     platform::TreeNode* fieldNode, int fieldRow, const QString& term, const QString& code)
+{
+    EditorState& s = context.state;
+    const QString typeCode = rdaTypeCode(TreeNavigator::nodeTag(fieldNode), term);
+    platform::TreeNode* codeNode = code.right(1) == QLatin1String("a") && !typeCode.isEmpty()
+        ? pairedCodeNode(s.currentnode) : nullptr;
+    const int codeRow = codeNode ? navigator.getgridrow(codeNode->key()) : -1;
+    if (codeRow < 1 || codeRow >= context.grid.rows())
+        return;
+    platform::TreeNode* termNode = s.currentnode;
+    const int termRow = s.currentrow;
+    s.currentnode = codeNode;
+    s.currentrow = codeRow;
+    writeSubfieldRow(context, engine, fieldNode, fieldRow, codeRow, typeCode, QStringLiteral("|b"));
+    s.currentnode = termNode;
+    s.currentrow = termRow;
+    engine.boxes.contentbox = term;
+}
+
+} // namespace
+
 bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
                 const QString& term, const QString& code)
 {
@@ -58,16 +115,10 @@ bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navig
         return false;
     platform::TreeNode* fieldNode = s.currentnode->parent();
     const int fieldRow = navigator.getgridrow(fieldNode->key());
-    const QString before = context.grid.text(s.currentrow, ColContent);
-    context.grid.setText(s.currentrow, ColContent, term);
     s.cursorcol = ColContent;
-    engine.boxes.contentbox = term;
-    engine.updatemarc(QStringLiteral("update"), code, 3, fieldRow, fieldNode, 0, false);
-    if (!engine.lastActionApplied()) {
-        context.grid.setText(s.currentrow, ColContent, before);
+    if (!writeSubfieldRow(context, engine, fieldNode, fieldRow, s.currentrow, term, code))
         return false;
-    }
-    engine.setrowstatus(s.currentrow, 3, QStringLiteral("update"));
+    writePairedCode(context, engine, navigator, fieldNode, fieldRow, term, code);
     return true;
 }
 

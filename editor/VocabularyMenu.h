@@ -39,8 +39,10 @@ QList<VocabularyEntry> vocabularyEntries(const QList<QPair<QString, QString>>& r
 
 // setmenuval without widgets: the chosen term becomes the content of the
 // selected subfield row (code as the second box shows it) and of the record's
-// subfield. False when no subfield row is selected or the record has no such
-// subfield (nothing changes then).
+// subfield. A content, media or carrier term chosen for $a of 336, 337 or 338
+// also writes its code into the $b that pairs with it (RdaTypeCodes.h). False
+// when no subfield row is selected or the record has no such subfield
+// (nothing changes then).
 bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
                 const QString& term, const QString& code);
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "query/AttributeNames.h"
 #include "query/QueryTexts.h"
 #include "query/TermLineEdit.h"
 #include "shell/SinkMessages.h"
@@ -75,9 +76,17 @@ void frmCustomField::fillList(QComboBox* box, const QString& section, bool repor
     const platform::SettingPairs values = platform::readSection(platform::kClientKey, section);
     if (values.isEmpty() && reportEmpty)
         shell::tell(platform::messageSink(), queryText(texts::kSectionEmpty));
+    // Shown by its Chinese name; the stored label stays the item's data, the key of its value.
     for (const auto& value : values)
-        box->addItem(value.first);
+        box->addItem(attributeDisplayName(value.first), value.first);
     box->setCurrentIndex(-1);
+}
+
+// The stored label of the box's choice: a listed name's label, else the text as typed.
+QString frmCustomField::storedLabel(const QComboBox* box)
+{
+    const int at = box->findText(box->currentText());
+    return at >= 0 ? box->itemData(at).toString() : box->currentText();
 }
 
 void frmCustomField::showAttributes()
@@ -98,9 +107,9 @@ bool frmCustomField::confirm()
     }
     if (!acceptTypedTerm(term, sink))
         return false;
-    const AttributeChoice choice{cboRelation->currentText(), cboPosition->currentText(),
-                                 cboStructure->currentText(), cboTrunction->currentText(),
-                                 cboCompleteness->currentText()};
+    const AttributeChoice choice{storedLabel(cboRelation), storedLabel(cboPosition),
+                                 storedLabel(cboStructure), storedLabel(cboTrunction),
+                                 storedLabel(cboCompleteness)};
     tmpNodeText = makeNodeText(term, m_point, choice.relation);
     condition = Createtag(platform::settings(), sink, term, m_point, choice);
     tmpNodeTag = condition.tag();

@@ -52,6 +52,7 @@ public:
 
 private:
     void fillList(QComboBox* box, const QString& section, bool reportEmpty);
+    static QString storedLabel(const QComboBox* box);
     QString m_point;
     QList<QWidget*> m_attributeRows;
 };

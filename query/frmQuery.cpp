@@ -3,6 +3,7 @@
 #include "aids/CatalogAids.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "query/AttributeNames.h"
 #include "query/LimitPanel.h"
 #include "query/QueryTexts.h"
 #include "query/QueryWindowState.h"
@@ -358,7 +359,9 @@ void frmQuery::rebuildTree()
     QHash<const QueryNode*, QStandardItem*> items;
     QStandardItem* selectedItem = nullptr;
     for (QueryNode* node : m_state.tree.preorder()) {
-        auto* item = new QStandardItem(node->text());
+        // Operators read as the option buttons name them; their tokens stay and/or/not.
+        auto* item = new QStandardItem(node->kind == QueryNode::Kind::Operator ? operatorDisplayName(node->word)
+                                                                                : node->text());
         item->setData(QVariant::fromValue(quintptr(node)), kNodeRole);
         item->setToolTip(node->tag());
         QStandardItem* parent = node->parent ? items.value(node->parent) : m_treeModel->invisibleRootItem();

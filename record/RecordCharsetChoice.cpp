@@ -1,5 +1,7 @@
 #include "record/RecordCharsetChoice.h"
 
+#include "record/RecordFormatProbe.h"
+
 namespace {
 
 constexpr char kUnimarcOid[] = "1.2.840.10003.5.1";
@@ -42,4 +44,14 @@ QString RecordCharsetChoice::choose(const QString& sessionCharset, const QString
     if (isUnimarcFamily(recordSyntax))
         return hostCodePage.isEmpty() ? QString(kHostDefault) : hostCodePage;
     return leader09 == 'a' ? kUtf8 : kMarc8;
+}
+
+QString RecordCharsetChoice::choose(const QString& sessionCharset, const QString& recordSyntax,
+                                    const QString& hostCodePage, const QByteArray& record)
+{
+    const char leader09 = record.size() > 9 ? record.at(9) : ' ';
+    const QString chosen = choose(sessionCharset, recordSyntax, hostCodePage, leader09);
+    if (chosen != kMarc8 || probeMarcFormat(record, chosen) != QLatin1String("cnmarc"))
+        return chosen;
+    return hostCodePage.isEmpty() ? QString(kHostDefault) : hostCodePage;
 }

@@ -9,12 +9,16 @@
 // 2. The record syntax: UNIMARC and CNMARC records are never MARC-8 (their leader/09 is
 //    always blank); they are in the host's code page setting, "default" (GBK) when none
 //    is set.
-// 3. MARC 21 and any other syntax by leader/09: 'a' is UTF-8, anything else MARC-8.
+// 3. MARC 21 and any other syntax by leader/09: 'a' is UTF-8, anything else MARC-8;
+//    except that a record whose fields say CNMARC (probeMarcFormat, as the result list
+//    tells) is taken as in rule 2, whatever its label: Zebra labels its GBK CNMARC
+//    records USMARC with a blank leader/09.
 //
 // It trusts nothing: unknown names fall through to the next rule.
 
 #include "platform/core/CharsetNames.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace RecordCharsetChoice {
@@ -35,6 +39,11 @@ inline constexpr QLatin1StringView kHostDefault = platform::charsets::kDefault;
 // leader09: the record's leader/09.
 QString choose(const QString& sessionCharset, const QString& recordSyntax,
                const QString& hostCodePage, char leader09);
+// The same for a received record's bytes: leader/09 read from them, and rule 3's
+// exception for a record whose fields say CNMARC. Every reader of records from a
+// target takes this one.
+QString choose(const QString& sessionCharset, const QString& recordSyntax,
+               const QString& hostCodePage, const QByteArray& record);
 
 // True for UNIMARC and the formats built on it (CNMARC), by OID or by format name.
 bool isUnimarcFamily(const QString& recordSyntax);

@@ -20,12 +20,6 @@ QString trimScanText(const QString& scanText)
     return scanText.endsWith(QStringLiteral("/////")) ? scanText.chopped(5) : scanText;
 }
 
-bool isUnicodeConnection(const QString& charset)
-{
-    return charset == QStringLiteral("ucs-2") || charset == QStringLiteral("unicode")
-        || charset == QStringLiteral("utf-8");
-}
-
 bool sendsQueryUnconverted(const QString& charset)
 {
     return isUnicodeConnection(charset) || charset == QStringLiteral("GBK")

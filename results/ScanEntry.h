@@ -5,6 +5,8 @@
 // "/////" dropped; a quoted term before the attributes sent without its
 // quotes where the query goes unconverted).
 
+#include "config/ConnectionCharset.h"
+
 #include <QString>
 
 namespace platform {
@@ -27,7 +29,7 @@ QString trimScanText(const QString& scanText);
 QString scanRequestTerm(const QString& scanText, const QString& charset, platform::MessageSink& sink);
 
 // "ucs-2", "unicode", "utf-8" exactly: the query variant with hexadecimal terms.
-bool isUnicodeConnection(const QString& charset);
+using config::isUnicodeConnection;
 // The character sets whose queries go unconverted.
 bool sendsQueryUnconverted(const QString& charset);
 

@@ -129,6 +129,8 @@ public:
     void mnuQueryBuilder();
     // Takes what the query dialog ended with, as mnuQueryBuilder does.
     void takeQuery(const QueryRequest& request);
+    // The query taken last (a search, a scan or a picked scan term).
+    const QueryRequest& query() const { return m_query; }
     void mnuSearch();
     // A term picked from the scan list is searched (one operand, its request
     // built by the row opening); the grid lists its records from now on.

@@ -3,6 +3,7 @@
 
 #include "results/SearchSession.h"
 
+#include "config/ConnectionCharset.h"
 #include "config/HostSettings.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -33,8 +34,7 @@ void SearchSession::onConnected(int i, int error)
         connectionLost(i);
         return;
     }
-    const bool unicode = isUnicodeConnection(c.charset);
-    const bool sent = ctl.Init(ctl.UserName(), ctl.Password(), unicode ? c.charset : QString(),
+    const bool sent = ctl.Init(ctl.UserName(), ctl.Password(), config::initCharsetCode(c.charset),
                                c.version != 2, 1);
     m_view.setStatus(statusOf(i, {texts::kConnection, sent ? texts::kSucceeded : texts::kFailed}));
     if (sent)

@@ -461,9 +461,8 @@ ResultRow SearchSession::currentRecord(int i)
     row.database = ctl.RecordDatabaseName();
     row.recordSyntax = ctl.RecordSyntax();
     row.recordClass = ctl.RecrodClass();
-    const char leader09 = row.record.size() > 9 ? row.record.at(9) : ' ';
     row.charset = !session.isEmpty() || codePage.isEmpty()
-        ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, leader09) : codePage;
+        ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, row.record) : codePage;
     return row;
 }
 

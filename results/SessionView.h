@@ -34,6 +34,7 @@ struct QueryRequest
     QString rpn;                  // str_tmpRPNString: plain terms
     QString unicodeRpn;           // str_tmpunicodeRPNStr: hexadecimal UTF-8 terms
     QString displayText;          // str_tmpString
+    QString scanPoint;            // scan_pointstr: the scanned query point's label (a scan)
 };
 
 // What the authority query dialog (formtxt) ended with; no value: cancelled.

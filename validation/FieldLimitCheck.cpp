@@ -31,7 +31,7 @@ void checkFieldLimit(CheckContext& ctx, const colfield& record, const QString& f
         const int m = ruleNumber(rules.value(section, QStringLiteral("total")));
         if (!condition.present || m < 1)
             continue;
-        for (int j = 1; j <= m; ++j) {
+        for (int j : rules.numberedValues(section, QStringLiteral("corval"), m)) {
             const QString reference = rules.value(section, QStringLiteral("corval") + QString::number(j));
             if (reference.isEmpty())
                 continue;

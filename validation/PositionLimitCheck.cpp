@@ -127,13 +127,15 @@ bool PositionLimits::occurrence(const Trigger& trigger, const QString& section, 
     QList<Target> ownTargets;
     for (const auto& p : pieces)
         ownTargets.append({p.second, pos});
+    // Only the sub-items and value lists the table holds: large stated counts cost nothing.
+    const QList<int> subItems = m_rules.numberedSections(section, m);
     for (const auto& p : pieces) {
-        for (int k = 0; k < m; ++k) {
+        for (int k : subItems) {
             const QString sub = section + QLatin1Char('\\') + QString::number(k);
             const int n = ruleNumber(m_rules.value(sub, QStringLiteral("total")));
             if (n <= 0 || !triggerValueApplies(m_rules.value(sub, QStringLiteral("value")), p.first))
                 continue;
-            for (int t = 1; t <= n; ++t) {
+            for (int t : m_rules.numberedValues(sub, QStringLiteral("identyvalue"), n)) {
                 Constraint c;
                 if (!readConstraint(trigger, sub, t, &c))
                     continue;

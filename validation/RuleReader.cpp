@@ -35,6 +35,22 @@ QList<int> RuleReader::numberedSections(const QString& section, int count) const
     return out;
 }
 
+QList<int> RuleReader::numberedValues(const QString& section, const QString& prefix, int count) const
+{
+    QList<int> out;
+    for (const auto& pair : m_settings.readSection(m_root, path(section))) {
+        const QString& name = pair.first;
+        if (pair.second.isEmpty() || !name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString digits = name.mid(prefix.size());
+        const int n = digitsOnly(digits) && digits.size() <= 5 ? digits.toInt() : 0;
+        if (n >= 1 && n <= count && QString::number(n) == digits)
+            out.append(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool digitsOnly(const QString& text)
 {
     if (text.isEmpty())

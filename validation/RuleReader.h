@@ -25,6 +25,10 @@ public:
     // ascending order: a loop over them costs what the rules hold, however
     // large the count they state.
     QList<int> numberedSections(const QString& section, int count) const;
+    // The numbers t from 1 to count for which {format}\{section} holds a
+    // non-empty value named prefix + t, in ascending order: the numbered rules
+    // that can apply, found at the cost of the section's own values.
+    QList<int> numberedValues(const QString& section, const QString& prefix, int count) const;
     const QString& format() const { return m_format; }
 
 private:

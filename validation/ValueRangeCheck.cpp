@@ -67,8 +67,10 @@ bool ValueRanges::item(int i)
     int pos = findFieldIndex(m_record, tag, m_rules.format(), -1, false, QStringLiteral("find"));
     if (pos <= 0)
         return true;
+    // Only the sub-items the table holds: a large stated count costs nothing.
+    const QList<int> subItems = m_rules.numberedSections(section, m);
     for (; pos <= m_record.count() && m_record.Item(pos)->id() == tag; ++pos) {
-        for (int k = 0; k < m; ++k) {
+        for (int k : subItems) {
             if (!subItem(*m_record.Item(pos), tag, pos, section + QLatin1Char('\\') + QString::number(k)))
                 return false;
         }
@@ -82,9 +84,10 @@ bool ValueRanges::subItem(const field& f, const QString& tag, int pos, const QSt
     const QString total = m_rules.value(section, QStringLiteral("total"));
     if (!digitsOnly(total))
         return true;
-    const int n = ruleNumber(total);
+    // A rule without a value list is ignored, so only those with one are read.
+    const QList<int> rules = m_rules.numberedValues(section, QStringLiteral("value"), ruleNumber(total));
     for (const TestedValue& v : valuesToTest(f, pattern)) {
-        for (int t = 1; t <= n; ++t) {
+        for (int t : rules) {
             if (!rule(v, pattern, tag, pos, section, t))
                 return false;
         }

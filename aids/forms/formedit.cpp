@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -63,7 +64,30 @@ void PositionBox::keyPressEvent(QKeyEvent* event)
 void PositionBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    m_focusedByMouse = event->reason() == Qt::MouseFocusReason;
     m_form.positionFocused(m_position);
+}
+
+void PositionBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    // A click that enters the box, or lands in its untyped blanks, starts typing
+    // at its first character: typing from mid-box would leave blanks before the
+    // value ("   1" for a year). A click after typed characters keeps the caret
+    // there, to correct one.
+    const bool untyped = text().left(cursorPosition()).trimmed().isEmpty();
+    if (m_focusedByMouse || untyped) {
+        if (text().isEmpty())
+            setCursorPosition(0);
+        else
+            setSelection(0, 1);
+    }
+    m_focusedByMouse = false;
+}
+
+int PositionBox::typingOffset() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
 }
 
 formedit::formedit(const CodedFieldRequest& request, const ReferenceFiles& files, platform::MessageSink& sink,
@@ -175,7 +199,7 @@ void formedit::typed(int position, QChar ch)
     if (!b)
         return;
     bool advance = false;
-    const int caret = b->cursorPosition();
+    const int caret = b->typingOffset();
     if (!m_model->type(position, caret, ch, &advance))
         return;
     b->setText(m_model->positions().at(position).text);
@@ -190,7 +214,7 @@ void formedit::chooseItem(const QString& item)
     PositionBox* b = m_boxes.value(m_current);
     if (!b)
         return;
-    const int caret = m_model->choose(m_current, b->cursorPosition() + 1, item);
+    const int caret = m_model->choose(m_current, b->typingOffset() + 1, item);
     b->setText(m_model->positions().at(m_current).text);
     b->setFocus();
     b->setCursorPosition(caret);

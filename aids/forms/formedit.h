@@ -32,14 +32,19 @@ public:
     PositionBox(formedit& form, int position, QWidget* parent);
     int position() const { return m_position; }
 
+    // Where typing goes in: the selected character, else the caret.
+    int typingOffset() const;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     formedit& m_form;
     int m_position;
+    bool m_focusedByMouse = false;
 };
 
 class formedit : public QDialog

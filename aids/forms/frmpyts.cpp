@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@ frmpyts::frmpyts(const PinyinChoice& choice, const QString& fieldCaption, platfo
     , m_text1(new QLineEdit(choice.run, m_frame1))
     , m_lbl1(new QLabel(choice.item, m_frame1))
     , m_cmb1(new QComboBox(m_frame1))
+    , m_ok(new QPushButton(QStringLiteral("确定"), this))
     , m_first(choice.readings.value(0))
 {
     setObjectName(QStringLiteral("frmpyts"));
@@ -46,8 +48,16 @@ frmpyts::frmpyts(const PinyinChoice& choice, const QString& fieldCaption, platfo
     auto* inner = new QVBoxLayout(m_frame1);
     inner->addWidget(m_text1);
     inner->addLayout(row);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    // Enter in the box stays the dialog's key; the button is for the mouse.
+    m_ok->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &frmpyts::takeReading);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(m_frame1);
+    outer->addLayout(buttons);
     m_cmb1->installEventFilter(this);
     m_cmb1->lineEdit()->installEventFilter(this);
     m_cmb1->setFocus();

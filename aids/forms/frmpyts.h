@@ -1,7 +1,7 @@
 #pragma once
 // The pinyin choice dialog: offers the readings of a word or character of the
-// run being converted, the first preselected; Enter takes the reading shown,
-// closing by the frame takes the first. The readings are shown as text.
+// run being converted, the first preselected; Enter or "确定" takes the reading
+// shown, closing by the frame takes the first. The readings are shown as text.
 
 #include "aids/PinyinConverter.h"
 
@@ -11,6 +11,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace platform {
 class MessageSink;
@@ -27,6 +28,7 @@ public:
 
     QString choice_py() const { return m_choice; }
     QComboBox* cmb1() const { return m_cmb1; }
+    QPushButton* okButton() const { return m_ok; }
 
     // Shows the dialog modally; the reading chosen (kept in aidsState().choice_py).
     static QString choose(const PinyinChoice& choice, const QString& fieldCaption, QWidget* parent,
@@ -44,6 +46,7 @@ private:
     QLineEdit* m_text1;
     QLabel* m_lbl1;
     QComboBox* m_cmb1;
+    QPushButton* m_ok;
     QString m_first;
     QString m_choice;
 };

@@ -1,8 +1,6 @@
 #include "results/listing/ListedRecord.h"
 
-#include "record/RecordLookup.h"
-
-#include <optional>
+#include "record/RecordFormatProbe.h"
 
 namespace results {
 
@@ -12,34 +10,6 @@ bool isUtf16Set(const QString& charset)
 {
     return charset.compare(QLatin1String("ucs-2"), Qt::CaseInsensitive) == 0
         || charset.compare(QLatin1String("unicode"), Qt::CaseInsensitive) == 0;
-}
-
-// Whether a directory entry names 245, read straight from a record in a
-// single-byte or UTF-8 set whose leader and directory are sound; nullopt when
-// they are not (or the set takes two bytes a character), so that the reader
-// decides. Spares a whole parse per listed record.
-std::optional<bool> directoryHas245(const QByteArray& bytes)
-{
-    auto number = [&](qsizetype at, qsizetype length) -> int {
-        int value = 0;
-        for (qsizetype i = at; i < at + length; ++i) {
-            const char c = bytes.at(i);
-            if (c < '0' || c > '9')
-                return -1;
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    };
-    if (bytes.size() < 25 || bytes.mid(20, 2) != "45")
-        return std::nullopt;
-    const int base = number(12, 5);
-    if (base < 25 || base > bytes.size() || (base - 25) % 12 != 0 || bytes.at(base - 1) != '\x1e')
-        return std::nullopt;
-    for (qsizetype at = 24; at + 12 <= base - 1; at += 12) {
-        if (bytes.mid(at, 3) == "245")
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -57,14 +27,7 @@ QByteArray readerBytes(const QByteArray& bytes, const QString& charset)
 
 QString probeFormat(const QByteArray& bytes, const QString& charset)
 {
-    if (!isUtf16Set(charset)) {
-        if (const std::optional<bool> has245 = directoryHas245(bytes))
-            return *has245 ? QStringLiteral("usmarc") : QStringLiteral("cnmarc");
-    }
-    const ColfieldPtr probe = readIso2709(charset, QStringLiteral("usmarc"), true, bytes);
-    const QString at = findMarcPos(*probe, QStringLiteral("find"), QStringLiteral("245"),
-                                   QStringLiteral("usmarc"), 1, QStringLiteral("nothing"), 1, false);
-    return at == QLatin1String("null") ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
+    return probeMarcFormat(bytes, charset);
 }
 
 ListedRecord prepareListedRecord(const QByteArray& bytes, const QString& charset)

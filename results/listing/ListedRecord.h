@@ -26,8 +26,9 @@ struct ListedRecord
 // is passed on as it stands, so no data byte is ever dropped.
 QByteArray readerBytes(const QByteArray& bytes, const QString& charset);
 
-// "cnmarc" when the record read as MARC 21 has no field 245, else "usmarc".
-// A sound directory is read directly; anything else goes through the reader.
+// "cnmarc" when the record read as MARC 21 has no field 245, else "usmarc":
+// probeMarcFormat (record/RecordFormatProbe.h), which the choice of a received
+// record's character set shares.
 QString probeFormat(const QByteArray& bytes, const QString& charset);
 
 // Probe and parse. charset is readIso2709's name for the bytes.

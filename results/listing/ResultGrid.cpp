@@ -97,6 +97,13 @@ void ResultGrid::applyColumnWidths()
         m_grid->setColWidth(k + 1, widths.at(k));
 }
 
+void ResultGrid::setScanHeading(const QString& heading)
+{
+    m_scanHeading = heading;
+    if (m_scan && m_grid->rows() > 0)
+        m_grid->setText(0, 0, heading);
+}
+
 void ResultGrid::initScanGrid()
 {
     m_scan = true;

@@ -113,7 +113,8 @@ public:
     void setGridWidth(int twips) { m_gridWidth = twips; }
     void applyColumnWidths();
     // The heading of the scan term column (the scan's access point).
-    void setScanHeading(const QString& heading) { m_scanHeading = heading; }
+    // The term column's heading, shown at once when the grid lists terms.
+    void setScanHeading(const QString& heading);
     // The selected row's back colour, a Windows colour number (0x00BBGGRR).
     void setSelectionColour(quint32 colour) { m_selectionColour = colour; }
 

@@ -184,6 +184,12 @@ void frmqueryresult::createSession()
     });
     m_ticks->setTick([this](int timer) { m_session->tick(timer); });
     connect(m_session.get(), &SearchSession::searchSent, this, [this] { syncHistory(); });
+    // A scan heads the term column with the scanned query point and shows its text
+    // in the query box, as a search does.
+    connect(m_session.get(), &SearchSession::scanSent, this, [this] {
+        m_list->setScanHeading(m_session->query().scanPoint);
+        syncHistory();
+    });
     m_parts = std::make_unique<QObject>();
     installWindowParts(*this);
 }

@@ -117,6 +117,7 @@ std::optional<QueryRequest> frmqueryresult::askQuery()
     request.rpn = state.str_tmpRPNString;
     request.unicodeRpn = state.str_tmpunicodeRPNStr;
     request.displayText = state.str_tmpString;
+    request.scanPoint = state.scan_pointstr;
     return request;
 }
 

@@ -61,6 +61,7 @@ private slots:
     void codedFieldEditorByKeys();
     void codedFieldEditorListAndCancel();
     void codedFieldEditorWithoutValueTable();
+    void codedFieldEditorTypesFromTheBoxStart();
     void leaderEditor();
     void specialCharPicker();
     void specialCharRegisterMode();
@@ -146,6 +147,32 @@ void AidsDialogsTest::codedFieldEditorWithoutValueTable()
     QTest::keyClicks(dialog.box(0), "z");
     QCOMPARE(dialog.box(0)->text(), QStringLiteral("z"));
     QCOMPARE(sink.texts(), QStringList({QStringLiteral("数据库有误，没找到表")}));
+}
+
+// A box pre-filled with blanks (Date2 of an 008 that has none) takes typing from
+// its first character wherever the click lands; so does a box entered by Tab.
+void AidsDialogsTest::codedFieldEditorTypesFromTheBoxStart()
+{
+    aidstest::ReferenceFixture fx;
+    platform::ScriptedMessageSink sink;
+    const QString content = QStringLiteral("261215s1997    cc ag         000 0 chi d");
+    QCOMPARE(content.size(), 40);
+    formedit dialog({"008", content, 0, "usmarc"}, fx.files, sink, nullptr, kToday);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    PositionBox* date2 = dialog.box(3);
+    QCOMPARE(date2->text(), QStringLiteral("    "));
+    QTest::mouseClick(date2, Qt::LeftButton, {}, QPoint(date2->width() * 3 / 4, date2->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(date2->hasFocus(), 30000);
+    QTest::keyClicks(date2, "1998");
+    QCOMPARE(date2->text(), QStringLiteral("1998"));
+    QCOMPARE(dialog.mskall()->text().mid(11, 4), QStringLiteral("1998"));
+    // Date1 entered by Shift+Tab from Date2's box: its first character is overwritten first.
+    dialog.box(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(dialog.box(2), "2");
+    QCOMPARE(dialog.box(2)->text(), QStringLiteral("2997"));
+    clickButton(dialog.okButton());
+    QCOMPARE(dialog.valuestring().mid(7, 8), QStringLiteral("29971998"));
 }
 
 void AidsDialogsTest::leaderEditor()
@@ -360,6 +387,18 @@ void AidsDialogsTest::pinyinChoice()
     framed.show();
     framed.close();
     QCOMPARE(framed.choice_py(), QStringLiteral("xing"));
+
+    // The mouse takes a reading with the OK button, as Enter does.
+    frmpyts clicked(choice, "200|a", sink);
+    clicked.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clicked));
+    clicked.cmb1()->hidePopup();
+    clicked.cmb1()->setCurrentIndex(1);
+    QVERIFY(clicked.okButton());
+    QCOMPARE(clicked.okButton()->text(), QStringLiteral("确定"));
+    clickButton(clicked.okButton());
+    QCOMPARE(clicked.result(), int(QDialog::Accepted));
+    QCOMPARE(clicked.choice_py(), QStringLiteral("hang"));
 }
 
 // Saves each dialog as docs/screenshots shows it, when asked to (under Xvfb

@@ -151,6 +151,10 @@ private:
         const QString second = w.Label1->text();
         QVERIFY((first + second).contains(QLatin1String("Default")));
         QVERIFY((first + second).contains(QLatin1String("IR-Explain-1")));
+        // The target's element names read in Chinese.
+        QVERIFY2((first + second).contains(QStringLiteral("数据库信息")), qPrintable(first));
+        QVERIFY2(first.contains(QStringLiteral("实际记录数: ")), qPrintable(first));
+        QVERIFY(!first.contains(QLatin1String("recordCountActual")));
         w.cmdnext->click();
         QCOMPARE(w.Label1->text(), second);
         w.cmdup->click();

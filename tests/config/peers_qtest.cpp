@@ -119,6 +119,21 @@ private:
         return bytes;
     }
 
+    // What ztool --host prints for the script; empty when it did not run to its end.
+    QString ztoolOutput(const QByteArray& script)
+    {
+        QProcess ztool;
+        ztool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ztool"),
+                    {QStringLiteral("--host"), kHost, QStringLiteral("--store"), world->store().fileName()});
+        if (!ztool.waitForStarted(tarnictest::kEventWaitMs))
+            return QString();
+        ztool.write(script);
+        ztool.closeWriteChannel();
+        if (!ztool.waitForFinished(tarnictest::kEventWaitMs))
+            return QString();
+        return QString::fromUtf8(ztool.readAllStandardOutput());
+    }
+
 private slots:
     void init()
     {
@@ -140,6 +155,36 @@ private slots:
             QCOMPARE(ztool.exitCode(), 1);
             QVERIFY(ztool.readAllStandardOutput().startsWith("error host " + name.toUtf8()));
         }
+    }
+
+    // A host in a code page (GBK, or no language, which means GBK) is offered no
+    // character-set negotiation, as the program's sessions do: Zebra closes an
+    // association that asks for GBK.
+    void ztoolOpensAHostInACodePage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("GBK") << QStringLiteral("GBK");
+        QTest::newRow("no language") << QString();
+    }
+
+    void ztoolOpensAHostInACodePage()
+    {
+        QFETCH(QString, language);
+        if (!ZebraServer::available())
+            QSKIP("Zebra is not installed");
+        ZebraServer zebra;
+        QVERIFY2(zebra.start(), qPrintable(zebra.lastError()));
+        platform::SettingsStore& store = world->store();
+        const QString section = QStringLiteral("Hosts\\") + kHost;
+        store.writeSetting(platform::kClientKey, "Hosts\\HostListing", kHost, kHost);
+        store.writeSetting(platform::kClientKey, section, "URL", "127.0.0.1");
+        store.writeSetting(platform::kClientKey, section, "port", QString::number(zebra.port()));
+        store.writeSetting(platform::kClientKey, section, "database", "Default");
+        store.writeSetting(platform::kClientKey, section, "checkuser", "True");
+        if (!language.isEmpty())
+            store.writeSetting(platform::kClientKey, section, "language", language);
+        const QString printed = ztoolOutput("init\nsearch Default computer/4\nclose\n");
+        QVERIFY2(printed.startsWith(QStringLiteral("init ok\nhits 9\n")), qPrintable(printed));
     }
 
     void hostEnteredInTheDialogFindsZebrasRecordsDirectAndThroughTheProxy()
@@ -209,14 +254,7 @@ private slots:
         // the host; "init" alone sends them.
         hosts.rememberLogin(kHost, c.userName, secret);
         enterHost(zebra.port(), options.userName, secret, true);
-        QProcess ztool;
-        ztool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ztool"),
-                    {QStringLiteral("--host"), kHost, QStringLiteral("--store"), world->store().fileName()});
-        QVERIFY(ztool.waitForStarted(tarnictest::kEventWaitMs));
-        ztool.write("init\nsearch Default 636F6D7075746572/4\nclose\n");
-        ztool.closeWriteChannel();
-        QVERIFY(ztool.waitForFinished(tarnictest::kEventWaitMs));
-        const QString printed = QString::fromUtf8(ztool.readAllStandardOutput());
+        const QString printed = ztoolOutput("init\nsearch Default 636F6D7075746572/4\nclose\n");
         QVERIFY2(printed.startsWith(QStringLiteral("init ok\nhits 9\n")), qPrintable(printed));
         QVERIFY(!printed.contains(secret));
 

@@ -11,7 +11,7 @@
 namespace {
 
 const char* const kFixture =
-    "[Hosts\\HostListing]\r\n\"国图\"=\"国图\"\r\n\r\n"
+    "[Hosts\\HostListing]\r\n\"国图\"=\"国图\"\r\n\"a\\\\b\"=\"a\\\\b\"\r\n\r\n"
     "[Hosts\\国图]\r\n\"URL\"=\"z.example\"\r\n\"port\"=\"2100\"\r\n\"language\"=\"unicode(UTF-8)\"\r\n"
     "\"version\"=\"3\"\r\n\"database\"=\"a,b\"\r\n\"multiDB\"=\"True\"\r\n\"checkuser\"=\"False\"\r\n"
     "\"username\"=\"u\"\r\n\"passwd\"=\"clear-pw\"\r\n\"checkpasswd\"=\"True\"\r\n\r\n"
@@ -89,6 +89,8 @@ TEST_F(Qsettings, ErrorsAreOneLineAndExitCodeOne)
     const QList<QStringList> commands = {
         {"list", "QuillcatClient\\Nothing"},
         {"host", "nobody"},
+        // Listed, but no host can be named so: its section would be Hosts\a\b.
+        {"host", "a\\b"},
         {"fields", "cnmarc"},
         {"import", world.folder() + "/missing.reg"},
         {"export", "QuillcatClient\\Nothing", world.folder() + "/x.reg"},

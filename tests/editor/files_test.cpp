@@ -476,7 +476,7 @@ TEST(RecordFileRead, AFailedReloadChangesNothing)
         else if (c.folder)
             QDir().mkpath(path);
         const ColfieldPtr record = w.state.editrecord;
-        EXPECT_FALSE(w.files.readWithKind(path));
+        EXPECT_FALSE(w.files.openrecordfile(path));
         EXPECT_EQ(w.state.marcformat, QStringLiteral("usmarc"));
         EXPECT_EQ(w.state.formatindex, 0);
         EXPECT_EQ(w.state.langgroup, 1);
@@ -490,7 +490,7 @@ TEST(RecordFileRead, AFailedReloadChangesNothing)
     const QString path = w.path(QStringLiteral("cnse1.csf"));
     ASSERT_TRUE(w.files.writerecordfile(path, false, false));
     w.useMarc21();
-    EXPECT_TRUE(w.files.readWithKind(path));
+    EXPECT_TRUE(w.files.openrecordfile(path));
     EXPECT_EQ(w.state.marcformat, QStringLiteral("cnmarc"));
 }
 

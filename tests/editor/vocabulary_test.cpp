@@ -119,4 +119,37 @@ TEST(Vocabulary, ChosenTermReplacesTheSubfield)
     EXPECT_EQ(editortest::recordText(w), QStringLiteral("200 |a书名;701 |a张三|4编"));
 }
 
+// A content, media or carrier term brings its code into the $b of its pair;
+// a field without $b, a term without a code and other subfields keep the rest.
+TEST(Vocabulary, RdaTermWritesItsCodeIntoThePairedB)
+{
+    struct Case { const char* content; const char* subfield; const char* term; const char* expected; };
+    const Case cases[] = {
+        {"|atext|btxt|2rdacontent", "a", "spoken word", "|aspoken word|bspw|2rdacontent"},
+        {"|atext|btxt|atext|btxt|2rdacontent", "a", "notated music",
+         "|anotated music|bntm|atext|btxt|2rdacontent"},
+        {"|atext|2rdacontent", "a", "sounds", "|asounds|2rdacontent"},
+        {"|atext|btxt|2rdacontent", "a", "本地词", "|a本地词|btxt|2rdacontent"},
+        {"|atext|btxt|2rdacontent", "2", "rdamedia", "|atext|btxt|2rdamedia"},
+    };
+    for (const Case& c : cases) {
+        editortest::Window w(QString(), {{"245", "10", "|aTitle"}});
+        w.show(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
+               {{"245", "10", "|aTitle"}, {"336", "  ", c.content}}));
+        TreeNode* field = w.fieldNode(QStringLiteral("336"));
+        TreeNode* chosen = nullptr;
+        for (int i = 0; i < field->childCount() && !chosen; ++i)
+            if (field->child(i)->tag().toString() == QStringLiteral("|") + QLatin1String(c.subfield))
+                chosen = field->child(i);
+        ASSERT_TRUE(chosen) << c.content;
+        w.click(chosen);
+        EXPECT_TRUE(setmenuval(w.ctx, w.engine, w.nav, QString::fromUtf8(c.term),
+                               QStringLiteral("|") + QLatin1String(c.subfield)));
+        EXPECT_EQ(w.state.editrecord->Item(2)->content(), QString::fromUtf8(c.expected)) << c.content;
+        EXPECT_EQ(w.state.currentnode, chosen) << c.content;
+        EXPECT_EQ(w.grid.text(w.state.currentrow, ColContent), QString::fromUtf8(c.term)) << c.content;
+        editortest::expectViewsAgree(w, c.content);
+    }
+}
+
 } // namespace

@@ -42,9 +42,14 @@ void DialogsTest::attributeDialogBuildsTheCondition()
                            dialog.cboPosition, dialog.cboCompleteness})
         QVERIFY(box->isVisible() && box->count() > 0);
     QVERIFY(!dialog.cmdmore->isVisible());
-    dialog.cboRelation->setCurrentText(QStringLiteral("not equal"));
+    // The stored English labels read in Chinese; a label the names do not know stays as stored.
+    QCOMPARE(dialog.cboRelation->itemText(1), QStringLiteral("不等于"));
+    QCOMPARE(dialog.cboPosition->itemText(0), QStringLiteral("字段首"));
+    QCOMPARE(dialog.cboCompleteness->itemText(0), QStringLiteral("完整字段"));
+    QCOMPARE(dialog.cboTrunction->itemText(0), QStringLiteral("right"));
+    dialog.cboRelation->setCurrentIndex(1);
     dialog.cboTrunction->setCurrentText(QStringLiteral("right"));
-    dialog.cboCompleteness->setCurrentText(QStringLiteral("complete field"));
+    dialog.cboCompleteness->setCurrentIndex(0);
     QTest::keyClicks(dialog.cboValue, QStringLiteral("T"));
     QTest::keyClick(dialog.cboValue, Qt::Key_Down);
     QTest::keyClick(dialog.cboValue, Qt::Key_Enter);

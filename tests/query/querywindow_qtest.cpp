@@ -168,6 +168,8 @@ void QueryWindowTest::complexTabBuildsATreeThroughTheAttributeDialog()
     QVERIFY(window.optComplex2->isEnabled());
     window.optComplex2->click();
     QCOMPARE(state.tree.root()->word, QStringLiteral("or"));
+    // The tree shows the operator as its button names it; the query keeps "or".
+    QCOMPARE(window.treComplex->model()->index(0, 0).data().toString(), QStringLiteral("或"));
 
     // A cancelled dialog adds nothing.
     querytest::answerNextDialog<frmCustomField>([](frmCustomField* d) { d->cmdFieldCancel->click(); });

@@ -3,6 +3,7 @@
 
 #include "QueryTestSupport.h"
 
+#include "query/AttributeNames.h"
 #include "query/QueryCondition.h"
 #include "query/RowTerms.h"
 
@@ -116,6 +117,17 @@ TEST(RelationSymbols, FromTheirLabels)
                               {"less than", "<"}, {"Equal", "Equal"}};
     for (const auto& pair : pairs)
         EXPECT_EQ(relationSymbol(pair[0]), pair[1]);
+}
+
+// The labels the shipped settings hold read in Chinese; others as stored.
+TEST(AttributeNames, ShippedLabelsReadInChinese)
+{
+    const char* pairs[][2] = {{"right truncation", "右截断"}, {"left and right truncation", "左右截断"},
+                              {"do not truncate", "不截断"},   {"not equal", "不等于"},
+                              {"first in field", "字段首"},    {"word list", "词表"},
+                              {"complete subfield", "完整子字段"}, {"a site's own", "a site's own"}};
+    for (const auto& pair : pairs)
+        EXPECT_EQ(attributeDisplayName(QString::fromUtf8(pair[0])), QString::fromUtf8(pair[1]));
 }
 
 } // namespace

@@ -84,4 +84,32 @@ TEST(RecordCharsetChoice, ChosenNamesDecodeTheRecords)
     EXPECT_EQ(titleAsChosen(marc8, kUsmarc, "", kMarc21Oid), QString(QChar(0xE9)));
 }
 
+// A record's own fields speak before its label: Zebra sends its GBK CNMARC records
+// labelled USMARC with leader/09 blank. No 245 means CNMARC, read in the host's
+// code page; a MARC 21 record of the same label stays MARC-8.
+TEST(RecordCharsetChoice, RecordWhoseFieldsSayCnmarcIsNeverMarc8)
+{
+    const auto cnmarc = makeRecord(kCnmarc, {{"000", "", "nam0   "}, {"001", "", "x"}, {"200", "1 ", "|a中文书名"}});
+    const QByteArray gbk = writeIso2709(QStringLiteral("GBK"), kCnmarc, *cnmarc);
+    ASSERT_EQ(gbk.at(9), ' ');
+    const auto marc21 = makeRecord(kUsmarc, {{"000", "", "nam    "}, {"245", "10", "|aXe"}});
+    const QByteArray marc8 = writeIso2709(QStringLiteral("utf-8"), kUsmarc, *marc21);
+    struct Case { const QByteArray* bytes; const char* session; const char* host; QString expected; };
+    const Case cases[] = {
+        {&gbk, "", "", choice::kHostDefault},
+        {&gbk, "", "GBK", QStringLiteral("GBK")},
+        {&gbk, "unicode(utf-8)", "", choice::kUtf8},
+        {&marc8, "", "", choice::kMarc8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choice::choose(QString::fromLatin1(c.session), kMarc21Oid, QString::fromLatin1(c.host), *c.bytes),
+                  c.expected)
+            << c.session << " / " << c.host;
+    }
+    const QString charset = choice::choose(QString(), kMarc21Oid, QString(), gbk);
+    const auto read = readIso2709(charset, kCnmarc, false, gbk);
+    ASSERT_GE(read->count(), 3);
+    EXPECT_EQ(read->Item(3)->subfields()->Item(1)->subcontent, u("中文书名"));
+}
+
 } // namespace

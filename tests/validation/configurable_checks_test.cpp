@@ -353,6 +353,82 @@ TEST_F(Checks, FieldObligations)
     EXPECT_EQ(lines(), QStringList{"当字段 200 存在时, 701 应当存在."});
 }
 
+// ---- stated counts far above what a table holds
+
+// Each check's table twice: with the counts it holds and with every count at
+// the largest a rule may state, sub-items and rules at both ends of the range.
+// The findings are the same, and the large counts cost nothing (the check once
+// walked every number up to them, minutes for one record).
+const char* kSparseRules = R"(
+[myapp\configuration\usmarc\bitvalue]
+total=%1
+[myapp\configuration\usmarc\bitvalue\0]
+field=008
+total=%1
+[myapp\configuration\usmarc\bitvalue\0\0]
+total=%1
+position1=6
+value1=a-z
+[myapp\configuration\usmarc\bitvalue\0\%2]
+total=%1
+position%2=0
+value%2=0-9
+[myapp\configuration\usmarc\bitvalue\1]
+field=041
+total=%1
+[myapp\configuration\usmarc\bitvalue\1\%2]
+subfield=*
+total=%1
+position%2=0
+value%2=a-z
+[myapp\configuration\usmarc\bitcurvalue]
+total=%1
+[myapp\configuration\usmarc\bitcurvalue\0]
+field=008
+total=%1
+type=in
+identy=-6
+[myapp\configuration\usmarc\bitcurvalue\0\%2]
+value=s,m
+total=%1
+identy%2=7-10
+identyvalue%2=0-9
+[myapp\configuration\usmarc\corresp]
+total=%1
+[myapp\configuration\usmarc\corresp\%2]
+value=008
+total=%1
+corval%2=245
+)";
+
+TEST_F(Checks, LargeStatedCountsCostWhatTheTableHolds)
+{
+    const QStringList record = {"008 123456s19u8", "008 x23456519u8", "008 1234565x998"};
+    auto findings = [&](const char* large, const char* last) {
+        StoreWorld fresh;
+        ValidatorState s;
+        s.checkInit();
+        s.checkErrorLimit = 100000;   // every finding, not the first forty
+        CheckContext c{fresh.store(), fresh.messages(), s};
+        EXPECT_TRUE(fresh.importReg(QString::fromUtf8(kSparseRules).arg(QLatin1String(large), QLatin1String(last))));
+        // Many subfields of many occurrences: every one was once tested with every
+        // rule number up to the stated count.
+        QStringList fields = record;
+        for (int copy = 0; copy < 200; ++copy)
+            fields << QStringLiteral("041 0 ") + QStringLiteral("|ab").repeated(500);
+        const ColfieldPtr r = makeRecord(QStringLiteral("usmarc"), fields);
+        checkValue(c, *r, QStringLiteral("usmarc"));
+        checkBitLimit(c, *r, QStringLiteral("usmarc"));
+        checkFieldLimit(c, *r, QStringLiteral("usmarc"));
+        return s.checkMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList held = findings("2", "1");
+    EXPECT_TRUE(held.contains(QStringLiteral("字段 008 从起始位置 7 并且区间长度为 1 的一段区间值应当是 a-z.")));
+    EXPECT_TRUE(held.contains(QStringLiteral("字段 008 从起始位置 1 并且区间长度为 1 的一段区间值应当是 0-9.")));
+    EXPECT_TRUE(held.contains(QStringLiteral("当字段 008 存在时, 245 应当存在.")));
+    EXPECT_EQ(findings("32767", "32766"), held);
+}
+
 // ---- CheckMarc
 
 struct Driver : Checks

@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                     tp::isoRecord(' ', "245", kTitleUtf8)},
         // CNMARC is never MARC-8: outside a Unicode session it is GBK.
         CharsetCase{"CnmarcInGbk", "-", false, tp::kCnmarcOid, tp::isoRecord(' ', "200", kTitleGbk)},
+        // Zebra labels its GBK CNMARC records USMARC with leader/09 blank: their fields
+        // say CNMARC, so they are GBK, never MARC-8.
+        CharsetCase{"CnmarcLabelledUsmarc", "-", false, tp::kUsmarcOid, tp::isoRecord(' ', "200", kTitleGbk)},
         CharsetCase{"Marc21Unicode", "-", false, tp::kUsmarcOid, tp::isoRecord('a', "245", kTitleUtf8)}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,7 +1,9 @@
 // aidtool isbn [--db FILE] ISBN...
 //     ISBN<TAB>PREFIX<TAB>RESULT per ISBN; RESULT is place||publisher||code,
 //     "notfound", or "error ISBN号输入有误". Questions are answered No, so
-//     nothing is added. FILE defaults to mervodata.mdb beside the tool.
+//     nothing is added. FILE defaults to mervodata.mdb beside the tool; it is
+//     only read: the working copy the lookup opens (and switches to WAL) lives
+//     in a temporary folder for the run, so the program folder is never written.
 // aidtool pinyin [--db FILE] [--all] TEXT...
 //     the pinyin companion of each text (lower case, as the editor stores it);
 //     a polyphone gives its first reading, or {a|b} with --all. FILE defaults
@@ -18,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -73,8 +77,13 @@ int runIsbn(QStringList args)
     QString db = besideTool(QStringLiteral("mervodata.mdb"));
     if (!takeOption(args, QStringLiteral("--db"), &db) || args.isEmpty())
         return usage();
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        std::fprintf(stderr, "error no temporary folder: %s\n", work.errorString().toUtf8().constData());
+        return 1;
+    }
     ToolSink sink;
-    const aids::ReferenceFiles files{db, db};
+    const aids::ReferenceFiles files{db, work.filePath(QFileInfo(db).fileName())};
     aids::IsbnLookup lookup(files, sink, {});
     for (const QString& isbn : args) {
         const aids::IsbnPrefix prefix = aids::IsbnLookup::prefixOf(isbn);

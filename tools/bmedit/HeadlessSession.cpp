@@ -25,6 +25,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <memory>
+#include <vector>
+
 namespace bmedit {
 
 namespace {
@@ -46,11 +49,12 @@ private:
     QTextStream& m_out;
 };
 
+// One window's logic, numbered as the window's slot would be.
 struct Session
 {
     QTextStream& out;
     platform::SettingsStore& settings;
-    PrintingMessages messages{out};
+    PrintingMessages& messages;
     EditorState state;
     platform::GridModel grid;
     platform::KeyedTreeModel tree;
@@ -61,50 +65,44 @@ struct Session
     HeadlessGrid surface{ctx, engine};
     GridCellCycle cycle{ctx, engine, surface};
     GridKeys keys{ctx, engine, surface, cycle};
+    RecordFiles files{ctx, QDir::currentPath() + QLatin1Char('/'), QDir::tempPath() + QLatin1Char('/')};
     bool selectAll = false;
-    bool loaded = false;
 
-    Session(QTextStream& stream, platform::SettingsStore& store, const QDate& today)
-        : out(stream), settings(store),
+    Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink, const QDate& today)
+        : out(stream), settings(store), messages(sink),
           ctx{state, grid, tree, store, messages, shell::shellState().colours, [today] { return today; }}
     {
         RecordViews::prepareGrid(grid);
         surface.commands = [this](const QString& name) { return command(name); };
     }
 
-    void show(ColfieldPtr record, const QString& format)
+    // What the window does once its record is in: classified, shown, full-screen editing.
+    void shown()
     {
-        state.reset();
-        state.marcformat = format;
-        state.formatindex = format == QLatin1String("usmarc") ? 0 : format == QLatin1String("cnmarc") ? 1 : 2;
-        state.editrecord = std::move(record);
-        views.buildviews(true);
-        // A loaded record opens in full-screen editing, as in the window.
-        state.fullscreen = true;
-        surface.setCurrentCell(1, ColContent);
-        loaded = true;
-    }
-
-    bool open(const QString& path)
-    {
-        RecordFiles files(ctx, QDir::currentPath() + QLatin1Char('/'), QDir::tempPath() + QLatin1Char('/'));
-        if (!files.readrecordfile(path))
-            return false;
         files.classify();
         views.buildviews(true);
-        // A loaded record opens in full-screen editing, as in the window.
         state.fullscreen = true;
         surface.setCurrentCell(1, ColContent);
-        loaded = true;
+    }
+
+    // A record file, its kind from the name, as the window opens one.
+    bool open(const QString& path)
+    {
+        if (!files.openrecordfile(path))
+            return false;
+        shown();
         return true;
     }
 
+    // A record handed over in a format, as the search window hands one to a new window.
     bool handover(const QString& path, const QString& format)
     {
         ColfieldPtr record = firstRecord(path, format);
         if (!record)
             return false;
-        show(record, format);
+        state.handedover = true;
+        files.takehandedover(*record, format);
+        shown();
         return true;
     }
 
@@ -304,29 +302,6 @@ struct Session
             {QStringLiteral("delete"), QStringLiteral("pop_delete")}, {QStringLiteral("paste"), QStringLiteral("pop_paste")},
             {QStringLiteral("addgc"), QStringLiteral("addgc")}, {QStringLiteral("fill"), QStringLiteral("createrelative")},
         };
-        if (verb.isEmpty() || verb.startsWith(QLatin1Char('#')))
-            return;
-        if (verb == QLatin1String("open")) {
-            if (!open(QFileInfo(rest).absoluteFilePath()))
-                out << "error cannot read " << rest << Qt::endl;
-            return;
-        }
-        if (verb == QLatin1String("handover")) {
-            if (!handover(QFileInfo(first).absoluteFilePath(), tail))
-                out << "error cannot read " << rest << Qt::endl;
-            return;
-        }
-        if (verb == QLatin1String("answer")) {
-            static const QHash<QString, platform::Answer> answers = {
-                {QStringLiteral("OK"), platform::Answer::Ok}, {QStringLiteral("Cancel"), platform::Answer::Cancel},
-                {QStringLiteral("Yes"), platform::Answer::Yes}, {QStringLiteral("No"), platform::Answer::No}};
-            messages.answers << answers.value(rest, platform::Answer::Ok);
-            return;
-        }
-        if (!loaded) {
-            out << "error no window" << Qt::endl;
-            return;
-        }
         if (verb == QLatin1String("grid")) grid_();
         else if (verb == QLatin1String("dump"))
             out << marcLines(writeIso2709(QStringLiteral("utf-8"), state.marcformat, *state.editrecord),
@@ -367,9 +342,71 @@ struct Session
             if (!engine.writecontrolnumber(rest))
                 out << "refused" << Qt::endl;
         } else if (menuNames.contains(verb)) command(menuNames.value(verb));
-        else if (verb == QLatin1String("close")) loaded = false;
         else out << "not available " << verb << Qt::endl;
     }
+};
+
+// The windows a script opened, by number (1 for the first), and the one its
+// commands go to: the newest, or the one "window N" chose.
+class Sessions
+{
+public:
+    Sessions(QTextStream& out, platform::SettingsStore& store, const QDate& today)
+        : m_out(out), m_store(store), m_today(today), m_messages(out)
+    {
+    }
+
+    void run(const QString& line)
+    {
+        const QString verb = line.section(QLatin1Char(' '), 0, 0);
+        const QString rest = line.section(QLatin1Char(' '), 1);
+        if (verb.isEmpty() || verb.startsWith(QLatin1Char('#')))
+            return;
+        if (verb == QLatin1String("open") || verb == QLatin1String("handover")) {
+            auto session = std::make_unique<Session>(m_out, m_store, m_messages, m_today);
+            const bool read = verb == QLatin1String("open")
+                ? session->open(QFileInfo(rest).absoluteFilePath())
+                : session->handover(QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
+                                    rest.section(QLatin1Char(' '), 1));
+            if (!read) {
+                m_out << "error cannot read " << rest << Qt::endl;
+                return;
+            }
+            m_windows.push_back(std::move(session));
+            m_current = int(m_windows.size());
+        } else if (verb == QLatin1String("answer")) {
+            static const QHash<QString, platform::Answer> answers = {
+                {QStringLiteral("OK"), platform::Answer::Ok}, {QStringLiteral("Cancel"), platform::Answer::Cancel},
+                {QStringLiteral("Yes"), platform::Answer::Yes}, {QStringLiteral("No"), platform::Answer::No}};
+            m_messages.answers << answers.value(rest, platform::Answer::Ok);
+        } else if (verb == QLatin1String("window")) {
+            const int n = rest.toInt();
+            if (n < 1 || n > int(m_windows.size()) || !m_windows[size_t(n - 1)])
+                m_out << "error no window " << rest << Qt::endl;
+            else
+                m_current = n;
+        } else if (!active()) {
+            m_out << "error no window" << Qt::endl;
+        } else if (verb == QLatin1String("close")) {
+            m_windows[size_t(m_current - 1)].reset();
+            m_current = 0;
+            for (int n = int(m_windows.size()); n >= 1 && m_current == 0; --n)
+                if (m_windows[size_t(n - 1)])
+                    m_current = n;
+        } else {
+            active()->run(line);
+        }
+    }
+
+private:
+    Session* active() const { return m_current > 0 ? m_windows[size_t(m_current - 1)].get() : nullptr; }
+
+    QTextStream& m_out;
+    platform::SettingsStore& m_store;
+    QDate m_today;
+    PrintingMessages m_messages;
+    std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null
+    int m_current = 0;
 };
 
 } // namespace
@@ -387,11 +424,11 @@ ColfieldPtr firstRecord(const QString& path, const QString& format)
 
 int runHeadless(platform::SettingsStore& store, const QDate& today, QTextStream& out)
 {
-    Session session(out, store, today);
+    Sessions sessions(out, store, today);
     QTextStream in(stdin);
     QString line;
     while (in.readLineInto(&line)) {
-        session.run(line.trimmed());
+        sessions.run(line.trimmed());
         out.flush();
     }
     return 0;

@@ -1,8 +1,10 @@
 #pragma once
 // bmedit --headless: the script's commands on one window's logic without
 // widgets (EditorState, the grid and tree models, the editing engine, the
-// cell cycle and the grid's keys on a HeadlessGrid). Commands that need
-// widgets (shot, focus on a box) print "not available".
+// cell cycle and the grid's keys on a HeadlessGrid), opened as the window
+// opens them (the record's kind from the file name, a handed-over record's
+// from its format) and numbered for "window N" in the order opened. Commands
+// that need widgets (shot, focus on a box) print "not available".
 
 #include "record/colfield.h"
 

@@ -9,10 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextStream>
 
 namespace bmedit {
@@ -168,10 +172,25 @@ void WindowDriver::type(editor::Formbm& w, int col, const QString& text)
                                                   {4, QStringLiteral("code")}, {5, QStringLiteral("content")}};
         focus(w, boxes.value(col, QStringLiteral("content")));
     }
-    // The typed text replaces what the editor shows, as a user who selected it all.
-    sendKey(Qt::Key_A, Qt::ControlModifier, QString());
+    // The typed text replaces what the editor shows, as a user who selected it all;
+    // the selection is made on the editor itself: Ctrl+A is the grid's 增加字段.
+    selectAllInFocus();
     keys(w, text);
     key(w, QStringLiteral("Enter"));
+}
+
+void WindowDriver::selectAllInFocus()
+{
+    QWidget* target = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        line->selectAll();
+    else if (auto* text = qobject_cast<QTextEdit*>(target))
+        text->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(target))
+        plain->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    QApplication::processEvents();
 }
 
 QStringList WindowDriver::entries(QMenu* menu) const

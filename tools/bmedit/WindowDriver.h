@@ -39,6 +39,8 @@ public:
 
 private:
     void sendKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    // Selects the whole text of the widget with the focus (the open cell editor or a box).
+    void selectAllInFocus();
     QStringList entries(QMenu* menu) const;
 
     QTextStream& m_out;

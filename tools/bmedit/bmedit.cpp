@@ -12,7 +12,11 @@
 // Message boxes print "message: TEXT", an opened window "window CAPTION", an
 // opened search window "window CAPTION KIND QUERY", a failed command
 // "error ...", a command whose operation is not built yet "not available ...".
-// --headless runs the same commands on the window's logic without widgets.
+// --headless runs the same commands on the window's logic without widgets, the
+// records opened as the window opens them; its windows are numbered 1, 2, ...
+// in the order opened. "type" replaces a cell's or box's text by typing only
+// the text (the selection is made on the editor, never by Ctrl+A, which is
+// the grid's 增加字段).
 //
 //   bmedit [--headless] [--settings FILE.reg] [--today YYYYMMDD] < script
 

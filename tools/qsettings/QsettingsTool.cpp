@@ -3,6 +3,7 @@
 #include "config/FieldDefinitionStore.h"
 #include "config/HostSettings.h"
 #include "config/ProxyPage.h"
+#include "config/StoreNames.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 
@@ -44,6 +45,10 @@ int list(platform::SettingsStore& store, const QString& keyPath, QTextStream& ou
 
 int host(platform::SettingsStore& store, const QString& name, QTextStream& out)
 {
+    // A name no host can have ("a\\b" would address another section) is
+    // refused before anything is read.
+    if (!config::isValidHostName(name))
+        return fail(out, QStringLiteral("invalid host name ") + name);
     platform::ScriptedMessageSink quiet;
     const config::HostConnection c = config::HostSettings(store, quiet).connection(name);
     if (!c.listed)

@@ -8,7 +8,8 @@
 //                            value as NAME=<protected>), then [SUBKEY] per subkey
 //   host NAME                the host as a connecting window reads it, one
 //                            "key value" a line: server, port, charset, version,
-//                            databases, multidb, user, password yes|no, proxy
+//                            databases, multidb, user, password yes|no, proxy;
+//                            a name no host can have ("a\b") is an error
 //   fields FORMAT            per field in member order
 //                            TAG<TAB>caption<TAB>repeat<TAB>necessary<TAB>subfield keys
 //

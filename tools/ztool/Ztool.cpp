@@ -378,8 +378,7 @@ QString Ztool::recordCharset(const QByteArray& record, const QString& syntax) co
 {
     if (!m_recordCharset.isEmpty())
         return m_recordCharset;
-    return RecordCharsetChoice::choose(sessionCharset(), syntax, RecordCharsetChoice::kHostDefault,
-                                       record.size() > 9 ? record.at(9) : ' ');
+    return RecordCharsetChoice::choose(sessionCharset(), syntax, RecordCharsetChoice::kHostDefault, record);
 }
 #endif
 

@@ -17,8 +17,9 @@
 //   close
 //
 // Records are read in the character set the program would choose (the session's
-// Unicode set, else the host code page GBK for UNIMARC/CNMARC, else leader/09 for
-// MARC 21); --charset names one set for all records instead.
+// Unicode set, else the host code page GBK for UNIMARC/CNMARC and for a record whose
+// fields say CNMARC whatever its label, else leader/09 for MARC 21); --charset names
+// one set for all records instead.
 //
 // With --sessions N, a present is shared out over N associations that ztool opens and
 // searches like the main one (the target then works on N parts of the range at once).
@@ -28,7 +29,8 @@
 //
 // With --host NAME [--store FILE] instead of HOST:PORT, the address, the proxy and the
 // credentials and character set of "init" come from that host of the program's settings
-// (FILE, or the user's settings store).
+// (FILE, or the user's settings store); the Init proposes a character set only
+// for a Unicode host, as the program's sessions do.
 //
 // Arguments are separated by blanks; an argument in single quotes may hold blanks
 // ('computer/4 collins/1003 and'). Errors print a line starting "error" and the tool
@@ -37,6 +39,7 @@
 #include "tools/ztool/Ztool.h"
 
 #ifdef ZTOOL_WITH_HOSTS
+#include "config/ConnectionCharset.h"
 #include "config/HostSettings.h"
 #include "config/ProxyPage.h"
 #include "platform/core/MessageSink.h"
@@ -100,7 +103,8 @@ bool readHost(HostEntry& host, Endpoint& target, Endpoint& proxy, bool& useProxy
     target = {c.server, c.port};
     host.user = c.userName;
     host.password = c.password;
-    host.charset = c.charset;
+    // The Code the program's own sessions send: none for a host in a code page.
+    host.charset = config::initCharsetCode(c.charset);
     const config::ProxyValues p = config::ProxyPage(store, quiet).fill();
     if (p.use) {
         if (!parseEndpoint(p.server + QLatin1Char(':') + p.port, &proxy)) {

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTreeWidget>
 
@@ -107,6 +108,21 @@ std::unique_ptr<WindowFixture> shownWindowOn(const ZebraServer& zebra)
     return f;
 }
 
+// The host "u" of a Zebra on this machine, in UTF-8.
+QByteArray utf8Host(quint16 port)
+{
+    return hostText("u", localHost(), port, {"Default"}, {{"language", "unicode(UTF-8)"}});
+}
+
+// Shows the window and connects it to its default host as the toolbar does.
+void connectDefaultHost(frmqueryresult& w)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
+    w.toolbarClick(QStringLiteral("defaulthost"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady, kPatience);
+}
+
 bool visible(frmqueryresult& w, const char* name)
 {
     QAction* item = w.menu(QString::fromLatin1(name));
@@ -130,6 +146,7 @@ private slots:
     void cnmarcInGbkAndTheScreenshot();
     void aClickedRowShowsItsRecord();
     void markedRowsPrintedToPdfAndExported();
+    void scanHeadsItsTermColumnAndShowsItsQuery();
 };
 
 void SearchWindowTest::menusByKind_data()
@@ -333,6 +350,38 @@ void SearchWindowTest::searchListsRowsShowsARecordAndPages()
     w.toolbarClick(QStringLiteral("select"));
     QCOMPARE(f.cell(1, mark), QString());
     QCOMPARE(w.toolButton(QStringLiteral("select"))->toolTip(), QStringLiteral("全选"));
+}
+
+// After a search, a scan of the title point: the term column is headed by the
+// point's label and the query box shows the scan, not the search before it.
+void SearchWindowTest::scanHeadsItsTermColumnAndShowsItsQuery()
+{
+    if (!ZebraServer::available())
+        QSKIP("Zebra is not installed");
+    ZebraServer zebra;
+    ZebraServer::Options o;
+    for (const char* word : {"apple", "banana", "cherry"})
+        o.records.append(titled('a', QByteArray("s") + word, "245", word));
+    QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
+    WindowFixture f(QStringLiteral("select"), false, utf8Host(zebra.port()));
+    frmqueryresult& w = *f.window;
+    connectDefaultHost(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.session().takeQuery(plainQuery(QStringLiteral("apple/4")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.dataRows(), 1, kPatience);
+    QCOMPARE(w.TextBox1->text(), QStringLiteral("apple/4"));
+
+    QueryRequest scan = plainQuery(QStringLiteral("banana/4/1"), true);
+    scan.displayText = QStringLiteral("题名=banana");
+    scan.scanPoint = QStringLiteral("题名");
+    QSignalSpy arrived(&w.session(), &SearchSession::scanArrived);
+    w.session().takeQuery(scan);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.dataRows() >= 1, kPatience);
+    QCOMPARE(f.cell(0, 0), QStringLiteral("题名"));
+    QCOMPARE(f.cell(0, 1), QStringLiteral("记录数"));
+    QCOMPARE(w.TextBox1->text(), QStringLiteral("题名=banana"));
 }
 
 void SearchWindowTest::cnmarcInGbkAndTheScreenshot()
