@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <functional>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -214,6 +213,8 @@ private:
     void copyBlock(platform::TreeNode* node);
     void copySingle(bool evenWithoutTag);
     void cancelAddedRow();
+    // Removes the blank row of an add command when nothing was typed into it.
+    void dropUntouchedAddedRow();
     int insertBlankRow(int at, int kind, int cursorColumn);
     void reselect(platform::TreeNode* node);
     QString ownLibraryValue(const QString& value) const;

@@ -123,7 +123,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
                             const QList<QStringList>& subrows, bool fromRows)
 {
     EditorState& s = m_ctx.state;
-    if (s.rowkind == 3) {
+    if (s.rowkind == 3 || (s.currentnode && TreeNavigator::nodeKind(s.currentnode) == 3)) {
         refuse(editorString(2205));
         return false;
     }
@@ -162,9 +162,9 @@ bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
     const FieldClipboard& clip = fieldClipboard();
-    if (!clip.clipindicators.isEmpty() || !s.currentnode || s.rowkind < 2)
+    if (!clip.clipindicators.isEmpty() || !s.currentnode || TreeNavigator::nodeKind(s.currentnode) < 2)
         return false;       // no subfield goes onto the record row
-    const bool onSubfield = s.rowkind == 3;
+    const bool onSubfield = TreeNavigator::nodeKind(s.currentnode) == 3;
     TreeNode* fieldNode = onSubfield ? s.currentnode->parent() : s.currentnode;
     const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
@@ -188,7 +188,7 @@ bool EditEngine::pasteSubfield()
     updatemarc(QStringLiteral("paste"), clip.clipcode, 3, f, nullptr, 0, false);
     if (!m_applied)
         return false;
-    const int row = onSubfield ? s.currentrow : f + fieldNode->childCount() + 1;
+    const int row = onSubfield ? m_nav.getgridrow(s.currentnode->key()) : f + fieldNode->childCount() + 1;
     addSubfieldViews(fieldNode, onSubfield ? s.currentnode : nullptr, row, clip.clipcaption,
                      clip.clipcode, clip.clipcontent);
     m_nav.nodeClick(s.newnode);

@@ -85,6 +85,8 @@ void EditEngine::addField()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
+        if (s.fullscreen && s.adding && s.celldirty == 0)
+            return;             // one new row at a time: the untouched one stays
         finishgridedit();
         if (s.rowkind != 1 && s.rowkind != 2) {
             refuse(editorString(2245));
@@ -122,6 +124,8 @@ void EditEngine::addSubfield()
     guarded([this] {
         EditorState& s = m_ctx.state;
         const int column = s.cursorcol;
+        if (s.fullscreen && s.adding && s.celldirty == 0)
+            return;             // one new row at a time
         finishgridedit();
         if (!checknodeeditable())
             return;
@@ -187,7 +191,8 @@ void EditEngine::copyBlock(TreeNode* node)
 void EditEngine::copySingle(bool evenWithoutTag)
 {
     const EditorState& s = m_ctx.state;
-    const bool subfield = s.rowkind == 3;
+    // The selected node tells (a layout switch forgets the row kind, not the selection).
+    const bool subfield = TreeNavigator::nodeKind(s.currentnode) == 3;
     const int row = m_nav.getgridrow(s.currentnode->key());
     // Full-screen editing has no boxes in use: the row's cells say the same.
     const QString tag = s.fullscreen
@@ -320,7 +325,7 @@ bool EditEngine::removeFieldBlock()
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.removeGridRows(row, node->childCount() + 1);
     s.currentnode = nullptr;
-    m_ctx.tree.remove(node);
+    removeTreeNode(m_ctx, node);
     reselect(next);
     return true;
 }
@@ -377,7 +382,7 @@ bool EditEngine::removeSelection(bool cutting)
         return false;
     const int row = m_nav.getgridrow(node->key());
     s.currentnode = nullptr;
-    m_ctx.tree.remove(node);
+    removeTreeNode(m_ctx, node);
     m_ctx.grid.removeGridRows(row);
     if (!next && kind == 3)
         next = cutting || row >= m_ctx.grid.rows() || !parent->next() ? parent : parent->next();

@@ -670,6 +670,8 @@ void Formbm::layoutControls()
 void Formbm::switchFullScreen()
 {
     QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
+    if (!m_state.fullscreen && m_state.adding)
+        m_actions->deleteSelection();       // an add the boxes never committed ends with its layout
     if (!m_state.fullscreen) {
         m_state.fullscreen = true;
         m_fg3->raise();
@@ -680,6 +682,8 @@ void Formbm::switchFullScreen()
         grid().setColWidth(ColTag, 600);
     } else {
         m_actions->finishgridedit();
+        if (m_state.adding)
+            m_actions->deleteSelection();   // a blank added row stays with its layout
         m_state.fullscreen = false;
         m_fg3->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_frame1->show();

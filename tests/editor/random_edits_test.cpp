@@ -1,23 +1,78 @@
-// A seeded walk of grid edits over real records: cells entered, typed into
-// (digits, letters, delimiters, Chinese text, blanks), committed by Enter,
-// Tab, Up, Down or by leaving, with copies and pastes between them. After
-// every step record, tree and grid still agree, and nothing crashes.
+// Seeded walks of edits over real records, a property test of the editor:
+// every step keeps record, tree and grid in agreement, and nothing crashes.
+//
+// The engine walk drives the engine and the cell cycle without widgets: cells
+// entered, typed into (digits, letters, delimiters, Chinese text, blanks),
+// committed by Enter, Tab, Up, Down or by leaving, with copies and pastes.
+// The window walk drives a real cataloguing window offscreen in both layouts
+// with the shipped field definitions: cells clicked and typed into, keys,
+// every edit command (add field, add subfield, delete, cut, copy, paste), tree
+// clicks, layout switches and saves. After each step: every record field is one
+// field row with its tag, indicators, content and subfield rows, row ids are
+// unique, the tree matches, and what a save writes reads back as shown.
+//
+// A fixed set of seeds runs with the suite. A longer soak runs the same binary
+// with QUILLON_EDIT_WALKS=N (N walks per record); QUILLON_EDIT_WALK_SEED=S runs
+// the walks of one seed only, to replay a failure.
 
+#include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
 #include "RecordInvariant.h"
 #include "editor/FieldClipboard.h"
+#include "editor/FileDialogs.h"
+#include "editor/RecordEdits.h"
+#include "editor/RecordFiles.h"
+#include "platform/gui/KeyedTreeView.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include <array>
+#include <cstdio>
 #include <random>
 
 using namespace editor;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+// Real windows need the widget application object.
+class WidgetApplicationEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "editor_random_edits_test";
+        static char* argv[] = {name};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
+
+// Walks per record: the suite's fixed few, or QUILLON_EDIT_WALKS of them.
+unsigned walksPerRecord(unsigned suite)
+{
+    bool ok = false;
+    const unsigned soak = qEnvironmentVariable("QUILLON_EDIT_WALKS").toUInt(&ok);
+    return ok && soak > 0 ? soak : suite;
+}
+
+// Whether the walk of seed runs (all, or the one QUILLON_EDIT_WALK_SEED names).
+bool seedRuns(unsigned seed)
+{
+    bool ok = false;
+    const unsigned only = qEnvironmentVariable("QUILLON_EDIT_WALK_SEED").toUInt(&ok);
+    return !ok || only == seed;
+}
 
 // The real engine on a shown record, driven the way the grid drives it.
 struct Walk : editortest::EditorWorld
@@ -165,6 +220,286 @@ TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)
          {"920", "  ", "|aCAL01|z1"}});
     for (unsigned seed = 1; seed <= 20; ++seed)
         walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
+}
+
+
+// ---- The window walk ----------------------------------------------------------
+
+// A shell world with the editor's windows and the shipped field definitions.
+class WindowWorld
+{
+public:
+    WindowWorld()
+    {
+        editor::registerWindows(env.windows());
+        shell::ProgramFolders& folders = shell::shellState().folders;
+        folders.programFolder = env.programFolder();
+        folders.userDataFolder = env.userDataFolder();
+        setEditorToday([] { return QDate(2026, 3, 9); });
+        for (const char* seed : {"fields-usmarc.reg", "fields-cnmarc.reg", "myapp.reg"}) {
+            QString error;
+            imported = env.settings().importRegFile(
+                QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error) && imported;
+        }
+        editor::setFileDialogs(&files);
+    }
+    ~WindowWorld()
+    {
+        editortest::closeAllFormbmWindows();
+        editor::setFileDialogs(nullptr);
+        setEditorToday(nullptr);
+    }
+
+    Formbm* open(const QString& format, ColfieldPtr record)
+    {
+        shell::CatalogHandover handover;
+        handover.recordHandedOver = true;
+        handover.handoverRecord = std::move(record);
+        handover.handoverFormat = format;
+        shell::openCatalogWindow(handover);
+        Formbm* newest = nullptr;
+        auto& table = shell::shellState().windows.catalogWindows;
+        for (int slot = 1; slot < int(table.windows.size()); ++slot)
+            if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data()); w && !table.free[slot])
+                newest = w;
+        if (!newest)
+            return nullptr;
+        newest->resize(1000, 620);
+        newest->show();
+        newest->activateWindow();
+        if (!QTest::qWaitForWindowExposed(newest, 30000))
+            return nullptr;
+        if (!newest->state().fullscreen)
+            newest->switchFullScreen();
+        return newest;
+    }
+
+    shell::testing::ShellTestEnvironment env;
+    editor::ScriptedFileDialogs files;
+    bool imported = true;
+};
+
+WindowWorld& windowWorld()
+{
+    static WindowWorld* world = new WindowWorld;      // lives as long as the test program
+    return *world;
+}
+
+// Whether the window holds an edit that is not in the record yet: an open cell
+// editor, an added row, a changed cell, a box whose text the row does not show.
+bool editPending(Formbm& w)
+{
+    const EditorState& s = w.state();
+    if (w.gridEditing().editor() || s.adding || s.celldirty != 0)
+        return true;
+    // A code cell shows the bare letter until it is left.
+    if (s.fullscreen && s.incell && s.cursorcol == ColCode)
+        return true;
+    const platform::GridModel& grid = w.grid();
+    if (s.cursorrow >= 2 && s.cursorrow < grid.rows() && grid.cellData(s.cursorrow, s.cursorcol).toInt() == 1)
+        return true;
+    if (s.fullscreen || s.currentrow < 2 || s.currentrow >= grid.rows())
+        return false;
+    auto* content = w.findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    return content && content->toPlainText() != grid.text(s.currentrow, ColContent);
+}
+
+// What a save of the window writes, read back, against what the window shows.
+QString savedDiffers(Formbm& w)
+{
+    WindowWorld& world = windowWorld();
+    RecordFiles files(w.context(), world.env.programFolder(), world.env.userDataFolder());
+    int error = 0;
+    const QByteArray bytes = files.recordBytes(QStringLiteral("utf-8"), false, &error);
+    if (error != 0)
+        return QStringLiteral("the record cannot be written (error %1)").arg(error);
+    const QString format = w.state().marcformat;
+    const ColfieldPtr back = readIso2709(format == QLatin1String("usmarc") ? QStringLiteral("unicode(utf-8)")
+                                                                           : QStringLiteral("utf-8"),
+                                         format, true, bytes);
+    if (!back)
+        return QStringLiteral("the written record does not read back");
+    EditorState copy;
+    copy.marcformat = format;
+    copy.editrecord = back;
+    // A save writes the leader from its own positions and drops other libraries' 920.
+    QString differs = editortest::recordInvariant(copy, w.grid(), w.treeModel());
+    if (!differs.isEmpty() && differs.contains(QLatin1String("000")))
+        differs.clear();
+    return differs.isEmpty() ? QString() : QStringLiteral("saved: ") + differs;
+}
+
+// Where typed keys go: the widget with the focus in full-screen editing. The
+// boxes of the normal layout have their own tests; the walk gives their keys
+// to the grid.
+QWidget* focusTarget(Formbm& w)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!w.state().fullscreen || !focus || !w.isAncestorOf(focus))
+        return &w.gridView();
+    return focus;
+}
+
+void typeInto(QWidget* target, const QString& text)
+{
+    if (text.at(0).unicode() < 128) {
+        QTest::keyClicks(target, text);
+        return;
+    }
+    QInputMethodEvent ime;
+    ime.setCommitString(text);
+    QApplication::sendEvent(target, &ime);
+}
+
+// Saving, copying and switching the layout with a cell editor open take the
+// editor's text through the window's own path; the walk commits it first so
+// that what it checks is the command itself.
+bool commitOpenEditor(Formbm& w)
+{
+    if (w.gridEditing().editor() && w.gridView().row() >= 2)
+        gridqtest::enter(w, w.gridView().row(), ColCaption);      // the cell is left
+    QApplication::processEvents();
+    return !w.gridEditing().editor();       // a refused commit keeps it open
+}
+
+// One step of the window walk; its name for the report.
+QString windowStep(Formbm& w, std::mt19937& random, const QString& savePath)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
+    static const QStringList texts = {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("|"),
+                                      QStringLiteral("中"), QStringLiteral(" "), QStringLiteral("_"),
+                                      QStringLiteral("b"), QStringLiteral("0")};
+    static const QList<QPair<Qt::Key, const char*>> keys = {
+        {Qt::Key_Return, "Enter"}, {Qt::Key_Tab, "Tab"}, {Qt::Key_Up, "Up"}, {Qt::Key_Down, "Down"},
+        {Qt::Key_Delete, "Delete"}, {Qt::Key_F2, "F2"}};
+    static const QStringList commands = {
+        QStringLiteral("pop_addzd"), QStringLiteral("pop_addsubzd"), QStringLiteral("pop_delete"),
+        QStringLiteral("pop_cut"), QStringLiteral("pop_copy"), QStringLiteral("pop_paste")};
+    const int rows = w.grid().rows();
+    switch (pick(12)) {
+    case 0: case 1: case 2: {
+        const int row = 2 + pick(rows - 2);
+        const int col = 1 + pick(5);
+        gridqtest::enter(w, row, col);
+        return QStringLiteral("cell %1 %2").arg(row).arg(col);
+    }
+    case 3: case 4: {
+        const QString text = texts[pick(int(texts.size()))];
+        typeInto(focusTarget(w), text);
+        return QStringLiteral("type '%1'").arg(text);
+    }
+    case 5: {
+        const auto& key = keys[pick(int(keys.size()))];
+        QTest::keyClick(focusTarget(w), key.first);
+        return QStringLiteral("key %1").arg(QLatin1String(key.second));
+    }
+    case 6: case 7: {
+        const QString command = commands[pick(int(commands.size()))];
+        if (command == QLatin1String("pop_copy") && !commitOpenEditor(w))
+            return QStringLiteral("pop_copy (editor kept)");
+        w.runCommand(command);
+        return command;
+    }
+    case 8: {
+        // A click on a node the tree shows (full-screen editing covers the tree).
+        const int nodes = w.treeModel().count();
+        platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(nodes));
+        platform::KeyedTreeView& tree = w.treeView();
+        const QModelIndex index = node ? w.treeModel().modelIndex(node) : QModelIndex();
+        if (!index.isValid())
+            return QStringLiteral("tree click (none)");
+        tree.scrollTo(index);
+        const QPoint at = tree.visualRect(index).center();
+        QWidget* hit = QApplication::widgetAt(tree.viewport()->mapToGlobal(at));
+        if (!tree.isVisible() || hit != tree.viewport())
+            return QStringLiteral("tree click (covered)");
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return QStringLiteral("tree click %1").arg(node->key());
+    }
+    case 9:
+        if (!commitOpenEditor(w))
+            return QStringLiteral("layout (editor kept)");
+        w.switchFullScreen();
+        return QStringLiteral("layout");
+    case 10:
+        if (!commitOpenEditor(w))
+            return QStringLiteral("save (editor kept)");
+        windowWorld().files.queue(savePath);
+        w.runCommand(QStringLiteral("mnusaveas1"));
+        return QStringLiteral("save");
+    default: {
+        // The window's own shortcuts for the same commands.
+        static const Qt::Key shortcuts[] = {Qt::Key_A, Qt::Key_Z, Qt::Key_D};
+        const Qt::Key key = shortcuts[pick(3)];
+        QTest::keyClick(focusTarget(w), key, Qt::ControlModifier);
+        return QStringLiteral("Ctrl+%1").arg(QChar(key));
+    }
+    }
+}
+
+void windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed, const char* name, int steps)
+{
+    WindowWorld& world = windowWorld();
+    ASSERT_TRUE(world.imported);
+    fieldClipboard().clear();
+    Formbm* w = world.open(format, copyRecord(*record, format));
+    ASSERT_TRUE(w) << name << " seed " << seed;
+    std::mt19937 random(seed);
+    const QString savePath = world.env.userDataFolder()
+        + (format == QLatin1String("usmarc") ? QStringLiteral("walk.usf") : QStringLiteral("walk.csf"));
+    QStringList done;
+    for (int step = 0; step < steps; ++step) {
+        world.env.messages().shown.clear();
+        done << windowStep(*w, random, savePath);
+        QApplication::processEvents();
+        if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE")) {
+            const EditorState& s = w->state();
+            std::fprintf(stderr, "%d %s: full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
+                         step, qPrintable(done.back()), s.fullscreen, s.rowkind, s.adding, s.celldirty,
+                         s.cursorrow, s.cursorcol, s.currentrow, w->gridEditing().editor() != nullptr,
+                         qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
+        }
+        if (editPending(*w))
+            continue;
+        QString difference = editortest::recordInvariant(w->state(), w->grid(), w->treeModel());
+        if (difference.isEmpty())
+            difference = savedDiffers(*w);
+        ASSERT_TRUE(difference.isEmpty()) << name << " seed " << seed << " step " << step << ": "
+                                          << difference.toStdString() << "\n  after: "
+                                          << done.join(QStringLiteral(", ")).toStdString();
+    }
+    editortest::closeAllFormbmWindows();
+}
+
+QList<QPair<QString, ColfieldPtr>> walkRecords()
+{
+    QList<QPair<QString, ColfieldPtr>> records;
+    const QList<ColfieldPtr> samples = readAll(QStringLiteral(QUILLON_SAMPLE_RECORDS), QStringLiteral("utf-8"),
+                                               QStringLiteral("usmarc"));
+    for (int i = 0; i < samples.size() && i < 3; ++i)
+        records << qMakePair(QStringLiteral("usmarc"), samples[i]);
+    records << qMakePair(QStringLiteral("cnmarc"), editortest::makeRecord(QStringLiteral("cnmarc"),
+        {{"001", "", "012000001"}, {"005", "", "20260309101010.0"}, {"010", "  ", "|a978-7-01-000000-1|dCNY20.00"},
+         {"099", "  ", "|aCAL 012000001"}, {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
+         {"200", "1 ", "|a中文书名|f张三著"}, {"300", "  ", "|a附注"}, {"701", " 0", "|a张三|4著"},
+         {"920", "  ", "|aCAL01|z1"}}));
+    return records;
+}
+
+TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInStep)
+{
+    const QList<QPair<QString, ColfieldPtr>> records = walkRecords();
+    ASSERT_GE(records.size(), 2);
+    const unsigned walks = walksPerRecord(2);
+    for (int i = 0; i < records.size(); ++i) {
+        for (unsigned k = 0; k < walks; ++k) {
+            const unsigned seed = 5000u + unsigned(i) * 1000u + k;
+            if (seedRuns(seed))
+                windowWalk(records[i].first, records[i].second, seed, qPrintable(records[i].first), 80);
+            if (HasFatalFailure())
+                return;
+        }
+    }
 }
 
 } // namespace
