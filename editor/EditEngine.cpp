@@ -170,7 +170,8 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
     const QString tag = TreeNavigator::nodeTag(fieldNode);
     const int f = m_nav.getfieldorder(tag);
     int sub = fieldNode->childCount() + 1;
-    if (!relate && s.rowkind == 3)
+    // The position follows the selected node, as the field node does.
+    if (!relate && TreeNavigator::nodeKind(s.currentnode) == 3)
         sub = py ? extra : m_nav.subfieldposition(s.currentnode, key);
     const int i = locate(tag, f);
     if (i < 1)

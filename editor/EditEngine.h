@@ -215,6 +215,7 @@ private:
     void cancelAddedRow();
     // Removes the blank row of an add command when nothing was typed into it.
     void dropUntouchedAddedRow();
+    void endBoxAdd();
     int insertBlankRow(int at, int kind, int cursorColumn);
     void reselect(platform::TreeNode* node);
     QString ownLibraryValue(const QString& value) const;

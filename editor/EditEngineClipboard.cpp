@@ -150,8 +150,19 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
         ++index;
     TreeNode* node = addFieldViews(index, caption);
     int row = m_nav.getgridrow(node->key());
-    for (const QStringList& cells : subrows)
-        row = addSubfieldViews(node, nullptr, row + 1, cells.at(0), cells.at(3), cells.at(4));
+    // One row per subfield the record now holds (the copied rows give their captions).
+    const ColsubfieldPtr subs = record.Item(index)->subfields();
+    const bool controlled = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
+    for (int i = 1; subs && i <= subs->count(); ++i) {
+        const SubfieldPtr sub = subs->Item(i);
+        if (sub->subid.isEmpty() || (controlled && sub->subid == QLatin1String("|7")))
+            continue;
+        QString rowCaption = captionFor(tag, sub->subid, false);
+        for (const QStringList& cells : subrows)
+            if (cells.size() > 3 && cells.at(3) == sub->subid)
+                rowCaption = cells.at(0);
+        row = addSubfieldViews(node, nullptr, row + 1, rowCaption, sub->subid, sub->subcontent);
+    }
     s.newnode = node;
     m_nav.nodeClick(node);
     s.fieldconfig.clear();
@@ -198,6 +209,7 @@ bool EditEngine::pasteSubfield()
 
 bool EditEngine::pasterows()
 {
+    endBoxAdd();
     const FieldClipboard& clip = fieldClipboard();
     if (!clip.cliprows.isEmpty()) {
         const QStringList& first = clip.cliprows.first();

@@ -211,9 +211,18 @@ void EditEngine::copySingle(bool evenWithoutTag)
     clip.cliprows.clear();
 }
 
+void EditEngine::endBoxAdd()
+{
+    // An add the boxes of the normal layout hold has nothing in the record yet; another
+    // command on the selection gives it up, as a command on a blank grid row does.
+    if (m_ctx.state.adding && !m_ctx.state.fullscreen)
+        cancelAddedRow();
+}
+
 void EditEngine::copySelection()
 {
     guarded([this] {
+        endBoxAdd();
         finishgridedit();
         TreeNode* node = m_ctx.state.currentnode;
         if (!node || node->key().mid(1).toInt() < 1)
@@ -241,6 +250,7 @@ void EditEngine::cutSelection()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
+        endBoxAdd();
         finishgridedit();
         TreeNode* node = s.currentnode;
         if (keptNode(node, s.cursorrow) || !checknodeeditable())

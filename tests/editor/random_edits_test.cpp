@@ -458,6 +458,12 @@ void windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed,
                          step, qPrintable(done.back()), s.fullscreen, s.rowkind, s.adding, s.celldirty,
                          s.cursorrow, s.cursorcol, s.currentrow, w->gridEditing().editor() != nullptr,
                          qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
+            if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
+                for (int r = 2; r < w->grid().rows() && r < 12; ++r)
+                    std::fprintf(stderr, "   %d %s\n", r, qPrintable(w->grid().rowTexts(r).mid(2, 4).join(QLatin1Char('\t'))));
+                for (const FieldPtr& f : s.editrecord->fields())
+                    std::fprintf(stderr, "   = %s %s\n", qPrintable(f->id()), qPrintable(f->content()));
+            }
         }
         if (editPending(*w))
             continue;
@@ -499,6 +505,131 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
             if (HasFatalFailure())
                 return;
         }
+    }
+}
+
+
+// ---- Command sequences that broke the window once ------------------------------
+
+// Runs one script step on the window: "row TAG" clicks the caption cell of the
+// first field row of TAG ("row record" the record row), "cell TAG CODE COL"
+// enters a subfield's cell, "cmd NAME" runs a command, "key NAME" presses Enter,
+// F2, Tab or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
+// "layout" switches the layout and "save" saves to the world's file.
+void scriptStep(Formbm& w, const QString& step, const QString& savePath)
+{
+    const QStringList words = step.split(QLatin1Char(' '));
+    const QString verb = words.value(0);
+    if (verb == QLatin1String("row")) {
+        const int row = words.value(1) == QLatin1String("record") ? 1 : gridqtest::rowOf(w, words.value(1));
+        gridqtest::enter(w, row, ColCaption);
+    } else if (verb == QLatin1String("cell")) {
+        gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), words.value(2)), words.value(3).toInt());
+    } else if (verb == QLatin1String("cmd")) {
+        w.runCommand(words.value(1));
+    } else if (verb == QLatin1String("key")) {
+        static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+            {QStringLiteral("Enter"), {Qt::Key_Return, Qt::NoModifier}},
+            {QStringLiteral("F2"), {Qt::Key_F2, Qt::NoModifier}},
+            {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
+            {QStringLiteral("Ctrl+A"), {Qt::Key_A, Qt::ControlModifier}},
+            {QStringLiteral("Ctrl+Z"), {Qt::Key_Z, Qt::ControlModifier}},
+            {QStringLiteral("Ctrl+D"), {Qt::Key_D, Qt::ControlModifier}}};
+        const auto key = keys.value(words.value(1));
+        QTest::keyClick(focusTarget(w), key.first, key.second);
+    } else if (verb == QLatin1String("type")) {
+        typeInto(focusTarget(w), step.mid(5));
+    } else if (verb == QLatin1String("layout")) {
+        w.switchFullScreen();
+    } else if (verb == QLatin1String("save")) {
+        windowWorld().files.queue(savePath);
+        w.runCommand(QStringLiteral("mnusaveas1"));
+    }
+    QApplication::processEvents();
+}
+
+struct SequenceCase
+{
+    const char* name;
+    QStringList steps;
+    // Checks after the last step besides the agreement of record, views and file.
+    std::function<QString(Formbm&, const ColfieldPtr& saved)> check;
+};
+
+ColfieldPtr readSaved(const QString& path)
+{
+    const QList<ColfieldPtr> records = readAll(path, QStringLiteral("utf-8"), QStringLiteral("usmarc"));
+    return records.isEmpty() ? nullptr : records.first();
+}
+
+QString leaderOf(const ColfieldPtr& record)
+{
+    return record && record->count() > 0 && record->Item(1)->id() == QLatin1String("000")
+        ? record->Item(1)->content() : QString();
+}
+
+TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
+{
+    const QList<ColfieldPtr> samples = readAll(QStringLiteral(QUILLON_SAMPLE_RECORDS), QStringLiteral("utf-8"),
+                                               QStringLiteral("usmarc"));
+    ASSERT_FALSE(samples.isEmpty());
+    const ColfieldPtr sample = samples.first();
+    const int fields = sample->count();
+    auto fieldsKept = [fields](Formbm& w, const ColfieldPtr&) {
+        return w.state().editrecord->count() == fields ? QString()
+            : QStringLiteral("%1 fields, %2 before").arg(w.state().editrecord->count()).arg(fields);
+    };
+    const std::vector<SequenceCase> cases = {
+        // A blank added row cancelled by a command whose row removal moves the cell cursor.
+        {"add field on the record row, delete", {"row record", "cmd pop_addzd", "cmd pop_delete"}, fieldsKept},
+        {"add field on 245, Ctrl+A then Ctrl+D", {"row 245", "key Ctrl+A", "key Ctrl+D"},
+         [fields](Formbm& w, const ColfieldPtr&) {
+             return gridqtest::rowOf(w, QStringLiteral("245")) > 0 && w.state().editrecord->count() == fields
+                 ? QString() : QStringLiteral("245 left the grid");
+         }},
+        {"add field on the leader, cut, delete, save", {"row 000", "cmd pop_addzd", "cmd pop_cut", "cmd pop_delete", "save"},
+         [sample](Formbm&, const ColfieldPtr& saved) {
+             // A MARC 21 file in UTF-8 says so at leader/09 (the fifth of the seven).
+             QString expected = leaderOf(sample);
+             expected[4] = QLatin1Char('a');
+             return leaderOf(saved) == expected ? QString()
+                 : QStringLiteral("leader saved as '%1'").arg(leaderOf(saved));
+         }},
+        // The removed field's node is not used again after a layout switch.
+        {"cut a field, switch layouts, add subfield", {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_addsubzd"}, {}},
+        {"delete a field, switch layouts, delete", {"row 245", "cmd pop_delete", "layout", "layout", "cmd pop_delete"}, {}},
+        {"cut a field, switch layouts, paste", {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_paste"}, {}},
+        // Add subfield across rows, and typed into the code cell.
+        {"add subfield three times across rows",
+         {"row 245", "cmd pop_addsubzd", "row 260", "cmd pop_addsubzd", "row 300", "cmd pop_addsubzd"}, fieldsKept},
+        {"add subfield, then |, F2, Enter", {"row 245", "cmd pop_addsubzd", "type |", "key F2", "key Enter"}, {}},
+        {"copy, paste twice", {"row 260", "cmd pop_copy", "cmd pop_paste", "cmd pop_paste"}, {}},
+        // An added subfield nothing was typed into is no subfield of the record or the file.
+        {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
+                 if (f->id() == QLatin1String("245") && f->content() != QLatin1String("|aHow to program a computer"))
+                     return QStringLiteral("245 saved as '%1'").arg(f->content());
+             return w.state().adding ? QStringLiteral("the added row stays") : QString();
+         }},
+    };
+    WindowWorld& world = windowWorld();
+    ASSERT_TRUE(world.imported);
+    const QString savePath = world.env.userDataFolder() + QStringLiteral("sequence.usf");
+    for (const SequenceCase& c : cases) {
+        fieldClipboard().clear();
+        QFile::remove(savePath);
+        Formbm* w = world.open(QStringLiteral("usmarc"), copyRecord(*sample, QStringLiteral("usmarc")));
+        ASSERT_TRUE(w) << c.name;
+        for (const QString& step : c.steps)
+            scriptStep(*w, step, savePath);
+        if (!editPending(*w)) {
+            EXPECT_EQ(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString()) << c.name;
+            EXPECT_EQ(savedDiffers(*w), QString()) << c.name;
+        }
+        if (c.check)
+            EXPECT_EQ(c.check(*w, readSaved(savePath)), QString()) << c.name;
+        editortest::closeAllFormbmWindows();
     }
 }
 
