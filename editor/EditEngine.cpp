@@ -191,11 +191,11 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
         if (subs->remove(sub, false) == 0)
             return;
         m_lastdeletedsubfield = sub;
+        // The other subfields keep their data as stored, blanks and all (an LCCN's
+        // fixed form ends in one): the field text is what its subfields say.
         content = field->contentrefresh();
         if (content.trimmed().isEmpty())
             content.clear();
-        if (!keepsTypedBlanks(tag))
-            content = trimBlanks(content, true, true);
         field->setContent(content);
         if (row > 0)
             m_ctx.grid.setText(row, ColContent, content);

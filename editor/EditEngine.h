@@ -245,6 +245,7 @@ private:
     bool pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
                     bool fromRows);
     bool pasteSubfield();
+    bool pasteClipboard();
     platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
     int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
                          const QString& caption, const QString& code, const QString& data);

@@ -9,6 +9,7 @@
 #include "editor/FieldConfig.h"
 #include "editor/SubfieldText.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
@@ -208,6 +209,16 @@ bool EditEngine::pasteSubfield()
 }
 
 bool EditEngine::pasterows()
+{
+    try {
+        return pasteClipboard();
+    } catch (const vb::RuntimeError& error) {
+        refuse(error.text());       // the record keeps what it had
+        return false;
+    }
+}
+
+bool EditEngine::pasteClipboard()
 {
     endBoxAdd();
     const FieldClipboard& clip = fieldClipboard();

@@ -12,6 +12,7 @@
 #include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
 #include "editor/SubfieldText.h"
+#include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -61,7 +62,13 @@ void EditEngine::guarded(const std::function<void()>& command)
     if (!guard)
         return;
     commandview = {};
-    command();
+    // A record the library cannot work on (a tag that is no number, say) ends the
+    // command with its message, never the program.
+    try {
+        command();
+    } catch (const vb::RuntimeError& error) {
+        refuse(error.text());
+    }
 }
 
 int EditEngine::insertBlankRow(int at, int kind, int cursorColumn)
@@ -132,6 +139,8 @@ void EditEngine::addSubfield()
         TreeNode* node = s.currentnode;
         int fieldRow = 0;
         int at = 0;
+        if (!node || (s.rowkind == 3 && !node->parent()))
+            return;             // no field selected to add to
         if (s.rowkind == 3) {
             fieldRow = m_nav.getgridrow(node->parent()->key());
             at = m_nav.getgridrow(node->key());     // in front of the selected subfield

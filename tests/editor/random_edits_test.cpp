@@ -223,6 +223,73 @@ TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)
 }
 
 
+// ---- Engine commands that once broke record or memory ---------------------------
+
+struct EngineCase
+{
+    const char* name;
+    std::function<QString(Walk&)> run;      // the difference found, empty when none
+};
+
+bool inTree(const platform::KeyedTreeModel& tree, const platform::TreeNode* node)
+{
+    for (int i = 1; i <= tree.count(); ++i)
+        if (tree.nodeAt(i) == node)
+            return true;
+    return false;
+}
+
+TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
+{
+    const std::vector<EngineCase> cases = {
+        {"deleting a subfield keeps the other subfields' blanks", [](Walk& w) {
+             w.state.fullscreen = true;
+             w.click(w.tree.find(w.nav.fieldnodekey(QStringLiteral("010"), 1))->child(1));
+             w.engine.deleteSelection();
+             const QString content = w.state.editrecord->Item(2)->content();
+             return content == QStringLiteral("|a   85012345 ") ? QString() : QStringLiteral("010 is '%1'").arg(content);
+         }},
+        {"a cut field's node is not remembered", [](Walk& w) {
+             w.click(w.fieldNode(QStringLiteral("100")));
+             w.engine.cutSelection();
+             const platform::TreeNode* kept = w.state.fieldnode;
+             return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
+         }},
+        {"a deleted subfield's field node is not remembered once the field goes", [](Walk& w) {
+             w.click(w.fieldNode(QStringLiteral("100"))->child(0));
+             w.engine.deleteSelection();
+             w.click(w.fieldNode(QStringLiteral("100")));
+             w.engine.deleteSelection();
+             const platform::TreeNode* kept = w.state.fieldnode;
+             return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
+         }},
+        {"a paste the record cannot take is refused with its message", [](Walk& w) {
+             FieldClipboard& clip = fieldClipboard();
+             clip.cliptag = QStringLiteral("x10");
+             clip.clipcode.clear();
+             clip.clipindicators = QStringLiteral("  ");
+             clip.clipcontent = QStringLiteral("|ax");
+             w.click(w.fieldNode(QStringLiteral("245")));
+             const int fields = w.state.editrecord->count();
+             w.engine.pasterows();
+             w.engine.pasterows();
+             return w.state.editrecord->count() == fields && !w.messages.shown.isEmpty() ? QString()
+                 : QStringLiteral("%1 fields, %2 messages").arg(w.state.editrecord->count()).arg(w.messages.shown.size());
+         }},
+    };
+    for (const EngineCase& c : cases) {
+        fieldClipboard().clear();
+        Walk w(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
+            {{"000", "", "nam  8a"}, {"010", "  ", "|a   85012345 |bxyz"}, {"100", "1 ", "|aCollins, Jack|d1950-"},
+             {"245", "10", "|aHow to program"}}));
+        ASSERT_TRUE(w.configure(QStringLiteral(
+            "[QuillcatClient\\myapp\\configuration\\usmarc\\100]\nrepeat=NR\n"
+            "[QuillcatClient\\myapp\\configuration\\usmarc\\x10]\nrepeat=R\n")));
+        EXPECT_EQ(c.run(w), QString()) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+    }
+}
+
 // ---- The window walk ----------------------------------------------------------
 
 // A shell world with the editor's windows and the shipped field definitions.
