@@ -213,13 +213,15 @@ TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)
                                                QStringLiteral("usmarc"));
     ASSERT_GE(samples.size(), 20);
     for (int i = 0; i < samples.size(); ++i)
-        walk(QStringLiteral("usmarc"), samples[i], 1000u + unsigned(i), "sample");
+        if (seedRuns(1000u + unsigned(i)))
+            walk(QStringLiteral("usmarc"), samples[i], 1000u + unsigned(i), "sample");
     const ColfieldPtr cnmarc = editortest::makeRecord(QStringLiteral("cnmarc"),
         {{"001", "", "012000001"}, {"005", "", "20260309101010.0"}, {"099", "  ", "|aCAL 012000001"},
          {"200", "1 ", "|a中文书名|f张三著"}, {"300", "  ", "|a附注|b说明"}, {"701", " 0", "|3MRV  0001|a张三|4著"},
          {"920", "  ", "|aCAL01|z1"}});
-    for (unsigned seed = 1; seed <= 20; ++seed)
-        walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
+    for (unsigned seed = 1; seed <= walksPerRecord(20); ++seed)
+        if (seedRuns(seed))
+            walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
 }
 
 
