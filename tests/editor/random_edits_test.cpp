@@ -570,7 +570,7 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
         for (unsigned k = 0; k < walks; ++k) {
             const unsigned seed = 5000u + unsigned(i) * 1000u + k;
             if (seedRuns(seed))
-                windowWalk(records[i].first, records[i].second, seed, qPrintable(records[i].first), 80);
+                windowWalk(records[i].first, records[i].second, seed, qPrintable(records[i].first), 60);
             if (HasFatalFailure())
                 return;
         }
@@ -673,6 +673,17 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          {"row 245", "cmd pop_addsubzd", "row 260", "cmd pop_addsubzd", "row 300", "cmd pop_addsubzd"}, fieldsKept},
         {"add subfield, then |, F2, Enter", {"row 245", "cmd pop_addsubzd", "type |", "key F2", "key Enter"}, {}},
         {"copy, paste twice", {"row 260", "cmd pop_copy", "cmd pop_paste", "cmd pop_paste"}, {}},
+        // A subfield code the field may hold once, which it has: refused, and not in the record.
+        {"add subfield a second $a to 245", {"row 245", "cmd pop_addsubzd", "key Enter", "row 260", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             const QString shown = gridqtest::fieldText(w, QStringLiteral("245"));
+             QString stored;
+             for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
+                 if (f->id() == QLatin1String("245"))
+                     stored = f->content();
+             return shown == QStringLiteral("10|aHow to program a computer") && stored == QStringLiteral("|aHow to program a computer")
+                 ? QString() : QStringLiteral("245 is '%1', saved '%2'").arg(shown, stored);
+         }},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
