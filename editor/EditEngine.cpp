@@ -171,7 +171,8 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
     const QString tag = TreeNavigator::nodeTag(fieldNode);
     const int f = m_nav.getfieldorder(tag);
     int sub = fieldNode->childCount() + 1;
-    if (!relate && s.rowkind == 3)
+    // The position follows the selected node, as the field node does.
+    if (!relate && TreeNavigator::nodeKind(s.currentnode) == 3)
         sub = py ? extra : m_nav.subfieldposition(s.currentnode, key);
     const int i = locate(tag, f);
     if (i < 1)
@@ -191,11 +192,11 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
         if (subs->remove(sub, false) == 0)
             return;
         m_lastdeletedsubfield = sub;
+        // The other subfields keep their data as stored, blanks and all (an LCCN's
+        // fixed form ends in one): the field text is what its subfields say.
         content = field->contentrefresh();
         if (content.trimmed().isEmpty())
             content.clear();
-        if (!keepsTypedBlanks(tag))
-            content = trimBlanks(content, true, true);
         field->setContent(content);
         if (row > 0)
             m_ctx.grid.setText(row, ColContent, content);

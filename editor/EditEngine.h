@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <functional>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -216,6 +215,9 @@ private:
     void copyBlock(platform::TreeNode* node);
     void copySingle(bool evenWithoutTag);
     void cancelAddedRow();
+    // Removes the blank row of an add command when nothing was typed into it.
+    void dropUntouchedAddedRow();
+    void endBoxAdd();
     int insertBlankRow(int at, int kind, int cursorColumn);
     void reselect(platform::TreeNode* node);
     QString ownLibraryValue(const QString& value) const;
@@ -245,6 +247,7 @@ private:
     bool pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
                     bool fromRows);
     bool pasteSubfield();
+    bool pasteClipboard();
     platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
     int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
                          const QString& caption, const QString& code, const QString& data);

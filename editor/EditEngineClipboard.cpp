@@ -9,6 +9,7 @@
 #include "editor/FieldConfig.h"
 #include "editor/SubfieldText.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
@@ -123,7 +124,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
                             const QList<QStringList>& subrows, bool fromRows)
 {
     EditorState& s = m_ctx.state;
-    if (s.rowkind == 3) {
+    if (s.rowkind == 3 || (s.currentnode && TreeNavigator::nodeKind(s.currentnode) == 3)) {
         refuse(editorString(2205));
         return false;
     }
@@ -150,8 +151,19 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
         ++index;
     TreeNode* node = addFieldViews(index, caption);
     int row = m_nav.getgridrow(node->key());
-    for (const QStringList& cells : subrows)
-        row = addSubfieldViews(node, nullptr, row + 1, cells.at(0), cells.at(3), cells.at(4));
+    // One row per subfield the record now holds (the copied rows give their captions).
+    const ColsubfieldPtr subs = record.Item(index)->subfields();
+    const bool controlled = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
+    for (int i = 1; subs && i <= subs->count(); ++i) {
+        const SubfieldPtr sub = subs->Item(i);
+        if (sub->subid.isEmpty() || (controlled && sub->subid == QLatin1String("|7")))
+            continue;
+        QString rowCaption = captionFor(tag, sub->subid, false);
+        for (const QStringList& cells : subrows)
+            if (cells.size() > 3 && cells.at(3) == sub->subid)
+                rowCaption = cells.at(0);
+        row = addSubfieldViews(node, nullptr, row + 1, rowCaption, sub->subid, sub->subcontent);
+    }
     s.newnode = node;
     m_nav.nodeClick(node);
     s.fieldconfig.clear();
@@ -162,9 +174,9 @@ bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
     const FieldClipboard& clip = fieldClipboard();
-    if (!clip.clipindicators.isEmpty() || !s.currentnode || s.rowkind < 2)
+    if (!clip.clipindicators.isEmpty() || !s.currentnode || TreeNavigator::nodeKind(s.currentnode) < 2)
         return false;       // no subfield goes onto the record row
-    const bool onSubfield = s.rowkind == 3;
+    const bool onSubfield = TreeNavigator::nodeKind(s.currentnode) == 3;
     TreeNode* fieldNode = onSubfield ? s.currentnode->parent() : s.currentnode;
     const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
@@ -188,7 +200,7 @@ bool EditEngine::pasteSubfield()
     updatemarc(QStringLiteral("paste"), clip.clipcode, 3, f, nullptr, 0, false);
     if (!m_applied)
         return false;
-    const int row = onSubfield ? s.currentrow : f + fieldNode->childCount() + 1;
+    const int row = onSubfield ? m_nav.getgridrow(s.currentnode->key()) : f + fieldNode->childCount() + 1;
     addSubfieldViews(fieldNode, onSubfield ? s.currentnode : nullptr, row, clip.clipcaption,
                      clip.clipcode, clip.clipcontent);
     m_nav.nodeClick(s.newnode);
@@ -198,6 +210,17 @@ bool EditEngine::pasteSubfield()
 
 bool EditEngine::pasterows()
 {
+    try {
+        return pasteClipboard();
+    } catch (const vb::RuntimeError& error) {
+        refuse(error.text());       // the record keeps what it had
+        return false;
+    }
+}
+
+bool EditEngine::pasteClipboard()
+{
+    endBoxAdd();
     const FieldClipboard& clip = fieldClipboard();
     if (!clip.cliprows.isEmpty()) {
         const QStringList& first = clip.cliprows.first();

@@ -12,6 +12,7 @@
 #include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
 #include "editor/SubfieldText.h"
+#include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -61,7 +62,13 @@ void EditEngine::guarded(const std::function<void()>& command)
     if (!guard)
         return;
     commandview = {};
-    command();
+    // A record the library cannot work on (a tag that is no number, say) ends the
+    // command with its message, never the program.
+    try {
+        command();
+    } catch (const vb::RuntimeError& error) {
+        refuse(error.text());
+    }
 }
 
 int EditEngine::insertBlankRow(int at, int kind, int cursorColumn)
@@ -85,6 +92,8 @@ void EditEngine::addField()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
+        if (s.fullscreen && s.adding && s.celldirty == 0)
+            return;             // one new row at a time: the untouched one stays
         finishgridedit();
         if (s.rowkind != 1 && s.rowkind != 2) {
             refuse(editorString(2245));
@@ -122,12 +131,16 @@ void EditEngine::addSubfield()
     guarded([this] {
         EditorState& s = m_ctx.state;
         const int column = s.cursorcol;
+        if (s.fullscreen && s.adding && s.celldirty == 0)
+            return;             // one new row at a time
         finishgridedit();
         if (!checknodeeditable())
             return;
         TreeNode* node = s.currentnode;
         int fieldRow = 0;
         int at = 0;
+        if (!node || (s.rowkind == 3 && !node->parent()))
+            return;             // no field selected to add to
         if (s.rowkind == 3) {
             fieldRow = m_nav.getgridrow(node->parent()->key());
             at = m_nav.getgridrow(node->key());     // in front of the selected subfield
@@ -187,7 +200,8 @@ void EditEngine::copyBlock(TreeNode* node)
 void EditEngine::copySingle(bool evenWithoutTag)
 {
     const EditorState& s = m_ctx.state;
-    const bool subfield = s.rowkind == 3;
+    // The selected node tells (a layout switch forgets the row kind, not the selection).
+    const bool subfield = TreeNavigator::nodeKind(s.currentnode) == 3;
     const int row = m_nav.getgridrow(s.currentnode->key());
     // Full-screen editing has no boxes in use: the row's cells say the same.
     const QString tag = s.fullscreen
@@ -206,9 +220,18 @@ void EditEngine::copySingle(bool evenWithoutTag)
     clip.cliprows.clear();
 }
 
+void EditEngine::endBoxAdd()
+{
+    // An add the boxes of the normal layout hold has nothing in the record yet; another
+    // command on the selection gives it up, as a command on a blank grid row does.
+    if (m_ctx.state.adding && !m_ctx.state.fullscreen)
+        cancelAddedRow();
+}
+
 void EditEngine::copySelection()
 {
     guarded([this] {
+        endBoxAdd();
         finishgridedit();
         TreeNode* node = m_ctx.state.currentnode;
         if (!node || node->key().mid(1).toInt() < 1)
@@ -236,6 +259,7 @@ void EditEngine::cutSelection()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
+        endBoxAdd();
         finishgridedit();
         TreeNode* node = s.currentnode;
         if (keptNode(node, s.cursorrow) || !checknodeeditable())
@@ -320,7 +344,7 @@ bool EditEngine::removeFieldBlock()
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.removeGridRows(row, node->childCount() + 1);
     s.currentnode = nullptr;
-    m_ctx.tree.remove(node);
+    removeTreeNode(m_ctx, node);
     reselect(next);
     return true;
 }
@@ -377,7 +401,7 @@ bool EditEngine::removeSelection(bool cutting)
         return false;
     const int row = m_nav.getgridrow(node->key());
     s.currentnode = nullptr;
-    m_ctx.tree.remove(node);
+    removeTreeNode(m_ctx, node);
     m_ctx.grid.removeGridRows(row);
     if (!next && kind == 3)
         next = cutting || row >= m_ctx.grid.rows() || !parent->next() ? parent : parent->next();

@@ -463,6 +463,22 @@ void EditEngine::finishgridedit()
         s.celldirty = 0;
         s.incell = active;
     }
+    dropUntouchedAddedRow();
+}
+
+void EditEngine::dropUntouchedAddedRow()
+{
+    // A blank row an add command opened and nothing was typed into holds nothing the
+    // record has: the command that reads the record takes it away, so the window
+    // shows what a save writes.
+    EditorState& s = m_ctx.state;
+    if (!s.fullscreen || !s.adding || s.celldirty != 0)
+        return;
+    if (s.addedrow < 2 || s.addedrow >= m_ctx.grid.rows() || m_ctx.grid.rowData(s.addedrow).toInt() != 0)
+        return;
+    if (editmark(s.addedrow, s.cursorcol) == QLatin1String("1"))
+        return;
+    cancelAddedRow();
 }
 
 aids::PinyinEditor& EditEngine::pinyinEditor()

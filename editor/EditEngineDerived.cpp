@@ -158,7 +158,7 @@ void EditEngine::rebuildsubfieldrows(int row, TreeNode* fieldNode, int fieldInde
         return;
     KeyedTreeModel& tree = m_ctx.tree;
     while (fieldNode->childCount() > 0) {
-        tree.remove(fieldNode->firstChild());
+        removeTreeNode(m_ctx, fieldNode->firstChild());
         m_ctx.grid.removeGridRows(row + 1);
     }
     const FieldPtr f = m_ctx.state.editrecord->Item(fieldIndex);

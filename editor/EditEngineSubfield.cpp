@@ -84,7 +84,10 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
     if (s.adding)
         return addNewSubfield(field, code, interactive);
     const int r = m_nav.getgridrow(node->key());
-    if (code == (s.fullscreen ? s.cellentrytext : node->text())) {
+    if (code == (s.fullscreen ? s.cellentrytext : node->text()) || code == node->text()) {
+        // The same code again: the cell shows it as stored, whatever else was typed.
+        if (s.fullscreen)
+            m_ctx.grid.setText(r, ColCode, node->text());
         boxes.codeboxmark = QStringLiteral("0");
         setEditmark(r, ColCode, 0);
         return true;

@@ -195,7 +195,7 @@ TreeNode* EditEngine::moveFieldViews(TreeNode* node, int row, int recordIndex,
 {
     // The old node and rows go; the field is shown again where the record has it.
     m_ctx.grid.removeGridRows(row, node->childCount() + 1);
-    m_ctx.tree.remove(node);
+    removeTreeNode(m_ctx, node);
     TreeNode* moved = addFieldViews(recordIndex, caption);
     const int at = m_nav.getgridrow(moved->key());
     m_ctx.grid.setText(at, ColStatus, QString());

@@ -685,6 +685,8 @@ void Formbm::finishPendingEdit(bool withBox)
 void Formbm::switchFullScreen()
 {
     QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
+    if (!m_state.fullscreen && m_state.adding)
+        m_actions->deleteSelection();       // an add the boxes never committed ends with its layout
     if (!m_state.fullscreen) {
         m_state.fullscreen = true;
         m_fg3->raise();
@@ -696,6 +698,8 @@ void Formbm::switchFullScreen()
         fitColumns();
     } else {
         finishPendingEdit();
+        if (m_state.adding)
+            m_actions->deleteSelection();   // a blank added row stays with its layout
         m_state.fullscreen = false;
         m_fg3->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_frame1->show();

@@ -381,6 +381,9 @@ void Formbm::pop_paste_Click()
         if (m_state.celldirty == 1 && m_state.fullscreen)
             return;
     }
+    // The edit is in the record or discarded: an editor still open holds nothing to keep.
+    if (m_state.fullscreen && m_gridEditing->editorOpen())
+        m_gridEditing->setCurrentCell(m_fg3->row(), ColCaption);
     m_gridEditing->prepareEngine();
     paste.paste();
     m_fg3->setCurrentCell(m_fg3->row(), ColCaption);

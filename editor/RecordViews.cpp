@@ -3,6 +3,7 @@
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
+#include "editor/TreeNavigator.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -324,7 +325,7 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         return;
     platform::KeyedTreeModel& tree = m_ctx.tree;
     while (fieldnode->childCount() > 0) {
-        tree.remove(fieldnode->firstChild());
+        removeTreeNode(m_ctx, fieldnode->firstChild());
         m_ctx.grid.removeGridRows(row + 1);
     }
     const QString tag = fieldnode->tag().toString();

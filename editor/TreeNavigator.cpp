@@ -13,6 +13,22 @@ using platform::TreeNode;
 
 namespace editor {
 
+void removeTreeNode(EditorContext& context, TreeNode* node)
+{
+    if (!node)
+        return;
+    EditorState& s = context.state;
+    for (Node* remembered : {&s.currentnode, &s.fieldnode, &s.newnode, &s.addednode, &s.authoritynode}) {
+        for (const TreeNode* up = *remembered; up; up = up->parent()) {
+            if (up == node) {
+                *remembered = nullptr;
+                break;
+            }
+        }
+    }
+    context.tree.remove(node);
+}
+
 QString TreeNavigator::nodeTag(const TreeNode* node)
 {
     return node ? node->tag().toString() : QString();

@@ -29,6 +29,11 @@ struct NodeBoxes
     bool insertFieldEnabled = true;
 };
 
+// Removes a node with its children from the tree; every node the window's
+// state remembers (the selection, the field node of cut and delete, the node
+// added last, the authority lookup's) is forgotten first when it goes with it.
+void removeTreeNode(EditorContext& context, platform::TreeNode* node);
+
 class TreeNavigator
 {
 public:

@@ -53,21 +53,41 @@ void GridModel::endAppendingRows()
         return;
     const int from = std::max(m_appendFrom, m_fixedRows);
     if (m_rowCount > from) {
-        // rowCount() still answers the old count while views prepare for the insertion.
-        beginInsertRows({}, from - m_fixedRows, m_rowCount - m_fixedRows - 1);
-        m_appendFrom = -1;
-        endInsertRows();
+        changeStructure([&] {
+            // rowCount() still answers the old count while views prepare for the insertion.
+            beginInsertRows({}, from - m_fixedRows, m_rowCount - m_fixedRows - 1);
+            m_appendFrom = -1;
+            endInsertRows();
+        });
     }
     m_appendFrom = -1;
+}
+
+void GridModel::changeStructure(const std::function<void()>& change)
+{
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+    {
+        const Depth inside(m_structureDepth);
+        change();
+    }
+    if (m_structureDepth == 0)
+        emit structureChanged();
 }
 
 void GridModel::resetLayout(const std::function<void()>& change)
 {
     endAppendingRows();
-    beginResetModel();
-    change();
-    endResetModel();
-    emit gridLayoutChanged();
+    changeStructure([&] {
+        beginResetModel();
+        change();
+        endResetModel();
+        emit gridLayoutChanged();
+    });
 }
 
 void GridModel::resizeRows(int rows)
@@ -89,13 +109,17 @@ void GridModel::setRows(int rows)
     if (std::min(rows, m_rowCount) < m_fixedRows) {
         resetLayout([&] { resizeRows(rows); });
     } else if (rows > m_rowCount) {
-        beginInsertRows({}, m_rowCount - m_fixedRows, rows - m_fixedRows - 1);
-        resizeRows(rows);
-        endInsertRows();
+        changeStructure([&] {
+            beginInsertRows({}, m_rowCount - m_fixedRows, rows - m_fixedRows - 1);
+            resizeRows(rows);
+            endInsertRows();
+        });
     } else {
-        beginRemoveRows({}, rows - m_fixedRows, m_rowCount - m_fixedRows - 1);
-        resizeRows(rows);
-        endRemoveRows();
+        changeStructure([&] {
+            beginRemoveRows({}, rows - m_fixedRows, m_rowCount - m_fixedRows - 1);
+            resizeRows(rows);
+            endRemoveRows();
+        });
     }
 }
 
@@ -218,9 +242,11 @@ void GridModel::insertGridRows(int row, int count)
         resetLayout(insert);
         return;
     }
-    beginInsertRows({}, row - m_fixedRows, row - m_fixedRows + count - 1);
-    insert();
-    endInsertRows();
+    changeStructure([&] {
+        beginInsertRows({}, row - m_fixedRows, row - m_fixedRows + count - 1);
+        insert();
+        endInsertRows();
+    });
 }
 
 void GridModel::removeGridRows(int row, int count)
@@ -241,9 +267,11 @@ void GridModel::removeGridRows(int row, int count)
         });
         return;
     }
-    beginRemoveRows({}, row - m_fixedRows, row - m_fixedRows + count - 1);
-    remove();
-    endRemoveRows();
+    changeStructure([&] {
+        beginRemoveRows({}, row - m_fixedRows, row - m_fixedRows + count - 1);
+        remove();
+        endRemoveRows();
+    });
 }
 
 void GridModel::clearCells()
@@ -295,6 +323,11 @@ void GridModel::sortRowsBy(const std::function<bool(int, int)>& less)
 // Puts the scrolling row order[i] at position fixedRows() + i; views keep
 // their current cell and selection on the rows they were on.
 void GridModel::permuteRows(const std::vector<int>& order)
+{
+    changeStructure([&] { permuteRowsNow(order); });
+}
+
+void GridModel::permuteRowsNow(const std::vector<int>& order)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(static_cast<size_t>(m_rowCount));

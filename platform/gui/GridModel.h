@@ -131,6 +131,12 @@ public:
     void endAppendingRows();
     bool isAppendingRows() const { return m_appendFrom >= 0; }
 
+    // True while rows or columns are inserted, removed, reordered or reset: the
+    // views are between the model's "about to" and "done" notices. A view that
+    // is told of a moved current cell then waits for structureChanged before it
+    // runs any handler, so no handler changes the grid inside another change.
+    bool isChangingStructure() const { return m_structureDepth > 0; }
+
     // Views may edit scrolling cells' text when this is on (off by default).
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable) { m_editable = editable; }
@@ -152,6 +158,8 @@ signals:
     void colWidthChanged(int col);
     // The fixed counts changed, or a reset replaced every row and column setting.
     void gridLayoutChanged();
+    // The outermost change of rows or columns is complete (see isChangingStructure).
+    void structureChanged();
 
 private:
     using CellAttributes = QHash<int, QVariant>;    // role -> value
@@ -178,7 +186,10 @@ private:
     QVariant fixedColsHeader(int row, int role) const;
     void resizeRows(int rows);
     void permuteRows(const std::vector<int>& order);
+    void permuteRowsNow(const std::vector<int>& order);
     void resetLayout(const std::function<void()>& change);
+    // Runs one change of the row or column structure with its notices.
+    void changeStructure(const std::function<void()>& change);
 
     int m_rowCount = 0;
     int m_colCount = 0;
@@ -186,6 +197,7 @@ private:
     int m_fixedCols = 0;
     int m_defaultRowHeight = kDefaultRowHeight;
     int m_appendFrom = -1;                          // first row not yet shown to views; -1: none
+    int m_structureDepth = 0;                       // nested structure changes under way
     bool m_editable = false;
     QList<QString> m_texts;                         // row-major, rows x cols
     std::vector<RowInfo> m_rows;

@@ -43,6 +43,7 @@ void GridView::setModel(QAbstractItemModel* model)
     QTableView::setModel(grid);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &GridView::onCurrentChanged);
     connect(grid, &GridModel::gridLayoutChanged, this, &GridView::applyLayout);
+    connect(grid, &GridModel::structureChanged, this, &GridView::afterStructureChange);
     connect(grid, &GridModel::rowHeightChanged, this, &GridView::applyRowHeight);
     connect(grid, &GridModel::colWidthChanged, this, &GridView::applyColWidth);
     applyLayout();
@@ -95,10 +96,26 @@ bool GridView::mayMoveTo(const QModelIndex& target)
 
 void GridView::onCurrentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    // The model's own change moved the cursor (its row went, a reset): the cell
+    // left belongs to that change, and a handler run now would change the grid
+    // inside it. The cell the cursor lands on is entered once the change is done.
+    if (m_grid->isChangingStructure()) {
+        m_movedByChange = true;
+        return;
+    }
     if (previous.isValid())
         emit leaveCell(m_grid->gridRow(previous), m_grid->gridCol(previous));
     if (current.isValid())
         emit enterCell(m_grid->gridRow(current), m_grid->gridCol(current));
+}
+
+void GridView::afterStructureChange()
+{
+    if (!m_movedByChange)
+        return;
+    m_movedByChange = false;
+    if (currentIndex().isValid())
+        emit enterCell(row(), col());
 }
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

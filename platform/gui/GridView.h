@@ -9,7 +9,10 @@
 // navigation, Tab) beforeRowColChange is asked; a handler that sets cancel
 // keeps the cursor where it is. Moves made by code (setCurrentCell), and the
 // first placement of the cursor when there is no current cell, are not asked. Every change of the current cell gives leaveCell for the old cell and
-// then enterCell for the new one. Dragging the mouse does not move the cursor,
+// then enterCell for the new one, except where the model's own change moves
+// the cursor (its row removed, a reset): that gives no leaveCell, and the
+// enterCell of the cell it landed on follows once the change is complete, so
+// no handler runs inside a change of the grid. Dragging the mouse does not move the cursor,
 // and neither does a press on a heading: fixed cells are never current; the
 // press is given as headingPressed with its grid row and column.
 //
@@ -65,6 +68,7 @@ protected:
 private:
     bool mayMoveTo(const QModelIndex& target);
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void afterStructureChange();
     void applyLayout();
     void applyRowHeight(int row);
     void applyColWidth(int col);
@@ -73,6 +77,7 @@ private:
     GridModel* m_grid = nullptr;
     QPersistentModelIndex m_refused;    // the cell whose press was refused last
     bool m_swallowRelease = false;
+    bool m_movedByChange = false;       // the model's change moved the cursor
 };
 
 } // namespace platform

@@ -1,23 +1,78 @@
-// A seeded walk of grid edits over real records: cells entered, typed into
-// (digits, letters, delimiters, Chinese text, blanks), committed by Enter,
-// Tab, Up, Down or by leaving, with copies and pastes between them. After
-// every step record, tree and grid still agree, and nothing crashes.
+// Seeded walks of edits over real records, a property test of the editor:
+// every step keeps record, tree and grid in agreement, and nothing crashes.
+//
+// The engine walk drives the engine and the cell cycle without widgets: cells
+// entered, typed into (digits, letters, delimiters, Chinese text, blanks),
+// committed by Enter, Tab, Up, Down or by leaving, with copies and pastes.
+// The window walk drives a real cataloguing window offscreen in both layouts
+// with the shipped field definitions: cells clicked and typed into, keys,
+// every edit command (add field, add subfield, delete, cut, copy, paste), tree
+// clicks, layout switches and saves. After each step: every record field is one
+// field row with its tag, indicators, content and subfield rows, row ids are
+// unique, the tree matches, and what a save writes reads back as shown.
+//
+// A fixed set of seeds runs with the suite. A longer soak runs the same binary
+// with QUILLON_EDIT_WALKS=N (N walks per record); QUILLON_EDIT_WALK_SEED=S runs
+// the walks of one seed only, to replay a failure.
 
+#include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
 #include "RecordInvariant.h"
 #include "editor/FieldClipboard.h"
+#include "editor/FileDialogs.h"
+#include "editor/RecordEdits.h"
+#include "editor/RecordFiles.h"
+#include "platform/gui/KeyedTreeView.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include <array>
+#include <cstdio>
 #include <random>
 
 using namespace editor;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+// Real windows need the widget application object.
+class WidgetApplicationEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "editor_random_edits_test";
+        static char* argv[] = {name};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
+
+// Walks per record: the suite's fixed few, or QUILLON_EDIT_WALKS of them.
+unsigned walksPerRecord(unsigned suite)
+{
+    bool ok = false;
+    const unsigned soak = qEnvironmentVariable("QUILLON_EDIT_WALKS").toUInt(&ok);
+    return ok && soak > 0 ? soak : suite;
+}
+
+// Whether the walk of seed runs (all, or the one QUILLON_EDIT_WALK_SEED names).
+bool seedRuns(unsigned seed)
+{
+    bool ok = false;
+    const unsigned only = qEnvironmentVariable("QUILLON_EDIT_WALK_SEED").toUInt(&ok);
+    return !ok || only == seed;
+}
 
 // The real engine on a shown record, driven the way the grid drives it.
 struct Walk : editortest::EditorWorld
@@ -158,13 +213,504 @@ TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)
                                                QStringLiteral("usmarc"));
     ASSERT_GE(samples.size(), 20);
     for (int i = 0; i < samples.size(); ++i)
-        walk(QStringLiteral("usmarc"), samples[i], 1000u + unsigned(i), "sample");
+        if (seedRuns(1000u + unsigned(i)))
+            walk(QStringLiteral("usmarc"), samples[i], 1000u + unsigned(i), "sample");
     const ColfieldPtr cnmarc = editortest::makeRecord(QStringLiteral("cnmarc"),
         {{"001", "", "012000001"}, {"005", "", "20260309101010.0"}, {"099", "  ", "|aCAL 012000001"},
          {"200", "1 ", "|a中文书名|f张三著"}, {"300", "  ", "|a附注|b说明"}, {"701", " 0", "|3MRV  0001|a张三|4著"},
          {"920", "  ", "|aCAL01|z1"}});
-    for (unsigned seed = 1; seed <= 20; ++seed)
-        walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
+    for (unsigned seed = 1; seed <= walksPerRecord(20); ++seed)
+        if (seedRuns(seed))
+            walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
+}
+
+
+// ---- Engine commands that once broke record or memory ---------------------------
+
+struct EngineCase
+{
+    const char* name;
+    std::function<QString(Walk&)> run;      // the difference found, empty when none
+};
+
+bool inTree(const platform::KeyedTreeModel& tree, const platform::TreeNode* node)
+{
+    for (int i = 1; i <= tree.count(); ++i)
+        if (tree.nodeAt(i) == node)
+            return true;
+    return false;
+}
+
+TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
+{
+    const std::vector<EngineCase> cases = {
+        {"deleting a subfield keeps the other subfields' blanks", [](Walk& w) {
+             w.state.fullscreen = true;
+             w.click(w.tree.find(w.nav.fieldnodekey(QStringLiteral("010"), 1))->child(1));
+             w.engine.deleteSelection();
+             const QString content = w.state.editrecord->Item(2)->content();
+             return content == QStringLiteral("|a   85012345 ") ? QString() : QStringLiteral("010 is '%1'").arg(content);
+         }},
+        {"a cut field's node is not remembered", [](Walk& w) {
+             w.click(w.fieldNode(QStringLiteral("100")));
+             w.engine.cutSelection();
+             const platform::TreeNode* kept = w.state.fieldnode;
+             return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
+         }},
+        {"a deleted subfield's field node is not remembered once the field goes", [](Walk& w) {
+             w.click(w.fieldNode(QStringLiteral("100"))->child(0));
+             w.engine.deleteSelection();
+             w.click(w.fieldNode(QStringLiteral("100")));
+             w.engine.deleteSelection();
+             const platform::TreeNode* kept = w.state.fieldnode;
+             return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
+         }},
+        {"a paste the record cannot take is refused with its message", [](Walk& w) {
+             FieldClipboard& clip = fieldClipboard();
+             clip.cliptag = QStringLiteral("x10");
+             clip.clipcode.clear();
+             clip.clipindicators = QStringLiteral("  ");
+             clip.clipcontent = QStringLiteral("|ax");
+             w.click(w.fieldNode(QStringLiteral("245")));
+             const int fields = w.state.editrecord->count();
+             w.engine.pasterows();
+             w.engine.pasterows();
+             return w.state.editrecord->count() == fields && !w.messages.shown.isEmpty() ? QString()
+                 : QStringLiteral("%1 fields, %2 messages").arg(w.state.editrecord->count()).arg(w.messages.shown.size());
+         }},
+    };
+    for (const EngineCase& c : cases) {
+        fieldClipboard().clear();
+        Walk w(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
+            {{"000", "", "nam  8a"}, {"010", "  ", "|a   85012345 |bxyz"}, {"100", "1 ", "|aCollins, Jack|d1950-"},
+             {"245", "10", "|aHow to program"}}));
+        ASSERT_TRUE(w.configure(QStringLiteral(
+            "[QuillcatClient\\myapp\\configuration\\usmarc\\100]\nrepeat=NR\n"
+            "[QuillcatClient\\myapp\\configuration\\usmarc\\x10]\nrepeat=R\n")));
+        EXPECT_EQ(c.run(w), QString()) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+    }
+}
+
+// ---- The window walk ----------------------------------------------------------
+
+// A shell world with the editor's windows and the shipped field definitions.
+class WindowWorld
+{
+public:
+    WindowWorld()
+    {
+        editor::registerWindows(env.windows());
+        shell::ProgramFolders& folders = shell::shellState().folders;
+        folders.programFolder = env.programFolder();
+        folders.userDataFolder = env.userDataFolder();
+        setEditorToday([] { return QDate(2026, 3, 9); });
+        for (const char* seed : {"fields-usmarc.reg", "fields-cnmarc.reg", "myapp.reg"}) {
+            QString error;
+            imported = env.settings().importRegFile(
+                QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error) && imported;
+        }
+        editor::setFileDialogs(&files);
+    }
+    ~WindowWorld()
+    {
+        editortest::closeAllFormbmWindows();
+        editor::setFileDialogs(nullptr);
+        setEditorToday(nullptr);
+    }
+
+    Formbm* open(const QString& format, ColfieldPtr record)
+    {
+        shell::CatalogHandover handover;
+        handover.recordHandedOver = true;
+        handover.handoverRecord = std::move(record);
+        handover.handoverFormat = format;
+        shell::openCatalogWindow(handover);
+        Formbm* newest = nullptr;
+        auto& table = shell::shellState().windows.catalogWindows;
+        for (int slot = 1; slot < int(table.windows.size()); ++slot)
+            if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data()); w && !table.free[slot])
+                newest = w;
+        if (!newest)
+            return nullptr;
+        newest->resize(1000, 620);
+        newest->show();
+        newest->activateWindow();
+        if (!QTest::qWaitForWindowExposed(newest, 30000))
+            return nullptr;
+        if (!newest->state().fullscreen)
+            newest->switchFullScreen();
+        return newest;
+    }
+
+    shell::testing::ShellTestEnvironment env;
+    editor::ScriptedFileDialogs files;
+    bool imported = true;
+};
+
+WindowWorld& windowWorld()
+{
+    static WindowWorld* world = new WindowWorld;      // lives as long as the test program
+    return *world;
+}
+
+// Whether the window holds an edit that is not in the record yet: an open cell
+// editor, an added row, a changed cell, a box whose text the row does not show.
+bool editPending(Formbm& w)
+{
+    const EditorState& s = w.state();
+    if (w.gridEditing().editor() || s.adding || s.celldirty != 0)
+        return true;
+    // A code cell shows the bare letter until it is left.
+    if (s.fullscreen && s.incell && s.cursorcol == ColCode)
+        return true;
+    const platform::GridModel& grid = w.grid();
+    if (s.cursorrow >= 2 && s.cursorrow < grid.rows() && grid.cellData(s.cursorrow, s.cursorcol).toInt() == 1)
+        return true;
+    if (s.fullscreen || s.currentrow < 2 || s.currentrow >= grid.rows())
+        return false;
+    auto* content = w.findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    return content && content->toPlainText() != grid.text(s.currentrow, ColContent);
+}
+
+// What a save of the window writes, read back, against what the window shows.
+QString savedDiffers(Formbm& w)
+{
+    WindowWorld& world = windowWorld();
+    RecordFiles files(w.context(), world.env.programFolder(), world.env.userDataFolder());
+    int error = 0;
+    const QByteArray bytes = files.recordBytes(QStringLiteral("utf-8"), false, &error);
+    if (error != 0)
+        return QStringLiteral("the record cannot be written (error %1)").arg(error);
+    const QString format = w.state().marcformat;
+    const ColfieldPtr back = readIso2709(format == QLatin1String("usmarc") ? QStringLiteral("unicode(utf-8)")
+                                                                           : QStringLiteral("utf-8"),
+                                         format, true, bytes);
+    if (!back)
+        return QStringLiteral("the written record does not read back");
+    EditorState copy;
+    copy.marcformat = format;
+    copy.editrecord = back;
+    // A save writes the leader from its own positions and drops other libraries' 920.
+    QString differs = editortest::recordInvariant(copy, w.grid(), w.treeModel());
+    if (!differs.isEmpty() && differs.contains(QLatin1String("000")))
+        differs.clear();
+    return differs.isEmpty() ? QString() : QStringLiteral("saved: ") + differs;
+}
+
+// Where typed keys go: the widget with the focus in full-screen editing. The
+// boxes of the normal layout have their own tests; the walk gives their keys
+// to the grid.
+QWidget* focusTarget(Formbm& w)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!w.state().fullscreen || !focus || !w.isAncestorOf(focus))
+        return &w.gridView();
+    return focus;
+}
+
+void typeInto(QWidget* target, const QString& text)
+{
+    if (text.at(0).unicode() < 128) {
+        QTest::keyClicks(target, text);
+        return;
+    }
+    QInputMethodEvent ime;
+    ime.setCommitString(text);
+    QApplication::sendEvent(target, &ime);
+}
+
+// Saving, copying and switching the layout with a cell editor open take the
+// editor's text through the window's own path; the walk commits it first so
+// that what it checks is the command itself.
+bool commitOpenEditor(Formbm& w)
+{
+    if (w.gridEditing().editor() && w.gridView().row() >= 2)
+        gridqtest::enter(w, w.gridView().row(), ColCaption);      // the cell is left
+    QApplication::processEvents();
+    return !w.gridEditing().editor();       // a refused commit keeps it open
+}
+
+// One step of the window walk; its name for the report.
+QString windowStep(Formbm& w, std::mt19937& random, const QString& savePath)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
+    static const QStringList texts = {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("|"),
+                                      QStringLiteral("中"), QStringLiteral(" "), QStringLiteral("_"),
+                                      QStringLiteral("b"), QStringLiteral("0")};
+    static const QList<QPair<Qt::Key, const char*>> keys = {
+        {Qt::Key_Return, "Enter"}, {Qt::Key_Tab, "Tab"}, {Qt::Key_Up, "Up"}, {Qt::Key_Down, "Down"},
+        {Qt::Key_Delete, "Delete"}, {Qt::Key_F2, "F2"}};
+    static const QStringList commands = {
+        QStringLiteral("pop_addzd"), QStringLiteral("pop_addsubzd"), QStringLiteral("pop_delete"),
+        QStringLiteral("pop_cut"), QStringLiteral("pop_copy"), QStringLiteral("pop_paste")};
+    const int rows = w.grid().rows();
+    switch (pick(12)) {
+    case 0: case 1: case 2: {
+        const int row = 2 + pick(rows - 2);
+        const int col = 1 + pick(5);
+        gridqtest::enter(w, row, col);
+        return QStringLiteral("cell %1 %2").arg(row).arg(col);
+    }
+    case 3: case 4: {
+        const QString text = texts[pick(int(texts.size()))];
+        typeInto(focusTarget(w), text);
+        return QStringLiteral("type '%1'").arg(text);
+    }
+    case 5: {
+        const auto& key = keys[pick(int(keys.size()))];
+        QTest::keyClick(focusTarget(w), key.first);
+        return QStringLiteral("key %1").arg(QLatin1String(key.second));
+    }
+    case 6: case 7: {
+        const QString command = commands[pick(int(commands.size()))];
+        if (command == QLatin1String("pop_copy") && !commitOpenEditor(w))
+            return QStringLiteral("pop_copy (editor kept)");
+        w.runCommand(command);
+        return command;
+    }
+    case 8: {
+        // A click on a node the tree shows (full-screen editing covers the tree).
+        const int nodes = w.treeModel().count();
+        platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(nodes));
+        platform::KeyedTreeView& tree = w.treeView();
+        const QModelIndex index = node ? w.treeModel().modelIndex(node) : QModelIndex();
+        if (!index.isValid())
+            return QStringLiteral("tree click (none)");
+        tree.scrollTo(index);
+        const QPoint at = tree.visualRect(index).center();
+        QWidget* hit = QApplication::widgetAt(tree.viewport()->mapToGlobal(at));
+        if (!tree.isVisible() || hit != tree.viewport())
+            return QStringLiteral("tree click (covered)");
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return QStringLiteral("tree click %1").arg(node->key());
+    }
+    case 9:
+        if (!commitOpenEditor(w))
+            return QStringLiteral("layout (editor kept)");
+        w.switchFullScreen();
+        return QStringLiteral("layout");
+    case 10:
+        if (!commitOpenEditor(w))
+            return QStringLiteral("save (editor kept)");
+        windowWorld().files.queue(savePath);
+        w.runCommand(QStringLiteral("mnusaveas1"));
+        return QStringLiteral("save");
+    default: {
+        // The window's own shortcuts for the same commands.
+        static const Qt::Key shortcuts[] = {Qt::Key_A, Qt::Key_Z, Qt::Key_D};
+        const Qt::Key key = shortcuts[pick(3)];
+        QTest::keyClick(focusTarget(w), key, Qt::ControlModifier);
+        return QStringLiteral("Ctrl+%1").arg(QChar(key));
+    }
+    }
+}
+
+void windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed, const char* name, int steps)
+{
+    WindowWorld& world = windowWorld();
+    ASSERT_TRUE(world.imported);
+    fieldClipboard().clear();
+    Formbm* w = world.open(format, copyRecord(*record, format));
+    ASSERT_TRUE(w) << name << " seed " << seed;
+    std::mt19937 random(seed);
+    const QString savePath = world.env.userDataFolder()
+        + (format == QLatin1String("usmarc") ? QStringLiteral("walk.usf") : QStringLiteral("walk.csf"));
+    QStringList done;
+    for (int step = 0; step < steps; ++step) {
+        world.env.messages().shown.clear();
+        done << windowStep(*w, random, savePath);
+        QApplication::processEvents();
+        if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE")) {
+            const EditorState& s = w->state();
+            std::fprintf(stderr, "%d %s: full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
+                         step, qPrintable(done.back()), s.fullscreen, s.rowkind, s.adding, s.celldirty,
+                         s.cursorrow, s.cursorcol, s.currentrow, w->gridEditing().editor() != nullptr,
+                         qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
+            if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
+                for (int r = 2; r < w->grid().rows() && r < 12; ++r)
+                    std::fprintf(stderr, "   %d %s\n", r, qPrintable(w->grid().rowTexts(r).mid(2, 4).join(QLatin1Char('\t'))));
+                for (const FieldPtr& f : s.editrecord->fields())
+                    std::fprintf(stderr, "   = %s %s\n", qPrintable(f->id()), qPrintable(f->content()));
+            }
+        }
+        if (editPending(*w))
+            continue;
+        QString difference = editortest::recordInvariant(w->state(), w->grid(), w->treeModel());
+        if (difference.isEmpty())
+            difference = savedDiffers(*w);
+        ASSERT_TRUE(difference.isEmpty()) << name << " seed " << seed << " step " << step << ": "
+                                          << difference.toStdString() << "\n  after: "
+                                          << done.join(QStringLiteral(", ")).toStdString();
+    }
+    editortest::closeAllFormbmWindows();
+}
+
+QList<QPair<QString, ColfieldPtr>> walkRecords()
+{
+    QList<QPair<QString, ColfieldPtr>> records;
+    const QList<ColfieldPtr> samples = readAll(QStringLiteral(QUILLON_SAMPLE_RECORDS), QStringLiteral("utf-8"),
+                                               QStringLiteral("usmarc"));
+    for (int i = 0; i < samples.size() && i < 3; ++i)
+        records << qMakePair(QStringLiteral("usmarc"), samples[i]);
+    records << qMakePair(QStringLiteral("cnmarc"), editortest::makeRecord(QStringLiteral("cnmarc"),
+        {{"001", "", "012000001"}, {"005", "", "20260309101010.0"}, {"010", "  ", "|a978-7-01-000000-1|dCNY20.00"},
+         {"099", "  ", "|aCAL 012000001"}, {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
+         {"200", "1 ", "|a中文书名|f张三著"}, {"300", "  ", "|a附注"}, {"701", " 0", "|a张三|4著"},
+         {"920", "  ", "|aCAL01|z1"}}));
+    return records;
+}
+
+TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInStep)
+{
+    const QList<QPair<QString, ColfieldPtr>> records = walkRecords();
+    ASSERT_GE(records.size(), 2);
+    const unsigned walks = walksPerRecord(2);
+    for (int i = 0; i < records.size(); ++i) {
+        for (unsigned k = 0; k < walks; ++k) {
+            const unsigned seed = 5000u + unsigned(i) * 1000u + k;
+            if (seedRuns(seed))
+                windowWalk(records[i].first, records[i].second, seed, qPrintable(records[i].first), 60);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+
+// ---- Command sequences that broke the window once ------------------------------
+
+// Runs one script step on the window: "row TAG" clicks the caption cell of the
+// first field row of TAG ("row record" the record row), "cell TAG CODE COL"
+// enters a subfield's cell, "cmd NAME" runs a command, "key NAME" presses Enter,
+// F2, Tab or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
+// "layout" switches the layout and "save" saves to the world's file.
+void scriptStep(Formbm& w, const QString& step, const QString& savePath)
+{
+    const QStringList words = step.split(QLatin1Char(' '));
+    const QString verb = words.value(0);
+    if (verb == QLatin1String("row")) {
+        const int row = words.value(1) == QLatin1String("record") ? 1 : gridqtest::rowOf(w, words.value(1));
+        gridqtest::enter(w, row, ColCaption);
+    } else if (verb == QLatin1String("cell")) {
+        gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), words.value(2)), words.value(3).toInt());
+    } else if (verb == QLatin1String("cmd")) {
+        w.runCommand(words.value(1));
+    } else if (verb == QLatin1String("key")) {
+        static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+            {QStringLiteral("Enter"), {Qt::Key_Return, Qt::NoModifier}},
+            {QStringLiteral("F2"), {Qt::Key_F2, Qt::NoModifier}},
+            {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
+            {QStringLiteral("Ctrl+A"), {Qt::Key_A, Qt::ControlModifier}},
+            {QStringLiteral("Ctrl+Z"), {Qt::Key_Z, Qt::ControlModifier}},
+            {QStringLiteral("Ctrl+D"), {Qt::Key_D, Qt::ControlModifier}}};
+        const auto key = keys.value(words.value(1));
+        QTest::keyClick(focusTarget(w), key.first, key.second);
+    } else if (verb == QLatin1String("type")) {
+        typeInto(focusTarget(w), step.mid(5));
+    } else if (verb == QLatin1String("layout")) {
+        w.switchFullScreen();
+    } else if (verb == QLatin1String("save")) {
+        windowWorld().files.queue(savePath);
+        w.runCommand(QStringLiteral("mnusaveas1"));
+    }
+    QApplication::processEvents();
+}
+
+struct SequenceCase
+{
+    const char* name;
+    QStringList steps;
+    // Checks after the last step besides the agreement of record, views and file.
+    std::function<QString(Formbm&, const ColfieldPtr& saved)> check;
+};
+
+ColfieldPtr readSaved(const QString& path)
+{
+    const QList<ColfieldPtr> records = readAll(path, QStringLiteral("utf-8"), QStringLiteral("usmarc"));
+    return records.isEmpty() ? nullptr : records.first();
+}
+
+QString leaderOf(const ColfieldPtr& record)
+{
+    return record && record->count() > 0 && record->Item(1)->id() == QLatin1String("000")
+        ? record->Item(1)->content() : QString();
+}
+
+TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
+{
+    const QList<ColfieldPtr> samples = readAll(QStringLiteral(QUILLON_SAMPLE_RECORDS), QStringLiteral("utf-8"),
+                                               QStringLiteral("usmarc"));
+    ASSERT_FALSE(samples.isEmpty());
+    const ColfieldPtr sample = samples.first();
+    const int fields = sample->count();
+    auto fieldsKept = [fields](Formbm& w, const ColfieldPtr&) {
+        return w.state().editrecord->count() == fields ? QString()
+            : QStringLiteral("%1 fields, %2 before").arg(w.state().editrecord->count()).arg(fields);
+    };
+    const std::vector<SequenceCase> cases = {
+        // A blank added row cancelled by a command whose row removal moves the cell cursor.
+        {"add field on the record row, delete", {"row record", "cmd pop_addzd", "cmd pop_delete"}, fieldsKept},
+        {"add field on 245, Ctrl+A then Ctrl+D", {"row 245", "key Ctrl+A", "key Ctrl+D"},
+         [fields](Formbm& w, const ColfieldPtr&) {
+             return gridqtest::rowOf(w, QStringLiteral("245")) > 0 && w.state().editrecord->count() == fields
+                 ? QString() : QStringLiteral("245 left the grid");
+         }},
+        {"add field on the leader, cut, delete, save", {"row 000", "cmd pop_addzd", "cmd pop_cut", "cmd pop_delete", "save"},
+         [sample](Formbm&, const ColfieldPtr& saved) {
+             // A MARC 21 file in UTF-8 says so at leader/09 (the fifth of the seven).
+             QString expected = leaderOf(sample);
+             expected[4] = QLatin1Char('a');
+             return leaderOf(saved) == expected ? QString()
+                 : QStringLiteral("leader saved as '%1'").arg(leaderOf(saved));
+         }},
+        // The removed field's node is not used again after a layout switch.
+        {"cut a field, switch layouts, add subfield", {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_addsubzd"}, {}},
+        {"delete a field, switch layouts, delete", {"row 245", "cmd pop_delete", "layout", "layout", "cmd pop_delete"}, {}},
+        {"cut a field, switch layouts, paste", {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_paste"}, {}},
+        // Add subfield across rows, and typed into the code cell.
+        {"add subfield three times across rows",
+         {"row 245", "cmd pop_addsubzd", "row 260", "cmd pop_addsubzd", "row 300", "cmd pop_addsubzd"}, fieldsKept},
+        {"add subfield, then |, F2, Enter", {"row 245", "cmd pop_addsubzd", "type |", "key F2", "key Enter"}, {}},
+        {"copy, paste twice", {"row 260", "cmd pop_copy", "cmd pop_paste", "cmd pop_paste"}, {}},
+        // A subfield code the field may hold once, which it has: refused, and not in the record.
+        {"add subfield a second $a to 245", {"row 245", "cmd pop_addsubzd", "key Enter", "row 260", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             const QString shown = gridqtest::fieldText(w, QStringLiteral("245"));
+             QString stored;
+             for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
+                 if (f->id() == QLatin1String("245"))
+                     stored = f->content();
+             return shown == QStringLiteral("10|aHow to program a computer") && stored == QStringLiteral("|aHow to program a computer")
+                 ? QString() : QStringLiteral("245 is '%1', saved '%2'").arg(shown, stored);
+         }},
+        // An added subfield nothing was typed into is no subfield of the record or the file.
+        {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
+                 if (f->id() == QLatin1String("245") && f->content() != QLatin1String("|aHow to program a computer"))
+                     return QStringLiteral("245 saved as '%1'").arg(f->content());
+             return w.state().adding ? QStringLiteral("the added row stays") : QString();
+         }},
+    };
+    WindowWorld& world = windowWorld();
+    ASSERT_TRUE(world.imported);
+    const QString savePath = world.env.userDataFolder() + QStringLiteral("sequence.usf");
+    for (const SequenceCase& c : cases) {
+        fieldClipboard().clear();
+        QFile::remove(savePath);
+        Formbm* w = world.open(QStringLiteral("usmarc"), copyRecord(*sample, QStringLiteral("usmarc")));
+        ASSERT_TRUE(w) << c.name;
+        for (const QString& step : c.steps)
+            scriptStep(*w, step, savePath);
+        if (!editPending(*w)) {
+            EXPECT_EQ(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString()) << c.name;
+            EXPECT_EQ(savedDiffers(*w), QString()) << c.name;
+        }
+        if (c.check)
+            EXPECT_EQ(c.check(*w, readSaved(savePath)), QString()) << c.name;
+        editortest::closeAllFormbmWindows();
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@ private slots:
     void keysPassOverHiddenRowsAndColumns();
     void swallowedKeysDoNotMoveTheCursor();
     void layoutFollowsTheModel();
+    void rowsRemovedUnderTheCursorEnterAfterTheChange();
     void headingPressDoesNotMoveTheCursor();
     void treeNodeClickByMouseAndKey();
     void treeExpandAndCollapse();
@@ -300,6 +301,30 @@ void GuiViewsTest::treeSpaceTicksByTheRule()
     QVERIFY(tree->find("a1")->checked());
     QVERIFY(tree->find("r")->checked());
     QVERIFY(!tree->find("b")->checked());
+}
+
+// The model's own removal of the current row gives no leaveCell, and the cell the
+// cursor lands on is entered only once the removal is complete: a handler that
+// changes the grid again never runs inside the first change.
+void GuiViewsTest::rowsRemovedUnderTheCursorEnterAfterTheChange()
+{
+    GridModel* grid = m_grid->grid();
+    m_grid->setCurrentCell(2, 1);
+    m_log.clear();
+    int insideChange = 0;
+    bool removedAgain = false;
+    connect(m_grid.get(), &GridView::enterCell, this, [&](int row, int) {
+        insideChange += grid->isChangingStructure() ? 1 : 0;
+        if (!removedAgain) {
+            removedAgain = true;
+            grid->removeGridRows(row);      // a handler that removes the row it entered
+        }
+    });
+    grid->removeGridRows(2);
+    QCOMPARE(insideChange, 0);
+    QCOMPARE(grid->rows(), 4);
+    QVERIFY(!m_log.join(QLatin1Char(' ')).contains(QLatin1String("leave")));
+    QVERIFY(m_log.last().startsWith(QLatin1String("enter ")));
 }
 
 QTEST_MAIN(GuiViewsTest)
