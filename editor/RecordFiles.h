@@ -66,7 +66,10 @@ public:
     // A record or template file opened as the window opens one: the record's
     // kind (format, language group, document type) from the name, then the
     // file read in that format. Every opener of a file goes through here.
+    // A read that fails leaves the kind members (and the record) as they were.
     bool openrecordfile(const QString& path);
+    RecordKind kind() const;
+    void setKind(const RecordKind& kind);
     // The kind of a handed-over record of the given format.
     void handedOverKind(const QString& format);
     // A record handed over in a format ("usmarc", else "cnmarc") taken as the
