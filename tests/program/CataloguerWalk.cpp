@@ -273,6 +273,9 @@ void CataloguerWalk::startedProgram()
 {
     m_user.step(QStringLiteral("program started"));
     m_user.require(m_user.waitFor([this] { return m_main->isVisible(); }), QStringLiteral("no main window"));
+    // The program's window is the one the keyboard types into.
+    m_main->activateWindow();
+    m_user.check(m_user.waitFor([this] { return m_main->isActiveWindow(); }), QStringLiteral("the main window is not active"));
     m_user.check(m_main->windowTitle().startsWith(QStringLiteral("Quillon V")),
                  QStringLiteral("main window caption %1").arg(m_main->windowTitle()));
     m_user.require(m_user.waitFor([this] { return firstSearchWindow() != nullptr; }),
@@ -443,7 +446,9 @@ void CataloguerWalk::typeIntoTitle(Formbm* editor)
     m_user.check(editor->gridView().row() == row && editor->gridView().col() == editor::ColContent,
                  QStringLiteral("the click did not reach the title's content cell"));
     // A printable key on an editable cell opens its editor with that key.
-    m_user.typeText(&editor->gridView(), kTypedTitle);
+    // The click on the cell makes its window the active one, as a window manager does.
+    m_user.bringToFront(&editor->gridView());
+    m_user.typeKeys(&editor->gridView(), kTypedTitle);
     if (m_setup.kind() == RecordKind::Marc21)
         m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-editor-marc21.png"), m_main);
     QWidget* typing = QApplication::focusWidget();

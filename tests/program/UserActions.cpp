@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -295,7 +296,14 @@ void UserActions::poll()
         QTimer::singleShot(0, modal, [this, answer, target] {
             if (!target)
                 return;
-            screenshot(m_step + QStringLiteral("-dialog"));
+            if (!m_folder.isEmpty()) {
+                // Drawn before it is pictured.
+                QTest::qWaitForWindowExposed(target.data(), 5000);
+                QCoreApplication::processEvents();
+                screenshot(m_step + QStringLiteral("-dialog"));
+            }
+            if (!target)
+                return;
             answer(target);
         });
         return;
@@ -345,6 +353,23 @@ void UserActions::typeText(QWidget* widget, const QString& text)
     }
 }
 
+void UserActions::bringToFront(QWidget* widget)
+{
+    widget->window()->activateWindow();
+    check(waitFor([widget] { return widget->window()->isActiveWindow(); }),
+          QStringLiteral("%1 did not become active").arg(widget->window()->windowTitle()));
+    widget->setFocus(Qt::MouseFocusReason);
+}
+
+void UserActions::typeKeys(QWidget* start, const QString& text)
+{
+    // As a keyboard does: each key goes to whatever has the focus then.
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        typeText(focus ? focus : start, QString(c));
+    }
+}
+
 void UserActions::pressKey(QWidget* widget, int key, int modifiers)
 {
     QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -375,7 +400,21 @@ void UserActions::answerFileDialog(QWidget* dialog, const QString& path)
     }
     name->selectAll();
     typeText(name, path);
-    QTest::keyClick(name, Qt::Key_Return);
+    // The name box's completer may have opened over it: it goes, then the
+    // dialog's own accept button takes the name.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
+        popup->close();
+    auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* accept = nullptr;
+    if (buttons) {
+        accept = buttons->button(QDialogButtonBox::Save);
+        if (!accept)
+            accept = buttons->button(QDialogButtonBox::Open);
+    }
+    if (accept && accept->isEnabled())
+        QTest::mouseClick(accept, Qt::LeftButton);
+    else
+        QTest::keyClick(name, Qt::Key_Return);
     // A dialog that refused the name stays: the user gives up.
     if (files->isVisible()) {
         check(false, QStringLiteral("the file dialog did not take %1").arg(path));

@@ -93,6 +93,10 @@ public:
     // ---- widgets ----
     void click(QWidget* widget);
     void typeText(QWidget* widget, const QString& text);
+    // Its window active and the widget focused, as a click on it does under a window manager.
+    void bringToFront(QWidget* widget);
+    // Keys typed into whatever has the focus at each key (start while nothing has).
+    void typeKeys(QWidget* start, const QString& text);
     void pressKey(QWidget* widget, int key, int modifiers = 0);
     void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice = false);
     // A file dialog of Qt's: the path typed into its name box and accepted.

@@ -49,8 +49,10 @@ int runWalkChild(int argc, char** argv)
         std::fprintf(stderr, "walk: FAILED the program did not start\n");
         return 90;
     }
-    CataloguerWalk walk(program.mainWindow(), setup, qEnvironmentVariable("QUILLON_WALK_SCREENSHOTS"),
-                        qEnvironmentVariable("QUILLON_SCREENSHOT_DIR"));
+    QString pictures = qEnvironmentVariable("QUILLON_WALK_SCREENSHOTS");
+    if (!pictures.isEmpty())
+        pictures += QLatin1Char('/') + setup.walk;
+    CataloguerWalk walk(program.mainWindow(), setup, pictures, qEnvironmentVariable("QUILLON_SCREENSHOT_DIR"));
     bool walked = false;
     QTimer::singleShot(0, [&] {
         walk.run();
