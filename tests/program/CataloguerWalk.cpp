@@ -255,6 +255,8 @@ void CataloguerWalk::run()
             pageAndShow(first);
             Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
             m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
+            if (m_setup.kind() == RecordKind::Marc21)
+                m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-two-children.png"));
             typeIntoTitle(editor);
             addAndDeleteField(editor);
             saveAndReadBack(editor);
@@ -582,7 +584,6 @@ void CataloguerWalk::openFromLocalView()
         return local && local->resultGrid().rowCount() > 0;
     });
     m_user.require(local != nullptr, QStringLiteral("no local view opened"));
-    m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-two-children.png"), m_main);
     bool listed = false;
     for (int row = 1; row < local->grid().rows(); ++row) {
         for (int col = 0; col < local->grid().cols(); ++col)
