@@ -1,0 +1,63 @@
+#include "app/QuillcatProgram.h"
+
+#include "aids/forms/AidsWindows.h"
+#include "config/ConfigWindows.h"
+#include "editor/EditorWindows.h"
+#include "platform/gui/QtMessageSink.h"
+#include "query/QueryWindows.h"
+#include "results/pages/FormNotify1.h"
+#include "results/window/ResultsWindows.h"
+#include "shell/RecordPrinter.h"
+#include "shell/ShellWindows.h"
+#include "validation/ValidationWindows.h"
+
+#include <QApplication>
+#include <QFont>
+
+namespace quillcat {
+
+void prepareProcess()
+{
+    results::preparePageWindow();
+}
+
+Program::Program()
+{
+    QApplication::setApplicationName(QStringLiteral("Quillcat"));
+    shell::installFontSubstitutions();
+    QApplication::setFont(QFont(QStringLiteral("宋体"), 10));
+
+    platform::installQtMessageSink();
+
+    // Every subsystem linked into the program registers its windows here, the
+    // shell's stand-ins first so that the real windows registered after them
+    // replace them. A subsystem not linked in registers nothing.
+    shell::registerWindows(m_windows);
+    results::registerWindows(m_windows);
+    aids::registerWindows(m_windows);
+    config::registerWindows(m_windows);
+    query::registerWindows(m_windows);
+    editor::registerWindows(m_windows);
+    validation::registerWindows(m_windows);
+}
+
+Program::~Program() = default;
+
+shell::StartUp::Outcome Program::start()
+{
+    return start(shell::StartUpEnvironment::forRunningProgram());
+}
+
+shell::StartUp::Outcome Program::start(shell::StartUpEnvironment env)
+{
+    env.windows = &m_windows;
+    m_startUp = std::make_unique<shell::StartUp>(std::move(env));
+    return m_startUp->run();
+}
+
+shell::MDIMainForm* Program::mainWindow() const
+{
+    return m_startUp ? m_startUp->mainWindow() : nullptr;
+}
+
+} // namespace quillcat

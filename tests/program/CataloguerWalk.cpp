@@ -1,0 +1,706 @@
+#include "CataloguerWalk.h"
+
+#include "config/frmDbhost.h"
+#include "config/frmconnect.h"
+#include "editor/EditorContext.h"
+#include "editor/EditorState.h"
+#include "editor/Formbm.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/TreeNode.h"
+#include "query/TermLineEdit.h"
+#include "query/frmQuery.h"
+#include "record/Iso2709Reader.h"
+#include "results/SearchSession.h"
+#include "results/listing/ResultGrid.h"
+#include "results/window/frmqueryresult.h"
+#include "shell/LocalStore.h"
+#include "shell/MDIMainForm.h"
+#include "shell/ShellState.h"
+#include "shell/frmLogin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace programwalk {
+
+using editor::Formbm;
+using results::frmqueryresult;
+
+namespace {
+
+const QString kTypedTitle = QStringLiteral("Walked title");
+const QString kNewPassword = QStringLiteral("walk-pass-1");
+
+// The records of an ISO 2709 file, read as the program reads them.
+QList<ColfieldPtr> readRecordFile(const QString& path, const QString& charset, const QString& format)
+{
+    QFile file(path);
+    QList<ColfieldPtr> records;
+    if (!file.open(QIODevice::ReadOnly))
+        return records;
+    QByteArray bytes = file.readAll();
+    if (charset == QLatin1String("ucs-2")) {
+        // UCS-2 files open with the mark FF FE; records end at 1D 00.
+        if (bytes.startsWith("\xff\xfe"))
+            bytes.remove(0, 2);
+        for (qsizetype at = 0; at + 1 < bytes.size();) {
+            qsizetype end = at;
+            while (end + 1 < bytes.size() && !(bytes[end] == '\x1d' && bytes[end + 1] == '\0'))
+                end += 2;
+            records.append(readIso2709(charset, format, false, bytes.mid(at, end + 2 - at)));
+            at = end + 2;
+        }
+        return records;
+    }
+    for (const QByteArray& one : bytes.split('\x1d')) {
+        if (one.trimmed().isEmpty())
+            continue;
+        records.append(readIso2709(charset, format, false, one + '\x1d'));
+    }
+    return records;
+}
+
+QString fieldsText(const colfield& record, const QString& tag)
+{
+    QStringList texts;
+    for (const FieldPtr& f : record.fields()) {
+        if (f->id() == tag)
+            texts.append(f->indicator() + f->content());
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+int rowOf(Formbm& w, const QString& tag, const QString& code = QString())
+{
+    const platform::GridModel& grid = w.grid();
+    int row = 1;
+    while (row < grid.rows() && grid.text(row, editor::ColTag) != tag)
+        ++row;
+    if (row >= grid.rows())
+        return -1;
+    if (code.isEmpty())
+        return row;
+    for (++row; row < grid.rows() && grid.text(row, editor::ColTag).isEmpty(); ++row) {
+        if (grid.text(row, editor::ColCode) == code)
+            return row;
+    }
+    return -1;
+}
+
+void clickGrid(platform::GridView& view, platform::GridModel& grid, int row, int col, bool twice = false)
+{
+    view.scrollTo(grid.cellIndex(row, col));
+    const QPoint at = view.cellRect(row, col).center();
+    // A double click reaches a window as a click, then the second press.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (twice)
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QToolButton* toolButtonFor(QWidget* window, const QString& text)
+{
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (plainText(action->text()) == text || action->toolTip() == text)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CataloguerWalk::CataloguerWalk(shell::MDIMainForm* main, WalkSetup setup, QString screenshots,
+                               QString docsPictures)
+    : m_main(main), m_setup(std::move(setup)), m_docsPictures(std::move(docsPictures)),
+      m_user(std::move(screenshots)), m_hostName(QStringLiteral("walkzebra"))
+{
+}
+
+// ---- what the steps share ----
+
+QList<QMdiSubWindow*> CataloguerWalk::children() const
+{
+    return m_main->mdiArea()->subWindowList();
+}
+
+template <typename Window>
+QList<Window*> CataloguerWalk::windowsOf() const
+{
+    QList<Window*> found;
+    for (QMdiSubWindow* sub : children()) {
+        if (auto* w = qobject_cast<Window*>(sub->widget()))
+            found.append(w);
+    }
+    return found;
+}
+
+frmqueryresult* CataloguerWalk::firstSearchWindow() const
+{
+    // Slot 1: its caption changes with each search.
+    const auto& table = shell::shellState().windows.resultWindows.windows;
+    return table.size() > 1 ? qobject_cast<frmqueryresult*>(table[1].data()) : nullptr;
+}
+
+QList<QMenuBar*> CataloguerWalk::barsOf(QWidget* window) const
+{
+    // A child's own bar first; when the children's menus join the main
+    // window's bar, that one holds them.
+    QList<QMenuBar*> bars = window->findChildren<QMenuBar*>();
+    bars.append(m_main->menuBar());
+    return bars;
+}
+
+QList<QMenuBar*> CataloguerWalk::mainBar() const
+{
+    return {m_main->menuBar()};
+}
+
+bool CataloguerWalk::menu(QWidget* window, const QStringList& path)
+{
+    return m_user.chooseMenu(window ? barsOf(window) : mainBar(), path);
+}
+
+void CataloguerWalk::activate(QWidget* window)
+{
+    // The window list of the main menu, as a user switches windows.
+    if (m_main->mdiArea()->activeSubWindow() && m_main->mdiArea()->activeSubWindow()->widget() == window)
+        return;
+    menu(nullptr, {QStringLiteral("窗体"), window->windowTitle()});
+    m_user.check(m_user.waitFor([this, window] {
+                     return m_main->mdiArea()->activeSubWindow()
+                         && m_main->mdiArea()->activeSubWindow()->widget() == window;
+                 }),
+                 QStringLiteral("%1 did not become the active window").arg(window->windowTitle()));
+}
+
+void CataloguerWalk::markRow(frmqueryresult* window, int row)
+{
+    platform::GridModel& grid = window->grid();
+    const int mark = grid.cols() - 1;
+    clickGrid(*window->Grid1, grid, row, mark);
+    m_user.check(grid.text(row, mark) == QStringLiteral("*"),
+                 QStringLiteral("a click in the mark column did not mark row %1").arg(row));
+}
+
+QStringList CataloguerWalk::markRows(frmqueryresult* window, int count)
+{
+    QStringList titles;
+    for (int row = 1; row <= count; ++row) {
+        markRow(window, row);
+        titles.append(window->grid().text(row, 1));
+    }
+    return titles;
+}
+
+QString CataloguerWalk::titleField() const
+{
+    return m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("200") : QStringLiteral("245");
+}
+
+QString CataloguerWalk::recordText(Formbm* editor, const QString& tag) const
+{
+    const ColfieldPtr& record = editor->state().editrecord;
+    return record ? fieldsText(*record, tag) : QString();
+}
+
+QString CataloguerWalk::filePath(const QString& name) const
+{
+    return QDir(m_setup.files).filePath(name);
+}
+
+// ---- the walk ----
+
+void CataloguerWalk::run()
+{
+    try {
+        startedProgram();
+        addHostThroughDbhost();
+        frmqueryresult* first = firstSearchWindow();
+        m_user.require(first != nullptr, QStringLiteral("no search window 查找窗体1"));
+        chooseHost(first);
+        searchFromQueryWindow(first);
+        if (m_setup.walk == QLatin1String("timeout")) {
+            timeOutThenDownload(first);
+        } else if (m_setup.walk == QLatin1String("print")) {
+            printToPdf(first);
+        } else if (m_setup.walk == QLatin1String("export")) {
+            exportMarkedRows(first);
+        } else {
+            pageAndShow(first);
+            Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
+            m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
+            if (m_setup.kind() == RecordKind::Marc21)
+                m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-two-children.png"));
+            typeIntoTitle(editor);
+            addAndDeleteField(editor);
+            saveAndReadBack(editor);
+            runDataCheck(editor);
+            logInLocally(first);
+            saveMarkedRowToLocalStore(first);
+            openFromLocalView();
+        }
+    } catch (const WalkAborted&) {
+        // Logged where it failed; the program is still left through its menu.
+    }
+    exitThroughMenu();
+}
+
+void CataloguerWalk::startedProgram()
+{
+    m_user.step(QStringLiteral("program started"));
+    m_user.require(m_user.waitFor([this] { return m_main->isVisible(); }), QStringLiteral("no main window"));
+    // The program's window is the one the keyboard types into.
+    m_main->activateWindow();
+    m_user.check(m_user.waitFor([this] { return m_main->isActiveWindow(); }), QStringLiteral("the main window is not active"));
+    m_user.check(m_main->windowTitle().startsWith(QStringLiteral("Quillon V")),
+                 QStringLiteral("main window caption %1").arg(m_main->windowTitle()));
+    m_user.require(m_user.waitFor([this] { return firstSearchWindow() != nullptr; }),
+                   QStringLiteral("查找窗体1 is not in the multiple-document area"));
+    m_user.check(shell::shellState().localDb && shell::shellState().localDb->isOpen(),
+                 QStringLiteral("the local store is not open after start-up"));
+}
+
+void CataloguerWalk::addHostThroughDbhost()
+{
+    m_user.step(QStringLiteral("add a host through 主机数据库"));
+    const bool gbk = m_setup.kind() == RecordKind::Cnmarc;
+    bool added = false;
+    m_user.expectDialog(UserActions::ofClass("config::frmDbhost"), [&](QWidget* w) {
+        auto* d = static_cast<config::frmDbhost*>(w);
+        QTabBar* tabs = d->SSTab1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabRect(config::frmDbhost::HostTab).center());
+        m_user.check(d->SSTab1->currentIndex() == config::frmDbhost::HostTab, QStringLiteral("host page not shown"));
+        QLineEdit* name = d->cbohostname->lineEdit();
+        name->selectAll();
+        m_user.typeText(name, m_hostName);
+        m_user.typeText(d->txtdescription, QStringLiteral("测试用 Zebra"));
+        m_user.typeText(d->txturl, QStringLiteral("127.0.0.1"));
+        d->txtport->selectAll();
+        m_user.typeText(d->txtport, QString::number(m_setup.port));
+        const int language = d->cbolanguage->findText(gbk ? QStringLiteral("GBK") : QStringLiteral("unicode(UTF-8)"));
+        m_user.check(language >= 0, QStringLiteral("no such host encoding"));
+        d->cbolanguage->setCurrentIndex(language);
+        d->cbodb->lineEdit()->selectAll();
+        m_user.typeText(d->cbodb->lineEdit(), m_setup.database);
+        if (!d->Checkuser->isChecked())
+            m_user.click(d->Checkuser);
+        d->Option3[1]->click();
+        m_user.click(d->cmdhostadd);
+        added = d->cbohostname->findText(m_hostName) >= 0;
+        m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-frmDbhost.png"), d);
+        m_user.click(d->cmdOK);
+    }, QStringLiteral("主机和数据库配置"));
+    frmqueryresult* first = firstSearchWindow();
+    m_user.require(first != nullptr, QStringLiteral("no search window"));
+    menu(first, {QStringLiteral("选项"), QStringLiteral("主机数据库")});
+    m_user.expectedDialogsCame(QStringLiteral("主机数据库"));
+    m_user.require(added, QStringLiteral("the host was not added"));
+}
+
+void CataloguerWalk::chooseHost(frmqueryresult* window)
+{
+    m_user.step(QStringLiteral("choose the host"));
+    m_user.expectDialog(UserActions::ofClass("config::frmconnect"), [&](QWidget* w) {
+        auto* d = static_cast<config::frmconnect*>(w);
+        platform::KeyedTreeModel& tree = *d->trehost1->tree();
+        // Only the test's own host: every other tick is cleared.
+        QList<platform::TreeNode*> hosts;
+        for (int i = 0; i < tree.topLevelCount(); ++i) {
+            platform::TreeNode* top = tree.topLevelNode(i);
+            for (int j = 0; j < top->childCount(); ++j)
+                hosts.append(top->child(j));
+        }
+        bool found = false;
+        for (platform::TreeNode* host : hosts) {
+            const bool ours = host->text() == m_hostName;
+            found = found || ours;
+            if (host->checked() == ours)
+                continue;
+            const QModelIndex index = tree.modelIndex(host);
+            m_user.clickCell(d->trehost1, index);
+            m_user.pressKey(d->trehost1, Qt::Key_Space);
+            m_user.check(host->checked() == ours, QStringLiteral("the tick of %1 did not change").arg(host->text()));
+        }
+        m_user.check(found, QStringLiteral("the new host is not in the chooser"));
+        m_user.click(d->cmdOK);
+    }, QStringLiteral("连接窗体"));
+    menu(window, {QStringLiteral("连接"), QStringLiteral("选择主机和数据库")});
+    m_user.expectedDialogsCame(QStringLiteral("选择主机和数据库"));
+    m_user.require(m_user.waitFor([window] { return window->session().sessionReady; }),
+                   QStringLiteral("the session did not come up: %1").arg(window->Textbox2->text()));
+}
+
+void CataloguerWalk::searchFromQueryWindow(frmqueryresult* window)
+{
+    m_user.step(QStringLiteral("search from the query window"));
+    m_user.expectDialog(UserActions::ofClass("query::frmQuery"), [&](QWidget* w) {
+        auto* q = static_cast<query::frmQuery*>(w);
+        QLineEdit* term = q->cbosample1[0];
+        term->setFocus();
+        m_user.typeText(term, QStringLiteral("quillon"));
+        m_user.pressKey(term, Qt::Key_Return);
+    }, QStringLiteral("查询窗体"));
+    menu(window, {QStringLiteral("查询"), QStringLiteral("新建查询")});
+    m_user.expectedDialogsCame(QStringLiteral("新建查询"));
+    m_user.require(m_user.waitFor([window] { return window->resultGrid().rowCount() > 0; }),
+                   QStringLiteral("no rows listed: %1").arg(window->Textbox2->text()));
+    const QString first = window->grid().text(1, 1);
+    m_user.check(first.contains(titleStem(m_setup.kind()).section(QLatin1Char(' '), 1)),
+                 QStringLiteral("row 1 shows “%1”").arg(first));
+}
+
+void CataloguerWalk::pageAndShow(frmqueryresult* window)
+{
+    m_user.step(QStringLiteral("page"));
+    const QString firstNumber = window->grid().text(1, 0);
+    menu(window, {QStringLiteral("查询"), QStringLiteral("取下一批数据")});
+    m_user.check(m_user.waitFor([window, firstNumber] {
+                     return window->resultGrid().rowCount() > 0 && window->grid().text(1, 0) != firstNumber;
+                 }),
+                 QStringLiteral("the next page did not come: %1").arg(window->Textbox2->text()));
+    menu(window, {QStringLiteral("查询"), QStringLiteral("上一页")});
+    m_user.check(m_user.waitFor([window, firstNumber] {
+                     return window->resultGrid().rowCount() > 0 && window->grid().text(1, 0) == firstNumber;
+                 }),
+                 QStringLiteral("the first page did not come back: %1").arg(window->Textbox2->text()));
+
+    m_user.step(QStringLiteral("show a record"));
+    clickGrid(*window->Grid1, window->grid(), 2, 1);
+    const QString title = window->grid().text(2, 1);
+    m_user.check(m_user.waitFor([window, title] {
+                     for (int i = 0; i < window->ListBox1->topLevelItemCount(); ++i) {
+                         if (window->ListBox1->topLevelItem(i)->text(1).contains(title.left(12)))
+                             return true;
+                     }
+                     return false;
+                 }),
+                 QStringLiteral("the record box does not show row 2 (“%1”)").arg(title));
+}
+
+Formbm* CataloguerWalk::openRow(frmqueryresult* window, int row, const QString& question)
+{
+    m_user.step(QStringLiteral("open a row in the cataloguing window"));
+    const QList<Formbm*> before = windowsOf<Formbm>();
+    m_user.expectMessage(question, QMessageBox::Yes);
+    clickGrid(*window->Grid1, window->grid(), row, 1, true);
+    m_user.expectedDialogsCame(QStringLiteral("double-click on row %1").arg(row));
+    Formbm* opened = nullptr;
+    m_user.waitFor([&] {
+        for (Formbm* w : windowsOf<Formbm>()) {
+            if (!before.contains(w))
+                opened = w;
+        }
+        return opened != nullptr;
+    });
+    if (!m_user.check(opened != nullptr, QStringLiteral("no cataloguing window opened: %1 (重新查询 %2)")
+                                             .arg(window->Textbox2->text())
+                                             .arg(window->session().commandEnabled(results::Command::Search)
+                                                      ? QStringLiteral("enabled")
+                                                      : QStringLiteral("disabled"))))
+        return nullptr;
+    m_user.require(m_user.waitFor([opened] { return opened->isVisible() && opened->state().editrecord; }),
+                   QStringLiteral("the cataloguing window shows no record"));
+    m_user.check(recordText(opened, titleField()).contains(titleStem(m_setup.kind()).section(QLatin1Char(' '), 1)),
+                 QStringLiteral("the cataloguing window holds %1").arg(recordText(opened, titleField())));
+    return opened;
+}
+
+void CataloguerWalk::typeIntoTitle(Formbm* editor)
+{
+    m_user.step(QStringLiteral("type into the title by keys"));
+    int row = rowOf(*editor, titleField(), QStringLiteral("|a"));
+    if (row < 0 || editor->grid().isRowHidden(row)) {
+        // Subfield rows show after a double-click on their field.
+        const int field = rowOf(*editor, titleField());
+        m_user.require(field > 0, QStringLiteral("no %1 row in the grid").arg(titleField()));
+        clickGrid(editor->gridView(), editor->grid(), field, editor::ColCaption, true);
+        row = rowOf(*editor, titleField(), QStringLiteral("|a"));
+    }
+    m_user.require(row > 0 && !editor->grid().isRowHidden(row), QStringLiteral("no %1 |a row shown").arg(titleField()));
+    clickGrid(editor->gridView(), editor->grid(), row, editor::ColContent);
+    m_user.check(editor->gridView().row() == row && editor->gridView().col() == editor::ColContent,
+                 QStringLiteral("the click did not reach the title's content cell"));
+    // A printable key on an editable cell opens its editor with that key.
+    // The click on the cell makes its window the active one, as a window manager does.
+    m_user.bringToFront(&editor->gridView());
+    m_user.typeKeys(&editor->gridView(), kTypedTitle);
+    if (m_setup.kind() == RecordKind::Marc21)
+        m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-editor-marc21.png"), m_main);
+    QWidget* typing = QApplication::focusWidget();
+    QTest::keyClick(typing ? typing : &editor->gridView(), Qt::Key_Return);
+    const QString text = recordText(editor, titleField());
+    m_user.check(text.contains(QStringLiteral("|a") + kTypedTitle) || text.contains(kTypedTitle),
+                 QStringLiteral("the typed title is not in the record: %1").arg(text));
+    m_user.check(editor->grid().text(row, editor::ColContent).contains(kTypedTitle),
+                 QStringLiteral("the grid shows %1").arg(editor->grid().text(row, editor::ColContent)));
+}
+
+void CataloguerWalk::addAndDeleteField(Formbm* editor)
+{
+    m_user.step(QStringLiteral("增加字段 then delete it"));
+    const int rows = editor->grid().rows();
+    const int fields = int(editor->state().editrecord->fields().size());
+    const QString title = recordText(editor, titleField());
+    // The new field goes after the field the cursor is on.
+    const QString after = m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("210") : QStringLiteral("260");
+    const int place = rowOf(*editor, after);
+    m_user.require(place > 0, QStringLiteral("no %1 row").arg(after));
+    clickGrid(editor->gridView(), editor->grid(), place, editor::ColTag);
+    QToolButton* add = toolButtonFor(editor, QStringLiteral("增加字段"));
+    if (add)
+        m_user.click(add);
+    else
+        menu(editor, {QStringLiteral("编辑"), QStringLiteral("插入"), QStringLiteral("字段")});
+    m_user.check(m_user.waitFor([editor, rows] { return editor->grid().rows() > rows; }),
+                 QStringLiteral("增加字段 added no row"));
+    menu(editor, {QStringLiteral("编辑"), QStringLiteral("删除")});
+    m_user.expectedDialogsCame(QStringLiteral("删除"));
+    m_user.check(m_user.waitFor([editor, rows] { return editor->grid().rows() == rows; }),
+                 QStringLiteral("the grid has %1 rows after the delete, %2 before the add").arg(editor->grid().rows()).arg(rows));
+    m_user.check(int(editor->state().editrecord->fields().size()) == fields,
+                 QStringLiteral("the record has %1 fields, %2 before")
+                     .arg(editor->state().editrecord->fields().size()).arg(fields));
+    m_user.check(recordText(editor, titleField()) == title, QStringLiteral("the title changed: %1").arg(recordText(editor, titleField())));
+}
+
+void CataloguerWalk::saveAndReadBack(Formbm* editor)
+{
+    m_user.step(QStringLiteral("save to a file and read it back"));
+    const bool cn = m_setup.kind() == RecordKind::Cnmarc;
+    // The last letter of the type says the encoding: f UTF-8, l GBK.
+    const QString path = filePath(cn ? QStringLiteral("walk-record.csl") : QStringLiteral("walk-record.usf"));
+    m_user.expectMessage(QStringLiteral("保存到") + path, QMessageBox::Ok);
+    m_user.expectDialog(UserActions::ofClass("QFileDialog"), [&](QWidget* w) {
+        if (m_setup.kind() == RecordKind::Marc21)
+            m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-file-dialog.png"));
+        m_user.answerFileDialog(w, path);
+    }, QStringLiteral("the save dialog"));
+    menu(editor, {QStringLiteral("文件"), QStringLiteral("保存记录"), QStringLiteral("2709格式")});
+    m_user.expectedDialogsCame(QStringLiteral("保存记录"));
+    m_user.waitFor([this] { return !QApplication::activeModalWidget(); });
+    m_user.require(QFile::exists(path), QStringLiteral("no file %1").arg(path));
+    const QList<ColfieldPtr> records = readRecordFile(path, cn ? QStringLiteral("GBK") : QStringLiteral("utf-8"),
+                                                      cn ? QStringLiteral("cnmarc") : QStringLiteral("usmarc"));
+    m_user.require(records.size() == 1, QStringLiteral("the file holds %1 records").arg(records.size()));
+    const QString saved = fieldsText(*records.first(), titleField());
+    m_user.check(saved.contains(kTypedTitle), QStringLiteral("the file's title is %1").arg(saved));
+    m_user.check(saved == recordText(editor, titleField()),
+                 QStringLiteral("the file says %1, the window %2").arg(saved, recordText(editor, titleField())));
+    m_user.check(records.first()->fields().size() == editor->state().editrecord->fields().size(),
+                 QStringLiteral("the file has %1 fields, the window %2")
+                     .arg(records.first()->fields().size()).arg(editor->state().editrecord->fields().size()));
+}
+
+void CataloguerWalk::runDataCheck(Formbm* editor)
+{
+    m_user.step(QStringLiteral("数据检测"));
+    menu(editor, {QStringLiteral("编辑"), QStringLiteral("数据检测")});
+    m_user.check(m_user.waitFor([editor] {
+                     return (editor->checkPanel() && editor->checkPanel()->isVisible())
+                         || !QApplication::activeModalWidget();
+                 }),
+                 QStringLiteral("the data check did not finish"));
+    m_user.check(editor->checkPanel() && editor->checkPanel()->isVisible() && editor->checkList()->count() > 0,
+                 QStringLiteral("the data check shows no result list"));
+}
+
+void CataloguerWalk::logInLocally(frmqueryresult* window)
+{
+    m_user.step(QStringLiteral("登录客户端临时库"));
+    activate(window);
+    // The shipped administrator's initial password must be replaced at the first login.
+    m_user.expectDialog(UserActions::ofClass("shell::frmLogin"), [&](QWidget* w) {
+        auto* d = static_cast<shell::frmLogin*>(w);
+        m_user.check(d->txtusername->text() == QStringLiteral("admin"), QStringLiteral("the login offers %1").arg(d->txtusername->text()));
+        m_user.expectMessage(QStringLiteral("请设置新口令"), QMessageBox::Ok);
+        m_user.typeText(d->txtPassword, QStringLiteral("1"));
+        m_user.pressKey(d->txtPassword, Qt::Key_Return);
+        m_user.expectedDialogsCame(QStringLiteral("the initial password"));
+        if (!d->isVisible())
+            return;
+        m_user.typeText(d->txtPassword, kNewPassword);
+        m_user.typeText(d->txtPassword2, kNewPassword);
+        m_user.pressKey(d->txtPassword2, Qt::Key_Return);
+    }, QStringLiteral("登录客户端临时库"));
+    menu(window, {QStringLiteral("连接"), QStringLiteral("登录客户端临时库")});
+    m_user.expectedDialogsCame(QStringLiteral("登录客户端临时库"));
+    m_user.waitFor([] { return !QApplication::activeModalWidget(); });
+    m_user.require(shell::shellState().login.loginuserid != 0, QStringLiteral("nobody is logged in"));
+}
+
+void CataloguerWalk::saveMarkedRowToLocalStore(frmqueryresult* window)
+{
+    m_user.step(QStringLiteral("保存到临时库 from the first search window"));
+    activate(window);
+    markRow(window, 1);
+    m_user.expectMessage(QStringLiteral("临时库共存入1记录"), QMessageBox::Ok);
+    menu(window, {QStringLiteral("文件"), QStringLiteral("保存到临时库")});
+    m_user.expectedDialogsCame(QStringLiteral("保存到临时库"));
+    shell::MarcSelection everything;
+    everything.everything = true;
+    m_user.check(shell::shellState().localDb && shell::shellState().localDb->records().count(everything) == 1,
+                 QStringLiteral("the local store does not hold the row"));
+}
+
+void CataloguerWalk::openFromLocalView()
+{
+    m_user.step(QStringLiteral("find it in the local view"));
+    const QList<frmqueryresult*> before = windowsOf<frmqueryresult>();
+    frmqueryresult* first = firstSearchWindow();
+    menu(first, {QStringLiteral("文件"), QStringLiteral("查看临时库记录")});
+    frmqueryresult* local = nullptr;
+    m_user.waitFor([&] {
+        for (frmqueryresult* w : windowsOf<frmqueryresult>()) {
+            if (!before.contains(w))
+                local = w;
+        }
+        return local && local->resultGrid().rowCount() > 0;
+    });
+    m_user.require(local != nullptr, QStringLiteral("no local view opened"));
+    bool listed = false;
+    for (int row = 1; row < local->grid().rows(); ++row) {
+        for (int col = 0; col < local->grid().cols(); ++col)
+            listed = listed || local->grid().text(row, col).contains(titleStem(m_setup.kind()).section(QLatin1Char(' '), 1));
+    }
+    m_user.require(listed, QStringLiteral("the local view does not list the saved record"));
+    Formbm* editor = openRow(local, 1, QStringLiteral("是否编辑记录"));
+    m_user.check(editor != nullptr, QStringLiteral("the saved record did not open"));
+}
+
+// ---- the other walks ----
+
+void CataloguerWalk::timeOutThenDownload(frmqueryresult* window)
+{
+    m_user.step(QStringLiteral("idle time-out"));
+    // The window's idle timer runs out: each of its ticks, as its QTimer would give them.
+    for (int tick = 0; tick < 1000 && !window->Textbox2->text().contains(QStringLiteral("连接超时")); ++tick)
+        window->session().tick(0);
+    m_user.require(window->Textbox2->text().contains(QStringLiteral("连接超时")),
+                   QStringLiteral("the status says %1").arg(window->Textbox2->text()));
+
+    m_user.step(QStringLiteral("download after the time-out"));
+    const QList<Formbm*> before = windowsOf<Formbm>();
+    QString said;
+    m_user.expectMessage(QStringLiteral("是否下载记录"), QMessageBox::Yes);
+    clickGrid(*window->Grid1, window->grid(), 1, 1, true);
+    m_user.expectedDialogsCame(QStringLiteral("the double-click"));
+    // Either the record comes (reconnected) or the program says why at once.
+    const qsizetype messages = m_user.messagesSeen().size();
+    const bool answered = m_user.waitFor([&] {
+        for (Formbm* w : windowsOf<Formbm>()) {
+            if (!before.contains(w))
+                return true;
+        }
+        return m_user.messagesSeen().size() > messages;
+    });
+    m_user.check(answered, QStringLiteral("neither a record nor a message: %1").arg(window->Textbox2->text()));
+    m_user.check(m_user.waitFor([window] { return window->toolButton(QStringLiteral("query"))->isEnabled(); }),
+                 QStringLiteral("建立查询 stays disabled"));
+    m_user.check(window->toolButton(QStringLiteral("search"))->isEnabled(), QStringLiteral("重新查询 stays disabled"));
+}
+
+void CataloguerWalk::printToPdf(frmqueryresult* window)
+{
+    m_user.step(QStringLiteral("print marked rows to PDF"));
+    const QStringList titles = markRows(window, 2);
+    const QString pdf = filePath(QStringLiteral("walk-print.pdf"));
+    m_user.expectDialog(UserActions::ofClass("QPrintDialog"), [&](QWidget* w) {
+        auto* dialog = static_cast<QPrintDialog*>(w);
+        // Qt's own PDF output where there is no printer.
+        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
+            for (int i = 0; i < printers->count(); ++i) {
+                if (printers->itemText(i).contains(QStringLiteral("PDF")))
+                    printers->setCurrentIndex(i);
+            }
+        }
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            name->selectAll();
+            m_user.typeText(name, pdf);
+        }
+        dialog->accept();
+    }, QStringLiteral("the print dialog"));
+    m_user.expectMessage(QStringLiteral("共打印2记录"), QMessageBox::Ok);
+    menu(window, {QStringLiteral("连接"), QStringLiteral("打印")});
+    m_user.expectedDialogsCame(QStringLiteral("打印"));
+    m_user.require(QFile::exists(pdf), QStringLiteral("no PDF written"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    m_user.require(text.waitForFinished(kPatience) && text.exitCode() == 0, QStringLiteral("pdftotext failed"));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& title : titles)
+        m_user.check(printed.contains(title), QStringLiteral("the PDF does not hold “%1”").arg(title));
+}
+
+void CataloguerWalk::exportMarkedRows(frmqueryresult* window)
+{
+    m_user.step(QStringLiteral("export marked rows"));
+    const QStringList titles = markRows(window, 2);
+    // Typed without a type: the chosen filter gives it, and the encoding.
+    const QString typed = filePath(QStringLiteral("walk-export"));
+    // One name a batch: a second dialog would be unexpected.
+    m_user.expectDialog(UserActions::ofClass("QFileDialog"), [&](QWidget* w) {
+        m_user.answerFileDialog(w, typed);
+    }, QStringLiteral("the export dialog"));
+    m_user.expectMessage(QStringLiteral("共导出2记录"), QMessageBox::Ok);
+    menu(window, {QStringLiteral("查询"), QStringLiteral("导出")});
+    m_user.expectedDialogsCame(QStringLiteral("导出"));
+    const QStringList written = QDir(m_setup.files).entryList({QStringLiteral("walk-export*")}, QDir::Files);
+    m_user.require(written.size() == 1, QStringLiteral("export files: %1").arg(written.join(QLatin1Char(' '))));
+    const QString file = filePath(written.first());
+    m_user.check(written.first() != QStringLiteral("walk-export"), QStringLiteral("the export file has no type"));
+    const QString suffix = QFileInfo(file).suffix();
+    const QString charset = suffix.endsWith(QLatin1Char('u')) ? QStringLiteral("ucs-2")
+                            : suffix.endsWith(QLatin1Char('f')) ? QStringLiteral("utf-8")
+                                                                : QStringLiteral("GBK");
+    const QList<ColfieldPtr> records = readRecordFile(
+        file, charset, m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc"));
+    m_user.require(records.size() == 2, QStringLiteral("the export holds %1 records").arg(records.size()));
+    for (int i = 0; i < 2; ++i) {
+        const QString title = fieldsText(*records[i], titleField());
+        m_user.check(title.contains(titles[i].left(10)), QStringLiteral("exported title %1, listed %2").arg(title, titles[i]));
+    }
+}
+
+// ---- the end ----
+
+void CataloguerWalk::exitThroughMenu()
+{
+    m_user.step(QStringLiteral("文件→退出"));
+    // Whatever a failed step left open goes first, as a user closes it.
+    for (QWidget* modal = QApplication::activeModalWidget(); modal; modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QCoreApplication::processEvents();
+        if (modal == QApplication::activeModalWidget())
+            break;
+    }
+    menu(nullptr, {QStringLiteral("文件"), QStringLiteral("退出")});
+}
+
+} // namespace programwalk

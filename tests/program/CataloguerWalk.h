@@ -1,0 +1,87 @@
+#pragma once
+// The walks of a cataloguer through the running program: each starts from the
+// program as it came up, adds the test's Zebra through 主机数据库, chooses
+// it, searches, and goes on with the walk's own steps (editing a record,
+// the local store, a time-out, printing, exporting), then leaves through
+// 文件→退出. It drives the windows only through what a user sees (menus by
+// their texts, dialogs, cells, keys) and reads the windows' models to check.
+
+#include "UserActions.h"
+#include "WalkSetup.h"
+
+#include <QList>
+#include <QPointer>
+
+class QMdiSubWindow;
+class QMenuBar;
+
+namespace shell {
+class MDIMainForm;
+}
+namespace results {
+class frmqueryresult;
+}
+namespace editor {
+class Formbm;
+}
+
+namespace programwalk {
+
+class CataloguerWalk
+{
+public:
+    CataloguerWalk(shell::MDIMainForm* main, WalkSetup setup, QString screenshots, QString docsPictures);
+
+    // Runs the walk; the program ends through its 退出 unless the walk failed
+    // to reach it. The process's exit code is then the failures' count (capped).
+    void run();
+    int failures() const { return m_user.failures(); }
+
+private:
+    // ---- the shared beginning ----
+    void startedProgram();
+    void addHostThroughDbhost();
+    void chooseHost(results::frmqueryresult* window);
+    void searchFromQueryWindow(results::frmqueryresult* window);
+    // ---- the record walks ----
+    void pageAndShow(results::frmqueryresult* window);
+    editor::Formbm* openRow(results::frmqueryresult* window, int row, const QString& question);
+    void typeIntoTitle(editor::Formbm* editor);
+    void addAndDeleteField(editor::Formbm* editor);
+    void saveAndReadBack(editor::Formbm* editor);
+    void runDataCheck(editor::Formbm* editor);
+    void logInLocally(results::frmqueryresult* window);
+    void saveMarkedRowToLocalStore(results::frmqueryresult* window);
+    void openFromLocalView();
+    // ---- the other walks ----
+    void timeOutThenDownload(results::frmqueryresult* window);
+    void printToPdf(results::frmqueryresult* window);
+    void exportMarkedRows(results::frmqueryresult* window);
+    // ---- the end ----
+    void exitThroughMenu();
+
+    // ---- what the steps share ----
+    results::frmqueryresult* firstSearchWindow() const;
+    QList<QMdiSubWindow*> children() const;
+    template <typename Window>
+    QList<Window*> windowsOf() const;
+    QList<QMenuBar*> barsOf(QWidget* window) const;
+    QList<QMenuBar*> mainBar() const;
+    bool menu(QWidget* window, const QStringList& path);
+    void activate(QWidget* window);
+    void markRow(results::frmqueryresult* window, int row);
+    // Marks the first rows; their titles.
+    QStringList markRows(results::frmqueryresult* window, int count);
+    QString titleField() const;     // 245 or 200
+    QString recordText(editor::Formbm* editor, const QString& tag) const;
+    QString filePath(const QString& name) const;
+
+    shell::MDIMainForm* m_main;
+    WalkSetup m_setup;
+    QString m_docsPictures;
+    UserActions m_user;
+    QString m_hostName;
+    bool m_exited = false;
+};
+
+} // namespace programwalk
