@@ -118,6 +118,7 @@ void SearchSession::connectionLost(int i)
     control(i).CloseTimeOut();
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
+    releaseFullFetch(i);
     emit sessionClosed(i);
 }
 
@@ -287,6 +288,7 @@ void SearchSession::startConnections(bool everyState)
         if (!everyState && m_connections[size_t(i)].state == QStringLiteral("3"))
             continue;
         m_connections[size_t(i)].owed.clear();
+        releaseFullFetch(i);
         control(i).Connect();
         setState(i, QStringLiteral("0"));
         m_ticks.restart(i);

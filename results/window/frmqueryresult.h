@@ -15,6 +15,7 @@
 // it over; settings are read as text.
 
 #include "results/SessionView.h"
+#include "results/local/LocalView.h"
 #include "results/window/WindowKind.h"
 #include "shell/ResultWindow.h"
 
@@ -168,6 +169,7 @@ public:
         qint64 last = 0;
         qint64 total = 0;
         int size = 10;
+        LocalPagePlace place;       // the shown page's keys: the next one is read from them
     };
     LocalPage localPage;
     void loadlocalrecords();

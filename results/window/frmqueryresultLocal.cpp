@@ -213,6 +213,7 @@ void frmqueryresult::loadlocalrecords()
     LocalView view = currentView(*this);
     localPage.total = std::max<qint64>(0, view.total());
     localPage.size = localPageSize(m_settings);
+    localPage.place = {};
     if (localPage.total < 1) {
         m_messages.show(localtexts::noRecords(), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
@@ -231,7 +232,8 @@ void frmqueryresult::showLocalPage(qint64 first)
         return;
     listing->setEditView(isEditView);
     listing->initResultGrid();
-    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size);
+    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size, localPage.place);
+    localPage.place = localPagePlace(first, rows);
     platform::GridModel& g = grid();
     for (const LocalViewRow& row : rows) {
         const int before = listing->rowCount();

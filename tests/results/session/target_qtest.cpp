@@ -312,12 +312,14 @@ void SessionTest::authorityWindowSearchesWithRelation111()
     text += "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\gfusmarc\\member]\r\n"
             + value("100", "") + value("245", "") + value("400", "") + "\r\n";
     QVERIFY(f.import(text));
+    // Another cataloguing window is active: the heading goes to the one that asked.
     shell::shellState().windows.activeCatalogTag = QStringLiteral("3");
+    f.session->catalogTag = QStringLiteral("5");
     f.session->winstate = QStringLiteral("gf_default1");
     f.session->str_RPN_Query = QStringLiteral("\"Smith\"/1016/111");
     QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
     f.session->default_process(QStringLiteral("usmarc"));
-    QCOMPARE(f.session->catalogTag, QStringLiteral("3"));
+    QCOMPARE(f.session->catalogTag, QStringLiteral("5"));
     QCOMPARE(f.session->col_tags1xx, QStringList{QStringLiteral("100")});
     QCOMPARE(f.session->col_tags4xx, QStringList{QStringLiteral("400")});
     QCOMPARE(f.ticks.interval(0), SearchSession::kAuthorityInterval);
