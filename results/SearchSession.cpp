@@ -1,6 +1,7 @@
 #include "results/SearchSession.h"
 
 #include "config/ConfigTexts.h"
+#include "config/HostChooser.h"
 #include "config/HostSettings.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -326,6 +327,14 @@ void SearchSession::mnucondefault()
     beginConnectStep();
     if (walkTree())
         finishConnectStep();
+}
+
+void SearchSession::connectDefaultHostsAtStart()
+{
+    if (!config::HostChooser::connectsAtStart(m_settings))
+        return;
+    m_view.setDefaultHostPressed(true);
+    mnucondefault();
 }
 
 void SearchSession::mnuselecthost()

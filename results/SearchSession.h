@@ -75,9 +75,10 @@ public:
         ConnectionPages pages;         // connHits and the paging arrays
         quint64 searches = 0;          // searches sent on it
         bool searchBeforeRecord = false; // a reconnect searches its set again before the record
-        qint64 pageNext = 0;           // the first record of the page's request under way
-        qint64 pageLeft = 0;           // records that request asks for (0: no completion)
-        bool pageContinuing = false;   // that request completes a page answered short
+        qint64 pageStart = 0;          // the first record of the page under way
+        qint64 pageCount = 0;          // records the page asks for (0: no completion)
+        qint64 pageAsked = 0;          // records it had when the rest was last asked for
+        bool pageContinuing = false;   // the request under way completes a page answered short
         std::deque<std::pair<Request, quint64>> owed;
     };
 
@@ -125,6 +126,9 @@ public:
 
     // ---- commands ----
     void mnucondefault();
+    // At the program's start: the default search hosts the user set are
+    // connected, the "defaulthost" button pressed until an Init is accepted.
+    void connectDefaultHostsAtStart();
     void mnuconlocale();
     void mnuselecthost();
     void mnuconnect();
@@ -270,7 +274,7 @@ private:
     void takeRecords(int i, int count, std::optional<qint64> jump);
     // A page answered short asks for the rest from the next record; false when
     // the page is complete (or the rest cannot be asked for).
-    bool continuePage(int i, int returned);
+    bool continuePage(int i);
     // The control's current record with the character set it is to be read in.
     ResultRow currentRecord(int i);
     void handOverForEditing(int i, int returned);

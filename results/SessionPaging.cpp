@@ -333,8 +333,9 @@ void SearchSession::sendPresent(int i, const PresentRequest& request)
     Connection& c = m_connections[size_t(i)];
     // A page of one range is completed when the target answers it short; one
     // with further ranges is taken as it comes (its records mix databases).
-    c.pageNext = request.start;
-    c.pageLeft = request.ranges.isEmpty() ? request.count : 0;
+    c.pageStart = request.start;
+    c.pageCount = request.ranges.isEmpty() ? request.count : 0;
+    c.pageAsked = 0;
     c.pageContinuing = false;
     if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start),
                            int(request.count), request.ranges)) {
@@ -344,22 +345,24 @@ void SearchSession::sendPresent(int i, const PresentRequest& request)
     emit presentSent(i, request.start, request.count, request.ranges);
 }
 
-bool SearchSession::continuePage(int i, int returned)
+bool SearchSession::continuePage(int i)
 {
     Connection& c = m_connections[size_t(i)];
-    if (returned < 1 || c.pageLeft <= returned)
-        return false;
+    // What came so far, in answers and in segments before them.
+    const qint64 got = c.pages.received();
+    if (got <= c.pageAsked || got >= c.pageCount)
+        return false;   // complete, or the target sent nothing more
     // The target fitted fewer records into its message than the page holds
     // (its preferred message size): the page goes on from the next record.
-    c.pageNext += returned;
-    c.pageLeft -= returned;
-    if (!control(i).Present(QStringLiteral("p1"), resultSetName(), int(c.pageNext), int(c.pageLeft),
-                            QString()))
+    c.pageAsked = got;
+    const qint64 next = c.pageStart + got;
+    const qint64 left = c.pageCount - got;
+    if (!control(i).Present(QStringLiteral("p1"), resultSetName(), int(next), int(left), QString()))
         return false;
     c.pageContinuing = true;
     owe(i, Request::Present);
     m_ticks.restart(i);
-    emit presentSent(i, c.pageNext, c.pageLeft, QString());
+    emit presentSent(i, next, left, QString());
     return true;
 }
 
@@ -516,7 +519,7 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
         setState(i, QStringLiteral("0"));
         control(i).Close(QStringLiteral("aa"), 0);
         p.clearRequestFlags();
-        c.pageLeft = 0;
+        c.pageCount = 0;
         m_editNext = false;
         return;
     }
@@ -532,9 +535,9 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     if (!continuing)
         p.answerArrived(p.received(), jump);
     takeRecords(i, returned, jump);
-    if (continuePage(i, returned))
+    if (continuePage(i))
         return;
-    c.pageLeft = 0;
+    c.pageCount = 0;
     const qint64 n = p.received();
     m_fetchStatusText += serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
         + QString::number(n) + QStringLiteral("条/") + QString::number(p.totalHits())

@@ -26,6 +26,9 @@ public:
 
     // Prepares the window for its kind; called once by the opener after the caption.
     virtual void default_process(const QString& format);
+    // The program's first search window connects the default search hosts the
+    // user set; called once by start-up after the window is shown.
+    virtual void connectDefaultHosts() {}
 
     // Switches the update schedule's timer of this window; the schedule dialog
     // calls it on every open search window after a save.

@@ -258,6 +258,12 @@ void frmqueryresult::default_process(const QString& format)
     }
 }
 
+void frmqueryresult::connectDefaultHosts()
+{
+    if (m_session && !isLocalView && !isAuthorityPick(winstate))
+        m_session->connectDefaultHostsAtStart();
+}
+
 void frmqueryresult::setScheduleTimerEnabled(bool enabled)
 {
     ResultWindow::setScheduleTimerEnabled(enabled);

@@ -125,6 +125,7 @@ public:
     platform::KeyedTreeModel& treeModel() const { return *m_tree; }
 
     void default_process(const QString& format) override;
+    void connectDefaultHosts() override;
     // On the program's schedule clock, which starts one updater for all windows.
     void setScheduleTimerEnabled(bool enabled) override;
     void activated() override;

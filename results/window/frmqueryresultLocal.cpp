@@ -93,28 +93,31 @@ public:
     {
         return m_w.chooseFile(QString(), actiontexts::importFileFilter());
     }
-    // The progress box is modal: while the import runs only its cancel button
+    bool importProgress(int imported) override { return progress(localtexts::importProgress(imported)); }
+    void importFinished() override
+    {
+        delete m_progress;
+        m_progress = nullptr;
+    }
+    bool clearProgress(int deleted) override { return progress(localtexts::clearProgress(deleted)); }
+    void clearFinished() override { importFinished(); }
+
+private:
+    // The progress box is modal: while the work runs only its cancel button
     // takes input, so no other command of the window can start meanwhile.
-    bool importProgress(int imported) override
+    bool progress(const QString& text)
     {
         if (!m_progress) {
             m_progress = new QProgressDialog(QString(), QStringLiteral("取消"), 0, 0, &m_w);
             m_progress->setWindowModality(Qt::WindowModal);
             m_progress->setMinimumDuration(500);
         }
-        const QString text = localtexts::importProgress(imported);
         m_w.Textbox2->setText(text);
         m_progress->setLabelText(text);
         m_progress->setValue(0);
         return !m_progress->wasCanceled();
     }
-    void importFinished() override
-    {
-        delete m_progress;
-        m_progress = nullptr;
-    }
 
-private:
     frmqueryresult& m_w;
     QProgressDialog* m_progress = nullptr;
 };

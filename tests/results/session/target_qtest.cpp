@@ -61,6 +61,7 @@ private slots:
     void noticeConnectionClosesAfterItsInit();
     void segmentsAndThePresentFillOnePage();
     void ordinaryQueryWaitsForAReadySession();
+    void theStartConnectsTheDefaultsTheUserSet();
 
 private:
     // One host on the target, connected and initialised.
@@ -564,6 +565,26 @@ void SessionTest::segmentsAndThePresentFillOnePage()
     QCOMPARE(f.state(0), QStringLiteral("2"));
     QVERIFY(!f.ticks.running(0));
     QVERIFY(f.view.enabled(Command::Search));
+}
+
+void SessionTest::theStartConnectsTheDefaultsTheUserSet()
+{
+    Fixture f;
+    FakeTarget target;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse());
+    QVERIFY(f.import(hostText("t", kLocal, target.port(), {"Default"})));
+    // Shipped defaults only: nothing connects at the start.
+    f.session->connectDefaultHostsAtStart();
+    QCOMPARE(f.state(0), QString());
+    QVERIFY(!f.ticks.running(0));
+    // After 设为缺省值: the start connects them, the button pressed until the Init answer.
+    QVERIFY(f.import(key("searchhost") + value("connectAtStart", "True") + "\r\n"));
+    f.session->connectDefaultHostsAtStart();
+    QVERIFY(f.view.defaultHostPressed);
+    QCOMPARE(f.session->tree().getconnectiondbs(0), QStringLiteral("Default"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("1"), kPatience);
+    QVERIFY(!f.view.defaultHostPressed);
+    QVERIFY(f.sink.texts().isEmpty());
 }
 
 QTEST_MAIN(SessionTest)
