@@ -19,6 +19,7 @@ namespace {
 const QString kClient = platform::kClientKey;
 const QString kSearchHost = QStringLiteral("searchhost");
 const QString kMember = QStringLiteral("searchhost\\member");
+const QString kAtStart = QStringLiteral("connectAtStart");
 
 } // namespace
 
@@ -52,10 +53,14 @@ bool HostChooser::build(KeyedTreeModel& tree) const
         const QString tag = shell::charsetCode(m_settings.readSetting(kClient, section, QStringLiteral("language")));
         TreeNode* hostNode = tree.add(root, KeyedTreeModel::Relation::Child, QString(), host);
         tree.setTag(hostNode, tag);
+        // The default search hosts and databases come ticked.
+        const QStringList defaults = defaultDatabases(host);
+        tree.setChecked(hostNode, !defaults.isEmpty());
         const QString list = m_settings.readSetting(kClient, section, QStringLiteral("database"));
         for (const QString& db : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             TreeNode* dbNode = tree.add(hostNode, KeyedTreeModel::Relation::Child, QString(), db);
             tree.setTag(dbNode, tag);
+            tree.setChecked(dbNode, defaults.contains(db));
         }
     }
     tree.setExpanded(root, true);
@@ -108,6 +113,22 @@ void HostChooser::clearDefaults()
     m_settings.deleteSection(kClient, kSearchHost);
 }
 
+QStringList HostChooser::defaultDatabases(const QString& host) const
+{
+    if (m_settings.readSetting(kClient, kMember, host).isEmpty())
+        return {};
+    QStringList names;
+    for (const auto& [db, unused] : m_settings.readSection(kClient, kSearchHost + QLatin1Char('\\') + host))
+        names.append(db);
+    return names;
+}
+
+bool HostChooser::connectsAtStart(const platform::SettingsStore& settings)
+{
+    return settings.readSetting(kClient, kSearchHost, kAtStart) == QLatin1String("True")
+        && !settings.readSection(kClient, kMember).isEmpty();
+}
+
 bool HostChooser::saveDefault(const KeyedTreeModel& chooser)
 {
     const TreeNode* root = rootOf(chooser);
@@ -130,6 +151,8 @@ bool HostChooser::saveDefault(const KeyedTreeModel& chooser)
         if (stored)
             m_settings.writeSetting(kClient, kMember, host->text(), host->text());
     }
+    // Defaults the user set are connected when the program starts.
+    m_settings.writeSetting(kClient, kSearchHost, kAtStart, QStringLiteral("True"));
     shell::tell(m_messages, QStringLiteral("设置已保存"));
     return true;
 }

@@ -11,6 +11,7 @@
 // section name is left out of the tree.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 class KeyedTreeModel;
@@ -29,8 +30,9 @@ public:
 
     HostChooser(platform::SettingsStore& settings, platform::MessageSink& messages);
 
-    // Builds the chooser's tree with nothing ticked; without a host list it
-    // stays empty and 3563 is shown (false).
+    // Builds the chooser's tree with the default search hosts and their
+    // default databases ticked; without a host list it stays empty and 3563 is
+    // shown (false).
     bool build(platform::KeyedTreeModel& tree) const;
     // "确定": clears the search window's tree and adds its root, the ticked
     // hosts as its children and the ticked databases of ticked hosts below
@@ -39,12 +41,17 @@ public:
     // chooser's tree is empty; the window's tree is then left alone.
     bool rebuild(const platform::KeyedTreeModel& chooser, platform::KeyedTreeModel& window) const;
     // "设为缺省值": replaces searchhost by the ticked databases of the ticked
-    // hosts. Without any host in the tree, 3563 is shown and nothing changes.
+    // hosts, to be connected at the next start. Without any host in the tree,
+    // 3563 is shown and nothing changes.
     bool saveDefault(const platform::KeyedTreeModel& chooser);
+    // The user set default search hosts with saveDefault (the shipped ones are
+    // connected only on request).
+    static bool connectsAtStart(const platform::SettingsStore& settings);
     // "主机信息" is offered for a host that has databases.
     static bool explainEnabled(const platform::TreeNode* node);
 
 private:
+    QStringList defaultDatabases(const QString& host) const;
     static const platform::TreeNode* rootOf(const platform::KeyedTreeModel& tree);
     void clearDefaults();
 

@@ -232,8 +232,10 @@ void Formbm::applyContentOutcome(const ContentBox::Outcome& outcome)
     }
     if (outcome.moveTo) {
         tvwdb_NodeClick(outcome.moveTo);
-        if (const std::optional<shell::ResultWindowRequest> request = box.authorityLookup())
+        if (std::optional<shell::ResultWindowRequest> request = box.authorityLookup()) {
+            request->catalogTag = tag();   // the heading goes back to this window
             shell::openResultWindow(*request);
+        }
     }
 }
 

@@ -4,7 +4,8 @@
 
 namespace results {
 
-QString ResultSetHistory::beginSearch(const QString& query, const QString& displayText)
+QString ResultSetHistory::beginSearch(const QString& query, const QString& displayText,
+                                      const QString& limit)
 {
     m_number = m_number >= kSets ? 1 : m_number + 1;
     m_current = QStringLiteral("Set") + QString::number(m_number);
@@ -14,14 +15,29 @@ QString ResultSetHistory::beginSearch(const QString& query, const QString& displ
         ? std::optional<QString>(m_queries.value(m_current)) : std::nullopt;
     m_queries.insert(m_current, query);
     m_displayTexts.insert(m_current, displayText);
+    m_limits.insert(m_current, limit);
+    m_failed.remove(m_current);
     return m_current;
+}
+
+void ResultSetHistory::markFailed(const QString& name)
+{
+    if (m_names.contains(name))
+        m_failed.insert(name);
 }
 
 QStringList ResultSetHistory::displayTexts() const
 {
     QStringList texts;
-    for (const QString& name : m_names)
-        texts.append(m_displayTexts.value(name));
+    for (const QString& name : m_names) {
+        QString text = m_displayTexts.value(name);
+        const QString limit = m_limits.value(name);
+        if (!limit.isEmpty())
+            text += QStringLiteral(" 限制：") + QString(limit).replace(QLatin1Char('\n'), QStringLiteral("，"));
+        if (m_failed.contains(name))
+            text += QStringLiteral("（检索失败）");
+        texts.append(text);
+    }
     return texts;
 }
 
@@ -30,6 +46,8 @@ void ResultSetHistory::remove(const QString& name)
     m_names.removeAll(name);
     m_queries.remove(name);
     m_displayTexts.remove(name);
+    m_limits.remove(name);
+    m_failed.remove(name);
     if (name == m_current)
         m_replacedQuery.reset();
 }

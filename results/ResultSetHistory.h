@@ -25,9 +25,14 @@ public:
     static constexpr int kSets = 8;
 
     // Takes the next name (Set1 after Set8) and records the query that makes
-    // it. Until the next call, a reference to that name stands for the query it
-    // held before (none when it was new).
-    QString beginSearch(const QString& query, const QString& displayText);
+    // it, with the limit conditions the query dialog added to it ("label=value"
+    // lines, empty when none). Until the next call, a reference to that name
+    // stands for the query it held before (none when it was new).
+    QString beginSearch(const QString& query, const QString& displayText,
+                        const QString& limit = QString());
+    // A target refused the search that made the set: the history says so.
+    void markFailed(const QString& name);
+    bool failed(const QString& name) const { return m_failed.contains(name); }
 
     // An authority window's one set, "gf0", recorded nowhere.
     void beginAuthoritySearch()
@@ -40,7 +45,8 @@ public:
     const QStringList& names() const { return m_names; }
     QString query(const QString& name) const { return m_queries.value(name); }
     // The display texts of names(), in the same order: the window's public
-    // resultset and col_history, which the history dialog lists.
+    // resultset and col_history, which the history dialog lists. Each names
+    // its limit conditions and, for a refused search, "（检索失败）".
     QStringList displayTexts() const;
     QString displayText(const QString& name) const { return m_displayTexts.value(name); }
     void remove(const QString& name);
@@ -63,6 +69,8 @@ private:
     QStringList m_names;
     QHash<QString, QString> m_queries;
     QHash<QString, QString> m_displayTexts;
+    QHash<QString, QString> m_limits;
+    QSet<QString> m_failed;
     std::optional<QString> m_replacedQuery;   // what the current name held before
 };
 

@@ -1,6 +1,7 @@
 #include "results/SearchSession.h"
 
 #include "config/ConfigTexts.h"
+#include "config/HostChooser.h"
 #include "config/HostSettings.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -118,6 +119,7 @@ void SearchSession::connectionLost(int i)
     control(i).CloseTimeOut();
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
+    releaseFullFetch(i);
     emit sessionClosed(i);
 }
 
@@ -287,6 +289,7 @@ void SearchSession::startConnections(bool everyState)
         if (!everyState && m_connections[size_t(i)].state == QStringLiteral("3"))
             continue;
         m_connections[size_t(i)].owed.clear();
+        releaseFullFetch(i);
         control(i).Connect();
         setState(i, QStringLiteral("0"));
         m_ticks.restart(i);
@@ -324,6 +327,14 @@ void SearchSession::mnucondefault()
     beginConnectStep();
     if (walkTree())
         finishConnectStep();
+}
+
+void SearchSession::connectDefaultHostsAtStart()
+{
+    if (!config::HostChooser::connectsAtStart(m_settings))
+        return;
+    m_view.setDefaultHostPressed(true);
+    mnucondefault();
 }
 
 void SearchSession::mnuselecthost()

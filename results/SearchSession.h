@@ -74,6 +74,11 @@ public:
         bool utf8Records = false;      // the Init negotiated UTF-8
         ConnectionPages pages;         // connHits and the paging arrays
         quint64 searches = 0;          // searches sent on it
+        bool searchBeforeRecord = false; // a reconnect searches its set again before the record
+        qint64 pageStart = 0;          // the first record of the page under way
+        qint64 pageCount = 0;          // records the page asks for (0: no completion)
+        qint64 pageAsked = 0;          // records it had when the rest was last asked for
+        bool pageContinuing = false;   // the request under way completes a page answered short
         std::deque<std::pair<Request, quint64>> owed;
     };
 
@@ -97,8 +102,8 @@ public:
     bool isLocalView = false;
     QString resultFormat;
     QString authorityDatabase;
-    // The cataloguing window an authority window serves (the shell's
-    // activeCatalogTag when it opened); it keeps that tag, never slot 0.
+    // The cataloguing window an authority window serves: the Tag its request
+    // named (never the window that happens to be active, never slot 0).
     QString catalogTag;
     QStringList col_tags1xx, col_tags2xx, col_tags4xx, col_tags5xx;
 
@@ -121,6 +126,9 @@ public:
 
     // ---- commands ----
     void mnucondefault();
+    // At the program's start: the default search hosts the user set are
+    // connected, the "defaulthost" button pressed until an Init is accepted.
+    void connectDefaultHostsAtStart();
     void mnuconlocale();
     void mnuselecthost();
     void mnuconnect();
@@ -176,9 +184,12 @@ public:
                                            int status, int errorCode, const QString& errorMsg)>;
     void setPresentHook(PresentHook hook) { m_presentHook = std::move(hook); }
     // Asks connection i for the one record at position p of the current set in
-    // full. A version-2 connection the target closed ("-1") is reconnected first
-    // ("-2"; its Init answer asks for the record). False when the reconnect does
-    // not start: the status line says so and the connection is "0".
+    // full. A connection that is closed (timed out, closed, or closed by the
+    // target of a version-2 host), or on which the request cannot be sent, is
+    // reconnected first ("-2"; its Init answer asks for the record). False when
+    // the reconnect does not start: the status line says so and the connection
+    // is "0". When the awaited record cannot come (the reconnect fails, the
+    // connection times out or closes) the query commands come back.
     bool fetchFullRecord(int i, qint64 position);
     // The full record asked for on connection i has been taken by the hook:
     // its time-out timer stops, the connection has a result ("2") and the
@@ -262,7 +273,10 @@ private:
     void showdatabase(int i, const QString& database);
     void onPresentResponse(int i, int returned, int status);
     void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg);
-    void takeRecords(int i, int count);
+    void takeRecords(int i, int count, std::optional<qint64> jump);
+    // A page answered short asks for the rest from the next record; false when
+    // the page is complete (or the rest cannot be asked for).
+    bool continuePage(int i);
     // The control's current record with the character set it is to be read in.
     ResultRow currentRecord(int i);
     void handOverForEditing(int i, int returned);
@@ -275,6 +289,16 @@ private:
     void clickHost(platform::TreeNode* node);
     void clickDatabase(platform::TreeNode* node);
     void localCommand(bool (LocalPaging::*move)());
+    // A new association for a full record whose connection is gone; false when
+    // Connect does not start (the status line says so, the connection is "0").
+    bool reconnectForRecord(int i, qint64 position, bool searchFirst);
+    // The new association searches the current set again (its Init answer).
+    void searchAgainForRecord(int i);
+    // The search answer of searchAgainForRecord asks for the awaited record;
+    // false when the answer is an ordinary one.
+    bool recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg);
+    // The full record awaited on connection i will not come: the commands come back.
+    void releaseFullFetch(int i);
     void showLocalPage();
 
     platform::SettingsStore& m_settings;
@@ -291,6 +315,7 @@ private:
     int m_pageSlots = 0;
     ResultSetHistory m_history;
     QueryRequest m_query;
+    QString m_queryLimit;          // the limit conditions the query dialog added to m_query
     bool m_scanTermChosen = false;
     bool m_authorityQueryEncoded = false;   // str_RPN_Query came from authorityQuery
     int m_batchSize = 10;
@@ -301,6 +326,7 @@ private:
     qint64 m_jumpTarget = 0;
     bool m_editNext = false;       // the next full record goes to a cataloguing window
     qint64 m_pendingRecord = 0;    // pendingRecordNumber of a full fetch after a reconnect
+    int m_fullFetchConnection = -1; // the connection a full record is awaited from
     platform::TreeNode* m_selected = nullptr;
     std::unique_ptr<LocalPaging> m_local;
     QList<LocalKey> m_localKeys;

@@ -7,6 +7,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "query/AuthorityQuery.h"
+#include "query/LimitConditions.h"
 #include "query/QueryEncoding.h"
 #include "results/ScanEntry.h"
 #include "results/TickSource.h"
@@ -101,8 +102,6 @@ void SearchSession::default_process(const QString& format)
 {
     if (!isAuthority())
         return;
-    // The cataloguing window active now is the one this window serves.
-    catalogTag = shell::shellState().windows.activeCatalogTag;
     m_authorityQueryEncoded = false;
     if (!authoritySetUp(format, true))
         return;
@@ -172,6 +171,8 @@ void SearchSession::takeQuery(const QueryRequest& request)
     if (!request.search && !request.scan)
         return;
     m_query = request;
+    // The query dialog adds the saved limit conditions to every search it builds.
+    m_queryLimit = request.search ? query::limitSummary(m_settings) : QString();
     str_RPN_Query = request.rpn;
     scanText = request.rpn;
     queryDisplayText = request.displayText;

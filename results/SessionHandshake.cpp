@@ -110,7 +110,9 @@ void SearchSession::sendPendingWork(int i)
     Connection& c = m_connections[size_t(i)];
     Tarnic& ctl = control(i);
     const QString dbs = m_tree.getconnectiondbs(i);
-    if (c.state == QStringLiteral("-2")) {
+    if (c.state == QStringLiteral("-2") && c.searchBeforeRecord) {
+        searchAgainForRecord(i);
+    } else if (c.state == QStringLiteral("-2")) {
         ctl.FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1);
         owe(i, Request::FullPresent);
         m_ticks.restart(i);
@@ -137,6 +139,7 @@ void SearchSession::onClosed(int i, int reason)
             control(i).CloseTimeOut();
         setState(i, QStringLiteral("-1"));
         c.owed.clear();
+        releaseFullFetch(i);
         return;
     }
     m_ticks.restart(i);
@@ -145,6 +148,7 @@ void SearchSession::onClosed(int i, int reason)
     control(i).CloseTimeOut();
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
+    releaseFullFetch(i);
     emit sessionClosed(i);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "query/QueryEncoding.h"
 #include "record/RecordCharsetChoice.h"
+#include "results/Bib1Diagnostics.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
 #include "results/TickSource.h"
@@ -329,12 +330,40 @@ void SearchSession::fetchpreviousbatch(int i, const QString& database)
 void SearchSession::sendPresent(int i, const PresentRequest& request)
 {
     m_editNext = false;     // a page's records are listed, never handed over
+    Connection& c = m_connections[size_t(i)];
+    // A page of one range is completed when the target answers it short; one
+    // with further ranges is taken as it comes (its records mix databases).
+    c.pageStart = request.start;
+    c.pageCount = request.ranges.isEmpty() ? request.count : 0;
+    c.pageAsked = 0;
+    c.pageContinuing = false;
     if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start),
                            int(request.count), request.ranges)) {
         owe(i, Request::Present);
         m_ticks.restart(i);
     }
     emit presentSent(i, request.start, request.count, request.ranges);
+}
+
+bool SearchSession::continuePage(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    // What came so far, in answers and in segments before them.
+    const qint64 got = c.pages.received();
+    if (got <= c.pageAsked || got >= c.pageCount)
+        return false;   // complete, or the target sent nothing more
+    // The target fitted fewer records into its message than the page holds
+    // (its preferred message size): the page goes on from the next record.
+    c.pageAsked = got;
+    const qint64 next = c.pageStart + got;
+    const qint64 left = c.pageCount - got;
+    if (!control(i).Present(QStringLiteral("p1"), resultSetName(), int(next), int(left), QString()))
+        return false;
+    c.pageContinuing = true;
+    owe(i, Request::Present);
+    m_ticks.restart(i);
+    emit presentSent(i, next, left, QString());
+    return true;
 }
 
 void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& listed)
@@ -373,24 +402,104 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     if (i < 0 || i >= connCount() || position < 1)
         return false;
     Connection& c = m_connections[size_t(i)];
-    if (c.state == QStringLiteral("-1") && c.version == 2) {
-        c.owed.clear();
-        if (!control(i).Connect()) {
-            m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
-            setState(i, QStringLiteral("0"));
-            return false;
-        }
-        m_pendingRecord = position;
-        setState(i, QStringLiteral("-2"));
-    } else if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(position), 1)) {
+    // A version-2 host that closed the association keeps its sets: the Init
+    // answer of the new association asks for the record.
+    if (c.state == QStringLiteral("-1") && c.version == 2)
+        return reconnectForRecord(i, position, false);
+    // A connection that timed out or was closed ("0") has lost its sets with
+    // its association: the new one searches the set again before the record.
+    const bool closed = c.state == QStringLiteral("0") || c.state.isEmpty();
+    if (!closed && control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(position), 1)) {
         owe(i, Request::FullPresent);
+        m_fullFetchConnection = i;
+        m_ticks.restart(i);
+        return true;
     }
+    // Not sent (the association is gone and the target gave no session record
+    // to resume it by): a new association, never a wait for an answer that cannot come.
+    return reconnectForRecord(i, position, true);
+}
+
+bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
+{
+    Connection& c = m_connections[size_t(i)];
+    c.owed.clear();
+    c.searchBeforeRecord = searchFirst;
+    m_pendingRecord = position;
+    // A new association has the budget of a connect step.
+    c.ticks = kTicks;
+    m_fullFetchConnection = i;
+    setState(i, QStringLiteral("-2"));
+    m_view.setStatus(statusOf(i, {texts::kConnecting}));
+    if (!control(i).Connect()) {
+        m_fullFetchConnection = -1;
+        m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
+        setState(i, QStringLiteral("0"));
+        return false;
+    }
+    if (c.state != QStringLiteral("-2"))
+        return false;   // the connect failed at once and has said so
+    setCommand(Command::Disconnect, true);
     m_ticks.restart(i);
     return true;
 }
 
+void SearchSession::searchAgainForRecord(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    const QString gbk = m_query.rpn.isEmpty() ? m_history.query(resultSetName()) : m_query.rpn;
+    const QString unicode = m_query.unicodeRpn.isEmpty()
+        ? query::convertQueryCharset(gbk, QStringLiteral("utf-8"), m_messages) : m_query.unicodeRpn;
+    str_RPN_Query = isUnicodeConnection(c.charset) ? unicode : gbk;
+    if (!sendSearch(i)) {
+        m_view.setStatus(statusOf(i, {texts::kSearch, texts::kFailed}));
+        releaseFullFetch(i);
+        return;
+    }
+    m_ticks.restart(i);
+}
+
+bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg)
+{
+    Connection& c = m_connections[size_t(i)];
+    if (!c.searchBeforeRecord)
+        return false;
+    c.searchBeforeRecord = false;
+    if (errorCode != 0 || count < m_pendingRecord) {
+        // The target no longer finds what the list shows: it says so, nothing waits.
+        m_ticks.stop(i);
+        m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
+                         + QStringLiteral("未查询到记录"));
+        shell::tell(m_messages, errorCode != 0 ? searchErrorText(serverOf(i), errorCode, errorMsg)
+                                               : serverOf(i) + QStringLiteral("上已找不到该记录，请重新查询"));
+        releaseFullFetch(i);
+        return true;
+    }
+    if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1)) {
+        owe(i, Request::FullPresent);
+        m_ticks.restart(i);
+    } else {
+        m_ticks.stop(i);
+        releaseFullFetch(i);
+    }
+    return true;
+}
+
+void SearchSession::releaseFullFetch(int i)
+{
+    if (i >= 0 && i < connCount())
+        m_connections[size_t(i)].searchBeforeRecord = false;
+    if (i != m_fullFetchConnection)
+        return;
+    // The record asked for cannot come now: nothing waits for it.
+    m_fullFetchConnection = -1;
+    m_editNext = false;
+    enableQueryCommands(true);
+}
+
 void SearchSession::fullRecordTaken(int i)
 {
+    m_fullFetchConnection = -1;
     m_ticks.stop(i);
     setState(i, QStringLiteral("2"));
     enableQueryCommands(true);
@@ -402,12 +511,15 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
 {
     Connection& c = m_connections[size_t(i)];
     ConnectionPages& p = c.pages;
+    const bool continuing = c.pageContinuing;
+    c.pageContinuing = false;
     // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
     if (status < 0 || status >= 5) {
         shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
         setState(i, QStringLiteral("0"));
         control(i).Close(QStringLiteral("aa"), 0);
         p.clearRequestFlags();
+        c.pageCount = 0;
         m_editNext = false;
         return;
     }
@@ -417,19 +529,25 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     }
     setState(i, QStringLiteral("2"));
     p.setReceived(p.received() + returned);
+    // The records that complete a page follow on from the ones before them.
+    const std::optional<qint64> jump =
+        m_jumpPending && !continuing ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
+    if (!continuing)
+        p.answerArrived(p.received(), jump);
+    takeRecords(i, returned, jump);
+    if (continuePage(i))
+        return;
+    c.pageCount = 0;
     const qint64 n = p.received();
     m_fetchStatusText += serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
         + QString::number(n) + QStringLiteral("条/") + QString::number(p.totalHits())
         + QStringLiteral("条记录;");
-    const std::optional<qint64> jump = m_jumpPending ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
-    if (!jump)
+    if (!m_jumpPending)
         m_view.setPageBox(m_fetchStatusText);
-    p.answerArrived(n, jump);
-    takeRecords(i, returned);
-    if (jump && p.several())
-        p.finishJump(*jump);
+    if (m_jumpPending && p.several())
+        p.finishJump(m_jumpTarget);
     finishPresent(i);
-    emit recordsArrived(i, returned);
+    emit recordsArrived(i, int(n));
 }
 
 void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg)
@@ -439,7 +557,9 @@ void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QS
         m_ticks.stop(i);
         return;
     }
-    takeRecords(i, returned);
+    takeRecords(i, returned,
+                m_jumpPending && !m_connections[size_t(i)].pageContinuing ? std::optional<qint64>(m_jumpTarget)
+                                                                        : std::nullopt);
     ConnectionPages& p = m_connections[size_t(i)].pages;
     p.setReceived(p.received() + returned);
 }
@@ -466,13 +586,12 @@ ResultRow SearchSession::currentRecord(int i)
     return row;
 }
 
-void SearchSession::takeRecords(int i, int count)
+void SearchSession::takeRecords(int i, int count, std::optional<qint64> jump)
 {
     Connection& c = m_connections[size_t(i)];
     Tarnic& ctl = control(i);
     const QString dbs = m_tree.getconnectiondbs(i);
     QList<qint64> counters;
-    const std::optional<qint64> jump = m_jumpPending ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
     for (int k = 0; k < count; ++k) {
         try {
             ResultRow row = currentRecord(i);

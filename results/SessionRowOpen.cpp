@@ -37,6 +37,7 @@ bool SearchSession::fetchRecordForEditing(int i, qint64 position)
 void SearchSession::handOverForEditing(int i, int returned)
 {
     m_editNext = false;
+    m_fullFetchConnection = -1;
     setState(i, QStringLiteral("2"));
     m_ticks.stop(i);
     m_connections[size_t(i)].pages.clearRequestFlags();

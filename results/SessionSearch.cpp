@@ -7,6 +7,7 @@
 #include "platform/core/SettingsStore.h"
 #include "query/QueryEncoding.h"
 #include "query/SearchHistory.h"
+#include "results/Bib1Diagnostics.h"
 #include "results/HitMessage.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
@@ -80,7 +81,7 @@ void SearchSession::mnuSearch()
 void SearchSession::searchCommand()
 {
     m_rows.clear();
-    m_history.beginSearch(str_RPN_Query, queryDisplayText);
+    m_history.beginSearch(str_RPN_Query, queryDisplayText, m_scanTermChosen ? QString() : m_queryLimit);
     bool served = false;
     for (int i = 0; i < connCount(); ++i) {
         Connection& c = m_connections[size_t(i)];
@@ -142,15 +143,23 @@ bool SearchSession::sendSearch(int i)
 void SearchSession::onSearchResponse(int i, int count, int errorCode, const QString& errorMsg,
                                      const QString& additional)
 {
+    if (recordAfterSearch(i, count, errorCode, errorMsg))
+        return;
     Connection& c = m_connections[size_t(i)];
     ConnectionPages& pages = c.pages;
     pages.setHit(pages.several() ? 0 : 1, count);
     m_view.setStatusIcon(false);
     if (count == 0) {
-        m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
-                         + QStringLiteral("未查询到记录"));
-        if (errorCode != 0)
-            shell::tell(m_messages, serverOf(i) + QStringLiteral("返回错误消息：\r") + errorMsg);
+        // A refused search is no empty result: the status and the history say it failed.
+        const QString place = serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i);
+        if (errorCode != 0) {
+            m_view.setStatus(place + resultsText(texts::kSearch) + resultsText(texts::kFailed)
+                             + QStringLiteral("：") + diagnosticText(errorCode, errorMsg));
+            m_history.markFailed(resultSetName());
+            shell::tell(m_messages, searchErrorText(serverOf(i), errorCode, errorMsg));
+        } else {
+            m_view.setStatus(place + QStringLiteral("未查询到记录"));
+        }
         m_ticks.stop(i);
         enableQueryCommands(true);
         emit hitsArrived(i);

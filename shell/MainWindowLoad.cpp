@@ -173,6 +173,7 @@ void MainWindowLoad::openFirstSearchWindow()
     window->setWindowTitle(uiString(3103) + QStringLiteral("1"));
     if (m_form)
         m_form->addChildWindow(window);
+    window->connectDefaultHosts();
 }
 
 bool MainWindowLoad::checkDatabaseFolder()

@@ -17,6 +17,7 @@ public:
 
     QString winstate;        // "select", or "gf_default1"/"gf_default2" for an authority pick
     QString str_RPN_Query;   // the current query string
+    QString catalogTag;      // an authority pick: the cataloguing window that asked for it
     // The result sets this window has created ("Set" and a number), oldest
     // first, and the display text of the query that made each, in the same
     // order; the query windows read both, the search session keeps them.
@@ -25,6 +26,9 @@ public:
 
     // Prepares the window for its kind; called once by the opener after the caption.
     virtual void default_process(const QString& format);
+    // The program's first search window connects the default search hosts the
+    // user set; called once by start-up after the window is shown.
+    virtual void connectDefaultHosts() {}
 
     // Switches the update schedule's timer of this window; the schedule dialog
     // calls it on every open search window after a save.

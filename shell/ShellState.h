@@ -146,6 +146,8 @@ struct ResultWindowRequest
     bool localmode = false;
     bool norightcheck = false;
     bool authorityPickMode = false;
+    // An authority pick: the Tag of the cataloguing window that asked for it.
+    QString catalogTag;
 };
 
 // The numbered child-window slots and the main window that holds them.

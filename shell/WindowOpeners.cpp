@@ -114,6 +114,7 @@ void openResultWindow(const ResultWindowRequest& request)
         window->winstate = request.kind;
         window->setTag(QString::number(slot));
         window->str_RPN_Query = request.query;
+        window->catalogTag = request.catalogTag;
         QString caption;
         if (vb::like(request.kind, QStringLiteral("gf_default[1-2]")))
             caption = QStringLiteral("规范查找窗体");

@@ -4,6 +4,7 @@
 #include "platform/core/SettingsStore.h"
 #include "results/actions/ActionTexts.h"
 #include "results/local/LocalStoreMaintenance.h"
+#include "results/local/LocalTexts.h"
 #include "results/local/LocalView.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
@@ -113,6 +114,7 @@ void LocalCommands::clearlocalstore()
         return;
     }
     LocalStoreMaintenance maintenance(m_store, m_login.loginuserid);
+    maintenance.setProgress([this](int deleted) { return m_host.clearProgress(deleted); });
     bool cleared = false;
     if (maintenance.hasUnfinished()) {
         const platform::Answer all = m_messages.show(actiontexts::unfinishedQuestion(),
@@ -131,8 +133,11 @@ void LocalCommands::clearlocalstore()
         }
         cleared = maintenance.clearAll();
     }
+    m_host.clearFinished();
     if (!cleared)
         tell(m_store.lastErrorText());
+    else if (maintenance.stopped())
+        tell(localtexts::clearStopped(maintenance.deleted()));
     if (m_window.localWindow) {
         m_window.editView = true;
         m_host.reloadView(true);

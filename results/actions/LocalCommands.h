@@ -44,6 +44,9 @@ public:
     virtual QString chooseStoreFile() = 0;
     // The program works on the store in folder from now on; false when it does not open.
     virtual bool useStoreFolder(const QString& folder) = 0;
+    // A clear of the local store goes on (rows deleted so far); false stops it.
+    virtual bool clearProgress(int) { return true; }
+    virtual void clearFinished() {}
 };
 
 // What a delete leaves for the grid.

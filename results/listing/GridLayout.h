@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace results {
 
 enum class GridKind { Search, LocalStore, AuthorityFind };
@@ -43,6 +45,14 @@ struct GridColumns
 
 // Fixed widths of the grid's own columns, in twips.
 inline constexpr int kNumberColWidth = 400;
+// The number column grows with its widest number: a digit and the cell's margin.
+inline constexpr int kNumberDigitWidth = 120;
+inline constexpr int kNumberMargin = 120;
+inline int numberColWidth(qint64 number)
+{
+    const int digits = int(QString::number(number).size());
+    return std::max(kNumberColWidth, digits * kNumberDigitWidth + kNumberMargin);
+}
 inline constexpr int kLevelColWidth = 800;
 inline constexpr int kMarkColWidth = 300;
 inline constexpr int kScanTermColWidth = 6000;

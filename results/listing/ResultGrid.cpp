@@ -233,6 +233,9 @@ void ResultGrid::writeRecordRow(int row, ListedRow listed)
     if (listed.record)
         writeDisplay(row, displayTexts(*listed.record, listed.format), listed.format);
     m_grid->setText(row, GridColumns::kNumber, QString::number(listed.number));
+    // A record number is never cut: the column takes the widest one listed.
+    if (numberColWidth(listed.number) > m_grid->colWidth(GridColumns::kNumber))
+        m_grid->setColWidth(GridColumns::kNumber, numberColWidth(listed.number));
     m_grid->setText(row, c.rowNumber(), QString::number(listed.listing));
     m_grid->setText(row, c.format(), listed.format);
     if (listed.local) {

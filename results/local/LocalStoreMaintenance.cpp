@@ -30,26 +30,45 @@ bool LocalStoreMaintenance::hasRows()
     return q.exec() && q.next();
 }
 
-bool LocalStoreMaintenance::run(const QString& sql)
+bool LocalStoreMaintenance::clear(const QString& condition)
 {
-    return m_store.transaction([&] {
-        QSqlQuery q(m_store.database());
-        q.prepare(sql);
-        q.addBindValue(m_userid);
-        return q.exec();
-    });
+    m_deleted = 0;
+    m_stopped = false;
+    for (;;) {
+        int removed = 0;
+        const bool ok = m_store.transaction([&] {
+            QSqlQuery q(m_store.database());
+            q.prepare(QStringLiteral("DELETE FROM table_marc WHERE recordid IN (SELECT recordid"
+                                     " FROM table_marc WHERE editid = ?")
+                      + condition + QStringLiteral(" LIMIT ?)"));
+            q.addBindValue(m_userid);
+            q.addBindValue(m_batch);
+            if (!q.exec())
+                return false;
+            removed = q.numRowsAffected();
+            return true;
+        });
+        if (!ok)
+            return false;
+        m_deleted += removed;
+        if (removed < m_batch)
+            return true;
+        if (m_progress && !m_progress(m_deleted)) {
+            m_stopped = true;
+            return true;
+        }
+    }
 }
 
 bool LocalStoreMaintenance::clearAll()
 {
-    return run(QStringLiteral("DELETE FROM table_marc WHERE editid = ?"));
+    return clear(QString());
 }
 
 // A missing state is neither "being edited" nor "being proofread".
 bool LocalStoreMaintenance::clearFinished()
 {
-    return run(QStringLiteral("DELETE FROM table_marc WHERE editid = ?"
-                              " AND coalesce(editstatus, 0) <> 1 AND coalesce(checkstatus, 0) <> 1"));
+    return clear(QStringLiteral(" AND coalesce(editstatus, 0) <> 1 AND coalesce(checkstatus, 0) <> 1"));
 }
 
 bool LocalStoreMaintenance::deleteRow(const QString& editid, qint64 recordid)

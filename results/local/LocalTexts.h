@@ -19,6 +19,11 @@ inline QString imported(int count, qint64 first, qint64 last)
     return QStringLiteral("共导入%1记录,序号从%2到%3").arg(count).arg(first).arg(last);
 }
 inline QString importProgress(int count) { return QStringLiteral("已导入%1记录").arg(count); }
+inline QString clearProgress(int count) { return QStringLiteral("已删除%1记录").arg(count); }
+inline QString clearStopped(int count)
+{
+    return QStringLiteral("已停止清空，共删除%1记录，其余的记录保留").arg(count);
+}
 inline QString fileNotOpened(const QString& path)
 {
     return QStringLiteral("文件%1打不开").arg(path);

@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace results {
 
 namespace {
@@ -104,23 +106,57 @@ LocalViewRow LocalView::readRow(const QSqlQuery& q) const
     return row;
 }
 
-QList<LocalViewRow> LocalView::page(qint64 first, int count)
+QList<LocalViewRow> LocalView::rowsFrom(const QString& keyTest, std::optional<qint64> key,
+                                        bool ascending, int count, qint64 skip)
 {
     QList<LocalViewRow> rows;
-    if (first < 1 || count < 1)
+    if (count < 1)
         return rows;
     QSqlQuery q(m_store.database());
     q.prepare(QStringLiteral("SELECT recordid, editid, marctype, editmarc, language, CheckMarc,"
                              " checkid, checklan, editstatus, checkstatus FROM table_marc")
-              + condition() + QStringLiteral(" ORDER BY recordid DESC LIMIT ? OFFSET ?"));
+              + condition() + (key ? QStringLiteral(" AND recordid ") + keyTest + QStringLiteral(" ?") : QString())
+              + (ascending ? QStringLiteral(" ORDER BY recordid ASC") : QStringLiteral(" ORDER BY recordid DESC"))
+              + QStringLiteral(" LIMIT ?") + (skip > 0 ? QStringLiteral(" OFFSET ?") : QString()));
     q.addBindValue(m_userid);
+    if (key)
+        q.addBindValue(*key);
     q.addBindValue(count);
-    q.addBindValue(first - 1);
+    if (skip > 0)
+        q.addBindValue(skip);
     if (!q.exec())
         return rows;
     while (q.next())
         rows << readRow(q);
+    if (ascending)
+        std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+QList<LocalViewRow> LocalView::page(qint64 first, int count, const LocalPagePlace& shown)
+{
+    if (first < 1 || count < 1)
+        return {};
+    if (shown.count > 0 && first == shown.first + shown.count)
+        return rowsFrom(QStringLiteral("<"), shown.lastKey, false, count);
+    if (shown.count > 0 && first == shown.first)
+        return rowsFrom(QStringLiteral("<="), shown.firstKey, false, count);
+    if (shown.count > 0 && first < shown.first && shown.first - first <= count) {
+        // The rows before the shown page, then as many of it as the page holds.
+        QList<LocalViewRow> rows =
+            rowsFrom(QStringLiteral(">"), shown.firstKey, true, int(shown.first - first));
+        rows += rowsFrom(QStringLiteral("<="), shown.firstKey, false, count - int(rows.size()));
+        return rows;
+    }
+    // A first page or a jump: counted from the start.
+    return rowsFrom(QString(), std::nullopt, false, count, first - 1);
+}
+
+LocalPagePlace localPagePlace(qint64 first, const QList<LocalViewRow>& rows)
+{
+    if (rows.isEmpty())
+        return {};
+    return {first, qint64(rows.size()), rows.first().recordid, rows.last().recordid};
 }
 
 } // namespace results

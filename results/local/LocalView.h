@@ -44,6 +44,19 @@ int localStatusCode(LocalViewKind kind, std::optional<int> editstatus,
 // The cells' background as a colour value 0x00BBGGRR; code 6 is the system
 // button-shadow colour 0x80000010. Any other code paints white.
 quint32 localStatusColour(int code);
+// Where a shown page lies in its view: its first position, its number of rows
+// and the record numbers of its first and last row. The next, previous and
+// same page are read from these keys, so that they cost what a first page
+// costs and rows saved or deleted meanwhile shift nothing.
+struct LocalPagePlace
+{
+    qint64 first = 0;
+    qint64 count = 0;
+    qint64 firstKey = 0;
+    qint64 lastKey = 0;
+};
+LocalPagePlace localPagePlace(qint64 first, const QList<LocalViewRow>& rows);
+
 // "第1到10条/57条记录".
 QString localPageText(qint64 first, qint64 last, qint64 total);
 // Rows per page: the setting batch\batch when it is a positive number, else 10.
@@ -59,11 +72,17 @@ public:
     LocalViewKind kind() const { return m_kind; }
     // The number of rows of the view now; -1 on a database error.
     qint64 total();
-    // count rows from position first (1-based) on; fewer at the end.
-    QList<LocalViewRow> page(qint64 first, int count);
+    // count rows from position first (1-based) on; fewer at the end. Next to
+    // the page shown (the one after it, before it, or itself) the rows are
+    // found by its keys; any other position is counted from the start.
+    QList<LocalViewRow> page(qint64 first, int count, const LocalPagePlace& shown = {});
 
 private:
     QString condition() const;
+    // Rows of the view beyond key (after it in the view's order, or before it),
+    // at most count, in the view's order.
+    QList<LocalViewRow> rowsFrom(const QString& keyTest, std::optional<qint64> key, bool ascending,
+                                 int count, qint64 skip = 0);
     LocalViewRow readRow(const QSqlQuery& q) const;
 
     shell::LocalStore& m_store;

@@ -256,11 +256,18 @@ void frmqueryresult::onLoad()
 void frmqueryresult::default_process(const QString& format)
 {
     m_session->str_RPN_Query = str_RPN_Query;
+    m_session->catalogTag = catalogTag;
     m_session->default_process(format);
     if (isAuthorityPick(winstate)) {
         setCatalogWindowEnabled(m_session->catalogTag, false);
         setauthoritytoolbar();
     }
+}
+
+void frmqueryresult::connectDefaultHosts()
+{
+    if (m_session && !isLocalView && !isAuthorityPick(winstate))
+        m_session->connectDefaultHostsAtStart();
 }
 
 void frmqueryresult::setScheduleTimerEnabled(bool enabled)

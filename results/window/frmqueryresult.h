@@ -15,6 +15,7 @@
 // it over; settings are read as text.
 
 #include "results/SessionView.h"
+#include "results/local/LocalView.h"
 #include "results/window/WindowKind.h"
 #include "shell/ResultWindow.h"
 
@@ -125,6 +126,7 @@ public:
     platform::KeyedTreeModel& treeModel() const { return *m_tree; }
 
     void default_process(const QString& format) override;
+    void connectDefaultHosts() override;
     // On the program's schedule clock, which starts one updater for all windows.
     void setScheduleTimerEnabled(bool enabled) override;
     void activated() override;
@@ -169,6 +171,7 @@ public:
         qint64 last = 0;
         qint64 total = 0;
         int size = 10;
+        LocalPagePlace place;       // the shown page's keys: the next one is read from them
     };
     LocalPage localPage;
     void loadlocalrecords();

@@ -93,28 +93,31 @@ public:
     {
         return m_w.chooseFile(QString(), actiontexts::importFileFilter());
     }
-    // The progress box is modal: while the import runs only its cancel button
+    bool importProgress(int imported) override { return progress(localtexts::importProgress(imported)); }
+    void importFinished() override
+    {
+        delete m_progress;
+        m_progress = nullptr;
+    }
+    bool clearProgress(int deleted) override { return progress(localtexts::clearProgress(deleted)); }
+    void clearFinished() override { importFinished(); }
+
+private:
+    // The progress box is modal: while the work runs only its cancel button
     // takes input, so no other command of the window can start meanwhile.
-    bool importProgress(int imported) override
+    bool progress(const QString& text)
     {
         if (!m_progress) {
             m_progress = new QProgressDialog(QString(), QStringLiteral("取消"), 0, 0, &m_w);
             m_progress->setWindowModality(Qt::WindowModal);
             m_progress->setMinimumDuration(500);
         }
-        const QString text = localtexts::importProgress(imported);
         m_w.Textbox2->setText(text);
         m_progress->setLabelText(text);
         m_progress->setValue(0);
         return !m_progress->wasCanceled();
     }
-    void importFinished() override
-    {
-        delete m_progress;
-        m_progress = nullptr;
-    }
 
-private:
     frmqueryresult& m_w;
     QProgressDialog* m_progress = nullptr;
 };
@@ -256,6 +259,7 @@ void frmqueryresult::loadlocalrecords()
     LocalView view = currentView(*this);
     localPage.total = std::max<qint64>(0, view.total());
     localPage.size = localPageSize(m_settings);
+    localPage.place = {};
     if (localPage.total < 1) {
         m_messages.show(localtexts::noRecords(), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
@@ -274,7 +278,8 @@ void frmqueryresult::showLocalPage(qint64 first)
         return;
     listing->setEditView(isEditView);
     listing->initResultGrid();
-    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size);
+    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size, localPage.place);
+    localPage.place = localPagePlace(first, rows);
     platform::GridModel& g = grid();
     for (const LocalViewRow& row : rows) {
         const int before = listing->rowCount();

@@ -104,6 +104,20 @@ TEST_F(Chooser, DefaultReplacesTheSearchHostsByTheTickedDatabases)
     EXPECT_EQ(world.messages().texts(), QStringList{QString::fromUtf8("设置已保存")});
 }
 
+TEST_F(Chooser, TheSavedDefaultsComeTickedAndConnectAtTheNextStart)
+{
+    // The shipped defaults are connected only on request.
+    EXPECT_FALSE(config::HostChooser::connectsAtStart(world.store()));
+    tree.tick(host(0)->child(1), true);
+    tree.tick(host(2), true);
+    ASSERT_TRUE(chooser.saveDefault(tree));
+    EXPECT_TRUE(config::HostChooser::connectsAtStart(world.store()));
+    KeyedTreeModel next;
+    ASSERT_TRUE(chooser.build(next));
+    // c has no database to tick, so it is no default.
+    EXPECT_EQ(shape(next.topLevelNode(0)), "host&database(a+(a1,a2+),b(b1),c)");
+}
+
 TEST_F(Chooser, WithoutHostsNothingIsBuiltOrStored)
 {
     world.store().deleteSection(kClientKey, "Hosts");

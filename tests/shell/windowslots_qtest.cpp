@@ -106,8 +106,11 @@ void WindowSlotsTest::resultSlotsAreReused()
     closeSubWindowOf(slotsTable.windows[3]);
     QVERIFY(slotsTable.free[3]);
     QVERIFY(!slotsTable.windows[3]);
-    openResultWindow(searchRequest(QStringLiteral("select"), QStringLiteral("q"), QStringLiteral("usmarc")));
+    ResultWindowRequest pick = searchRequest(QStringLiteral("select"), QStringLiteral("q"), QStringLiteral("usmarc"));
+    pick.catalogTag = QStringLiteral("2");   // the cataloguing window that asked
+    openResultWindow(pick);
     QCOMPARE(slotsTable.windows.size(), 5);
+    QCOMPARE(slotsTable.windows[3]->catalogTag, QStringLiteral("2"));
     QVERIFY(!slotsTable.free[3]);
     QCOMPARE(slotsTable.windows[3]->tag(), QStringLiteral("3"));
     QCOMPARE(slotsTable.windows[3]->str_RPN_Query, QStringLiteral("q"));

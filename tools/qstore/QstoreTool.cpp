@@ -141,10 +141,16 @@ int runList(shell::LocalStore& store, const shell::LoginState& login, const QStr
     if (total < 0)
         return fail(out, store.database().lastError().text());
     const int size = results::LocalView::kDefaultPageSize;
+    if (total == 0) {
+        out << QStringLiteral("没有记录") << '\n';
+        return 0;
+    }
+    const qint64 pages = (total + size - 1) / size;
+    if (pageNumber > pages)
+        return fail(out, QStringLiteral("没有第%1页：共%2条记录，%3页").arg(pageNumber).arg(total).arg(pages));
     const qint64 first = (pageNumber - 1) * size + 1;
     const auto rows = view.page(first, size);
-    out << results::localPageText(rows.isEmpty() ? 0 : first, first + rows.size() - 1, total)
-        << '\n';
+    out << results::localPageText(first, first + rows.size() - 1, total) << '\n';
     for (const auto& row : rows)
         out << row.recordid << ' '
             << QStringLiteral("%1").arg(results::localStatusColour(row.status), 6, 16, QLatin1Char('0')).toUpper() << ' '

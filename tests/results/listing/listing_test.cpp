@@ -16,6 +16,8 @@
 
 #include "tests/support/GuiTestEnvironment.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 
@@ -319,6 +321,24 @@ TEST_F(GridListing, Marc21AndCnmarcRows)
     ASSERT_GE(show.lines.size(), 4);
     EXPECT_EQ(show.lines.at(0).text, u("主机:\t127.0.0.1\t数据库:\tcnbooks\t数据级别：\t3"));
     EXPECT_EQ(show.lines.at(3).text, u("1    |a中文信息处理|f王小明著"));   // after 000 and 001
+}
+
+TEST_F(GridListing, TheNumberColumnTakesTheWidestNumber)
+{
+    ResultGrid grid(world.store(), world.messages(), GridKind::Search);
+    grid.setSources({[](int) { return u("127.0.0.1"); }, [](int) { return u("books"); }, {}});
+    grid.initResultGrid();
+    const platform::GridModel& m = grid.grid();
+    grid.addRow(remote(titled(u("short"), u("A")), u("utf-8"), 7));
+    EXPECT_EQ(m.colWidth(0), kNumberColWidth);
+    // Five digits need more than three do: the column widens, and stays wide.
+    grid.addRow(remote(titled(u("deep"), u("A")), u("utf-8"), 19991));
+    EXPECT_EQ(m.text(2, 0), u("19991"));
+    const QFont font = m.cellFont(0, 0);
+    EXPECT_GE(platform::twipsToPixels(m.colWidth(0)), QFontMetrics(font).horizontalAdvance(u("19991")));
+    EXPECT_EQ(m.colWidth(0), numberColWidth(19991));
+    grid.addRow(remote(titled(u("next"), u("A")), u("utf-8"), 8));
+    EXPECT_EQ(m.colWidth(0), numberColWidth(19991));
 }
 
 TEST_F(GridListing, SampleRecordsAndDamage)

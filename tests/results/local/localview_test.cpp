@@ -108,6 +108,38 @@ TEST_F(LocalViewTest, TheEditViewPagesTheUsersOwnRowsNewestFirst)
     EXPECT_EQ(view.page(51, 10).last().recordid, 1);
 }
 
+TEST_F(LocalViewTest, PagesNextToTheShownOneGoByItsKeys)
+{
+    for (int i = 0; i < 57; ++i)
+        add(me(), QStringLiteral("cnmarc"), 1);
+    LocalView view(store, LocalViewKind::Edit, login.loginuserid);
+    const auto first = view.page(1, 10);
+    const LocalPagePlace shown = localPagePlace(1, first);
+    EXPECT_EQ(shown.firstKey, 57);
+    EXPECT_EQ(shown.lastKey, 48);
+    // Another window saves a record and deletes one of the page's rows meanwhile:
+    // the next page goes on after the shown one, neither repeating nor skipping a row.
+    add(me(), QStringLiteral("cnmarc"), 1);
+    ASSERT_TRUE(store.records().remove(me(), 50));
+    const auto next = view.page(11, 10, shown);
+    ASSERT_EQ(next.size(), 10);
+    EXPECT_EQ(next.first().recordid, 47);
+    EXPECT_EQ(next.last().recordid, 38);
+    const LocalPagePlace second = localPagePlace(11, next);
+    // The page before it ends right before it; the same page again starts where it did.
+    const auto back = view.page(1, 10, second);
+    ASSERT_EQ(back.size(), 10);
+    EXPECT_EQ(back.first().recordid, 58);
+    EXPECT_EQ(back.last().recordid, 48);
+    EXPECT_EQ(view.page(11, 10, second).first().recordid, 47);
+    // A previous page near the start takes the rows before, then fills up from the shown page.
+    const auto jumped = view.page(4, 10);
+    const auto start = view.page(1, 10, localPagePlace(4, jumped));
+    ASSERT_EQ(start.size(), 10);
+    EXPECT_EQ(start.first().recordid, 58);
+    EXPECT_EQ(start[3].recordid, jumped.first().recordid);
+}
+
 TEST_F(LocalViewTest, TheProofreadingViewShowsFreeAndOwnFinishedRows)
 {
     const qint64 free = add(QStringLiteral("7"), QStringLiteral("usmarc"), 2);

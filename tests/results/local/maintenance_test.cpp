@@ -43,6 +43,38 @@ TEST_F(MaintenanceTest, ClearingKeepsTheUnfinishedRowsOrTakesAllOfTheUsersRows)
     EXPECT_TRUE(store.records().find(others));
 }
 
+TEST_F(MaintenanceTest, AClearGoesByBatchesWithProgressAndCanBeStopped)
+{
+    for (int i = 0; i < 7; ++i)
+        add(me(), 2, 0);
+    const qint64 others = add(QStringLiteral("99"), 2, 0);
+    LocalStoreMaintenance m(store, login.loginuserid);
+    m.setClearBatch(3);
+    QList<int> calls;
+    // Stopped after the first batch: that batch is gone, the rest is kept.
+    m.setProgress([&calls](int deleted) {
+        calls.append(deleted);
+        return false;
+    });
+    ASSERT_TRUE(m.clearAll());
+    EXPECT_TRUE(m.stopped());
+    EXPECT_EQ(m.deleted(), 3);
+    EXPECT_EQ(calls, QList<int>{3});
+    EXPECT_TRUE(m.hasRows());
+    // Run to the end: a progress call after each full batch.
+    calls.clear();
+    m.setProgress([&calls](int deleted) {
+        calls.append(deleted);
+        return true;
+    });
+    ASSERT_TRUE(m.clearAll());
+    EXPECT_FALSE(m.stopped());
+    EXPECT_EQ(m.deleted(), 4);
+    EXPECT_EQ(calls, QList<int>{3});
+    EXPECT_FALSE(m.hasRows());
+    EXPECT_TRUE(store.records().find(others));
+}
+
 TEST_F(MaintenanceTest, ARowOfAnotherUserIsNeverDeleted)
 {
     const qint64 others = add(QStringLiteral("99"), 2, 0);

@@ -47,6 +47,10 @@ TEST_F(QstoreTest, ChecksImportsListsAndExports)
               QStringList{"imported 2 first 1 last 2 failed 0"});
     EXPECT_EQ(run({"list", "admin", "edit"}),
               (QStringList{"第1到2条/2条记录", "2 FFFFFF Beta", "1 FFFFFF Alpha"}));
+    // A page past the last says there is no such page.
+    EXPECT_EQ(run({"list", "admin", "edit", "2"}, 1),
+              QStringList{QStringLiteral("error 没有第2页：共2条记录，1页")});
+    EXPECT_EQ(run({"list", "admin", "check"}), QStringList{QStringLiteral("没有记录")});
     EXPECT_EQ(run({"export", path("out.cof"), "admin"}), QStringList{"exported 2"});
     EXPECT_EQ(run({"import", path("out.cof"), "cnmarc", "admin"}),
               QStringList{"imported 2 first 3 last 4 failed 0"});

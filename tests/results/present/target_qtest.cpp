@@ -81,6 +81,11 @@ void TargetBatchTest::partialPagesAreShown()
     target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
           .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
           .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(page));
+    // A page answered short is completed from the next record.
+    tp::PresentResponse rest;
+    rest.records = {tp::Record{.data = tp::isoRecord('a', "245", "second")}};
+    if (shown)
+        target.expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(rest));
     QVERIFY(f.import(hostText("t", localHost(), target.port(), {"Default"})));
     f.session->mnucondefault();
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
@@ -89,7 +94,7 @@ void TargetBatchTest::partialPagesAreShown()
     QVERIFY(target.waitForScript(kPatience));
     if (shown) {
         QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
-        QCOMPARE(f.list.shown.size(), 1);
+        QCOMPARE(f.list.shown.size(), 2);
         QCOMPARE(f.state(0), QStringLiteral("2"));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("0"), kPatience);

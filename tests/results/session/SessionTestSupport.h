@@ -37,7 +37,7 @@ public:
     void setStatusIcon(bool w) override { waiting = w; }
     void setCommandEnabled(results::Command c, bool on) override { commands[int(c)] = on; }
     void setSortChecked(bool checked) override { sortChecked = checked; }
-    void setDefaultHostPressed(bool) override {}
+    void setDefaultHostPressed(bool pressed) override { defaultHostPressed = pressed; }
     void setCaption(const QString& text) override { caption = text; }
     std::optional<results::Login> askLogin(const QString& prompt, const QString& user) override
     {
@@ -66,6 +66,7 @@ public:
     bool waiting = false;
     bool sortChecked = false;
     bool closed = false;
+    bool defaultHostPressed = false;
     QString caption;
     std::deque<std::optional<results::Login>> logins;
     std::function<bool(platform::KeyedTreeModel&)> choose;

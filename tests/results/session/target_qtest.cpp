@@ -61,6 +61,7 @@ private slots:
     void noticeConnectionClosesAfterItsInit();
     void segmentsAndThePresentFillOnePage();
     void ordinaryQueryWaitsForAReadySession();
+    void theStartConnectsTheDefaultsTheUserSet();
 
 private:
     // One host on the target, connected and initialised.
@@ -312,12 +313,14 @@ void SessionTest::authorityWindowSearchesWithRelation111()
     text += "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\gfusmarc\\member]\r\n"
             + value("100", "") + value("245", "") + value("400", "") + "\r\n";
     QVERIFY(f.import(text));
+    // Another cataloguing window is active: the heading goes to the one that asked.
     shell::shellState().windows.activeCatalogTag = QStringLiteral("3");
+    f.session->catalogTag = QStringLiteral("5");
     f.session->winstate = QStringLiteral("gf_default1");
     f.session->str_RPN_Query = QStringLiteral("\"Smith\"/1016/111");
     QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
     f.session->default_process(QStringLiteral("usmarc"));
-    QCOMPARE(f.session->catalogTag, QStringLiteral("3"));
+    QCOMPARE(f.session->catalogTag, QStringLiteral("5"));
     QCOMPARE(f.session->col_tags1xx, QStringList{QStringLiteral("100")});
     QCOMPARE(f.session->col_tags4xx, QStringList{QStringLiteral("400")});
     QCOMPARE(f.ticks.interval(0), SearchSession::kAuthorityInterval);
@@ -562,6 +565,26 @@ void SessionTest::segmentsAndThePresentFillOnePage()
     QCOMPARE(f.state(0), QStringLiteral("2"));
     QVERIFY(!f.ticks.running(0));
     QVERIFY(f.view.enabled(Command::Search));
+}
+
+void SessionTest::theStartConnectsTheDefaultsTheUserSet()
+{
+    Fixture f;
+    FakeTarget target;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse());
+    QVERIFY(f.import(hostText("t", kLocal, target.port(), {"Default"})));
+    // Shipped defaults only: nothing connects at the start.
+    f.session->connectDefaultHostsAtStart();
+    QCOMPARE(f.state(0), QString());
+    QVERIFY(!f.ticks.running(0));
+    // After 设为缺省值: the start connects them, the button pressed until the Init answer.
+    QVERIFY(f.import(key("searchhost") + value("connectAtStart", "True") + "\r\n"));
+    f.session->connectDefaultHostsAtStart();
+    QVERIFY(f.view.defaultHostPressed);
+    QCOMPARE(f.session->tree().getconnectiondbs(0), QStringLiteral("Default"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("1"), kPatience);
+    QVERIFY(!f.view.defaultHostPressed);
+    QVERIFY(f.sink.texts().isEmpty());
 }
 
 QTEST_MAIN(SessionTest)
