@@ -38,6 +38,7 @@ StartUp::StartUp(StartUpEnvironment env)
     }
     shellState().windows.factory = m_env.windows;
     registerShellStrings();
+    releaseProgramStateWithApplication();
 }
 
 StartUp::~StartUp()
@@ -47,6 +48,12 @@ StartUp::~StartUp()
         windows.mainWindow = nullptr;
     if (windows.factory == m_env.windows)
         windows.factory = nullptr;
+    if (!m_instance || !m_instance->isPrimary())
+        return;     // a refused second copy leaves the running one's state alone
+    // The windows go with the main window first; the store closes while Qt's
+    // database layer is still there, not in the static state's destructor.
+    m_mainWindow.reset();
+    releaseProgramState();
 }
 
 StartUp::Outcome StartUp::run()
@@ -67,12 +74,15 @@ StartUp::Outcome StartUp::run()
     MDIMainForm* form = m_mainWindow.get();
     // The updater asks the running copy to close before it installs. The main
     // window closes as on its close box, so every editor may ask to save first
-    // and may refuse; the updater is told which.
-    m_instance->setCloseHandler([form] { return form->close(); });
+    // and may refuse; the updater is told which. Until the event loop runs
+    // (a start-up message box is open) nothing could end the program, so the
+    // request is refused rather than answered with a close that never comes.
+    m_instance->setCloseHandler([this, form] { return m_loopMayRun && form->close(); });
     MainWindowLoad load(m_env, platform::settings(), platform::messageSink(), form);
     if (load.run() == MainWindowLoad::Result::EndProgram)
         return Outcome::BadDatabaseFolder;
     form->show();
+    m_loopMayRun = true;
     return Outcome::Running;
 }
 

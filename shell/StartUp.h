@@ -42,6 +42,7 @@ private:
     std::unique_ptr<WindowFactory> m_standInWindows;   // when the environment has none
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<MDIMainForm> m_mainWindow;
+    bool m_loopMayRun = false;   // start-up is done; what follows is the event loop
 };
 
 } // namespace shell
