@@ -4,6 +4,7 @@
 #include "config/ConfigWindows.h"
 #include "editor/EditorWindows.h"
 #include "platform/gui/QtMessageSink.h"
+#include "platform/gui/QtTranslations.h"
 #include "query/QueryWindows.h"
 #include "results/pages/FormNotify1.h"
 #include "results/window/ResultsWindows.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     results::preparePageWindow();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillcat"));
+    platform::installQtTranslations();
     shell::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 10));
 
