@@ -75,6 +75,24 @@ QStringList topMenuTexts(MDIMainForm& main)
     return texts;
 }
 
+// The program's main window, shown at a size, for one test.
+struct Frame
+{
+    explicit Frame(QSize size = QSize(700, 500))
+    {
+        shellState().windows.mainWindow = &main;
+        main.resize(size);
+    }
+    ~Frame() { shellState().windows.mainWindow = nullptr; }
+    bool show()
+    {
+        main.show();
+        return QTest::qWaitForWindowExposed(&main);
+    }
+    ShellTestEnvironment env;
+    MDIMainForm main;
+};
+
 } // namespace
 
 class MdiAreaTest : public QObject
@@ -90,15 +108,12 @@ private slots:
 
 void MdiAreaTest::childrenOpenInsideTheVisibleArea()
 {
-    ShellTestEnvironment env;
-    MDIMainForm main;
-    shellState().windows.mainWindow = &main;
-    main.resize(600, 450);
+    Frame frame(QSize(600, 450));
+    MDIMainForm& main = frame.main;
     // Added before the frame shows, larger than the area: the first search window.
     auto* big = new MenuChild(QStringLiteral("1"), QSize(900, 700));
     main.addChildWindow(big);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(frame.show());
     QMdiSubWindow* first = main.mdiArea()->subWindowList().value(0);
     QTRY_VERIFY2(areaRect(main).contains(first->geometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(first->x()).arg(first->y())
@@ -108,17 +123,13 @@ void MdiAreaTest::childrenOpenInsideTheVisibleArea()
         QMdiSubWindow* sub = main.addChildWindow(new MenuChild(QString::number(i), QSize(500, 400)));
         QVERIFY(areaRect(main).contains(sub->geometry()));
     }
-    shellState().windows.mainWindow = nullptr;
 }
 
 void MdiAreaTest::aChildOpenedOverAMaximisedOneIsMaximised()
 {
-    ShellTestEnvironment env;
-    MDIMainForm main;
-    shellState().windows.mainWindow = &main;
-    main.resize(700, 500);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
     QMdiSubWindow* first = main.addChildWindow(new MenuChild(QStringLiteral("1")));
     first->showMaximized();
     QVERIFY(first->isMaximized());
@@ -127,17 +138,13 @@ void MdiAreaTest::aChildOpenedOverAMaximisedOneIsMaximised()
     QVERIFY(second->isMaximized());
     // Drawn as it says: over the whole area, not at the size it asked for.
     QCOMPARE(second->size(), main.mdiArea()->viewport()->size());
-    shellState().windows.mainWindow = nullptr;
 }
 
 void MdiAreaTest::theActiveChildsMenusTakeTheMainMenusPlace()
 {
-    ShellTestEnvironment env;
-    MDIMainForm main;
-    shellState().windows.mainWindow = &main;
-    main.resize(700, 500);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
     const QStringList own = topMenuTexts(main);
 
     auto* one = new MenuChild(QStringLiteral("1"));
@@ -174,39 +181,31 @@ void MdiAreaTest::theActiveChildsMenusTakeTheMainMenusPlace()
     // The last child gone, the main menus are back.
     main.mdiArea()->closeAllSubWindows();
     QTRY_COMPARE(topMenuTexts(main), own);
-    shellState().windows.mainWindow = nullptr;
 }
 
 void MdiAreaTest::aChildWithoutMenusKeepsTheMainMenus()
 {
-    ShellTestEnvironment env;
-    MDIMainForm main;
-    shellState().windows.mainWindow = &main;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
     const QStringList own = topMenuTexts(main);
     auto* plain = new ChildWindow(ChildWindow::Kind::Catalog);
     QMdiSubWindow* sub = main.addChildWindow(plain);
     QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
     QCOMPARE(topMenuTexts(main), own);
-    shellState().windows.mainWindow = nullptr;
 }
 
 void MdiAreaTest::aNewWindowComesToTheFront()
 {
-    ShellTestEnvironment env;
-    MDIMainForm main;
-    shellState().windows.mainWindow = &main;
-    main.resize(700, 500);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
     main.addChildWindow(new MenuChild(QStringLiteral("1")));
     auto* asking = new AskingChild;
     asking->setTag(QStringLiteral("2"));   // its Load shows the dialog
     QMdiSubWindow* sub = main.addChildWindow(asking);
     QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
     QCOMPARE(main.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub);
-    shellState().windows.mainWindow = nullptr;
 }
 
 QTEST_MAIN(MdiAreaTest)
