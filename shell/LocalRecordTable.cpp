@@ -5,6 +5,7 @@
 
 #include "platform/core/CharsetNames.h"
 
+#include <QDate>
 #include <QSqlError>
 
 namespace shell {
@@ -80,6 +81,17 @@ QVariantList marcValues(const MarcRow& row, qint64 recordid)
             optionalInt(row.checkstatus),
             text(row.checktime),
             text(row.checklan)};
+}
+
+// A row saved from a search or imported from a file carries no date of its
+// own: it is dated the day it came in, so that the export's "当天" and a
+// period find it.
+MarcRow datedRow(const MarcRow& row)
+{
+    MarcRow dated = row;
+    if (dated.edittime.isEmpty())
+        dated.edittime = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    return dated;
 }
 
 QString insertStatement()
@@ -179,7 +191,7 @@ bool MarcRowInserter::insert(const MarcRow& row)
         if (!m_prepared)
             return m_db.fail(m_query.lastError());
     }
-    for (const QVariant& value : marcValues(row, row.recordid))
+    for (const QVariant& value : marcValues(datedRow(row), row.recordid))
         m_query.addBindValue(value);
     if (!m_query.exec())
         return m_db.fail(m_query.lastError());
@@ -196,7 +208,7 @@ qint64 LocalRecordTable::insert(const MarcRow& row)
             if (id == 0)
                 return false;
         }
-        return m_db.exec(insertStatement(), marcValues(row, id));
+        return m_db.exec(insertStatement(), marcValues(datedRow(row), id));
     });
     return m_db.error() == LocalStoreError::None ? id : 0;
 }

@@ -27,7 +27,7 @@ struct MarcRow
     QString language;
     QString marctype;             // "usmarc", "cnmarc", or longer names for authority rows
     std::optional<int> editstatus;
-    QString edittime;             // yyyymmdd
+    QString edittime;             // yyyymmdd; empty on insert: the day of the insert
     QString message;
     QByteArray checkmarc;
     QString checkid;              // null until a proofreader saves
