@@ -8,10 +8,15 @@
 #include "shell/MainWindowLoad.h"
 #include "shell/PendingUpdate.h"
 #include "shell/SeedImport.h"
+#include "shell/ShellDialogs.h"
+#include "shell/SplashChoice.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/WindowFactory.h"
 #include "shell/frmftp.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace shell {
 
@@ -56,6 +61,17 @@ StartUp::~StartUp()
     releaseProgramState();
 }
 
+void StartUp::showStartPicture(MDIMainForm* form)
+{
+    if (!m_env.showSplash)
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    bool fromFile = false;
+    SplashChoice::picture(m_env.programFolder, screen ? screen->size() : QSize(), &fromFile);
+    if (fromFile)
+        showSplash([form] { return form; });
+}
+
 StartUp::Outcome StartUp::run()
 {
     m_instance = std::make_unique<platform::SingleInstance>(m_env.instanceName, m_env.lockFolder);
@@ -82,6 +98,7 @@ StartUp::Outcome StartUp::run()
     if (load.run() == MainWindowLoad::Result::EndProgram)
         return Outcome::BadDatabaseFolder;
     form->show();
+    showStartPicture(form);
     m_loopMayRun = true;
     return Outcome::Running;
 }

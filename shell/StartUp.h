@@ -38,6 +38,8 @@ public:
     platform::SingleInstance* instance() const { return m_instance.get(); }
 
 private:
+    void showStartPicture(MDIMainForm* form);
+
     StartUpEnvironment m_env;
     std::unique_ptr<WindowFactory> m_standInWindows;   // when the environment has none
     std::unique_ptr<platform::SingleInstance> m_instance;
