@@ -14,9 +14,11 @@
 #include "shell/StartUp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -136,6 +138,7 @@ private slots:
     void closeRequestDuringAStartUpMessageIsRefused();
     void exitCommandEndsTheProgram();
     void firstSearchWindowKeepsTheStoreStartUpOpens();
+    void startPictureShowsWhenTheInstallationShipsOne();
     void endOfStartUpClosesTheStore();
 };
 
@@ -511,6 +514,41 @@ void StartUpTest::firstSearchWindowKeepsTheStoreStartUpOpens()
     row.language = QStringLiteral("utf-8");
     row.editmarc = QByteArrayLiteral("00026nam a2200025 a 4500\x1e\x1d");
     QVERIFY(StoreTakingWindow::taken->records().insert(row) > 0);
+}
+
+void StartUpTest::startPictureShowsWhenTheInstallationShipsOne()
+{
+    auto splash = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frmImage") && w->isVisible())
+                return w;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    {
+        ShellTestEnvironment env;
+        StartUpEnvironment startEnv = env.startUpEnvironment();
+        startEnv.showSplash = true;
+        StartUp startUp(startEnv);
+        QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+        QVERIFY(!splash());   // no picture of its own: straight to work
+    }
+    ShellTestEnvironment env;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(QDir().mkpath(env.programFolder()));
+    for (const char* name : {"new.jpg", "new1.jpg"})
+        QVERIFY(picture.save(env.programFolder() + QLatin1String(name)));
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    startEnv.showSplash = true;
+    StartUp startUp(startEnv);
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    QWidget* shown = splash();
+    QVERIFY(shown);
+    QVERIFY(startUp.mainWindow()->isVisible());
+    QTest::keyClick(shown, Qt::Key_Space);
+    QTRY_VERIFY(!splash());
+    QVERIFY(startUp.mainWindow()->isVisible());
 }
 
 void StartUpTest::endOfStartUpClosesTheStore()
