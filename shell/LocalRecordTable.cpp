@@ -271,17 +271,45 @@ bool LocalRecordTable::hasRowsOfUser(int userid)
         .has_value();
 }
 
+namespace {
+
+QString exportSelect(const SelectionSql& sql)
+{
+    return QStringLiteral("SELECT recordid, %1, marctype FROM table_marc%2 ORDER BY recordid")
+        .arg(sql.recordColumns, sql.where);
+}
+
+MarcExportRow readExportRow(const QSqlQuery& q)
+{
+    return MarcExportRow{q.value(0).toLongLong(), q.value(1).toByteArray(), readText(q.value(2)),
+                         readText(q.value(3))};
+}
+
+} // namespace
+
 QList<MarcExportRow> LocalRecordTable::select(const MarcSelection& selection)
 {
     const SelectionSql sql = selectionSql(selection);
-    return m_db.selectRows(QStringLiteral("SELECT recordid, %1, marctype FROM table_marc%2"
-                                          " ORDER BY recordid")
-                               .arg(sql.recordColumns, sql.where),
-                           sql.values, [](const QSqlQuery& q) {
-                               return MarcExportRow{q.value(0).toLongLong(),
-                                                    q.value(1).toByteArray(),
-                                                    readText(q.value(2)), readText(q.value(3))};
-                           });
+    return m_db.selectRows(exportSelect(sql), sql.values, readExportRow);
+}
+
+bool LocalRecordTable::forEachSelected(const MarcSelection& selection,
+                                       const std::function<bool(const MarcExportRow&)>& take)
+{
+    if (!m_db.ready())
+        return false;
+    const SelectionSql sql = selectionSql(selection);
+    QSqlQuery q(m_db.db());
+    q.setForwardOnly(true);     // rows are read as they are taken, not cached
+    if (!m_db.exec(q, exportSelect(sql), sql.values))
+        return false;
+    while (q.next()) {
+        if (!take(readExportRow(q)))
+            break;
+    }
+    if (q.lastError().isValid())
+        return m_db.fail(q.lastError());
+    return true;
 }
 
 int LocalRecordTable::count(const MarcSelection& selection)
