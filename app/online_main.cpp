@@ -42,6 +42,7 @@ int main(int argc, char** argv)
         return updater::exitCodeFor(updater::runUnattended(platform::settings(), programFolder, client));
 
     platform::installQtMessageSink();
+    platform::installProgramIcon(programFolder);
     updater::frmftp window(platform::settings(), platform::messageSink(), programFolder, client);
     window.show();
     window.exec();

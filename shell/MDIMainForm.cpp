@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -96,6 +98,21 @@ void MDIMainForm::buildMenus()
     m_windowMenu = addSubmenu(nullptr, "mnuWindow", 3100);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MDIMainForm::fillWindowMenu);
     addSubmenu(nullptr, "mnuhelp", 3101);
+}
+
+void MDIMainForm::showLocalUser(const QString& user)
+{
+    if (!m_localUser) {
+        m_localUser = new QLabel(this);
+        m_localUser->setObjectName(QStringLiteral("localUser"));
+        statusBar()->addPermanentWidget(m_localUser);
+    }
+    m_localUser->setText(QStringLiteral("已登录客户端临时库：") + user);
+}
+
+QString MDIMainForm::statusText() const
+{
+    return m_localUser ? m_localUser->text() : QString();
 }
 
 void MDIMainForm::setMenuCaptions()

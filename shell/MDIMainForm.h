@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -44,6 +45,10 @@ public:
     // Sets every caption from the string table.
     void setMenuCaptions();
 
+    // The status line names the user logged in to the local store.
+    void showLocalUser(const QString& user);
+    QString statusText() const;
+
     // How the program ends at once (exit command, closing the main window).
     std::function<void()> endProgram;
 
@@ -69,6 +74,7 @@ private:
 
     QMdiArea* m_mdiArea;
     QMenu* m_windowMenu = nullptr;
+    QLabel* m_localUser = nullptr;
     QList<QAction*> m_ownMenus;            // the main menu's own top items
     QPointer<ChildWindow> m_menuChild;     // whose menus the bar shows
     QPointer<QMenuBar> m_mergedBar;

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/QtTranslations.h"
 #include "platform/net/SingleInstance.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/MDIMainForm.h"
@@ -85,6 +86,7 @@ StartUp::Outcome StartUp::run()
     if (PendingUpdate::isPending(platform::settings()) && !m_env.showPendingUpdate())
         return Outcome::UpdatePending;
 
+    platform::installProgramIcon(m_env.programFolder);
     m_mainWindow = std::make_unique<MDIMainForm>();
     shellState().windows.mainWindow = m_mainWindow.get();
     MDIMainForm* form = m_mainWindow.get();

@@ -1,6 +1,9 @@
 #include "platform/gui/QtTranslations.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -19,6 +22,15 @@ bool installQtTranslations()
         delete translator;
         return false;
     }
+    return true;
+}
+
+bool installProgramIcon(const QString& programFolder)
+{
+    const QIcon icon(QDir(programFolder).filePath(QStringLiteral("quillon.ico")));
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        return false;
+    QApplication::setWindowIcon(icon);
     return true;
 }
 

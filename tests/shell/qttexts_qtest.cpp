@@ -1,6 +1,9 @@
 // Qt's own texts in Chinese: the standard buttons of message boxes and
-// dialogs, and the file dialog, once the program has loaded Qt's translations.
+// dialogs, and the file dialog, once the program has loaded Qt's translations;
+// the program's own window icon; and one title for the program's messages.
 
+#include "platform/core/MessageSink.h"
+#include "platform/gui/QtMessageSink.h"
 #include "platform/gui/QtTranslations.h"
 
 #include <QDialogButtonBox>
@@ -18,6 +21,8 @@ private slots:
     void standardButtonsAreChinese_data();
     void standardButtonsAreChinese();
     void fileDialogIsChinese();
+    void windowIconIsTheProgramsOwn();
+    void aMessageWithoutTitleIsTitledQuillon();
 };
 
 void QtTextsTest::initTestCase()
@@ -63,6 +68,29 @@ void QtTextsTest::fileDialogIsChinese()
     QVERIFY2(dialog.findChild<QWidget*>(QStringLiteral("fileNameLabel")), "no file name label");
     const QString label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
     QVERIFY2(!label.contains(QLatin1String("File name")), qPrintable(label));
+}
+
+void QtTextsTest::windowIconIsTheProgramsOwn()
+{
+    QVERIFY(!platform::installProgramIcon(QDir::tempPath() + QStringLiteral("/no-such-folder")));
+    QVERIFY(platform::installProgramIcon(QStringLiteral(QUILLON_ICON_FOLDER)));
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+void QtTextsTest::aMessageWithoutTitleIsTitledQuillon()
+{
+    QApplication::setApplicationName(QStringLiteral("Quillcat"));
+    platform::QtMessageSink sink;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QTRY_VERIFY(box = QApplication::activeModalWidget());
+        title = box->windowTitle();
+        box->close();
+    });
+    sink.show(QStringLiteral("已导出"), platform::Buttons::Ok, platform::Icon::None, QString());
+    QCOMPARE(title, QStringLiteral("Quillon"));
 }
 
 QTEST_MAIN(QtTextsTest)
