@@ -4,6 +4,7 @@
 #include "config/ConfigWindows.h"
 #include "editor/EditorWindows.h"
 #include "platform/gui/QtMessageSink.h"
+#include "platform/gui/QtTranslations.h"
 #include "query/QueryWindows.h"
 #include "results/pages/FormNotify1.h"
 #include "results/window/ResultsWindows.h"
@@ -24,6 +25,7 @@ void prepareProcess()
 Program::Program()
 {
     QApplication::setApplicationName(QStringLiteral("Quillcat"));
+    platform::installQtTranslations();
     shell::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 10));
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/QtMessageSink.h"
+#include "platform/gui/QtTranslations.h"
 #include "platform/net/SingleInstance.h"
 #include "updater/ClientControl.h"
 #include "updater/UpdaterProgram.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app =
         quiet ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("online"));
+    platform::installQtTranslations();
     const QString programFolder = QCoreApplication::applicationDirPath();
     updater::InstanceClientControl client(platform::SingleInstance::defaultName(),
                                           platform::SingleInstance::defaultLockFolder());
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
         return updater::exitCodeFor(updater::runUnattended(platform::settings(), programFolder, client));
 
     platform::installQtMessageSink();
+    platform::installProgramIcon(programFolder);
     updater::frmftp window(platform::settings(), platform::messageSink(), programFolder, client);
     window.show();
     window.exec();

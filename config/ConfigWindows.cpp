@@ -4,6 +4,8 @@
 #include "config/Formset.h"
 #include "config/frmDbhost.h"
 #include "config/frmExplain.h"
+#include "config/frmcolor.h"
+#include "config/frminputcode.h"
 #include "shell/WindowFactory.h"
 
 namespace config {
@@ -14,6 +16,8 @@ void registerWindows(shell::WindowFactory& windows)
     windows.setHostsDialog(&frmDbhost::showDialog);
     windows.setExplainBrowser(&frmExplain::showDialog);
     windows.setMarcSettingsDialog(&Formset::showDialog);
+    windows.setColourDialog(&frmcolor::showDialog);
+    windows.setLibraryCodeDialog(&frminputcode::showDialog);
 }
 
 } // namespace config

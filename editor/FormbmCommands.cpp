@@ -123,11 +123,20 @@ const QStringList& workflowCommands()
     return commands;
 }
 
-// Commands whose owners come later (checks, pinyin, dialogs not registered).
-const QStringList& laterCommands()
+// Commands that open a dialog of another subsystem: enabled when it registered one.
+struct DialogCommand
 {
-    static const QStringList commands = {
-        QStringLiteral("mnusetlibcode"), QStringLiteral("mnucolor"), QStringLiteral("mnuusermanage"),
+    bool (shell::WindowFactory::*has)() const;
+    void (shell::WindowFactory::*show)(QWidget*) const;
+};
+
+const QHash<QString, DialogCommand>& dialogCommands()
+{
+    using F = shell::WindowFactory;
+    static const QHash<QString, DialogCommand> commands = {
+        {QStringLiteral("mnusetlibcode"), {&F::hasLibraryCodeDialog, &F::showLibraryCodeDialog}},
+        {QStringLiteral("mnucolor"), {&F::hasColourDialog, &F::showColourDialog}},
+        {QStringLiteral("mnuusermanage"), {&F::hasUserAdministration, &F::showUserAdministration}},
     };
     return commands;
 }
@@ -182,7 +191,9 @@ bool Formbm::commandAvailable(const QString& name) const
             || boxCommandAvailable(engineCommands().value(name));
     if (workflowCommands().contains(name))
         return submitWorkflow() != nullptr;
-    return !laterCommands().contains(name);
+    if (const auto it = dialogCommands().find(name); it != dialogCommands().end())
+        return (shell::windowFactory().*it->has)();
+    return true;
 }
 
 void Formbm::updateCommandStates()
@@ -200,9 +211,9 @@ void Formbm::updateCommandStates()
         if (QAction* action = actionOf(*m_menus, name))
             action->setEnabled(commandAvailable(name));
     }
-    for (const QString& name : laterCommands()) {
-        if (QAction* action = actionOf(*m_menus, name))
-            action->setEnabled(false);
+    for (auto it = dialogCommands().cbegin(); it != dialogCommands().cend(); ++it) {
+        if (QAction* action = actionOf(*m_menus, it.key()))
+            action->setEnabled((shell::windowFactory().*it->has)());
     }
     for (const char* name : {"mnuCheckData", "tool:checkdata", "mnucheckmarc"})
         actionOf(*m_menus, QLatin1String(name))->setEnabled(recordChecks() != nullptr);
@@ -388,6 +399,8 @@ void Formbm::dispatch(const QString& name)
     };
     if (const auto it = commands.find(name); it != commands.end())
         it.value()(this);
+    else if (const auto dialog = dialogCommands().find(name); dialog != dialogCommands().end())
+        (shell::windowFactory().*dialog->show)(this);
 }
 
 void Formbm::ask(const QString& text)

@@ -4,6 +4,8 @@
 #include "shell/ShellState.h"
 
 #include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
 
 namespace shell {
 
@@ -32,6 +34,18 @@ void ChildWindow::activated()
         return;
     if (MDIMainForm* main = shellState().windows.mainWindow)
         main->setTag(m_tag);
+}
+
+QMenuBar* ChildWindow::childMenuBar() const
+{
+    if (m_menuBar)
+        return m_menuBar;
+    return layout() ? qobject_cast<QMenuBar*>(layout()->menuBar()) : nullptr;
+}
+
+void ChildWindow::setChildMenuBar(QMenuBar* bar)
+{
+    m_menuBar = bar;
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event)

@@ -3,8 +3,11 @@
 // Its Tag holds the slot number; setting the Tag the first time loads the
 // window (onLoad), and closing it frees the slot again.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QMenuBar;
 
 namespace shell {
 
@@ -27,12 +30,20 @@ public:
     // their Tag the main window's Tag.
     virtual void activated();
 
+    // The window's own menus. Inside the main window they are shown in the
+    // main window's menu bar while this window is the active child (its own
+    // bar is hidden there); a window on its own keeps them. The bar given to
+    // setChildMenuBar, else the menu bar of the window's layout; null: the
+    // main window's own menus stay while this window is active.
+    QMenuBar* childMenuBar() const;
+
 protected:
     // The window's Load: reads the hand-over state meant for it.
     virtual void onLoad() {}
     // The window's Unload; runs once, before the slot is freed.
     virtual void onUnload() {}
     void closeEvent(QCloseEvent* event) override;
+    void setChildMenuBar(QMenuBar* bar);
 
 private:
     void unload();
@@ -41,6 +52,7 @@ private:
     QString m_tag;
     bool m_loaded = false;
     bool m_unloaded = false;
+    QPointer<QMenuBar> m_menuBar;
 };
 
 } // namespace shell

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
 
 namespace shell {
 
@@ -23,13 +24,19 @@ constexpr int kColumnWidths[] = {1600, 4200, 1400};
 
 } // namespace
 
-Frmdata::Frmdata(QWidget* parent) : QDialog(parent), griduser(new platform::GridView(this))
+const QString Frmdata::kNobody = QStringLiteral("（未登录）");
+
+Frmdata::Frmdata(QWidget* parent)
+    : QDialog(parent), griduser(new platform::GridView(this)),
+      cmdclose(new QPushButton(QStringLiteral("关闭"), this))
 {
     setObjectName(QStringLiteral("Frmdata"));
     setWindowTitle(uiString(8330));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     griduser->setObjectName(QStringLiteral("griduser"));
     griduser->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cmdclose->setObjectName(QStringLiteral("cmdclose"));
+    connect(cmdclose, &QPushButton::clicked, this, &QDialog::accept);
     resize(platform::twipsToPixels(8000), platform::twipsToPixels(4500));
 }
 
@@ -54,7 +61,7 @@ void Frmdata::load()
         table.errorNumber = ErrObjectNotSet;
     grid->setRowTexts(0, table.headings);
     for (const StatisticSum& sum : table.rows)
-        grid->addRow({sum.user, sum.server, QString::number(sum.count)});
+        grid->addRow({sum.user.isEmpty() ? kNobody : sum.user, sum.server, QString::number(sum.count)});
     for (int col = 0; col < grid->cols(); ++col)
         grid->setColWidth(col, kColumnWidths[col]);
     if (table.errorNumber != 0)
@@ -65,8 +72,11 @@ void Frmdata::fitGrid()
 {
     if (isMinimized())
         return;
-    griduser->setGeometry(0, 0, width() - platform::twipsToPixels(kWidthMargin),
-                          height() - platform::twipsToPixels(kHeightMargin));
+    const int gridHeight = height() - platform::twipsToPixels(kHeightMargin);
+    griduser->setGeometry(0, 0, width() - platform::twipsToPixels(kWidthMargin), gridHeight);
+    const QSize button = cmdclose->sizeHint().boundedTo(QSize(width(), height() - gridHeight));
+    cmdclose->setGeometry(width() - button.width() - 4, gridHeight + (height() - gridHeight - button.height()) / 2,
+                          button.width(), button.height());
 }
 
 void Frmdata::resizeEvent(QResizeEvent* event)

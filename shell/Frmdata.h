@@ -1,10 +1,13 @@
 #pragma once
 // The statistics window: a read-only grid of the upload or download counts by
 // user and server (StatisticsSummary). The opener sets statisticstr and shows
-// it modally; nothing in it can be changed.
+// it modally; nothing in it can be changed. Rows counted while nobody was
+// logged in to the local store show kNobody as their user.
 
 #include <QDialog>
 #include <QString>
+
+class QPushButton;
 
 namespace platform {
 class GridView;
@@ -17,10 +20,13 @@ class Frmdata : public QDialog
     Q_OBJECT
     Q_PROPERTY(QString statisticstr READ statisticstr WRITE setStatisticstr)
 public:
+    static const QString kNobody;   // "（未登录）"
+
     explicit Frmdata(QWidget* parent = nullptr);
     ~Frmdata() override;
 
     platform::GridView* griduser;
+    QPushButton* cmdclose;      // below the grid, in the margin the resize rule leaves
 
     QString statisticstr() const { return m_statisticstr; }
     void setStatisticstr(const QString& value) { m_statisticstr = value; }

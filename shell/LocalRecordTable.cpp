@@ -5,6 +5,7 @@
 
 #include "platform/core/CharsetNames.h"
 
+#include <QDate>
 #include <QSqlError>
 
 namespace shell {
@@ -80,6 +81,17 @@ QVariantList marcValues(const MarcRow& row, qint64 recordid)
             optionalInt(row.checkstatus),
             text(row.checktime),
             text(row.checklan)};
+}
+
+// A row saved from a search or imported from a file carries no date of its
+// own: it is dated the day it came in, so that the export's "当天" and a
+// period find it.
+MarcRow datedRow(const MarcRow& row)
+{
+    MarcRow dated = row;
+    if (dated.edittime.isEmpty())
+        dated.edittime = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    return dated;
 }
 
 QString insertStatement()
@@ -179,7 +191,7 @@ bool MarcRowInserter::insert(const MarcRow& row)
         if (!m_prepared)
             return m_db.fail(m_query.lastError());
     }
-    for (const QVariant& value : marcValues(row, row.recordid))
+    for (const QVariant& value : marcValues(datedRow(row), row.recordid))
         m_query.addBindValue(value);
     if (!m_query.exec())
         return m_db.fail(m_query.lastError());
@@ -196,7 +208,7 @@ qint64 LocalRecordTable::insert(const MarcRow& row)
             if (id == 0)
                 return false;
         }
-        return m_db.exec(insertStatement(), marcValues(row, id));
+        return m_db.exec(insertStatement(), marcValues(datedRow(row), id));
     });
     return m_db.error() == LocalStoreError::None ? id : 0;
 }
@@ -259,17 +271,45 @@ bool LocalRecordTable::hasRowsOfUser(int userid)
         .has_value();
 }
 
+namespace {
+
+QString exportSelect(const SelectionSql& sql)
+{
+    return QStringLiteral("SELECT recordid, %1, marctype FROM table_marc%2 ORDER BY recordid")
+        .arg(sql.recordColumns, sql.where);
+}
+
+MarcExportRow readExportRow(const QSqlQuery& q)
+{
+    return MarcExportRow{q.value(0).toLongLong(), q.value(1).toByteArray(), readText(q.value(2)),
+                         readText(q.value(3))};
+}
+
+} // namespace
+
 QList<MarcExportRow> LocalRecordTable::select(const MarcSelection& selection)
 {
     const SelectionSql sql = selectionSql(selection);
-    return m_db.selectRows(QStringLiteral("SELECT recordid, %1, marctype FROM table_marc%2"
-                                          " ORDER BY recordid")
-                               .arg(sql.recordColumns, sql.where),
-                           sql.values, [](const QSqlQuery& q) {
-                               return MarcExportRow{q.value(0).toLongLong(),
-                                                    q.value(1).toByteArray(),
-                                                    readText(q.value(2)), readText(q.value(3))};
-                           });
+    return m_db.selectRows(exportSelect(sql), sql.values, readExportRow);
+}
+
+bool LocalRecordTable::forEachSelected(const MarcSelection& selection,
+                                       const std::function<bool(const MarcExportRow&)>& take)
+{
+    if (!m_db.ready())
+        return false;
+    const SelectionSql sql = selectionSql(selection);
+    QSqlQuery q(m_db.db());
+    q.setForwardOnly(true);     // rows are read as they are taken, not cached
+    if (!m_db.exec(q, exportSelect(sql), sql.values))
+        return false;
+    while (q.next()) {
+        if (!take(readExportRow(q)))
+            break;
+    }
+    if (q.lastError().isValid())
+        return m_db.fail(q.lastError());
+    return true;
 }
 
 int LocalRecordTable::count(const MarcSelection& selection)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace shell {
@@ -27,7 +28,7 @@ struct MarcRow
     QString language;
     QString marctype;             // "usmarc", "cnmarc", or longer names for authority rows
     std::optional<int> editstatus;
-    QString edittime;             // yyyymmdd
+    QString edittime;             // yyyymmdd; empty on insert: the day of the insert
     QString message;
     QByteArray checkmarc;
     QString checkid;              // null until a proofreader saves
@@ -98,6 +99,10 @@ public:
     bool hasRowsOfUser(int userid);
 
     QList<MarcExportRow> select(const MarcSelection& selection);
+    // The same rows one at a time, never all in memory; each goes to take,
+    // which returns false to stop. False on a database error.
+    bool forEachSelected(const MarcSelection& selection,
+                         const std::function<bool(const MarcExportRow&)>& take);
     int count(const MarcSelection& selection);
     bool removeSelected(const MarcSelection& selection);
     // Deletes exactly these rows, all or none; ids that are gone are no error.

@@ -7,12 +7,23 @@
 #include "shell/WindowOpeners.h"
 
 #include <QCloseEvent>
+#include <QEvent>
+#include <QShowEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
+
+#include <algorithm>
 
 namespace shell {
+
+namespace {
+// Marks the entries of the window list added to a child's window menu.
+const char* const kWindowListEntry = "quillonWindowListEntry";
+} // namespace
 
 MDIMainForm::MDIMainForm(QWidget* parent)
     : QMainWindow(parent), m_mdiArea(new QMdiArea(this))
@@ -22,6 +33,7 @@ MDIMainForm::MDIMainForm(QWidget* parent)
     endProgram = [] { QCoreApplication::exit(0); };
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIMainForm::onChildActivated);
     buildMenus();
+    m_ownMenus = menuBar()->actions();
 }
 
 MDIMainForm::~MDIMainForm()
@@ -88,6 +100,21 @@ void MDIMainForm::buildMenus()
     addSubmenu(nullptr, "mnuhelp", 3101);
 }
 
+void MDIMainForm::showLocalUser(const QString& user)
+{
+    if (!m_localUser) {
+        m_localUser = new QLabel(this);
+        m_localUser->setObjectName(QStringLiteral("localUser"));
+        statusBar()->addPermanentWidget(m_localUser);
+    }
+    m_localUser->setText(QStringLiteral("已登录客户端临时库：") + user);
+}
+
+QString MDIMainForm::statusText() const
+{
+    return m_localUser ? m_localUser->text() : QString();
+}
+
 void MDIMainForm::setMenuCaptions()
 {
     // The separator is not among the items: its entry (3040) is a plain "-",
@@ -110,40 +137,169 @@ QMdiSubWindow* MDIMainForm::addChildWindow(ChildWindow* window)
     for (QMdiSubWindow* existing : m_mdiArea->subWindowList()) {
         if (existing->widget() == window) {
             existing->show();
-            m_mdiArea->setActiveSubWindow(existing);
+            bringToFront(existing);
             return existing;
         }
     }
+    // Inside the frame the window's menus live in the main menu bar.
+    if (QMenuBar* bar = window->childMenuBar())
+        bar->hide();
+    QMdiSubWindow* before = m_mdiArea->currentSubWindow();
+    const bool maximise = before && before->isMaximized();
     const bool sized = window->testAttribute(Qt::WA_Resized);
     const QSize wanted = window->size();
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-    // Keep the size the window chose for itself, plus the frame around it.
-    if (sized)
-        sub->resize(wanted + (sub->size() - window->size()));
+    if (maximise) {
+        sub->showMaximized();
+    } else {
+        sub->show();
+        // Keep the size the window chose for itself, plus the frame around it,
+        // as far as the area holds it.
+        if (sized && !sub->isMaximized())
+            sub->resize(wanted + (sub->size() - window->size()));
+        fitIntoArea(sub);
+    }
+    bringToFront(sub);
+    // A dialog that the window showed during its Load (the template chooser)
+    // gives the focus back to the window that had it once it has closed:
+    // the new window comes to the front again after that.
+    QMetaObject::invokeMethod(this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+        if (sub)
+            bringToFront(sub);
+    }, Qt::QueuedConnection);
     return sub;
+}
+
+void MDIMainForm::bringToFront(QMdiSubWindow* sub)
+{
+    m_mdiArea->setActiveSubWindow(sub);
+    sub->raise();
+}
+
+ChildWindow* MDIMainForm::menuChild() const
+{
+    return m_menuChild;
+}
+
+void MDIMainForm::fitIntoArea(QMdiSubWindow* sub)
+{
+    if (sub->isMaximized() || sub->isMinimized() || !isVisible())
+        return;     // placed when the frame first shows
+    const QSize area = m_mdiArea->viewport()->size();
+    if (area.isEmpty())
+        return;
+    QRect frame = sub->geometry();
+    frame.setSize(frame.size().boundedTo(area));
+    frame.moveLeft(std::clamp(frame.left(), 0, area.width() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), 0, area.height() - frame.height()));
+    sub->setGeometry(frame);
+}
+
+void MDIMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Children added before the frame had its size (the first search window).
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+        fitIntoArea(sub);
 }
 
 void MDIMainForm::fillWindowMenu()
 {
     m_windowMenu->clear();
+    addWindowEntries(m_windowMenu);
+}
+
+void MDIMainForm::addWindowEntries(QMenu* menu)
+{
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     for (QMdiSubWindow* sub : windows) {
-        QAction* action = m_windowMenu->addAction(sub->windowTitle());
+        QAction* action = menu->addAction(sub->windowTitle());
+        action->setProperty(kWindowListEntry, true);
         action->setCheckable(true);
-        action->setChecked(sub == m_mdiArea->activeSubWindow());
+        action->setChecked(sub == m_mdiArea->currentSubWindow());
         connect(action, &QAction::triggered, this,
                 [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
     }
 }
 
+// The child's window menu ends with the list of open windows, filled anew
+// each time it opens.
+void MDIMainForm::appendWindowList()
+{
+    auto* menu = qobject_cast<QMenu*>(sender());
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions()) {
+        if (action->property(kWindowListEntry).toBool())
+            delete action;
+    }
+    menu->addSeparator()->setProperty(kWindowListEntry, true);
+    addWindowEntries(menu);
+}
+
 void MDIMainForm::onChildActivated(QMdiSubWindow* subWindow)
 {
-    if (!subWindow)
+    if (!subWindow) {
+        // Another program or a dialog took the focus: the current child keeps
+        // the menus; only when no child is left do the main menus come back.
+        QMdiSubWindow* current = m_mdiArea->currentSubWindow();
+        showMenusOf(current ? qobject_cast<ChildWindow*>(current->widget()) : nullptr);
         return;
-    if (auto* child = qobject_cast<ChildWindow*>(subWindow->widget()))
+    }
+    auto* child = qobject_cast<ChildWindow*>(subWindow->widget());
+    showMenusOf(child);
+    if (child)
         child->activated();
+}
+
+void MDIMainForm::showMenusOf(ChildWindow* child)
+{
+    QMenuBar* bar = child ? child->childMenuBar() : nullptr;
+    if (child == m_menuChild && bar == m_mergedBar)
+        return;
+    if (m_mergedBar)
+        m_mergedBar->removeEventFilter(this);
+    m_menuChild = bar ? child : nullptr;
+    m_mergedBar = bar;
+    QMenuBar* main = menuBar();
+    for (QAction* action : main->actions())
+        main->removeAction(action);
+    if (!bar) {
+        main->addActions(m_ownMenus);
+        return;
+    }
+    bar->installEventFilter(this);   // menus the child adds later come along
+    QMenu* windowMenu = nullptr;
+    for (QAction* top : bar->actions()) {
+        main->addAction(top);
+        QMenu* menu = top->menu();
+        if (!menu || windowMenu)
+            continue;
+        const bool named = menu->objectName() == QLatin1String("mnuWindow")
+                           || top->objectName() == QLatin1String("mnuWindow");
+        if (named || menu->findChild<QAction*>(QStringLiteral("mnuCascade")))
+            windowMenu = menu;
+    }
+    if (windowMenu)
+        connect(windowMenu, &QMenu::aboutToShow, this, &MDIMainForm::appendWindowList,
+                Qt::UniqueConnection);
+    else
+        main->addAction(m_windowMenu->menuAction());
+}
+
+bool MDIMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mergedBar
+        && (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)) {
+        ChildWindow* child = m_menuChild;
+        m_menuChild = nullptr;      // merge again
+        QMetaObject::invokeMethod(this, [this, child = QPointer<ChildWindow>(child)] {
+            if (!m_menuChild)
+                showMenusOf(child);
+        }, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MDIMainForm::openNewSearchWindow()

@@ -1,16 +1,23 @@
 #pragma once
 // The main window: a multiple-document frame whose children are the search,
-// cataloguing and authority windows, with the program's main menu.
+// cataloguing and authority windows, with the program's main menu. As in any
+// multiple-document program the active child's menus take the place of the
+// main menu (the child provides them, ChildWindow::childMenuBar), with the
+// list of open windows in the child's window menu; a new child opens inside
+// the visible area, maximised when the active one is.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMenuBar;
 
 namespace shell {
 
@@ -28,30 +35,49 @@ public:
     void setTag(const QString& tag) { m_tag = tag; }
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
+    // Shows the window as a child, in front and active.
     QMdiSubWindow* addChildWindow(ChildWindow* window);
+    // The child whose menus the menu bar shows; null: the main menu's own.
+    ChildWindow* menuChild() const;
 
     // Menu items by their names (mnuSession, mnuNew, ...).
     QAction* menuItem(const QString& name) const;
     // Sets every caption from the string table.
     void setMenuCaptions();
 
+    // The status line names the user logged in to the local store.
+    void showLocalUser(const QString& user);
+    QString statusText() const;
+
     // How the program ends at once (exit command, closing the main window).
     std::function<void()> endProgram;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* addItem(QMenu* menu, const char* name, int stringId);
     QMenu* addSubmenu(QMenu* parent, const char* name, int stringId);
     void buildMenus();
     void fillWindowMenu();
+    void addWindowEntries(QMenu* menu);
+    void appendWindowList();
     void onChildActivated(QMdiSubWindow* subWindow);
+    void showMenusOf(ChildWindow* child);
+    void bringToFront(QMdiSubWindow* sub);
+    // Keeps a child inside the visible part of the area.
+    void fitIntoArea(QMdiSubWindow* sub);
     void openNewSearchWindow();
     void openCatalogFromMenu(int openMode);
 
     QMdiArea* m_mdiArea;
     QMenu* m_windowMenu = nullptr;
+    QLabel* m_localUser = nullptr;
+    QList<QAction*> m_ownMenus;            // the main menu's own top items
+    QPointer<ChildWindow> m_menuChild;     // whose menus the bar shows
+    QPointer<QMenuBar> m_mergedBar;
     QString m_tag;
     QList<QPair<QAction*, int>> m_captions;   // item and its string-table id
 };

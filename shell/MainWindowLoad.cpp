@@ -13,6 +13,7 @@
 #include "shell/MDIMainForm.h"
 #include "shell/PendingUpdate.h"
 #include "shell/ResultWindow.h"
+#include "shell/ShellDialogs.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
@@ -213,13 +214,11 @@ void MainWindowLoad::reportDatabaseError(int errorNumber)
 
 bool MainWindowLoad::openLocalDatabase()
 {
-    ShellState& state = shellState();
-    if (state.localDb)
-        state.localDb->close();
-    state.localDb = std::make_shared<LocalStore>();
-    if (state.localDb->open(state.folders.databaseFolder))
+    // The program's one store: the first search window may hold it already.
+    LocalStore& store = programLocalStore();
+    if (store.open(shellState().folders.databaseFolder))
         return true;
-    reportDatabaseError(state.localDb->lastErrorNumber());
+    reportDatabaseError(store.lastErrorNumber());
     return false;
 }
 

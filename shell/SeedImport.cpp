@@ -31,6 +31,12 @@ bool SeedImport::isSeeded(const platform::SettingsStore& settings)
     return settings.keyExists(platform::kClientKey);
 }
 
+void SeedImport::warn(const QString& what)
+{
+    m_messages.show(what + QStringLiteral("。其余的设置照常导入。"), platform::Buttons::Ok,
+                    platform::Icon::Warning, platform::kProductTitle);
+}
+
 int SeedImport::importWhenEmpty(const QString& programFolder)
 {
     if (!m_settings.isOpen() || isSeeded(m_settings))
@@ -38,13 +44,17 @@ int SeedImport::importWhenEmpty(const QString& programFolder)
     int imported = 0;
     for (const QString& file : seedFiles(programFolder)) {
         QString error;
-        if (m_settings.importRegFile(file, &error)) {
+        QStringList skipped;
+        if (m_settings.importRegFile(file, &error, &skipped)) {
             ++imported;
+            // One bad line costs that line only: the rest of the file is in.
+            if (!skipped.isEmpty())
+                warn(QStringLiteral("注册表文件 %1 中有无法读取的行（%2），已跳过")
+                         .arg(file, skipped.join(QStringLiteral("；"))));
             continue;
         }
         // The other files still give the program most of its settings.
-        m_messages.show(error + QStringLiteral("。其余的设置照常导入。"), platform::Buttons::Ok,
-                        platform::Icon::Warning, platform::kProductTitle);
+        warn(error);
     }
     return imported;
 }

@@ -3,8 +3,9 @@
 // client key yet, every settings/*.reg of the program folder is imported, in
 // name order, before anything reads a setting. The files are the program's own
 // but are still only trusted as far as the .reg reader checks them: a file
-// that cannot be read is reported with its line and passed over (the import of
-// one file is all or nothing), and the start goes on with the others.
+// that cannot be read at all is reported and passed over, a line that cannot
+// be read is reported and passed over while the rest of its file is imported,
+// and the start goes on with the others.
 // Owns nothing; works on the store and sink it is given.
 
 #include <QString>
@@ -35,6 +36,8 @@ public:
     int importWhenEmpty(const QString& programFolder);
 
 private:
+    void warn(const QString& what);
+
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
 };

@@ -16,8 +16,9 @@ namespace shell {
 
 class LocalStore;
 
-// The program's local store for the shell's windows; a closed stand-in when
-// there is none yet, so that the windows' logic reports it instead of failing.
+// The program's local store: one object for the whole run, closed until
+// start-up opens it, so that the windows' logic reports a closed store
+// instead of failing, and a reference taken early stays good.
 LocalStore& programLocalStore();
 
 // The statistics window for "upsum" (uploads) or "downsum" (downloads).

@@ -5,6 +5,12 @@
 // server notices, the editor colours and the preloaded texts. The state owns
 // the local database connection; the windows in the slots are owned by their
 // frames. Everything here is touched from the one GUI thread only.
+//
+// The local store is one object for the whole run: start-up opens it, a
+// change of its folder opens it again, and nothing replaces it, so that a
+// window that took the store before start-up opened it keeps working on it.
+// Whatever here holds Qt resources is released by releaseProgramState()
+// before the application object goes, never by the static destructor.
 
 #include "record/colfield.h"
 
@@ -182,6 +188,12 @@ struct InterfaceTextArrays
 
 struct ShellState
 {
+    ShellState();
+    ~ShellState();
+    ShellState(ShellState&&) noexcept;
+    ShellState& operator=(ShellState&&) noexcept;
+
+    // Made with the state and never replaced; open() and close() change it.
     std::shared_ptr<LocalStore> localDb;
     ProgramFolders folders;
     LoginState login;
@@ -205,5 +217,12 @@ struct ShellState
 ShellState& shellState();
 // Back to the state before start-up (tests run several start-ups in one process).
 void resetShellState();
+// Closes the local store and lets go of the windows and records the state
+// refers to. Runs before the application object ends (start-up's end, and
+// the application's own clean-up as a safety net); the state stays usable
+// and the store may be opened again.
+void releaseProgramState();
+// Makes releaseProgramState run when the application object ends.
+void releaseProgramStateWithApplication();
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/ShellWindows.h"
 
 #include "shell/PlaceholderWindow.h"
+#include "shell/ShellDialogs.h"
 #include "shell/WindowFactory.h"
 
 namespace shell {
@@ -10,6 +11,7 @@ void registerWindows(WindowFactory& windows)
     windows.setResultWindow([] { return new PlaceholderResultWindow; });
     windows.setCatalogWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
     windows.setAuthorityWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Authority); });
+    windows.setUserAdministration(&openUserAdministration);
 }
 
 } // namespace shell

@@ -2,16 +2,22 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/QtTranslations.h"
 #include "platform/net/SingleInstance.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/MDIMainForm.h"
 #include "shell/MainWindowLoad.h"
 #include "shell/PendingUpdate.h"
 #include "shell/SeedImport.h"
+#include "shell/ShellDialogs.h"
+#include "shell/SplashChoice.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/WindowFactory.h"
 #include "shell/frmftp.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace shell {
 
@@ -38,6 +44,7 @@ StartUp::StartUp(StartUpEnvironment env)
     }
     shellState().windows.factory = m_env.windows;
     registerShellStrings();
+    releaseProgramStateWithApplication();
 }
 
 StartUp::~StartUp()
@@ -47,6 +54,23 @@ StartUp::~StartUp()
         windows.mainWindow = nullptr;
     if (windows.factory == m_env.windows)
         windows.factory = nullptr;
+    if (!m_instance || !m_instance->isPrimary())
+        return;     // a refused second copy leaves the running one's state alone
+    // The windows go with the main window first; the store closes while Qt's
+    // database layer is still there, not in the static state's destructor.
+    m_mainWindow.reset();
+    releaseProgramState();
+}
+
+void StartUp::showStartPicture(MDIMainForm* form)
+{
+    if (!m_env.showSplash)
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    bool fromFile = false;
+    SplashChoice::picture(m_env.programFolder, screen ? screen->size() : QSize(), &fromFile);
+    if (fromFile)
+        showSplash([form] { return form; });
 }
 
 StartUp::Outcome StartUp::run()
@@ -62,17 +86,22 @@ StartUp::Outcome StartUp::run()
     if (PendingUpdate::isPending(platform::settings()) && !m_env.showPendingUpdate())
         return Outcome::UpdatePending;
 
+    platform::installProgramIcon(m_env.programFolder);
     m_mainWindow = std::make_unique<MDIMainForm>();
     shellState().windows.mainWindow = m_mainWindow.get();
     MDIMainForm* form = m_mainWindow.get();
     // The updater asks the running copy to close before it installs. The main
     // window closes as on its close box, so every editor may ask to save first
-    // and may refuse; the updater is told which.
-    m_instance->setCloseHandler([form] { return form->close(); });
+    // and may refuse; the updater is told which. Until the event loop runs
+    // (a start-up message box is open) nothing could end the program, so the
+    // request is refused rather than answered with a close that never comes.
+    m_instance->setCloseHandler([this, form] { return m_loopMayRun && form->close(); });
     MainWindowLoad load(m_env, platform::settings(), platform::messageSink(), form);
     if (load.run() == MainWindowLoad::Result::EndProgram)
         return Outcome::BadDatabaseFolder;
     form->show();
+    showStartPicture(form);
+    m_loopMayRun = true;
     return Outcome::Running;
 }
 

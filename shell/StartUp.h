@@ -38,10 +38,13 @@ public:
     platform::SingleInstance* instance() const { return m_instance.get(); }
 
 private:
+    void showStartPicture(MDIMainForm* form);
+
     StartUpEnvironment m_env;
     std::unique_ptr<WindowFactory> m_standInWindows;   // when the environment has none
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<MDIMainForm> m_mainWindow;
+    bool m_loopMayRun = false;   // start-up is done; what follows is the event loop
 };
 
 } // namespace shell

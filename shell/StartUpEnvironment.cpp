@@ -20,6 +20,7 @@ StartUpEnvironment StartUpEnvironment::forRunningProgram()
     if (dataHome.isEmpty())
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     env.userDataFolder = withTrailingSlash(dataHome + QStringLiteral("/quillon"));
+    env.showSplash = true;
     env.version = QVersionNumber(QUILLON_VERSION_MAJOR, QUILLON_VERSION_MINOR,
                                  QUILLON_VERSION_PATCH);
     return env;

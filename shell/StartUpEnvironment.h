@@ -31,6 +31,9 @@ struct StartUpEnvironment
     // Shows the pending-update window modally; true when start-up may go on.
     // Unset: the window frmftp.
     std::function<bool()> showPendingUpdate;
+    // Shows the start picture over the main window when the installation
+    // ships one (new.jpg, new1.jpg for an 800x600 screen, in the program folder).
+    bool showSplash = false;
     // The clock of the schedule defaults.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 

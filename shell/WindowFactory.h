@@ -34,6 +34,9 @@ public:
     void setMarcSettingsDialog(Dialog show) { m_marcSettings = std::move(show); }       // Formset
     void setExplainBrowser(HostDialog show) { m_explain = std::move(show); }            // frmExplain
     void setPageWindow(Dialog show) { m_page = std::move(show); }                       // FormNotify1
+    void setColourDialog(Dialog show) { m_colours = std::move(show); }                  // frmcolor
+    void setLibraryCodeDialog(Dialog show) { m_libraryCode = std::move(show); }         // frminputcode
+    void setUserAdministration(Dialog show) { m_users = std::move(show); }              // Frmuser
 
     // A new, unloaded window; null when no subsystem registered one.
     ResultWindow* createResultWindow() const;
@@ -44,6 +47,13 @@ public:
     bool hasMarcSettingsDialog() const { return bool(m_marcSettings); }
     void showHostsDialog(QWidget* parent) const;
     void showMarcSettingsDialog(QWidget* parent) const;
+    // The editors' colour, library-code and user-administration commands.
+    bool hasColourDialog() const { return bool(m_colours); }
+    bool hasLibraryCodeDialog() const { return bool(m_libraryCode); }
+    bool hasUserAdministration() const { return bool(m_users); }
+    void showColourDialog(QWidget* parent) const { show(m_colours, parent); }
+    void showLibraryCodeDialog(QWidget* parent) const { show(m_libraryCode, parent); }
+    void showUserAdministration(QWidget* parent) const { show(m_users, parent); }
     // The Explain browser for one host; the host chooser offers it when registered.
     bool hasExplainBrowser() const { return bool(m_explain); }
     void showExplainBrowser(QWidget* parent, const QString& host) const
@@ -58,6 +68,12 @@ public:
     void showPageWindow(QWidget* parent) const;
 
 private:
+    static void show(const Dialog& dialog, QWidget* parent)
+    {
+        if (dialog)
+            dialog(parent);
+    }
+
     ResultCreator m_result;
     ChildCreator m_catalog;
     ChildCreator m_authority;
@@ -65,6 +81,9 @@ private:
     Dialog m_marcSettings;
     HostDialog m_explain;
     Dialog m_page;
+    Dialog m_colours;
+    Dialog m_libraryCode;
+    Dialog m_users;
 };
 
 // The factory start-up installed (shellState().windows.factory), or an empty one

@@ -3,6 +3,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "shell/InterfaceTexts.h"
+#include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
 
 #include <QCloseEvent>
@@ -131,6 +132,12 @@ bool frmLogin::localLogin(bool anyRight, QWidget* parent)
     dialog.exec();
     const bool loggedIn = state.loginresult == QLatin1String("True");
     state.loginresult.clear();
+    // The dialog itself closes without a word; the main window's status line
+    // says who works in the local store from now on.
+    if (loggedIn) {
+        if (MDIMainForm* main = shellState().windows.mainWindow)
+            main->showLocalUser(state.loginuser);
+    }
     return loggedIn;
 }
 

@@ -111,6 +111,12 @@ frmoutput::frmoutput(QWidget* parent)
     OKButton->setDefault(true);
 
     connect(optdate[1], &QRadioButton::toggled, picdate, &QWidget::setVisible);
+    // "无条件导出所有记录" applies none of the other choices: they are not offered then.
+    connect(chkall, &QCheckBox::toggled, this, [this](bool everything) {
+        for (QWidget* choice : std::initializer_list<QWidget*>{cboouttype, cbomarctype, optuser[0], optuser[1],
+                                                               optdate[0], optdate[1], picdate})
+            choice->setEnabled(!everything);
+    });
     connect(OKButton, &QPushButton::clicked, this, &frmoutput::onOk);
     connect(cancelbutton, &QPushButton::clicked, this, &frmoutput::onCancel);
 }

@@ -146,7 +146,8 @@ bool readTypedData(const QString& data, bool unicode, QString* out)
 
 } // namespace
 
-bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QString* error)
+bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QString* error,
+                  QStringList* skippedLines)
 {
     QString text;
     bool unicode = false;
@@ -160,6 +161,15 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
     bool inKey = false;      // a key line was seen
     bool keyIsOurs = false;  // and it belongs to the program
     QString keyPath;
+    // A bad line fails the parse, or, when the caller collects them, is
+    // passed over with its reason.
+    auto skipLine = [&](int lineNumber, const QString& reason) {
+        *err = lineError(lineNumber, reason);
+        if (!skippedLines)
+            return false;
+        skippedLines->append(*err);
+        return true;
+    };
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const int lineNumber = int(n + 1);
         QString line = lines[n];
@@ -178,8 +188,12 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
         }
         if (trimmed.startsWith(QLatin1Char('['))) {
             if (!trimmed.endsWith(QLatin1Char(']'))) {
-                *err = lineError(lineNumber, QStringLiteral("的键名不完整"));
-                return false;
+                if (!skipLine(lineNumber, QStringLiteral("的键名不完整")))
+                    return false;
+                // Its values cannot say which key they belong to.
+                inKey = true;
+                keyIsOurs = false;
+                continue;
             }
             QString key = trimmed.mid(1, trimmed.size() - 2);
             const bool remove = key.startsWith(QLatin1Char('-'));
@@ -198,12 +212,14 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
             continue;
         }
         if (!trimmed.startsWith(QLatin1Char('"')) && !trimmed.startsWith(QLatin1Char('@'))) {
-            *err = lineError(lineNumber, QStringLiteral("无法识别"));
-            return false;
+            if (!skipLine(lineNumber, QStringLiteral("无法识别")))
+                return false;
+            continue;
         }
         if (!inKey) {
-            *err = lineError(lineNumber, QStringLiteral("的值前面没有键"));
-            return false;
+            if (!skipLine(lineNumber, QStringLiteral("的值前面没有键")))
+                return false;
+            continue;
         }
         // Hex data may continue over several lines, each ending in a backslash.
         QString entry = trimmed;
@@ -218,13 +234,15 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
         if (entry.startsWith(QLatin1Char('@'))) {
             pos = 1;
         } else if (!readQuoted(entry, &pos, &op.name)) {
-            *err = lineError(lineNumber, QStringLiteral("的值名不完整"));
-            return false;
+            if (!skipLine(lineNumber, QStringLiteral("的值名不完整")))
+                return false;
+            continue;
         }
         skipBlanks(entry, &pos);
         if (pos >= entry.size() || entry[pos] != QLatin1Char('=')) {
-            *err = lineError(lineNumber, QStringLiteral("缺少“=”"));
-            return false;
+            if (!skipLine(lineNumber, QStringLiteral("缺少“=”")))
+                return false;
+            continue;
         }
         ++pos;
         skipBlanks(entry, &pos);
@@ -234,15 +252,17 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
         } else if (data.startsWith(QLatin1Char('"'))) {
             qsizetype end = 0;
             if (!readQuoted(data, &end, &op.data) || end != data.size()) {
-                *err = lineError(lineNumber, QStringLiteral("的值不完整"));
-                return false;
+                if (!skipLine(lineNumber, QStringLiteral("的值不完整")))
+                    return false;
+                continue;
             }
             op.kind = RegOperation::Kind::SetValue;
         } else if (readTypedData(data, unicode, &op.data)) {
             op.kind = RegOperation::Kind::SetValue;
         } else {
-            *err = lineError(lineNumber, QStringLiteral("的值无法识别"));
-            return false;
+            if (!skipLine(lineNumber, QStringLiteral("的值无法识别")))
+                return false;
+            continue;
         }
         if (keyIsOurs && !keyPath.isEmpty())
             operations->append(op);

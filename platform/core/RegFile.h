@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -20,10 +21,13 @@ struct RegOperation
 };
 
 // Parses a whole file. Keys outside the program's roots are skipped with their
-// values; a line that cannot be read makes the parse fail (error names the line).
+// values; a line that cannot be read makes the parse fail (error names the
+// line), unless skippedLines is given: then such a line is passed over (the
+// values under a broken key line with it) and its message is added there.
 // Value types other than strings are read as text: dword as decimal, string
 // types given in hex as their text, binary as its "xx,xx" hex digits.
-bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QString* error);
+bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QString* error,
+                  QStringList* skippedLines = nullptr);
 
 class RegFileWriter
 {

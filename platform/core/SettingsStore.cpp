@@ -936,7 +936,7 @@ bool SettingsStore::deleteKey(const QStringList& parts, bool withSubkeys)
     return true;
 }
 
-bool SettingsStore::importRegFile(const QString& file, QString* error)
+bool SettingsStore::importRegFile(const QString& file, QString* error, QStringList* skippedLines)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -946,7 +946,7 @@ bool SettingsStore::importRegFile(const QString& file, QString* error)
     }
     QList<RegOperation> operations;
     QString parseError;
-    if (!parseRegFile(in.readAll(), &operations, &parseError)) {
+    if (!parseRegFile(in.readAll(), &operations, &parseError, skippedLines)) {
         if (error)
             *error = importError(file, parseError);
         return false;

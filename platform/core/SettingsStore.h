@@ -71,9 +71,12 @@ public:
     // .reg text files: REGEDIT4 (8-bit, GBK) or "Windows Registry Editor Version
     // 5.00" (UTF-16LE with byte-order mark). Keys are written as
     // [HKEY_CURRENT_USER\Software\Quillon\<key path>]. An import applies all of a
-    // file or, on an error, nothing. An export of keyPath (empty: everything)
+    // file or, on an error, nothing. With skippedLines, a line that cannot be
+    // read is passed over instead (its message is added there) and the rest of
+    // the file is applied. An export of keyPath (empty: everything)
     // writes protected values in their encrypted form, never in clear.
-    bool importRegFile(const QString& file, QString* error = nullptr);
+    bool importRegFile(const QString& file, QString* error = nullptr,
+                       QStringList* skippedLines = nullptr);
     bool exportRegFile(const QString& file, const QString& keyPath, bool unicode = true,
                        QString* error = nullptr) const;
 

@@ -65,7 +65,10 @@ Answer answerOf(int button, Buttons buttons)
 
 Answer QtMessageSink::show(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
-    QMessageBox box(messageIcon(icon), title, text, standardButtons(buttons), QApplication::activeWindow());
+    // One title for the program's messages: a caller that names none gets the
+    // product name, never the executable's.
+    QMessageBox box(messageIcon(icon), title.isEmpty() ? kProductTitle : title, text, standardButtons(buttons),
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(firstStandardButton(buttons));
     return answerOf(box.exec(), buttons);

@@ -50,62 +50,90 @@ bool LocalStoreExport::fileFitsSet(const QString& path, const QString& suffix, b
     return true;
 }
 
-QByteArray LocalStoreExport::convertRows(const QList<shell::MarcExportRow>& rows,
-                                         const QString& charset, ExportOutcome& out)
+QByteArray LocalStoreExport::convertRow(const shell::MarcExportRow& row, const QString& charset,
+                                        ExportOutcome& out)
 {
-    QByteArray bytes;
-    for (const auto& row : rows) {
-        RecordConversionStatus status;
-        QByteArray record = row.record;
-        // Rows keep a 00 after the terminator (the import's form); it is no
-        // part of the record.
-        if (record.endsWith(QByteArray("\x1D\0", 2)) && storedCharset(row.language)
-                != QLatin1String(platform::charsets::kUcs2))
-            record.chop(1);
-        const QByteArray converted =
-            convertRecord(row.marctype, storedCharset(row.language), charset, record,
-                          QString(), QString(), &status);
-        if (converted.isEmpty()) {
-            out.skipped << row.recordid;
-            m_messages.show(localtexts::exportRecordFailed(row.recordid), platform::Buttons::Ok,
-                            platform::Icon::Warning, QString());
-            continue;
-        }
-        bytes += converted;
-        out.exported << row.recordid;
+    RecordConversionStatus status;
+    QByteArray record = row.record;
+    // Rows keep a 00 after the terminator (the import's form); it is no
+    // part of the record.
+    if (record.endsWith(QByteArray("\x1D\0", 2)) && storedCharset(row.language)
+            != QLatin1String(platform::charsets::kUcs2))
+        record.chop(1);
+    const QByteArray converted = convertRecord(row.marctype, storedCharset(row.language), charset,
+                                               record, QString(), QString(), &status);
+    if (converted.isEmpty()) {
+        out.skipped << row.recordid;
+        m_messages.show(localtexts::exportRecordFailed(row.recordid), platform::Buttons::Ok,
+                        platform::Icon::Warning, QString());
     }
-    return bytes;
+    return converted;
+}
+
+void LocalStoreExport::cutBack(QFile& file, qint64 oldSize, bool made)
+{
+    file.close();
+    if (made)
+        file.remove();
+    else
+        file.resize(oldSize);
 }
 
 ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& selection,
                                                  const QString& outputlanguage,
-                                                 bool deleteafter, const QString& path)
+                                                 bool deleteafter, const QString& path,
+                                                 const Progress& progress)
 {
     ExportOutcome out;
     const QString charset = shell::charsetCode(outputlanguage);
     const bool ucs2 = charset == QLatin1String(platform::charsets::kUcs2);
     if (!fileFitsSet(path, shell::ExportSelection::fileSuffix(selection, charset), ucs2))
         return out;
-    const QList<shell::MarcExportRow> rows = m_store.records().select(selection);
-    QByteArray bytes = convertRows(rows, charset, out);
+    const int total = m_store.records().count(selection);
     QFile file(path);
-    const bool fresh = !file.exists() || file.size() == 0;
+    const bool made = !file.exists();
+    const qint64 oldSize = made ? 0 : file.size();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
                         platform::Icon::Critical, QString());
+        return out;
+    }
+    bool writeFailed = ucs2 && oldSize == 0 && file.write(kUcs2Mark) != kUcs2Mark.size();
+    int done = 0;
+    const bool read = !writeFailed && m_store.records().forEachSelected(selection, [&](const shell::MarcExportRow& row) {
+        const QByteArray converted = convertRow(row, charset, out);
+        if (!converted.isEmpty()) {
+            if (file.write(converted) != converted.size()) {
+                writeFailed = true;
+                return false;
+            }
+            out.exported << row.recordid;
+        }
+        if (progress && !progress(++done, total)) {
+            out.cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    if (!writeFailed && !out.cancelled)
+        writeFailed = !file.flush() || file.error() != QFileDevice::NoError;
+    if (!read || writeFailed || out.cancelled) {
+        // Nothing half written stays, and nothing is deleted.
+        cutBack(file, oldSize, made);
         out.exported.clear();
+        if (out.cancelled)
+            m_messages.show(localtexts::exportCancelled(), platform::Buttons::Ok, platform::Icon::None,
+                            QString());
+        else if (writeFailed)
+            m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
+                            platform::Icon::Critical, QString());
+        else
+            m_messages.show(m_store.lastErrorText(), platform::Buttons::Ok, platform::Icon::Critical,
+                            QString());
         return out;
     }
-    if (ucs2 && fresh)
-        bytes.prepend(kUcs2Mark);
-    out.written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
-    if (!out.written || file.error() != QFileDevice::NoError) {
-        out.written = false;
-        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
-                        platform::Icon::Critical, QString());
-        return out;
-    }
+    out.written = true;
     if (deleteafter && !out.exported.isEmpty())
         out.deleted = m_store.deleteMarcRecords(out.exported);
     m_messages.show(localtexts::exported(out.exported.size()), platform::Buttons::Ok,

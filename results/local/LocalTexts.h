@@ -37,6 +37,7 @@ inline QString otherCharsetFile(const QString& path)
     return QStringLiteral("文件%1的字符集与导出的字符集不同，不能追加").arg(path);
 }
 inline QString exported(int count) { return QStringLiteral("共导出%1记录").arg(count); }
+inline QString exportCancelled() { return QStringLiteral("导出已取消，文件保持原样"); }
 inline QString exportRecordFailed(qint64 recordid)
 {
     return QStringLiteral("记录%1转换出错，没有导出").arg(recordid);

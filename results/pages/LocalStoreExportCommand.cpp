@@ -7,6 +7,10 @@
 #include "shell/ShellDialogs.h"
 #include "shell/ShellHelpers.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QProgressDialog>
+
 namespace results {
 
 bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
@@ -17,12 +21,24 @@ bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
         return false;
     const QString suffix =
         shell::ExportSelection::fileSuffix(choice.selection, shell::charsetCode(choice.outputlanguage));
+    QDir().mkpath(downloadFolder);
     const QString path = askExportFileName(window, downloadFolder,
                                            presenttexts::selectionExportFilter(suffix), QString());
     if (path.isEmpty())
         return false;
+    // Long work: the window shows how far it is and offers to cancel.
+    QProgressDialog progress(QStringLiteral("正在导出临时库记录……"), QStringLiteral("取消"), 0, 0, window);
+    progress.setWindowTitle(QStringLiteral("Quillon"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const auto step = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
     return LocalStoreExport(store, messages)
-        .exportlocalstore(choice.selection, choice.outputlanguage, choice.deleteafter, path)
+        .exportlocalstore(choice.selection, choice.outputlanguage, choice.deleteafter, path, step)
         .written;
 }
 

@@ -2,8 +2,8 @@
 // The search window's "export the local store" command (mnuoutputdata): the
 // export dialog's selection, the save dialog offering only the file type of
 // that selection and set, and the export itself (LocalStoreExport, which
-// appends only to a file of the same set and deletes only what it wrote).
-// Owns nothing.
+// appends only to a file of the same set and deletes only what it wrote),
+// run with a progress window that can cancel it. Owns nothing.
 
 #include <QString>
 

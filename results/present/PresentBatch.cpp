@@ -303,6 +303,13 @@ PresentBatch::Step PresentBatch::saveRecord(int connection, const QByteArray& by
     if (m_firstRecordId == 0)
         m_firstRecordId = id;
     m_lastRecordId = id;
+    // A download is a record fetched into the local store; an export is none.
+    if (recordStatistic) {
+        const Tarnic& ctl = m_session.control(connection);
+        recordStatistic(getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"),
+                                     row.marctype, 1, QStringLiteral("nothing"), 1, QStringLiteral("nothing")),
+                        QStringLiteral("down"), ctl.Server() + QLatin1Char(':') + ctl.TmpDbName());
+    }
     reportProgress(presenttexts::saving(m_count));
     return Step::Done;
 }
@@ -353,11 +360,6 @@ PresentBatch::Step PresentBatch::exportRecord(int connection, const QByteArray& 
     if (!m_file.append(text, m_messages))
         return Step::Stop;
     ++m_count;
-    const Tarnic& ctl = m_session.control(connection);
-    const QString id = getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"),
-                                    format, 1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
-    if (recordStatistic)
-        recordStatistic(id, QStringLiteral("down"), ctl.Server() + QLatin1Char(':') + ctl.TmpDbName());
     reportProgress(presenttexts::exporting(m_count));
     return Step::Done;
 }

@@ -98,8 +98,8 @@ public:
     // Printing goes here; by default the program's current printer.
     void setPrinter(QPrinter* printer) { m_printer = printer; }
     QPrinter& printer();
-    // The "down" statistic of an exported record (control number, status,
-    // server); by default the shell's statistics table.
+    // The "down" statistic of a record saved into the local store (control
+    // number, status, server); by default the shell's statistics table.
     std::function<bool(const QString&, const QString&, const QString&)> recordStatistic;
 
     // ---- search results: each starts a batch on the marked rows ----

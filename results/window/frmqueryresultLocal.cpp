@@ -333,10 +333,14 @@ void installLocalCommands(frmqueryresult& w)
             c.comparecheckedversion(readGridRow(w.grid(), w.actionRow, w.displayFieldCount));
         });
     });
-    w.setCommandHandler(QStringLiteral("mnuoutputdata"), [&w] {
-        exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
-                                shell::shellState().folders.programFolder + QStringLiteral("download"));
-    });
+    // 数据导出 and 导出临时库记录 are the one export of the local store; the
+    // save dialog starts in the user's writable download folder.
+    for (const char* name : {"mnuoutputdata", "mnuAllExport"}) {
+        w.setCommandHandler(QLatin1String(name), [&w] {
+            exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
+                                    shell::shellState().folders.userDataFolder + QStringLiteral("download"));
+        });
+    }
     w.setCommandHandler(QStringLiteral("mnuimportfile"), [&w] {
         WindowHost host(w);
         ImportStart(shell::programLocalStore(), shell::shellState().login, w.messages(), host)

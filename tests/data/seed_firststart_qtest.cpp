@@ -141,7 +141,10 @@ void SeedFirstStartTest::aBrokenSeedFileIsReportedAndTheStartGoesOn()
     platform::SettingsStore store(storeFile());
     QCOMPARE(store.readSetting(platform::kClientKey, QStringLiteral("Query_Points"), QStringLiteral("1003")),
              QStringLiteral("责任者"));
-    QVERIFY(!store.keyExists(platform::kClientKey + QStringLiteral("\\batch")));
+    // The rest of the broken file is imported, as the message says: its key
+    // is there, without the value of the line that could not be read.
+    QVERIFY(store.keyExists(platform::kClientKey + QStringLiteral("\\batch")));
+    QVERIFY(!store.hasSetting(platform::kClientKey, QStringLiteral("batch"), QStringLiteral("batch")));
 }
 
 int main(int argc, char** argv)

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -477,6 +479,26 @@ TEST_F(LocalStoreTest, ExportSelectionsTakeTheRightRows)
 
     ASSERT_TRUE(store.records().removeSelected(cases[2].selection));
     EXPECT_EQ(store.records().rows().size(), 2);
+}
+
+// Rows saved from a search or imported from a file come without a date: they
+// get the day they came in, which the export's "当天" then finds.
+TEST_F(LocalStoreTest, AnUndatedRowIsDatedTheDayItComesIn)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    MarcRow row;
+    row.editid = QStringLiteral("1");
+    row.editmarc = QByteArray("record");
+    row.language = QStringLiteral("GBK");
+    row.marctype = QStringLiteral("cnmarc");
+    ASSERT_EQ(store.records().insert(row), 1);
+    row.recordid = 2;   // as a file import numbers its rows
+    ASSERT_TRUE(store.transaction([&] { return store.records().inserter().insert(row); }));
+    for (qint64 id : {1, 2})
+        EXPECT_EQ(store.records().find(id)->edittime, today) << id;
+    const MarcSelection saidToday{false, MarcSelection::State::All, 1, QStringLiteral("cnmarc"),
+                                  today, today};
+    EXPECT_EQ(store.records().count(saidToday), 2);
 }
 
 TEST_F(LocalStoreTest, StatisticsRowsAndSums)

@@ -7,6 +7,7 @@
 #include "shell/LocalStore.h"
 #include "shell/LoginLogic.h"
 #include "shell/MainWindowLoad.h"
+#include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
 #include "shell/frmLogin.h"
 
@@ -43,6 +44,7 @@ private slots:
     void dialogLayoutByMode();
     void remotePromptThroughTheDialog();
     void administratorChangesThePasswordInTheDialog();
+    void aLocalLoginShowsInTheMainWindow();
 
 private:
     std::unique_ptr<ShellTestEnvironment> m_env;
@@ -298,6 +300,21 @@ void LoginTest::administratorChangesThePasswordInTheDialog()
     QVERIFY(changeShown);
     QCOMPARE(shellState().login.loginuser, QStringLiteral("admin"));
     QVERIFY(shellState().localDb->users().verifyLogin(QStringLiteral("admin"), QStringLiteral("n3w")));
+}
+
+void LoginTest::aLocalLoginShowsInTheMainWindow()
+{
+    MDIMainForm main;
+    shellState().windows.mainWindow = &main;
+    QCOMPARE(main.statusText(), QString());
+    onDialog([](frmLogin* dialog) {
+        dialog->txtusername->setText(QStringLiteral("editor"));
+        dialog->txtPassword->setText(QStringLiteral("e-pass"));
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(frmLogin::localLogin(true));
+    QCOMPARE(main.statusText(), QStringLiteral("已登录客户端临时库：editor"));
+    shellState().windows.mainWindow = nullptr;
 }
 
 QTEST_MAIN(LoginTest)

@@ -73,6 +73,8 @@ private slots:
     void cleanup();
     void statisticsGridAndResizeRule();
     void statisticsUnknownNameLeavesTheGridEmpty();
+    void statisticsNameTheUnloggedUserAndClose();
+    void exportDialogOffersNoChoiceThatEverythingIgnores();
     void userGridShowsMasksAndWritesThroughTheRules();
     void userGridAddsAndDeletesRows();
     void userAdministrationAsksForTheCheckingRight();
@@ -165,6 +167,43 @@ void ShellDialogsTest::statisticsUnknownNameLeavesTheGridEmpty()
     window.load();
     QCOMPARE(window.griduser->grid()->rows(), 1);
     QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("数据库路径有误，请重新选择")});
+}
+
+void ShellDialogsTest::statisticsNameTheUnloggedUserAndClose()
+{
+    // A download while nobody was logged in to the local store has no user.
+    QVERIFY(store().statistics().add(QStringLiteral("001"), QStringLiteral("down"),
+                                     QStringLiteral("z:210/books"), QString()));
+    Frmdata window;
+    window.setStatisticstr(QStringLiteral("downsum"));
+    window.load();
+    QCOMPARE(window.griduser->grid()->rowTexts(1),
+             (QStringList{Frmdata::kNobody, QStringLiteral("z:210/books"), QStringLiteral("1")}));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMs));
+    QVERIFY(window.cmdclose->isVisible());
+    QVERIFY(!window.griduser->geometry().intersects(window.cmdclose->geometry()));
+    QVERIFY(window.rect().contains(window.cmdclose->geometry()));
+    QTest::mouseClick(window.cmdclose, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kWaitMs);
+}
+
+void ShellDialogsTest::exportDialogOffersNoChoiceThatEverythingIgnores()
+{
+    logInAs(1, 2);
+    frmoutput dialog;
+    const QList<QWidget*> ignored = {dialog.cboouttype, dialog.cbomarctype, dialog.optuser[0],
+                                     dialog.optuser[1], dialog.optdate[0], dialog.optdate[1]};
+    for (QWidget* w : ignored)
+        QVERIFY(w->isEnabled());
+    dialog.chkall->click();
+    for (QWidget* w : ignored)
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(dialog.cbolanguage->isEnabled());   // the character set still applies
+    QVERIFY(dialog.chkdel->isEnabled());
+    dialog.chkall->click();
+    for (QWidget* w : ignored)
+        QVERIFY(w->isEnabled());
 }
 
 void ShellDialogsTest::userGridShowsMasksAndWritesThroughTheRules()

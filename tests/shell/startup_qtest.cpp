@@ -9,17 +9,21 @@
 #include "shell/MDIMainForm.h"
 #include "shell/MainWindowLoad.h"
 #include "shell/ResultWindow.h"
+#include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSqlDatabase>
 #include <QtTest>
 
 using namespace shell;
@@ -76,6 +80,39 @@ protected:
     }
 };
 
+// A message sink that, while a message is "on screen", lets the updater ask
+// the program to close, and keeps the answers it got.
+class CloseRequestingSink : public platform::MessageSink
+{
+public:
+    explicit CloseRequestingSink(QString instanceName) : m_name(std::move(instanceName)) {}
+    QList<platform::SingleInstance::CloseAnswer> answers;
+
+    platform::Answer show(const QString&, platform::Buttons, platform::Icon, const QString&) override
+    {
+        answers.append(shell::testing::requestCloseWhileServing(m_name, 5000));
+        return platform::Answer::Yes;
+    }
+
+private:
+    QString m_name;
+};
+
+// A search window that takes the program's store while it loads, as the real
+// one's record commands do.
+class StoreTakingWindow : public ResultWindow
+{
+public:
+    static inline LocalStore* taken = nullptr;
+
+protected:
+    void onLoad() override
+    {
+        ResultWindow::onLoad();
+        taken = &programLocalStore();
+    }
+};
+
 } // namespace
 
 class StartUpTest : public QObject
@@ -98,7 +135,11 @@ private slots:
     void scheduleDefaults();
     void colourSettings();
     void updaterCloseRequestEndsTheProgram();
+    void closeRequestDuringAStartUpMessageIsRefused();
     void exitCommandEndsTheProgram();
+    void firstSearchWindowKeepsTheStoreStartUpOpens();
+    void startPictureShowsWhenTheInstallationShipsOne();
+    void endOfStartUpClosesTheStore();
 };
 
 void StartUpTest::secondInstanceIsRefused()
@@ -428,6 +469,102 @@ void StartUpTest::updaterCloseRequestEndsTheProgram()
     QCOMPARE(shell::testing::requestCloseWhileServing(startEnv.instanceName),
              platform::SingleInstance::CloseAnswer::Closing);
     QCOMPARE(ended, 1);
+}
+
+void StartUpTest::closeRequestDuringAStartUpMessageIsRefused()
+{
+    ShellTestEnvironment env;
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"),
+                                QStringLiteral("dbpath"), env.root() + QStringLiteral("nowhere/"));
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    CloseRequestingSink sink(startEnv.instanceName);
+    startEnv.messages = &sink;
+    StartUp startUp(startEnv);
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    // The database-folder question was open: no loop could end the program
+    // then, so the asker hears "refused", and the program does go on.
+    QCOMPARE(sink.answers.size(), 1);
+    QCOMPARE(sink.answers[0], platform::SingleInstance::CloseAnswer::Refused);
+    QVERIFY(startUp.mainWindow()->isVisible());
+    QVERIFY(shellState().localDb->isOpen());
+
+    // Once start-up is done, the same request closes it.
+    int ended = 0;
+    startUp.mainWindow()->endProgram = [&] { ++ended; };
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv.instanceName),
+             platform::SingleInstance::CloseAnswer::Closing);
+    QCOMPARE(ended, 1);
+}
+
+void StartUpTest::firstSearchWindowKeepsTheStoreStartUpOpens()
+{
+    ShellTestEnvironment env;
+    StoreTakingWindow::taken = nullptr;
+    env.windows().setResultWindow([] { return new StoreTakingWindow; });
+    StartUp startUp(env.startUpEnvironment());
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    // The window loaded before the store was opened; what it took is the
+    // store start-up opened, and a record saved through it lands there.
+    QVERIFY(StoreTakingWindow::taken);
+    QCOMPARE(StoreTakingWindow::taken, &programLocalStore());
+    QVERIFY(StoreTakingWindow::taken->isOpen());
+    MarcRow row;
+    row.editid = QStringLiteral("1");
+    row.marctype = QStringLiteral("usmarc");
+    row.language = QStringLiteral("utf-8");
+    row.editmarc = QByteArrayLiteral("00026nam a2200025 a 4500\x1e\x1d");
+    QVERIFY(StoreTakingWindow::taken->records().insert(row) > 0);
+}
+
+void StartUpTest::startPictureShowsWhenTheInstallationShipsOne()
+{
+    auto splash = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frmImage") && w->isVisible())
+                return w;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    {
+        ShellTestEnvironment env;
+        StartUpEnvironment startEnv = env.startUpEnvironment();
+        startEnv.showSplash = true;
+        StartUp startUp(startEnv);
+        QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+        QVERIFY(!splash());   // no picture of its own: straight to work
+    }
+    ShellTestEnvironment env;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(QDir().mkpath(env.programFolder()));
+    for (const char* name : {"new.jpg", "new1.jpg"})
+        QVERIFY(picture.save(env.programFolder() + QLatin1String(name)));
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    startEnv.showSplash = true;
+    StartUp startUp(startEnv);
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    QWidget* shown = splash();
+    QVERIFY(shown);
+    QVERIFY(startUp.mainWindow()->isVisible());
+    QTest::keyClick(shown, Qt::Key_Space);
+    QTRY_VERIFY(!splash());
+    QVERIFY(startUp.mainWindow()->isVisible());
+}
+
+void StartUpTest::endOfStartUpClosesTheStore()
+{
+    ShellTestEnvironment env;
+    LocalStore* store = nullptr;
+    {
+        StartUp startUp(env.startUpEnvironment());
+        QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+        store = shellState().localDb.get();
+        QVERIFY(store->isOpen());
+    }
+    // Closed while Qt is still there; the object itself stays for the run.
+    QCOMPARE(shellState().localDb.get(), store);
+    QVERIFY(!store->isOpen());
+    QVERIFY(!QSqlDatabase::contains(LocalStore::kDefaultConnection));
 }
 
 void StartUpTest::exitCommandEndsTheProgram()

@@ -7,6 +7,8 @@
 #include "results/local/LocalStoreExport.h"
 #include "results/local/RecordFileReader.h"
 
+#include <QFileInfo>
+
 using namespace results;
 using testsupport::titleRecord;
 
@@ -37,10 +39,11 @@ protected:
         return store.records().insert(row);
     }
 
-    ExportOutcome run(const QString& name, const QString& language, bool deleteAfter = false)
+    ExportOutcome run(const QString& name, const QString& language, bool deleteAfter = false,
+                      const LocalStoreExport::Progress& progress = {})
     {
         LocalStoreExport exporter(store, messages);
-        return exporter.exportlocalstore(selection, language, deleteAfter, path(name));
+        return exporter.exportlocalstore(selection, language, deleteAfter, path(name), progress);
     }
 
     QList<QByteArray> readBack(const QString& name)
@@ -111,6 +114,32 @@ TEST_F(LocalExportTest, AFileThatCannotBeWrittenDeletesNothing)
     EXPECT_FALSE(out.written);
     EXPECT_FALSE(out.deleted);
     EXPECT_TRUE(store.records().find(mine1));
+}
+
+// Long work: each record is reported against the total, and a cancel cuts
+// the file back to what it held, writes nothing more and deletes nothing.
+TEST_F(LocalExportTest, ProgressReportsEachRecordAndACancelLeavesTheFileAsItWas)
+{
+    QList<QPair<int, int>> steps;
+    ASSERT_TRUE(run(QStringLiteral("p.cof"), QStringLiteral("UTF-8"), false, [&](int done, int total) {
+                    steps.append({done, total});
+                    return true;
+                }).written);
+    EXPECT_EQ(steps, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
+    const qint64 before = QFileInfo(path(QStringLiteral("p.cof"))).size();
+
+    const ExportOutcome cancelled =
+        run(QStringLiteral("p.cof"), QStringLiteral("UTF-8"), true, [](int done, int) { return done < 1; });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_FALSE(cancelled.written);
+    EXPECT_FALSE(cancelled.deleted);
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("p.cof"))).size(), before);
+    EXPECT_TRUE(store.records().find(mine1));
+    EXPECT_TRUE(store.records().find(mine2));
+
+    // A cancelled export into a new file leaves no file.
+    run(QStringLiteral("new.cou"), QStringLiteral("UCS-2"), false, [](int, int) { return false; });
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new.cou"))));
 }
 
 } // namespace

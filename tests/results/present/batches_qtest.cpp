@@ -189,6 +189,12 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     Fixture f;
     search(f);
     auto b = batch(f);
+    // Downloads are the records saved into the local store; exports are none.
+    QStringList statistics;
+    b->recordStatistic = [&](const QString& id, const QString& status, const QString&) {
+        statistics << status + QLatin1Char(' ') + id;
+        return true;
+    };
     QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
     const int shownBefore = int(f.list.shown.size());
 
@@ -206,6 +212,7 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     QCOMPARE(int(f.list.shown.size()), shownBefore);   // no answer became a page row
     const QList<shell::MarcRow> stored = m_store.records().rows();
     QCOMPARE(stored.size(), 3);
+    QCOMPARE(statistics, (QStringList{"down u1", "down u2", "down u4"}));
     for (const shell::MarcRow& row : stored) {
         QCOMPARE(row.marctype, QStringLiteral("usmarc"));
         QCOMPARE(row.editid, QString::number(m_login.loginuserid));
@@ -224,6 +231,7 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     b->exportselectedrecords(marked(f, {2}));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 3, kPatience);
     QCOMPARE(dumpedIds(opf, QStringLiteral("UTF-8")), (QStringList{"u1", "u3", "u2"}));
+    QCOMPARE(statistics.size(), 3);
 
     // A GBK name for a file holding UTF-8 text is refused: the file is untouched.
     const QString renamed = QDir(m_dir.path()).filePath(QStringLiteral("out.opl"));

@@ -208,6 +208,8 @@ void SearchWindowTest::closeAsksAndCommandsWithoutHandlerStayDisabled()
     // Nothing does the work of these, so they cannot be chosen.
     QVERIFY(!w.menu(QStringLiteral("mnufinddata"))->isEnabled());
     QVERIFY(w.menu(QStringLiteral("mnuCascade"))->isEnabled());
+    // 数据导出 is the local store's export, whose window exists.
+    QVERIFY(w.menu(QStringLiteral("mnuAllExport"))->isEnabled());
     f.sink.queueAnswer(platform::Answer::Cancel);
     w.menu(QStringLiteral("mnuClose"))->trigger();
     QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("是否关闭本窗体")});

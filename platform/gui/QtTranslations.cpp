@@ -1,0 +1,37 @@
+#include "platform/gui/QtTranslations.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace platform {
+
+bool installQtTranslations()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // The interface is Chinese whatever the machine's locale says.
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
+bool installProgramIcon(const QString& programFolder)
+{
+    const QIcon icon(QDir(programFolder).filePath(QStringLiteral("quillon.ico")));
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        return false;
+    QApplication::setWindowIcon(icon);
+    return true;
+}
+
+} // namespace platform

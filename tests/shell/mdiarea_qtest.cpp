@@ -1,0 +1,212 @@
+// The multiple-document area as a cataloguer meets it: a child opens inside
+// the visible area (also one added before the frame first shows), maximised
+// when the active one is, in front and active; the active child's menus take
+// the main menu's place, with the open windows listed in its window menu.
+
+#include "support/ShellTestEnvironment.h"
+
+#include "shell/ChildWindow.h"
+#include "shell/MDIMainForm.h"
+#include "shell/ShellState.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace shell;
+using shell::testing::ShellTestEnvironment;
+
+namespace {
+
+// A child with its own menu bar in its layout, as the search and cataloguing
+// windows have: 文件, 窗口 (with 层叠) and 帮助.
+class MenuChild : public ChildWindow
+{
+public:
+    explicit MenuChild(const QString& title, QSize size = QSize(300, 200))
+        : ChildWindow(Kind::Catalog)
+    {
+        setWindowTitle(title);
+        auto* layout = new QVBoxLayout(this);
+        auto* bar = new QMenuBar(this);
+        layout->setMenuBar(bar);
+        file = bar->addMenu(QStringLiteral("文件") + title);
+        file->addAction(QStringLiteral("关闭"));
+        QMenu* window = bar->addMenu(QStringLiteral("窗口"));
+        window->addAction(QStringLiteral("层叠"))->setObjectName(QStringLiteral("mnuCascade"));
+        windowMenu = window;
+        bar->addMenu(QStringLiteral("帮助"));
+        resize(size);
+    }
+    QMenu* file = nullptr;
+    QMenu* windowMenu = nullptr;
+};
+
+// A child that, like an editor asking for a template, shows a dialog during its Load.
+class AskingChild : public ChildWindow
+{
+public:
+    AskingChild() : ChildWindow(Kind::Catalog) { resize(200, 150); }
+
+protected:
+    void onLoad() override
+    {
+        QDialog chooser;
+        QTimer::singleShot(0, &chooser, &QDialog::accept);
+        chooser.exec();
+    }
+};
+
+QRect areaRect(MDIMainForm& main)
+{
+    return QRect(QPoint(0, 0), main.mdiArea()->viewport()->size());
+}
+
+QStringList topMenuTexts(MDIMainForm& main)
+{
+    QStringList texts;
+    for (QAction* a : main.menuBar()->actions())
+        texts << a->text();
+    return texts;
+}
+
+// The program's main window, shown at a size, for one test.
+struct Frame
+{
+    explicit Frame(QSize size = QSize(700, 500))
+    {
+        shellState().windows.mainWindow = &main;
+        main.resize(size);
+    }
+    ~Frame() { shellState().windows.mainWindow = nullptr; }
+    bool show()
+    {
+        main.show();
+        return QTest::qWaitForWindowExposed(&main);
+    }
+    ShellTestEnvironment env;
+    MDIMainForm main;
+};
+
+} // namespace
+
+class MdiAreaTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void childrenOpenInsideTheVisibleArea();
+    void aChildOpenedOverAMaximisedOneIsMaximised();
+    void theActiveChildsMenusTakeTheMainMenusPlace();
+    void aChildWithoutMenusKeepsTheMainMenus();
+    void aNewWindowComesToTheFront();
+};
+
+void MdiAreaTest::childrenOpenInsideTheVisibleArea()
+{
+    Frame frame(QSize(600, 450));
+    MDIMainForm& main = frame.main;
+    // Added before the frame shows, larger than the area: the first search window.
+    auto* big = new MenuChild(QStringLiteral("1"), QSize(900, 700));
+    main.addChildWindow(big);
+    QVERIFY(frame.show());
+    QMdiSubWindow* first = main.mdiArea()->subWindowList().value(0);
+    QTRY_VERIFY2(areaRect(main).contains(first->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(first->x()).arg(first->y())
+                                .arg(first->width()).arg(first->height())));
+    // Opened later, beside others: each inside too.
+    for (int i = 2; i <= 4; ++i) {
+        QMdiSubWindow* sub = main.addChildWindow(new MenuChild(QString::number(i), QSize(500, 400)));
+        QVERIFY(areaRect(main).contains(sub->geometry()));
+    }
+}
+
+void MdiAreaTest::aChildOpenedOverAMaximisedOneIsMaximised()
+{
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
+    QMdiSubWindow* first = main.addChildWindow(new MenuChild(QStringLiteral("1")));
+    first->showMaximized();
+    QVERIFY(first->isMaximized());
+    QMdiSubWindow* second = main.addChildWindow(new MenuChild(QStringLiteral("2"), QSize(350, 250)));
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), second);
+    QVERIFY(second->isMaximized());
+    // Drawn as it says: over the whole area, not at the size it asked for.
+    QCOMPARE(second->size(), main.mdiArea()->viewport()->size());
+}
+
+void MdiAreaTest::theActiveChildsMenusTakeTheMainMenusPlace()
+{
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
+    const QStringList own = topMenuTexts(main);
+
+    auto* one = new MenuChild(QStringLiteral("1"));
+    auto* two = new MenuChild(QStringLiteral("2"));
+    main.addChildWindow(one);
+    QMdiSubWindow* twoSub = main.addChildWindow(two);
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), twoSub);
+    // One bar: the active child's, its own hidden inside it.
+    QCOMPARE(topMenuTexts(main), (QStringList{QStringLiteral("文件2"), QStringLiteral("窗口"),
+                                              QStringLiteral("帮助")}));
+    QVERIFY(two->childMenuBar()->isHidden());
+    QVERIFY(one->childMenuBar()->isHidden());
+    QCOMPARE(main.menuChild(), two);
+
+    // The window menu lists the open windows; choosing one activates it.
+    emit two->windowMenu->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* a : two->windowMenu->actions()) {
+        if (a->text() == QStringLiteral("1"))
+            entry = a;
+    }
+    QVERIFY(entry);
+    entry->trigger();
+    QTRY_COMPARE(main.menuChild(), one);
+    QCOMPARE(topMenuTexts(main).value(0), QStringLiteral("文件1"));
+    // Opened again, the list is not doubled.
+    emit one->windowMenu->aboutToShow();
+    emit one->windowMenu->aboutToShow();
+    int listed = 0;
+    for (QAction* a : one->windowMenu->actions())
+        listed += a->text() == QStringLiteral("2");
+    QCOMPARE(listed, 1);
+
+    // The last child gone, the main menus are back.
+    main.mdiArea()->closeAllSubWindows();
+    QTRY_COMPARE(topMenuTexts(main), own);
+}
+
+void MdiAreaTest::aChildWithoutMenusKeepsTheMainMenus()
+{
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
+    const QStringList own = topMenuTexts(main);
+    auto* plain = new ChildWindow(ChildWindow::Kind::Catalog);
+    QMdiSubWindow* sub = main.addChildWindow(plain);
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
+    QCOMPARE(topMenuTexts(main), own);
+}
+
+void MdiAreaTest::aNewWindowComesToTheFront()
+{
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
+    main.addChildWindow(new MenuChild(QStringLiteral("1")));
+    auto* asking = new AskingChild;
+    asking->setTag(QStringLiteral("2"));   // its Load shows the dialog
+    QMdiSubWindow* sub = main.addChildWindow(asking);
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
+    QCOMPARE(main.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub);
+}
+
+QTEST_MAIN(MdiAreaTest)
+#include "mdiarea_qtest.moc"
