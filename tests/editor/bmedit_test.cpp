@@ -63,7 +63,7 @@ TEST_F(Bmedit, HeadlessOpensARecordInTheKindItsNameGives)
     const QStringList lines = run(QStringLiteral("open book.usl\ngrid\ndump\n"), true);
     const QString printed = lines.join(QLatin1Char('\n'));
     // Captions and row states of MARC 21, and a MARC 21 leader written back.
-    EXPECT_TRUE(printed.contains(QStringLiteral("Title Statement\t245\t10")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("题名说明\t245\t10")));
     EXPECT_TRUE(printed.contains(QStringLiteral("\tunmodify\t"))) << printed.toStdString();
     const QStringList leaders = lines.filter(QRegularExpression(QStringLiteral("^\\d{5}nam")));
     ASSERT_EQ(leaders.size(), 1) << printed.toStdString();
