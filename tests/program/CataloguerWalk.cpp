@@ -167,35 +167,42 @@ frmqueryresult* CataloguerWalk::firstSearchWindow() const
     return table.size() > 1 ? qobject_cast<frmqueryresult*>(table[1].data()) : nullptr;
 }
 
-QList<QMenuBar*> CataloguerWalk::barsOf(QWidget* window) const
-{
-    // A child's own bar first; when the children's menus join the main
-    // window's bar, that one holds them.
-    QList<QMenuBar*> bars = window->findChildren<QMenuBar*>();
-    bars.append(m_main->menuBar());
-    return bars;
-}
-
 QList<QMenuBar*> CataloguerWalk::mainBar() const
 {
+    // What the user sees: the main window's bar, which holds the active
+    // child's menus while a child is active (the child's own bar is hidden).
     return {m_main->menuBar()};
 }
 
 bool CataloguerWalk::menu(QWidget* window, const QStringList& path)
 {
-    return m_user.chooseMenu(window ? barsOf(window) : mainBar(), path);
+    // A window's menus are there once it is the active one.
+    if (window)
+        activate(window);
+    return m_user.chooseMenu(mainBar(), path);
+}
+
+QString CataloguerWalk::windowMenuCaption() const
+{
+    // The active child's window menu carries the window list; without a
+    // child the main window's own 窗体 does.
+    for (const char* caption : {"窗口", "窗体"}) {
+        if (UserActions::findMenuItem(mainBar(), {QString::fromUtf8(caption)}))
+            return QString::fromUtf8(caption);
+    }
+    return QStringLiteral("窗体");
 }
 
 void CataloguerWalk::activate(QWidget* window)
 {
-    // The window list of the main menu, as a user switches windows.
-    if (m_main->mdiArea()->activeSubWindow() && m_main->mdiArea()->activeSubWindow()->widget() == window)
+    // The window list of the menu bar, as a user switches windows.
+    auto isActive = [this, window] {
+        return m_main->mdiArea()->activeSubWindow() && m_main->mdiArea()->activeSubWindow()->widget() == window;
+    };
+    if (isActive())
         return;
-    menu(nullptr, {QStringLiteral("窗体"), window->windowTitle()});
-    m_user.check(m_user.waitFor([this, window] {
-                     return m_main->mdiArea()->activeSubWindow()
-                         && m_main->mdiArea()->activeSubWindow()->widget() == window;
-                 }),
+    m_user.chooseMenu(mainBar(), {windowMenuCaption(), window->windowTitle()});
+    m_user.check(m_user.waitFor(isActive),
                  QStringLiteral("%1 did not become the active window").arg(window->windowTitle()));
 }
 
@@ -700,7 +707,19 @@ void CataloguerWalk::exitThroughMenu()
         if (modal == QApplication::activeModalWidget())
             break;
     }
-    menu(nullptr, {QStringLiteral("文件"), QStringLiteral("退出")});
+    // The search window keeps 退出 under 连接; the cataloguing window and the
+    // main window under 文件.
+    QStringList path{QStringLiteral("文件"), QStringLiteral("退出")};
+    if (!UserActions::findMenuItem(mainBar(), path))
+        path.first() = QStringLiteral("连接");
+    // Each open cataloguing window asks before it closes, but for the one
+    // whose own 退出 it is.
+    QMdiSubWindow* active = m_main->mdiArea()->activeSubWindow();
+    const bool fromEditor = active && qobject_cast<Formbm*>(active->widget());
+    for (qsizetype i = fromEditor ? 1 : 0; i < windowsOf<Formbm>().size(); ++i)
+        m_user.expectMessage(QStringLiteral("是否要关闭窗口"), QMessageBox::Ok);
+    menu(nullptr, path);
+    m_user.expectedDialogsCame(QStringLiteral("退出"));
 }
 
 } // namespace programwalk

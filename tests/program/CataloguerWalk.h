@@ -65,8 +65,8 @@ private:
     QList<QMdiSubWindow*> children() const;
     template <typename Window>
     QList<Window*> windowsOf() const;
-    QList<QMenuBar*> barsOf(QWidget* window) const;
     QList<QMenuBar*> mainBar() const;
+    QString windowMenuCaption() const;
     bool menu(QWidget* window, const QStringList& path);
     void activate(QWidget* window);
     void markRow(results::frmqueryresult* window, int row);

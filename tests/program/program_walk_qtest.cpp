@@ -36,6 +36,8 @@ namespace {
 
 // A walk that takes longer than this has hung; its last step says where.
 constexpr int kWalkLimitMs = 6 * 60 * 1000;
+// From the end of the walk (its 退出) to the end of the process.
+constexpr int kExitLimitMs = 60 * 1000;
 
 // The child: the program started as main() starts it, the walk queued behind
 // the start, then the program's own event loop until 文件→退出 ends it.
@@ -73,6 +75,7 @@ struct ChildResult
 {
     bool finished = false;
     bool crashed = false;
+    bool hungAtExit = false;    // the walk ended, the program did not: killed
     int exitCode = -1;
     QString log;
 };
@@ -109,14 +112,21 @@ public:
             return result;
         QElapsedTimer clock;
         clock.start();
-        while (child.state() != QProcess::NotRunning && clock.elapsed() < kWalkLimitMs) {
+        // Once the walk has chosen 退出 the program ends at once; one that
+        // stays has not exited, and waiting for the whole walk's limit would
+        // only hide that.
+        qint64 limit = kWalkLimitMs;
+        while (child.state() != QProcess::NotRunning && clock.elapsed() < limit) {
             child.waitForFinished(200);
             // Shown as it comes, so that a walk that hangs says where.
             const QByteArray said = child.readAllStandardError();
             std::fwrite(said.constData(), 1, size_t(said.size()), stderr);
             result.log += QString::fromUtf8(said);
+            if (limit == kWalkLimitMs && result.log.contains(QLatin1String("walk: reached the end")))
+                limit = clock.elapsed() + kExitLimitMs;
         }
         if (child.state() != QProcess::NotRunning) {
+            result.hungAtExit = limit != kWalkLimitMs;
             child.kill();
             child.waitForFinished(30000);
             result.log += QString::fromUtf8(child.readAllStandardError());
@@ -193,6 +203,8 @@ void ProgramWalkTest::walk()
     const ChildResult result = world.run(setup);
     const QString steps = walkLines(result.log, QStringLiteral("step ")).join(QLatin1Char('\n'));
     const QString failed = walkLines(result.log, QStringLiteral("FAILED")).join(QLatin1Char('\n'));
+    QVERIFY2(!result.hungAtExit, qPrintable(QStringLiteral("the program did not exit after the walk and was killed; failed:\n")
+                                            + failed));
     QVERIFY2(result.finished, qPrintable(QStringLiteral("the walk did not end; its steps:\n") + steps));
     QVERIFY2(!result.crashed, qPrintable(QStringLiteral("the program died of a signal after:\n") + steps
                                          + QStringLiteral("\nfailed:\n") + failed));
