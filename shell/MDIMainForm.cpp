@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -23,6 +24,48 @@ namespace shell {
 namespace {
 // Marks the entries of the window list added to a child's window menu.
 const char* const kWindowListEntry = "quillonWindowListEntry";
+
+// The main menu's commands and the names of the children's items that do the
+// same; a child that has none of them gets the main menu's own item.
+struct Counterpart
+{
+    const char* mainItem;
+    std::initializer_list<const char*> childItems;
+};
+
+const Counterpart kCounterparts[] = {
+    {"mnuNew", {"mnuNew", "mnunewquery"}},
+    {"mnuOriginEdit", {"mnuEditOrigin", "mnudefault"}},
+    {"mnuFileLoad", {"mnuFileLoad"}},
+    {"mnuExit", {"mnuExit"}},
+    {"mnuSettingHost", {"mnuSettingHost", "mnudbset"}},
+    {"mnuSettingMarc", {"mnuSettingMarc", "mnuOptionSetting"}},
+};
+
+// A caption as the user reads it: no "&", no "(&X)".
+QString plainCaption(QString text)
+{
+    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)$"));
+    text.remove(accelerator);
+    text.remove(QLatin1Char('&'));
+    return text.trimmed();
+}
+
+bool childHasItem(const ChildWindow& child, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&child](const char* name) {
+        return child.findChild<QAction*>(QString::fromLatin1(name)) != nullptr;
+    });
+}
+
+QMenu* menuCaptioned(const QMenuBar& bar, const QString& caption)
+{
+    for (QAction* top : bar.actions()) {
+        if (top->menu() && plainCaption(top->text()) == caption)
+            return top->menu();
+    }
+    return nullptr;
+}
 } // namespace
 
 MDIMainForm::MDIMainForm(QWidget* parent)
@@ -85,12 +128,8 @@ void MDIMainForm::buildMenus()
     });
     addItem(setting, "mnuSettingAttribute", 3098)->setVisible(false);
     QAction* marc = addItem(setting, "mnuSettingMarc", 3099);
-    auto enableDialogs = [host, marc] {
-        host->setEnabled(windowFactory().hasHostsDialog());
-        marc->setEnabled(windowFactory().hasMarcSettingsDialog());
-    };
-    enableDialogs();
-    connect(setting, &QMenu::aboutToShow, this, enableDialogs);
+    enableDialogItems();
+    connect(setting, &QMenu::aboutToShow, this, &MDIMainForm::enableDialogItems);
     connect(marc, &QAction::triggered, this, [this] {
         windowFactory().showMarcSettingsDialog(this);
     });
@@ -98,6 +137,12 @@ void MDIMainForm::buildMenus()
     m_windowMenu = addSubmenu(nullptr, "mnuWindow", 3100);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MDIMainForm::fillWindowMenu);
     addSubmenu(nullptr, "mnuhelp", 3101);
+}
+
+void MDIMainForm::enableDialogItems()
+{
+    menuItem(QStringLiteral("mnuSettingHost"))->setEnabled(windowFactory().hasHostsDialog());
+    menuItem(QStringLiteral("mnuSettingMarc"))->setEnabled(windowFactory().hasMarcSettingsDialog());
 }
 
 void MDIMainForm::showLocalUser(const QString& user)
@@ -260,6 +305,7 @@ void MDIMainForm::showMenusOf(ChildWindow* child)
         return;
     if (m_mergedBar)
         m_mergedBar->removeEventFilter(this);
+    takeBackLentCommands();
     m_menuChild = bar ? child : nullptr;
     m_mergedBar = bar;
     QMenuBar* main = menuBar();
@@ -286,6 +332,50 @@ void MDIMainForm::showMenusOf(ChildWindow* child)
                 Qt::UniqueConnection);
     else
         main->addAction(m_windowMenu->menuAction());
+    lendMissingCommands(*child, *bar);
+}
+
+// The main menu's commands that the child has no item for stay within reach:
+// they join the child's menu of the same caption, after a line.
+void MDIMainForm::lendMissingCommands(const ChildWindow& child, const QMenuBar& bar)
+{
+    for (const Counterpart& counterpart : kCounterparts) {
+        QAction* own = menuItem(QString::fromLatin1(counterpart.mainItem));
+        if (!own || !own->isVisible() || childHasItem(child, counterpart.childItems))
+            continue;
+        QAction* top = topMenuOf(own);
+        QMenu* target = top ? menuCaptioned(bar, plainCaption(top->text())) : nullptr;
+        if (!target)
+            continue;
+        if (std::none_of(m_lent.cbegin(), m_lent.cend(), [target](const auto& lent) { return lent.first == target; }))
+            m_lent.append({target, target->addSeparator()});
+        target->addAction(own);
+        m_lent.append({target, own});
+        connect(target, &QMenu::aboutToShow, this, &MDIMainForm::enableDialogItems, Qt::UniqueConnection);
+    }
+    enableDialogItems();
+}
+
+void MDIMainForm::takeBackLentCommands()
+{
+    for (const auto& [menu, action] : m_lent) {
+        if (!menu)
+            continue;
+        menu->removeAction(action);
+        if (action->isSeparator())
+            delete action;
+        disconnect(menu, &QMenu::aboutToShow, this, &MDIMainForm::enableDialogItems);
+    }
+    m_lent.clear();
+}
+
+QAction* MDIMainForm::topMenuOf(QAction* item) const
+{
+    for (QAction* top : m_ownMenus) {
+        if (top->menu() && top->menu()->findChildren<QAction*>().contains(item))
+            return top;
+    }
+    return nullptr;
 }
 
 bool MDIMainForm::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,9 @@
 // cataloguing and authority windows, with the program's main menu. As in any
 // multiple-document program the active child's menus take the place of the
 // main menu (the child provides them, ChildWindow::childMenuBar), with the
-// list of open windows in the child's window menu; a new child opens inside
+// list of open windows in the child's window menu, and the main menu's
+// commands the child has no item for in its menu of the same caption (the
+// MARC settings in the search window's 选项); a new child opens inside
 // the visible area, maximised when the active one is.
 
 #include <QMainWindow>
@@ -66,6 +68,11 @@ private:
     void appendWindowList();
     void onChildActivated(QMdiSubWindow* subWindow);
     void showMenusOf(ChildWindow* child);
+    void lendMissingCommands(const ChildWindow& child, const QMenuBar& bar);
+    void takeBackLentCommands();
+    // The main menu's top item whose menu (or a submenu of it) holds item.
+    QAction* topMenuOf(QAction* item) const;
+    void enableDialogItems();
     void bringToFront(QMdiSubWindow* sub);
     // Keeps a child inside the visible part of the area.
     void fitIntoArea(QMdiSubWindow* sub);
@@ -78,6 +85,7 @@ private:
     QList<QAction*> m_ownMenus;            // the main menu's own top items
     QPointer<ChildWindow> m_menuChild;     // whose menus the bar shows
     QPointer<QMenuBar> m_mergedBar;
+    QList<QPair<QPointer<QMenu>, QAction*>> m_lent;   // main commands shown in a child's menu
     QString m_tag;
     QList<QPair<QAction*, int>> m_captions;   // item and its string-table id
 };

@@ -47,6 +47,26 @@ public:
     QMenu* windowMenu = nullptr;
 };
 
+// A child with a 选项 menu, as the search window has one without the MARC
+// settings and the cataloguing window one with them (named mnuOptionSetting).
+class OptionsChild : public ChildWindow
+{
+public:
+    explicit OptionsChild(bool ownMarcSettings) : ChildWindow(Kind::Catalog)
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* bar = new QMenuBar(this);
+        layout->setMenuBar(bar);
+        options = bar->addMenu(QStringLiteral("选项(&O)"));
+        options->addAction(QStringLiteral("主机数据库"))->setObjectName(QStringLiteral("mnuSettingHost"));
+        if (ownMarcSettings)
+            options->addAction(QStringLiteral("MARC设置(&S)"))->setObjectName(QStringLiteral("mnuOptionSetting"));
+        bar->addMenu(QStringLiteral("窗口"))->addAction(QStringLiteral("层叠"))->setObjectName(QStringLiteral("mnuCascade"));
+        resize(300, 200);
+    }
+    QMenu* options = nullptr;
+};
+
 // A child that, like an editor asking for a template, shows a dialog during its Load.
 class AskingChild : public ChildWindow
 {
@@ -103,6 +123,7 @@ private slots:
     void aChildOpenedOverAMaximisedOneIsMaximised();
     void theActiveChildsMenusTakeTheMainMenusPlace();
     void aChildWithoutMenusKeepsTheMainMenus();
+    void mainCommandsTheChildLacksStayInItsMenu();
     void aNewWindowComesToTheFront();
 };
 
@@ -193,6 +214,37 @@ void MdiAreaTest::aChildWithoutMenusKeepsTheMainMenus()
     QMdiSubWindow* sub = main.addChildWindow(plain);
     QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
     QCOMPARE(topMenuTexts(main), own);
+}
+
+void MdiAreaTest::mainCommandsTheChildLacksStayInItsMenu()
+{
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    main.setMenuCaptions();     // as the program's Load does
+    QVERIFY(frame.show());
+    QAction* marc = main.menuItem(QStringLiteral("mnuSettingMarc"));
+    QAction* host = main.menuItem(QStringLiteral("mnuSettingHost"));
+
+    auto* without = new OptionsChild(false);
+    QMdiSubWindow* withoutSub = main.addChildWindow(without);
+    QTRY_COMPARE(main.menuChild(), without);
+    // Its own host item stands for the main one; the MARC settings join its 选项.
+    QVERIFY(without->options->actions().contains(marc));
+    QVERIFY(!without->options->actions().contains(host));
+
+    auto* with = new OptionsChild(true);
+    main.addChildWindow(with);
+    QTRY_COMPARE(main.menuChild(), with);
+    QVERIFY(!with->options->actions().contains(marc));
+    // Lent only while the child shows its menus, and once.
+    QVERIFY(!without->options->actions().contains(marc));
+    main.mdiArea()->setActiveSubWindow(withoutSub);
+    QTRY_COMPARE(main.menuChild(), without);
+    QCOMPARE(without->options->actions().count(marc), 1);
+
+    main.mdiArea()->closeAllSubWindows();
+    QTRY_COMPARE(main.menuChild(), nullptr);
+    QVERIFY(marc->isVisible());
 }
 
 void MdiAreaTest::aNewWindowComesToTheFront()
