@@ -328,6 +328,9 @@ void CataloguerWalk::addHostThroughDbhost()
     m_user.require(first != nullptr, QStringLiteral("no search window"));
     menu(first, {QStringLiteral("选项"), QStringLiteral("主机数据库")});
     m_user.expectedDialogsCame(QStringLiteral("主机数据库"));
+    // The search window has no MARC settings of its own: the main window's stay in reach.
+    m_user.check(UserActions::findMenuItem(mainBar(), {QStringLiteral("选项"), QStringLiteral("marc设置")}) != nullptr,
+                 QStringLiteral("选项→marc设置 is not in the search window's menus"));
     m_user.require(added, QStringLiteral("the host was not added"));
 }
 
