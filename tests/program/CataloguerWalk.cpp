@@ -721,7 +721,7 @@ void CataloguerWalk::exitThroughMenu()
     const bool fromEditor = active && qobject_cast<Formbm*>(active->widget());
     for (qsizetype i = fromEditor ? 1 : 0; i < windowsOf<Formbm>().size(); ++i)
         m_user.expectMessage(QStringLiteral("是否要关闭窗口"), QMessageBox::Ok);
-    menu(nullptr, path);
+    m_exited = menu(nullptr, path);
     m_user.expectedDialogsCame(QStringLiteral("退出"));
 }
 

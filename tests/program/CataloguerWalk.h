@@ -36,6 +36,8 @@ public:
     // to reach it. The process's exit code is then the failures' count (capped).
     void run();
     int failures() const { return m_user.failures(); }
+    // Whether 退出 was chosen (the program then ends by itself).
+    bool exitChosen() const { return m_exited; }
 
 private:
     // ---- the shared beginning ----

@@ -35,9 +35,11 @@ using namespace programwalk;
 namespace {
 
 // A walk that takes longer than this has hung; its last step says where.
-constexpr int kWalkLimitMs = 6 * 60 * 1000;
+constexpr int kWalkLimitMs = 4 * 60 * 1000;
 // From the end of the walk (its 退出) to the end of the process.
 constexpr int kExitLimitMs = 60 * 1000;
+// What the child says when it could not choose 退出: nothing will end it.
+constexpr char kExitMissed[] = "the exit could not be chosen";
 
 // The child: the program started as main() starts it, the walk queued behind
 // the start, then the program's own event loop until 文件→退出 ends it.
@@ -60,6 +62,8 @@ int runWalkChild(int argc, char** argv)
         walk.run();
         walked = true;
         std::fprintf(stderr, "walk: reached the end, %d failed checks\n", walk.failures());
+        if (!walk.exitChosen())
+            std::fprintf(stderr, "walk: %s\n", kExitMissed);
     });
     const int status = app.exec();
     if (!walked) {
@@ -122,11 +126,13 @@ public:
             const QByteArray said = child.readAllStandardError();
             std::fwrite(said.constData(), 1, size_t(said.size()), stderr);
             result.log += QString::fromUtf8(said);
-            if (limit == kWalkLimitMs && result.log.contains(QLatin1String("walk: reached the end")))
+            if (result.log.contains(QLatin1String(kExitMissed)))
+                limit = 0;
+            else if (limit == kWalkLimitMs && result.log.contains(QLatin1String("walk: reached the end")))
                 limit = clock.elapsed() + kExitLimitMs;
         }
         if (child.state() != QProcess::NotRunning) {
-            result.hungAtExit = limit != kWalkLimitMs;
+            result.hungAtExit = limit != kWalkLimitMs;      // else the walk itself hung
             child.kill();
             child.waitForFinished(30000);
             result.log += QString::fromUtf8(child.readAllStandardError());
