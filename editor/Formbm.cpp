@@ -389,7 +389,7 @@ bool Formbm::openOwnRecord()
         const QString t = editorString(2230);
         FileRequest request;
         request.title = editorString(2229);
-        request.folder = m_files->userDataFolder() + QStringLiteral("temp/");
+        request.folder = m_files->recordFolder();
         request.filter = QStringLiteral("usmarc %1(*.usl)| *.usl|cnmarc %1(*.csl)| *.csl|usmarc unicode(UCS-2) %1(*.usu)|*.usu|cnmarc unicode(UCS-2)%1(*.csu)|*.csu|usmarc unicode(UTF-8) %1(*.usf)|*.usf|cnmarc unicode(UTF-8)%1(*.csf)|*.csf").arg(t);
         path = askFile(request);
         if (path.isEmpty())

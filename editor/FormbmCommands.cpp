@@ -416,7 +416,7 @@ void Formbm::saverecordas(bool simpletext)
     const QString e = cnmarc ? QStringLiteral("cs") : QStringLiteral("us");
     const QString txt = simpletext ? QStringLiteral(".txt") : QString();
     FileRequest request;
-    request.folder = m_files->userDataFolder() + QStringLiteral("temp/");
+    request.folder = m_files->recordFolder();
     request.proposedName = m_state.recordfile;
     request.save = true;
     request.filter = QStringLiteral("%1 record GBK Text (*.%2l%3)|*.%2l%3|%1 unicode(UCS-2) Text (*.%2u%3)|*.%2u%3|%1 unicode(UTF-8) Text (*.%2f%3)|*.%2f%3")

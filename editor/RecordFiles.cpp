@@ -17,6 +17,7 @@
 #include "shell/ShellHelpers.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -188,6 +189,13 @@ void RecordFiles::recordkindfromname(const QString& path)
     s.doctype = std::max<int>(0, int(types.indexOf(base.mid(2, 2).toLower())));
     const QChar level = base.size() > 4 ? base.at(4) : QChar();
     s.subtype = level.isDigit() ? level.digitValue() : 0;
+}
+
+QString RecordFiles::recordFolder() const
+{
+    const QString folder = m_userDataFolder + QStringLiteral("temp/");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 RecordKind RecordFiles::kind() const

@@ -96,6 +96,9 @@ public:
     QString userTemplateFolder() const { return m_userDataFolder + QStringLiteral("module/"); }
     QString programFolder() const { return m_programFolder; }
     QString userDataFolder() const { return m_userDataFolder; }
+    // Where the record dialogs start: temp/ under the user data folder, made on
+    // first use so that a dialog never falls back to the process's current folder.
+    QString recordFolder() const;
 
 private:
     QString simpleText(const colfield& copy) const;

@@ -454,6 +454,15 @@ TEST(RecordFileWrite, AFullDiskKeepsTheOldFiles)
 
 // A reload that cannot read its file leaves the window's kind and record alone,
 // so the record is shown and saved as before.
+TEST(RecordFileRead, TheRecordDialogsStartInAFolderThatExists)
+{
+    // A dialog given a folder that is not there opens in the process's current folder.
+    FilesWorld w;
+    const QString folder = w.files.recordFolder();
+    EXPECT_EQ(folder, w.path(QStringLiteral("data/temp/")));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
 TEST(RecordFileRead, AFailedReloadChangesNothing)
 {
     struct Case { const char* name; QByteArray bytes; bool folder; };
