@@ -684,6 +684,17 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return shown == QStringLiteral("10|aHow to program a computer") && stored == QStringLiteral("|aHow to program a computer")
                  ? QString() : QStringLiteral("245 is '%1', saved '%2'").arg(shown, stored);
          }},
+        // A "|" typed over the code of an added subfield leaves it without a code: the
+        // row goes when its cell is left, and no later commit keeps it in the grid alone.
+        {"add subfield, | over its code, leave, Tab", {"cell 040 |a 1", "key Ctrl+Z", "type |", "cell 260 |a 5",
+                                                     "cell 050 |a 2", "key Tab"},
+         [fields](Formbm& w, const ColfieldPtr&) {
+             if (w.state().adding || w.gridEditing().editor())
+                 return QStringLiteral("the added row is still being added");
+             return gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
+                 && w.state().editrecord->count() == fields ? QString()
+                 : QStringLiteral("040 is '%1'").arg(gridqtest::fieldText(w, QStringLiteral("040")));
+         }},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
