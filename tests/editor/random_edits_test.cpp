@@ -582,7 +582,7 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
 
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
-// enters a subfield's cell, "cmd NAME" runs a command, "key NAME" presses Enter,
+// enters a subfield's cell (CODE "-": the field row's), "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -593,7 +593,8 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         const int row = words.value(1) == QLatin1String("record") ? 1 : gridqtest::rowOf(w, words.value(1));
         gridqtest::enter(w, row, ColCaption);
     } else if (verb == QLatin1String("cell")) {
-        gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), words.value(2)), words.value(3).toInt());
+        const QString code = words.value(2) == QLatin1String("-") ? QString() : words.value(2);
+        gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), code), words.value(3).toInt());
     } else if (verb == QLatin1String("cmd")) {
         w.runCommand(words.value(1));
     } else if (verb == QLatin1String("key")) {
@@ -694,6 +695,15 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
                  && w.state().editrecord->count() == fields ? QString()
                  : QStringLiteral("040 is '%1'").arg(gridqtest::fieldText(w, QStringLiteral("040")));
+         }},
+        // Indicators the commit refuses, then a command that adds nothing: the refused text
+        // is given up with its editor, not written into the cell by the next move.
+        {"refused indicators, add subfield, layout", {"cell 100 - 3", "type _", "cmd pop_addsubzd", "layout"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("100")), ColIndicators);
+             return gridqtest::fieldText(w, QStringLiteral("100")).startsWith(QStringLiteral("10|"))
+                 && shown == QStringLiteral("10") ? QString()
+                 : QStringLiteral("100 is '%1', shown '%2'").arg(gridqtest::fieldText(w, QStringLiteral("100")), shown);
          }},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
