@@ -705,6 +705,14 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
                  && shown == QStringLiteral("10") ? QString()
                  : QStringLiteral("100 is '%1', shown '%2'").arg(gridqtest::fieldText(w, QStringLiteral("100")), shown);
          }},
+        // A copy settles the pending edit and leaves the cell: a code typed there then is still
+        // the subfield's code.
+        {"delete a subfield, copy, type a code, leave", {"cell 040 |a 4", "key Ctrl+D", "cmd pop_copy", "type b",
+                                                         "cell 050 - 2"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("040"));
+             return stored == QStringLiteral("  |bDLC") ? QString() : QStringLiteral("040 is '%1'").arg(stored);
+         }},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
