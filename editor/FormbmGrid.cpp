@@ -121,6 +121,11 @@ bool FormbmGrid::beginEdit()
     const EditorState& s = m_window.state();
     if (s.fullscreen && !s.incell && !s.adding)
         m_cycle->fg3_EnterCell();
+    // A click whose press removed an untouched added row lands on the shifted rows without
+    // a click of its own: the row edited must be the engine's current row, or the commit
+    // writes into the row that was current before.
+    if (s.fullscreen && !s.adding && s.currentrow != r)
+        m_cycle->fg3_Click();
     if (m_cycle->fg3_BeforeEdit(r, c))
         return false;
     m_view.edit(m_window.grid().cellIndex(r, c));

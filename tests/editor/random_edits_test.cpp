@@ -582,7 +582,7 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
 
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
-// enters a subfield's cell (CODE "-": the field row's), "cmd NAME" runs a command, "key NAME" presses Enter,
+// enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -595,6 +595,8 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
     } else if (verb == QLatin1String("cell")) {
         const QString code = words.value(2) == QLatin1String("-") ? QString() : words.value(2);
         gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), code), words.value(3).toInt());
+    } else if (verb == QLatin1String("at")) {
+        gridqtest::enter(w, words.value(1).toInt(), words.value(2).toInt());
     } else if (verb == QLatin1String("cmd")) {
         w.runCommand(words.value(1));
     } else if (verb == QLatin1String("key")) {
@@ -712,6 +714,12 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr&) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("040"));
              return stored == QStringLiteral("  |bDLC") ? QString() : QStringLiteral("040 is '%1'").arg(stored);
+         }},
+        // The click that removes an untouched added row lands on the row moved up under it.
+        {"add field, click below, type, add subfield", {"at 3 4", "key Ctrl+A", "at 10 5", "type 1b", "cmd pop_addsubzd"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("003")), ColContent);
+             return shown == QStringLiteral("DLC") ? QString() : QStringLiteral("003 shows '%1'").arg(shown);
          }},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
