@@ -29,10 +29,15 @@ void GridCellCycle::commitgridcell()
             return;
         }
         // The cell being left: the grid's cursor may already stand on the next one.
+        // Leaving an added subfield's code cell settles the subfield: a code typed with
+        // its delimiter is the same code, and a bare delimiter is no code, which gives
+        // the row up. A row left uncommitted would stay in the grid with no tree node.
         const int current = r;
-        const QString code = grid.text(current, ColCode);
-        if (!s.rowdirty && s.cursorcol == ColCode && !code.isEmpty() && !code.startsWith(QLatin1Char('|'))) {
-            grid.setText(current, ColCode, QLatin1Char('|') + code);
+        QString code = grid.text(current, ColCode).trimmed();
+        if (!s.rowdirty && s.cursorcol == ColCode) {
+            if (code.startsWith(QLatin1Char('|')))
+                code.remove(0, 1);
+            grid.setText(current, ColCode, code.isEmpty() ? QString() : QLatin1Char('|') + code);
             setMark(current, ColCode, 1);
             s.celldirty = 1;
             m_actions.commitgridrow(true, second);

@@ -268,6 +268,10 @@ void Formbm::dispatch(const QString& name)
         m_gridEditing->prepareEngine();
         if (op == QLatin1String("addField") || op == QLatin1String("addSubfield")) {
             op == QLatin1String("addField") ? a.addField() : a.addSubfield();
+            // Nothing added: the edit the engine settled (or gave up) must not stay in an
+            // editor, whose text a later move would write into the cell unchecked.
+            if (!m_state.adding && m_state.celldirty != 1)
+                m_gridEditing->settleEditor();
             m_gridEditing->editAddedRow();
             return;
         }

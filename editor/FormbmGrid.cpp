@@ -113,7 +113,20 @@ bool FormbmGrid::beginEdit()
 {
     const int r = row();
     const int c = col();
-    if (r < 0 || c < 0 || editorOpen() || m_cycle->fg3_BeforeEdit(r, c))
+    if (r < 0 || c < 0 || editorOpen())
+        return false;
+    // A command that removed rows under the cursor (a delete, a cut) leaves it on a cell
+    // it never entered: an edit there would go untracked and reach the cell, not the
+    // record, when it is left. An added row is entered by its own commit rules.
+    const EditorState& s = m_window.state();
+    if (s.fullscreen && !s.incell && !s.adding)
+        m_cycle->fg3_EnterCell();
+    // A click whose press removed an untouched added row lands on the shifted rows without
+    // a click of its own: the row edited must be the engine's current row, or the commit
+    // writes into the row that was current before.
+    if (s.fullscreen && !s.adding && s.currentrow != r)
+        m_cycle->fg3_Click();
+    if (m_cycle->fg3_BeforeEdit(r, c))
         return false;
     m_view.edit(m_window.grid().cellIndex(r, c));
     if (!editorOpen())

@@ -176,7 +176,9 @@ TEST(CommitGridCell, LeavingACell)
     const Case cases[] = {
         {"an untouched added field row goes", true, false, ColTag, "", 0, 0, "", 1},
         {"an added subfield's code b is stored as |b", false, true, ColCode, "b", 0, 1, "|b", 0},
-        {"an added subfield's code |b is left", false, true, ColCode, "|b", 0, 0, "|b", 0},
+        {"an added subfield's code typed with its delimiter, |b, is stored as |b", false, true, ColCode, "|b", 0, 1, "|b", 0},
+        // A bare delimiter is no code: the commit gives the added subfield up.
+        {"an added subfield's code | is committed as no code", false, true, ColCode, "|", 0, 1, "", 0},
         {"a picked code b is stored as |b", false, false, ColCode, "b", 1, 1, "|b", 0},
         {"indicators 1 and a blank show as 1_", false, false, ColIndicators, "1 ", 1, 1, "1_", 0},
         {"a clean cell commits nothing", false, false, ColContent, "|a书名|b专著", 0, 0, "|a书名|b专著", 0},

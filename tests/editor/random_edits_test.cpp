@@ -582,7 +582,7 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
 
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
-// enters a subfield's cell, "cmd NAME" runs a command, "key NAME" presses Enter,
+// enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -593,7 +593,10 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         const int row = words.value(1) == QLatin1String("record") ? 1 : gridqtest::rowOf(w, words.value(1));
         gridqtest::enter(w, row, ColCaption);
     } else if (verb == QLatin1String("cell")) {
-        gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), words.value(2)), words.value(3).toInt());
+        const QString code = words.value(2) == QLatin1String("-") ? QString() : words.value(2);
+        gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), code), words.value(3).toInt());
+    } else if (verb == QLatin1String("at")) {
+        gridqtest::enter(w, words.value(1).toInt(), words.value(2).toInt());
     } else if (verb == QLatin1String("cmd")) {
         w.runCommand(words.value(1));
     } else if (verb == QLatin1String("key")) {
@@ -683,6 +686,40 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
                      stored = f->content();
              return shown == QStringLiteral("10|aHow to program a computer") && stored == QStringLiteral("|aHow to program a computer")
                  ? QString() : QStringLiteral("245 is '%1', saved '%2'").arg(shown, stored);
+         }},
+        // A "|" typed over the code of an added subfield leaves it without a code: the
+        // row goes when its cell is left, and no later commit keeps it in the grid alone.
+        {"add subfield, | over its code, leave, Tab", {"cell 040 |a 1", "key Ctrl+Z", "type |", "cell 260 |a 5",
+                                                     "cell 050 |a 2", "key Tab"},
+         [fields](Formbm& w, const ColfieldPtr&) {
+             if (w.state().adding || w.gridEditing().editor())
+                 return QStringLiteral("the added row is still being added");
+             return gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
+                 && w.state().editrecord->count() == fields ? QString()
+                 : QStringLiteral("040 is '%1'").arg(gridqtest::fieldText(w, QStringLiteral("040")));
+         }},
+        // Indicators the commit refuses, then a command that adds nothing: the refused text
+        // is given up with its editor, not written into the cell by the next move.
+        {"refused indicators, add subfield, layout", {"cell 100 - 3", "type _", "cmd pop_addsubzd", "layout"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("100")), ColIndicators);
+             return gridqtest::fieldText(w, QStringLiteral("100")).startsWith(QStringLiteral("10|"))
+                 && shown == QStringLiteral("10") ? QString()
+                 : QStringLiteral("100 is '%1', shown '%2'").arg(gridqtest::fieldText(w, QStringLiteral("100")), shown);
+         }},
+        // A copy settles the pending edit and leaves the cell: a code typed there then is still
+        // the subfield's code.
+        {"delete a subfield, copy, type a code, leave", {"cell 040 |a 4", "key Ctrl+D", "cmd pop_copy", "type b",
+                                                         "cell 050 - 2"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("040"));
+             return stored == QStringLiteral("  |bDLC") ? QString() : QStringLiteral("040 is '%1'").arg(stored);
+         }},
+        // The click that removes an untouched added row lands on the row moved up under it.
+        {"add field, click below, type, add subfield", {"at 3 4", "key Ctrl+A", "at 10 5", "type 1b", "cmd pop_addsubzd"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("003")), ColContent);
+             return shown == QStringLiteral("DLC") ? QString() : QStringLiteral("003 shows '%1'").arg(shown);
          }},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
