@@ -744,8 +744,9 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
             EXPECT_EQ(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString()) << c.name;
             EXPECT_EQ(savedDiffers(*w), QString()) << c.name;
         }
-        if (c.check)
+        if (c.check) {
             EXPECT_EQ(c.check(*w, readSaved(savePath)), QString()) << c.name;
+        }
         editortest::closeAllFormbmWindows();
     }
 }

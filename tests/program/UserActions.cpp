@@ -297,8 +297,9 @@ void UserActions::poll()
             if (!target)
                 return;
             if (!m_folder.isEmpty()) {
-                // Drawn before it is pictured.
-                QTest::qWaitForWindowExposed(target.data(), 5000);
+                // Drawn before it is pictured; a picture of a window not yet drawn is
+                // still worth keeping, so the wait's answer does not matter.
+                (void)QTest::qWaitForWindowExposed(target.data(), 5000);
                 QCoreApplication::processEvents();
                 screenshot(m_step + QStringLiteral("-dialog"));
             }

@@ -94,7 +94,7 @@ TEST(HexToUnicode, ReadsUtf8DigitPairs)
     EXPECT_EQ(hexToUnicode("E9A298E5908D", sink), "题名");
     EXPECT_EQ(hexToUnicode("612062", sink), "a b");
     EXPECT_TRUE(sink.shown.isEmpty());
-    for (const QString bad : {QString(), QStringLiteral("zz"), QStringLiteral("e9a298")}) {
+    for (const QString& bad : {QString(), QStringLiteral("zz"), QStringLiteral("e9a298")}) {
         platform::ScriptedMessageSink failing;
         EXPECT_EQ(hexToUnicode(bad, failing), bad);
         EXPECT_EQ(failing.texts(), QStringList{bad + "转换失败！"});
