@@ -46,6 +46,32 @@ inline ColfieldPtr sampleRecord()
          {"200", "1 ", "|a中文书名|f张三著"}, {"701", " 0", "|a张三|4著"}});
 }
 
+// Opens a record as a search window hands it over and shows the new window,
+// shown and in full-screen editing; null when no window opened or showed.
+inline Formbm* openHandedOverFullScreen(const QString& format, ColfieldPtr record)
+{
+    shell::CatalogHandover handover;
+    handover.recordHandedOver = true;
+    handover.handoverRecord = std::move(record);
+    handover.handoverFormat = format;
+    shell::openCatalogWindow(handover);
+    Formbm* newest = nullptr;
+    auto& table = shell::shellState().windows.catalogWindows;
+    for (int slot = 1; slot < int(table.windows.size()); ++slot)
+        if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data()); w && !table.free[slot])
+            newest = w;
+    if (!newest)
+        return nullptr;
+    newest->resize(1000, 620);
+    newest->show();
+    newest->activateWindow();
+    if (!QTest::qWaitForWindowExposed(newest, 30000))
+        return nullptr;
+    if (!newest->state().fullscreen)
+        newest->switchFullScreen();
+    return newest;
+}
+
 class World
 {
 public:
@@ -67,26 +93,7 @@ public:
 
     Formbm* open(ColfieldPtr record = sampleRecord())
     {
-        shell::CatalogHandover handover;
-        handover.recordHandedOver = true;
-        handover.handoverRecord = std::move(record);
-        handover.handoverFormat = QStringLiteral("cnmarc");
-        shell::openCatalogWindow(handover);
-        Formbm* newest = nullptr;
-        auto& table = shell::shellState().windows.catalogWindows;
-        for (int slot = 1; slot < int(table.windows.size()); ++slot)
-            if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data()); w && !table.free[slot])
-                newest = w;
-        if (newest) {
-            newest->resize(1000, 620);
-            newest->show();
-            newest->activateWindow();
-            if (!QTest::qWaitForWindowExposed(newest, 30000))
-                return nullptr;
-            if (!newest->state().fullscreen)
-                newest->switchFullScreen();
-        }
-        return newest;
+        return openHandedOverFullScreen(QStringLiteral("cnmarc"), std::move(record));
     }
 
     shell::testing::ShellTestEnvironment env;

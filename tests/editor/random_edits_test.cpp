@@ -321,26 +321,7 @@ public:
 
     Formbm* open(const QString& format, ColfieldPtr record)
     {
-        shell::CatalogHandover handover;
-        handover.recordHandedOver = true;
-        handover.handoverRecord = std::move(record);
-        handover.handoverFormat = format;
-        shell::openCatalogWindow(handover);
-        Formbm* newest = nullptr;
-        auto& table = shell::shellState().windows.catalogWindows;
-        for (int slot = 1; slot < int(table.windows.size()); ++slot)
-            if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data()); w && !table.free[slot])
-                newest = w;
-        if (!newest)
-            return nullptr;
-        newest->resize(1000, 620);
-        newest->show();
-        newest->activateWindow();
-        if (!QTest::qWaitForWindowExposed(newest, 30000))
-            return nullptr;
-        if (!newest->state().fullscreen)
-            newest->switchFullScreen();
-        return newest;
+        return gridqtest::openHandedOverFullScreen(format, std::move(record));
     }
 
     shell::testing::ShellTestEnvironment env;
