@@ -3,6 +3,8 @@
 // Its Tag holds the slot number; setting the Tag the first time loads the
 // window (onLoad), and closing it frees the slot again.
 
+#include "shell/CommandRegistry.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -37,6 +39,11 @@ public:
     // main window's own menus stay while this window is active.
     QMenuBar* childMenuBar() const;
 
+    // The commands this window serves by item name; its menu items and
+    // buttons are enabled exactly where a command is available.
+    CommandRegistry& commands() { return m_commands; }
+    const CommandRegistry& commands() const { return m_commands; }
+
 protected:
     // The window's Load: reads the hand-over state meant for it.
     virtual void onLoad() {}
@@ -53,6 +60,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     QPointer<QMenuBar> m_menuBar;
+    CommandRegistry m_commands;
 };
 
 } // namespace shell
