@@ -4,6 +4,7 @@
 
 #include "editor/EditEngine.h"
 
+#include "editor/ClipboardRows.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
@@ -26,14 +27,7 @@ void EditEngine::refuse(const QString& text)
 
 void EditEngine::copyrows(int count, int start)
 {
-    FieldClipboard& clip = fieldClipboard();
-    clip.cliprows.clear();
-    for (int row = start; row <= start + count && row < m_ctx.grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = ColCaption; col <= ColContent; ++col)
-            cells << m_ctx.grid.text(row, col);
-        clip.cliprows << cells;
-    }
+    fieldClipboard().cliprows = clipboardrows(m_ctx.grid, start, count);
 }
 
 bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,

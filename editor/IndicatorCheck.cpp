@@ -1,7 +1,6 @@
 #include "editor/IndicatorCheck.h"
 
-#include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editor/IndicatorMessage.h"
 
 #include <QRegularExpression>
 
@@ -28,8 +27,7 @@ bool indicatorallowed(const QString& character, const QString& rule)
 IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const QString& format,
                                 const QString& tag, const QString& value)
 {
-    const QString r1 = configValue(settings, format, tag, QStringLiteral("indicator1"));
-    const QString r2 = configValue(settings, format, tag, QStringLiteral("indicator2"));
+    const IndicatorRules rules = indicatorrules(settings, format, tag);
     QString a;
     QString b;
     if (value.size() == 2) {
@@ -40,14 +38,11 @@ IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const Q
         b = QStringLiteral(" ");
     }
     IndicatorVerdict verdict;
-    verdict.allowed = indicatorallowed(a, r1) && indicatorallowed(b, r2);
-    if (verdict.allowed) {
+    verdict.allowed = indicatorallowed(a, rules.first) && indicatorallowed(b, rules.second);
+    if (verdict.allowed)
         verdict.shown = QString(a + b).replace(QLatin1Char(' '), QLatin1Char('_'));
-        return verdict;
-    }
-    const QString lf = QStringLiteral("\n");
-    verdict.message = tag + editorString(2217) + lf + QStringLiteral("指示符1取值范围:") + r1 + lf
-        + QStringLiteral("指示符2取值范围:") + r2 + lf;
+    else
+        verdict.message = indicatormessage(tag, rules);
     return verdict;
 }
 

@@ -3,6 +3,7 @@
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
+#include "editor/NodeImage.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
@@ -386,17 +387,7 @@ int RecordViews::nextRowId() const
 
 void RecordViews::setnodeimage(TreeNode* node, int kind, const QString& status)
 {
-    if (!node || (kind != 2 && kind != 3))
-        return;
-    auto mark = [&](TreeNode* target, const QString& word) {
-        if (word == QLatin1String("add"))
-            m_ctx.tree.setImage(target, QStringLiteral("add"));
-        else if (word == QLatin1String("update") && target->image().toString() != QLatin1String("add"))
-            m_ctx.tree.setImage(target, QStringLiteral("update"));
-    };
-    mark(node, status);
-    if (kind == 3 && node->parent())
-        mark(node->parent(), QStringLiteral("update"));
+    editor::setnodeimage(m_ctx.tree, node, kind, status);
 }
 
 void RecordViews::fitrowheight(int row)

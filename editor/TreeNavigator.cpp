@@ -2,6 +2,7 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
+#include "editor/FieldSettings.h"
 #include "editor/RecordViews.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -215,24 +216,14 @@ bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
 void TreeNavigator::readcollection(const QString& tag, const QString& code)
 {
     EditorState& s = m_ctx.state;
-    s.fieldconfig.clear();
     static const char* formats[] = {"usmarc", "cnmarc", "zvqmarc"};
     const QString format = s.formatindex >= 0 && s.formatindex <= 2
         ? QLatin1String(formats[s.formatindex]) : QString();
-    const platform::SettingPairs values
-        = m_ctx.settings.readSection(platform::kInstallKey, configSection(format, tag, code));
-    auto problem = [&](const char* value) {
-        s.fieldconfig.append({QStringLiteral("problem"), QLatin1String(value)});
-    };
-    if (values.isEmpty())
-        return problem("1");
-    if (s.langgroup == 3
+    // A Russian database uses only the fields and subfields marked for it.
+    const bool hidden = s.langgroup == 3
         && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code)
-        && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code))
-        return problem("1");
-    for (const auto& value : values)
-        s.fieldconfig.append(value);
-    problem("0");
+        && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code);
+    s.fieldconfig = hidden ? unknownfieldsettings() : readfieldsettings(m_ctx.settings, format, tag, code);
 }
 
 NodeBoxes TreeNavigator::nodeClick(TreeNode* node)

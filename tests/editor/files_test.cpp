@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "FailingWriter.h"
 
 #include "aids/CatalogAids.h"
-#include "editor/RecordFileWriter.h"
 #include "editor/RecordFiles.h"
 #include "record/Iso2709Reader.h"
 #include "record/MarcLines.h"
@@ -19,12 +19,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDevice>
 #include <QProcess>
-#include <QSaveFile>
 
 using namespace editor;
 using editortest::EditorWorld;
+using editortest::FailingWriter;
 using editortest::makeRecord;
 
 namespace {
@@ -55,40 +54,6 @@ QString dumpedLines(const QString& path, const QString& charset)
         return QStringLiteral("(dump tool did not finish)");
     return QString::fromUtf8(dump.readAllStandardOutput());
 }
-
-// A disk that refuses one step: a write that takes only `room` more bytes (as
-// a full disk does), the flush, or the rename of the finished file.
-class FailingWriter : public RecordFileWriter
-{
-public:
-    enum Step { Write, Flush, Commit };
-    FailingWriter(Step step, qint64 room) : m_step(step), m_room(room) {}
-
-protected:
-    qint64 writeBytes(QFileDevice& file, const QByteArray& bytes) override
-    {
-        if (m_step != Write)
-            return RecordFileWriter::writeBytes(file, bytes);
-        const qint64 taken = std::min<qint64>(m_room, bytes.size());
-        m_room -= taken;
-        // What fits reaches the file before the disk refuses the rest.
-        if (taken > 0 && (file.write(bytes.left(taken)) != taken || !file.flush()))
-            return -1;
-        return taken == bytes.size() ? taken : -1;
-    }
-    bool flushFile(QFileDevice& file) override
-    {
-        return m_step != Flush && RecordFileWriter::flushFile(file);
-    }
-    bool commitFile(QSaveFile& file) override
-    {
-        return m_step != Commit && RecordFileWriter::commitFile(file);
-    }
-
-private:
-    Step m_step;
-    qint64 m_room;
-};
 
 QStringList filesIn(const QString& folder)
 {
