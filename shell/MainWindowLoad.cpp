@@ -34,12 +34,6 @@ constexpr int kKeptSearchHistoryRows = 30;
 
 } // namespace
 
-QString initialAdminPassword(const platform::SettingsStore& settings)
-{
-    return settings.readSetting(platform::kInstallKey, kAdminPasswordSection, kAdminPasswordName,
-                                 kDefaultAdminPassword);
-}
-
 MainWindowLoad::MainWindowLoad(const StartUpEnvironment& env, platform::SettingsStore& settings,
                                platform::MessageSink& messages, MDIMainForm* form)
     : m_env(env), m_settings(settings), m_messages(messages), m_form(form)

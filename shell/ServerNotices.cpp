@@ -3,10 +3,9 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "shell/ErrorMessages.h"
-#include "shell/FormNotify.h"
-#include "shell/MDIMainForm.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "z39_50_control/Tarnic.h"
 
 
@@ -65,8 +64,7 @@ void showNoticeWindow()
         noticeWindowHook()();
         return;
     }
-    FormNotify window(shellState().windows.mainWindow);
-    window.exec();
+    windowFactory().showNoticeWindow(nullptr);
 }
 
 } // namespace

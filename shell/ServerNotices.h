@@ -39,7 +39,7 @@ void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onReques
                         platform::SettingsStore& settings);
 
 // How the notice window is shown (modal; returns when it has closed). Tests
-// put a recorder here; unset: FormNotify.
+// put a recorder here; unset: the registered notice window (FormNotify).
 std::function<void()>& noticeWindowHook();
 
 // The notice window's preparation on the local store: notice 0 without an

@@ -6,11 +6,9 @@
 #include "shell/ServerNotices.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
-#include "shell/frmLogin.h"
+#include "shell/WindowFactory.h"
 #include "z39_50_control/Tarnic.h"
 #include "z39_50_control/TarnicMessageSink.h"
-
-#include <QWidget>
 
 namespace shell {
 
@@ -86,7 +84,7 @@ bool TarnicHost::prompt(const QString& text, const QString& userName) const
 {
     if (m_prompt)
         return m_prompt(text, userName);
-    return frmLogin::remoteLogin(text, userName, qobject_cast<QWidget*>(parent()));
+    return windowFactory().askRemoteLogin(text, userName, parent());
 }
 
 void TarnicHost::rememberConfirmedLogin(const QString& hostName)

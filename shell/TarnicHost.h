@@ -41,7 +41,8 @@ class TarnicHost : public QObject
 public:
     // Asks for the user name and password of a remote server, proposing a user
     // name; true when the user confirmed, the pair is then in the shell state's
-    // remoteuser and remotepassword. Unset: the login dialog in remote mode.
+    // remoteuser and remotepassword. Unset: the registered remote login
+    // dialog (WindowFactory::askRemoteLogin), the login dialog in remote mode.
     using LoginPrompt = std::function<bool(const QString& prompt, const QString& userName)>;
 
     enum class Login {

@@ -2,9 +2,6 @@
 
 #include "shell/ShellState.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 namespace shell {
 
 ResultWindow* WindowFactory::createResultWindow() const
@@ -36,13 +33,8 @@ void WindowFactory::showMarcSettingsDialog(QWidget* parent) const
 
 void WindowFactory::showPageWindow(QWidget* parent) const
 {
-    if (m_page) {
+    if (m_page)
         m_page(parent);
-        return;
-    }
-    const QUrl address(shellState().pageurl);
-    if (address.isValid() && !address.isEmpty())
-        QDesktopServices::openUrl(address);
 }
 
 const WindowFactory& windowFactory()

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace shell {
@@ -26,6 +27,10 @@ public:
     using ChildCreator = std::function<ChildWindow*()>;
     using Dialog = std::function<void(QWidget* parent)>;   // modal; returns when closed
     using HostDialog = std::function<void(QWidget* parent, const QString& host)>;
+    // Asks for a remote server's user name and password, proposing one; true
+    // when the user confirmed (the pair is then in the login state).
+    using LoginDialog = std::function<bool(const QString& prompt, const QString& userName,
+                                           QObject* window)>;
 
     void setResultWindow(ResultCreator create) { m_result = std::move(create); }        // frmqueryresult
     void setCatalogWindow(ChildCreator create) { m_catalog = std::move(create); }       // Formbm
@@ -37,6 +42,8 @@ public:
     void setColourDialog(Dialog show) { m_colours = std::move(show); }                  // frmcolor
     void setLibraryCodeDialog(Dialog show) { m_libraryCode = std::move(show); }         // frminputcode
     void setUserAdministration(Dialog show) { m_users = std::move(show); }              // Frmuser
+    void setNoticeWindow(Dialog show) { m_notices = std::move(show); }                  // FormNotify
+    void setRemoteLoginDialog(LoginDialog ask) { m_remoteLogin = std::move(ask); }      // frmLogin
 
     // A new, unloaded window; null when no subsystem registered one.
     ResultWindow* createResultWindow() const;
@@ -63,9 +70,17 @@ public:
     }
 
     // The web page window on shellState().pageurl and pagecaption, shown
-    // without waiting; the system's web browser opens the address until a
-    // page window is registered.
+    // without waiting (the shell's stand-in opens the address in the system's
+    // web browser).
     void showPageWindow(QWidget* parent) const;
+    // The server notices window (modal; a null parent is the main window).
+    void showNoticeWindow(QWidget* parent) const { show(m_notices, parent); }
+    // The remote login of a window's Z39.50 host; false (a cancel) when no
+    // dialog is registered.
+    bool askRemoteLogin(const QString& prompt, const QString& userName, QObject* window) const
+    {
+        return m_remoteLogin && m_remoteLogin(prompt, userName, window);
+    }
 
 private:
     static void show(const Dialog& dialog, QWidget* parent)
@@ -84,6 +99,8 @@ private:
     Dialog m_colours;
     Dialog m_libraryCode;
     Dialog m_users;
+    Dialog m_notices;
+    LoginDialog m_remoteLogin;
 };
 
 // The factory start-up installed (shellState().windows.factory), or an empty one

@@ -10,13 +10,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -226,15 +224,6 @@ void showUpdateScheduleDialog(QWidget* parent)
 {
     frmConTimePut dialog(platform::settings(), platform::messageSink(), parent);
     dialog.exec();
-}
-
-bool startUpdater()
-{
-    const QString program = shellState().folders.programFolder + QStringLiteral("online");
-    if (QFileInfo(program).isExecutable() && QProcess::startDetached(program, {}))
-        return true;
-    platform::msgBox(QStringLiteral("调用应用程序出错！"), platform::Buttons::Ok, platform::Icon::Warning);
-    return false;
 }
 
 } // namespace shell

@@ -7,6 +7,7 @@
 // windows.
 
 #include "shell/UpdateScheduleLogic.h"
+#include "shell/UpdaterStart.h"
 
 #include <QDialog>
 
@@ -49,9 +50,5 @@ private:
 
 // Shows the dialog modally on the program's settings.
 void showUpdateScheduleDialog(QWidget* parent);
-
-// Starts the updater `online` of the program folder, detached, by argument
-// list; "调用应用程序出错！" when it cannot be started.
-bool startUpdater();
 
 } // namespace shell

@@ -4,30 +4,22 @@
 // page of its own, sent to the printer as one document when the batch ends
 // (the end of the document). Owns the document; does not own the printer.
 
+#include "results/present/RecordPrintJob.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
-class QPrinter;
-class colfield;
-
-namespace platform {
-class MessageSink;
-}
-
 namespace results {
 
-class BatchPrintJob
+class BatchPrintJob : public RecordPrintJob
 {
 public:
     explicit BatchPrintJob(QPrinter& printer);
 
-    // Adds one record; false (with a message) when it cannot be laid out.
     bool add(const colfield& record, const QString& header, const QString& footer,
-             platform::MessageSink& messages);
+             platform::MessageSink& messages) override;
     int records() const { return m_records; }
-    // Prints what was added; false (with a message) when no printer takes it:
-    // then nothing was printed.
-    bool finish(platform::MessageSink& messages);
+    bool finish(platform::MessageSink& messages) override;
 
 private:
     QPrinter& m_printer;

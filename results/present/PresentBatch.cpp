@@ -1,6 +1,6 @@
 #include "results/present/PresentBatch.h"
 
-#include "results/present/BatchPrintJob.h"
+#include "results/present/RecordPrintJob.h"
 #include "results/present/PresentTexts.h"
 
 #include "platform/core/CharsetNames.h"
@@ -14,12 +14,10 @@
 #include "results/local/LocalTexts.h"
 #include "results/local/StoredCharset.h"
 #include "shell/LocalStore.h"
-#include "shell/RecordPrinter.h"
 #include "shell/ShellState.h"
 #include "shell/Statistics.h"
 #include "z39_50_control/Tarnic.h"
 
-#include <QPrinter>
 #include <QTimer>
 
 namespace results {
@@ -122,12 +120,14 @@ bool PresentBatch::startPrint(const QList<BatchRow>& marked)
         tell(m_messages, presenttexts::noneMarked());
         return false;
     }
+    if (!m_printing)
+        return false;
     return m_prompts.choosePrinter(printer());
 }
 
 QPrinter& PresentBatch::printer()
 {
-    return m_printer ? *m_printer : shell::currentPrinter();
+    return m_printer ? *m_printer : m_printing->printer();
 }
 
 bool PresentBatch::startRemote(Mode mode, const QList<BatchRow>& marked)
@@ -377,7 +377,6 @@ PresentBatch::Step PresentBatch::printRecord(int connection, const QByteArray& b
     dropForeign920(*record, format,
                    m_settings.readSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920")),
                    m_settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name")));
-    shell::setDefaultFont();
     const Tarnic& ctl = m_session.control(connection);
     const QString heading = ctl.Server() + QLatin1Char(':') + ctl.TmpDbName() + QLatin1Char('\n')
         + QStringLiteral("  ") + presenttexts::printHeading(m_rows[m_next].number);
@@ -388,10 +387,10 @@ PresentBatch::Step PresentBatch::printRecord(int connection, const QByteArray& b
     return Step::Done;
 }
 
-BatchPrintJob& PresentBatch::printJob()
+RecordPrintJob& PresentBatch::printJob()
 {
     if (!m_job)
-        m_job = std::make_unique<BatchPrintJob>(printer());
+        m_job = m_printing->startJob(printer());
     return *m_job;
 }
 
@@ -574,7 +573,6 @@ PresentBatch::Step PresentBatch::printLocalRow(const BatchRow& row)
         tell(m_messages, presenttexts::unreadable(row.number));
         return Step::Skipped;
     }
-    shell::setDefaultFont();
     if (!printJob().add(*record, presenttexts::printHeading(row.number), QStringLiteral("\r"), m_messages))
         return Step::Stop;
     ++m_count;

@@ -39,7 +39,8 @@ struct LoginState;
 namespace results {
 
 class SearchSession;
-class BatchPrintJob;
+class BatchPrinting;
+class RecordPrintJob;
 
 // A marked row of the result grid, in grid order.
 struct BatchRow
@@ -95,7 +96,10 @@ public:
     QString downloadFolder;
     // The export file of the batch; kept between answers and batches.
     QString exportFileName;
-    // Printing goes here; by default the program's current printer.
+    // How batches print (programPrinting() in the program); without it a
+    // print batch does not start.
+    void setPrinting(BatchPrinting* printing) { m_printing = printing; }
+    // Printing goes here; by default the printing's printer.
     void setPrinter(QPrinter* printer) { m_printer = printer; }
     QPrinter& printer();
     // The "down" statistic of a record saved into the local store (control
@@ -155,7 +159,7 @@ private:
     void endLocal();
     bool finishPrint();
     bool startPrint(const QList<BatchRow>& marked);
-    BatchPrintJob& printJob();
+    RecordPrintJob& printJob();
     void watchConnection(int connection, const QString& state);
     void openArrived(int connection);
 
@@ -166,8 +170,9 @@ private:
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
     BatchPrompts& m_prompts;
+    BatchPrinting* m_printing = nullptr;
     QPrinter* m_printer = nullptr;
-    std::unique_ptr<BatchPrintJob> m_job;
+    std::unique_ptr<RecordPrintJob> m_job;
 
     int m_mode = Show;
     QList<BatchRow> m_rows;

@@ -3,7 +3,7 @@
 
 #include "platform/core/SettingsStore.h"
 #include "shell/ShellState.h"
-#include "shell/frmConTimePut.h"
+#include "shell/UpdaterStart.h"
 
 namespace results {
 

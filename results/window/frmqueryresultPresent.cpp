@@ -10,6 +10,7 @@
 #include "results/listing/ResultGrid.h"
 #include "results/present/PresentBatch.h"
 #include "results/present/PresentTexts.h"
+#include "results/present/ProgramPrinting.h"
 #include "results/present/RecordRequests.h"
 #include "results/present/UpdateScheduler.h"
 #include "results/window/frmqueryresult.h"
@@ -102,6 +103,7 @@ void installPresentCommands(frmqueryresult& w)
                                    w.settings(), w.messages(), *prompts, w.partsOwner());
     QObject::connect(batch, &QObject::destroyed, [prompts] { delete prompts; });
     prompts->follow(*batch);
+    batch->setPrinting(&programPrinting());
     batch->downloadFolder = shell::shellState().folders.programFolder + QStringLiteral("download");
     w.setCommandHandler(QStringLiteral("mnusavetodb"), [&w, batch] {
         if (!w.isLocalView)

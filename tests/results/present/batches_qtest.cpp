@@ -12,6 +12,7 @@
 #include "record/Iso2709Reader.h"
 #include "record/RecordLookup.h"
 #include "results/present/PresentBatch.h"
+#include "results/present/ProgramPrinting.h"
 #include "results/present/PresentTexts.h"
 #include "shell/LocalStore.h"
 #include "shell/RecordPrinter.h"
@@ -180,6 +181,7 @@ QList<BatchRow> BatchesTest::marked(Fixture& f, std::initializer_list<int> rows)
 std::unique_ptr<PresentBatch> BatchesTest::batch(Fixture& f)
 {
     auto b = std::make_unique<PresentBatch>(*f.session, m_store, m_login, *f.store, f.sink, m_prompts);
+    b->setPrinting(&programPrinting());
     b->recordStatistic = nullptr;
     return b;
 }

@@ -1,0 +1,142 @@
+# Logic without widgets, enforced by the build.
+#
+# Every library named *_core, and every library a CMakeLists.txt names with
+# quillon_widget_free(), is the widget-free logic of its folder: it may link
+# the platform's core and models, record, Tarnic, shell_core and other logic
+# libraries, never Qt Widgets, Qt PrintSupport or a library of forms. Two
+# checks hold that:
+#
+# - at configure time quillon_check_layers() (called once every folder is
+#   added) walks each such library's link libraries transitively and stops
+#   with the chain that reaches a widget library;
+# - at build time each such library is linked whole (every object of it, not
+#   only those something references) into a small program with only its own
+#   link libraries, so that a widget class or any function of a form library
+#   used in its code is an undefined reference. The release tree with tests
+#   builds these programs with everything; `cmake --build . --target
+#   widget_free_check` builds them alone.
+
+set(QUILLON_WIDGET_LIBRARIES Qt6::Widgets Qt::Widgets Qt6::PrintSupport Qt::PrintSupport
+    Qt6::WebEngineWidgets Qt::WebEngineWidgets platform_gui)
+
+# The .cpp and .h files of the current folder less the ones named after
+# EXCEPT (relative to the folder): the sources of the folder's other library.
+function(quillon_folder_sources out)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" EXCEPT)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(src IN LISTS arg_EXCEPT)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Names a library whose name does not end in _core as widget-free logic.
+function(quillon_widget_free target)
+  set_property(GLOBAL APPEND PROPERTY QUILLON_WIDGET_FREE_LIBRARIES ${target})
+endfunction()
+
+# Every target defined in dir and below.
+function(_quillon_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _quillon_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The link libraries of target as target names (generator expressions that
+# only mark a library as link-only are undone; others are left out).
+function(_quillon_link_libraries target out)
+  set(result)
+  get_target_property(type ${target} TYPE)
+  set(properties INTERFACE_LINK_LIBRARIES)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(imported ${target} IMPORTED)
+    if(NOT imported)
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+  endif()
+  foreach(property IN LISTS properties)
+    get_target_property(libraries ${target} ${property})
+    if(NOT libraries)
+      continue()
+    endif()
+    foreach(library IN LISTS libraries)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
+      if(library MATCHES "^\\$<" OR NOT TARGET "${library}")
+        continue()
+      endif()
+      list(APPEND result ${library})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES result)
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The chain from target to the first widget library it links, empty if none.
+function(_quillon_widget_chain target out)
+  set(queue ${target})
+  set(seen ${target})
+  set(chain_${target} ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    _quillon_link_libraries(${current} libraries)
+    foreach(library IN LISTS libraries)
+      if(library IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${library})
+      set(chain_${library} "${chain_${current}} -> ${library}")
+      get_target_property(aliased ${library} ALIASED_TARGET)
+      if(library IN_LIST QUILLON_WIDGET_LIBRARIES OR (aliased AND aliased IN_LIST QUILLON_WIDGET_LIBRARIES))
+        set(${out} "${chain_${library}}" PARENT_SCOPE)
+        return()
+      endif()
+      list(APPEND queue ${library})
+    endforeach()
+  endwhile()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# Checks every widget-free library of the tree; call once, after every folder.
+function(quillon_check_layers)
+  _quillon_targets_below(${CMAKE_SOURCE_DIR} targets)
+  get_property(named GLOBAL PROPERTY QUILLON_WIDGET_FREE_LIBRARIES)
+  set(libraries ${named})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(target MATCHES "_core$" AND type STREQUAL "STATIC_LIBRARY")
+      list(APPEND libraries ${target})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+
+  set(failures)
+  foreach(library IN LISTS libraries)
+    _quillon_widget_chain(${library} chain)
+    if(chain)
+      list(APPEND failures "  ${chain}")
+    endif()
+  endforeach()
+  if(failures)
+    list(JOIN failures "\n" text)
+    message(FATAL_ERROR "A widget-free library links a widget library (link it from "
+                        "the folder's form library instead):\n${text}")
+  endif()
+
+  if(NOT QUILLON_TESTS)
+    return()
+  endif()
+  add_custom_target(widget_free_check)
+  foreach(library IN LISTS libraries)
+    set(check ${library}_widget_free)
+    add_executable(${check} ${CMAKE_SOURCE_DIR}/cmake/widget_free_main.cpp)
+    target_link_libraries(${check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+    set_target_properties(${check} PROPERTIES
+      AUTOMOC OFF AUTORCC OFF
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/widget_free)
+    add_dependencies(widget_free_check ${check})
+  endforeach()
+endfunction()

@@ -1,0 +1,15 @@
+// The seeded administrator's initial password, which login checks and the
+// main window's Load seeds (declared in MainWindowLoad.h).
+#include "shell/MainWindowLoad.h"
+
+#include "platform/core/SettingsStore.h"
+
+namespace shell {
+
+QString initialAdminPassword(const platform::SettingsStore& settings)
+{
+    return settings.readSetting(platform::kInstallKey, kAdminPasswordSection, kAdminPasswordName,
+                                 kDefaultAdminPassword);
+}
+
+} // namespace shell
