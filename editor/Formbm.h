@@ -17,6 +17,8 @@
 #include "editor/FieldBoxes.h"
 #include "editor/FileDialogs.h"
 #include "shell/ChildWindow.h"
+#include "shell/HeadingReceiver.h"
+#include "shell/RecordCheckTarget.h"
 
 #include <QPointer>
 
@@ -63,7 +65,8 @@ void setEditActionsFactory(EditActionsFactory factory);
 // The date new windows stamp into new records (today unless set; null restores it).
 void setEditorToday(std::function<QDate()> today);
 
-class Formbm : public shell::ChildWindow
+// Other windows reach it only through the shell interfaces it implements.
+class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, private shell::RecordCheckTarget
 {
     Q_OBJECT
 public:
@@ -99,6 +102,8 @@ public:
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     void activated() override;
+    shell::HeadingReceiver* headingReceiver() override { return this; }
+    shell::RecordCheckTarget* recordCheckTarget() override { return this; }
 
     // ---- Grid editing (FormbmGrid.cpp): the in-place cell cycle, the grid's keys,
     // tip and context menu on the window's widgets.
@@ -111,7 +116,7 @@ public:
 
     // Record validation (see RecordChecks.h): the configurable checks, true
     // when the record passed; the data check command; the check-switch dialog.
-    bool CheckMarc(int mode, const QString& selection);
+    bool CheckMarc(int mode, const QString& selection) override;
     void mnuCheckData_Click();
     void showcheckdialog();
     // The check-result panel and its list.
@@ -125,6 +130,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An authority pick's heading: the picked field, applied by ModifyNode.
+    ColfieldPtr pickedField() override { return m_state.pickedfield; }
+    void applyPickedField() override { ModifyNode(); }
+
     void buildWidgets();
     void bindCommands();
     void openingSequence();

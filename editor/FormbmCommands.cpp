@@ -25,11 +25,11 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
-#include "shell/MDIMainForm.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
 #include "shell/TarnicHost.h"
+#include "shell/WindowCommands.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
 #include "shell/frmAbout.h"
@@ -41,7 +41,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QDir>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -348,13 +347,7 @@ void Formbm::dispatch(const QString& name)
         {QStringLiteral("mnulastfile1"), [](Formbm* w) {
              w->reloadFromFile(w->m_menus->item(QStringLiteral("mnulastfile1"))->text().mid(3));
          }},
-        {QStringLiteral("mnuExit"), [](Formbm* w) {
-             shell::shellState().closeWithoutPrompt = true;
-             if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
-                 main->close();
-             else
-                 w->close();
-         }},
+        {QStringLiteral("mnuExit"), [](Formbm* w) { shell::exitFromChild(*w, shell::ExitPrompt::WithoutPrompt); }},
         {QStringLiteral("mnurestore"), [](Formbm* w) { w->restoreRecord(); }},
         {QStringLiteral("mnuInsertS"), [](Formbm* w) { w->specialCharacters(QStringLiteral("all")); }},
         {QStringLiteral("tool:specialall"), [](Formbm* w) { w->specialCharacters(QStringLiteral("all")); }},
@@ -374,27 +367,9 @@ void Formbm::dispatch(const QString& name)
         {QStringLiteral("mnuspansubfields"), [](Formbm* w) { w->toggleSpanSubfields(); }},
         {QStringLiteral("tool:viewnotify"), [](Formbm* w) { w->viewNotify(); }},
         {QStringLiteral("tool:load"), [](Formbm* w) { w->dispatch(QStringLiteral("mnuFileLoad")); }},
-        {QStringLiteral("mnuCascade"), [](Formbm*) {
-             if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
-                 main->mdiArea()->cascadeSubWindows();
-         }},
-        {QStringLiteral("mnutile"), [](Formbm*) {
-             if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
-                 main->mdiArea()->tileSubWindows();
-         }},
-        {QStringLiteral("mnuarrange"), [](Formbm*) {
-             // Minimised windows line up along the bottom of the main window.
-             shell::MDIMainForm* main = shell::shellState().windows.mainWindow;
-             if (!main)
-                 return;
-             int x = 0;
-             for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
-                 if (!sub->isMinimized())
-                     continue;
-                 sub->move(x, main->mdiArea()->viewport()->height() - sub->height());
-                 x += sub->width();
-             }
-         }},
+        {QStringLiteral("mnuCascade"), [](Formbm*) { shell::cascadeChildWindows(); }},
+        {QStringLiteral("mnutile"), [](Formbm*) { shell::tileChildWindows(); }},
+        {QStringLiteral("mnuarrange"), [](Formbm*) { shell::arrangeChildIcons(); }},
         {QStringLiteral("mnuhelptopic"), [](Formbm* w) { w->openHelp(); }},
         {QStringLiteral("mnuabout"), [](Formbm* w) {
              shell::frmAbout about(w);

@@ -13,6 +13,9 @@ class QMenuBar;
 
 namespace shell {
 
+class HeadingReceiver;
+class RecordCheckTarget;
+
 class ChildWindow : public QWidget
 {
     Q_OBJECT
@@ -43,6 +46,12 @@ public:
     // buttons are enabled exactly where a command is available.
     CommandRegistry& commands() { return m_commands; }
     const CommandRegistry& commands() const { return m_commands; }
+
+    // What other windows may ask of this one, through the shell and never by
+    // casting it: the heading an authority pick sends back, the checks of the
+    // check-switch dialog. Null where the window offers none.
+    virtual HeadingReceiver* headingReceiver() { return nullptr; }
+    virtual RecordCheckTarget* recordCheckTarget() { return nullptr; }
 
 protected:
     // The window's Load: reads the hand-over state meant for it.

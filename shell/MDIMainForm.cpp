@@ -76,6 +76,7 @@ MDIMainForm::MDIMainForm(QWidget* parent)
     endProgram = [] { QCoreApplication::exit(0); };
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIMainForm::onChildActivated);
     buildMenus();
+    registerCommands();
     m_ownMenus = menuBar()->actions();
 }
 
@@ -88,8 +89,10 @@ MDIMainForm::~MDIMainForm()
 QAction* MDIMainForm::addItem(QMenu* menu, const char* name, int stringId)
 {
     QAction* action = menu ? menu->addAction(QString()) : menuBar()->addAction(QString());
-    action->setObjectName(QString::fromLatin1(name));
+    const QString command = QString::fromLatin1(name);
+    action->setObjectName(command);
     m_captions.append({action, stringId});
+    connect(action, &QAction::triggered, this, [this, command] { m_commands.run(command); });
     return action;
 }
 
@@ -105,16 +108,12 @@ QMenu* MDIMainForm::addSubmenu(QMenu* parent, const char* name, int stringId)
 void MDIMainForm::buildMenus()
 {
     QMenu* session = addSubmenu(nullptr, "mnuSession", 3086);
-    connect(addItem(session, "mnuNew", 3087), &QAction::triggered, this,
-            &MDIMainForm::openNewSearchWindow);
+    addItem(session, "mnuNew", 3087);
     QMenu* module = addSubmenu(session, "mnumodule", 3088);
-    connect(addItem(module, "mnuOriginEdit", 3089), &QAction::triggered, this,
-            [this] { openCatalogFromMenu(0); });
-    connect(addItem(module, "mnuFileLoad", 3090), &QAction::triggered, this,
-            [this] { openCatalogFromMenu(2); });
+    addItem(module, "mnuOriginEdit", 3089);
+    addItem(module, "mnuFileLoad", 3090);
     addItem(session, "mnuPrintSetup", 3091)->setVisible(false);
-    connect(addItem(session, "mnuExit", 3092), &QAction::triggered, this,
-            [this] { endProgram(); });
+    addItem(session, "mnuExit", 3092);
 
     QMenu* option = addSubmenu(nullptr, "mnuOption", 3093);
     addItem(option, "mnuOptionTool", 3094);
@@ -122,27 +121,38 @@ void MDIMainForm::buildMenus()
     QAction* line = option->addSeparator();
     line->setObjectName(QStringLiteral("mnuLine11"));
     QMenu* setting = addSubmenu(option, "mnuOptionSetting", 3096);
-    QAction* host = addItem(setting, "mnuSettingHost", 3097);
-    connect(host, &QAction::triggered, this, [this] {
-        windowFactory().showHostsDialog(this);
-    });
+    addItem(setting, "mnuSettingHost", 3097);
     addItem(setting, "mnuSettingAttribute", 3098)->setVisible(false);
-    QAction* marc = addItem(setting, "mnuSettingMarc", 3099);
-    enableDialogItems();
-    connect(setting, &QMenu::aboutToShow, this, &MDIMainForm::enableDialogItems);
-    connect(marc, &QAction::triggered, this, [this] {
-        windowFactory().showMarcSettingsDialog(this);
-    });
+    addItem(setting, "mnuSettingMarc", 3099);
+    // The dialogs may be registered after the frame is made.
+    connect(setting, &QMenu::aboutToShow, this, &MDIMainForm::applyEnabled);
 
     m_windowMenu = addSubmenu(nullptr, "mnuWindow", 3100);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MDIMainForm::fillWindowMenu);
     addSubmenu(nullptr, "mnuhelp", 3101);
 }
 
-void MDIMainForm::enableDialogItems()
+// The main menu's commands. 工具条 and 状态条 have no command: the frame has no
+// toolbar and its status line always shows, so they stay disabled.
+void MDIMainForm::registerCommands()
 {
-    menuItem(QStringLiteral("mnuSettingHost"))->setEnabled(windowFactory().hasHostsDialog());
-    menuItem(QStringLiteral("mnuSettingMarc"))->setEnabled(windowFactory().hasMarcSettingsDialog());
+    m_commands.setChanged([this] { applyEnabled(); });
+    m_commands.add(QStringLiteral("mnuNew"), [this] { openNewSearchWindow(); });
+    m_commands.add(QStringLiteral("mnuOriginEdit"), [this] { openCatalogFromMenu(0); });
+    m_commands.add(QStringLiteral("mnuFileLoad"), [this] { openCatalogFromMenu(2); });
+    m_commands.add(QStringLiteral("mnuExit"), [this] { endProgram(); });
+    m_commands.add(QStringLiteral("mnuSettingHost"), [this] { windowFactory().showHostsDialog(this); },
+                   [] { return windowFactory().hasHostsDialog(); });
+    m_commands.add(QStringLiteral("mnuSettingMarc"), [this] { windowFactory().showMarcSettingsDialog(this); },
+                   [] { return windowFactory().hasMarcSettingsDialog(); });
+}
+
+void MDIMainForm::applyEnabled()
+{
+    for (const auto& [action, id] : m_captions) {
+        if (!action->menu())
+            action->setEnabled(m_commands.isAvailable(action->objectName()));
+    }
 }
 
 void MDIMainForm::showLocalUser(const QString& user)
@@ -351,9 +361,9 @@ void MDIMainForm::lendMissingCommands(const ChildWindow& child, const QMenuBar& 
             m_lent.append({target, target->addSeparator()});
         target->addAction(own);
         m_lent.append({target, own});
-        connect(target, &QMenu::aboutToShow, this, &MDIMainForm::enableDialogItems, Qt::UniqueConnection);
+        connect(target, &QMenu::aboutToShow, this, &MDIMainForm::applyEnabled, Qt::UniqueConnection);
     }
-    enableDialogItems();
+    applyEnabled();
 }
 
 void MDIMainForm::takeBackLentCommands()
@@ -364,7 +374,7 @@ void MDIMainForm::takeBackLentCommands()
         menu->removeAction(action);
         if (action->isSeparator())
             delete action;
-        disconnect(menu, &QMenu::aboutToShow, this, &MDIMainForm::enableDialogItems);
+        disconnect(menu, &QMenu::aboutToShow, this, &MDIMainForm::applyEnabled);
     }
     m_lent.clear();
 }

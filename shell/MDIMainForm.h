@@ -8,6 +8,8 @@
 // MARC settings in the search window's 选项); a new child opens inside
 // the visible area, maximised when the active one is.
 
+#include "shell/CommandRegistry.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -44,6 +46,10 @@ public:
 
     // Menu items by their names (mnuSession, mnuNew, ...).
     QAction* menuItem(const QString& name) const;
+    // The commands of the main menu's items, by item name; an item is
+    // enabled exactly where its command is available.
+    CommandRegistry& commands() { return m_commands; }
+    const CommandRegistry& commands() const { return m_commands; }
     // Sets every caption from the string table.
     void setMenuCaptions();
 
@@ -63,6 +69,7 @@ private:
     QAction* addItem(QMenu* menu, const char* name, int stringId);
     QMenu* addSubmenu(QMenu* parent, const char* name, int stringId);
     void buildMenus();
+    void registerCommands();
     void fillWindowMenu();
     void addWindowEntries(QMenu* menu);
     void appendWindowList();
@@ -72,7 +79,8 @@ private:
     void takeBackLentCommands();
     // The main menu's top item whose menu (or a submenu of it) holds item.
     QAction* topMenuOf(QAction* item) const;
-    void enableDialogItems();
+    // Every item again, from the registry.
+    void applyEnabled();
     void bringToFront(QMdiSubWindow* sub);
     // Keeps a child inside the visible part of the area.
     void fitIntoArea(QMdiSubWindow* sub);
@@ -88,6 +96,7 @@ private:
     QList<QPair<QPointer<QMenu>, QAction*>> m_lent;   // main commands shown in a child's menu
     QString m_tag;
     QList<QPair<QAction*, int>> m_captions;   // item and its string-table id
+    CommandRegistry m_commands;
 };
 
 } // namespace shell

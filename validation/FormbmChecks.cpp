@@ -5,8 +5,10 @@
 #include "editor/RecordClassifier.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
+#include "shell/ChildWindow.h"
 #include "shell/ErrorMessages.h"
 #include "shell/MDIMainForm.h"
+#include "shell/RecordCheckTarget.h"
 #include "shell/ShellState.h"
 #include "validation/CheckMarc.h"
 #include "validation/CheckResultPanel.h"
@@ -73,7 +75,7 @@ void FormbmChecks::mnuCheckData_Click(editor::Formbm& window)
     }
 }
 
-editor::Formbm* activeCatalogWindow()
+shell::RecordCheckTarget* activeCatalogWindow()
 {
     const shell::WindowState& windows = shell::shellState().windows;
     if (!windows.mainWindow)
@@ -82,7 +84,8 @@ editor::Formbm* activeCatalogWindow()
     const int slot = windows.mainWindow->tag().toInt(&ok);
     if (!ok || slot < 0 || slot >= windows.catalogWindows.windows.size())
         return nullptr;
-    return qobject_cast<editor::Formbm*>(windows.catalogWindows.windows.at(slot).data());
+    shell::ChildWindow* window = windows.catalogWindows.windows.at(slot).data();
+    return window ? window->recordCheckTarget() : nullptr;
 }
 
 void FormbmChecks::showcheckdialog(editor::Formbm& window)
@@ -91,7 +94,7 @@ void FormbmChecks::showcheckdialog(editor::Formbm& window)
     if (!dialog) {
         platform::MessageSink& messages = window.context().messages;
         dialog = new frmcheck(window.context().settings, [&messages](const QString& selection) {
-            editor::Formbm* target = activeCatalogWindow();
+            shell::RecordCheckTarget* target = activeCatalogWindow();
             if (!target) {
                 messages.show(QStringLiteral("没有可检查的编目窗体"), platform::Buttons::Ok,
                               platform::Icon::None, platform::kProductTitle);

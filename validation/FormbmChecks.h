@@ -7,6 +7,9 @@
 namespace editor {
 class Formbm;
 }
+namespace shell {
+class RecordCheckTarget;
+}
 
 namespace validation {
 
@@ -19,7 +22,7 @@ public:
 };
 
 // The cataloguing window the check-switch dialog runs on: the one in the slot
-// of the main window's Tag; null when that slot holds none.
-editor::Formbm* activeCatalogWindow();
+// of the main window's Tag; null when that slot holds none that can be checked.
+shell::RecordCheckTarget* activeCatalogWindow();
 
 } // namespace validation

@@ -61,7 +61,7 @@ QStringList AuthorityHeading::headingTags(const QString& windowformat, const QSt
     return tags;
 }
 
-bool AuthorityHeading::sendauthorityheading(HeadingReceiver& receiver,
+bool AuthorityHeading::sendauthorityheading(shell::HeadingReceiver& receiver,
                                             const colfield& authorityRecord,
                                             const QString& windowformat,
                                             const QString& windowKind)
@@ -104,11 +104,11 @@ bool AuthorityHeading::sendauthorityheading(HeadingReceiver& receiver,
         taken->setSubfields(std::make_shared<colsubfield>());
     taken->subfields()->append(kLink, controlNumber);
     taken->setContent(taken->contentrefresh());
-    receiver.modifyNode();
+    receiver.applyPickedField();
     return true;
 }
 
-void AuthorityHeading::authoritylinksubfields(HeadingReceiver& receiver)
+void AuthorityHeading::authoritylinksubfields(shell::HeadingReceiver& receiver)
 {
     const ColfieldPtr picked = receiver.pickedField();
     if (!picked || picked->count() < 1)
@@ -131,7 +131,7 @@ void AuthorityHeading::authoritylinksubfields(HeadingReceiver& receiver)
         subs->Item(none)->subcontent.clear();
     }
     f->setContent(f->contentrefresh());
-    receiver.modifyNode();
+    receiver.applyPickedField();
 }
 
 } // namespace results

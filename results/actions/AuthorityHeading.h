@@ -6,10 +6,12 @@
 // indicators and links it to the authority record by "|=" and its 001;
 // cancelling marks the field as looked up without a heading (an empty "|?",
 // in place of an old link). Either way the cataloguing window is asked to
-// apply it. The receiver is the requesting window; this class owns nothing
-// and trusts neither the picked field nor the authority record.
+// apply it. The receiver is the requesting window (shell/HeadingReceiver.h);
+// this class owns nothing and trusts neither the picked field nor the
+// authority record.
 
 #include "record/colfield.h"
+#include "shell/HeadingReceiver.h"
 
 #include <QString>
 
@@ -20,17 +22,6 @@ class SettingsStore;
 
 namespace results {
 
-// The cataloguing window that holds the pending lookup.
-class HeadingReceiver
-{
-public:
-    virtual ~HeadingReceiver() = default;
-    // Formbm.pickedfield: item 1 is the field the lookup was opened for.
-    virtual ColfieldPtr pickedField() = 0;
-    // Formbm.ModifyNode: applies item 1 of the picked field and ends the lookup.
-    virtual void modifyNode() = 0;
-};
-
 class AuthorityHeading
 {
 public:
@@ -38,9 +29,9 @@ public:
 
     // windowKind is the find window's winstate: "gf_default2" looks titles up,
     // any other kind names. True when the heading went over (the window closes).
-    bool sendauthorityheading(HeadingReceiver& receiver, const colfield& authorityRecord,
+    bool sendauthorityheading(shell::HeadingReceiver& receiver, const colfield& authorityRecord,
                               const QString& windowformat, const QString& windowKind);
-    void authoritylinksubfields(HeadingReceiver& receiver);
+    void authoritylinksubfields(shell::HeadingReceiver& receiver);
 
     // The authority tags configured for a bibliographic tag, in the order they are tried.
     QStringList headingTags(const QString& windowformat, const QString& tag,

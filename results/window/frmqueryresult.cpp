@@ -51,6 +51,7 @@ frmqueryresult::frmqueryresult(platform::SettingsStore& settings, platform::Mess
     , m_ticks(std::make_unique<QtTickSource>())
 {
     buildPanes();
+    commands().setChanged([this] { applyAllEnabled(); });
     buildMenus();
     buildToolbar();
     installOwnCommands();
@@ -366,24 +367,6 @@ int frmqueryresult::gridHeightTwips() const
 
 // ---- commands ----
 
-void frmqueryresult::setCommandHandler(const QString& name, std::function<void()> handler)
-{
-    m_handlers.insert(name, std::move(handler));
-    applyEnabled(menu(name), name);
-    // A button follows the command it runs: its menu command, or its own key.
-    for (const ToolbarButton& button : toolbarButtons()) {
-        if (buttonCommand(button) == name)
-            applyEnabled(toolButton(button.key), button.key);
-    }
-}
-
-void frmqueryresult::runCommand(const QString& name)
-{
-    const auto handler = m_handlers.constFind(name);
-    if (handler != m_handlers.constEnd() && *handler)
-        (*handler)();
-}
-
 // A command's item is usable when someone does the work and neither the
 // kind nor the session turned it off.
 void frmqueryresult::applyEnabled(QAction* action, const QString& name)
@@ -395,8 +378,16 @@ void frmqueryresult::applyEnabled(QAction* action, const QString& name)
         if (button.key == name && m_buttons.value(name) == action)
             command = buttonCommand(button);
     }
-    const bool handled = m_handlers.contains(command) || action->menu() != nullptr;
+    const bool handled = commands().isAvailable(command) || action->menu() != nullptr;
     action->setEnabled(handled && m_wanted.value(name, true));
+}
+
+void frmqueryresult::applyAllEnabled()
+{
+    for (auto item = m_menus.cbegin(); item != m_menus.cend(); ++item)
+        applyEnabled(item.value(), item.key());
+    for (auto button = m_buttons.cbegin(); button != m_buttons.cend(); ++button)
+        applyEnabled(button.value(), button.key());
 }
 
 void frmqueryresult::setButtonWanted(const QString& key, bool enabled)

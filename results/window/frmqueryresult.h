@@ -8,11 +8,12 @@
 // clamps.
 //
 // Commands are named like the menu items (mnuNew, mnuSearch ...). Each menu
-// item and toolbar button runs the handler registered under its command name;
-// one without a handler stays disabled, whatever the kind would show. The
-// toolbar's own keys (colorexp, backscan, select, corisbn, viewnotify) are
-// handled here. What the targets send is trusted only as the session hands
-// it over; settings are read as text.
+// item and toolbar button runs the command registered under its name in the
+// window's registry (commands()); one whose command is not available there
+// stays disabled, whatever the kind would show. The toolbar's own keys
+// (colorexp, backscan, select, corisbn, viewnotify) are handled here. What
+// the targets send is trusted only as the session hands it over; settings are
+// read as text.
 
 #include "results/SessionView.h"
 #include "results/local/LocalView.h"
@@ -51,7 +52,6 @@ class SettingsStore;
 namespace results {
 
 class QtTickSource;
-class HeadingReceiver;
 class ResultGrid;
 class SearchSession;
 
@@ -88,11 +88,13 @@ public:
     QAction* menu(const QString& name) const { return m_menus.value(name); }
     QMenu* topMenu(const QString& name) const { return m_topMenus.value(name); }
     QAction* toolButton(const QString& key) const { return m_buttons.value(key); }
-    // Registers what a command does; its item and buttons become usable.
-    void setCommandHandler(const QString& name, std::function<void()> handler);
-    bool hasCommandHandler(const QString& name) const { return m_handlers.contains(name); }
-    // Runs a command as its menu item does; nothing without a handler.
-    void runCommand(const QString& name);
+    // What each command does is registered in commands(); an item and its
+    // buttons are usable while their command is available there.
+    // Runs a command as its menu item does; nothing when it is not available.
+    void runCommand(const QString& name) { commands().run(name); }
+    // Whether the kind and the session leave an item or button on (true unless
+    // they turned it off); it is enabled when this holds and its command is available.
+    bool wanted(const QString& name) const { return m_wanted.value(name, true); }
     // The toolbar's one handler: the first button with this key decides.
     void toolbarClick(const QString& key);
     void setwindowmenus();
@@ -160,9 +162,6 @@ public:
     bool openOnArrival = false;     // the next full record goes to a new cataloguing window
     QMenu* mnupop = nullptr;
     void openresultrecord(int row);
-    // The cataloguing window that asked for the heading of an authority pick;
-    // by default the one in the slot the session keeps (tests put a stand-in here).
-    std::function<std::unique_ptr<HeadingReceiver>()> headingReceiver;
 
     // Local store views and commands (frmqueryresultLocal.cpp).
     struct LocalPage
@@ -203,6 +202,8 @@ private:
     void moveSplit(QSplitter* split, int first);
     void applyStep(const MenuStep& step, bool toolbar);
     void applyEnabled(QAction* action, const QString& name);
+    // Every item and button again: the registry changed.
+    void applyAllEnabled();
     void setButtonWanted(const QString& key, bool enabled);
     // frmqueryresultMenus.cpp
     void buildMenus();
@@ -236,7 +237,6 @@ private:
     QHash<QString, QAction*> m_menus;
     QHash<QString, QMenu*> m_topMenus;
     QHash<QString, QAction*> m_buttons;
-    QHash<QString, std::function<void()>> m_handlers;
     QHash<QString, bool> m_wanted;      // the enabled state the kind and session ask for
     bool m_layingOut = false;
 };

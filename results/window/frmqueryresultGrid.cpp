@@ -7,7 +7,6 @@
 
 #include "results/window/frmqueryresult.h"
 
-#include "editor/Formbm.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
@@ -25,6 +24,8 @@
 #include "shell/Statistics.h"
 #include "results/window/WindowKind.h"
 #include "results/window/frmqueryresultWiring.h"
+#include "shell/ChildWindow.h"
+#include "shell/HeadingReceiver.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
 
@@ -106,38 +107,21 @@ void toggleMark(frmqueryresult& w, int row)
     g.setText(row, mark, toggledMark(g.text(row, mark)));
 }
 
-// The requesting window of an authority pick: the cataloguing window in the
-// slot the session keeps.
-class FormbmReceiver : public HeadingReceiver
-{
-public:
-    explicit FormbmReceiver(editor::Formbm& window) : m_window(window) {}
-    ColfieldPtr pickedField() override { return m_window.state().authority.pickedfield; }
-    void modifyNode() override { m_window.ModifyNode(); }
-
-private:
-    editor::Formbm& m_window;
-};
-
-std::unique_ptr<HeadingReceiver> catalogReceiver(const QString& catalogTag)
+// The requesting window of an authority pick: the window in the cataloguing
+// slot the session keeps, when it receives headings.
+shell::HeadingReceiver* receiverOf(frmqueryresult& w)
 {
     bool ok = false;
-    const int slot = catalogTag.toInt(&ok);
+    const int slot = w.session().catalogTag.toInt(&ok);
     const auto& catalogs = shell::shellState().windows.catalogWindows.windows;
-    if (!ok || slot < 0 || slot >= catalogs.size())
+    if (!ok || slot < 0 || slot >= catalogs.size() || !catalogs[slot])
         return nullptr;
-    auto* formbm = qobject_cast<editor::Formbm*>(catalogs[slot].data());
-    return formbm ? std::make_unique<FormbmReceiver>(*formbm) : nullptr;
-}
-
-std::unique_ptr<HeadingReceiver> receiverOf(frmqueryresult& w)
-{
-    return w.headingReceiver ? w.headingReceiver() : catalogReceiver(w.session().catalogTag);
+    return catalogs[slot]->headingReceiver();
 }
 
 void sendHeading(frmqueryresult& w)
 {
-    std::unique_ptr<HeadingReceiver> receiver = receiverOf(w);
+    shell::HeadingReceiver* receiver = receiverOf(w);
     ResultGrid* listing = listingOf(w);
     if (!receiver || !listing)
         return;
@@ -154,7 +138,7 @@ void sendHeading(frmqueryresult& w)
 
 void linkSubfields(frmqueryresult& w)
 {
-    if (std::unique_ptr<HeadingReceiver> receiver = receiverOf(w))
+    if (shell::HeadingReceiver* receiver = receiverOf(w))
         AuthorityHeading(w.settings(), w.messages()).authoritylinksubfields(*receiver);
 }
 
@@ -167,7 +151,7 @@ void showPopup(frmqueryresult& w, const QPoint& at)
     const QList<QAction*> items = w.mnupop->actions();
     items.value(0)->setEnabled(states.deleteRow);
     items.value(1)->setEnabled(states.compare);
-    items.value(2)->setEnabled(states.download && w.hasCommandHandler(QStringLiteral("mnuexport")));
+    items.value(2)->setEnabled(states.download && w.commands().isAvailable(QStringLiteral("mnuexport")));
     w.mnupop->popup(w.Grid1->viewport()->mapToGlobal(at));
 }
 
@@ -325,15 +309,15 @@ void installGridActions(frmqueryresult& w)
 {
     buildPopup(w);
     wireGrid(w);
-    w.setCommandHandler(QStringLiteral("mnuEditOrigin"),
+    w.commands().add(QStringLiteral("mnuEditOrigin"),
                         [] { shell::openCatalogWindow(RowOpening::newRecordHandover(true)); });
-    w.setCommandHandler(QStringLiteral("mnuFileLoad"),
+    w.commands().add(QStringLiteral("mnuFileLoad"),
                         [] { shell::openCatalogWindow(RowOpening::newRecordHandover(false)); });
-    w.setCommandHandler(QStringLiteral("mnuEditItem"), [&w] { w.openresultrecord(w.resultGrid().currentRow()); });
-    w.setCommandHandler(QStringLiteral("mnuCopyFull"), [&w] { copyRows(w, true); });
-    w.setCommandHandler(QStringLiteral("mnuCopyList"), [&w] { copyRows(w, false); });
-    w.setCommandHandler(QStringLiteral("sendauthorityheading"), [&w] { sendHeading(w); });
-    w.setCommandHandler(QStringLiteral("authoritylinksubfields"), [&w] { linkSubfields(w); });
+    w.commands().add(QStringLiteral("mnuEditItem"), [&w] { w.openresultrecord(w.resultGrid().currentRow()); });
+    w.commands().add(QStringLiteral("mnuCopyFull"), [&w] { copyRows(w, true); });
+    w.commands().add(QStringLiteral("mnuCopyList"), [&w] { copyRows(w, false); });
+    w.commands().add(QStringLiteral("sendauthorityheading"), [&w] { sendHeading(w); });
+    w.commands().add(QStringLiteral("authoritylinksubfields"), [&w] { linkSubfields(w); });
 }
 
 } // namespace results

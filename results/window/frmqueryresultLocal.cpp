@@ -217,7 +217,7 @@ void installLocalPaging(frmqueryresult& w)
         {"mnurefresh", &SearchSession::mnurefresh}};
     for (const auto& [name, step] : pages) {
         const QString command = QString::fromLatin1(name);
-        w.setCommandHandler(command, [&w, command, step = step] {
+        w.commands().add(command, [&w, command, step = step] {
             if (!w.isLocalView) {
                 (w.session().*step)();
                 return;
@@ -231,7 +231,7 @@ void installLocalPaging(frmqueryresult& w)
                 w.showLocalPage(p.first);
         });
     }
-    w.setCommandHandler(QStringLiteral("mnuJump"), [&w] {
+    w.commands().add(QStringLiteral("mnuJump"), [&w] {
         const QString typed = w.txtjump->text().trimmed();
         if (!w.isLocalView) {
             w.session().mnuJump(typed);
@@ -302,18 +302,18 @@ void installLocalCommands(frmqueryresult& w)
     w.chooseFile = [&w](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(&w, title, shell::shellState().folders.programFolder, filter);
     };
-    w.setCommandHandler(QStringLiteral("loadlocalrecords"), [&w] { w.loadlocalrecords(); });
+    w.commands().add(QStringLiteral("loadlocalrecords"), [&w] { w.loadlocalrecords(); });
     installLocalPaging(w);
     const std::pair<const char*, void (LocalCommands::*)()> plain[] = {
         {"mnueditrecord", &LocalCommands::openeditview}, {"mnuCheckData", &LocalCommands::opencheckview},
         {"mnucleardata", &LocalCommands::clearlocalstore}, {"mnuselectdb", &LocalCommands::selectdatabasefile},
         {"mnuloglocale", &LocalCommands::loginlocalstore}, {"mnulogremote", &LocalCommands::loginremoteserver}};
     for (const auto& [name, command] : plain) {
-        w.setCommandHandler(QString::fromLatin1(name), [&w, command = command] {
+        w.commands().add(QString::fromLatin1(name), [&w, command = command] {
             withCommands(w, [command](LocalCommands& c, WindowHost&) { (c.*command)(); });
         });
     }
-    w.setCommandHandler(QStringLiteral("mnudeletedata"), [&w] {
+    w.commands().add(QStringLiteral("mnudeletedata"), [&w] {
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
             const int current = listingOf(w) ? listingOf(w)->currentRow() : 0;
             // A highlighted row that was marked goes with the others.
@@ -322,13 +322,13 @@ void installLocalCommands(frmqueryresult& w)
             applyDelete(w, c.deletelocalrecords(dataRows(w), current), kept);
         });
     });
-    w.setCommandHandler(QStringLiteral("deleteactionrow"), [&w] {
+    w.commands().add(QStringLiteral("deleteactionrow"), [&w] {
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
             // The popup's delete highlights the first row afterwards.
             applyDelete(w, c.deleteactionrow(dataRows(w), w.actionRow), std::nullopt);
         });
     });
-    w.setCommandHandler(QStringLiteral("mnushow"), [&w] {
+    w.commands().add(QStringLiteral("mnushow"), [&w] {
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
             c.comparecheckedversion(readGridRow(w.grid(), w.actionRow, w.displayFieldCount));
         });
@@ -336,12 +336,12 @@ void installLocalCommands(frmqueryresult& w)
     // 数据导出 and 导出临时库记录 are the one export of the local store; the
     // save dialog starts in the user's writable download folder.
     for (const char* name : {"mnuoutputdata", "mnuAllExport"}) {
-        w.setCommandHandler(QLatin1String(name), [&w] {
+        w.commands().add(QLatin1String(name), [&w] {
             exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
                                     shell::shellState().folders.userDataFolder + QStringLiteral("download"));
         });
     }
-    w.setCommandHandler(QStringLiteral("mnuimportfile"), [&w] {
+    w.commands().add(QStringLiteral("mnuimportfile"), [&w] {
         WindowHost host(w);
         ImportStart(shell::programLocalStore(), shell::shellState().login, w.messages(), host)
             .chooseimportfile();

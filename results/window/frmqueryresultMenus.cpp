@@ -14,9 +14,9 @@
 #include "results/SearchSession.h"
 #include "results/listing/ResultGrid.h"
 #include "results/window/WindowSettings.h"
-#include "shell/MDIMainForm.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
+#include "shell/WindowCommands.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
 
@@ -24,7 +24,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -148,7 +147,7 @@ void frmqueryresult::toolbarClick(const QString& key)
 void frmqueryresult::installOwnCommands()
 {
     const auto own = [this](const char* name, std::function<void()> handler) {
-        setCommandHandler(QString::fromLatin1(name), std::move(handler));
+        commands().add(QString::fromLatin1(name), std::move(handler));
     };
     own("mnuNew", [this] {
         if (windowKind() == WindowKind::Authority) {
@@ -168,10 +167,7 @@ void frmqueryresult::installOwnCommands()
     });
     own("mnuClose", [this] { closeCommand(); });
     own("mnuCloseAll", [this] { cancelPick(); });
-    own("mnuCascade", [] {
-        if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
-            main->mdiArea()->cascadeSubWindows();
-    });
+    own("mnuCascade", [] { shell::cascadeChildWindows(); });
     own("mnuExit", [this] { exitProgram(); });
     own("mnuexplain", [this] { toggleFieldCaptions(); });
     own("mnu920", [this] { toggle920Command(); });
@@ -208,14 +204,14 @@ void frmqueryresult::installSessionCommands()
         {"mnucondefault", &SearchSession::mnucondefault}, {"mnuselecthost", &SearchSession::mnuselecthost},
         {"mnuconnect", &SearchSession::mnuconnect}};
     for (const auto& [name, step] : connects)
-        setCommandHandler(QString::fromLatin1(name), [this, step] { afterConnect(step); });
+        commands().add(QString::fromLatin1(name), [this, step] { afterConnect(step); });
     const std::pair<const char*, Step> others[] = {
         {"mnuDisconnect", &SearchSession::mnuDisconnect}, {"mnuQueryBuilder", &SearchSession::mnuQueryBuilder},
         {"mnuSearch", &SearchSession::mnuSearch}, {"mnuhistory", &SearchSession::mnuhistory},
         {"mnusort", &SearchSession::mnusort}, {"mnuNextBatch", &SearchSession::mnuNextBatch},
         {"mnuupbatch", &SearchSession::mnuupbatch}, {"mnurefresh", &SearchSession::mnurefresh}};
     for (const auto& [name, step] : others)
-        setCommandHandler(QString::fromLatin1(name), [this, step] { (m_session.get()->*step)(); });
+        commands().add(QString::fromLatin1(name), [this, step] { (m_session.get()->*step)(); });
 }
 
 // ---- the window's own commands ----
@@ -243,11 +239,8 @@ void frmqueryresult::cancelPick()
 void frmqueryresult::exitProgram()
 {
     forgetUnrememberedPasswords(m_settings);
-    // Closing the main window lets every editor ask to save; it ends the program.
-    if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
-        main->close();
-    else
-        close();
+    // Every editor may still ask to save before the program ends.
+    shell::exitFromChild(*this, shell::ExitPrompt::AskToSave);
 }
 
 void frmqueryresult::toggleFieldCaptions()

@@ -105,26 +105,26 @@ void installPresentCommands(frmqueryresult& w)
     prompts->follow(*batch);
     batch->setPrinting(&programPrinting());
     batch->downloadFolder = shell::shellState().folders.programFolder + QStringLiteral("download");
-    w.setCommandHandler(QStringLiteral("mnusavetodb"), [&w, batch] {
+    w.commands().add(QStringLiteral("mnusavetodb"), [&w, batch] {
         if (!w.isLocalView)
             batch->downloadtolocalstore(markedBatchRows(w));
     });
-    w.setCommandHandler(QStringLiteral("mnuexport"), [&w, batch] {
+    w.commands().add(QStringLiteral("mnuexport"), [&w, batch] {
         if (w.isLocalView)
             batch->exportLocalRows(markedBatchRows(w));
         else
             batch->exportselectedrecords(markedBatchRows(w));
     });
-    w.setCommandHandler(QStringLiteral("mnuPrint"), [&w, batch] {
+    w.commands().add(QStringLiteral("mnuPrint"), [&w, batch] {
         if (w.isLocalView)
             batch->printLocalRows(markedBatchRows(w), !w.isEditView);
         else
             batch->printrecords(markedBatchRows(w));
     });
-    w.setCommandHandler(QStringLiteral("requestmergerecords"), [&w] { openRequestPage(w, true); });
-    w.setCommandHandler(QStringLiteral("requestdeleterecords"), [&w] { openRequestPage(w, false); });
-    w.setCommandHandler(QStringLiteral("mnuOnlineUpdate"), [] { shell::startUpdater(); });
-    w.setCommandHandler(QStringLiteral("mnuConTimePut"), [&w] { shell::showUpdateScheduleDialog(&w); });
+    w.commands().add(QStringLiteral("requestmergerecords"), [&w] { openRequestPage(w, true); });
+    w.commands().add(QStringLiteral("requestdeleterecords"), [&w] { openRequestPage(w, false); });
+    w.commands().add(QStringLiteral("mnuOnlineUpdate"), [] { shell::startUpdater(); });
+    w.commands().add(QStringLiteral("mnuConTimePut"), [&w] { shell::showUpdateScheduleDialog(&w); });
 }
 
 void setWindowScheduleTimer(frmqueryresult& w, bool enabled)

@@ -1,8 +1,9 @@
 #pragma once
 // The seams between the search window's form and the parts that fill it in
 // source files of their own: the install function of each part, which
-// registers that part's commands with frmqueryresult::setCommandHandler. A part adds its install function here
-// and one call to it in installWindowParts (frmqueryresultWiring.cpp).
+// registers that part's commands in the window's registry (commands()). A part
+// adds its install function here and one call to it in installWindowParts
+// (frmqueryresultWiring.cpp).
 
 #include <QString>
 

@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -85,14 +86,33 @@ public:
 // The window "window N" chose (its slot), 0 for the newest.
 int chosenSlot = 0;
 
-editor::Formbm* currentWindow()
+// The cataloguing windows the tool opened, kept by their own type: the script
+// drives the editor it opened, found again by the slot the shell gave it.
+QList<QPointer<editor::Formbm>>& openedWindows()
+{
+    static QList<QPointer<editor::Formbm>> windows;
+    return windows;
+}
+
+editor::Formbm* windowInSlot(int slot)
 {
     const auto& table = shell::shellState().windows.catalogWindows;
-    if (chosenSlot > 0 && chosenSlot < int(table.windows.size()) && !table.free[chosenSlot])
-        if (auto* w = qobject_cast<editor::Formbm*>(table.windows[chosenSlot].data()))
+    if (slot <= 0 || slot >= int(table.windows.size()) || table.free[slot] || !table.windows[slot])
+        return nullptr;
+    for (const QPointer<editor::Formbm>& w : openedWindows()) {
+        if (w && table.windows[slot] == w.data())
             return w;
-    for (int slot = int(table.windows.size()) - 1; slot >= 1; --slot) {
-        if (auto* w = qobject_cast<editor::Formbm*>(table.windows[slot].data()); w && !table.free[slot])
+    }
+    return nullptr;
+}
+
+editor::Formbm* currentWindow()
+{
+    if (editor::Formbm* w = windowInSlot(chosenSlot))
+        return w;
+    const int slotCount = int(shell::shellState().windows.catalogWindows.windows.size());
+    for (int slot = slotCount - 1; slot >= 1; --slot) {
+        if (editor::Formbm* w = windowInSlot(slot))
             return w;
     }
     return nullptr;
@@ -315,6 +335,11 @@ int main(int argc, char** argv)
     shell::WindowFactory windows;
     shell::registerWindows(windows);
     editor::registerWindows(windows);
+    windows.setCatalogWindow([] {
+        auto* window = new editor::Formbm;
+        openedWindows().append(window);
+        return window;
+    });
     windows.setResultWindow([] { return new PrintingResultWindow; });
     state.windows.factory = &windows;
 

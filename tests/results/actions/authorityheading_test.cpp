@@ -16,14 +16,14 @@ using results::AuthorityHeading;
 namespace {
 
 // The requesting cataloguing window: its picked field and how often it applied it.
-class StandInCatalogWindow : public results::HeadingReceiver
+class StandInCatalogWindow : public shell::HeadingReceiver
 {
 public:
     ColfieldPtr pickedfield;
     int modified = 0;
     QString applied;
     ColfieldPtr pickedField() override { return pickedfield; }
-    void modifyNode() override
+    void applyPickedField() override
     {
         ++modified;
         applied = pickedfield->Item(1)->id() + pickedfield->Item(1)->indicator()

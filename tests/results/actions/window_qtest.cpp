@@ -16,6 +16,8 @@
 #include "results/listing/ResultGrid.h"
 #include "results/local/LocalView.h"
 #include "results/window/frmqueryresult.h"
+#include "shell/ChildWindow.h"
+#include "shell/HeadingReceiver.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
@@ -46,25 +48,17 @@ QByteArray fixtureSettings()
         + key("myapp\\configuration\\usmarc\\100") + value("authority_name", "110,100") + "\r\n";
 }
 
-class StandInCatalogWindow : public HeadingReceiver
+// A cataloguing window that is no editor: the pick finds it in its slot and
+// hands it the heading through the shell's interface.
+class StandInCatalogWindow : public shell::ChildWindow, public shell::HeadingReceiver
 {
 public:
+    StandInCatalogWindow() : ChildWindow(Kind::Catalog) {}
     ColfieldPtr pickedfield;
     int modified = 0;
+    shell::HeadingReceiver* headingReceiver() override { return this; }
     ColfieldPtr pickedField() override { return pickedfield; }
-    void modifyNode() override { ++modified; }
-};
-
-// Hands the test's stand-in to the window, which owns what it is given.
-class Forward : public HeadingReceiver
-{
-public:
-    explicit Forward(StandInCatalogWindow& to) : m_to(to) {}
-    ColfieldPtr pickedField() override { return m_to.pickedField(); }
-    void modifyNode() override { m_to.modifyNode(); }
-
-private:
-    StandInCatalogWindow& m_to;
+    void applyPickedField() override { ++modified; }
 };
 
 } // namespace
@@ -326,7 +320,10 @@ void RowActionsWindowTest::authorityPickHandsTheHeadingToTheCatalogWindow()
     catalog.pickedfield->append(QStringLiteral("100"), QStringLiteral("1 "), QStringLiteral("|aTolkin"),
                                 QStringLiteral("usmarc"), QStringLiteral("nothing"));
     w->session().resultFormat = QStringLiteral("usmarc");     // what the authority query asked for
-    w->headingReceiver = [&catalog] { return std::make_unique<Forward>(catalog); };
+    shell::WindowSlots<shell::ChildWindow>& catalogs = shell::shellState().windows.catalogWindows;
+    catalogs.sizeTo(1);
+    catalogs.windows[1] = &catalog;
+    w->session().catalogTag = QStringLiteral("1");
     const QChar sf(0x1F);
     ResultRow row;
     row.record = testsupport::isoRecord({{QStringLiteral("001"), QStringLiteral("n79021164")},

@@ -6,6 +6,7 @@
 // record shown is kept as results-search-window.png (docs/results.md).
 
 #include "tests/results/session/SessionTestSupport.h"
+#include "tests/results/window/SearchWindowFixture.h"
 
 #include "platform/gui/GridModel.h"
 #include "record/Iso2709Reader.h"
@@ -34,6 +35,7 @@
 
 using namespace results;
 using namespace sessiontest;
+using namespace windowtest;
 
 namespace {
 
@@ -47,45 +49,6 @@ QByteArray gbk(const QString& text)
     QStringEncoder encode("GB18030");
     return encode(text);
 }
-
-// One title column by the display rules, pages of two records.
-QByteArray displaySettings()
-{
-    return key("lstCustomDisplay") + value("1", "题名") + "\r\n" + key("rule") + value("题名", "题名") + "\r\n"
-        + key("tree_us") + value("题名", "245 |a") + "\r\n" + key("tree_cn") + value("题名", "200 |a")
-        + "\r\n" + key("batch") + value("batch", "2") + "\r\n";
-}
-
-// A settings store and a window of one kind on it, loaded as the opener does.
-struct WindowFixture
-{
-    explicit WindowFixture(const QString& kind = QStringLiteral("select"), bool local = false,
-                           const QByteArray& more = {})
-    {
-        QFile out(dir.filePath("fixture.reg"));
-        if (out.open(QIODevice::WriteOnly))
-            out.write("Windows Registry Editor Version 5.00\r\n\r\n" + displaySettings() + more);
-        out.close();
-        store = std::make_unique<platform::SettingsStore>(dir.filePath("settings.db"));
-        QString error;
-        imported = store->importRegFile(dir.filePath("fixture.reg"), &error);
-        window = std::make_unique<frmqueryresult>(*store, sink);
-        window->winstate = kind;
-        shell::shellState().login.localmode = local;
-        window->setTag(QStringLiteral("1"));
-        window->default_process(QStringLiteral("cnmarc"));
-    }
-
-    platform::GridModel& grid() { return window->grid(); }
-    int dataRows() const { return window->resultGrid().rowCount(); }
-    QString cell(int row, int col) { return grid().text(row, col); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<platform::SettingsStore> store;
-    platform::ScriptedMessageSink sink;
-    std::unique_ptr<frmqueryresult> window;
-    bool imported = false;
-};
 
 // A Zebra holding MARC 21 records in UTF-8: control number and title.
 bool startTitled(ZebraServer& zebra, const QList<std::pair<QByteArray, QByteArray>>& records)
