@@ -131,7 +131,7 @@ protected:
 
 private:
     // An authority pick's heading: the picked field, applied by ModifyNode.
-    ColfieldPtr pickedField() override { return m_state.pickedfield; }
+    ColfieldPtr pickedField() override { return m_state.authority.pickedfield; }
     void applyPickedField() override { ModifyNode(); }
 
     void buildWidgets();
