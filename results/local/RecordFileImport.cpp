@@ -13,14 +13,13 @@ namespace results {
 namespace {
 
 // A record that read to nothing but its leader holds nothing to catalogue:
-// storing it would keep an empty row that no view can show.
-bool hasFields(const ColfieldPtr& record)
+// storing it would keep an empty row that no view can show. The reader's walk
+// of the directory tells it; no field is made for the question.
+bool hasFields(const QByteArray& bytes, const QString& encoding, const QString& format)
 {
-    for (int i = 1; record && i <= record->count(); ++i) {
-        if (record->Item(i)->id() != QLatin1String("000"))
-            return true;
-    }
-    return false;
+    Iso2709ReadStatus status;
+    readIso2709(encoding, format, false, bytes, &status);
+    return status.taggedFields > 0;
 }
 
 // What one batch did before its transaction ended.
@@ -97,7 +96,7 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
                 }
                 ++batch.read;
                 const qint64 id = ++batch.lastNumber;
-                if (!hasFields(readIso2709(encoding, format, false, bytes))) {
+                if (!hasFields(bytes, encoding, format)) {
                     ++batch.failed;
                 } else {
                     shell::MarcRow row;
