@@ -8,6 +8,8 @@
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
 
+#include <QDate>
+
 namespace results {
 
 namespace {
@@ -88,6 +90,9 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
             if (storeNext == 0)
                 return false;
             batch.lastNumber = qMax(number, storeNext - 1);
+            // Rows are dated the day they came in; asked once a batch, as
+            // asking the clock reads the time zone again each time.
+            const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
             QByteArray bytes;
             while (batch.read < m_batchSize) {
                 if (!reader.next(bytes)) {
@@ -109,6 +114,7 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
                     // paint a new row as proofread.
                     row.editstatus = 0;
                     row.checkstatus = 0;
+                    row.edittime = today;
                     if (!inserter.insert(row))
                         return false;
                     if (batch.first == 0)
