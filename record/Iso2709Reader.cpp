@@ -450,15 +450,26 @@ QByteArray keptBytes(const QByteArray& bytes)
 
 } // namespace
 
-ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
-                        const QByteArray& bytes, Iso2709ReadStatus* status)
+ColfieldPtr readIso2709Now(const QString& charset, const QString& format, bool constraintflag,
+                           const QByteArray& bytes, Iso2709ReadStatus* status)
 {
     auto record = std::make_shared<colfield>();
     Iso2709ReadStatus local;
     Iso2709ReadStatus& st = status ? *status : local;
     st = Iso2709ReadStatus();
+    runReader(charset, format, constraintflag, bytes, *record, st, Reader::MakeFields);
+    return record;
+}
+
+ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
+                        const QByteArray& bytes, Iso2709ReadStatus* status)
+{
+    Iso2709ReadStatus local;
+    Iso2709ReadStatus& st = status ? *status : local;
+    st = Iso2709ReadStatus();
     // The byte walk finds everything the status tells; the fields are made
     // from the bytes when first asked for.
+    auto record = std::make_shared<colfield>();
     runReader(charset, format, constraintflag, bytes, *record, st, Reader::WalkOnly);
     if (st.complete) {
         record->setFieldsLater({keptBytes(bytes), charset, format, constraintflag},
@@ -466,8 +477,5 @@ ColfieldPtr readIso2709(const QString& charset, const QString& format, bool cons
         return record;
     }
     // A record the reader stops in holds the fields read up to there, at once.
-    record = std::make_shared<colfield>();
-    st = Iso2709ReadStatus();
-    runReader(charset, format, constraintflag, bytes, *record, st, Reader::MakeFields);
-    return record;
+    return readIso2709Now(charset, format, constraintflag, bytes, &st);
 }

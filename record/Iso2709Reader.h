@@ -47,6 +47,11 @@ struct Iso2709ReadStatus
 ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
                         const QByteArray& bytes, Iso2709ReadStatus* status = nullptr);
 
+// The same record with its fields made at once, in one pass over the bytes: for
+// callers that go on to every field (printing, converting, checking).
+ColfieldPtr readIso2709Now(const QString& charset, const QString& format, bool constraintflag,
+                           const QByteArray& bytes, Iso2709ReadStatus* status = nullptr);
+
 // Stamps the record's four public values, in this order.
 void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen,
                 bool constraintflag);

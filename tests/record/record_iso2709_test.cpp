@@ -297,6 +297,43 @@ TEST(Iso2709Reader, FieldsMadeLaterAreTheFieldsOfTheBytesRead)
     EXPECT_EQ(tags(*added).join(' '), "000 001 100 245");
 }
 
+// Fields made when first asked for are the fields made at once, with the same
+// status, for every sample and damaged record, whole and cut short.
+TEST(Iso2709Reader, FieldsMadeLaterMatchFieldsMadeAtOnce)
+{
+    const struct
+    {
+        const char* file;
+        QString charset;
+        QString format;
+    } files[] = {
+        {"sample-utf8.mrc", kUtf8, kUsmarc},   {"sample-marc8.mrc", kUtf8, kUsmarc},
+        {"sample-gbk.mrc", kGbk, kUsmarc},     {"chinese-gbk.mrc", kGbk, kCnmarc},
+        {"chinese-utf8.mrc", kUtf8, kCnmarc},  {"../corpus/ucs2-cnmarc.mrc", kUcs2, kCnmarc},
+        {"../corpus/bad-base.mrc", kUtf8, kUsmarc}, {"../corpus/bad-tag.mrc", kUtf8, kUsmarc},
+        {"../corpus/cut-and-junk.mrc", kUtf8, kUsmarc}, {"../corpus/truncated.mrc", kUtf8, kUsmarc},
+        {"../corpus/gbk-1.mrc", kGbk, kCnmarc}, {"../corpus/marc8-20.mrc", kUtf8, kUsmarc},
+    };
+    for (const auto& f : files) {
+        const QByteArray file = readFixture(f.file);
+        ASSERT_FALSE(file.isEmpty()) << f.file;
+        QList<QByteArray> inputs = splitRecords(file);
+        inputs << file;
+        for (const QByteArray& whole : QList<QByteArray>(inputs))
+            inputs << whole.left(whole.size() / 2) << whole.left(30);
+        for (const QByteArray& bytes : inputs) {
+            Iso2709ReadStatus later;
+            Iso2709ReadStatus atOnce;
+            const auto lazy = readIso2709(f.charset, f.format, true, bytes, &later);
+            const auto eager = readIso2709Now(f.charset, f.format, true, bytes, &atOnce);
+            EXPECT_EQ(later.messages(), atOnce.messages()) << f.file;
+            EXPECT_EQ(later.taggedFields, atOnce.taggedFields) << f.file;
+            EXPECT_EQ(lazy->marctype, eager->marctype) << f.file;
+            EXPECT_EQ(describe(*lazy), describe(*eager)) << f.file;
+        }
+    }
+}
+
 // The status tells at once how many fields the record holds besides the
 // leader's, so that a caller that only asks that makes no field.
 TEST(Iso2709Reader, StatusCountsTheFieldsFound)
