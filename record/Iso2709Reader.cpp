@@ -81,9 +81,14 @@ struct ReadFailure
 class Reader
 {
 public:
+    // WalkOnly reads the leader and directory and checks every entry, as the
+    // whole read does, and makes no field.
+    enum Mode { MakeFields, WalkOnly };
+
     Reader(const QString& charset, const QString& format, bool constraintflag,
-           const QByteArray& bytes, colfield& record, Iso2709ReadStatus& status)
-        : m_charset(RecordCharset::forReading(charset))
+           const QByteArray& bytes, colfield& record, Iso2709ReadStatus& status, Mode mode)
+        : m_makeFields(mode == MakeFields)
+        , m_charset(RecordCharset::forReading(charset))
         , m_keepsAscii(m_charset.keepsAscii())
         , m_charsetName(charset)
         , m_format(format)
@@ -125,6 +130,7 @@ private:
     std::optional<RecordTextBuffer> m_text;
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
 
+    const bool m_makeFields;
     const char16_t* const m_tagCharacters = sharedtext::tagCharacters();
     const RecordCharset m_charset;
     const bool m_keepsAscii;
@@ -181,6 +187,12 @@ void Reader::read()
         && leader.size() > 4 && leader.at(4) == QLatin1Char(' '))
         fieldSet = RecordCharset::marc8();
 
+    if (!m_makeFields) {
+        initRecord(m_record, m_format, kDelimiter, 1, m_constraintflag);
+        for (int i = 0; i < entries; ++i)
+            readEntry(dir.mid(qsizetype(12) * i, 12), base, fieldSet);
+        return;
+    }
     if (fieldSet.kind() == RecordCharset::Utf8)
         m_text.emplace(std::max<qsizetype>(0, m_bytes.size() - base) + entries + 1);
 
@@ -225,6 +237,10 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
         length = int(last - first + 1);
         m_status.fieldCut = true;
     }
+    if (number > 0 || (number < 0 && tag != QLatin1String("000")))
+        ++m_status.taggedFields;
+    if (!m_makeFields)
+        return;
     if (m_text)
         appendFromBuffer(tag, first, length, cut);
     else
@@ -387,20 +403,20 @@ int Iso2709ReadStatus::reportedErrorNumber() const
     return droppedTags.isEmpty() ? 0 : int(vb::TypeMismatch);
 }
 
-ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
-                        const QByteArray& bytes, Iso2709ReadStatus* status)
+namespace {
+
+// Runs the reader; what stopped it goes into status.
+void runReader(const QString& charset, const QString& format, bool constraintflag,
+               const QByteArray& bytes, colfield& record, Iso2709ReadStatus& status,
+               Reader::Mode mode)
 {
-    auto record = std::make_shared<colfield>();
-    Iso2709ReadStatus local;
-    Iso2709ReadStatus& st = status ? *status : local;
-    st = Iso2709ReadStatus();
-    auto stopped = [&st](Iso2709Problem problem, int errorNumber) {
-        st.complete = false;
-        st.failure = problem;
-        st.errorNumber = errorNumber;
+    auto stopped = [&status](Iso2709Problem problem, int errorNumber) {
+        status.complete = false;
+        status.failure = problem;
+        status.errorNumber = errorNumber;
     };
     try {
-        Reader(charset, format, constraintflag, bytes, *record, st).read();
+        Reader(charset, format, constraintflag, bytes, record, status, mode).read();
     } catch (const ReadFailure& e) {
         stopped(e.problem, e.errorNumber);
     } catch (const vb::RuntimeError& e) {
@@ -409,6 +425,57 @@ ColfieldPtr readIso2709(const QString& charset, const QString& format, bool cons
         stopped(Iso2709Problem::OutOfMemory, vb::OutOfMemory);
     }
     // Fields added later (by the editors) take memory of their own.
-    record->setArena(nullptr);
+    record.setArena(nullptr);
+}
+
+// The fields of a record whose walk went through, when they are first asked
+// for. The walk has told the caller all there is to tell about the bytes.
+void makeFieldsFromBytes(colfield& record, const colfield::FieldSource& source)
+{
+    Iso2709ReadStatus told;
+    runReader(source.charset, source.format, source.constraintflag, source.bytes, record, told,
+              Reader::MakeFields);
+}
+
+// The record's own share of the bytes: an array over memory it does not own
+// (a mapped file, a caller's buffer) is copied, since the fields may be made
+// after that memory is gone.
+QByteArray keptBytes(const QByteArray& bytes)
+{
+    // Such an array has no block of its own, so no capacity.
+    if (bytes.capacity() > 0 || bytes.isEmpty())
+        return bytes;
+    return QByteArray(bytes.constData(), bytes.size());
+}
+
+} // namespace
+
+ColfieldPtr readIso2709Now(const QString& charset, const QString& format, bool constraintflag,
+                           const QByteArray& bytes, Iso2709ReadStatus* status)
+{
+    auto record = std::make_shared<colfield>();
+    Iso2709ReadStatus local;
+    Iso2709ReadStatus& st = status ? *status : local;
+    st = Iso2709ReadStatus();
+    runReader(charset, format, constraintflag, bytes, *record, st, Reader::MakeFields);
     return record;
+}
+
+ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
+                        const QByteArray& bytes, Iso2709ReadStatus* status)
+{
+    Iso2709ReadStatus local;
+    Iso2709ReadStatus& st = status ? *status : local;
+    st = Iso2709ReadStatus();
+    // The byte walk finds everything the status tells; the fields are made
+    // from the bytes when first asked for.
+    auto record = std::make_shared<colfield>();
+    runReader(charset, format, constraintflag, bytes, *record, st, Reader::WalkOnly);
+    if (st.complete) {
+        record->setFieldsLater({keptBytes(bytes), charset, format, constraintflag},
+                               &makeFieldsFromBytes);
+        return record;
+    }
+    // A record the reader stops in holds the fields read up to there, at once.
+    return readIso2709Now(charset, format, constraintflag, bytes, &st);
 }

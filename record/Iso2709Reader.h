@@ -5,6 +5,9 @@
 // length, start and the base address count bytes.
 //
 // The result is never null: after a failure it holds the fields read so far.
+// A record read through keeps its bytes and makes its fields when they are
+// first asked for; the status is complete at once, from a walk of the leader
+// and directory.
 // A directory entry with a tag or number that is no number, a zero length or a
 // start beyond the data is left out and reading goes on; a field that runs past
 // the data is cut at the last byte. The reader shows nothing: status tells the
@@ -26,6 +29,7 @@ struct Iso2709ReadStatus
     QStringList droppedTags;    // entries left out for a length or start that is no number
     QStringList outsideTags;    // entries left out because they start beyond the data
     bool fieldCut = false;      // a field ran past the last byte
+    int taggedFields = 0;       // fields read besides the leader's (entries tagged 000 not counted)
     bool ok() const
     {
         return complete && badTags.isEmpty() && droppedTags.isEmpty() && outsideTags.isEmpty()
@@ -42,6 +46,11 @@ struct Iso2709ReadStatus
 
 ColfieldPtr readIso2709(const QString& charset, const QString& format, bool constraintflag,
                         const QByteArray& bytes, Iso2709ReadStatus* status = nullptr);
+
+// The same record with its fields made at once, in one pass over the bytes: for
+// callers that go on to every field (printing, converting, checking).
+ColfieldPtr readIso2709Now(const QString& charset, const QString& format, bool constraintflag,
+                           const QByteArray& bytes, Iso2709ReadStatus* status = nullptr);
 
 // Stamps the record's four public values, in this order.
 void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen,

@@ -80,7 +80,7 @@ QString marcLines(const QByteArray& isoRecord, const QString& charset, bool* ok,
                   const QString& format)
 {
     Iso2709ReadStatus status;
-    const ColfieldPtr record = readIso2709(charset, format, false, isoRecord, &status);
+    const ColfieldPtr record = readIso2709Now(charset, format, false, isoRecord, &status);
     if (ok)
         *ok = status.ok();
     QString out;

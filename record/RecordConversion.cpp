@@ -43,7 +43,7 @@ QByteArray convertRecord(const QString& format, const QString& sourceCharset,
 {
     RecordConversionStatus local;
     RecordConversionStatus& st = status ? *status : local;
-    const ColfieldPtr record = readIso2709(sourceCharset, format, true, recordBytes, &st.read);
+    const ColfieldPtr record = readIso2709Now(sourceCharset, format, true, recordBytes, &st.read);
     dropForeign920(*record, format, del920, ownCode);
     if (format == QLatin1String("usmarc") && record->count() > 0
         && record->Item(1)->id() == QLatin1String("000")) {

@@ -6,6 +6,7 @@
 #include "platform/core/VbRuntime.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,7 +37,33 @@ FieldPtr colfield::Item(int index) const
 
 void colfield::append_field(FieldPtr newfield)
 {
+    makePendingFields();
     m_fields.append(std::move(newfield));
+}
+
+void colfield::setFieldsLater(FieldSource source, FieldBuilder build)
+{
+    m_fields.clear();
+    m_source = std::move(source);
+    m_build = build;
+}
+
+void colfield::makeFields()
+{
+    // Taken out first: the builder adds the fields through the members that
+    // would otherwise ask for them again.
+    const FieldBuilder build = std::exchange(m_build, nullptr);
+    const FieldSource source = std::exchange(m_source, FieldSource());
+    // What the caller set on the record since it was read stays as it is.
+    const int separator = subseparator;
+    const int codeLength = submarclen;
+    const QString type = marctype;
+    const bool constraint = constraintflag;
+    build(*this, source);
+    subseparator = separator;
+    submarclen = codeLength;
+    marctype = type;
+    constraintflag = constraint;
 }
 
 int colfield::firstNotBelow(const TagOrder& order) const

@@ -6,11 +6,18 @@
 //
 // Errors (an index outside 1 to count, a tag that is not a number) are thrown as
 // vb::RuntimeError; the record is then as it was before the failing call.
+//
+// A record read from ISO 2709 may keep its bytes and make its fields when they
+// are first asked for (setFieldsLater): most records read are only counted,
+// stored or passed on. Every member that touches the fields makes them first,
+// the const ones too, so a record is used by one thread at a time, as the
+// field's own split on first use already asks.
 
 #include "record/field.h"
 
 class RecordArena;
 class TagOrder;
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -24,7 +31,11 @@ public:
     bool constraintflag = false;
 
     FieldPtr Item(int index) const;
-    int count() const { return int(m_fields.size()); }
+    int count() const
+    {
+        makePendingFields();
+        return int(m_fields.size());
+    }
 
     // Adds the field at the end without any ordering.
     void append_field(FieldPtr newfield);
@@ -61,15 +72,44 @@ public:
     // Stable reordering by tag number.
     void sort();
 
-    void reserve(int n) { m_fields.reserve(n); }
+    void reserve(int n)
+    {
+        makePendingFields();
+        m_fields.reserve(n);
+    }
     // The fields in order, for walking them without index checks.
-    const QList<FieldPtr>& fields() const { return m_fields; }
+    const QList<FieldPtr>& fields() const
+    {
+        makePendingFields();
+        return m_fields;
+    }
+
+    // The record's fields are to be made from source by build when first asked
+    // for; build gets the record with no field and source moved out of it.
+    struct FieldSource
+    {
+        QByteArray bytes;
+        QString charset;
+        QString format;
+        bool constraintflag = false;
+    };
+    using FieldBuilder = void (*)(colfield& record, const FieldSource& source);
+    void setFieldsLater(FieldSource source, FieldBuilder build);
+    // True while the fields wait in the bytes.
+    bool fieldsPending() const { return m_build != nullptr; }
 
     // While set, append takes the memory of new fields and subfields from the
     // arena (the reader sets it for the record it builds).
     void setArena(std::shared_ptr<RecordArena> arena) { m_arena = std::move(arena); }
 
 private:
+    void makePendingFields() const
+    {
+        if (m_build)
+            const_cast<colfield*>(this)->makeFields();
+    }
+    void makeFields();
+
     FieldPtr newField(const QString& id, const QString& indicator) const;
     void parsesubfields(field& target, const QString& content) const;
     void placeFromEnd(FieldPtr newfield, const QString& format);
@@ -78,6 +118,8 @@ private:
 
     QList<FieldPtr> m_fields;
     std::shared_ptr<RecordArena> m_arena;
+    FieldSource m_source;
+    FieldBuilder m_build = nullptr;
 };
 
 using ColfieldPtr = std::shared_ptr<colfield>;

@@ -8,19 +8,20 @@
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
 
+#include <QDate>
+
 namespace results {
 
 namespace {
 
 // A record that read to nothing but its leader holds nothing to catalogue:
-// storing it would keep an empty row that no view can show.
-bool hasFields(const ColfieldPtr& record)
+// storing it would keep an empty row that no view can show. The reader's walk
+// of the directory tells it; no field is made for the question.
+bool hasFields(const QByteArray& bytes, const QString& encoding, const QString& format)
 {
-    for (int i = 1; record && i <= record->count(); ++i) {
-        if (record->Item(i)->id() != QLatin1String("000"))
-            return true;
-    }
-    return false;
+    Iso2709ReadStatus status;
+    readIso2709(encoding, format, false, bytes, &status);
+    return status.taggedFields > 0;
 }
 
 // What one batch did before its transaction ended.
@@ -89,6 +90,9 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
             if (storeNext == 0)
                 return false;
             batch.lastNumber = qMax(number, storeNext - 1);
+            // Rows are dated the day they came in; asked once a batch, as
+            // asking the clock reads the time zone again each time.
+            const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
             QByteArray bytes;
             while (batch.read < m_batchSize) {
                 if (!reader.next(bytes)) {
@@ -97,7 +101,7 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
                 }
                 ++batch.read;
                 const qint64 id = ++batch.lastNumber;
-                if (!hasFields(readIso2709(encoding, format, false, bytes))) {
+                if (!hasFields(bytes, encoding, format)) {
                     ++batch.failed;
                 } else {
                     shell::MarcRow row;
@@ -110,6 +114,7 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
                     // paint a new row as proofread.
                     row.editstatus = 0;
                     row.checkstatus = 0;
+                    row.edittime = today;
                     if (!inserter.insert(row))
                         return false;
                     if (batch.first == 0)

@@ -3,7 +3,8 @@
 // it times marcdump against yaz-marcdump (each a separate process, best of
 // three) on the same file, with and without printing, reports each run's peak
 // memory for 10,000 and 100,000 records, and times reading and writing the
-// records back inside this process.
+// records back inside this process (reading, making the fields on first use,
+// writing).
 //
 // Usage: record_bench [RECORDS]   (yaz-marcdump is optional)
 
@@ -110,14 +111,21 @@ int main(int argc, char** argv)
     for (const QByteArray& bytes : all)
         read.push_back(readIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"), false, bytes));
     const double readSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // A record makes its fields when first asked for: the first count makes them.
+    qint64 fields = 0;
+    start = Clock::now();
+    for (const ColfieldPtr& record : read)
+        fields += record->count();
+    const double fieldSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     qint64 written = 0;
     start = Clock::now();
     for (const ColfieldPtr& record : read)
         written += writeIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"), *record).size();
     const double writeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("\nin process: readIso2709 %.3f s (%.0f records/s), writeIso2709 %.3f s (%.0f records/s), "
-                "%.1f MB written\n",
-                readSeconds, count / readSeconds, writeSeconds, count / writeSeconds, written / 1e6);
+    std::printf("\nin process: readIso2709 %.3f s (%.0f records/s), making their %lld fields %.3f s,"
+                " writeIso2709 %.3f s (%.0f records/s), %.1f MB written\n",
+                readSeconds, count / readSeconds, static_cast<long long>(fields), fieldSeconds,
+                writeSeconds, count / writeSeconds, written / 1e6);
     if (yaz.isEmpty())
         std::printf("(yaz-marcdump not installed: its rows are empty)\n");
     return 0;

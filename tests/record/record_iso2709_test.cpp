@@ -255,6 +255,112 @@ TEST(Iso2709Reader, FieldsOutliveTheirRecord)
     EXPECT_EQ(kept->contentrefresh(), u"|aTé|bS");
 }
 
+// A record read through keeps its bytes until a field is asked for: what the
+// caller does meanwhile must not show in the fields made later.
+TEST(Iso2709Reader, FieldsMadeLaterAreTheFieldsOfTheBytesRead)
+{
+    const QByteArray original = handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aT\xC3\xA9\x1f" "bS"}});
+    const QStringList expected{"000##nam a a#(control)", "001##id#(control)",
+                               "245#10#|aTé|bS#|a=Té#|b=S"};
+
+    // Bytes over the caller's memory, changed before the fields are made.
+    QByteArray memory(original.constData(), original.size());
+    const auto overMemory = readIso2709(kUtf8, kUsmarc, false,
+                                        QByteArray::fromRawData(memory.constData(), memory.size()));
+    memory.fill('x');
+    EXPECT_EQ(describe(*overMemory), expected);
+
+    // The caller's array, written to again before the fields are made.
+    QByteArray reused = original;
+    const auto overArray = readIso2709(kUtf8, kUsmarc, false, reused);
+    reused.fill('x');
+    EXPECT_EQ(describe(*overArray), expected);
+
+    // Values set on the record before the fields are made stay set, and the
+    // fields are read as the record was read.
+    const auto restamped = readIso2709(kUtf8, kUsmarc, false, original);
+    restamped->marctype = kCnmarc;
+    restamped->subseparator = '$';
+    EXPECT_EQ(describe(*restamped), expected);
+    EXPECT_EQ(restamped->marctype, kCnmarc);
+    EXPECT_EQ(restamped->subseparator, '$');
+
+    // A copy made before the fields makes its own.
+    const auto first = readIso2709(kUtf8, kUsmarc, false, original);
+    const colfield copy = *first;
+    EXPECT_EQ(describe(*first), expected);
+    EXPECT_EQ(describe(copy), expected);
+
+    // Fields added before any was asked for go among the ones read.
+    const auto added = readIso2709(kUtf8, kUsmarc, false, original);
+    added->append("100", "1 ", "|aName", kUsmarc, "nothing");
+    EXPECT_EQ(tags(*added).join(' '), "000 001 100 245");
+}
+
+// Fields made when first asked for are the fields made at once, with the same
+// status, for every sample and damaged record, whole and cut short.
+TEST(Iso2709Reader, FieldsMadeLaterMatchFieldsMadeAtOnce)
+{
+    const struct
+    {
+        const char* file;
+        QString charset;
+        QString format;
+    } files[] = {
+        {"sample-utf8.mrc", kUtf8, kUsmarc},   {"sample-marc8.mrc", kUtf8, kUsmarc},
+        {"sample-gbk.mrc", kGbk, kUsmarc},     {"chinese-gbk.mrc", kGbk, kCnmarc},
+        {"chinese-utf8.mrc", kUtf8, kCnmarc},  {"../corpus/ucs2-cnmarc.mrc", kUcs2, kCnmarc},
+        {"../corpus/bad-base.mrc", kUtf8, kUsmarc}, {"../corpus/bad-tag.mrc", kUtf8, kUsmarc},
+        {"../corpus/cut-and-junk.mrc", kUtf8, kUsmarc}, {"../corpus/truncated.mrc", kUtf8, kUsmarc},
+        {"../corpus/gbk-1.mrc", kGbk, kCnmarc}, {"../corpus/marc8-20.mrc", kUtf8, kUsmarc},
+    };
+    for (const auto& f : files) {
+        const QByteArray file = readFixture(f.file);
+        ASSERT_FALSE(file.isEmpty()) << f.file;
+        QList<QByteArray> inputs = splitRecords(file);
+        inputs << file;
+        for (const QByteArray& whole : QList<QByteArray>(inputs))
+            inputs << whole.left(whole.size() / 2) << whole.left(30);
+        for (const QByteArray& bytes : inputs) {
+            Iso2709ReadStatus later;
+            Iso2709ReadStatus atOnce;
+            const auto lazy = readIso2709(f.charset, f.format, true, bytes, &later);
+            const auto eager = readIso2709Now(f.charset, f.format, true, bytes, &atOnce);
+            EXPECT_EQ(later.messages(), atOnce.messages()) << f.file;
+            EXPECT_EQ(later.taggedFields, atOnce.taggedFields) << f.file;
+            EXPECT_EQ(lazy->marctype, eager->marctype) << f.file;
+            EXPECT_EQ(describe(*lazy), describe(*eager)) << f.file;
+        }
+    }
+}
+
+// The status tells at once how many fields the record holds besides the
+// leader's, so that a caller that only asks that makes no field.
+TEST(Iso2709Reader, StatusCountsTheFieldsFound)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        int fields;
+    } cases[] = {
+        {"three fields", handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aT"}, {"500", "  \x1f" "aN"}}), 3},
+        {"a bad tag left out", handMade("nam a", {{"2a5", "10\x1f" "aT"}, {"260", "  \x1f" "aP"}}), 1},
+        {"an entry tagged 000", handMade("nam a", {{"000", "x"}}), 0},
+        {"no field", handMade("nam a", {}), 0},
+        {"leader only, cut short", QByteArray("00024nam a22000"), 0},
+    };
+    for (const auto& c : cases) {
+        Iso2709ReadStatus status;
+        const auto record = readIso2709(kUtf8, kUsmarc, false, c.bytes, &status);
+        EXPECT_EQ(status.taggedFields, c.fields) << c.what;
+        int besideLeader = 0;
+        for (const FieldPtr& f : record->fields())
+            besideLeader += f->id() != QLatin1String("000") ? 1 : 0;
+        EXPECT_EQ(besideLeader, c.fields) << c.what;
+    }
+}
+
 TEST(Iso2709Reader, BadTagsAreLeftOutAndNamed)
 {
     const QByteArray bytes = handMade("nam a", {{"2a5", "10\x1f" "aT"}, {"260", "  \x1f" "aP"}, {"6x0", " 0\x1f" "aS"}});

@@ -112,7 +112,7 @@ int runExport(shell::LocalStore& store, const shell::LoginState& login, const QS
 // dropped.
 QString titleOf(const results::LocalViewRow& row)
 {
-    const ColfieldPtr record = readIso2709(row.charset, row.marctype, false, row.record);
+    const ColfieldPtr record = readIso2709Now(row.charset, row.marctype, false, row.record);
     const QString tag = row.marctype == QLatin1String("usmarc") ? QStringLiteral("245")
                                                                : QStringLiteral("200");
     for (int i = 1; record && i <= record->count(); ++i) {

@@ -117,7 +117,8 @@ void BM_BulkInsertLimit(benchmark::State& state)
     }
 }
 
-// What reading and parsing alone take, to tell the store's share from the reader's.
+// What reading and making every record's fields take, to tell the store's share
+// from the reader's.
 void BM_ReadAndParse(benchmark::State& state)
 {
     const QString file = recordFile();
@@ -132,7 +133,26 @@ void BM_ReadAndParse(benchmark::State& state)
     }
 }
 
+// What the import itself asks of the reader: the directory walk, no field made.
+void BM_ReadAndWalk(benchmark::State& state)
+{
+    const QString file = recordFile();
+    for (auto _ : state) {
+        results::RecordFileReader reader(file);
+        reader.open();
+        QByteArray r;
+        int fields = 0;
+        while (reader.next(r)) {
+            Iso2709ReadStatus status;
+            readIso2709(reader.encoding(), QStringLiteral("cnmarc"), false, r, &status);
+            fields += status.taggedFields;
+        }
+        benchmark::DoNotOptimize(fields);
+    }
+}
+
 BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadAndWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportRecordFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BulkInsertLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
