@@ -45,11 +45,15 @@ void WindowFactory::showPageWindow(QWidget* parent) const
         QDesktopServices::openUrl(address);
 }
 
-const WindowFactory& windowFactory()
+const WindowFactory& factoryOf(const WindowState& windows)
 {
     static const WindowFactory none;
-    const WindowFactory* installed = shellState().windows.factory;
-    return installed ? *installed : none;
+    return windows.factory ? *windows.factory : none;
+}
+
+const WindowFactory& windowFactory()
+{
+    return factoryOf(shellState().windows);
 }
 
 } // namespace shell

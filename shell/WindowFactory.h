@@ -16,6 +16,8 @@ class QWidget;
 
 namespace shell {
 
+struct WindowState;
+
 class ChildWindow;
 class ResultWindow;
 
@@ -86,8 +88,9 @@ private:
     Dialog m_users;
 };
 
-// The factory start-up installed (shellState().windows.factory), or an empty one
-// before that.
+// The factory start-up installed in the windows' state, or an empty one before that.
+const WindowFactory& factoryOf(const WindowState& windows);
+// The same for the program-wide state (shellState().windows.factory).
 const WindowFactory& windowFactory();
 
 } // namespace shell
