@@ -4,7 +4,6 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
-#include "shell/ShellState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,9 +81,9 @@ PinyinConverter::PinyinConverter(const QString& databaseFile, platform::MessageS
 {
 }
 
-QString PinyinConverter::programDatabase()
+QString PinyinConverter::programDatabase(const QString& programFolder)
 {
-    return QDir(shell::shellState().folders.programFolder).filePath(QStringLiteral("ZVQPY.mdb"));
+    return QDir(programFolder).filePath(QStringLiteral("ZVQPY.mdb"));
 }
 
 bool PinyinConverter::isChinese(QChar c)

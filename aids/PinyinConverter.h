@@ -36,7 +36,7 @@ public:
     PinyinConverter(const QString& databaseFile, platform::MessageSink& sink, Chooser chooser = {});
 
     // <program folder>/ZVQPY.mdb
-    static QString programDatabase();
+    static QString programDatabase(const QString& programFolder);
 
     static bool isChinese(QChar c);
     // The run of Chinese characters that begins at start (0-based); empty when

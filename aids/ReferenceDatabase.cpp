@@ -91,9 +91,8 @@ QString placeColumnName(ReferenceDatabase::PlaceColumn column)
 
 } // namespace
 
-ReferenceFiles ReferenceFiles::forProgram()
+ReferenceFiles ReferenceFiles::forProgram(const shell::ProgramFolders& folders)
 {
-    const shell::ProgramFolders& folders = shell::shellState().folders;
     return inFolders(folders.programFolder, folders.userDataFolder);
 }
 

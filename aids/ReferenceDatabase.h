@@ -26,6 +26,10 @@
 #include <memory>
 #include <optional>
 
+namespace shell {
+struct ProgramFolders;
+}
+
 namespace platform {
 class MessageSink;
 }
@@ -68,8 +72,9 @@ struct ReferenceFiles
     QString shipped;   // <program folder>/mervodata.mdb
     QString working;   // <user data folder>/mervodata.mdb
 
-    // The files for the running program (shell state's folders).
-    static ReferenceFiles forProgram();
+    // The files for the program folders given (the running program's are in
+    // the shell state).
+    static ReferenceFiles forProgram(const shell::ProgramFolders& folders);
     static ReferenceFiles inFolders(const QString& programFolder, const QString& userDataFolder);
 };
 

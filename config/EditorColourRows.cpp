@@ -1,6 +1,7 @@
 #include "config/EditorColourRows.h"
 
 #include "platform/core/SettingsStore.h"
+#include "shell/ColourSettings.h"
 #include "shell/ShellState.h"
 
 #include <array>
@@ -37,17 +38,11 @@ bool inRange(int row)
     return row >= 1 && row <= EditorColourRows::kRows;
 }
 
-// The key the shell reads the colours from at start-up.
-QString colourKey()
-{
-    const QString local = shell::shellState().folders.localSettingsKey;
-    return local.isEmpty() ? platform::kInstallKey : local;
-}
-
 } // namespace
 
-EditorColourRows::EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours)
-    : m_settings(settings), m_colours(colours)
+EditorColourRows::EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours,
+                                   const QString& localSettingsKey)
+    : m_settings(settings), m_colours(colours), m_key(shell::colourSettingsKey(localSettingsKey))
 {
 }
 
@@ -78,7 +73,7 @@ bool EditorColourRows::setColour(int row, quint32 windowsColour)
     if (!value)
         return false;
     *value = windowsColour;
-    return m_settings.writeSetting(colourKey(), QStringLiteral("colorset"), valueName(row),
+    return m_settings.writeSetting(m_key, QStringLiteral("colorset"), valueName(row),
                                    QString::number(windowsColour));
 }
 

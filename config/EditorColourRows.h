@@ -8,7 +8,8 @@
 // them.
 //
 // The store and the colours are the caller's (usually platform::settings()
-// and shell::shellState().colours) and must outlive the object.
+// and shell::shellState().colours) and must outlive the object; the colours
+// are stored under the local settings key given, as the shell reads them.
 
 #include <QString>
 #include <QtGlobal>
@@ -27,7 +28,8 @@ class EditorColourRows
 public:
     static constexpr int kRows = 9;   // rows 1 to 9; row 0 is the header
 
-    EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours);
+    EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours,
+                     const QString& localSettingsKey = QString());
 
     static QString caption(int row);
     static QString valueName(int row);
@@ -42,6 +44,7 @@ private:
 
     platform::SettingsStore& m_settings;
     shell::EditorColours& m_colours;
+    QString m_key;
 };
 
 } // namespace config

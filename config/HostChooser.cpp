@@ -98,10 +98,9 @@ bool HostChooser::rebuild(const KeyedTreeModel& chooser, KeyedTreeModel& window)
 
 void HostChooser::clearDefaults()
 {
-    // The program-wide store loses the whole key in one call; the listed values
-    // go one by one as well, so nothing of the old list remains in any store.
-    if (&m_settings == &platform::settings())
-        shell::deleteRegKey(kClient + QLatin1Char('\\') + kSearchHost);
+    // The store loses the whole key in one call; the listed values go one by
+    // one as well, so nothing of the old list remains in any store.
+    shell::deleteRegKey(m_settings, kClient + QLatin1Char('\\') + kSearchHost);
     for (const auto& member : m_settings.readSection(kClient, kMember)) {
         if (!isValidHostName(member.first))
             continue;

@@ -23,7 +23,7 @@ frmExplain::frmExplain(platform::SettingsStore& settings, platform::MessageSink&
 {
     setObjectName(QStringLiteral("frmExplain"));
     setWindowTitle(QStringLiteral("explain"));
-    m_host = new shell::TarnicHost(this, settings, messages);
+    m_host = new shell::TarnicHost(this, settings, messages, shell::programServices());
     m_session = new ExplainSession(*m_host, settings, messages, this);
     m_session->setLoginPrompt([this](const QString& host, QString* user, QString* password) {
         return askLogin(host, user, password);

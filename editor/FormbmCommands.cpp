@@ -681,7 +681,7 @@ void Formbm::viewNotify()
         return clientSetting(settings, QStringLiteral("institution"), QLatin1String(name));
     };
     if (!m_tarnic2)
-        m_tarnic2 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages);
+        m_tarnic2 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices());
     Tarnic& control = m_tarnic2->control();
     control.setServer(value("NotifyURL"));
     control.setPort(value("NotifyPort").toInt());

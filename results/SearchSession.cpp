@@ -34,22 +34,23 @@ struct SearchSession::HostSetup
 };
 
 SearchSession::SearchSession(platform::SettingsStore& settings, platform::MessageSink& messages,
-                             SessionView& view, ResultList& list, TickSource& ticks,
-                             platform::KeyedTreeModel& tree, QObject* parent)
-    : QObject(parent), m_settings(settings), m_messages(messages), m_view(view), m_list(list),
-      m_ticks(ticks), m_tree(tree)
+                             const shell::ProgramServices& services, SessionView& view,
+                             ResultList& list, TickSource& ticks, platform::KeyedTreeModel& tree,
+                             QObject* parent)
+    : QObject(parent), m_settings(settings), m_messages(messages), m_services(services),
+      m_view(view), m_list(list), m_ticks(ticks), m_tree(tree)
 {
     m_connections.emplace_back();
-    m_connections[0].host = new shell::TarnicHost(this, settings, messages);
+    m_connections[0].host = new shell::TarnicHost(this, settings, messages, services);
     m_connections[0].pages.size(1, 1, 0);
     wire(0);
-    m_notice = new shell::TarnicHost(this, settings, messages);
+    m_notice = new shell::TarnicHost(this, settings, messages, services);
     m_notice->setLoginPrompt([this](const QString& prompt, const QString& userName) {
         const std::optional<Login> login = m_view.askLogin(prompt, userName);
         if (!login)
             return false;
-        shell::shellState().login.remoteuser = login->userName;
-        shell::shellState().login.remotepassword = login->password;
+        m_services.login.remoteuser = login->userName;
+        m_services.login.remotepassword = login->password;
         return true;
     });
     wireNotices();
@@ -86,7 +87,7 @@ QString SearchSession::statusOf(int i, std::initializer_list<int> ids) const
     return serverStatus(serverOf(i), m_tree.getconnectiondbs(i), ids);
 }
 
-void SearchSession::setState(int i, const QString& state)
+void SearchSession::setState(int i, ConnectionState state)
 {
     Connection& c = m_connections[size_t(i)];
     if (c.state == state)
@@ -115,7 +116,7 @@ void SearchSession::enableQueryCommands(bool enabled)
 void SearchSession::connectionLost(int i)
 {
     m_ticks.stop(i);
-    setState(i, QStringLiteral("0"));
+    setState(i, ConnectionState::Closed);
     control(i).CloseTimeOut();
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
@@ -180,7 +181,7 @@ int SearchSession::addConnection(const HostSetup& setup)
     const int i = m_used++;
     if (size_t(i) >= m_connections.size()) {
         m_connections.emplace_back();
-        m_connections.back().host = new shell::TarnicHost(this, m_settings, m_messages);
+        m_connections.back().host = new shell::TarnicHost(this, m_settings, m_messages, m_services);
         wire(i);
     }
     Connection& c = m_connections[size_t(i)];
@@ -191,8 +192,8 @@ int SearchSession::addConnection(const HostSetup& setup)
     ctl.setPassword(setup.login.password);
     c.host->applyProxySettings();
     c.hostName = setup.hostName;
-    c.state.clear();
-    setState(i, setup.cancelled ? QStringLiteral("3") : QString());
+    c.state = ConnectionState::New;
+    setState(i, setup.cancelled ? ConnectionState::LoginCancelled : ConnectionState::New);
     c.charset = setup.charset;
     c.version = setup.version;
     c.ticks = kTicks;
@@ -286,12 +287,12 @@ void SearchSession::startConnections(bool everyState)
 {
     bool started = false;
     for (int i = 0; i < connCount(); ++i) {
-        if (!everyState && m_connections[size_t(i)].state == QStringLiteral("3"))
+        if (!everyState && m_connections[size_t(i)].state == ConnectionState::LoginCancelled)
             continue;
         m_connections[size_t(i)].owed.clear();
         releaseFullFetch(i);
         control(i).Connect();
-        setState(i, QStringLiteral("0"));
+        setState(i, ConnectionState::Closed);
         m_ticks.restart(i);
         started = true;
     }
@@ -383,11 +384,11 @@ void SearchSession::mnuconnect()
 void SearchSession::mnuDisconnect()
 {
     for (int i = 0; i < connCount(); ++i) {
-        if (m_connections[size_t(i)].state == QStringLiteral("0"))
+        if (m_connections[size_t(i)].state == ConnectionState::Closed)
             continue;
         control(i).Close(QStringLiteral("aa"), 0);
         m_ticks.restart(i);
-        setState(i, QStringLiteral("0"));
+        setState(i, ConnectionState::Closed);
     }
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);

@@ -9,17 +9,21 @@
 // SessionView and the ResultList, messages through the sink.
 //
 // It owns its controls (through shell::TarnicHost) and the caches; it does not
-// own the view, the list, the tick source, the tree model or the store. What
+// own the view, the list, the tick source, the tree model, the login and
+// notice state or the store (all handed in; the window gives the program's
+// shell::programServices()). What
 // targets send is trusted only as the control hands it over: an answer to a
 // request sent before the latest search on that connection is dropped, and a
 // record is kept as bytes with the character set it is to be read in.
 
 #include "results/ConnectionPages.h"
+#include "results/ConnectionState.h"
 #include "results/HostTree.h"
 #include "results/LocalPaging.h"
 #include "results/ResultList.h"
 #include "results/ResultSetHistory.h"
 #include "results/SessionView.h"
+#include "shell/ProgramServices.h"
 
 #include <QHash>
 #include <QList>
@@ -66,7 +70,7 @@ public:
     {
         shell::TarnicHost* host = nullptr;
         QString hostName;              // the settings name of its host
-        QString state;                 // "", "3", "0", "1", "2", "-1", "-2"
+        ConnectionState state = ConnectionState::New;
         QString charset;               // connCharset
         int version = 0;               // connVersion
         int ticks = kTicks;            // connTicks
@@ -83,7 +87,8 @@ public:
     };
 
     SearchSession(platform::SettingsStore& settings, platform::MessageSink& messages,
-                  SessionView& view, ResultList& list, TickSource& ticks,
+                  const shell::ProgramServices& services, SessionView& view, ResultList& list,
+                  TickSource& ticks,
                   platform::KeyedTreeModel& tree, QObject* parent = nullptr);
     ~SearchSession() override;
 
@@ -201,7 +206,7 @@ public:
     QString serverOf(int i) const;
 
 signals:
-    void stateChanged(int connection, const QString& state);
+    void stateChanged(int connection, results::ConnectionState state);
     void presentSent(int connection, qint64 start, qint64 count, const QString& ranges);
     void searchSent(int connection, const QString& resultSet, const QString& databases,
                     const QString& query);
@@ -228,7 +233,7 @@ private:
     bool finishConnectStep();
     void startConnections(bool everyState);
     void beginConnectStep();
-    void setState(int i, const QString& state);
+    void setState(int i, ConnectionState state);
     void setCommand(Command command, bool enabled);
     void connectionLost(int i);
     QString statusOf(int i, std::initializer_list<int> ids) const;
@@ -303,6 +308,7 @@ private:
 
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
+    shell::ProgramServices m_services;
     SessionView& m_view;
     ResultList& m_list;
     TickSource& m_ticks;

@@ -93,7 +93,7 @@ void SearchSession::connectAuthority()
     m_ticks.restart(0);
     m_connections[0].owed.clear();
     control(0).Connect();
-    setState(0, QStringLiteral("0"));
+    setState(0, ConnectionState::Closed);
     m_used = 1;
     m_connections[0].ticks = kTicks;
 }

@@ -64,7 +64,7 @@ void SearchSession::takeLibraryCode(int i)
     const QString code = c.host->control().LibraryCode();
     if (code.isEmpty())
         return;
-    shell::LoginState& login = shell::shellState().login;
+    shell::LoginState& login = m_services.login;
     login.libraryCode = code.section(QLatin1Char(' '), 0, 0);
     login.libraryLevel = 0;
 }
@@ -97,7 +97,7 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
                                        QStringLiteral("NotifyURL")).isEmpty());
     m_ticks.stop(i);
     sendPendingWork(i);
-    setState(i, QStringLiteral("1"));
+    setState(i, ConnectionState::Ready);
     sessionReady = true;
     setCommand(Command::QueryBuilder, true);
     m_view.setDefaultHostPressed(false);
@@ -110,13 +110,13 @@ void SearchSession::sendPendingWork(int i)
     Connection& c = m_connections[size_t(i)];
     Tarnic& ctl = control(i);
     const QString dbs = m_tree.getconnectiondbs(i);
-    if (c.state == QStringLiteral("-2") && c.searchBeforeRecord) {
+    if (c.state == ConnectionState::Reopening && c.searchBeforeRecord) {
         searchAgainForRecord(i);
-    } else if (c.state == QStringLiteral("-2")) {
+    } else if (c.state == ConnectionState::Reopening) {
         ctl.FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1);
         owe(i, Request::FullPresent);
         m_ticks.restart(i);
-    } else if (c.state == QStringLiteral("-1")) {
+    } else if (c.state == ConnectionState::ClosedByTarget) {
         const QString query = sendsQueryUnconverted(c.charset) || c.charset == QStringLiteral("unicode")
             ? str_RPN_Query : query::convertQueryCharset(str_RPN_Query, c.charset, m_messages);
         ctl.setTmpDbName(dbs);
@@ -135,15 +135,15 @@ void SearchSession::onClosed(int i, int reason)
     if (reason == 7)
         return;
     if (reason == 2) {
-        if (c.state != QStringLiteral("-1") && c.state != QStringLiteral("-2"))
+        if (c.state != ConnectionState::ClosedByTarget && c.state != ConnectionState::Reopening)
             control(i).CloseTimeOut();
-        setState(i, QStringLiteral("-1"));
+        setState(i, ConnectionState::ClosedByTarget);
         c.owed.clear();
         releaseFullFetch(i);
         return;
     }
     m_ticks.restart(i);
-    setState(i, QStringLiteral("0"));
+    setState(i, ConnectionState::Closed);
     c.owed.clear();
     control(i).CloseTimeOut();
     setCommand(Command::Disconnect, false);

@@ -88,7 +88,7 @@ QList<std::pair<int, int>> SearchSession::scope()
         m_selected = m_tree.root();
     QList<std::pair<int, int>> result;
     auto ready = [this](int i) {
-        return i >= 0 && i < connCount() && m_connections[size_t(i)].state == QStringLiteral("2");
+        return i >= 0 && i < connCount() && m_connections[size_t(i)].state == ConnectionState::HasResult;
     };
     switch (m_tree.kind(m_selected)) {
     case NodeKind::Root:
@@ -404,11 +404,11 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     Connection& c = m_connections[size_t(i)];
     // A version-2 host that closed the association keeps its sets: the Init
     // answer of the new association asks for the record.
-    if (c.state == QStringLiteral("-1") && c.version == 2)
+    if (c.state == ConnectionState::ClosedByTarget && c.version == 2)
         return reconnectForRecord(i, position, false);
     // A connection that timed out or was closed ("0") has lost its sets with
     // its association: the new one searches the set again before the record.
-    const bool closed = c.state == QStringLiteral("0") || c.state.isEmpty();
+    const bool closed = c.state == ConnectionState::Closed || c.state == ConnectionState::New;
     if (!closed && control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(position), 1)) {
         owe(i, Request::FullPresent);
         m_fullFetchConnection = i;
@@ -429,15 +429,15 @@ bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
     // A new association has the budget of a connect step.
     c.ticks = kTicks;
     m_fullFetchConnection = i;
-    setState(i, QStringLiteral("-2"));
+    setState(i, ConnectionState::Reopening);
     m_view.setStatus(statusOf(i, {texts::kConnecting}));
     if (!control(i).Connect()) {
         m_fullFetchConnection = -1;
         m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
-        setState(i, QStringLiteral("0"));
+        setState(i, ConnectionState::Closed);
         return false;
     }
-    if (c.state != QStringLiteral("-2"))
+    if (c.state != ConnectionState::Reopening)
         return false;   // the connect failed at once and has said so
     setCommand(Command::Disconnect, true);
     m_ticks.restart(i);
@@ -501,7 +501,7 @@ void SearchSession::fullRecordTaken(int i)
 {
     m_fullFetchConnection = -1;
     m_ticks.stop(i);
-    setState(i, QStringLiteral("2"));
+    setState(i, ConnectionState::HasResult);
     enableQueryCommands(true);
 }
 
@@ -516,7 +516,7 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
     if (status < 0 || status >= 5) {
         shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
-        setState(i, QStringLiteral("0"));
+        setState(i, ConnectionState::Closed);
         control(i).Close(QStringLiteral("aa"), 0);
         p.clearRequestFlags();
         c.pageCount = 0;
@@ -527,7 +527,7 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
         handOverForEditing(i, returned);
         return;
     }
-    setState(i, QStringLiteral("2"));
+    setState(i, ConnectionState::HasResult);
     p.setReceived(p.received() + returned);
     // The records that complete a page follow on from the ones before them.
     const std::optional<qint64> jump =
@@ -656,7 +656,7 @@ void SearchSession::clickRoot()
     bool noPrevious = true;
     bool noNext = true;
     for (int i = 0; i < connCount(); ++i) {
-        if (m_connections[size_t(i)].state != QStringLiteral("2"))
+        if (m_connections[size_t(i)].state != ConnectionState::HasResult)
             continue;
         const ConnectionPages& p = m_connections[size_t(i)].pages;
         const QString dbs = m_tree.getconnectiondbs(i);
@@ -686,7 +686,7 @@ void SearchSession::clickDatabase(TreeNode* node)
 {
     const QString prefix = node->text() + QStringLiteral("上 ");
     const int i = HostTree::connectionOf(node);
-    if (i < 0 || i >= connCount() || m_connections[size_t(i)].state != QStringLiteral("2")) {
+    if (i < 0 || i >= connCount() || m_connections[size_t(i)].state != ConnectionState::HasResult) {
         m_view.setPageBox(kNothingFound);
         m_view.setStatus(prefix + kNothingFound);
         return;
@@ -735,7 +735,7 @@ void SearchSession::clickHost(TreeNode* node)
             continue;
         severalConnections = severalConnections || i >= 0;
         i = next;
-        if (m_connections[size_t(i)].state != QStringLiteral("2"))
+        if (m_connections[size_t(i)].state != ConnectionState::HasResult)
             continue;
         const ConnectionPages& p = m_connections[size_t(i)].pages;
         showdatabase(i, QString());
@@ -784,13 +784,13 @@ void SearchSession::rightButtonUp(TreeNode* selected)
         return;
     const Connection& c = m_connections[size_t(i)];
     const QString server = serverOf(i);
-    if (c.state == QStringLiteral("0")) {
+    if (c.state == ConnectionState::Closed) {
         m_view.setStatus(QStringLiteral("与服务器") + server + QStringLiteral("连接已断"));
-    } else if ((c.state == QStringLiteral("1") || c.state == QStringLiteral("2")) && m_ticks.running(i)) {
+    } else if ((c.state == ConnectionState::Ready || c.state == ConnectionState::HasResult) && m_ticks.running(i)) {
         m_view.setStatus(QStringLiteral("正在与服务器") + server + QStringLiteral("通信"));
-    } else if (c.state == QStringLiteral("1")) {
+    } else if (c.state == ConnectionState::Ready) {
         m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("初始化成功"));
-    } else if (c.state == QStringLiteral("2")) {
+    } else if (c.state == ConnectionState::HasResult) {
         const qint64 hits = c.pages.several() ? c.pages.hit(HostTree::siblingSlot(selected)) : c.pages.hit(1);
         m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("共查找到记录")
                          + QString::number(hits) + QStringLiteral("条"));

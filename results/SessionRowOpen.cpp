@@ -38,7 +38,7 @@ void SearchSession::handOverForEditing(int i, int returned)
 {
     m_editNext = false;
     m_fullFetchConnection = -1;
-    setState(i, QStringLiteral("2"));
+    setState(i, ConnectionState::HasResult);
     m_ticks.stop(i);
     m_connections[size_t(i)].pages.clearRequestFlags();
     enableQueryCommands(true);

@@ -34,10 +34,10 @@ bool grantedOption(const Tarnic& ctl, int position)
     }
 }
 
-bool readyForSearch(const QString& state)
+bool readyForSearch(ConnectionState state)
 {
-    return state == QStringLiteral("1") || state == QStringLiteral("2")
-        || state == QStringLiteral("-1");
+    return state == ConnectionState::Ready || state == ConnectionState::HasResult
+        || state == ConnectionState::ClosedByTarget;
 }
 
 } // namespace
@@ -88,11 +88,11 @@ void SearchSession::searchCommand()
         if (!readyForSearch(c.state))
             continue;
         str_RPN_Query = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
-        if (c.state == QStringLiteral("-1") && c.version == 2) {
+        if (c.state == ConnectionState::ClosedByTarget && c.version == 2) {
             c.owed.clear();
             if (!control(i).Connect()) {
                 m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
-                setState(i, QStringLiteral("0"));
+                setState(i, ConnectionState::Closed);
             }
         } else {
             sendSearch(i);
@@ -130,8 +130,8 @@ bool SearchSession::sendSearch(int i)
     const QString dbs = m_tree.getconnectiondbs(i);
     ctl.setTmpDbName(dbs);
     // The union catalogue's searches go into the search history; what is sent stays as it is.
-    if (ctl.IsMervoSer() && shell::shellState().localDb)
-        query::parseBoolQuery(*shell::shellState().localDb, m_messages, str_RPN_Query, dbs, c.charset);
+    if (ctl.IsMervoSer())
+        query::parseBoolQuery(m_services.store, m_messages, str_RPN_Query, dbs, c.charset);
     if (!ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query))
         return false;
     ++c.searches;
@@ -268,7 +268,7 @@ void SearchSession::scanCommand()
     bool sent = false;
     for (int i = 0; i < connCount(); ++i) {
         Connection& c = m_connections[size_t(i)];
-        if (c.state != QStringLiteral("1") && c.state != QStringLiteral("2")) {
+        if (c.state != ConnectionState::Ready && c.state != ConnectionState::HasResult) {
             shell::tell(m_messages, QStringLiteral("与服务器") + serverOf(i)
                                         + QStringLiteral("连接已断开，请重新连接"));
             continue;
@@ -307,11 +307,11 @@ void SearchSession::onScanResponse(int i, int status, int entries, int errorCode
     }
     if (status >= 6) {
         shell::tell(m_messages, QStringLiteral("服务器中断"));
-        setState(i, QStringLiteral("0"));
+        setState(i, ConnectionState::Closed);
         control(i).Close(QStringLiteral("aa"), 0);
         return;
     }
-    setState(i, QStringLiteral("2"));
+    setState(i, ConnectionState::HasResult);
     listScanTerms(i, entries);
     m_view.setPageBox(QString());
     enableQueryCommands(true);
@@ -344,7 +344,7 @@ void SearchSession::mnuhistory()
     const QStringList chosen = m_view.askDeleteSets(m_history.names(), m_history.displayTexts());
     for (const QString& name : chosen) {
         for (int i = 0; i < connCount(); ++i) {
-            if (m_connections[size_t(i)].state != QStringLiteral("0") && grantedOption(control(i), 2))
+            if (m_connections[size_t(i)].state != ConnectionState::Closed && grantedOption(control(i), 2))
                 control(i).Delete(name);
         }
         m_history.remove(name);

@@ -7,11 +7,16 @@
 
 namespace shell {
 
-bool loadColourSettings(const platform::SettingsStore& settings)
+QString colourSettingsKey(const QString& localSettingsKey)
 {
-    ShellState& state = shellState();
-    state.colours = EditorColours();
-    EditorColours& c = state.colours;
+    return localSettingsKey.isEmpty() ? platform::kInstallKey : localSettingsKey;
+}
+
+bool loadColourSettings(const platform::SettingsStore& settings, const ProgramFolders& folders,
+                        EditorColours& colours)
+{
+    colours = EditorColours();
+    EditorColours& c = colours;
     const std::pair<const char*, qint64*> table[] = {
         {"unmodifycolor", &c.unmodifycolor}, {"addcolor", &c.addcolor},
         {"updatecolor", &c.updatecolor},     {"zdcolor", &c.zdcolor},
@@ -20,9 +25,8 @@ bool loadColourSettings(const platform::SettingsStore& settings)
         {"warncolor", &c.warncolor},
     };
     bool allNumbers = true;
-    const QString key = state.folders.localSettingsKey.isEmpty() ? platform::kInstallKey
-                                                             : state.folders.localSettingsKey;
-    const auto values = settings.readSection(key, QStringLiteral("colorset"));
+    const auto values = settings.readSection(colourSettingsKey(folders.localSettingsKey),
+                                             QStringLiteral("colorset"));
     for (const auto& [name, text] : values) {
         for (const auto& [slotName, colour] : table) {
             if (name != QLatin1String(slotName))

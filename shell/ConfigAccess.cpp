@@ -27,6 +27,11 @@ QString getDefaultHostUser()
 
 bool deleteRegKey(const QString& keyPath)
 {
+    return deleteRegKey(platform::settings(), keyPath);
+}
+
+bool deleteRegKey(platform::SettingsStore& settings, const QString& keyPath)
+{
     static const QStringList roots = {
         QStringLiteral("Software\\VB and VBA Program Settings\\"),
         QStringLiteral("Software\\") + platform::kRegistryRoot + QLatin1Char('\\'),
@@ -41,7 +46,7 @@ bool deleteRegKey(const QString& keyPath)
     // Removing the whole per-user root or an application key would wipe every setting.
     if (levels.size() < 2)
         return true;
-    platform::settings().deleteSection(levels.first(), levels.mid(1).join(QLatin1Char('\\')));
+    settings.deleteSection(levels.first(), levels.mid(1).join(QLatin1Char('\\')));
     return true;
 }
 

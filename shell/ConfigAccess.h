@@ -3,6 +3,10 @@
 
 #include <QString>
 
+namespace platform {
+class SettingsStore;
+}
+
 namespace shell {
 
 // One value of the per-format field definitions (section
@@ -19,5 +23,7 @@ QString getDefaultHostUser();
 // "Software\VB and VBA Program Settings\" or "Software\Quillon\" is accepted
 // as well. Always true.
 bool deleteRegKey(const QString& keyPath);
+// The same in the given store.
+bool deleteRegKey(platform::SettingsStore& settings, const QString& keyPath);
 
 } // namespace shell

@@ -35,15 +35,9 @@ QString fixedErrorText(int errorNumber, const QString& text)
 // that a repaired file is used without a restart.
 void reopenLocalDatabase()
 {
-    ShellState& state = shellState();
-    if (!state.localDb) {
-        state.localDb = std::make_shared<LocalStore>();
-        if (!state.localDb->open(state.folders.databaseFolder))
-            platform::msgBox(state.localDb->lastErrorText());
-        return;
-    }
-    if (!state.localDb->reopen())
-        platform::msgBox(state.localDb->lastErrorText());
+    LocalStore& store = programLocalStore();
+    if (!store.reopen())
+        platform::msgBox(store.lastErrorText());
 }
 
 } // namespace

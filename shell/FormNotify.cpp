@@ -4,6 +4,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
+#include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
 
 #include <QCheckBox>
@@ -90,7 +91,7 @@ FormNotify::FormNotify(QWidget* parent)
 
 void FormNotify::fillList()
 {
-    m_notices = prepareNoticeWindow();
+    m_notices = prepareNoticeWindow(shellState().notices, programLocalStore());
     platform::GridModel* grid = Grid1->grid();
     grid->setRows(int(m_notices.size()));
     for (int row = 0; row < m_notices.size(); ++row) {
@@ -119,7 +120,7 @@ void FormNotify::onCellClicked(int row, int column)
     const QUrl url = QUrl::fromUserInput(notice.url);
     if (isWebAddress(url))
         openPage(url);
-    markNoticeRead(notice);
+    markNoticeRead(programLocalStore(), notice);
     setMark(row, true);
     Grid1->setCurrentCell(row, TitleColumn);
 }

@@ -61,14 +61,14 @@ void registerShellStrings()
     (void)registered;
 }
 
-bool loadMessageTexts()
+bool loadMessageTexts(InterfaceTextArrays& texts)
 {
-    return loadRange(shellState().texts.messageTexts, 2200);
+    return loadRange(texts.messageTexts, 2200);
 }
 
-bool loadLabelTexts()
+bool loadLabelTexts(InterfaceTextArrays& texts)
 {
-    return loadRange(shellState().texts.labelTexts, 2100);
+    return loadRange(texts.labelTexts, 2100);
 }
 
 } // namespace shell

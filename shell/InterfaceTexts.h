@@ -6,6 +6,8 @@
 
 namespace shell {
 
+struct InterfaceTextArrays;
+
 // 2052 (Chinese) unless the user's locale is English (1033).
 int uiLanguage();
 void setUiLanguage(int language);
@@ -18,8 +20,8 @@ QString uiString(int id);
 void registerShellStrings();
 
 // messageTexts(i) := entry 2200 + i; labelTexts(i) := entry 2100 + i.
-// Return false when an entry of the range is missing.
-bool loadMessageTexts();
-bool loadLabelTexts();
+// Fill the given arrays; return false when an entry of the range is missing.
+bool loadMessageTexts(InterfaceTextArrays& texts);
+bool loadLabelTexts(InterfaceTextArrays& texts);
 
 } // namespace shell

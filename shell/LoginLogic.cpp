@@ -18,11 +18,13 @@ const QString kAdministrator = QStringLiteral("admin");
 
 } // namespace
 
-LoginLogic::LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages)
-    : m_settings(settings), m_messages(messages), m_localMode(shellState().login.localmode)
+LoginLogic::LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages,
+                       LoginState& state, LocalStore& store)
+    : m_settings(settings), m_messages(messages), m_state(state), m_store(store),
+      m_localMode(state.localmode)
 {
     if (!m_localMode)
-        shellState().login.loginresult = QStringLiteral("False");
+        m_state.loginresult = QStringLiteral("False");
 }
 
 void LoginLogic::askToFillIn()
@@ -36,20 +38,19 @@ LoginLogic::Step LoginLogic::okLocal(const QString& userName, const QString& pas
         askToFillIn();
         return Step::StayOpen;
     }
-    ShellState& state = shellState();
-    if (!state.localDb || !state.localDb->isOpen()) {
+    if (!m_store.isOpen()) {
         showError(ErrObjectNotSet);
         return Step::StayOpen;
     }
-    const std::optional<LocalUser> user = state.localDb->users().verifyLogin(userName, password);
+    const std::optional<LocalUser> user = m_store.users().verifyLogin(userName, password);
     if (!user) {
-        if (state.localDb->lastError() != LocalStoreError::None)
-            showError(state.localDb->lastErrorNumber());
+        if (m_store.lastError() != LocalStoreError::None)
+            showError(m_store.lastErrorNumber());
         else
             tell(m_messages, QStringLiteral("错误的用户名或口令"));
         return Step::StayOpen;
     }
-    if (!state.login.norightcheck && user->userright < kCheckingRight) {
+    if (!m_state.norightcheck && user->userright < kCheckingRight) {
         tell(m_messages, QStringLiteral("权限不够"));
         return Step::StayOpen;
     }
@@ -80,9 +81,8 @@ LoginLogic::Step LoginLogic::changePassword(const QString& newPassword,
         tell(m_messages, QStringLiteral("新口令不能与初始口令相同"));
         return Step::ChangePassword;
     }
-    LocalStore& db = *shellState().localDb;
-    if (!db.users().update(*m_pendingUser, newPassword)) {
-        showError(db.lastErrorNumber());
+    if (!m_store.users().update(*m_pendingUser, newPassword)) {
+        showError(m_store.lastErrorNumber());
         return Step::ChangePassword;
     }
     const LocalUser user = *m_pendingUser;
@@ -93,11 +93,10 @@ LoginLogic::Step LoginLogic::changePassword(const QString& newPassword,
 
 void LoginLogic::acceptLocalUser(const LocalUser& user)
 {
-    LoginState& state = shellState().login;
-    state.loginresult = QStringLiteral("True");
-    state.loginuser = user.username;
-    state.loginright = user.userright;
-    state.loginuserid = user.userid;
+    m_state.loginresult = QStringLiteral("True");
+    m_state.loginuser = user.username;
+    m_state.loginright = user.userright;
+    m_state.loginuserid = user.userid;
 }
 
 LoginLogic::Step LoginLogic::okRemote(const QString& userName, const QString& password,
@@ -107,12 +106,11 @@ LoginLogic::Step LoginLogic::okRemote(const QString& userName, const QString& pa
         askToFillIn();
         return Step::StayOpen;
     }
-    LoginState& state = shellState().login;
     if (password == confirmation) {
-        state.loginresult = QStringLiteral("True");
-        state.remoteuser = userName;
-        state.remotepassword = password;
-        state.loginok = true;
+        m_state.loginresult = QStringLiteral("True");
+        m_state.remoteuser = userName;
+        m_state.remotepassword = password;
+        m_state.loginok = true;
         return Step::Close;
     }
     if (++m_loginFailures < kRemoteAttempts) {
@@ -120,30 +118,28 @@ LoginLogic::Step LoginLogic::okRemote(const QString& userName, const QString& pa
         return Step::StayOpen;
     }
     tell(m_messages, QStringLiteral("你已经3次将用户名和口令输入错误，欢迎你下次登录!"));
-    state.loginresult = QStringLiteral("False");
+    m_state.loginresult = QStringLiteral("False");
     return Step::Close;
 }
 
 void LoginLogic::cancel()
 {
-    LoginState& state = shellState().login;
-    state.remoteuser.clear();
-    state.remotepassword.clear();
-    state.loginresult = QStringLiteral("False");
-    state.loginok = false;
+    m_state.remoteuser.clear();
+    m_state.remotepassword.clear();
+    m_state.loginresult = QStringLiteral("False");
+    m_state.loginok = false;
     m_pendingUser.reset();
 }
 
 bool LoginLogic::mayClose()
 {
-    LoginState& state = shellState().login;
-    if (state.loginresult == QLatin1String("True") || state.loginresult == QLatin1String("False"))
+    if (m_state.loginresult == QLatin1String("True") || m_state.loginresult == QLatin1String("False"))
         return true;
     const platform::Answer answer = tell(m_messages, QStringLiteral("暂放弃登录？"),
                                                      platform::Buttons::YesNo);
     if (answer != platform::Answer::Yes)
         return false;
-    state.loginresult = QStringLiteral("False");
+    m_state.loginresult = QStringLiteral("False");
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The rules of the login dialog, apart from its widgets. Local mode checks a
 // user of table_user; remote mode only collects a name and a password typed
-// twice for the opening window's own server connection.
+// twice for the opening window's own server connection. It works on the
+// login state and the store it is given (the dialog gives the program's).
 
 #include "shell/LocalStore.h"
 
@@ -15,6 +16,8 @@ class SettingsStore;
 
 namespace shell {
 
+struct LoginState;
+
 class LoginLogic
 {
 public:
@@ -24,9 +27,11 @@ public:
         ChangePassword,     // the administrator still has the initial password
     };
 
-    // Takes the mode from localmode, as the dialog does when it loads. The store
-    // holds the administrator's initial password; messages go to the sink.
-    LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages);
+    // Takes the mode from the state's localmode, as the dialog does when it
+    // loads. The settings hold the administrator's initial password, the store
+    // the users; messages go to the sink; the outcome goes into the state.
+    LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages,
+               LoginState& state, LocalStore& store);
 
     bool localMode() const { return m_localMode; }
 
@@ -44,6 +49,8 @@ private:
 
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
+    LoginState& m_state;
+    LocalStore& m_store;
     bool m_localMode;
     int m_loginFailures = 0;
     std::optional<LocalUser> m_pendingUser;

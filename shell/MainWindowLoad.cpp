@@ -35,32 +35,32 @@ constexpr int kKeptSearchHistoryRows = 30;
 } // namespace
 
 MainWindowLoad::MainWindowLoad(const StartUpEnvironment& env, platform::SettingsStore& settings,
-                               platform::MessageSink& messages, MDIMainForm* form)
-    : m_env(env), m_settings(settings), m_messages(messages), m_form(form)
+                               platform::MessageSink& messages, ShellState& state,
+                               MDIMainForm* form)
+    : m_env(env), m_settings(settings), m_messages(messages), m_state(state), m_form(form)
 {
 }
 
 MainWindowLoad::Result MainWindowLoad::run()
 {
-    ShellState& state = shellState();
-    state.folders.programFolder = withTrailingSlash(m_env.programFolder);
-    state.folders.userDataFolder = withTrailingSlash(m_env.userDataFolder);
+    m_state.folders.programFolder = withTrailingSlash(m_env.programFolder);
+    m_state.folders.userDataFolder = withTrailingSlash(m_env.userDataFolder);
     if (installStagedUpdater())
         m_settings.deleteSetting(platform::kClientKey, PendingUpdate::kVersionSection,
                                 QStringLiteral("UpFile"));
     resetUnrememberedPasswords();
     loadTexts();
     setCaption();
-    state.folders.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
+    m_state.folders.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
     readDatabaseFolder();
-    if (!loadColourSettings(m_settings))
+    if (!loadColourSettings(m_settings, m_state.folders, m_state.colours))
         showError(vb::TypeMismatch);
     if (m_form)
         m_form->resize(platform::twipsToPixels(8500), platform::twipsToPixels(6500));
-    state.login.loginuser.clear();
-    state.login.loginuserid = 0;
-    state.login.loginright = 0;
-    state.login.norightcheck = true;
+    m_state.login.loginuser.clear();
+    m_state.login.loginuserid = 0;
+    m_state.login.loginright = 0;
+    m_state.login.norightcheck = true;
     openFirstSearchWindow();
     if (!checkDatabaseFolder())
         return Result::EndProgram;
@@ -68,8 +68,8 @@ MainWindowLoad::Result MainWindowLoad::run()
         trimSearchHistory();
         seedAdministrator();
     }
-    state.notices.notifyShown = false;
-    state.updateStartedBySchedule = false;
+    m_state.notices.notifyShown = false;
+    m_state.updateStartedBySchedule = false;
     writeScheduleDefaults();
     return Result::Loaded;
 }
@@ -107,8 +107,8 @@ void MainWindowLoad::loadTexts()
 {
     if (m_form)
         m_form->setMenuCaptions();
-    const bool messages = loadMessageTexts();
-    const bool labels = loadLabelTexts();
+    const bool messages = loadMessageTexts(m_state.texts);
+    const bool labels = loadLabelTexts(m_state.texts);
     if (!messages || !labels)
         showError(ErrFileNotFound);
 }
@@ -137,26 +137,24 @@ QString MainWindowLoad::defaultDatabaseFolder()
 
 void MainWindowLoad::readDatabaseFolder()
 {
-    ShellState& state = shellState();
-    const QString stored = m_settings.readSetting(state.folders.localSettingsKey, kDbPathSection,
+    const QString stored = m_settings.readSetting(m_state.folders.localSettingsKey, kDbPathSection,
                                                  QStringLiteral("dbpath"));
     if (stored.isEmpty())
         useDefaultDatabaseFolder();
     else
-        state.folders.databaseFolder = stored;
+        m_state.folders.databaseFolder = stored;
 }
 
 void MainWindowLoad::useDefaultDatabaseFolder()
 {
-    ShellState& state = shellState();
-    state.folders.databaseFolder = defaultDatabaseFolder();
-    m_settings.writeSetting(state.folders.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
-                           state.folders.databaseFolder);
+    m_state.folders.databaseFolder = defaultDatabaseFolder();
+    m_settings.writeSetting(m_state.folders.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
+                           m_state.folders.databaseFolder);
 }
 
 void MainWindowLoad::openFirstSearchWindow()
 {
-    WindowSlots<ResultWindow>& table = shellState().windows.resultWindows;
+    WindowSlots<ResultWindow>& table = m_state.windows.resultWindows;
     table.windows.clear();
     table.free.clear();
     table.sizeTo(1);
@@ -173,10 +171,9 @@ void MainWindowLoad::openFirstSearchWindow()
 
 bool MainWindowLoad::checkDatabaseFolder()
 {
-    ShellState& state = shellState();
-    state.folders.databaseFolder = withTrailingSlash(state.folders.databaseFolder);
+    m_state.folders.databaseFolder = withTrailingSlash(m_state.folders.databaseFolder);
     int failures = 0;
-    while (!LocalStore::isCreated(state.folders.databaseFolder + LocalStore::kFileName)) {
+    while (!LocalStore::isCreated(m_state.folders.databaseFolder + LocalStore::kFileName)) {
         if (++failures > kFolderCheckAttempts) {
             tell(m_messages, QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"),
                              platform::Buttons::Ok, platform::Icon::None,
@@ -184,7 +181,7 @@ bool MainWindowLoad::checkDatabaseFolder()
             return false;
         }
         const QString question = QStringLiteral("对不起，可能用户设定的临时目录的路径[")
-                                 + state.folders.databaseFolder
+                                 + m_state.folders.databaseFolder
                                  + QStringLiteral("]有误\r\n是否允许将临时目录的路径设为默认值？");
         // No is the safe answer and so the default button.
         const platform::Answer answer = tell(m_messages, question, platform::Buttons::YesNo,
@@ -209,8 +206,8 @@ void MainWindowLoad::reportDatabaseError(int errorNumber)
 bool MainWindowLoad::openLocalDatabase()
 {
     // The program's one store: the first search window may hold it already.
-    LocalStore& store = programLocalStore();
-    if (store.open(shellState().folders.databaseFolder))
+    LocalStore& store = *m_state.localDb;
+    if (store.open(m_state.folders.databaseFolder))
         return true;
     reportDatabaseError(store.lastErrorNumber());
     return false;
@@ -218,14 +215,14 @@ bool MainWindowLoad::openLocalDatabase()
 
 void MainWindowLoad::trimSearchHistory()
 {
-    LocalStore& db = *shellState().localDb;
+    LocalStore& db = *m_state.localDb;
     if (!db.searchHistory().trim(kKeptSearchHistoryRows))
         reportDatabaseError(db.lastErrorNumber());
 }
 
 void MainWindowLoad::seedAdministrator()
 {
-    LocalStore& db = *shellState().localDb;
+    LocalStore& db = *m_state.localDb;
     if (!db.users().seedAdministrator(initialAdminPassword(m_settings)))
         reportDatabaseError(db.lastErrorNumber());
 }

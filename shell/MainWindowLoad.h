@@ -15,6 +15,7 @@ class SettingsStore;
 namespace shell {
 
 class MDIMainForm;
+struct ShellState;
 
 // Where the seeded administrator's initial password is kept (installation key);
 // the value is stored encrypted. Without it the shipped default applies.
@@ -28,10 +29,12 @@ class MainWindowLoad
 public:
     enum class Result { Loaded, EndProgram };
 
-    // Works on the given store and sink; the shared services it calls (showError,
-    // the string table) use the program-wide ones, which start-up sets to the same.
+    // Works on the given settings, sink and program state (folders, users,
+    // slots, texts, colours and the local store); the shared services it calls
+    // (showError, the string table) use the program-wide ones, which start-up
+    // sets to the same.
     MainWindowLoad(const StartUpEnvironment& env, platform::SettingsStore& settings,
-                   platform::MessageSink& messages, MDIMainForm* form);
+                   platform::MessageSink& messages, ShellState& state, MDIMainForm* form);
 
     Result run();
 
@@ -58,6 +61,7 @@ private:
     StartUpEnvironment m_env;
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
+    ShellState& m_state;
     MDIMainForm* m_form;
 };
 

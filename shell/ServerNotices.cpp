@@ -31,10 +31,9 @@ void rememberNoticeServer(platform::SettingsStore& settings, const Tarnic& ctl)
     settings.deleteSetting(platform::kClientKey, kNoticeSection, QStringLiteral("NotifyPasswd"));
 }
 
-LocalStore* noticeStore()
+LocalStore* noticeStore(LocalStore& store)
 {
-    const std::shared_ptr<LocalStore>& db = shellState().localDb;
-    return db && db->isOpen() ? db.get() : nullptr;
+    return store.isOpen() ? &store : nullptr;
 }
 
 // The read mark of a recorded notice; none when the notice is not recorded.
@@ -46,9 +45,9 @@ std::optional<int> recordedState(LocalStore& db, const Notice& notice)
     return state;
 }
 
-bool listHasNewNotice(const QList<Notice>& notices)
+bool listHasNewNotice(LocalStore& store, const QList<Notice>& notices)
 {
-    LocalStore* db = noticeStore();
+    LocalStore* db = noticeStore(store);
     if (!db)
         return false;
     for (const Notice& notice : notices) {
@@ -92,9 +91,8 @@ std::function<void()>& noticeWindowHook()
 }
 
 void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
-                        platform::SettingsStore& settings)
+                        platform::SettingsStore& settings, NoticeState& state, LocalStore& store)
 {
-    NoticeState& state = shellState().notices;
     const QList<Notice> list = parseNoticeList(notices);
     state.notifyNames.clear();
     state.notifyUrls.clear();
@@ -105,7 +103,7 @@ void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onReques
     const bool remindOff = settings.readSetting(platform::kClientKey, kNoticeSection,
                                                 QStringLiteral("NotifyRemin"))
                            == QLatin1String("True");
-    if (listHasNewNotice(list)) {
+    if (listHasNewNotice(store, list)) {
         writeNoticeSetting(settings, "NotifyRemin", QStringLiteral("False"));
         rememberNoticeServer(settings, ctl);
         state.notifyOfferOptOut = true;
@@ -124,9 +122,8 @@ void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onReques
     }
 }
 
-QList<Notice> prepareNoticeWindow()
+QList<Notice> prepareNoticeWindow(NoticeState& state, LocalStore& store)
 {
-    NoticeState& state = shellState().notices;
     QList<Notice> notices;
     for (qsizetype i = 0; i < state.notifyNames.size(); ++i)
         notices.append({state.notifyNames.at(i), state.notifyUrls.value(i), false});
@@ -136,7 +133,7 @@ QList<Notice> prepareNoticeWindow()
         notices[0].url = notices[0].title.mid(8);
         state.notifyUrls[0] = notices[0].url;
     }
-    LocalStore* db = noticeStore();
+    LocalStore* db = noticeStore(store);
     if (!db)
         return notices;
     db->notices().markRead(notices[0].title, notices[0].url);
@@ -151,9 +148,9 @@ QList<Notice> prepareNoticeWindow()
     return notices;
 }
 
-void markNoticeRead(const Notice& notice)
+void markNoticeRead(LocalStore& store, const Notice& notice)
 {
-    if (LocalStore* db = noticeStore())
+    if (LocalStore* db = noticeStore(store))
         db->notices().markRead(notice.title, notice.url);
 }
 

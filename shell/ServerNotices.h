@@ -16,6 +16,9 @@ class SettingsStore;
 
 namespace shell {
 
+class LocalStore;
+struct NoticeState;
+
 // The settings section (under QuillcatClient) of the notices' server and of
 // "NotifyRemin", the user's choice not to be reminded.
 inline const QString kNoticeSection = QStringLiteral("institution");
@@ -31,12 +34,13 @@ struct Notice
 // blanks; the first two fields are title and address.
 QList<Notice> parseNoticeList(const QString& notices);
 
-// Takes the list a control received with its Init answer and, when the user
-// must see it, shows the notice window modally. The control's Server, Port and
-// UserName are kept in the settings for asking again; the password never
-// is (one written by an earlier version is removed).
+// Takes the list a control received with its Init answer into the notice
+// state and, when the user must see it, shows the notice window modally; the
+// read marks are looked up in the store when it is open. The control's Server,
+// Port and UserName are kept in the settings for asking again; the password
+// never is (one written by an earlier version is removed).
 void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
-                        platform::SettingsStore& settings);
+                        platform::SettingsStore& settings, NoticeState& state, LocalStore& store);
 
 // How the notice window is shown (modal; returns when it has closed). Tests
 // put a recorder here; unset: the registered notice window (FormNotify).
@@ -45,9 +49,10 @@ std::function<void()>& noticeWindowHook();
 // The notice window's preparation on the local store: notice 0 without an
 // address gets one from its title, is recorded and marked read; every notice
 // not yet recorded is recorded unread. Returns the notices with their marks.
-QList<Notice> prepareNoticeWindow();
+// A closed store records nothing.
+QList<Notice> prepareNoticeWindow(NoticeState& state, LocalStore& store);
 // The user opened the page of a notice.
-void markNoticeRead(const Notice& notice);
+void markNoticeRead(LocalStore& store, const Notice& notice);
 
 // Row height in twips of a title in a title column of the given width.
 int fitNoticeRowHeight(int titleColumnWidthTwips, int titleLength);

@@ -16,14 +16,6 @@
 
 namespace shell {
 
-LocalStore& programLocalStore()
-{
-    ShellState& state = shellState();
-    if (!state.localDb)
-        state.localDb = std::make_shared<LocalStore>();
-    return *state.localDb;
-}
-
 void showStatistics(QWidget* parent, const QString& statisticstr)
 {
     Frmdata window(parent);

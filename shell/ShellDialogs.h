@@ -5,6 +5,7 @@
 // excepted) on the program-wide store, settings and message sink.
 
 #include "shell/LocalRecordTable.h"
+#include "shell/ShellState.h"
 
 #include <QString>
 
@@ -15,11 +16,6 @@ class QWidget;
 namespace shell {
 
 class LocalStore;
-
-// The program's local store: one object for the whole run, closed until
-// start-up opens it, so that the windows' logic reports a closed store
-// instead of failing, and a reference taken early stays good.
-LocalStore& programLocalStore();
 
 // The statistics window for "upsum" (uploads) or "downsum" (downloads).
 void showStatistics(QWidget* parent, const QString& statisticstr);

@@ -1,6 +1,7 @@
 #include "shell/ShellState.h"
 
 #include "shell/LocalStore.h"
+#include "shell/WindowOpeners.h"
 
 #include <QCoreApplication>
 
@@ -29,9 +30,36 @@ ShellState& shellState()
     return stateInstance();
 }
 
+LocalStore& programLocalStore()
+{
+    ShellState& state = stateInstance();
+    if (!state.localDb)
+        state.localDb = std::make_shared<LocalStore>();
+    return *state.localDb;
+}
+
+ProgramServices programServices()
+{
+    ShellState& state = stateInstance();
+    return {state.login, programLocalStore(), state.notices};
+}
+
+WindowOpener& programWindowOpener()
+{
+    static SlotWindowOpener opener(stateInstance());
+    return opener;
+}
+
 void resetShellState()
 {
+    // The store object stays (closed), so that a reference handed down before
+    // the reset still names the program's store.
+    std::shared_ptr<LocalStore> store = std::move(stateInstance().localDb);
+    if (store)
+        store->close();
     stateInstance() = ShellState();
+    if (store)
+        stateInstance().localDb = std::move(store);
 }
 
 void releaseProgramState()

@@ -13,6 +13,7 @@
 // before the application object goes, never by the static destructor.
 
 #include "record/colfield.h"
+#include "shell/ProgramServices.h"
 
 #include <QList>
 #include <QPointer>
@@ -215,6 +216,14 @@ struct ShellState
 };
 
 ShellState& shellState();
+
+// The program-wide services, for forms, registration and main() to hand down.
+ProgramServices programServices();
+
+// The program's local store: one object for the whole run, closed until
+// start-up opens it, so that the windows' logic reports a closed store
+// instead of failing, and a reference taken early stays good.
+LocalStore& programLocalStore();
 // Back to the state before start-up (tests run several start-ups in one process).
 void resetShellState();
 // Closes the local store and lets go of the windows and records the state

@@ -96,7 +96,7 @@ StartUp::Outcome StartUp::run()
     // (a start-up message box is open) nothing could end the program, so the
     // request is refused rather than answered with a close that never comes.
     m_instance->setCloseHandler([this, form] { return m_loopMayRun && form->close(); });
-    MainWindowLoad load(m_env, platform::settings(), platform::messageSink(), form);
+    MainWindowLoad load(m_env, platform::settings(), platform::messageSink(), shellState(), form);
     if (load.run() == MainWindowLoad::Result::EndProgram)
         return Outcome::BadDatabaseFolder;
     form->show();

@@ -6,16 +6,16 @@
 
 namespace shell {
 
-bool addStatistic(const QString& controlNumber, const QString& status, const QString& server)
+bool addStatistic(LocalStore& store, const LoginState& login, const QString& controlNumber,
+                  const QString& status, const QString& server)
 {
-    ShellState& state = shellState();
-    if (!state.localDb || !state.localDb->isOpen()) {
+    if (!store.isOpen()) {
         showError(ErrObjectNotSet);
         return false;
     }
-    if (state.localDb->statistics().add(controlNumber, status, server, state.login.loginuser))
+    if (store.statistics().add(controlNumber, status, server, login.loginuser))
         return true;
-    showError(state.localDb->lastErrorNumber());
+    showError(store.lastErrorNumber());
     return false;
 }
 

@@ -6,8 +6,13 @@
 
 namespace shell {
 
-// Inserts (today, now, loginuser, server, control number, status) into
-// table_stat. On a database error it reports through showError and returns false.
-bool addStatistic(const QString& controlNumber, const QString& status, const QString& server);
+class LocalStore;
+struct LoginState;
+
+// Inserts (today, now, loginuser, server, control number, status) into the
+// store's table_stat. On a database error it reports through showError and
+// returns false.
+bool addStatistic(LocalStore& store, const LoginState& login, const QString& controlNumber,
+                  const QString& status, const QString& server);
 
 } // namespace shell

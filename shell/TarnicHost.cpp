@@ -31,9 +31,10 @@ private:
 };
 
 TarnicHost::TarnicHost(QObject* window, platform::SettingsStore& settings,
-                       platform::MessageSink& messages)
+                       platform::MessageSink& messages, const ProgramServices& services)
     : QObject(window),
       m_settings(settings),
+      m_services(services),
       m_bridge(std::make_unique<MessageBridge>(this, messages)),
       m_control(std::make_unique<Tarnic>())
 {
@@ -69,7 +70,7 @@ TarnicHost::Login TarnicHost::applyHostLogin(const QString& hostName, Unconfirme
         ctl.setPassword(QString());
         return Login::Ready;
     }
-    LoginState& login = shellState().login;
+    LoginState& login = m_services.login;
     login.remoteuser.clear();
     login.remotepassword.clear();
     const QString text = QStringLiteral("请输入") + hostName + QStringLiteral("的用户名和口令:");
@@ -132,7 +133,7 @@ bool TarnicHost::useNoticeServer()
         return applyHostLogin(host) == Login::Ready;
     ctl.setUserName(value("NotifyUsername"));
     ctl.setPassword(QString());
-    LoginState& login = shellState().login;
+    LoginState& login = m_services.login;
     login.remoteuser.clear();
     login.remotepassword.clear();
     const QString text = QStringLiteral("请输入") + ctl.Server() + QStringLiteral("的用户名和口令:");
@@ -146,7 +147,8 @@ bool TarnicHost::useNoticeServer()
 void TarnicHost::onInitResponse(const QString& notices, bool accepted)
 {
     if (accepted && !notices.isEmpty())
-        handleServerNotice(*m_control, notices, m_noticesOnRequest, m_settings);
+        handleServerNotice(*m_control, notices, m_noticesOnRequest, m_settings, m_services.notices,
+                           m_services.store);
 }
 
 } // namespace shell

@@ -10,7 +10,10 @@
 // give UserName and Password, when the login dialog asks instead, and what an
 // accepted Init confirms. Host settings are trusted only as text.
 //
-//     auto* host = new TarnicHost(this, platform::settings(), platform::messageSink());
+// The host works on the login and notice state and the store it is given
+// (a window gives the program's, shell::programServices()).
+//
+//     auto* host = new TarnicHost(this, settings, messages, services);
 //     Tarnic& ctl = host->control();
 //     ctl.setServer(url); ctl.setPort(port);
 //     if (host->applyHostLogin(hostName) == TarnicHost::Login::Cancelled) return;
@@ -19,6 +22,8 @@
 //     ctl.Connect();
 //     // in the window's OnInitResponse, when InitResult is true:
 //     host->rememberConfirmedLogin(hostName);
+
+#include "shell/ProgramServices.h"
 
 #include <QObject>
 #include <QString>
@@ -40,7 +45,7 @@ class TarnicHost : public QObject
     Q_OBJECT
 public:
     // Asks for the user name and password of a remote server, proposing a user
-    // name; true when the user confirmed, the pair is then in the shell state's
+    // name; true when the user confirmed, the pair is then in the login state's
     // remoteuser and remotepassword. Unset: the registered remote login
     // dialog (WindowFactory::askRemoteLogin), the login dialog in remote mode.
     using LoginPrompt = std::function<bool(const QString& prompt, const QString& userName)>;
@@ -55,7 +60,8 @@ public:
         Anonymous,  // empty user name and password (the Explain browser)
     };
 
-    TarnicHost(QObject* window, platform::SettingsStore& settings, platform::MessageSink& messages);
+    TarnicHost(QObject* window, platform::SettingsStore& settings, platform::MessageSink& messages,
+               const ProgramServices& services);
     ~TarnicHost() override;
 
     Tarnic& control() { return *m_control; }
@@ -96,6 +102,7 @@ private:
     QString configuredHostAt(const QString& server, int port) const;
 
     platform::SettingsStore& m_settings;
+    ProgramServices m_services;
     bool m_noticesOnRequest = false;
     LoginPrompt m_prompt;
     // The bridge outlives the control, which may report while it goes.

@@ -37,11 +37,15 @@ void WindowFactory::showPageWindow(QWidget* parent) const
         m_page(parent);
 }
 
-const WindowFactory& windowFactory()
+const WindowFactory& factoryOf(const WindowState& windows)
 {
     static const WindowFactory none;
-    const WindowFactory* installed = shellState().windows.factory;
-    return installed ? *installed : none;
+    return windows.factory ? *windows.factory : none;
+}
+
+const WindowFactory& windowFactory()
+{
+    return factoryOf(shellState().windows);
 }
 
 } // namespace shell

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace shell {
 
+struct WindowState;
+
 class ChildWindow;
 class ResultWindow;
 
@@ -103,8 +105,9 @@ private:
     LoginDialog m_remoteLogin;
 };
 
-// The factory start-up installed (shellState().windows.factory), or an empty one
-// before that.
+// The factory start-up installed in the windows' state, or an empty one before that.
+const WindowFactory& factoryOf(const WindowState& windows);
+// The same for the program-wide state (shellState().windows.factory).
 const WindowFactory& windowFactory();
 
 } // namespace shell

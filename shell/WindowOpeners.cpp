@@ -22,14 +22,6 @@ int takeEditorSlot(WindowSlots<ChildWindow>& table)
     return table.take();
 }
 
-void showChild(ChildWindow* window)
-{
-    if (MDIMainForm* main = shellState().windows.mainWindow)
-        main->addChildWindow(window);
-    else
-        window->show();
-}
-
 // Runs an opener; its run-time errors go to showError.
 template <typename Body>
 void reportingErrors(Body body)
@@ -46,11 +38,12 @@ void reportingErrors(Body body)
 // The window of the slot, created by the program's factory when the slot holds
 // none; null (the slot freed again) when no subsystem registered that kind.
 template <typename Window>
-Window* windowInSlot(WindowSlots<Window>& table, int slot, Window* (WindowFactory::*create)() const)
+Window* windowInSlot(const WindowFactory& factory, WindowSlots<Window>& table, int slot,
+                     Window* (WindowFactory::*create)() const)
 {
     Window* window = table.windows[slot];
     if (!window) {
-        window = (windowFactory().*create)();
+        window = (factory.*create)();
         if (!window) {
             table.release(slot);
             return nullptr;
@@ -62,10 +55,10 @@ Window* windowInSlot(WindowSlots<Window>& table, int slot, Window* (WindowFactor
 
 // The slot's window with its Tag set, which runs its Load. Null when none could
 // be created or the window gave up and closed itself during its Load.
-ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot,
-                              ChildWindow* (WindowFactory::*create)() const)
+ChildWindow* loadEditorInSlot(const WindowFactory& factory, WindowSlots<ChildWindow>& table,
+                              int slot, ChildWindow* (WindowFactory::*create)() const)
 {
-    ChildWindow* window = windowInSlot(table, slot, create);
+    ChildWindow* window = windowInSlot(factory, table, slot, create);
     if (!window)
         return nullptr;
     window->setTag(QString::number(slot));
@@ -79,36 +72,45 @@ ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot,
 
 } // namespace
 
-int getFreeResultSlot()
+int getFreeResultSlot(WindowState& windows)
 {
-    WindowSlots<ResultWindow>& table = shellState().windows.resultWindows;
+    WindowSlots<ResultWindow>& table = windows.resultWindows;
     if (!table.sized())
         return 0;
     return table.take();
 }
 
-int freeCatalogSlot()
+int freeCatalogSlot(WindowState& windows)
 {
-    return takeEditorSlot(shellState().windows.catalogWindows);
+    return takeEditorSlot(windows.catalogWindows);
 }
 
-int freeAuthoritySlot()
+int freeAuthoritySlot(WindowState& windows)
 {
-    return takeEditorSlot(shellState().windows.authorityWindows);
+    return takeEditorSlot(windows.authorityWindows);
 }
 
-void openResultWindow(const ResultWindowRequest& request)
+void SlotWindowOpener::showChild(ChildWindow* window)
+{
+    if (MDIMainForm* main = m_state.windows.mainWindow)
+        main->addChildWindow(window);
+    else
+        window->show();
+}
+
+void SlotWindowOpener::openResultWindow(const ResultWindowRequest& request)
 {
     reportingErrors([&] {
-        ShellState& state = shellState();
+        ShellState& state = m_state;
         state.login.localmode = request.localmode;
         state.login.norightcheck = request.norightcheck;
         state.windows.authorityPickMode = request.authorityPickMode;
         WindowSlots<ResultWindow>& table = state.windows.resultWindows;
-        const int slot = getFreeResultSlot();
+        const int slot = getFreeResultSlot(state.windows);
         if (!table.sized())
             table.sizeTo(0);
-        ResultWindow* window = windowInSlot(table, slot, &WindowFactory::createResultWindow);
+        ResultWindow* window = windowInSlot(factoryOf(state.windows), table, slot,
+                                            &WindowFactory::createResultWindow);
         if (!window)
             return;
         window->winstate = request.kind;
@@ -128,15 +130,15 @@ void openResultWindow(const ResultWindowRequest& request)
     });
 }
 
-void openCatalogWindow(const CatalogHandover& handover)
+void SlotWindowOpener::openCatalogWindow(const CatalogHandover& handover)
 {
     reportingErrors([&] {
-        ShellState& state = shellState();
+        ShellState& state = m_state;
         state.catalogHandover = handover;
-        const int slot = freeCatalogSlot();
+        const int slot = freeCatalogSlot(state.windows);
         state.windows.openingCatalogSlot = slot;
-        ChildWindow* window = loadEditorInSlot(state.windows.catalogWindows, slot,
-                                               &WindowFactory::createCatalogWindow);
+        ChildWindow* window = loadEditorInSlot(factoryOf(state.windows), state.windows.catalogWindows,
+                                               slot, &WindowFactory::createCatalogWindow);
         if (!window)
             return;
         window->setWindowTitle(window->windowTitle() + QString::number(slot));
@@ -144,13 +146,14 @@ void openCatalogWindow(const CatalogHandover& handover)
     });
 }
 
-void openAuthorityWindow(const AuthorityHandover& handover)
+void SlotWindowOpener::openAuthorityWindow(const AuthorityHandover& handover)
 {
     reportingErrors([&] {
-        ShellState& state = shellState();
+        ShellState& state = m_state;
         state.authorityHandover = handover;
-        const int slot = freeAuthoritySlot();
-        ChildWindow* window = loadEditorInSlot(state.windows.authorityWindows, slot,
+        const int slot = freeAuthoritySlot(state.windows);
+        ChildWindow* window = loadEditorInSlot(factoryOf(state.windows),
+                                               state.windows.authorityWindows, slot,
                                                &WindowFactory::createAuthorityWindow);
         if (!window)
             return;
@@ -159,6 +162,21 @@ void openAuthorityWindow(const AuthorityHandover& handover)
         window->setWindowTitle(caption + QString::number(slot));
         showChild(window);
     });
+}
+
+void openResultWindow(const ResultWindowRequest& request)
+{
+    programWindowOpener().openResultWindow(request);
+}
+
+void openCatalogWindow(const CatalogHandover& handover)
+{
+    programWindowOpener().openCatalogWindow(handover);
+}
+
+void openAuthorityWindow(const AuthorityHandover& handover)
+{
+    programWindowOpener().openAuthorityWindow(handover);
 }
 
 } // namespace shell

@@ -1,29 +1,47 @@
 #pragma once
 // The slot finders and openers of the three kinds of child windows. A window
 // that opens another passes everything it hands over as one value; the opener
-// keeps it as the program-wide last hand-over (shellState()), where the new
-// window's Load reads it. A caller that leaves a value "as it was" starts from
-// a copy of the last hand-over.
+// keeps it as the last hand-over in the state it works on (the program's for
+// programWindowOpener()), where the new window's Load reads it. A caller that
+// leaves a value "as it was" starts from a copy of the last hand-over.
 
 #include "shell/ShellState.h"
+#include "shell/WindowOpener.h"
 
 namespace shell {
 
 // Lowest free slot from 1 (its flag then taken), else a new slot at the top.
 // 0 when the search-window slots were never sized.
-int getFreeResultSlot();
+int getFreeResultSlot(WindowState& windows);
 // The same for the editors; their slots are sized on first use.
-int freeCatalogSlot();
-int freeAuthoritySlot();
+int freeCatalogSlot(WindowState& windows);
+int freeAuthoritySlot(WindowState& windows);
 
-// A new search window of the request's kind with its query string; the
-// request's flags become the program-wide one-shot flags its Load takes over,
-// and the format goes to its default_process.
+// Opens windows into the slots of the given state, made by the state's window
+// factory and shown in its main window (on their own without one).
+class SlotWindowOpener final : public WindowOpener
+{
+public:
+    explicit SlotWindowOpener(ShellState& state) : m_state(state) {}
+
+    // The request's flags become the state's one-shot flags the window's Load
+    // takes over, and the format goes to its default_process.
+    void openResultWindow(const ResultWindowRequest& request) override;
+    void openCatalogWindow(const CatalogHandover& handover) override;
+    void openAuthorityWindow(const AuthorityHandover& handover) override;
+
+private:
+    void showChild(ChildWindow* window);
+
+    ShellState& m_state;
+};
+
+// The opener over the program-wide state, for forms and registration to hand on.
+WindowOpener& programWindowOpener();
+
+// The program's opener, for forms.
 void openResultWindow(const ResultWindowRequest& request);
-// A new cataloguing window; it reads the hand-over in its Load.
 void openCatalogWindow(const CatalogHandover& handover);
-// A new authority window, captioned as a template window when the hand-over's
-// templateWindowFlag is set.
 void openAuthorityWindow(const AuthorityHandover& handover);
 
 } // namespace shell

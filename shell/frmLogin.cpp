@@ -27,7 +27,7 @@ frmLogin::frmLogin(QWidget* parent)
       txtPassword2(new QLineEdit(this)),
       cmdOK(new QPushButton(QStringLiteral("确认"), this)),
       cmdCancel(new QPushButton(QStringLiteral("取消"), this)),
-      m_logic(platform::settings(), platform::messageSink())
+      m_logic(platform::settings(), platform::messageSink(), shellState().login, programLocalStore())
 {
     setObjectName(QStringLiteral("frmLogin"));
     setModal(true);

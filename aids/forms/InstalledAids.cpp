@@ -15,26 +15,23 @@
 #include "aids/forms/frmpyts.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "shell/ShellState.h"
 
 namespace aids {
 
-namespace {
-
 // Runs a pinyin procedure with a converter whose choices come from frmpyts.
-template <typename Run>
-bool withPinyin(PinyinEditor& editor, Run run)
+bool InstalledAids::withPinyin(PinyinEditor& editor, const std::function<bool(PinyinFields&)>& run)
 {
     auto chooser = [&editor](const PinyinChoice& choice) {
         const QString selected = editor.selectedNodeKey();
         const QString caption = editor.nodeTag(editor.parentNodeKey(selected)) + editor.nodeTag(selected);
         return frmpyts::choose(choice, caption, editor.editorWindow(), editor.gridTop());
     };
-    PinyinConverter converter(PinyinConverter::programDatabase(), platform::messageSink(), chooser);
+    PinyinConverter converter(PinyinConverter::programDatabase(m_folders.programFolder), platform::messageSink(),
+                              chooser);
     PinyinFields fields(platform::settings(), platform::messageSink(), converter);
     return run(fields);
 }
-
-} // namespace
 
 TemplateChoice InstalledAids::chooseTemplate(QWidget* parent, const QString& mode, const TemplateChoice& preset)
 {
@@ -53,7 +50,7 @@ SpecialCharResult InstalledAids::pickSpecialChar(QWidget* parent, const QString&
 
 QString InstalledAids::editCodedField(QWidget* parent, const CodedFieldRequest& request)
 {
-    formedit dialog(request, ReferenceFiles::forProgram(), platform::messageSink(), parent);
+    formedit dialog(request, ReferenceFiles::forProgram(m_folders), platform::messageSink(), parent);
     dialog.exec();
     return dialog.valuestring();
 }
@@ -67,7 +64,7 @@ QString InstalledAids::editLeader(QWidget* parent, const QString& text, const QS
 
 QString InstalledAids::lookupisbnpublisher(QWidget* parent, const QString& isbn)
 {
-    const ReferenceFiles files = ReferenceFiles::forProgram();
+    const ReferenceFiles files = ReferenceFiles::forProgram(m_folders);
     IsbnLookup lookup(files, platform::messageSink(),
                       [&files, parent](const QString& prefix) { return frmISBN::enter(prefix, files, parent); });
     return lookup.lookupisbnpublisher(isbn);
@@ -75,7 +72,7 @@ QString InstalledAids::lookupisbnpublisher(QWidget* parent, const QString& isbn)
 
 void InstalledAids::showIsbnTable(QWidget* parent)
 {
-    frmTable_ISBN::showWindow(parent);
+    frmTable_ISBN::showWindow(parent, ReferenceFiles::forProgram(m_folders), platform::messageSink());
 }
 
 bool InstalledAids::createpyfield(PinyinEditor& editor, const QString& tag, const QString& code, int sourceFlag)
@@ -95,7 +92,7 @@ bool InstalledAids::generatepinyinall(PinyinEditor& editor)
 
 void registerWindows(shell::WindowFactory&)
 {
-    static InstalledAids aids;
+    static InstalledAids aids(shell::shellState().folders);
     installCatalogAids(&aids);
 }
 

@@ -1,14 +1,26 @@
 #pragma once
 // The CatalogAids the program installs: each call shows the real dialog over
-// the program's settings store, message sink and database files.
+// the program's settings store and message sink and the database files of the
+// folders it was made with (the registration gives the program's). Folders,
+// store and sink are read at each call: start-up sets them after registration.
 
 #include "aids/CatalogAids.h"
 
+#include <functional>
+
+namespace shell {
+struct ProgramFolders;
+}
+
 namespace aids {
+
+class PinyinFields;
 
 class InstalledAids : public CatalogAids
 {
 public:
+    explicit InstalledAids(const shell::ProgramFolders& folders) : m_folders(folders) {}
+
     TemplateChoice chooseTemplate(QWidget* parent, const QString& mode, const TemplateChoice& preset) override;
     SpecialCharResult pickSpecialChar(QWidget* parent, const QString& ranges, const QString& text,
                                       int caret) override;
@@ -20,6 +32,11 @@ public:
     bool createpyfield(PinyinEditor& editor, const QString& tag, const QString& code, int sourceFlag) override;
     bool fieldpinyin(PinyinEditor& editor, const QString& fieldNodeKey) override;
     bool generatepinyinall(PinyinEditor& editor) override;
+
+private:
+    bool withPinyin(PinyinEditor& editor, const std::function<bool(PinyinFields&)>& run);
+
+    const shell::ProgramFolders& m_folders;
 };
 
 } // namespace aids

@@ -58,11 +58,12 @@ frmTable_ISBN::frmTable_ISBN(const ReferenceFiles& files, platform::MessageSink&
     loadisbntable();
 }
 
-frmTable_ISBN* frmTable_ISBN::showWindow(QWidget* parent)
+frmTable_ISBN* frmTable_ISBN::showWindow(QWidget* parent, const ReferenceFiles& files,
+                                         platform::MessageSink& sink)
 {
     static QPointer<frmTable_ISBN> window;
     if (!window) {
-        window = new frmTable_ISBN(ReferenceFiles::forProgram(), platform::messageSink(), parent);
+        window = new frmTable_ISBN(files, sink, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->show();

@@ -60,10 +60,13 @@ void tell(platform::MessageSink& messages, const QString& text,
 PresentBatch::PresentBatch(SearchSession& session, shell::LocalStore& store,
                            const shell::LoginState& login, platform::SettingsStore& settings,
                            platform::MessageSink& messages, BatchPrompts& prompts, QObject* parent)
-    : QObject(parent), recordStatistic(&shell::addStatistic), m_session(session),
-      m_sessionAlive(&session), m_store(store), m_login(login), m_settings(settings),
-      m_messages(messages), m_prompts(prompts)
+    : QObject(parent), m_session(session), m_sessionAlive(&session), m_store(store),
+      m_login(login), m_settings(settings), m_messages(messages), m_prompts(prompts)
 {
+    recordStatistic = [this](const QString& controlNumber, const QString& status,
+                             const QString& server) {
+        return shell::addStatistic(m_store, m_login, controlNumber, status, server);
+    };
     m_session.setPresentHook([this](int i, const QString& reference, int returned, int status,
                                     int error, const QString& msg) {
         return onPresentAnswer(i, reference, returned, status, error, msg);
@@ -178,11 +181,11 @@ void PresentBatch::askNext()
         abortBatch();   // the status line says which connection failed
 }
 
-void PresentBatch::watchConnection(int connection, const QString& state)
+void PresentBatch::watchConnection(int connection, ConnectionState state)
 {
     // A reconnect that fails after it started leaves nothing to wait for.
     if (m_mode != Show && m_next < m_rows.size() && m_rows[m_next].connection == connection
-        && state == QLatin1String("0"))
+        && state == ConnectionState::Closed)
         abortBatch();
 }
 

@@ -14,6 +14,7 @@
 // stored nor written. Any error or failed reconnect ends the batch in show mode;
 // cancel() ends it after the record being handled.
 
+#include "results/ConnectionState.h"
 #include "results/present/ExportFile.h"
 
 #include <QList>
@@ -160,7 +161,7 @@ private:
     bool finishPrint();
     bool startPrint(const QList<BatchRow>& marked);
     RecordPrintJob& printJob();
-    void watchConnection(int connection, const QString& state);
+    void watchConnection(int connection, ConnectionState state);
     void openArrived(int connection);
 
     SearchSession& m_session;

@@ -58,7 +58,8 @@ private:
 };
 
 // The program's scheduler, on the program-wide settings, flag and updater
-// start; for the search windows (forms), never for logic classes.
+// start, made by the search window's registration (ResultsWindows.cpp); for
+// the search windows (forms), never for logic classes.
 UpdateScheduler& programUpdateScheduler();
 
 } // namespace results

@@ -3,10 +3,24 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "results/pages/FormNotify1.h"
+#include "results/present/UpdateScheduler.h"
 #include "results/window/frmqueryresult.h"
+#include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
+#include "shell/frmConTimePut.h"
 
 namespace results {
+
+// The one scheduler lives with the registration of the windows that use it,
+// on the program-wide state it works on.
+UpdateScheduler& programUpdateScheduler()
+{
+    // Never destroyed: its timer must not outlive the application object at exit.
+    static auto* scheduler = new UpdateScheduler(platform::settings(),
+                                                 shell::shellState().updateStartedBySchedule,
+                                                 [] { return shell::startUpdater(); });
+    return *scheduler;
+}
 
 void registerWindows(shell::WindowFactory& windows)
 {

@@ -170,8 +170,8 @@ void frmqueryresult::createSession()
         : kind == WindowKind::Local                         ? GridKind::LocalStore
                                                             : GridKind::Search;
     m_list = std::make_unique<ResultGrid>(m_settings, m_messages, gridKind, Grid1->grid());
-    m_session = std::make_unique<SearchSession>(m_settings, m_messages, *this, *m_list, *m_ticks,
-                                                *m_tree, this);
+    m_session = std::make_unique<SearchSession>(m_settings, m_messages, shell::programServices(),
+                                                *this, *m_list, *m_ticks, *m_tree, this);
     m_list->setSources({[this](int i) { return m_session->control(i).Server(); },
                         [this](int i) { return m_session->tree().getconnectiondbs(i); },
                         {}});

@@ -20,6 +20,12 @@ using shell::testing::ShellTestEnvironment;
 
 namespace {
 
+// A statistics row in the program's store for the program's user.
+bool addProgramStatistic(const QString& controlNumber, const QString& status, const QString& server)
+{
+    return addStatistic(programLocalStore(), shellState().login, controlNumber, status, server);
+}
+
 class LocalDbServices : public ::testing::Test
 {
 protected:
@@ -51,10 +57,10 @@ protected:
 
 TEST_F(LocalDbServices, AddStatisticWritesOneRowWithTheCurrentUser)
 {
-    EXPECT_TRUE(addStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QStringLiteral("host db")));
+    EXPECT_TRUE(addProgramStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QStringLiteral("host db")));
     shellState().login.loginuser = QStringLiteral("editor");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    EXPECT_TRUE(addStatistic(QStringLiteral("CAL002"), QStringLiteral("up_success"), QStringLiteral("u")));
+    EXPECT_TRUE(addProgramStatistic(QStringLiteral("CAL002"), QStringLiteral("up_success"), QStringLiteral("u")));
     const QList<QStringList> rows = statRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][2], QString());       // nobody logged in
@@ -71,7 +77,7 @@ TEST_F(LocalDbServices, AddStatisticReportsADatabaseError)
 {
     QSqlQuery q(shellState().localDb->database());
     ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE table_stat")));
-    EXPECT_FALSE(addStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
+    EXPECT_FALSE(addProgramStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
     // The missing table is reported, the database reopened, and the reopening's
     // own failure (the table is still missing) reported as well.
     ASSERT_EQ(env.messages().shown.size(), 2);
@@ -92,6 +98,6 @@ TEST_F(LocalDbServices, MissingTableReopensTheSameFile)
 TEST_F(LocalDbServices, WithoutADatabaseAddStatisticReportsIt)
 {
     shellState().localDb->close();
-    EXPECT_FALSE(addStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
+    EXPECT_FALSE(addProgramStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
     EXPECT_EQ(env.messages().texts(), QStringList{QStringLiteral("数据库路径有误，请重新选择")});
 }

@@ -33,6 +33,7 @@ private slots:
     void init();
     void cleanup();
     void localLoginSetsTheUserButKeepsNoPassword();
+    void loginWorksOnTheStateItIsGiven();
     void localLoginRefusals();
     void rightCheck();
     void legacyClearPasswordLogsInOnceAndIsHashed();
@@ -83,7 +84,7 @@ void LoginTest::localLoginSetsTheUserButKeepsNoPassword()
     ShellState& state = shellState();
     state.login.localmode = true;
     state.login.norightcheck = true;
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::Close);
     QCOMPARE(state.login.loginresult, QStringLiteral("True"));
     QCOMPARE(state.login.loginuser, QStringLiteral("editor"));
@@ -93,12 +94,30 @@ void LoginTest::localLoginSetsTheUserButKeepsNoPassword()
     QVERIFY(m_env->messages().shown.isEmpty());
 }
 
+void LoginTest::loginWorksOnTheStateItIsGiven()
+{
+    // Its own users and store: the program-wide ones stay closed and untouched.
+    shellState().localDb->close();
+    LoginState own;
+    own.localmode = true;
+    own.norightcheck = true;
+    LocalStore store(QStringLiteral("ownLogin"));
+    QVERIFY(store.open(m_env->userDataFolder()));
+    LoginLogic login(m_env->settings(), m_env->messages(), own, store);
+    QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::Close);
+    QCOMPARE(own.loginuser, QStringLiteral("editor"));
+    QCOMPARE(own.loginresult, QStringLiteral("True"));
+    QVERIFY(shellState().login.loginuser.isEmpty());
+    QVERIFY(shellState().login.loginresult.isEmpty());
+    QVERIFY(m_env->messages().shown.isEmpty());
+}
+
 void LoginTest::localLoginRefusals()
 {
     ShellState& state = shellState();
     state.login.localmode = true;
     state.login.norightcheck = true;
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(login.okLocal(QString(), QStringLiteral("x")), Step::StayOpen);
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QString()), Step::StayOpen);
     // Each try costs a slow hash; three show that wrong tries are not counted.
@@ -123,7 +142,7 @@ void LoginTest::rightCheck()
     state.login.localmode = true;
     state.login.norightcheck = false;
     state.login.loginuser = QStringLiteral("before");
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(login.okLocal(QStringLiteral("editor"), QStringLiteral("e-pass")), Step::StayOpen);
     QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("权限不够")});
     QCOMPARE(state.login.loginuser, QStringLiteral("before"));
@@ -139,14 +158,14 @@ void LoginTest::legacyClearPasswordLogsInOnceAndIsHashed()
         "INSERT INTO table_user (userid, username, password, userright) VALUES (9, 'old', 'clear-pw', 1)")));
     state.login.localmode = true;
     state.login.norightcheck = true;
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(login.okLocal(QStringLiteral("old"), QStringLiteral("clear-pw")), Step::Close);
     QCOMPARE(state.login.loginuserid, 9);
     QVERIFY(q.exec(QStringLiteral("SELECT password FROM table_user WHERE userid = 9")) && q.next());
     const QString stored = q.value(0).toString();
     QVERIFY(!stored.isEmpty());
     QVERIFY(!stored.contains(QStringLiteral("clear-pw")));
-    LoginLogic again(m_env->settings(), m_env->messages());
+    LoginLogic again(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(again.okLocal(QStringLiteral("old"), QStringLiteral("clear-pw")), Step::Close);
     QCOMPARE(again.okLocal(QStringLiteral("old"), stored), Step::StayOpen);
 }
@@ -156,7 +175,7 @@ void LoginTest::initialAdministratorPasswordMustBeChanged()
     ShellState& state = shellState();
     state.login.localmode = true;
     state.login.norightcheck = false;
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(login.okLocal(QStringLiteral("admin"), kDefaultAdminPassword), Step::ChangePassword);
     QVERIFY(state.login.loginuser.isEmpty());
     QCOMPARE(login.changePassword(QStringLiteral("new-1"), QStringLiteral("new-2")), Step::ChangePassword);
@@ -167,7 +186,7 @@ void LoginTest::initialAdministratorPasswordMustBeChanged()
     QVERIFY(!state.localDb->users().verifyLogin(QStringLiteral("admin"), kDefaultAdminPassword));
     QVERIFY(state.localDb->users().verifyLogin(QStringLiteral("admin"), QStringLiteral("s3cret")));
     // The new password logs in at once.
-    LoginLogic again(m_env->settings(), m_env->messages());
+    LoginLogic again(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(again.okLocal(QStringLiteral("admin"), QStringLiteral("s3cret")), Step::Close);
 }
 
@@ -176,7 +195,7 @@ void LoginTest::remoteMismatchesEndAfterThree()
     ShellState& state = shellState();
     state.login.localmode = false;
     state.login.loginok = false;
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(state.login.loginresult, QStringLiteral("False"));
     // An empty confirmation is no mismatch.
     QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QString()), Step::StayOpen);
@@ -190,7 +209,7 @@ void LoginTest::remoteMismatchesEndAfterThree()
     QVERIFY(!state.login.loginok);
     QCOMPARE(state.login.loginresult, QStringLiteral("False"));
     // A new showing allows three more tries.
-    LoginLogic next(m_env->settings(), m_env->messages());
+    LoginLogic next(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(next.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("x")), Step::StayOpen);
 }
 
@@ -198,7 +217,7 @@ void LoginTest::remoteConfirmed()
 {
     ShellState& state = shellState();
     state.login.localmode = false;
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     QCOMPARE(login.okRemote(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("p")), Step::Close);
     QVERIFY(state.login.loginok);
     QCOMPARE(state.login.loginresult, QStringLiteral("True"));
@@ -214,7 +233,7 @@ void LoginTest::cancelClearsTheRemotePair()
     state.login.remoteuser = QStringLiteral("u");
     state.login.remotepassword = QStringLiteral("p");
     state.login.loginok = true;
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     login.cancel();
     QVERIFY(state.login.remoteuser.isEmpty() && state.login.remotepassword.isEmpty());
     QCOMPARE(state.login.loginresult, QStringLiteral("False"));
@@ -226,7 +245,7 @@ void LoginTest::closeBoxAsksInLocalMode()
     ShellState& state = shellState();
     state.login.localmode = true;
     state.login.loginresult.clear();
-    LoginLogic login(m_env->settings(), m_env->messages());
+    LoginLogic login(m_env->settings(), m_env->messages(), shellState().login, programLocalStore());
     m_env->messages().queueAnswer(platform::Answer::No);
     QVERIFY(!login.mayClose());
     m_env->messages().queueAnswer(platform::Answer::Yes);

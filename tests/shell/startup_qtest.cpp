@@ -392,7 +392,7 @@ void StartUpTest::unrememberedPasswordsReset()
     for (const char* host : {"keeps", "forgets", "unset"})
         s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\") + QString::fromLatin1(host),
                        QStringLiteral("checkpasswd"), QStringLiteral("True"));
-    MainWindowLoad load(env.startUpEnvironment(), env.settings(), env.messages(), nullptr);
+    MainWindowLoad load(env.startUpEnvironment(), env.settings(), env.messages(), shellState(), nullptr);
     load.resetUnrememberedPasswords();
     QCOMPARE(setting(env, QStringLiteral("Hosts\\keeps"), QStringLiteral("checkpasswd")), QStringLiteral("True"));
     QCOMPARE(setting(env, QStringLiteral("Hosts\\forgets"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
@@ -421,7 +421,7 @@ void StartUpTest::scheduleDefaults()
         env.settings().writeSetting(platform::kClientKey, kPutTime, QStringLiteral("OnTime"), onTime);
     StartUpEnvironment startEnv = env.startUpEnvironment();
     startEnv.now = [] { return QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30)); };
-    MainWindowLoad(startEnv, env.settings(), env.messages(), nullptr).writeScheduleDefaults();
+    MainWindowLoad(startEnv, env.settings(), env.messages(), shellState(), nullptr).writeScheduleDefaults();
     const platform::SettingPairs values = env.settings().readSection(platform::kClientKey, kPutTime);
     if (!written) {
         QCOMPARE(values.size(), onTime.isEmpty() ? 0 : 1);

@@ -61,7 +61,7 @@ private:
     }
     TarnicHost* newHost()
     {
-        auto* host = new TarnicHost(&m_window, m_env->settings(), m_env->messages());
+        auto* host = new TarnicHost(&m_window, m_env->settings(), m_env->messages(), programServices());
         host->setLoginPrompt([this](const QString& text, const QString& user) {
             m_prompts.append({text, user, shellState().login.remoteuser});
             if (!m_confirmPrompt)
@@ -198,7 +198,7 @@ void TarnicHostingTest::initNoticesReachTheNoticeHandling()
     QList<bool> shownOptOut;
     noticeWindowHook() = [&shownOptOut] {
         shownOptOut.append(shellState().notices.notifyOfferOptOut);
-        prepareNoticeWindow();   // the window records the notices it shows
+        prepareNoticeWindow(shellState().notices, programLocalStore());   // the window records the notices it shows
     };
     const QByteArray notices = "Notice A\x1fhttp://x/a\x1eNotice B\x1fhttp://x/b";
     TargetPdus::InitResponse init;

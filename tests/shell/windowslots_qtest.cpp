@@ -63,6 +63,7 @@ private slots:
     void menuCommandsOpenEditors();
     void registeredWindowsReplaceTheStandIns();
     void unregisteredWindowsAreNotOpened();
+    void openerWorksOnTheStateItIsGiven();
 
 private:
     void closeSubWindowOf(QWidget* window);
@@ -158,7 +159,7 @@ void WindowSlotsTest::resultWindowTakesOverOneShotFlags()
 void WindowSlotsTest::unsizedResultSlotsGiveZero()
 {
     shellState().windows.resultWindows = {};
-    QCOMPARE(getFreeResultSlot(), 0);
+    QCOMPARE(getFreeResultSlot(shellState().windows), 0);
 }
 
 void WindowSlotsTest::catalogSlotsAndCaptions()
@@ -262,6 +263,26 @@ void WindowSlotsTest::unregisteredWindowsAreNotOpened()
     QVERIFY(shellState().windows.resultWindows.free[2]);
     QVERIFY(m_env->messages().shown.isEmpty());
     shellState().windows.factory = &m_env->windows();
+}
+
+void WindowSlotsTest::openerWorksOnTheStateItIsGiven()
+{
+    // Its own slots, hand-over and factory: the program-wide ones stay as they were.
+    ShellState own;
+    WindowFactory windows;
+    windows.setCatalogWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
+    own.windows.factory = &windows;
+    CatalogHandover handover = catalogHandover(true);
+    handover.handoverServer = QStringLiteral("own");
+    SlotWindowOpener opener(own);
+    opener.openCatalogWindow(handover);
+    QCOMPARE(own.windows.openingCatalogSlot, 1);
+    QCOMPARE(own.catalogHandover.handoverServer, QStringLiteral("own"));
+    std::unique_ptr<ChildWindow> window(own.windows.catalogWindows.windows.value(1));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("编目窗体1"));
+    QVERIFY(!shellState().windows.catalogWindows.sized());
+    QVERIFY(shellState().catalogHandover.handoverServer.isEmpty());
 }
 
 QTEST_MAIN(WindowSlotsTest)

@@ -13,7 +13,9 @@
 #include "config/ExplainSession.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "shell/LocalStore.h"
 #include "shell/ServerNotices.h"
+#include "shell/ShellState.h"
 #include "shell/TarnicHost.h"
 
 #include <QCoreApplication>
@@ -99,7 +101,11 @@ int main(int argc, char** argv)
     CollectingSink sink;
     shell::noticeWindowHook() = [] {};
     QObject window;
-    auto* host = new shell::TarnicHost(&window, store, sink);
+    // The tool has no local store and no user: the host works on objects of its own.
+    shell::LoginState login;
+    shell::LocalStore localStore;
+    shell::NoticeState notices;
+    auto* host = new shell::TarnicHost(&window, store, sink, {login, localStore, notices});
     config::ExplainSession session(*host, store, sink);
     session.setWaitTimer(config::ExplainSession::singleShotTimer(args.timeoutMs));
     session.start(args.host);

@@ -21,6 +21,8 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/gui/KeyedTreeModel.h"
+#include "shell/LocalStore.h"
+#include "shell/ShellState.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -78,6 +80,10 @@ private:
     std::unique_ptr<List> m_list;
     results::ManualTickSource m_ticks;
     platform::KeyedTreeModel m_tree;
+    // The tool has no user and no local store of the program: the session's own.
+    shell::LoginState m_login;
+    shell::LocalStore m_localStore;
+    shell::NoticeState m_notices;
     std::unique_ptr<results::SearchSession> m_session;
     QList<QStringList> m_chosen;   // the hosts "connect NAME/DB" chose
 };

@@ -14,6 +14,8 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/KeyedTreeModel.h"
+#include "shell/LocalStore.h"
+#include "shell/ShellState.h"
 
 #include <QFile>
 #include <QHash>
@@ -136,7 +138,8 @@ public:
         : store(std::make_unique<platform::SettingsStore>(dir.filePath("settings.db")))
     {
         config::HostSettings::forgetSessionLogins();
-        session = std::make_unique<results::SearchSession>(*store, sink, view, list, ticks, tree);
+        session = std::make_unique<results::SearchSession>(*store, sink, services(), view, list,
+                                                           ticks, tree);
     }
 
     bool import(const QByteArray& body)
@@ -154,7 +157,9 @@ public:
         return ok;
     }
 
-    QString state(int i) const { return session->connection(i).state; }
+    // The session works on state of its own, never on the program-wide one.
+    shell::ProgramServices services() { return {login, localStore, notices}; }
+    QString state(int i) const { return results::connectionStateText(session->connection(i).state); }
     QString hostValue(const QString& host, const char* name) const
     {
         return store->readSetting(platform::kClientKey, QStringLiteral("Hosts\\") + host,
@@ -162,6 +167,9 @@ public:
     }
 
     QTemporaryDir dir;
+    shell::LoginState login;
+    shell::LocalStore localStore{QStringLiteral("sessionFixture")};
+    shell::NoticeState notices;
     std::unique_ptr<platform::SettingsStore> store;
     platform::ScriptedMessageSink sink;
     ScriptedView view;

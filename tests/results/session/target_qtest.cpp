@@ -242,8 +242,9 @@ void SessionTest::libraryCodeOnlyFromTheUploadHost()
     QFETCH(QByteArray, uploadHost);
     QFETCH(QString, code);
     Fixture f;
-    shell::shellState().login.libraryCode = QStringLiteral("before");
-    shell::shellState().login.libraryLevel = 5;
+    f.login.libraryCode = QStringLiteral("before");
+    f.login.libraryLevel = 5;
+    shell::shellState().login.libraryCode = QStringLiteral("program");
     QVERIFY(f.import(key("defaulthost1") + value("hostname", uploadHost)));
     FakeTarget target;
     tp::InitResponse init;
@@ -251,7 +252,9 @@ void SessionTest::libraryCodeOnlyFromTheUploadHost()
     target.expectPdu(tp::InitRequestTag).reply(tp::initResponse(init));
     connectTo(f, target);
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
-    QCOMPARE(shell::shellState().login.libraryCode, code);
+    QCOMPARE(f.login.libraryCode, code);
+    // The session's own login state took it; the program-wide one is not touched.
+    QCOMPARE(shell::shellState().login.libraryCode, QStringLiteral("program"));
 }
 
 void SessionTest::hitMessageGivesTheFirstPresentRanges()
