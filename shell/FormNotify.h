@@ -20,8 +20,6 @@ class FormNotify : public QDialog
     Q_OBJECT
 public:
     explicit FormNotify(QWidget* parent = nullptr);
-    // Shows the window modally over the main window; returns when it has closed.
-
 
     platform::GridView* Grid1;
     QCheckBox* Check1;
