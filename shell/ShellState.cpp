@@ -44,12 +44,6 @@ ProgramServices programServices()
     return {state.login, programLocalStore(), state.notices};
 }
 
-WindowOpener& programWindowOpener()
-{
-    static SlotWindowOpener opener(stateInstance());
-    return opener;
-}
-
 void resetShellState()
 {
     // The store object stays (closed), so that a reference handed down before

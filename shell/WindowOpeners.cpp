@@ -90,6 +90,12 @@ int freeAuthoritySlot(WindowState& windows)
     return takeEditorSlot(windows.authorityWindows);
 }
 
+WindowOpener& programWindowOpener()
+{
+    static SlotWindowOpener opener(shellState());
+    return opener;
+}
+
 void SlotWindowOpener::showChild(ChildWindow* window)
 {
     if (MDIMainForm* main = m_state.windows.mainWindow)
