@@ -41,25 +41,25 @@ void BasicEditActions::updatemarc(const QString& action, const QString& key, int
     if (level != 2)
         return;
     if (action == QLatin1String("find")) {
-        s.foundfieldindex = selectedFieldIndex(key);
+        s.selection.foundfieldindex = selectedFieldIndex(key);
         return;
     }
     if (action != QLatin1String("update"))
         return;
     const int index = selectedFieldIndex(key);
-    s.foundfieldindex = index;
+    s.selection.foundfieldindex = index;
     if (index < 1)
         return;
     colfield& record = *s.editrecord;
     const FieldPtr old = record.Item(index);
-    if (!s.authoritycontent.isEmpty()) {
+    if (!s.authority.authoritycontent.isEmpty()) {
         // The heading replaces the field at its place, with its tag and indicators.
         record.remove(index);
-        record.insert(old->id(), old->indicator(), s.authoritycontent.trimmed(), index - 1);
-        s.foundfieldindex = index;
+        record.insert(old->id(), old->indicator(), s.authority.authoritycontent.trimmed(), index - 1);
+        s.selection.foundfieldindex = index;
         return;
     }
-    const int row = fieldRow > 0 ? fieldRow : s.currentrow;
+    const int row = fieldRow > 0 ? fieldRow : s.selection.currentrow;
     QString indicators = m_ctx.grid.text(row, ColIndicators);
     indicators.replace(QLatin1Char('_'), QLatin1Char(' '));
     record.remove(index);
@@ -91,7 +91,7 @@ void BasicEditActions::setrowstatus(int row, int kind, const QString& status)
             const QColor qc = platform::colorFromWin(quint32(colour));
             for (int col = ColCaption; col <= ColContent; ++col)
                 grid.setCellBackColor(row, col, qc);
-            m_ctx.state.rowcolour = colour;
+            m_ctx.state.selection.rowcolour = colour;
         }
         if (status != QLatin1String("ERROR") && status != QLatin1String("Warning"))
             grid.setText(row, ColStatus, status);
@@ -104,16 +104,16 @@ void BasicEditActions::setrowkind(int row)
 {
     const platform::GridModel& grid = m_ctx.grid;
     if (!grid.text(row, ColCode).isEmpty())
-        m_ctx.state.rowkind = 3;
+        m_ctx.state.selection.rowkind = 3;
     else if (grid.text(row, ColCaption) == editorString(2100))
-        m_ctx.state.rowkind = 1;
+        m_ctx.state.selection.rowkind = 1;
     else if (!grid.text(row, ColTag).isEmpty())
-        m_ctx.state.rowkind = 2;
+        m_ctx.state.selection.rowkind = 2;
 }
 
 bool BasicEditActions::checknodeeditable()
 {
-    platform::TreeNode* node = m_ctx.state.currentnode;
+    platform::TreeNode* node = m_ctx.state.selection.currentnode;
     if (!node)
         return false;
     if (m_nav.getfieldnode(TreeNavigator::nodeTag(node), nullptr))

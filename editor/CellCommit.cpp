@@ -12,20 +12,20 @@ void GridCellCycle::commitgridcell()
 {
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    const int r = s.cursorrow;
+    const int r = s.selection.cursorrow;
     if (r > grid.rows() - 1 || r < 2)
         return;
     m_surface.setSpecialTools(false);
     bool second = true;
-    if (s.adding) {
-        if (mark(r, s.cursorcol) <= 0 && s.rowdirty && s.celldirty == 0) {
+    if (s.pending.adding) {
+        if (mark(r, s.selection.cursorcol) <= 0 && s.pending.rowdirty && s.pending.celldirty == 0) {
             // An added field row left untouched goes again.
-            if (s.addedrow == grid.rows() - 1 && s.addedrow == r)
-                s.cursorrow = r - 1;
+            if (s.selection.addedrow == grid.rows() - 1 && s.selection.addedrow == r)
+                s.selection.cursorrow = r - 1;
             removeAddedRow();
-            s.rowdirty = false;
-            s.adding = false;
-            s.incell = false;
+            s.pending.rowdirty = false;
+            s.pending.adding = false;
+            s.pending.incell = false;
             return;
         }
         // The cell being left: the grid's cursor may already stand on the next one.
@@ -34,28 +34,28 @@ void GridCellCycle::commitgridcell()
         // the row up. A row left uncommitted would stay in the grid with no tree node.
         const int current = r;
         QString code = grid.text(current, ColCode).trimmed();
-        if (!s.rowdirty && s.cursorcol == ColCode) {
+        if (!s.pending.rowdirty && s.selection.cursorcol == ColCode) {
             if (code.startsWith(QLatin1Char('|')))
                 code.remove(0, 1);
             grid.setText(current, ColCode, code.isEmpty() ? QString() : QLatin1Char('|') + code);
             setMark(current, ColCode, 1);
-            s.celldirty = 1;
+            s.pending.celldirty = 1;
             m_actions.commitgridrow(true, second);
         }
         return;
     }
-    if (s.celldirty != 0 || mark(r, ColIndicators) == 1)
+    if (s.pending.celldirty != 0 || mark(r, ColIndicators) == 1)
         m_actions.commitgridrow(true, second);
     const int current = r;
-    if (s.cursorcol == ColCode && (grid.text(current, ColTag).isEmpty() || s.rowkind == 3)) {
+    if (s.selection.cursorcol == ColCode && (grid.text(current, ColTag).isEmpty() || s.selection.rowkind == 3)) {
         const QString code = grid.text(current, ColCode).trimmed();
         if (!code.isEmpty() && !code.startsWith(QLatin1Char('|')))
             grid.setText(current, ColCode, QLatin1Char('|') + code);
     }
-    if (s.cursorcol == ColIndicators)
+    if (s.selection.cursorcol == ColIndicators)
         grid.setText(current, ColIndicators,
                      grid.text(current, ColIndicators).replace(QLatin1Char(' '), QLatin1Char('_')));
-    s.incell = false;
+    s.pending.incell = false;
 }
 
 } // namespace editor

@@ -81,15 +81,15 @@ ContentBox::ContentBox(EditorContext& context, EditEngine& engine, TreeNavigator
 void ContentBox::gotFocus()
 {
     mark = kMarkUnchanged;
-    m_ctx.state.incell = true;
+    m_ctx.state.pending.incell = true;
 }
 
 bool ContentBox::changed()
 {
     EditorState& s = m_ctx.state;
-    if (s.incell && !s.fullscreen)
-        s.celldirty = 1;
-    if (!s.currentnode || s.rowkind == 1 || fieldTag() != QLatin1String("928"))
+    if (s.pending.incell && !s.layout.fullscreen)
+        s.pending.celldirty = 1;
+    if (!s.selection.currentnode || s.selection.rowkind == 1 || fieldTag() != QLatin1String("928"))
         return false;
     QString joined = text;
     joined.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
@@ -101,7 +101,7 @@ bool ContentBox::changed()
 
 QString ContentBox::fieldTag() const
 {
-    const TreeNode* node = m_ctx.state.currentnode;
+    const TreeNode* node = m_ctx.state.selection.currentnode;
     if (node && TreeNavigator::nodeKind(node) == 3)
         node = node->parent();
     return TreeNavigator::nodeTag(node);
@@ -113,7 +113,7 @@ QString ContentBox::specialFlag() const
     const QString tag = fieldTag();
     if (s.marcformat == QLatin1String("usmarc"))
         return configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
-    if (s.rowkind != 3)
+    if (s.selection.rowkind != 3)
         return QString();
     return configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
 }
@@ -150,12 +150,12 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
         return answer;
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
-    if (s.rowkind == 2 && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
+    if (s.selection.rowkind == 2 && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
         m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         return answer;
     }
-    if (s.rowkind == 2 && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+    if (s.selection.rowkind == 2 && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
         if (!m_engine.checkindicator(tagbox, indicatorbox, true))
@@ -176,18 +176,18 @@ void ContentBox::rememberAuthority()
     const QString title = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
-    s.authoritykind = name.isEmpty() ? 2 : 1;
-    s.authoritynode = s.rowkind == 3 && s.currentnode ? s.currentnode->parent() : s.currentnode;
-    s.authorityoccurrence = m_nav.getfieldorder(tag);
-    s.authoritytag = tag;
+    s.authority.authoritykind = name.isEmpty() ? 2 : 1;
+    s.authority.authoritynode = s.selection.rowkind == 3 && s.selection.currentnode ? s.selection.currentnode->parent() : s.selection.currentnode;
+    s.authority.authorityoccurrence = m_nav.getfieldorder(tag);
+    s.authority.authoritytag = tag;
 }
 
 void ContentBox::forgetAuthority()
 {
     EditorState& s = m_ctx.state;
-    s.authoritytag.clear();
-    s.pickedfield.reset();
-    s.authoritynode = nullptr;
+    s.authority.authoritytag.clear();
+    s.authority.pickedfield.reset();
+    s.authority.authoritynode = nullptr;
 }
 
 // A data field's text must begin with a subfield code; it is then rearranged
@@ -195,7 +195,7 @@ void ContentBox::forgetAuthority()
 bool ContentBox::checkFieldText(Outcome& outcome)
 {
     const EditorState& s = m_ctx.state;
-    if (s.rowkind != 2)
+    if (s.selection.rowkind != 2)
         return true;
     const QString tag = fieldTag();
     const QString trimmed = trimBlanks(text, true, true);
@@ -226,11 +226,11 @@ bool ContentBox::checkFieldText(Outcome& outcome)
 void ContentBox::commitRow(bool onEnter, Outcome& outcome)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
-    const int row = s.currentrow;
+    TreeNode* node = s.selection.currentnode;
+    const int row = s.selection.currentrow;
     m_engine.boxes.tagbox = tagbox;
     m_engine.boxes.indicatorbox = indicatorbox;
-    if (s.rowkind == 2) {
+    if (s.selection.rowkind == 2) {
         const QString content = committedFieldText(text, tagbox, onEnter);
         m_ctx.grid.setText(row, ColContent, content);
         m_engine.boxes.contentbox = content;
@@ -249,7 +249,7 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
         m_engine.updatemarc(kUpdate, indicatorbox, 3, fieldRow, fieldNode, 0, false);
         // The row shows what the record now holds.
         m_ctx.grid.setText(row, ColContent, m_engine.lastActionApplied() ? trimByFlag(content, flag) : content);
-        s.fieldnode = fieldNode;
+        s.selection.fieldnode = fieldNode;
         m_engine.setrowstatus(row, 3, kUpdate);
         m_views.setnodeimage(node, 3, kUpdate);
         if (m_engine.lastActionApplied() && content.contains(QLatin1Char('|'))
@@ -257,8 +257,8 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
             // A delimiter typed into the data starts a subfield, as a file read back has
             // it: the window shows the subfields now, the box the edited one.
             m_engine.resplitField(tag, fieldNode, fieldRow, node->row());
-            if (s.currentnode)
-                text = m_ctx.grid.text(m_nav.getgridrow(s.currentnode->key()), ColContent);
+            if (s.selection.currentnode)
+                text = m_ctx.grid.text(m_nav.getgridrow(s.selection.currentnode->key()), ColContent);
         } else if (flag == QLatin1String("P")) {
             outcome.pinyinTag = tag;
             outcome.pinyinCode = indicatorbox;
@@ -279,17 +279,17 @@ ContentBox::Outcome ContentBox::enter()
     if (mark == kMarkChanged) {
         if (!checkFieldText(outcome))
             return outcome;
-        if (s.currentrow >= m_ctx.grid.rows())
+        if (s.selection.currentrow >= m_ctx.grid.rows())
             return outcome;
-        if ((s.rowkind == 2 || s.rowkind == 3) && !tagbox.isEmpty() && s.currentnode)
+        if ((s.selection.rowkind == 2 || s.selection.rowkind == 3) && !tagbox.isEmpty() && s.selection.currentnode)
             commitRow(true, outcome);
     }
-    if (!s.currentnode)
+    if (!s.selection.currentnode)
         return outcome;
-    const int row = m_nav.getgridrow(s.currentnode->key());
+    const int row = m_nav.getgridrow(s.selection.currentnode->key());
     if (row > 0 && row + 1 < m_ctx.grid.rows()) {
         outcome.moveTo = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row + 1).toInt()));
-        s.newnode = outcome.moveTo;
+        s.selection.newnode = outcome.moveTo;
     }
     return outcome;
 }
@@ -301,13 +301,13 @@ ContentBox::Outcome ContentBox::commitPending()
     if (mark != kMarkChanged)
         return outcome;
     mark = kMarkUnchanged;
-    if (!checkFieldText(outcome) || s.currentrow >= m_ctx.grid.rows()) {
+    if (!checkFieldText(outcome) || s.selection.currentrow >= m_ctx.grid.rows()) {
         // Text that cannot be committed is given up: the box shows the row again.
         outcome.focusBack = false;
         outcome.showRowAgain = true;
         return outcome;
     }
-    if ((s.rowkind == 2 || s.rowkind == 3) && !tagbox.isEmpty() && s.currentnode)
+    if ((s.selection.rowkind == 2 || s.selection.rowkind == 3) && !tagbox.isEmpty() && s.selection.currentnode)
         commitRow(true, outcome);
     return outcome;
 }
@@ -326,9 +326,9 @@ ContentBox::Outcome ContentBox::leave()
         outcome.showRowAgain = true;
         return outcome;
     }
-    if (s.currentrow >= m_ctx.grid.rows())
+    if (s.selection.currentrow >= m_ctx.grid.rows())
         return outcome;
-    if ((s.rowkind == 2 || s.rowkind == 3) && !tagbox.isEmpty() && s.currentnode)
+    if ((s.selection.rowkind == 2 || s.selection.rowkind == 3) && !tagbox.isEmpty() && s.selection.currentnode)
         commitRow(false, outcome);
     mark = kMarkUnchanged;
     return outcome;
@@ -344,20 +344,20 @@ QString ContentBox::getnormhost()
         return QStringLiteral("False");
     }
     const QString section = QStringLiteral("hosts\\") + host;
-    s.normhostaddress = clientSetting(m_ctx.settings, section, QStringLiteral("URL"));
+    s.origin.normhostaddress = clientSetting(m_ctx.settings, section, QStringLiteral("URL"));
     return shell::charsetCode(clientSetting(m_ctx.settings, section, QStringLiteral("language")));
 }
 
 std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
 {
     EditorState& s = m_ctx.state;
-    const TreeNode* current = s.currentnode;
-    if (!s.authoritynode || !current || current == s.authoritynode
-        || (TreeNavigator::nodeKind(current) == 3 && current->parent() == s.authoritynode))
+    const TreeNode* current = s.selection.currentnode;
+    if (!s.authority.authoritynode || !current || current == s.authority.authoritynode
+        || (TreeNavigator::nodeKind(current) == 3 && current->parent() == s.authority.authoritynode))
         return std::nullopt;
     const colfield& record = *s.editrecord;
-    const QString tag = s.authoritytag;
-    const int occurrence = s.authorityoccurrence;
+    const QString tag = s.authority.authoritytag;
+    const int occurrence = s.authority.authorityoccurrence;
     const QString linked = findMarcPos(record, QStringLiteral("block"), tag, s.marcformat, occurrence,
                                        QStringLiteral("|="), 1, false);
     if (linked.contains(QLatin1Char(','))
@@ -389,8 +389,8 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
     picked->append(tag, field->indicator(), field->content(), s.marcformat, QStringLiteral("nothing"));
     if (picked->count() == 0)
         return std::nullopt;
-    s.pickedfield = picked;
-    request.kind = QStringLiteral("gf_default%1").arg(s.authoritykind);
+    s.authority.pickedfield = picked;
+    request.kind = QStringLiteral("gf_default%1").arg(s.authority.authoritykind);
     request.format = s.marcformat;
     return request;
 }

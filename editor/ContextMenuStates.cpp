@@ -44,10 +44,10 @@ MenuRow menurowof(const EditorState& state, const platform::SettingsStore& setti
                   const QString& controlnumber)
 {
     MenuRow row;
-    row.rowkind = state.rowkind;
-    row.tag = TreeNavigator::nodeTag(state.currentnode);
-    row.parentTag = state.currentnode && state.currentnode->parent()
-        ? TreeNavigator::nodeTag(state.currentnode->parent()) : QString();
+    row.rowkind = state.selection.rowkind;
+    row.tag = TreeNavigator::nodeTag(state.selection.currentnode);
+    row.parentTag = state.selection.currentnode && state.selection.currentnode->parent()
+        ? TreeNavigator::nodeTag(state.selection.currentnode->parent()) : QString();
     row.format = state.marcformat;
     row.controlnumber = controlnumber;
     row.gridrow = gridrow;

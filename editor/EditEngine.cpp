@@ -50,11 +50,11 @@ bool EditEngine::available(const QString& operation) const
 void EditEngine::setrowkind(int row)
 {
     if (!cell(row, ColCode).isEmpty())
-        m_ctx.state.rowkind = 3;
+        m_ctx.state.selection.rowkind = 3;
     else if (row == 1)
-        m_ctx.state.rowkind = 1;
+        m_ctx.state.selection.rowkind = 1;
     else if (!cell(row, ColTag).isEmpty())
-        m_ctx.state.rowkind = 2;
+        m_ctx.state.selection.rowkind = 2;
 }
 
 QString EditEngine::cell(int row, int col) const
@@ -82,9 +82,9 @@ void EditEngine::updatemarc(const QString& action, const QString& key, int level
 {
     m_applied = false;
     if (level == 2 && (action == QLatin1String("find")
-                       || (action == kUpdate && !m_ctx.state.authoritycontent.isEmpty()))) {
+                       || (action == kUpdate && !m_ctx.state.authority.authoritycontent.isEmpty()))) {
         BasicEditActions::updatemarc(action, key, level, fieldRow, fieldNode, subfieldIndex, false);
-        m_applied = action == kUpdate && m_ctx.state.foundfieldindex > 0;
+        m_applied = action == kUpdate && m_ctx.state.selection.foundfieldindex > 0;
         return;
     }
     if (level == 2)
@@ -123,8 +123,8 @@ void EditEngine::fieldAction(const QString& action, const QString& key, int row)
     const int pos = selectedFieldIndex(key);
     const FieldClipboard& clip = fieldClipboard();
     if (action == QLatin1String("add")) {
-        m_applied = placeField(key, newIndicators(key, s.newindicators),
-                               trimBlanks(s.newcontent, false, true), pos);
+        m_applied = placeField(key, newIndicators(key, s.pending.newindicators),
+                               trimBlanks(s.pending.newcontent, false, true), pos);
     } else if (action == QLatin1String("paste")) {
         m_applied = placeField(key, newIndicators(key, clip.clipindicators), clip.clipcontent, pos);
     } else if (action == QLatin1String("pasteall")) {
@@ -137,19 +137,19 @@ void EditEngine::fieldAction(const QString& action, const QString& key, int row)
     } else if (action == kUpdate && pos > 0) {
         const FieldPtr old = record.Item(pos);
         const QString tag = old->id();
-        s.newindicators = old->indicator();
-        const int editRow = row > 0 ? row : s.cursorrow;
-        const QString typed = s.fullscreen ? cell(editRow, ColContent) : boxes.contentbox;
+        s.pending.newindicators = old->indicator();
+        const int editRow = row > 0 ? row : s.selection.cursorrow;
+        const QString typed = s.layout.fullscreen ? cell(editRow, ColContent) : boxes.contentbox;
         const QString flag = config(tag, QStringLiteral("specialflag"));
-        s.newcontent = keepsTypedBlanks(tag) ? typed : trimByFlag(typed, flag);
+        s.pending.newcontent = keepsTypedBlanks(tag) ? typed : trimByFlag(typed, flag);
         record.remove(pos);
-        if (!placeField(tag, s.newindicators, s.newcontent, pos)) {
+        if (!placeField(tag, s.pending.newindicators, s.pending.newcontent, pos)) {
             record.add(old, pos - 1);      // nothing is lost when the rebuild fails
             return;
         }
         m_applied = true;
     } else if (action == QLatin1String("updateflag") && pos > 0) {
-        const QString typed = s.fullscreen ? cell(s.cursorrow, s.cursorcol) : boxes.indicatorbox;
+        const QString typed = s.layout.fullscreen ? cell(s.selection.cursorrow, s.selection.cursorcol) : boxes.indicatorbox;
         record.Item(pos)->setIndicator(blanksFromMarks(typed));
         m_applied = true;
     }
@@ -164,16 +164,16 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
     const bool py = action == QLatin1String("addpy") || action == QLatin1String("updatepy");
     // The field node: the related field's, the selected subfield's parent, or the selection.
     TreeNode* fieldNode = relate ? node
-        : (s.currentnode && TreeNavigator::nodeKind(s.currentnode) == 3 ? s.currentnode->parent()
-                                                                         : s.currentnode);
+        : (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == 3 ? s.selection.currentnode->parent()
+                                                                         : s.selection.currentnode);
     if (!fieldNode)
         return;
     const QString tag = TreeNavigator::nodeTag(fieldNode);
     const int f = m_nav.getfieldorder(tag);
     int sub = fieldNode->childCount() + 1;
     // The position follows the selected node, as the field node does.
-    if (!relate && TreeNavigator::nodeKind(s.currentnode) == 3)
-        sub = py ? extra : m_nav.subfieldposition(s.currentnode, key);
+    if (!relate && TreeNavigator::nodeKind(s.selection.currentnode) == 3)
+        sub = py ? extra : m_nav.subfieldposition(s.selection.currentnode, key);
     const int i = locate(tag, f);
     if (i < 1)
         return;
@@ -206,8 +206,8 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
     if (action == kUpdate || action == QLatin1String("updatepy") || action == QLatin1String("updaterelate")) {
         if (sub < 1 || sub > subs->count())
             return;
-        const int source = action == QLatin1String("updatepy") ? row + extra : s.currentrow;
-        const QString typed = s.fullscreen ? cell(source, ColContent) : boxes.contentbox;
+        const int source = action == QLatin1String("updatepy") ? row + extra : s.selection.currentrow;
+        const QString typed = s.layout.fullscreen ? cell(source, ColContent) : boxes.contentbox;
         const QString flag = config(tag, QStringLiteral("specialflag"), key);
         subs->Item(sub)->subcontent = trimByFlag(typed, flag);
         content = field->contentrefresh();
@@ -216,13 +216,13 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
     } else if (action == QLatin1String("paste") || action == QLatin1String("add") || py || relate) {
         QString data = fieldClipboard().clipcontent;
         if (action == QLatin1String("addpy")) {
-            data = s.fullscreen ? cell(s.currentrow + 1, ColContent) : boxes.contentbox;
+            data = s.layout.fullscreen ? cell(s.selection.currentrow + 1, ColContent) : boxes.contentbox;
         } else if (action == QLatin1String("addrelate")) {
-            data = s.fullscreen ? cell(s.currentrow, s.cursorcol) : boxes.contentbox;
+            data = s.layout.fullscreen ? cell(s.selection.currentrow, s.selection.cursorcol) : boxes.contentbox;
         } else if (action == QLatin1String("add")) {
-            if (s.subfieldreplace)
+            if (s.pending.subfieldreplace)
                 sub = m_lastdeletedsubfield;
-            data = s.fullscreen ? cell(row + sub, ColContent) : boxes.contentbox;
+            data = s.layout.fullscreen ? cell(row + sub, ColContent) : boxes.contentbox;
         }
         if (action != QLatin1String("paste"))
             data = trimBlanks(data, false, true);
@@ -235,7 +235,7 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
         if (action != QLatin1String("paste"))
             content = trimByFlag(content, fieldFlag);
         if (action == QLatin1String("addpy"))
-            ++s.currentrow;
+            ++s.selection.currentrow;
     } else {
         return;
     }
@@ -257,9 +257,9 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
     EditorState& s = m_ctx.state;
     const IndicatorVerdict verdict = editor::checkindicator(m_ctx.settings, s.marcformat, tag, value);
     if (verdict.allowed) {
-        if (s.fullscreen && cell(s.cursorrow, ColTag) == tag)
-            m_ctx.grid.setText(s.cursorrow, ColIndicators, verdict.shown);
-        else if (!s.fullscreen && boxes.tagbox == tag)
+        if (s.layout.fullscreen && cell(s.selection.cursorrow, ColTag) == tag)
+            m_ctx.grid.setText(s.selection.cursorrow, ColIndicators, verdict.shown);
+        else if (!s.layout.fullscreen && boxes.tagbox == tag)
             boxes.indicatorbox = blanksFromMarks(verdict.shown);
         return true;
     }
@@ -287,11 +287,11 @@ QString EditEngine::cleanedittext(int col, bool fromcell) const
         QString t = boxes.celleditor;
         while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
             t.chop(1);
-        if (t.size() == 2 && (col == ColCode || s.cursorcol == ColCode))
+        if (t.size() == 2 && (col == ColCode || s.selection.cursorcol == ColCode))
             t.truncate(1);
         return t;
     }
-    const QString t = cell(s.cursorrow, col);
+    const QString t = cell(s.selection.cursorrow, col);
     if (col != ColCode || t.size() == 1 || t.isEmpty())
         return t;
     const QChar first = t.at(0);

@@ -44,8 +44,8 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
     const platform::GridModel& grid = m_ctx.grid;
     if (fieldkey.isEmpty()) {
         for (int row = 2; row < grid.rows(); ++row) {
-            if (grid.text(row, ColTag) == name && (anyrow || row != m_ctx.state.cursorrow)) {
-                if (showmessage || m_ctx.state.adding)
+            if (grid.text(row, ColTag) == name && (anyrow || row != m_ctx.state.selection.cursorrow)) {
+                if (showmessage || m_ctx.state.pending.adding)
                     refuse(editorString(2206));
                 return true;
             }
@@ -116,7 +116,7 @@ int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row,
     const int at = m_ctx.grid.addRow({QString(), caption, QString(), QString(), code, data, QString()}, row);
     m_ctx.grid.setRowData(at, id);
     setrowstatus(at, 3, QStringLiteral("add"));
-    m_ctx.state.newnode = node;
+    m_ctx.state.selection.newnode = node;
     return at;
 }
 
@@ -124,7 +124,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
                             const QList<QStringList>& subrows, bool fromRows)
 {
     EditorState& s = m_ctx.state;
-    if (s.rowkind == 3 || (s.currentnode && TreeNavigator::nodeKind(s.currentnode) == 3)) {
+    if (s.selection.rowkind == 3 || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == 3)) {
         refuse(editorString(2205));
         return false;
     }
@@ -164,9 +164,9 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
                 rowCaption = cells.at(0);
         row = addSubfieldViews(node, nullptr, row + 1, rowCaption, sub->subid, sub->subcontent);
     }
-    s.newnode = node;
+    s.selection.newnode = node;
     m_nav.nodeClick(node);
-    s.fieldconfig.clear();
+    s.pending.fieldconfig.clear();
     return true;
 }
 
@@ -174,10 +174,10 @@ bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
     const FieldClipboard& clip = fieldClipboard();
-    if (!clip.clipindicators.isEmpty() || !s.currentnode || TreeNavigator::nodeKind(s.currentnode) < 2)
+    if (!clip.clipindicators.isEmpty() || !s.selection.currentnode || TreeNavigator::nodeKind(s.selection.currentnode) < 2)
         return false;       // no subfield goes onto the record row
-    const bool onSubfield = TreeNavigator::nodeKind(s.currentnode) == 3;
-    TreeNode* fieldNode = onSubfield ? s.currentnode->parent() : s.currentnode;
+    const bool onSubfield = TreeNavigator::nodeKind(s.selection.currentnode) == 3;
+    TreeNode* fieldNode = onSubfield ? s.selection.currentnode->parent() : s.selection.currentnode;
     const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
         refuse(editorString(2203));
@@ -192,19 +192,19 @@ bool EditEngine::pasteSubfield()
         const bool linked = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
             && content.contains(s.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0MRV  ")
                                                                         : QStringLiteral("|3MRV  "));
-        const QString code = TreeNavigator::nodeTag(s.currentnode);
+        const QString code = TreeNavigator::nodeTag(s.selection.currentnode);
         if (linked && code.size() > 1 && headingsubfieldcodes(s.marcformat, tag).contains(code.at(1)))
             return false;   // the heading of a linked field takes no paste
     }
-    s.newcontent = clip.clipcontent;
+    s.pending.newcontent = clip.clipcontent;
     updatemarc(QStringLiteral("paste"), clip.clipcode, 3, f, nullptr, 0, false);
     if (!m_applied)
         return false;
-    const int row = onSubfield ? m_nav.getgridrow(s.currentnode->key()) : f + fieldNode->childCount() + 1;
-    addSubfieldViews(fieldNode, onSubfield ? s.currentnode : nullptr, row, clip.clipcaption,
+    const int row = onSubfield ? m_nav.getgridrow(s.selection.currentnode->key()) : f + fieldNode->childCount() + 1;
+    addSubfieldViews(fieldNode, onSubfield ? s.selection.currentnode : nullptr, row, clip.clipcaption,
                      clip.clipcode, clip.clipcontent);
-    m_nav.nodeClick(s.newnode);
-    s.fieldconfig.clear();
+    m_nav.nodeClick(s.selection.newnode);
+    s.pending.fieldconfig.clear();
     return true;
 }
 

@@ -77,12 +77,12 @@ int EditEngine::insertBlankRow(int at, int kind, int cursorColumn)
     const int row = m_ctx.grid.addRow(QStringList(GridColumnCount, QString()), at);
     m_ctx.grid.setRowData(row, 0);
     setrowstatus(row, kind, kAdd);
-    s.addedrow = row;
-    s.cursorrow = row;
-    s.cursorcol = cursorColumn;
-    s.adding = true;
-    if (s.currentnode)
-        s.currentrow = m_nav.getgridrow(s.currentnode->key());
+    s.selection.addedrow = row;
+    s.selection.cursorrow = row;
+    s.selection.cursorcol = cursorColumn;
+    s.pending.adding = true;
+    if (s.selection.currentnode)
+        s.selection.currentrow = m_nav.getgridrow(s.selection.currentnode->key());
     m_views.applycolumnlayout();
     commandview.focus = QStringLiteral("grid");
     return row;
@@ -92,37 +92,37 @@ void EditEngine::addField()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
-        if (s.fullscreen && s.adding && s.celldirty == 0)
+        if (s.layout.fullscreen && s.pending.adding && s.pending.celldirty == 0)
             return;             // one new row at a time: the untouched one stays
         finishgridedit();
-        if (s.rowkind != 1 && s.rowkind != 2) {
+        if (s.selection.rowkind != 1 && s.selection.rowkind != 2) {
             refuse(editorString(2245));
             commandview.focus = QStringLiteral("grid");
             return;
         }
-        if (!s.fullscreen) {
+        if (!s.layout.fullscreen) {
             boxes.tagbox.clear();
             boxes.indicatorbox.clear();
             boxes.contentbox.clear();
-            s.adding = true;
-            s.rowdirty = true;
+            s.pending.adding = true;
+            s.pending.rowdirty = true;
             commandview.focus = QStringLiteral("tag");
             commandview.secondBoxLabel = 2109;
             return;
         }
-        if (s.rowkind == 2 && (!s.currentnode || !s.currentnode->parent()))
+        if (s.selection.rowkind == 2 && (!s.selection.currentnode || !s.selection.currentnode->parent()))
             return;
-        if (s.rowkind == 1 && !s.currentnode) {
-            if (s.cursorrow != 1)
+        if (s.selection.rowkind == 1 && !s.selection.currentnode) {
+            if (s.selection.cursorrow != 1)
                 return;
             m_nav.nodeClick(m_nav.rootNode());
         }
-        if (s.adding)
+        if (s.pending.adding)
             return;             // one new row at a time
         boxes.celleditor.clear();
-        const int at = s.rowkind == 2 ? m_nav.getgridrow(s.currentnode->key()) : m_ctx.grid.rows();
+        const int at = s.selection.rowkind == 2 ? m_nav.getgridrow(s.selection.currentnode->key()) : m_ctx.grid.rows();
         insertBlankRow(at, 2, ColTag);
-        s.rowdirty = true;
+        s.pending.rowdirty = true;
     });
 }
 
@@ -130,21 +130,21 @@ void EditEngine::addSubfield()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
-        const int column = s.cursorcol;
-        if (s.fullscreen && s.adding && s.celldirty == 0)
+        const int column = s.selection.cursorcol;
+        if (s.layout.fullscreen && s.pending.adding && s.pending.celldirty == 0)
             return;             // one new row at a time
         finishgridedit();
         if (!checknodeeditable())
             return;
-        TreeNode* node = s.currentnode;
+        TreeNode* node = s.selection.currentnode;
         int fieldRow = 0;
         int at = 0;
-        if (!node || (s.rowkind == 3 && !node->parent()))
+        if (!node || (s.selection.rowkind == 3 && !node->parent()))
             return;             // no field selected to add to
-        if (s.rowkind == 3) {
+        if (s.selection.rowkind == 3) {
             fieldRow = m_nav.getgridrow(node->parent()->key());
             at = m_nav.getgridrow(node->key());     // in front of the selected subfield
-        } else if (s.rowkind == 2) {
+        } else if (s.selection.rowkind == 2) {
             fieldRow = m_nav.getgridrow(node->key());
             at = fieldRow + node->childCount() + 1;  // behind the field's last subfield
         } else {
@@ -160,19 +160,19 @@ void EditEngine::addSubfield()
             commandview.focus = QStringLiteral("grid");
             return;
         }
-        if (!s.fullscreen) {
+        if (!s.layout.fullscreen) {
             boxes.contentbox.clear();
-            s.adding = true;
+            s.pending.adding = true;
             commandview.focus = QStringLiteral("code");
             commandview.codeList = true;
             commandview.secondBoxLabel = 2110;
             return;
         }
-        if (s.adding)
+        if (s.pending.adding)
             return;
         const int row = insertBlankRow(at, 3, ColCode);
         // The selected subfield now below keeps its delimiter in view.
-        if (s.rowkind == 3 && column == ColCode) {
+        if (s.selection.rowkind == 3 && column == ColCode) {
             const QString below = cell(row + 1, ColCode);
             if (!below.startsWith(QLatin1Char('|')))
                 m_ctx.grid.setText(row + 1, ColCode, QLatin1Char('|') + below);
@@ -190,7 +190,7 @@ bool EditEngine::hasDefinition(TreeNode* node) const
 
 void EditEngine::copyBlock(TreeNode* node)
 {
-    m_ctx.state.fieldnode = node;
+    m_ctx.state.selection.fieldnode = node;
     copyrows(node->childCount(), m_nav.getgridrow(node->key()));
     FieldClipboard& clip = fieldClipboard();
     clip.cliptag = QStringLiteral("   ");
@@ -201,21 +201,21 @@ void EditEngine::copySingle(bool evenWithoutTag)
 {
     const EditorState& s = m_ctx.state;
     // The selected node tells (a layout switch forgets the row kind, not the selection).
-    const bool subfield = TreeNavigator::nodeKind(s.currentnode) == 3;
-    const int row = m_nav.getgridrow(s.currentnode->key());
+    const bool subfield = TreeNavigator::nodeKind(s.selection.currentnode) == 3;
+    const int row = m_nav.getgridrow(s.selection.currentnode->key());
     // Full-screen editing has no boxes in use: the row's cells say the same.
-    const QString tag = s.fullscreen
-        ? TreeNavigator::nodeTag(subfield ? s.currentnode->parent() : s.currentnode)
+    const QString tag = s.layout.fullscreen
+        ? TreeNavigator::nodeTag(subfield ? s.selection.currentnode->parent() : s.selection.currentnode)
         : boxes.tagbox;
     if (tag.isEmpty() && !evenWithoutTag)
         return;
     FieldClipboard& clip = fieldClipboard();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
-    const QString second = s.fullscreen ? fromMarks(cell(row, subfield ? ColCode : ColIndicators))
+    const QString second = s.layout.fullscreen ? fromMarks(cell(row, subfield ? ColCode : ColIndicators))
                                         : boxes.indicatorbox;
     clip.clipindicators = subfield ? QString() : second;
     clip.clipcode = subfield ? second : QString();
-    clip.clipcontent = s.fullscreen ? cell(row, ColContent) : boxes.contentbox;
+    clip.clipcontent = s.layout.fullscreen ? cell(row, ColContent) : boxes.contentbox;
     clip.clipcaption = cell(row, ColCaption);
     clip.cliprows.clear();
 }
@@ -224,7 +224,7 @@ void EditEngine::endBoxAdd()
 {
     // An add the boxes of the normal layout hold has nothing in the record yet; another
     // command on the selection gives it up, as a command on a blank grid row does.
-    if (m_ctx.state.adding && !m_ctx.state.fullscreen)
+    if (m_ctx.state.pending.adding && !m_ctx.state.layout.fullscreen)
         cancelAddedRow();
 }
 
@@ -233,7 +233,7 @@ void EditEngine::copySelection()
     guarded([this] {
         endBoxAdd();
         finishgridedit();
-        TreeNode* node = m_ctx.state.currentnode;
+        TreeNode* node = m_ctx.state.selection.currentnode;
         if (!node || node->key().mid(1).toInt() < 1)
             return;
         if (!hasDefinition(node)) {
@@ -261,8 +261,8 @@ void EditEngine::cutSelection()
         EditorState& s = m_ctx.state;
         endBoxAdd();
         finishgridedit();
-        TreeNode* node = s.currentnode;
-        if (keptNode(node, s.cursorrow) || !checknodeeditable())
+        TreeNode* node = s.selection.currentnode;
+        if (keptNode(node, s.selection.cursorrow) || !checknodeeditable())
             return;
         if (!hasDefinition(node)) {
             refuse(editorString(2203));
@@ -287,13 +287,13 @@ void EditEngine::deleteSelection()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
-        if (s.adding) {
+        if (s.pending.adding) {
             cancelAddedRow();
             return;
         }
         finishgridedit();
-        TreeNode* node = s.currentnode;
-        if (keptNode(node, s.cursorrow) || !checknodeeditable())
+        TreeNode* node = s.selection.currentnode;
+        if (keptNode(node, s.selection.cursorrow) || !checknodeeditable())
             return;
         if (node->childCount() > 0)
             removeFieldBlock();
@@ -307,18 +307,18 @@ void EditEngine::cancelAddedRow()
     // A row an add command opened goes again; the record never held it. Outside
     // full-screen editing the boxes show the selection again.
     EditorState& s = m_ctx.state;
-    if (s.fullscreen && s.addedrow > 1 && s.addedrow < m_ctx.grid.rows()
-        && m_ctx.grid.rowData(s.addedrow).toInt() == 0) {
-        if (s.addedrow == m_ctx.grid.rows() - 1 && s.cursorrow == s.addedrow)
-            --s.cursorrow;
-        m_ctx.grid.removeGridRows(s.addedrow);
+    if (s.layout.fullscreen && s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows()
+        && m_ctx.grid.rowData(s.selection.addedrow).toInt() == 0) {
+        if (s.selection.addedrow == m_ctx.grid.rows() - 1 && s.selection.cursorrow == s.selection.addedrow)
+            --s.selection.cursorrow;
+        m_ctx.grid.removeGridRows(s.selection.addedrow);
     }
-    s.rowdirty = false;
-    s.adding = false;
-    s.incell = false;
-    s.addedrow = 0;
-    if (s.currentnode)
-        m_nav.nodeClick(s.currentnode);
+    s.pending.rowdirty = false;
+    s.pending.adding = false;
+    s.pending.incell = false;
+    s.selection.addedrow = 0;
+    if (s.selection.currentnode)
+        m_nav.nodeClick(s.selection.currentnode);
     commandview.focus = QStringLiteral("grid");
 }
 
@@ -326,16 +326,16 @@ void EditEngine::reselect(TreeNode* node)
 {
     EditorState& s = m_ctx.state;
     m_nav.nodeClick(node ? node : m_nav.rootNode());
-    s.cursorrow = s.currentrow;
-    s.celldirty = 0;
-    s.cellentrytext = cell(s.cursorrow, s.cursorcol);
+    s.selection.cursorrow = s.selection.currentrow;
+    s.pending.celldirty = 0;
+    s.pending.cellentrytext = cell(s.selection.cursorrow, s.selection.cursorcol);
     commandview.focus = QStringLiteral("grid");
 }
 
 bool EditEngine::removeFieldBlock()
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
+    TreeNode* node = s.selection.currentnode;
     TreeNode* next = node->next();
     const QString tag = TreeNavigator::nodeTag(node);
     updatemarc(kDelete, tag, 2, 0, nullptr, 0, false);
@@ -343,7 +343,7 @@ bool EditEngine::removeFieldBlock()
         return false;
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.removeGridRows(row, node->childCount() + 1);
-    s.currentnode = nullptr;
+    s.selection.currentnode = nullptr;
     removeTreeNode(m_ctx, node);
     reselect(next);
     return true;
@@ -377,14 +377,14 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
 bool EditEngine::removeSelection(bool cutting)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
+    TreeNode* node = s.selection.currentnode;
     TreeNode* next = node->next();
     TreeNode* parent = node->parent();
     const int kind = TreeNavigator::nodeKind(node);
     // The record node stays: without it nothing could be added again.
     if (kind == 1)
         return false;
-    s.fieldnode = parent;
+    s.selection.fieldnode = parent;
     if (kind == 2) {
         if (cutting && linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
             refuse(QStringLiteral("该字段已做连接，不可剪切！"));
@@ -400,7 +400,7 @@ bool EditEngine::removeSelection(bool cutting)
     if (!m_applied)
         return false;
     const int row = m_nav.getgridrow(node->key());
-    s.currentnode = nullptr;
+    s.selection.currentnode = nullptr;
     removeTreeNode(m_ctx, node);
     m_ctx.grid.removeGridRows(row);
     if (!next && kind == 3)

@@ -79,7 +79,7 @@ bool EditEngine::commitgridrow(bool fromcell, bool& interactive)
 
 bool EditEngine::commitCell(bool fromcell, bool& interactive)
 {
-    switch (m_ctx.state.cursorcol) {
+    switch (m_ctx.state.selection.cursorcol) {
     case ColTag: return commitTagCell(fromcell, interactive);
     case ColIndicators: return commitIndicatorCell(fromcell, interactive) && commonend(fromcell);
     case ColCode: return commitCodeCell(fromcell, interactive);
@@ -91,13 +91,13 @@ bool EditEngine::commitCell(bool fromcell, bool& interactive)
 bool EditEngine::dropBlankFieldRow()
 {
     EditorState& s = m_ctx.state;
-    if (!s.rowdirty)
+    if (!s.pending.rowdirty)
         return false;
-    if (s.addedrow > 1 && s.addedrow < m_ctx.grid.rows())
-        m_ctx.grid.removeGridRows(s.addedrow);
-    s.rowdirty = false;
-    s.adding = false;
-    s.celldirty = 0;        // the row and its edit are gone
+    if (s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows())
+        m_ctx.grid.removeGridRows(s.selection.addedrow);
+    s.pending.rowdirty = false;
+    s.pending.adding = false;
+    s.pending.celldirty = 0;        // the row and its edit are gone
     return true;
 }
 
@@ -105,11 +105,11 @@ bool EditEngine::commonend(bool fromcell)
 {
     EditorState& s = m_ctx.state;
     if (dropBlankFieldRow()) {
-        s.incell = false;
+        s.pending.incell = false;
         return true;
     }
     if (fromcell)
-        s.incell = false;
+        s.pending.incell = false;
     return true;
 }
 
@@ -117,9 +117,9 @@ void EditEngine::restoreCell(int row, int col)
 {
     if (editmark(row, col) != QLatin1String("1"))
         return;
-    m_ctx.grid.setText(row, col, m_ctx.state.cellentrytext);
+    m_ctx.grid.setText(row, col, m_ctx.state.pending.cellentrytext);
     setEditmark(row, col, 0);
-    m_ctx.state.celldirty = 0;
+    m_ctx.state.pending.celldirty = 0;
 }
 
 void EditEngine::putInEditor(bool fromcell, const QString& text)
@@ -132,7 +132,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
     const QString tag = cleanedittext(ColTag, fromcell);
-    const bool marked = editmark(s.cursorrow, s.cursorcol) == QLatin1String("1");
+    const bool marked = editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1");
     // A 099 is never created or retagged from the grid; protected fields keep their tag.
     QString refusal;
     if (tag == QLatin1String("099"))
@@ -152,25 +152,25 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
 bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
-    const int row = s.cursorrow;
+    const int row = s.selection.cursorrow;
     const QString tag = cell(row, ColTag);
-    if (s.rowkind != 2 || tag.isEmpty()) {
+    if (s.selection.rowkind != 2 || tag.isEmpty()) {
         restoreCell(row, ColIndicators);        // only a field row has indicators
         return true;
     }
     const QString mark = editmark(row, ColIndicators);
-    if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
+    if ((mark.isEmpty() || mark == QLatin1String("0")) && s.pending.celldirty == 0)
         return true;
     // Two positions at most, as the indicator editor allows.
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2);
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
-    const bool same = blanks(typed) == blanks(s.cellentrytext);
+    const bool same = blanks(typed) == blanks(s.pending.cellentrytext);
     const bool none = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
     if ((same && !derived) || none) {
         // Nothing to commit: the cell shows the stored indicators again.
-        m_ctx.grid.setText(row, ColIndicators, s.cellentrytext);
+        m_ctx.grid.setText(row, ColIndicators, s.pending.cellentrytext);
         setEditmark(row, ColIndicators, 0);
-        s.celldirty = 0;
+        s.pending.celldirty = 0;
         return true;
     }
     const IndicatorVerdict verdict = editor::checkindicator(m_ctx.settings, s.marcformat, tag,
@@ -181,51 +181,51 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
         return false;
     }
     m_ctx.grid.setText(row, ColIndicators, verdict.shown);
-    m_ctx.grid.setText(s.currentrow, ColIndicators, verdict.shown);
-    if (!s.fullscreen)
+    m_ctx.grid.setText(s.selection.currentrow, ColIndicators, verdict.shown);
+    if (!s.layout.fullscreen)
         boxes.indicatorbox = blanks(verdict.shown);
-    setrowstatus(s.currentrow, 3, kUpdate);
+    setrowstatus(s.selection.currentrow, 3, kUpdate);
     updatemarc(QStringLiteral("updateflag"), tag, 2, 0, nullptr, 0, false);
     setEditmark(row, ColIndicators, 0);
-    s.celldirty = 0;
+    s.pending.celldirty = 0;
     if (derived)
         derivedHook(row, QStringLiteral("gc"));
-    m_views.setnodeimage(s.currentnode, 2, kUpdate);
+    m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
     return true;
 }
 
 bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
-    const int row = s.cursorrow;
-    if (s.rowkind != 3) {
+    const int row = s.selection.cursorrow;
+    if (s.selection.rowkind != 3) {
         restoreCell(row, ColCode);      // only a subfield row has a code
         return commonend(fromcell);
     }
     const QString mark = editmark(row, ColCode);
-    if ((mark.isEmpty() || mark == QLatin1String("0")) && s.celldirty == 0)
+    if ((mark.isEmpty() || mark == QLatin1String("0")) && s.pending.celldirty == 0)
         return commonend(fromcell);
     if (cell(row, ColCode).isEmpty()) {
         // Clearing the code of a blank subfield row gives the new subfield up.
-        if (s.adding && !s.rowdirty) {
-            s.adding = false;
-            s.celldirty = 0;
-            if (s.addedrow > 1 && s.addedrow < m_ctx.grid.rows())
-                m_ctx.grid.removeGridRows(s.addedrow);
+        if (s.pending.adding && !s.pending.rowdirty) {
+            s.pending.adding = false;
+            s.pending.celldirty = 0;
+            if (s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows())
+                m_ctx.grid.removeGridRows(s.selection.addedrow);
         } else {
-            m_ctx.grid.setText(row, ColCode, s.cellentrytext);     // an existing code stays
+            m_ctx.grid.setText(row, ColCode, s.pending.cellentrytext);     // an existing code stays
             setEditmark(row, ColCode, 0);
-            s.celldirty = 0;
+            s.pending.celldirty = 0;
         }
         return commonend(fromcell);
     }
     if (!commitsubfield(fromcell, interactive))
         return false;
-    platform::TreeNode* node = s.currentnode;
-    s.fieldnode = node && TreeNavigator::nodeKind(node) == 3 ? node->parent() : node;
+    platform::TreeNode* node = s.selection.currentnode;
+    s.selection.fieldnode = node && TreeNavigator::nodeKind(node) == 3 ? node->parent() : node;
     if (node) {
         m_nav.nodeClick(node);
-        s.cursorrow = m_nav.getgridrow(node->key());
+        s.selection.cursorrow = m_nav.getgridrow(node->key());
     }
     return commonend(fromcell);
 }
@@ -233,18 +233,18 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
 bool EditEngine::commitContentCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
-    const int row = s.cursorrow;
+    const int row = s.selection.cursorrow;
     if (editmark(row, ColContent).isEmpty())
         return false;           // only a marked content cell is committed
     QString content = cleanedittext(ColContent, fromcell);
-    if (content == s.cellentrytext) {
+    if (content == s.pending.cellentrytext) {
         setEditmark(row, ColContent, 0);
-        s.celldirty = 0;
+        s.pending.celldirty = 0;
     }
-    if (editmark(row, ColContent) != QLatin1String("1") || s.celldirty != 1)
+    if (editmark(row, ColContent) != QLatin1String("1") || s.pending.celldirty != 1)
         return commonend(fromcell);
-    if (s.rowkind == 2) {
-        const QString tag = TreeNavigator::nodeTag(s.currentnode);
+    if (s.selection.rowkind == 2) {
+        const QString tag = TreeNavigator::nodeTag(s.selection.currentnode);
         const QString trimmed = content.trimmed();
         if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|'))
             && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
@@ -258,32 +258,32 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             // A leader no file can hold is refused; the cell keeps its text.
             if (interactive)
                 refuse(leaderrefusal());
-            m_ctx.grid.setText(row, ColContent, s.cellentrytext);
-            putInEditor(fromcell, s.cellentrytext);
+            m_ctx.grid.setText(row, ColContent, s.pending.cellentrytext);
+            putInEditor(fromcell, s.pending.cellentrytext);
             setEditmark(row, ColContent, 0);
-            s.celldirty = 0;
+            s.pending.celldirty = 0;
             return false;
         }
         if (!raw) {
             const std::optional<QString> split = splitfieldtext(trimmed, tag);
             if (!split) {
                 // The cell keeps its text from before the edit.
-                m_ctx.grid.setText(row, ColContent, s.cellentrytext);
-                putInEditor(fromcell, s.cellentrytext);
+                m_ctx.grid.setText(row, ColContent, s.pending.cellentrytext);
+                putInEditor(fromcell, s.pending.cellentrytext);
                 setEditmark(row, ColContent, 0);
-                s.celldirty = 0;
+                s.pending.celldirty = 0;
                 return false;
             }
             content = *split;
         }
     }
-    if (s.rowkind == 1) {
+    if (s.selection.rowkind == 1) {
         restoreCell(row, ColContent);
         return commonend(fromcell);
     }
-    if (s.currentrow >= m_ctx.grid.rows())
+    if (s.selection.currentrow >= m_ctx.grid.rows())
         return false;
-    if (s.rowkind == 3)
+    if (s.selection.rowkind == 3)
         return commitSubfieldContent(content, fromcell);
     if (cell(row, ColTag).isEmpty())
         return commonend(fromcell);
@@ -293,20 +293,20 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
 bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    platform::TreeNode* fieldNode = s.currentnode && TreeNavigator::nodeKind(s.currentnode) == 3
-        ? s.currentnode->parent() : nullptr;
+    platform::TreeNode* fieldNode = s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == 3
+        ? s.selection.currentnode->parent() : nullptr;
     if (!fieldNode) {
-        restoreCell(s.cursorrow, ColContent);
+        restoreCell(s.selection.cursorrow, ColContent);
         return commonend(fromcell);
     }
     const int fieldRow = m_nav.getgridrow(fieldNode->key());
     const QString tag = cell(fieldRow, ColTag);
     if (tag.isEmpty())
         return commonend(fromcell);
-    const QString code = cell(s.cursorrow, ColCode);
+    const QString code = cell(s.selection.cursorrow, ColCode);
     if (linkedSubfieldRule(tag, code, fieldRow, content, fromcell)) {
-        setEditmark(s.cursorrow, ColContent, 0);
-        s.celldirty = 0;
+        setEditmark(s.selection.cursorrow, ColContent, 0);
+        s.pending.celldirty = 0;
         return commonend(fromcell);
     }
     const QString flag = config(tag, QStringLiteral("specialflag"), code);
@@ -315,24 +315,24 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     if (!config(tag, QStringLiteral("guifan_attr")).isEmpty())
         content = removesubfields(content, QStringLiteral("|7"));
     putInEditor(fromcell, content);
-    m_ctx.grid.setText(s.currentrow, ColContent, content);
-    if (!s.fullscreen)
+    m_ctx.grid.setText(s.selection.currentrow, ColContent, content);
+    if (!s.layout.fullscreen)
         boxes.contentbox = content;
     updatemarc(kUpdate, code, 3, fieldRow, nullptr, 0, false);
     if (!m_applied) {
         // The subfield is not in the record: nothing changes and the caller is told.
-        m_ctx.grid.setText(s.currentrow, ColContent, s.cellentrytext);
-        setEditmark(s.cursorrow, ColContent, 0);
-        s.celldirty = 0;
+        m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
+        setEditmark(s.selection.cursorrow, ColContent, 0);
+        s.pending.celldirty = 0;
         return false;
     }
-    s.fieldnode = fieldNode;
-    setrowstatus(s.currentrow, 3, kUpdate);
-    m_views.setnodeimage(s.currentnode, 3, kUpdate);
-    setEditmark(s.cursorrow, ColContent, 0);
-    s.celldirty = 0;
+    s.selection.fieldnode = fieldNode;
+    setrowstatus(s.selection.currentrow, 3, kUpdate);
+    m_views.setnodeimage(s.selection.currentnode, 3, kUpdate);
+    setEditmark(s.selection.cursorrow, ColContent, 0);
+    s.pending.celldirty = 0;
     if (content.contains(QLatin1Char('|')) && !embedsFields(s.marcformat, tag)) {
-        resplitField(tag, fieldNode, fieldRow, s.currentnode->row());
+        resplitField(tag, fieldNode, fieldRow, s.selection.currentnode->row());
         return commonend(fromcell);
     }
     if (flag == QLatin1String("P"))
@@ -347,7 +347,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
 bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    const int row = s.cursorrow;
+    const int row = s.selection.cursorrow;
     const QString tag = cell(row, ColTag);
     const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
         && tag != QLatin1String("000") && tag != QLatin1String("008");
@@ -362,35 +362,35 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
         shown = *merged;
     }
     putInEditor(fromcell, shown);
-    m_ctx.grid.setText(s.currentrow, ColContent, shown);
+    m_ctx.grid.setText(s.selection.currentrow, ColContent, shown);
     if (changed) {
-        if (!s.fullscreen)
+        if (!s.layout.fullscreen)
             boxes.contentbox = shown;
-        updatemarc(kUpdate, tag, 2, s.currentrow, nullptr, 0, false);
+        updatemarc(kUpdate, tag, 2, s.selection.currentrow, nullptr, 0, false);
         if (!m_applied) {
-            m_ctx.grid.setText(s.currentrow, ColContent, s.cellentrytext);
+            m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
             setEditmark(row, ColContent, 0);
-            s.celldirty = 0;
+            s.pending.celldirty = 0;
             return false;
         }
-        setrowstatus(s.currentrow, 2, kUpdate);
-        m_views.setnodeimage(s.currentnode, 2, kUpdate);
-        m_views.refreshfieldnode(row, s.currentnode);
+        setrowstatus(s.selection.currentrow, 2, kUpdate);
+        m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
+        m_views.refreshfieldnode(row, s.selection.currentnode);
         const int index = selectedFieldIndex(tag);
         if (!authority && index > 0) {
             // The row shows what the record keeps (the field's trimming rule may differ).
             const QString stored = s.editrecord->Item(index)->content();
             putInEditor(fromcell, stored);
-            m_ctx.grid.setText(s.currentrow, ColContent, stored);
+            m_ctx.grid.setText(s.selection.currentrow, ColContent, stored);
         } else if (authority) {
             const QString t = hideTrailingScript(shown);
             putInEditor(fromcell, t);
-            m_ctx.grid.setText(s.currentrow, ColContent, t);
+            m_ctx.grid.setText(s.selection.currentrow, ColContent, t);
         }
     }
     setEditmark(row, ColContent, 0);
-    s.celldirty = 0;
-    reclassify(TreeNavigator::nodeTag(s.currentnode));
+    s.pending.celldirty = 0;
+    reclassify(TreeNavigator::nodeTag(s.selection.currentnode));
     return commonend(fromcell);
 }
 
@@ -420,7 +420,7 @@ void EditEngine::resplitField(const QString& tag, platform::TreeNode* fieldNode,
     m_nav.nodeClick(fieldNode);
     if (platform::TreeNode* edited = fieldNode->child(subfieldAt)) {
         m_nav.nodeClick(edited);
-        m_ctx.state.cursorrow = m_nav.getgridrow(edited->key());
+        m_ctx.state.selection.cursorrow = m_nav.getgridrow(edited->key());
     }
 }
 
@@ -429,7 +429,7 @@ void EditEngine::reclassify(const QString& tag)
     EditorState& s = m_ctx.state;
     const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
     if (tag == QLatin1String("000")) {
-        const QString leader = cell(s.currentrow, ColContent);
+        const QString leader = cell(s.selection.currentrow, ColContent);
         materialtypeindex(s, leader.mid(1, 1), leader.mid(2, 1), s.marcformat);
     } else if (cnmarc && (tag == QLatin1String("100") || tag == QLatin1String("001"))) {
         langgroupcnmarc(s);
@@ -442,26 +442,26 @@ void EditEngine::reclassify(const QString& tag)
 void EditEngine::finishgridedit()
 {
     EditorState& s = m_ctx.state;
-    const QString old = s.cellentrytext;
-    const bool active = s.incell;
-    if (s.fullscreen) {
-        const bool marked = editmark(s.cursorrow, s.cursorcol) == QLatin1String("1");
-        if (marked && s.incell && s.cursorcol > ColCaption)
-            m_ctx.grid.setText(s.cursorrow, s.cursorcol, boxes.celleditor);
-        if (!s.rowdirty || marked || s.adding) {
+    const QString old = s.pending.cellentrytext;
+    const bool active = s.pending.incell;
+    if (s.layout.fullscreen) {
+        const bool marked = editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1");
+        if (marked && s.pending.incell && s.selection.cursorcol > ColCaption)
+            m_ctx.grid.setText(s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor);
+        if (!s.pending.rowdirty || marked || s.pending.adding) {
             bool interactive = true;
             commitgridrow(true, interactive);
         }
-        s.cellentrytext = cell(s.cursorrow, s.cursorcol);
-        s.incell = false;
+        s.pending.cellentrytext = cell(s.selection.cursorrow, s.selection.cursorcol);
+        s.pending.incell = false;
     }
     // An edit the commit refused (or never saw) is discarded: the record never lags.
-    if (editmark(s.cursorrow, s.cursorcol) == QLatin1String("1") && s.celldirty == 1) {
-        m_ctx.grid.setText(s.cursorrow, s.cursorcol, old);
-        s.cellentrytext = old;
-        setEditmark(s.cursorrow, s.cursorcol, 0);
-        s.celldirty = 0;
-        s.incell = active;
+    if (editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1") && s.pending.celldirty == 1) {
+        m_ctx.grid.setText(s.selection.cursorrow, s.selection.cursorcol, old);
+        s.pending.cellentrytext = old;
+        setEditmark(s.selection.cursorrow, s.selection.cursorcol, 0);
+        s.pending.celldirty = 0;
+        s.pending.incell = active;
     }
     dropUntouchedAddedRow();
 }
@@ -472,11 +472,11 @@ void EditEngine::dropUntouchedAddedRow()
     // record has: the command that reads the record takes it away, so the window
     // shows what a save writes.
     EditorState& s = m_ctx.state;
-    if (!s.fullscreen || !s.adding || s.celldirty != 0)
+    if (!s.layout.fullscreen || !s.pending.adding || s.pending.celldirty != 0)
         return;
-    if (s.addedrow < 2 || s.addedrow >= m_ctx.grid.rows() || m_ctx.grid.rowData(s.addedrow).toInt() != 0)
+    if (s.selection.addedrow < 2 || s.selection.addedrow >= m_ctx.grid.rows() || m_ctx.grid.rowData(s.selection.addedrow).toInt() != 0)
         return;
-    if (editmark(s.addedrow, s.cursorcol) == QLatin1String("1"))
+    if (editmark(s.selection.addedrow, s.selection.cursorcol) == QLatin1String("1"))
         return;
     cancelAddedRow();
 }

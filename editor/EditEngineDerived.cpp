@@ -35,20 +35,20 @@ void EditEngine::derivefields(int row, const QString& mode)
 {
     EditorState& s = m_ctx.state;
     if (mode == QLatin1String("gc")) {
-        const QString indicators = s.fullscreen ? cell(row, ColIndicators) : boxes.indicatorbox;
+        const QString indicators = s.layout.fullscreen ? cell(row, ColIndicators) : boxes.indicatorbox;
         addholdingslink(row, indicators.right(1));
         return;
     }
     if (s.marcformat != QLatin1String("cnmarc"))
         return;
-    const QString tag = s.fullscreen ? fieldTagAbove(m_ctx.grid, s.cursorrow) : boxes.tagbox;
-    const QString code = s.fullscreen ? cell(s.cursorrow, ColCode) : boxes.indicatorbox;
+    const QString tag = s.layout.fullscreen ? fieldTagAbove(m_ctx.grid, s.selection.cursorrow) : boxes.tagbox;
+    const QString code = s.layout.fullscreen ? cell(s.selection.cursorrow, ColCode) : boxes.indicatorbox;
     if (tag == QLatin1String("010") && code == QLatin1String("|a")) {
         fillfromisbn(QStringLiteral("isbn"));
     } else if (tag == QLatin1String("200")
                && (code == QLatin1String("|f") || code == QLatin1String("|g"))) {
         // Outside full-screen editing the content box holds what was typed.
-        deriveEntries(code, s.fullscreen ? cell(s.cursorrow, ColContent) : boxes.contentbox);
+        deriveEntries(code, s.layout.fullscreen ? cell(s.selection.cursorrow, ColContent) : boxes.contentbox);
     }
 }
 
@@ -89,7 +89,7 @@ void EditEngine::fillfromisbn(const QString& mode)
         const bool all = mode == QLatin1String("all");
         if (all) {
             finishgridedit();
-            s.cursorcol = ColCaption;
+            s.selection.cursorcol = ColCaption;
         }
         platform::GridModel& grid = m_ctx.grid;
         TreeNode* node102 = nullptr;
@@ -194,7 +194,7 @@ void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)
     if (!node || TreeNavigator::nodeKind(node) != 2)
         return;
     m_nav.nodeClick(node);
-    s.cursorrow = row;
+    s.selection.cursorrow = row;
     const FieldPtr f = s.editrecord->Item(node->row() + 1);
     QString text = f->content();
     text.replace(QLatin1String("|a"), QLatin1String("|z"));

@@ -33,14 +33,14 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int
     const bool heading = headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
     if (heading || (series && code == QLatin1String("|3"))) {
         // The heading is the authority record's: the edit is undone.
-        putInEditor(fromcell, s.cellentrytext);
-        m_ctx.grid.setText(s.currentrow, ColContent, s.cellentrytext);
+        putInEditor(fromcell, s.pending.cellentrytext);
+        m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
         return true;
     }
     if (!series || code != QLatin1String("|1") || !isEmbeddedTitle(typed))
         return false;
     // The embedded title stays as linked; only its volume designations come from the edit.
-    const int sub = m_nav.subfieldposition(s.currentnode, code);
+    const int sub = m_nav.subfieldposition(s.selection.currentnode, code);
     const ColsubfieldPtr subs = field->subfields();
     if (!subs || sub < 1 || sub > subs->count())
         return false;
@@ -51,17 +51,17 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int
             kept += QLatin1Char('|') + part;
     }
     const QString text = withEmbeddedVolumes(kept, typed);
-    m_ctx.grid.setText(s.currentrow, ColContent, text);
-    if (!s.fullscreen)
+    m_ctx.grid.setText(s.selection.currentrow, ColContent, text);
+    if (!s.layout.fullscreen)
         boxes.contentbox = text;
     updatemarc(kUpdate, code, 3, fieldRow, nullptr, 0, false);
     const QString shown = displaySubfieldText(text, s.marcformat, tag);
-    m_ctx.grid.setText(s.currentrow, ColContent, shown);
+    m_ctx.grid.setText(s.selection.currentrow, ColContent, shown);
     putInEditor(fromcell, shown);
     if (m_applied) {
-        s.fieldnode = s.currentnode->parent();
-        setrowstatus(s.currentrow, 3, kUpdate);
-        m_views.setnodeimage(s.currentnode, 3, kUpdate);
+        s.selection.fieldnode = s.selection.currentnode->parent();
+        setrowstatus(s.selection.currentrow, 3, kUpdate);
+        m_views.setnodeimage(s.selection.currentnode, 3, kUpdate);
     }
     return true;
 }
@@ -79,7 +79,7 @@ std::optional<QString> EditEngine::linkedFieldText(const QString& tag, const QSt
         return trimBlanks(stripUnlinked(s.marcformat, tag, typed), false, true);
     const std::optional<QString> merged = mergeLinked(s.marcformat, tag, stored, typed);
     changed = merged.has_value();
-    return merged ? *merged : s.cellentrytext;
+    return merged ? *merged : s.pending.cellentrytext;
 }
 
 } // namespace editor

@@ -90,13 +90,13 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content,
         return;
     try {
         m_nav.nodeClick(anchor);
-        s.cursorrow = s.currentrow;
+        s.selection.cursorrow = s.selection.currentrow;
         QString text = content;
         if (mode == QLatin1String("relate"))
             text = text.trimmed();
         else if (!holdings && fieldTag == QLatin1String("099")
                  && TreeNavigator::nodeTag(anchor) == fieldTag)
-            text = keepothernumber(cell(s.currentrow, ColContent), text);
+            text = keepothernumber(cell(s.selection.currentrow, ColContent), text);
         insertfield(fieldTag, QString(), text, QStringLiteral("addnewfield"), occurrence,
                     anchor->key(), indicators);
     } catch (const vb::RuntimeError& error) {
@@ -122,9 +122,9 @@ QString EditEngine::holdingsContent()
 void EditEngine::addholdingslink(int, const QString&)
 {
     EditorState& s = m_ctx.state;
-    if (s.rowkind != 2 || !s.currentnode)
+    if (s.selection.rowkind != 2 || !s.selection.currentnode)
         return;
-    const int occurrence = m_nav.getfieldorder(TreeNavigator::nodeTag(s.currentnode));
+    const int occurrence = m_nav.getfieldorder(TreeNavigator::nodeTag(s.selection.currentnode));
     insertfield(QStringLiteral("920"), QString(), holdingsContent(), QStringLiteral("addrelate_gc"),
                 occurrence, QStringLiteral("  "), QString());
 }

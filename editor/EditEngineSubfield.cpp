@@ -21,7 +21,7 @@ const QLatin1String kUpdate("update");
 
 QString fieldconfigValue(const EditorState& s, const QString& name)
 {
-    for (const auto& value : s.fieldconfig)
+    for (const auto& value : s.pending.fieldconfig)
         if (value.first == name)
             return value.second;
     return QString();
@@ -54,8 +54,8 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     if (!fieldkey.isEmpty())
         return !isnonrepeatable(repeat, code, fieldkey, false, interactive);
     // A new field counts every row but the blank one it is typed in.
-    const bool blankRow = s.fullscreen && s.adding && s.cursorrow == s.addedrow;
-    return !isnonrepeatable(repeat, tag, QString(), s.adding && !blankRow, interactive);
+    const bool blankRow = s.layout.fullscreen && s.pending.adding && s.selection.cursorrow == s.selection.addedrow;
+    return !isnonrepeatable(repeat, tag, QString(), s.pending.adding && !blankRow, interactive);
 }
 
 bool EditEngine::commitsubfield(bool fromcell, bool& interactive)
@@ -67,26 +67,26 @@ bool EditEngine::commitsubfield(bool fromcell, bool& interactive)
 bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
+    TreeNode* node = s.selection.currentnode;
     TreeNode* field = node && TreeNavigator::nodeKind(node) == 3 ? node->parent()
         : node && TreeNavigator::nodeKind(node) == 2 ? node : nullptr;
-    QString code = s.fullscreen ? QStringLiteral("|") + cleanedittext(ColCode, fromcell)
+    QString code = s.layout.fullscreen ? QStringLiteral("|") + cleanedittext(ColCode, fromcell)
                                 : boxes.codebox;
     if (!field || m_ctx.tree.find(field->key()) != field) {
         // No subfield goes onto the record row.
-        if (s.adding && !s.rowdirty && s.fullscreen && s.addedrow > 1 && s.addedrow < m_ctx.grid.rows())
-            m_ctx.grid.removeGridRows(s.addedrow);
-        if (s.adding)
+        if (s.pending.adding && !s.pending.rowdirty && s.layout.fullscreen && s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows())
+            m_ctx.grid.removeGridRows(s.selection.addedrow);
+        if (s.pending.adding)
             refuse(QStringLiteral("请选择添加子字段的位置"));
-        s.adding = false;
+        s.pending.adding = false;
         return false;
     }
-    if (s.adding)
+    if (s.pending.adding)
         return addNewSubfield(field, code, interactive);
     const int r = m_nav.getgridrow(node->key());
-    if (code == (s.fullscreen ? s.cellentrytext : node->text()) || code == node->text()) {
+    if (code == (s.layout.fullscreen ? s.pending.cellentrytext : node->text()) || code == node->text()) {
         // The same code again: the cell shows it as stored, whatever else was typed.
-        if (s.fullscreen)
+        if (s.layout.fullscreen)
             m_ctx.grid.setText(r, ColCode, node->text());
         boxes.codeboxmark = QStringLiteral("0");
         setEditmark(r, ColCode, 0);
@@ -103,12 +103,12 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
 void EditEngine::refuseRestoreCode(bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    if (s.fullscreen) {
+    if (s.layout.fullscreen) {
         if (fromcell)
-            m_ctx.grid.setText(s.currentrow, ColCode, s.cellentrytext);
-        setEditmark(s.currentrow, ColCode, 0);
+            m_ctx.grid.setText(s.selection.currentrow, ColCode, s.pending.cellentrytext);
+        setEditmark(s.selection.currentrow, ColCode, 0);
     } else {
-        boxes.indicatorbox = cell(s.currentrow, s.rowkind == 2 ? ColIndicators : ColCode);
+        boxes.indicatorbox = cell(s.selection.currentrow, s.selection.rowkind == 2 ? ColIndicators : ColCode);
         boxes.indicatorboxmark = QStringLiteral("0");
         boxes.codeboxmark = QStringLiteral("0");
     }
@@ -118,19 +118,19 @@ void EditEngine::addSubfieldData(const QString& code, int fieldRow, const QStrin
 {
     // updatemarc's "add" reads the new subfield's data from the content box.
     EditorState& s = m_ctx.state;
-    const bool fullscreen = s.fullscreen;
+    const bool fullscreen = s.layout.fullscreen;
     const QString box = boxes.contentbox;
-    s.fullscreen = false;
+    s.layout.fullscreen = false;
     boxes.contentbox = data;
     updatemarc(QStringLiteral("add"), code, 3, fieldRow, nullptr, 0, false);
-    s.fullscreen = fullscreen;
+    s.layout.fullscreen = fullscreen;
     boxes.contentbox = box;
 }
 
 bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
+    TreeNode* node = s.selection.currentnode;
     const int r = m_nav.getgridrow(node->key());
     const int fieldRow = m_nav.getgridrow(field->key());
     const QString oldCode = node->text();
@@ -148,12 +148,12 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
         refuseRestoreCode(fromcell);
         return false;
     }
-    s.subfieldreplace = true;
+    s.pending.subfieldreplace = true;
     addSubfieldData(code, fieldRow, stored);
     const bool added = m_applied;
     if (!added)
         addSubfieldData(oldCode, fieldRow, stored);      // the old subfield goes back
-    s.subfieldreplace = false;
+    s.pending.subfieldreplace = false;
     if (!added) {
         refuseRestoreCode(fromcell);
         return false;
@@ -166,34 +166,34 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
     m_ctx.tree.setText(node, code);
     m_ctx.tree.setTag(node, shell::subfieldKey(false, code));
     m_views.setnodeimage(node, 3, kUpdate);
-    s.newcontent = s.fullscreen ? cell(s.cursorrow, ColContent) : boxes.contentbox;
+    s.pending.newcontent = s.layout.fullscreen ? cell(s.selection.cursorrow, ColContent) : boxes.contentbox;
     boxes.codeboxmark = QStringLiteral("0");
     boxes.indicatorbox = code;
     setEditmark(r, ColCode, 0);
-    setEditmark(s.cursorrow, ColCode, 0);
-    s.celldirty = 0;
+    setEditmark(s.selection.cursorrow, ColCode, 0);
+    s.pending.celldirty = 0;
     return true;
 }
 
 bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool interactive)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
-    QString data = s.fullscreen ? QString() : boxes.contentbox;
-    if (s.fullscreen && !s.rowdirty && s.addedrow > 1 && s.addedrow < m_ctx.grid.rows()) {
-        data = cell(s.addedrow, ColContent);     // kept: typed before the code was
-        m_ctx.grid.removeGridRows(s.addedrow);
+    TreeNode* node = s.selection.currentnode;
+    QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
+    if (s.layout.fullscreen && !s.pending.rowdirty && s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows()) {
+        data = cell(s.selection.addedrow, ColContent);     // kept: typed before the code was
+        m_ctx.grid.removeGridRows(s.selection.addedrow);
     }
-    s.adding = false;
+    s.pending.adding = false;
     if (code.size() < 2)
         return true;        // an empty code gives the new subfield up
     const QString tag = TreeNavigator::nodeTag(field);
     if (!checkrepeatable(tag, code, field->key(), interactive)) {
-        if (s.fullscreen)
-            setEditmark(s.cursorrow, ColCode, 0);
+        if (s.layout.fullscreen)
+            setEditmark(s.selection.cursorrow, ColCode, 0);
         else
             refuseRestoreCode(false);
-        s.celldirty = 0;
+        s.pending.celldirty = 0;
         return false;
     }
     const int index = selectedFieldIndex(tag);
@@ -201,7 +201,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     if (!subs)
         return false;
     if (TreeNavigator::nodeKind(node) == 2)
-        s.rowkind = 2;      // a field selected: the subfield goes after its last one
+        s.selection.rowkind = 2;      // a field selected: the subfield goes after its last one
     const QList<SubfieldPtr> before = subs->items();
     const int fieldRow = m_nav.getgridrow(field->key());
     addSubfieldData(code, fieldRow, data);
@@ -217,9 +217,9 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     setrowstatus(fieldRow, 2, kUpdate);
     boxes.codeboxmark = QStringLiteral("0");
     boxes.indicatorbox = code;
-    setEditmark(s.cursorrow, ColCode, 0);
-    s.celldirty = 0;
-    m_nav.nodeClick(s.newnode);
+    setEditmark(s.selection.cursorrow, ColCode, 0);
+    s.pending.celldirty = 0;
+    m_nav.nodeClick(s.selection.newnode);
     return true;
 }
 

@@ -35,7 +35,7 @@ int addedFieldIndex(const colfield& record, const QList<FieldPtr>& before)
 
 QString EditEngine::captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const
 {
-    if (m_ctx.state.langgroup != 3)
+    if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
     const bool shown = !russianNeedsFlag
         || configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusupdate"), code)
@@ -52,55 +52,55 @@ bool EditEngine::committag(bool fromcell, bool& interactive)
 bool EditEngine::commitTag(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
-    QString mark = s.fullscreen ? editmark(s.cursorrow, ColTag) : boxes.tagboxmark;
+    QString mark = s.layout.fullscreen ? editmark(s.selection.cursorrow, ColTag) : boxes.tagboxmark;
     if (mark.isEmpty())
         mark = QStringLiteral("0");
-    const QString tag = s.fullscreen ? cleanedittext(ColTag, fromcell) : boxes.tagbox;
-    if (mark == QLatin1String("0") && s.celldirty == 0) {
+    const QString tag = s.layout.fullscreen ? cleanedittext(ColTag, fromcell) : boxes.tagbox;
+    if (mark == QLatin1String("0") && s.pending.celldirty == 0) {
         // Nothing typed: a pending new field is given up.
-        s.adding = false;
-        if (s.fullscreen)
+        s.pending.adding = false;
+        if (s.layout.fullscreen)
             dropBlankFieldRow();
         return true;
     }
     // The selection decides (the grid's handlers give a typed blank row its own kind).
-    const int kind = s.currentnode ? TreeNavigator::nodeKind(s.currentnode) : 0;
+    const int kind = s.selection.currentnode ? TreeNavigator::nodeKind(s.selection.currentnode) : 0;
     if (kind == 3)
         return false;
-    TreeNode* ref = kind == 2 ? s.currentnode->parent() : s.currentnode;
+    TreeNode* ref = kind == 2 ? s.selection.currentnode->parent() : s.selection.currentnode;
     if (!ref || m_ctx.tree.find(ref->key()) != ref) {
-        if (s.adding && s.rowdirty)
+        if (s.pending.adding && s.pending.rowdirty)
             dropBlankFieldRow();
-        s.adding = false;
+        s.pending.adding = false;
         refuse(QStringLiteral("请选择添加字段的位置"));
         return true;
     }
     if (!checkrepeatable(tag, QString(), QString(), interactive))
         return false;
-    if (s.adding)
+    if (s.pending.adding)
         return commitNewField(tag, kind == 1);
-    return kind == 2 && commitRetag(tag, m_nav.getgridrow(s.currentnode->key()));
+    return kind == 2 && commitRetag(tag, m_nav.getgridrow(s.selection.currentnode->key()));
 }
 
 bool EditEngine::commitNewField(const QString& tag, bool appended)
 {
     EditorState& s = m_ctx.state;
-    s.newindicators = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
+    s.pending.newindicators = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
         ? QString() : QStringLiteral("  ");
-    s.newcontent.clear();
-    if (s.fullscreen)
+    s.pending.newcontent.clear();
+    if (s.layout.fullscreen)
         dropBlankFieldRow();
-    s.rowdirty = false;
-    s.adding = false;
+    s.pending.rowdirty = false;
+    s.pending.adding = false;
     const QList<FieldPtr> before = s.editrecord->fields();
     updatemarc(QStringLiteral("add"), tag, 2, 0, nullptr, 0, false);
     const int index = m_applied ? addedFieldIndex(*s.editrecord, before) : 0;
     if (index < 1)
         return false;
     TreeNode* node = addFieldViews(index, captionFor(tag, QString(), false));
-    s.newnode = node;
+    s.selection.newnode = node;
     boxes.tagboxmark = QStringLiteral("0");
-    s.celldirty = 0;
+    s.pending.celldirty = 0;
     if (!appended)
         newFieldMembers(tag, node);
     m_nav.nodeClick(node);
@@ -132,7 +132,7 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
     m_nav.nodeClick(node);
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.setText(row, ColContent, text);
-    if (!s.fullscreen)
+    if (!s.layout.fullscreen)
         boxes.contentbox = text;
     updatemarc(kUpdate, tag, 2, row, nullptr, 0, false);
     setrowstatus(row, 2, kUpdate);
@@ -143,19 +143,19 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
 bool EditEngine::commitRetag(const QString& tag, int row)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
+    TreeNode* node = s.selection.currentnode;
     const QString oldTag = TreeNavigator::nodeTag(node);
     if (row < 2)
         return false;
     if (tag == oldTag) {
-        s.celldirty = 0;
-        s.incell = false;
+        s.pending.celldirty = 0;
+        s.pending.incell = false;
         boxes.tagboxmark = QStringLiteral("0");
         setEditmark(row, ColTag, 0);
         return true;
     }
-    s.newindicators = s.fullscreen ? cell(row, ColIndicators) : boxes.indicatorbox;
-    s.newcontent = s.fullscreen ? cell(row, ColContent) : boxes.contentbox;
+    s.pending.newindicators = s.layout.fullscreen ? cell(row, ColIndicators) : boxes.indicatorbox;
+    s.pending.newcontent = s.layout.fullscreen ? cell(row, ColContent) : boxes.contentbox;
     const int index = selectedFieldIndex(oldTag);
     if (index < 1)
         return false;       // the field is not in the record: nothing changes
@@ -165,14 +165,14 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     const bool newAuthority = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
     // A linked heading moving between two controlled tags keeps its stored text, link
     // included; so does a text shown as stored with its script subfields hidden.
-    const bool keep = (oldAuthority && newAuthority && hasLink(s.newcontent, s.marcformat))
-        || removesubfields(s.newcontent, QStringLiteral("|7"))
+    const bool keep = (oldAuthority && newAuthority && hasLink(s.pending.newcontent, s.marcformat))
+        || removesubfields(s.pending.newcontent, QStringLiteral("|7"))
                == removesubfields(old->content(), QStringLiteral("|7"));
     if (keep)
-        s.newcontent = old->content();
+        s.pending.newcontent = old->content();
     // A link from before the field was controlled does not fit the new tag.
     if (newAuthority && !oldAuthority)
-        s.newcontent = cutLink(s.newcontent, s.marcformat);
+        s.pending.newcontent = cutLink(s.pending.newcontent, s.marcformat);
     // Deleted and added again where the record keeps the new tag; the old field comes
     // back when the add fails.
     record.remove(index);
@@ -186,7 +186,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     TreeNode* moved = moveFieldViews(node, row, at, captionFor(tag, QString(), true));
     boxes.tagboxmark = QStringLiteral("0");
     setEditmark(m_nav.getgridrow(moved->key()), ColTag, 0);
-    s.celldirty = 0;
+    s.pending.celldirty = 0;
     return true;
 }
 
@@ -202,7 +202,7 @@ TreeNode* EditEngine::moveFieldViews(TreeNode* node, int row, int recordIndex,
     setrowstatus(at, 2, kUpdate);
     m_ctx.tree.setImage(moved, kUpdate);
     m_nav.nodeClick(moved);
-    m_ctx.state.newnode = moved;
+    m_ctx.state.selection.newnode = moved;
     m_views.refreshfieldnode(at, moved);
     return moved;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The state of one cataloguing window: the record under edit with its two
-// copies as loaded, the selection, the editing flags, the upload and
-// classification values. Every logic class of the window takes this one
-// object, so the editing engine and the submit workflow that hook in later see
-// the same members under the same names. Plain data: it owns the records it
-// points to and nothing else (tree nodes belong to the tree model and are only
-// remembered here; they are reset when the tree is rebuilt).
+// copies as loaded, and beside it one group of members per purpose (where the
+// record came from, its classification, the selection, the pending edit, the
+// authority lookup, the checks, the window's layout and the upload). Every
+// logic class of the window takes this one object, so the editing engine and
+// the submit workflow that hook in later see the same members under the same
+// names. Plain data: it owns the records it points to and nothing else (tree
+// nodes belong to the tree model and are only remembered here; they are reset
+// when the tree is rebuilt).
 
 #include "record/colfield.h"
 
@@ -25,18 +27,9 @@ namespace editor {
 
 using Node = platform::TreeNode*;
 
-struct EditorState
+// Where the record came from and goes to: its files and the hand-over that opened it.
+struct RecordOrigin
 {
-    // The record and its format.
-    QString marcformat = QStringLiteral("cnmarc");     // "usmarc", "cnmarc" or "zvqmarc"
-    ColfieldPtr editrecord = std::make_shared<colfield>();
-    ColfieldPtr pickedfield;            // a search window's heading for ModifyNode
-    int recordclass = 0;
-    ColfieldPtr restorecopy = std::make_shared<colfield>();
-    ColfieldPtr submitcopy = std::make_shared<colfield>();
-    QByteArray filebytes;
-
-    // Where the record came from and goes to.
     bool handedover = false;
     QString recordfile;
     QString exportfile;
@@ -52,14 +45,23 @@ struct EditorState
     // The authority server getnormhost found; kept apart from sourceserver so
     // that the record's own source (and the replace rule) stays as loaded.
     QString normhostaddress;
+    // Editing level granted by the union server when the window opened (0 full,
+    // 1 and 2 restricted).
+    int remoteuserlevel = 0;
+};
 
-    // Classification.
+// The record's kind, as the classification found it.
+struct RecordClassification
+{
     long doctype = 0;
     long formatindex = 1;               // 0 usmarc, 1 cnmarc, 2 zvqmarc
     long langgroup = 0;                 // 0 Chinese, 1 Western, 2 Japanese, 3 Russian
     int subtype = 0;
+};
 
-    // Selection and views.
+// What tree and grid have selected, and the rows an add made.
+struct EditorSelection
+{
     Node currentnode = nullptr;
     Node addednode = nullptr;
     Node newnode = nullptr;
@@ -71,16 +73,12 @@ struct EditorState
     int addedrow = 0;
     int foundfieldindex = -1;
     int loopindex = 0;
-    QList<QPair<QString, QString>> fieldconfig;     // value name -> value, then "problem"
-    bool fullscreen = false;
-    bool spansubfields = true;
-    bool splitmoving = false;
-    bool closing = false;
     qint64 rowcolour = 0;
-    // Editing level granted by the union server (0 full, 1 and 2 restricted).
-    int remoteuserlevel = 0;
+};
 
-    // Editing flags of the editing engine.
+// The edit typed and not yet committed: the engine's editing flags.
+struct PendingEdit
+{
     bool adding = false;
     QString newindicators;
     QString newcontent;
@@ -89,22 +87,43 @@ struct EditorState
     bool rowdirty = false;
     bool subfieldreplace = false;
     QString cellentrytext;
+    QList<QPair<QString, QString>> fieldconfig;     // value name -> value, then "problem"
+};
 
-    // Authority lookup.
+// A heading taken from a search window into the selected field (ModifyNode).
+struct AuthorityLookup
+{
     int authoritykind = 0;
     int authorityoccurrence = 0;
     QString authoritytag;
     Node authoritynode = nullptr;
     QString authoritycontent;
+    ColfieldPtr pickedfield;            // a search window's heading for ModifyNode
+};
 
-    // Aids and checks.
+// What the aids and checks hand back.
+struct CheckResults
+{
     QString pinyinresult;
     QString checktext;
     QString reporttext;
+};
+
+// The window's layout and its life.
+struct WindowLayout
+{
+    bool fullscreen = false;
+    bool spansubfields = true;
+    bool splitmoving = false;
+    bool closing = false;
     qintptr popupmenuhandle = 0;
     qintptr previouswndproc = 0;
+};
 
-    // Submit and upload.
+// Submit and upload: the submit workflow owns these members; the window only
+// reads the busy flags (closing asks first) and starts the notice session.
+struct UploadState
+{
     int uploadaction = 0;
     int unionticks = 0;
     QString uploadcharset;
@@ -124,6 +143,26 @@ struct EditorState
     bool databasegranted = false;
     // The submit workflow's one flag that starts set (a fresh record to check).
     bool submitfresh = true;
+};
+
+struct EditorState
+{
+    // The record and its format.
+    QString marcformat = QStringLiteral("cnmarc");     // "usmarc", "cnmarc" or "zvqmarc"
+    ColfieldPtr editrecord = std::make_shared<colfield>();
+    int recordclass = 0;
+    ColfieldPtr restorecopy = std::make_shared<colfield>();
+    ColfieldPtr submitcopy = std::make_shared<colfield>();
+    QByteArray filebytes;
+
+    RecordOrigin origin;
+    RecordClassification kind;
+    EditorSelection selection;
+    PendingEdit pending;
+    AuthorityLookup authority;
+    CheckResults checks;
+    WindowLayout layout;
+    UploadState upload;
 
     // reseteditstate: the members a load starts from.
     void reset()

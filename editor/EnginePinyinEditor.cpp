@@ -44,12 +44,12 @@ QString EnginePinyinEditor::parentNodeKey(const QString& key) const
 
 QString EnginePinyinEditor::selectedNodeKey() const
 {
-    return m_ctx.state.currentnode ? m_ctx.state.currentnode->key() : QString();
+    return m_ctx.state.selection.currentnode ? m_ctx.state.selection.currentnode->key() : QString();
 }
 
 aids::PinyinEditor::RowKind EnginePinyinEditor::selectedRowKind() const
 {
-    const int kind = m_ctx.state.rowkind;
+    const int kind = m_ctx.state.selection.rowkind;
     return kind >= 1 && kind <= 3 ? RowKind(kind) : RowKind::None;
 }
 
@@ -67,14 +67,14 @@ QString EnginePinyinEditor::gridRowContent(int row) const
 QString EnginePinyinEditor::currentCellText() const
 {
     const EditorState& s = m_ctx.state;
-    return s.cursorrow > 0 && s.cursorrow < m_ctx.grid.rows() ? m_ctx.grid.text(s.cursorrow, s.cursorcol)
+    return s.selection.cursorrow > 0 && s.selection.cursorrow < m_ctx.grid.rows() ? m_ctx.grid.text(s.selection.cursorrow, s.selection.cursorcol)
                                                               : QString();
 }
 
 void EnginePinyinEditor::takeRowIntoContentEditor(int row)
 {
     m_engine.boxes.contentbox = gridRowContent(row);
-    m_ctx.state.celldirty = 0;
+    m_ctx.state.pending.celldirty = 0;
 }
 
 bool EnginePinyinEditor::insertfield(const QString& tag, const QString& code,

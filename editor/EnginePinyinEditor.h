@@ -32,9 +32,9 @@ public:
     int getgridrow(const QString& key) const override { return m_nav.getgridrow(key); }
     QString gridRowContent(int row) const override;
     QString currentCellText() const override;
-    bool fullScreenEditing() const override { return m_ctx.state.fullscreen; }
+    bool fullScreenEditing() const override { return m_ctx.state.layout.fullscreen; }
     void takeRowIntoContentEditor(int row) override;
-    void clearChangePending() override { m_ctx.state.celldirty = 0; }
+    void clearChangePending() override { m_ctx.state.pending.celldirty = 0; }
     int getfieldorder(const QString& tag) const override { return m_nav.getfieldorder(tag); }
     bool insertfield(const QString& tag, const QString& code, const QString& content,
                      const QString& mode, int occurrence) override;

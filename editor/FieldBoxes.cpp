@@ -82,7 +82,7 @@ bool FieldBoxes::committag()
 
 void FieldBoxes::tagGotFocus()
 {
-    m_ctx.state.newnode = m_ctx.state.currentnode;
+    m_ctx.state.selection.newnode = m_ctx.state.selection.currentnode;
     tagMark = kUnchanged;
 }
 
@@ -113,7 +113,7 @@ FieldBoxes::Outcome FieldBoxes::tagLeave()
 {
     Outcome outcome;
     if (tagMark == kUnchanged) {
-        m_ctx.state.adding = false;
+        m_ctx.state.pending.adding = false;
         return outcome;
     }
     if (!ask(2223)) {
@@ -128,7 +128,7 @@ FieldBoxes::Outcome FieldBoxes::tagLeave()
 FieldBoxes::Outcome FieldBoxes::indicatorGotFocus()
 {
     Outcome outcome;
-    m_ctx.state.newnode = m_ctx.state.currentnode;
+    m_ctx.state.selection.newnode = m_ctx.state.selection.currentnode;
     indicatorMark = kUnchanged;
     if (label == editorString(2110)) {
         outcome.showList = true;
@@ -155,12 +155,12 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     indicatorbox = m_engine.boxes.indicatorbox;
     if (indicatorbox.size() == 1)
         indicatorbox += QLatin1Char(' ');
-    m_ctx.grid.setText(s.currentrow, ColIndicators, gridIndicators(indicatorbox));
-    m_engine.setrowstatus(s.currentrow, 3, kUpdate);
+    m_ctx.grid.setText(s.selection.currentrow, ColIndicators, gridIndicators(indicatorbox));
+    m_engine.setrowstatus(s.selection.currentrow, 3, kUpdate);
     m_engine.boxes.indicatorbox = indicatorbox;
     m_engine.updatemarc(QStringLiteral("updateflag"), tagbox, 2, 0, nullptr, 0, false);
     indicatorMark = kUnchanged;
-    m_views.setnodeimage(s.currentnode, 2, kUpdate);
+    m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
     const bool holdings = configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
         == QLatin1String("gc");
     if (onEnter && holdings && hooks.derivefields) {
@@ -175,7 +175,7 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
 FieldBoxes::Outcome FieldBoxes::indicatorEnter()
 {
     Outcome outcome;
-    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.rowkind != 2)
+    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.selection.rowkind != 2)
         return outcome;
     if (commitIndicators(true, outcome))
         outcome.focus = Focus::Content;
@@ -192,7 +192,7 @@ FieldBoxes::Outcome FieldBoxes::indicatorLeave()
         outcome.showRowAgain = true;
         return outcome;
     }
-    if (!tagbox.isEmpty() && m_ctx.state.rowkind == 2 && !commitIndicators(false, outcome)) {
+    if (!tagbox.isEmpty() && m_ctx.state.selection.rowkind == 2 && !commitIndicators(false, outcome)) {
         outcome.focus = Focus::Indicator;   // the mark stays changed
         return outcome;
     }
@@ -211,7 +211,7 @@ FieldBoxes::Outcome FieldBoxes::listGotFocus()
         return outcome;
     }
     outcome.hideList = true;
-    m_ctx.state.adding = false;
+    m_ctx.state.pending.adding = false;
     m_ctx.messages.show(editorString(2204), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
     return outcome;
@@ -243,7 +243,7 @@ FieldBoxes::Outcome FieldBoxes::listLeave()
     Outcome outcome;
     if (listMark == kUnchanged) {
         outcome.hideList = true;
-        m_ctx.state.adding = false;
+        m_ctx.state.pending.adding = false;
         return outcome;
     }
     if (!editable()) {
@@ -252,7 +252,7 @@ FieldBoxes::Outcome FieldBoxes::listLeave()
     }
     if (!ask(2224)) {
         outcome.hideList = true;
-        m_ctx.state.adding = false;
+        m_ctx.state.pending.adding = false;
         outcome.showRowAgain = true;
         listMark = kUnchanged;
         return outcome;

@@ -100,7 +100,7 @@ QString cutatlinks(const QString& content)
 
 QString EditEngine::newRowCaption(const QString& tag, const QString& code) const
 {
-    if (m_ctx.state.langgroup != 3)
+    if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
     const bool russian = configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
                                     QStringLiteral("Rusupdate"), code)
@@ -124,7 +124,7 @@ bool EditEngine::insertfield(const QString& tag, const QString& code, const QStr
     const QString text = tag == QLatin1String("099") ? code + content.trimmed() : content;
     if (found) {
         // The holdings link replaces the selected field; the other modes the field found.
-        TreeNode* node = holdingsLink ? s.currentnode : m_ctx.tree.find(m_nav.fieldnodekey(tag, lookup));
+        TreeNode* node = holdingsLink ? s.selection.currentnode : m_ctx.tree.find(m_nav.fieldnodekey(tag, lookup));
         if (node && TreeNavigator::nodeKind(node) == 3)
             node = node->parent();
         return node && TreeNavigator::nodeKind(node) == 2 && replaceField(node, text);
@@ -135,20 +135,20 @@ bool EditEngine::insertfield(const QString& tag, const QString& code, const QStr
         if (TreeNode* anchor = m_ctx.tree.find(nodeKey))
             m_nav.nodeClick(anchor);
     }
-    if (s.rowkind != 1 && s.rowkind != 2)
+    if (s.selection.rowkind != 1 && s.selection.rowkind != 2)
         return false;
-    s.newindicators = indicators;
-    s.newcontent = text;
+    s.pending.newindicators = indicators;
+    s.pending.newcontent = text;
     if (!text.isEmpty() && !config(tag, QStringLiteral("guifan_attr")).isEmpty())
-        s.newcontent = cutatlinks(text);
-    return addInsertedField(tag, indicators, s.newcontent);
+        s.pending.newcontent = cutatlinks(text);
+    return addInsertedField(tag, indicators, s.pending.newcontent);
 }
 
 bool EditEngine::replaceField(TreeNode* node, const QString& content)
 {
     EditorState& s = m_ctx.state;
     m_nav.nodeClick(node);
-    const int row = s.currentrow;
+    const int row = s.selection.currentrow;
     const QString tag = TreeNavigator::nodeTag(node);
     m_ctx.grid.setText(row, ColContent, content);
     boxes.contentbox = content;
@@ -161,10 +161,10 @@ bool EditEngine::replaceField(TreeNode* node, const QString& content)
     setrowstatus(row, 2, QStringLiteral("update"));
     m_views.setnodeimage(node, 2, QStringLiteral("update"));
     m_views.refreshfieldnode(row, node);
-    s.newnode = node;
-    if (s.fullscreen)
-        m_ctx.grid.setCellData(s.cursorrow, s.cursorcol, 0);
-    s.celldirty = 0;
+    s.selection.newnode = node;
+    if (s.layout.fullscreen)
+        m_ctx.grid.setCellData(s.selection.cursorrow, s.selection.cursorcol, 0);
+    s.pending.celldirty = 0;
     return true;
 }
 
@@ -176,9 +176,9 @@ bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
     TreeNode* root = m_nav.rootNode();
     // In front of the selected field; the record node appends. Field nodes stand
     // in record order under the record node.
-    const bool atEnd = !s.currentnode || s.currentnode == root || s.rowkind == 1;
-    const int pos = atEnd ? record.count() + 1 : s.currentnode->row() + 1;
-    if (!atEnd && (pos > record.count() || record.Item(pos)->id() != TreeNavigator::nodeTag(s.currentnode)))
+    const bool atEnd = !s.selection.currentnode || s.selection.currentnode == root || s.selection.rowkind == 1;
+    const int pos = atEnd ? record.count() + 1 : s.selection.currentnode->row() + 1;
+    if (!atEnd && (pos > record.count() || record.Item(pos)->id() != TreeNavigator::nodeTag(s.selection.currentnode)))
         return false;
     record.marctype = s.marcformat;
     const QString ind = newIndicators(tag, indicators);
@@ -205,11 +205,11 @@ bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
     m_applied = true;
     TreeNode* node = addFieldViews(at, newRowCaption(tag, QString()));
     m_nav.nodeClick(node);
-    m_views.refreshfieldnode(s.currentrow, node);
-    s.newnode = node;
-    if (s.fullscreen)
-        m_ctx.grid.setCellData(s.cursorrow, s.cursorcol, 0);
-    s.celldirty = 0;
+    m_views.refreshfieldnode(s.selection.currentrow, node);
+    s.selection.newnode = node;
+    if (s.layout.fullscreen)
+        m_ctx.grid.setCellData(s.selection.cursorrow, s.selection.cursorcol, 0);
+    s.pending.celldirty = 0;
     return true;
 }
 
@@ -220,10 +220,10 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     const bool py = mode == QLatin1String("py");
     TreeNode* fieldNode = nullptr;
     if (py) {
-        if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.currentnode)
+        if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.selection.currentnode)
             return false;
-        fieldNode = s.rowkind == 3 ? s.currentnode->parent() : s.currentnode;
-        if (s.rowkind != 2 && s.rowkind != 3)
+        fieldNode = s.selection.rowkind == 3 ? s.selection.currentnode->parent() : s.selection.currentnode;
+        if (s.selection.rowkind != 2 && s.selection.rowkind != 3)
             return false;
     } else {
         fieldNode = m_ctx.tree.find(m_nav.fieldnodekey(tag, occurrence));
@@ -245,7 +245,7 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     int at = 0;
     bool exists = false;
     if (py) {
-        const int p = s.rowkind == 3 ? s.currentnode->row() + 1
+        const int p = s.selection.rowkind == 3 ? s.selection.currentnode->row() + 1
                                      : m_nav.subfieldposition(fieldNode, transcribedcode(code));
         const PinyinSlot slot = pinyinslot(codes, p, code);
         at = slot.position;
@@ -279,19 +279,19 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     } else {
         addSubfieldViews(fieldNode, fieldNode->child(at - 1), fieldRow + at,
                          newRowCaption(tag, code), code, data);
-        node = s.newnode;
+        node = s.selection.newnode;
         m_ctx.grid.setRowHeight(fieldRow + at, -1);
-        s.adding = false;
-        s.rowdirty = false;
+        s.pending.adding = false;
+        s.pending.rowdirty = false;
     }
-    s.newnode = node;
+    s.selection.newnode = node;
     m_applied = true;
-    if (s.fullscreen)
-        m_ctx.grid.setCellData(s.cursorrow, s.cursorcol, 0);
-    s.celldirty = 0;
+    if (s.layout.fullscreen)
+        m_ctx.grid.setCellData(s.selection.cursorrow, s.selection.cursorcol, 0);
+    s.pending.celldirty = 0;
     if (!py) {
         m_nav.nodeClick(node);
-        if (!s.fullscreen)
+        if (!s.layout.fullscreen)
             boxes.contentbox = data;
     }
     return true;

@@ -84,7 +84,7 @@ FixedLengthEditing::FixedLengthEditing(EditorContext& context, EditEngine& engin
 
 QString FixedLengthEditing::fieldTag() const
 {
-    const TreeNode* node = m_ctx.state.currentnode;
+    const TreeNode* node = m_ctx.state.selection.currentnode;
     if (node && TreeNavigator::nodeKind(node) == 3)
         node = node->parent();
     return TreeNavigator::nodeTag(node);
@@ -93,8 +93,8 @@ QString FixedLengthEditing::fieldTag() const
 QString FixedLengthEditing::elementText(const FixedElement& element, const QString& contentbox) const
 {
     const EditorState& s = m_ctx.state;
-    const int row = element.kind == FixedElement::CodedField ? s.currentrow + 1 : s.currentrow;
-    if (element.kind == FixedElement::CodedField || s.fullscreen)
+    const int row = element.kind == FixedElement::CodedField ? s.selection.currentrow + 1 : s.selection.currentrow;
+    if (element.kind == FixedElement::CodedField || s.layout.fullscreen)
         return row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();
     return contentbox;
 }
@@ -102,20 +102,20 @@ QString FixedLengthEditing::elementText(const FixedElement& element, const QStri
 bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString& contentbox, bool newRecord)
 {
     EditorState& s = m_ctx.state;
-    if (!s.currentnode || s.currentrow < 1 || s.currentrow >= m_ctx.grid.rows())
+    if (!s.selection.currentnode || s.selection.currentrow < 1 || s.selection.currentrow >= m_ctx.grid.rows())
         return false;
-    const QString code = s.rowkind == 3 ? TreeNavigator::nodeTag(s.currentnode) : QString();
-    const FixedElement element = fixedLengthElement(s.rowkind, fieldTag(), code, s.marcformat);
+    const QString code = s.selection.rowkind == 3 ? TreeNavigator::nodeTag(s.selection.currentnode) : QString();
+    const FixedElement element = fixedLengthElement(s.selection.rowkind, fieldTag(), code, s.marcformat);
     if (element.kind == FixedElement::None)
         return false;
     QString text = elementText(element, contentbox);
     if (newRecord)
         text = withEntryDate(element, text, m_ctx.today());
-    const QString format = s.marcformat == QLatin1String("usmarc") && s.langgroup == 3
+    const QString format = s.marcformat == QLatin1String("usmarc") && s.kind.langgroup == 3
         ? QStringLiteral("usmarc-rus") : s.marcformat;
     const QString result = element.kind == FixedElement::Leader
         ? aids.editLeader(parent, text, format)
-        : aids.editCodedField(parent, {element.key, text, int(s.doctype), format});
+        : aids.editCodedField(parent, {element.key, text, int(s.kind.doctype), format});
     if (result == aids::kDialogCancelled)
         return false;
     switch (element.kind) {
@@ -132,7 +132,7 @@ void FixedLengthEditing::writeField(const QString& result, QString& contentbox, 
     EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
     contentbox = result;
-    m_ctx.grid.setText(s.currentrow, ColContent, result);
+    m_ctx.grid.setText(s.selection.currentrow, ColContent, result);
     m_engine.boxes.contentbox = result;
     m_engine.updatemarc(kUpdate, tag, 2, 0, nullptr, 0, false);
     if (leader)
@@ -147,11 +147,11 @@ void FixedLengthEditing::writeCodedField(const QString& result, QString& content
     const QString tag = fieldTag();
     const QString content = QStringLiteral("|a") + result;
     contentbox = content;
-    m_ctx.grid.setText(s.currentrow, ColContent, content);
-    if (s.currentrow + 1 < m_ctx.grid.rows())
-        m_ctx.grid.setText(s.currentrow + 1, ColContent, result);
+    m_ctx.grid.setText(s.selection.currentrow, ColContent, content);
+    if (s.selection.currentrow + 1 < m_ctx.grid.rows())
+        m_ctx.grid.setText(s.selection.currentrow + 1, ColContent, result);
     m_engine.boxes.contentbox = content;
-    m_engine.updatemarc(kUpdate, tag, 2, m_nav.getgridrow(s.currentnode->key()), nullptr, 0, false);
+    m_engine.updatemarc(kUpdate, tag, 2, m_nav.getgridrow(s.selection.currentnode->key()), nullptr, 0, false);
     if (tag == QLatin1String("100"))
         langgroupcnmarc(s);
 }
@@ -159,11 +159,11 @@ void FixedLengthEditing::writeCodedField(const QString& result, QString& content
 void FixedLengthEditing::writeCodedSubfield(const QString& result, QString& contentbox)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* fieldNode = s.currentnode->parent();
-    const QString code = TreeNavigator::nodeTag(s.currentnode);
+    TreeNode* fieldNode = s.selection.currentnode->parent();
+    const QString code = TreeNavigator::nodeTag(s.selection.currentnode);
     contentbox = result;
-    m_ctx.grid.setText(s.currentrow, ColContent, result);
-    s.cursorcol = ColContent;
+    m_ctx.grid.setText(s.selection.currentrow, ColContent, result);
+    s.selection.cursorcol = ColContent;
     m_engine.boxes.contentbox = result;
     m_engine.updatemarc(kUpdate, code, 3, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
     if (code == QLatin1String("|a") && TreeNavigator::nodeTag(fieldNode) == QLatin1String("100"))

@@ -280,30 +280,30 @@ void Formbm::openingSequence()
         ->setEnabled(submitWorkflow() != nullptr
                      && !clientSetting(m_ctx->settings, QStringLiteral("institution"),
                                        QStringLiteral("NotifyURL")).isEmpty());
-    m_state.noticesession = false;
-    m_state.handedover = handover.recordHandedOver;
+    m_state.upload.noticesession = false;
+    m_state.origin.handedover = handover.recordHandedOver;
     for (QWidget* box : {static_cast<QWidget*>(m_combo2), static_cast<QWidget*>(m_rtx1),
                          static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2)})
         setChangeMark(box, "0");
     m_menus->item(QStringLiteral("mnuspansubfields"))->setChecked(true);
-    m_state.spansubfields = true;
-    m_state.sourceserver = handover.handoverServer;
-    m_state.sourcedatabase = handover.handoverDatabase;
+    m_state.layout.spansubfields = true;
+    m_state.origin.sourceserver = handover.handoverServer;
+    m_state.origin.sourcedatabase = handover.handoverDatabase;
     m_state.recordclass = handover.handoverRecordClass;
-    m_state.remotelogin = false;
+    m_state.upload.remotelogin = false;
     // A record is a new row of the local store exactly when it came from no row.
-    m_state.newinstore = handover.handoverRecordId == 0;
-    m_state.localeditid = handover.handoverEditId;
-    m_state.localrecordid = handover.handoverRecordId;
-    m_state.handoverEditMode = handover.handoverEditMode;
+    m_state.origin.newinstore = handover.handoverRecordId == 0;
+    m_state.origin.localeditid = handover.handoverEditId;
+    m_state.origin.localrecordid = handover.handoverRecordId;
+    m_state.origin.handoverEditMode = handover.handoverEditMode;
     handover.handoverEditId.clear();
     handover.handoverRecordId = 0;
     handover.handoverEditMode = false;
-    m_state.remoteuserlevel = int(shellState.login.libraryLevel);
+    m_state.origin.remoteuserlevel = int(shellState.login.libraryLevel);
     loadMemo();
 
     if (!handover.recordHandedOver) {
-        m_state.newinstore = true;
+        m_state.origin.newinstore = true;
         setWindowTitle(kCaption);
         if (!openOwnRecord())
             return giveUp();
@@ -311,7 +311,7 @@ void Formbm::openingSequence()
         takeHandedOverRecord(handover);
     }
     initwindow();
-    m_state.rowkind = 0;
+    m_state.selection.rowkind = 0;
     showrecordtype();
     buildviews(true);
     resetBoxes();
@@ -321,7 +321,7 @@ void Formbm::openingSequence()
     relative->setVisible(cnmarc);
     relative->setEnabled(cnmarc && m_actions->available(QStringLiteral("fillfromisbn")));
     QFont font = m_fg3->font();
-    font.setFamily(m_state.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
+    font.setFamily(m_state.kind.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
     m_fg3->setFont(font);
     fitColumns();
     updateCommandStates();
@@ -330,12 +330,12 @@ void Formbm::openingSequence()
 void Formbm::loadMemo()
 {
     const std::shared_ptr<shell::LocalStore> store = shell::shellState().localDb;
-    if (!store || m_state.localrecordid == 0)
+    if (!store || m_state.origin.localrecordid == 0)
         return;
     QSqlQuery query(store->database());
     query.prepare(QStringLiteral("SELECT message FROM table_marc WHERE editid = ? AND recordid = ?"));
-    query.addBindValue(m_state.localeditid);
-    query.addBindValue(m_state.localrecordid);
+    query.addBindValue(m_state.origin.localeditid);
+    query.addBindValue(m_state.origin.localrecordid);
     if (query.exec() && query.next() && !query.value(0).isNull())
         m_txtmemo->setPlainText(query.value(0).toString());
 }
@@ -365,7 +365,7 @@ bool Formbm::openOwnRecord()
             path = fallbackTemplate(*m_files);
             m_ctx->settings.writeSetting(platform::kInstallKey, section, QStringLiteral("Filename"), path);
         }
-        m_state.templatefile = path;
+        m_state.origin.templatefile = path;
         break;
     }
     case 1: {
@@ -376,11 +376,11 @@ bool Formbm::openOwnRecord()
         m_files->templatekey(choice);
         if (choice.material == 6) {
             const FileRequest request = templateFileRequest(choice.database);
-            m_state.templatefile = askFile(request);
+            m_state.origin.templatefile = askFile(request);
         } else {
-            m_state.recordfile.clear();
+            m_state.origin.recordfile.clear();
         }
-        path = m_state.templatefile;
+        path = m_state.origin.templatefile;
         if (!shell::fileExists(path))
             return false;
         break;
@@ -394,7 +394,7 @@ bool Formbm::openOwnRecord()
         path = askFile(request);
         if (path.isEmpty())
             return false;
-        m_state.recordfile = path;
+        m_state.origin.recordfile = path;
         break;
     }
     default: break;
@@ -489,7 +489,7 @@ void Formbm::resetBoxes()
 void Formbm::showrecordtype()
 {
     m_files->classify();
-    if (!m_state.fullscreen)
+    if (!m_state.layout.fullscreen)
         switchFullScreen();
     setWindowTitle(titleWithType(windowTitle(), m_state.marcformat, m_files->templatetypecode()));
     layoutControls();
@@ -499,11 +499,11 @@ void Formbm::showrecordtype()
 
 void Formbm::activated()
 {
-    if (m_state.closing)
+    if (m_state.layout.closing)
         return;
     if (m_fg3->row() >= 2) {
         if (m_fg3->col() >= ColTag && m_fg3->col() <= ColCode)
-            m_state.incell = true;
+            m_state.pending.incell = true;
         m_fg3->setFocus();
     }
     ChildWindow::activated();
@@ -517,8 +517,8 @@ void Formbm::activated()
             databases << name;
     }
     const QString address = clientSetting(settings, QStringLiteral("hosts\\") + host, QStringLiteral("url"));
-    const bool unionRecord = !m_state.sourceserver.isEmpty() && m_state.sourceserver == address
-        && databases.contains(m_state.sourcedatabase);
+    const bool unionRecord = !m_state.origin.sourceserver.isEmpty() && m_state.origin.sourceserver == address
+        && databases.contains(m_state.origin.sourcedatabase);
     m_menus->item(QStringLiteral("mnu_replace"))->setVisible(!unionRecord);
     m_menus->button(QStringLiteral("replace"))->setEnabled(!unionRecord && submitWorkflow());
     if (unionRecord)
@@ -577,21 +577,21 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
 
 bool Formbm::queryUnload()
 {
-    m_state.closing = true;
+    m_state.layout.closing = true;
     shell::ShellState& shellState = shell::shellState();
     if (shellState.closeWithoutPrompt) {
         shellState.closeWithoutPrompt = false;
         return true;
     }
     platform::Answer answer;
-    if (m_state.unionbusy || m_state.localbusy) {
+    if (m_state.upload.unionbusy || m_state.upload.localbusy) {
         answer = platform::msgBox(QStringLiteral("现正在上载,是否退出"), platform::Buttons::OkCancel);
     } else {
         finishPendingEdit();
         answer = platform::msgBox(editorString(2232), platform::Buttons::OkCancel);
     }
     if (answer == platform::Answer::Cancel) {
-        m_state.closing = false;
+        m_state.layout.closing = false;
         focusGrid();
         return false;
     }
@@ -611,7 +611,7 @@ void Formbm::closeEvent(QCloseEvent* event)
 
 void Formbm::onUnload()
 {
-    m_state.currentnode = nullptr;
+    m_state.selection.currentnode = nullptr;
     platform::SettingsStore& settings = m_ctx->settings;
     const QString host = clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
     const QString section = QStringLiteral("Hosts\\") + host;
@@ -620,8 +620,8 @@ void Formbm::onUnload()
         settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
         settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
     }
-    m_state.popupmenuhandle = 0;
-    m_state.previouswndproc = 0;
+    m_state.layout.popupmenuhandle = 0;
+    m_state.layout.previouswndproc = 0;
 }
 
 void Formbm::focusGrid()
@@ -648,12 +648,12 @@ void Formbm::layoutControls()
     for (int col = 0; col <= ColCode; ++col)
         columns += grid().colWidth(col);
     in.contentColumnsWidth = columns;
-    const Layout out = resizeLayout(in, m_state.fullscreen);
+    const Layout out = resizeLayout(in, m_state.layout.fullscreen);
     QToolBar* toolbar = m_menus->toolBar();
     toolbar->setGeometry(0, 0, m_client->width(), twipsToPixels(570) - twipsToPixels(105));
     place(m_picture1, 0, 360, out.windowWidth, 105);
     m_pic2->move(twipsToPixels(out.pic2Left), twipsToPixels(30));
-    if (!m_state.fullscreen) {
+    if (!m_state.layout.fullscreen) {
         place(m_tvwdb, 0, m_frameTop, m_treeWidth, out.tree.height);
         place(m_image1, m_treeWidth + 10, m_frameTop, 45, out.splitterHeight);
         m_gridLeft = m_treeWidth + 45 + 80;
@@ -685,10 +685,10 @@ void Formbm::finishPendingEdit(bool withBox)
 void Formbm::switchFullScreen()
 {
     QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
-    if (!m_state.fullscreen && m_state.adding)
+    if (!m_state.layout.fullscreen && m_state.pending.adding)
         m_actions->deleteSelection();       // an add the boxes never committed ends with its layout
-    if (!m_state.fullscreen) {
-        m_state.fullscreen = true;
+    if (!m_state.layout.fullscreen) {
+        m_state.layout.fullscreen = true;
         m_fg3->raise();
         m_fg3->setSelectionBehavior(QAbstractItemView::SelectItems);
         m_frame1->hide();
@@ -698,16 +698,16 @@ void Formbm::switchFullScreen()
         fitColumns();
     } else {
         finishPendingEdit();
-        if (m_state.adding)
+        if (m_state.pending.adding)
             m_actions->deleteSelection();   // a blank added row stays with its layout
-        m_state.fullscreen = false;
+        m_state.layout.fullscreen = false;
         m_fg3->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_frame1->show();
         m_tvwdb->setFocusPolicy(Qt::StrongFocus);
         m_tvwdb->raise();
         item->setText(QStringLiteral("全屏编辑"));
-        m_state.rowkind = 0;
-        m_state.templatefile.clear();
+        m_state.selection.rowkind = 0;
+        m_state.origin.templatefile.clear();
         grid().setColWidth(ColTag, 500);
         fitColumns();
     }
@@ -732,12 +732,12 @@ void Formbm::splitterPressed(int)
     m_pic1->setGeometry(r.x(), r.y(), std::max(1, r.width() / 2), r.height() - twipsToPixels(20));
     m_pic1->show();
     m_pic1->raise();
-    m_state.splitmoving = true;
+    m_state.layout.splitmoving = true;
 }
 
 void Formbm::splitterMoved(int x)
 {
-    if (!m_state.splitmoving)
+    if (!m_state.layout.splitmoving)
         return;
     const int left = dragBarLeft(pixelsToTwips(m_image1->x()), x, pixelsToTwips(m_client->width()));
     m_pic1->move(twipsToPixels(left), m_pic1->y());
@@ -745,11 +745,11 @@ void Formbm::splitterMoved(int x)
 
 void Formbm::splitterReleased()
 {
-    if (!m_state.splitmoving)
+    if (!m_state.layout.splitmoving)
         return;
     SizeControls(pixelsToTwips(m_pic1->x()));
     m_pic1->hide();
-    m_state.splitmoving = false;
+    m_state.layout.splitmoving = false;
 }
 
 // ---- Tree -----------------------------------------------------------------
@@ -758,9 +758,9 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
 {
     try {
         const NodeBoxes boxes = m_nav->nodeClick(node);
-        m_fg3->setCurrentCell(m_state.currentrow, std::max(m_fg3->col(), int(ColContent)));
+        m_fg3->setCurrentCell(m_state.selection.currentrow, std::max(m_fg3->col(), int(ColContent)));
         if (boxes.scrollToTop)
-            m_fg3->scrollTo(grid().cellIndex(m_state.currentrow, ColContent), QAbstractItemView::PositionAtTop);
+            m_fg3->scrollTo(grid().cellIndex(m_state.selection.currentrow, ColContent), QAbstractItemView::PositionAtTop);
         m_tvwdb->setCurrentNode(node);
         applyBoxes(boxes);
     } catch (const vb::RuntimeError& error) {
@@ -793,10 +793,10 @@ void Formbm::treeMouseUp(const QPoint& pos)
     QAction* addSub = m_menus->item(QStringLiteral("pop_addsubzd"));
     QAction* edit = m_menus->item(QStringLiteral("pop_edit"));
     const bool canAdd = m_actions->available(QStringLiteral("addField"));
-    switch (m_state.rowkind) {
+    switch (m_state.selection.rowkind) {
     case 2: {
         addField->setEnabled(canAdd);
-        const QString tag = TreeNavigator::nodeTag(m_state.currentnode);
+        const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
         addSub->setEnabled(m_actions->available(QStringLiteral("addSubfield"))
                            && !configFlag(m_ctx->settings, m_state.marcformat, tag,
                                           QStringLiteral("nosubfieldflag")));
@@ -821,30 +821,30 @@ void Formbm::treeMouseUp(const QPoint& pos)
 void Formbm::ModifyNode()
 {
     EditorState& s = m_state;
-    if (!s.authoritynode) {
-        s.authoritytag.clear();
-        s.pickedfield.reset();
+    if (!s.authority.authoritynode) {
+        s.authority.authoritytag.clear();
+        s.authority.pickedfield.reset();
         return;
     }
-    TreeNode* node = s.authoritynode;
+    TreeNode* node = s.authority.authoritynode;
     const int row = m_nav->getgridrow(node->key());
-    s.authoritycontent = s.pickedfield && s.pickedfield->count() > 0
-        ? s.pickedfield->Item(1)->content() : QString();
-    if (!s.authoritycontent.isEmpty()) {
+    s.authority.authoritycontent = s.authority.pickedfield && s.authority.pickedfield->count() > 0
+        ? s.authority.pickedfield->Item(1)->content() : QString();
+    if (!s.authority.authoritycontent.isEmpty()) {
         tvwdb_NodeClick(node);
         m_actions->updatemarc(QStringLiteral("update"), TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
         m_views->refreshfieldnode(row, node);
-        if (s.foundfieldindex > 0) {
-            QString text = s.editrecord->Item(s.foundfieldindex)->contentrefresh();
+        if (s.selection.foundfieldindex > 0) {
+            QString text = s.editrecord->Item(s.selection.foundfieldindex)->contentrefresh();
             while (text.endsWith(QLatin1Char(' ')))
                 text.chop(1);
             grid().setText(row, ColContent, text);
         }
-        s.authoritycontent.clear();
+        s.authority.authoritycontent.clear();
     }
-    s.authoritytag.clear();
-    s.authoritynode = nullptr;
-    s.pickedfield.reset();
+    s.authority.authoritytag.clear();
+    s.authority.authoritynode = nullptr;
+    s.authority.pickedfield.reset();
 }
 
 } // namespace editor

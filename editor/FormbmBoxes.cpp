@@ -117,7 +117,7 @@ void Formbm::wireBoxes()
         return engine->commitsubfield(false, interactive);
     };
     hooks.derivefields = [this, engine](const QString& kind) {
-        engine->derivefields(m_state.currentrow, kind);
+        engine->derivefields(m_state.selection.currentrow, kind);
     };
     connect(m_rtx1, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_rtx1->hasFocus() || !m_contentBox)
@@ -148,7 +148,7 @@ void Formbm::syncBoxes()
 
 bool Formbm::boxEvent(QObject* watched, QEvent* event)
 {
-    if (!m_contentBox || m_state.fullscreen)
+    if (!m_contentBox || m_state.layout.fullscreen)
         return false;
     if (watched == m_rtx1)
         return contentBoxEvent(event);
@@ -198,7 +198,7 @@ bool Formbm::contentBoxEvent(QEvent* event)
 
 void Formbm::commitContentBox()
 {
-    if (!m_contentBox || m_state.fullscreen)
+    if (!m_contentBox || m_state.layout.fullscreen)
         return;
     const BusyGuard guard(m_boxBusy);
     if (!guard.taken())
@@ -214,8 +214,8 @@ void Formbm::applyContentOutcome(const ContentBox::Outcome& outcome)
         QTimer::singleShot(0, m_rtx1, [this] { m_rtx1->setFocus(); });
         return;
     }
-    if (outcome.showRowAgain && m_state.currentnode) {
-        tvwdb_NodeClick(m_state.currentnode);
+    if (outcome.showRowAgain && m_state.selection.currentnode) {
+        tvwdb_NodeClick(m_state.selection.currentnode);
         return;
     }
     if (outcome.committed) {
@@ -315,10 +315,10 @@ void Formbm::applyFieldOutcome(const FieldBoxes::Outcome& outcome)
         m_combo2->hide();
         m_maskedbox2->show();
     }
-    if (outcome.showRowAgain && m_state.currentnode)
-        tvwdb_NodeClick(m_state.currentnode);
-    if (outcome.contentChanged && m_state.currentrow < grid().rows())
-        m_rtx1->setPlainText(grid().text(m_state.currentrow, ColContent));
+    if (outcome.showRowAgain && m_state.selection.currentnode)
+        tvwdb_NodeClick(m_state.selection.currentnode);
+    if (outcome.contentChanged && m_state.selection.currentrow < grid().rows())
+        m_rtx1->setPlainText(grid().text(m_state.selection.currentrow, ColContent));
     QWidget* target = nullptr;
     switch (outcome.focus) {
     case FieldBoxes::Focus::Tag: target = m_maskedbox1; break;
@@ -374,17 +374,17 @@ void Formbm::pop_paste_Click()
     if (!paste.allowed())
         return;
     // A pending edit is committed first; a refused one stops the paste.
-    if (m_state.fullscreen && m_fg3->col() == ColTag && m_state.adding) {
+    if (m_state.layout.fullscreen && m_fg3->col() == ColTag && m_state.pending.adding) {
         m_fg3->setCurrentCell(m_fg3->row(), ColCaption);
         if (m_fg3->col() == ColTag)
             return;
     } else {
         finishPendingEdit();
-        if (m_state.celldirty == 1 && m_state.fullscreen)
+        if (m_state.pending.celldirty == 1 && m_state.layout.fullscreen)
             return;
     }
     // The edit is in the record or discarded: an editor still open holds nothing to keep.
-    if (m_state.fullscreen && m_gridEditing->editorOpen())
+    if (m_state.layout.fullscreen && m_gridEditing->editorOpen())
         m_gridEditing->setCurrentCell(m_fg3->row(), ColCaption);
     m_gridEditing->prepareEngine();
     paste.paste();
@@ -408,10 +408,10 @@ void Formbm::pop_edit_Click()
 
 void Formbm::pop_controlledvol_Click()
 {
-    if (m_state.rowkind != 3 || !m_state.currentnode || !m_state.currentnode->parent())
+    if (m_state.selection.rowkind != 3 || !m_state.selection.currentnode || !m_state.selection.currentnode->parent())
         return;
-    const QString tag = TreeNavigator::nodeTag(m_state.currentnode->parent());
-    const QString code = TreeNavigator::nodeTag(m_state.currentnode);
+    const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode->parent());
+    const QString code = TreeNavigator::nodeTag(m_state.selection.currentnode);
     const QList<VocabularyEntry> entries = m_vocabulary->entries(tag, code);
     if (entries.isEmpty())
         return;
@@ -439,15 +439,15 @@ void Formbm::setmenuval(const QString& term)
     auto& engine = static_cast<EditEngine&>(*m_actions);
     if (!editor::setmenuval(*m_ctx, engine, *m_nav, term, m_maskedbox2->text()))
         return;
-    m_fg3->setCurrentCell(m_state.currentrow, ColContent);
+    m_fg3->setCurrentCell(m_state.selection.currentrow, ColContent);
     const QSignalBlocker blocker(m_rtx1);
     m_rtx1->setPlainText(term);
 }
 
 void Formbm::setnullmenuval()
 {
-    m_fg3->setCurrentCell(m_state.cursorrow > 0 ? m_state.cursorrow : m_state.currentrow, ColContent);
-    if (m_state.fullscreen && m_gridEditing->beginEdit()) {
+    m_fg3->setCurrentCell(m_state.selection.cursorrow > 0 ? m_state.selection.cursorrow : m_state.selection.currentrow, ColContent);
+    if (m_state.layout.fullscreen && m_gridEditing->beginEdit()) {
         if (auto* line = qobject_cast<QLineEdit*>(m_gridEditing->editor()))
             line->selectAll();
         return;
@@ -467,22 +467,22 @@ void Formbm::showPage(const QString& url, const QString& caption)
 
 void Formbm::pop_HelpMarc_Click()
 {
-    if (!m_state.currentnode)
+    if (!m_state.selection.currentnode)
         return;
-    const TreeNode* field = TreeNavigator::nodeKind(m_state.currentnode) == 3 ? m_state.currentnode->parent()
-                                                                             : m_state.currentnode;
+    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.currentnode) == 3 ? m_state.selection.currentnode->parent()
+                                                                             : m_state.selection.currentnode;
     const HelpPage page = marcHelpPage(TreeNavigator::nodeTag(field));
     showPage(page.url, page.caption);
 }
 
 void Formbm::pop_RDAtoolkit_Click()
 {
-    const TreeNode* node = m_state.currentnode;
+    const TreeNode* node = m_state.selection.currentnode;
     if (!node)
         return;
-    const bool subfield = m_state.rowkind == 3 && node->parent();
+    const bool subfield = m_state.selection.rowkind == 3 && node->parent();
     const QString tag = TreeNavigator::nodeTag(subfield ? node->parent() : node);
-    const HelpPage page = rdaToolkitPage(m_state.rowkind, tag, subfield ? TreeNavigator::nodeTag(node) : QString());
+    const HelpPage page = rdaToolkitPage(m_state.selection.rowkind, tag, subfield ? TreeNavigator::nodeTag(node) : QString());
     showPage(page.url, page.caption);
 }
 

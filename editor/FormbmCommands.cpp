@@ -171,7 +171,7 @@ bool Formbm::pinyinCommand(const QString& name)
         return true;
     finishPendingEdit();
     if (name == QLatin1String("tool:createpyzd")) {
-        platform::TreeNode* node = m_state.currentnode;
+        platform::TreeNode* node = m_state.selection.currentnode;
         if (node && TreeNavigator::nodeKind(node) == 3)
             node = node->parent();
         if (node && TreeNavigator::nodeKind(node) == 2)
@@ -270,7 +270,7 @@ void Formbm::dispatch(const QString& name)
             op == QLatin1String("addField") ? a.addField() : a.addSubfield();
             // Nothing added: the edit the engine settled (or gave up) must not stay in an
             // editor, whose text a later move would write into the cell unchecked.
-            if (!m_state.adding && m_state.celldirty != 1)
+            if (!m_state.pending.adding && m_state.pending.celldirty != 1)
                 m_gridEditing->settleEditor();
             m_gridEditing->editAddedRow();
             return;
@@ -282,7 +282,7 @@ void Formbm::dispatch(const QString& name)
         else if (op == QLatin1String("paste")) a.paste();
         else if (op == QLatin1String("addholdingsfield")) a.addholdingsfield();
         else if (op == QLatin1String("fillfromisbn")) a.fillfromisbn(QStringLiteral("all"));
-        if (m_state.celldirty != 1)
+        if (m_state.pending.celldirty != 1)
             m_gridEditing->settleEditor();
         return;
     }
@@ -421,7 +421,7 @@ void Formbm::saverecordas(bool simpletext)
     const QString txt = simpletext ? QStringLiteral(".txt") : QString();
     FileRequest request;
     request.folder = m_files->recordFolder();
-    request.proposedName = m_state.recordfile;
+    request.proposedName = m_state.origin.recordfile;
     request.save = true;
     request.filter = QStringLiteral("%1 record GBK Text (*.%2l%3)|*.%2l%3|%1 unicode(UCS-2) Text (*.%2u%3)|*.%2u%3|%1 unicode(UTF-8) Text (*.%2f%3)|*.%2f%3")
                          .arg(prefix, e, txt);
@@ -443,7 +443,7 @@ void Formbm::saverecordas(bool simpletext)
 void Formbm::exportRecord()
 {
     finishPendingEdit();
-    if (m_state.exportfile.isEmpty()) {
+    if (m_state.origin.exportfile.isEmpty()) {
         const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
         const QString prefix = cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
         const QString e = cnmarc ? QStringLiteral("co") : QStringLiteral("uo");
@@ -456,17 +456,17 @@ void Formbm::exportRecord()
         const QString path = askFile(request);
         if (path.isEmpty())
             return;
-        m_state.exportfile = path;
+        m_state.origin.exportfile = path;
     }
-    if (m_files->writerecordfile(m_state.exportfile, true, false))
+    if (m_files->writerecordfile(m_state.origin.exportfile, true, false))
         showRecentFile();
     focusGrid();
 }
 
 void Formbm::resetAfterReload()
 {
-    m_state.cursorcol = 0;
-    m_state.rowkind = 0;
+    m_state.selection.cursorcol = 0;
+    m_state.selection.rowkind = 0;
     for (QWidget* box : findChildren<QWidget*>()) {
         if (box->property("changeMark").isValid())
             box->setProperty("changeMark", QStringLiteral("0"));
@@ -482,9 +482,9 @@ void Formbm::reloadFromFile(const QString& path)
     if (!m_files->openrecordfile(path))
         return;
     shell::shellState().catalogHandover.recordHandedOver = false;
-    m_state.handedover = false;
-    m_state.submitfresh = true;
-    m_state.recordfile = path;
+    m_state.origin.handedover = false;
+    m_state.upload.submitfresh = true;
+    m_state.origin.recordfile = path;
     setUpdatesEnabled(false);
     resetAfterReload();
     initwindow();
@@ -497,7 +497,7 @@ void Formbm::restoreRecord()
 {
     if (platform::msgBox(editorString(2235), platform::Buttons::OkCancel, platform::Icon::None, QString())
         == platform::Answer::Ok) {
-        m_state.replaced = false;
+        m_state.origin.replaced = false;
         m_state.editrecord = copyRecord(*m_state.restorecopy, m_state.marcformat);
         resetAfterReload();
         setUpdatesEnabled(false);
@@ -519,7 +519,7 @@ void Formbm::printRecord()
 void Formbm::saveTemplate()
 {
     finishPendingEdit();
-    const QString path = m_state.templatefile;
+    const QString path = m_state.origin.templatefile;
     if (path.isEmpty())
         return saveTemplateAs();
     const QString extension = path.section(QLatin1Char('.'), -1);
@@ -570,25 +570,25 @@ void Formbm::changeTemplate()
         return;
     // The chooser's choice becomes the window's kind only with a template read.
     const RecordKind before = m_files->kind();
-    const QString templateBefore = m_state.templatefile;
+    const QString templateBefore = m_state.origin.templatefile;
     m_files->templatekey(choice);
-    QString path = m_state.templatefile;
+    QString path = m_state.origin.templatefile;
     if (choice.material == 6)
         path = askFile(templateFileRequest(choice.database));
     if (path.isEmpty() || !m_files->openrecordfile(path)) {
         m_files->setKind(before);
-        m_state.templatefile = templateBefore;
+        m_state.origin.templatefile = templateBefore;
         return;
     }
-    m_state.templatefile = path;
+    m_state.origin.templatefile = path;
     resetAfterReload();
     setUpdatesEnabled(false);
     initwindow();
     buildviews(true);
     showrecordtype();
-    m_state.templatefile = path;
+    m_state.origin.templatefile = path;
     QFont font = m_fg3->font();
-    font.setFamily(m_state.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
+    font.setFamily(m_state.kind.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
     m_fg3->setFont(font);
     fitColumns();
     setUpdatesEnabled(true);
@@ -596,12 +596,12 @@ void Formbm::changeTemplate()
 
 void Formbm::setDefaultTemplate()
 {
-    if (m_state.templatefile.isEmpty()) {
+    if (m_state.origin.templatefile.isEmpty()) {
         say(editorString(2236));
     } else {
         m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\defaultmodule"),
-                                     QStringLiteral("Filename"), m_state.templatefile);
-        say(QStringLiteral("缺省模板") + m_state.templatefile + QStringLiteral("已设置"));
+                                     QStringLiteral("Filename"), m_state.origin.templatefile);
+        say(QStringLiteral("缺省模板") + m_state.origin.templatefile + QStringLiteral("已设置"));
     }
     focusGrid();
 }
@@ -625,9 +625,9 @@ void Formbm::saveWindowSize()
 void Formbm::toggleSpanSubfields()
 {
     finishPendingEdit();
-    m_state.spansubfields = !m_state.spansubfields;
-    m_menus->item(QStringLiteral("mnuspansubfields"))->setChecked(m_state.spansubfields);
-    say(m_state.spansubfields ? QStringLiteral("打开子字段展开功能") : QStringLiteral("关闭子字段展开功能"));
+    m_state.layout.spansubfields = !m_state.layout.spansubfields;
+    m_menus->item(QStringLiteral("mnuspansubfields"))->setChecked(m_state.layout.spansubfields);
+    say(m_state.layout.spansubfields ? QStringLiteral("打开子字段展开功能") : QStringLiteral("关闭子字段展开功能"));
     focusGrid();
 }
 
@@ -668,7 +668,7 @@ void Formbm::specialCharacters(const QString& mode)
     grid().setText(row, col, picked.text);
     if (cells.editorOpen())
         cells.setEditorText(picked.text);
-    m_state.celldirty = 1;
+    m_state.pending.celldirty = 1;
     grid().setCellData(row, col, 1);
     cells.prepareEngine();
     bool second = true;
@@ -713,10 +713,10 @@ void Formbm::viewNotify()
     control.setUserName(value("NotifyUsername"));
     control.setPassword(value("NotifyPasswd"));
     m_tarnic2->applyProxySettings();
-    m_state.noticesession = true;
-    m_state.localticks = 0;
+    m_state.upload.noticesession = true;
+    m_state.upload.localticks = 0;
     connect(&control, &Tarnic::OnConnected, this, [this](int) {
-        if (SubmitWorkflow* workflow = submitWorkflow(); workflow && m_state.noticesession)
+        if (SubmitWorkflow* workflow = submitWorkflow(); workflow && m_state.upload.noticesession)
             workflow->noticeConnected(m_state);
     }, Qt::UniqueConnection);
     control.Connect();

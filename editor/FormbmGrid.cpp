@@ -79,12 +79,12 @@ void FormbmGrid::connectGrid()
             m_cycle->fg3_EnterCell();
     });
     connect(&m_view, &platform::GridView::leaveCell, this, [this, &s] {
-        if (s.fullscreen && !m_placing)
+        if (s.layout.fullscreen && !m_placing)
             m_cycle->commitgridcell();
     });
     connect(&m_view, &platform::GridView::beforeRowColChange, this, &FormbmGrid::beforeRowColChange);
     connect(&m_view, &platform::GridView::cellClicked, this, [this, &s](int row, int) {
-        if (s.fullscreen) {
+        if (s.layout.fullscreen) {
             m_cycle->fg3_Click();
             return;
         }
@@ -94,7 +94,7 @@ void FormbmGrid::connectGrid()
     });
     connect(&m_view, &platform::GridView::cellDoubleClicked, this, [this, &s] {
         m_cycle->fg3_DblClick();
-        if (s.fullscreen)
+        if (s.layout.fullscreen)
             beginEdit();
     });
     connect(&m_view, &platform::GridView::keyDown, this,
@@ -103,7 +103,7 @@ void FormbmGrid::connectGrid()
                 swallow = m_keys->fg3_KeyDown(stroke);
                 const bool opens = stroke.code == vk::Return || stroke.code == vk::F1 + 1
                     || (col() == ColCode && !swallow && stroke.shift == 0 && stroke.code >= vk::Digit0);
-                if (!swallow && s.fullscreen && opens && !editorOpen())
+                if (!swallow && s.layout.fullscreen && opens && !editorOpen())
                     swallow = beginEdit();
             });
     connect(&m_view, &QWidget::customContextMenuRequested, this, &FormbmGrid::contextMenu);
@@ -119,12 +119,12 @@ bool FormbmGrid::beginEdit()
     // it never entered: an edit there would go untracked and reach the cell, not the
     // record, when it is left. An added row is entered by its own commit rules.
     const EditorState& s = m_window.state();
-    if (s.fullscreen && !s.incell && !s.adding)
+    if (s.layout.fullscreen && !s.pending.incell && !s.pending.adding)
         m_cycle->fg3_EnterCell();
     // A click whose press removed an untouched added row lands on the shifted rows without
     // a click of its own: the row edited must be the engine's current row, or the commit
     // writes into the row that was current before.
-    if (s.fullscreen && !s.adding && s.currentrow != r)
+    if (s.layout.fullscreen && !s.pending.adding && s.selection.currentrow != r)
         m_cycle->fg3_Click();
     if (m_cycle->fg3_BeforeEdit(r, c))
         return false;
@@ -138,12 +138,12 @@ bool FormbmGrid::beginEdit()
 void FormbmGrid::editAddedRow()
 {
     const EditorState& s = m_window.state();
-    if (!s.adding || !s.fullscreen || s.addedrow < 2 || s.addedrow >= m_window.grid().rows())
+    if (!s.pending.adding || !s.layout.fullscreen || s.selection.addedrow < 2 || s.selection.addedrow >= m_window.grid().rows())
         return;
     // The engine placed the cursor on the new row already: moving the grid's
     // cursor there leaves no cell of it.
     m_placing = true;
-    setCurrentCell(s.addedrow, s.rowdirty ? int(ColTag) : int(ColCode));
+    setCurrentCell(s.selection.addedrow, s.pending.rowdirty ? int(ColTag) : int(ColCode));
     m_placing = false;
     if (beginEdit() && m_editor)
         m_editor->setFocus(Qt::OtherFocusReason);
@@ -158,7 +158,7 @@ void FormbmGrid::settleEditor()
 
 bool FormbmGrid::typeIntoClosedCell(QEvent& event)
 {
-    if (!m_window.state().fullscreen || editorOpen())
+    if (!m_window.state().layout.fullscreen || editorOpen())
         return false;
     const bool key = event.type() == QEvent::KeyPress;
     const KeyStroke stroke = key ? keyStroke(static_cast<QKeyEvent&>(event))
@@ -200,11 +200,11 @@ void FormbmGrid::beforeRowColChange(int oldRow, int oldCol, int newRow, int newC
 void FormbmGrid::contextMenu(const QPoint& pos)
 {
     EditorState& s = m_window.state();
-    if (!s.fullscreen) {
+    if (!s.layout.fullscreen) {
         m_window.treeMouseUp(pos);
         return;
     }
-    if (!popmodifyopens(true, col(), s.fullscreen))
+    if (!popmodifyopens(true, col(), s.layout.fullscreen))
         return;
     const QList<MenuItemState> states
         = popmodifystates(menurowof(s, m_window.context().settings, row(), unionControlNumber(s)));
@@ -459,7 +459,7 @@ bool FormbmGrid::eventFilter(QObject* watched, QEvent* event)
         m_cycle->fg3_MouseMove();
     } else if (watched == &m_view && event->type() == QEvent::FocusOut) {
         QWidget* focus = QApplication::focusWidget();
-        if (m_window.state().fullscreen && !(focus && m_view.isAncestorOf(focus)))
+        if (m_window.state().layout.fullscreen && !(focus && m_view.isAncestorOf(focus)))
             m_cycle->fg3_LostFocus();
     }
     return false;

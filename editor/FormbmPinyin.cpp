@@ -46,12 +46,12 @@ QString FormbmPinyin::parentNodeKey(const QString& key) const
 
 QString FormbmPinyin::selectedNodeKey() const
 {
-    return m_window.state().currentnode ? m_window.state().currentnode->key() : QString();
+    return m_window.state().selection.currentnode ? m_window.state().selection.currentnode->key() : QString();
 }
 
 aids::PinyinEditor::RowKind FormbmPinyin::selectedRowKind() const
 {
-    return RowKind(m_window.state().rowkind);
+    return RowKind(m_window.state().selection.rowkind);
 }
 
 void FormbmPinyin::tvwdb_NodeClick(const QString& key)
@@ -78,19 +78,19 @@ QString FormbmPinyin::currentCellText() const
 
 bool FormbmPinyin::fullScreenEditing() const
 {
-    return m_window.state().fullscreen;
+    return m_window.state().layout.fullscreen;
 }
 
 void FormbmPinyin::takeRowIntoContentEditor(int row)
 {
     if (auto* box = m_window.findChild<QPlainTextEdit*>(QStringLiteral("rtx1")))
         box->setPlainText(gridRowContent(row));
-    m_window.state().celldirty = 0;
+    m_window.state().pending.celldirty = 0;
 }
 
 void FormbmPinyin::clearChangePending()
 {
-    m_window.state().celldirty = 0;
+    m_window.state().pending.celldirty = 0;
 }
 
 int FormbmPinyin::getfieldorder(const QString& tag) const

@@ -117,7 +117,7 @@ QString GridCellCycle::fieldTag(int row) const
 
 QString GridCellCycle::currentFieldTag() const
 {
-    platform::TreeNode* node = m_ctx.state.currentnode;
+    platform::TreeNode* node = m_ctx.state.selection.currentnode;
     if (!node)
         return QString();
     if (TreeNavigator::nodeKind(node) == 3 && node->parent())
@@ -137,12 +137,12 @@ void GridCellCycle::fg3_EnterCell()
     const int col = m_surface.col();
     if (row < 0 || row >= m_ctx.grid.rows() || col < 0 || col >= m_ctx.grid.cols())
         return;
-    s.cursorrow = row;
-    s.cursorcol = col;
-    s.celldirty = 0;
+    s.selection.cursorrow = row;
+    s.selection.cursorcol = col;
+    s.pending.celldirty = 0;
     setMark(row, col, 0);
-    s.cellentrytext = m_ctx.grid.text(row, col);
-    s.incell = true;
+    s.pending.cellentrytext = m_ctx.grid.text(row, col);
+    s.pending.incell = true;
 }
 
 bool GridCellCycle::fg3_BeforeEdit(int row, int col)
@@ -162,17 +162,17 @@ bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
 {
     EditorState& s = m_ctx.state;
     m_actions.setrowkind(row);
-    if (!s.fullscreen || !(s.rowkind == 2 || (s.rowkind == 1 && s.adding)))
+    if (!s.layout.fullscreen || !(s.selection.rowkind == 2 || (s.selection.rowkind == 1 && s.pending.adding)))
         return true;
     if (col == ColIndicators && noSubfields(m_ctx.grid.text(row, ColTag)))
         return true;
     m_surface.setCurrentCell(m_surface.row(), col);
     m_surface.setEditMask(col == ColTag ? QStringLiteral("999") : QStringLiteral("aa"));
     const int r = m_surface.row();
-    if (s.adding && s.celldirty == 1 && mark(r, col) == 1)
-        s.cellentrytext = m_ctx.grid.text(r, col);
+    if (s.pending.adding && s.pending.celldirty == 1 && mark(r, col) == 1)
+        s.pending.cellentrytext = m_ctx.grid.text(r, col);
     setMark(r, col, 0);
-    s.celldirty = 0;
+    s.pending.celldirty = 0;
     return false;
 }
 
@@ -180,27 +180,27 @@ bool GridCellCycle::beforeEditCode(int row, int col)
 {
     EditorState& s = m_ctx.state;
     m_actions.setrowkind(row);
-    if (!s.fullscreen || !(s.rowkind == 3 || (s.rowkind == 2 && s.adding)))
+    if (!s.layout.fullscreen || !(s.selection.rowkind == 3 || (s.selection.rowkind == 2 && s.pending.adding)))
         return true;
     m_surface.setCurrentCell(row, m_surface.col());
     setMark(row, col, 0);
     const QString cellText = m_ctx.grid.text(row, col);
     const CodeList list = subfieldcodelist(m_ctx.settings, s.marcformat, fieldTag(row),
-                                           fieldRowContent(m_ctx, row), s.langgroup, cellText);
+                                           fieldRowContent(m_ctx, row), s.kind.langgroup, cellText);
     if (list.missing) {
         m_ctx.messages.show(editorString(2204), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
-        if (s.adding) {
+        if (s.pending.adding) {
             removeAddedRow();
-            s.adding = false;
+            s.pending.adding = false;
         }
         return true;
     }
     m_surface.setComboList(list.items);
     m_ctx.grid.setText(row, col, list.cellText);
     if (cellText.isEmpty() || list.changed) {
-        s.celldirty = list.changed ? 1 : 0;
-        setMark(row, col, s.celldirty);
+        s.pending.celldirty = list.changed ? 1 : 0;
+        setMark(row, col, s.pending.celldirty);
     }
     return false;
 }
@@ -208,19 +208,19 @@ bool GridCellCycle::beforeEditCode(int row, int col)
 bool GridCellCycle::beforeEditContent(int col)
 {
     EditorState& s = m_ctx.state;
-    if (!s.fullscreen)
+    if (!s.layout.fullscreen)
         return true;
     m_surface.setCurrentCell(m_surface.row(), col);
     m_surface.setEditMask(QString());
     const int row = m_surface.row();
-    if (qint64(m_surface.selectionColour()) != s.rowcolour) {
+    if (qint64(m_surface.selectionColour()) != s.selection.rowcolour) {
         setMark(row, col, 0);
-        s.celldirty = 0;
+        s.pending.celldirty = 0;
     }
     m_surface.setSpecialTools(true);
-    if (!s.incell) {
-        s.incell = true;
-        s.cellentrytext = m_ctx.grid.text(row, col);
+    if (!s.pending.incell) {
+        s.pending.incell = true;
+        s.pending.cellentrytext = m_ctx.grid.text(row, col);
     }
     return false;
 }
@@ -228,31 +228,31 @@ bool GridCellCycle::beforeEditContent(int col)
 void GridCellCycle::removeAddedRow()
 {
     EditorState& s = m_ctx.state;
-    if (s.addedrow >= 2 && s.addedrow < m_ctx.grid.rows())
-        m_ctx.grid.removeGridRows(s.addedrow);
+    if (s.selection.addedrow >= 2 && s.selection.addedrow < m_ctx.grid.rows())
+        m_ctx.grid.removeGridRows(s.selection.addedrow);
 }
 
 void GridCellCycle::fg3_StartEdit()
 {
     EditorState& s = m_ctx.state;
     const int row = m_surface.row();
-    const int before = s.rowkind;
+    const int before = s.selection.rowkind;
     m_actions.setrowkind(row);
-    if (before == s.rowkind && m_ctx.grid.text(row, ColTag).isEmpty() && m_ctx.grid.text(row, ColCode).isEmpty())
+    if (before == s.selection.rowkind && m_ctx.grid.text(row, ColTag).isEmpty() && m_ctx.grid.text(row, ColCode).isEmpty())
         return;
-    s.rowcolour = m_surface.selectionColour();
+    s.selection.rowcolour = m_surface.selectionColour();
     m_surface.setSelectionColour(kEditingGrey);
 }
 
 void GridCellCycle::fg3_AfterEdit()
 {
-    m_surface.setSelectionColour(quint32(m_ctx.state.rowcolour));
+    m_surface.setSelectionColour(quint32(m_ctx.state.selection.rowcolour));
 }
 
 void GridCellCycle::fg3_ChangeEdit()
 {
     EditorState& s = m_ctx.state;
-    if (!s.incell)
+    if (!s.pending.incell)
         return;
     const int row = m_surface.row();
     const int col = m_surface.col();
@@ -260,12 +260,12 @@ void GridCellCycle::fg3_ChangeEdit()
     auto blanks = [](QString t) { return t.replace(QLatin1Char('_'), QLatin1Char(' ')); };
     int changed = 1;
     if (col == ColTag)
-        changed = blanks(text).trimmed() != s.cellentrytext ? 1 : 0;
+        changed = blanks(text).trimmed() != s.pending.cellentrytext ? 1 : 0;
     else if (col == ColIndicators)
-        changed = blanks(text) != blanks(s.cellentrytext) ? 1 : 0;
-    s.celldirty = changed;
+        changed = blanks(text) != blanks(s.pending.cellentrytext) ? 1 : 0;
+    s.pending.celldirty = changed;
     setMark(row, col, changed);
-    if (s.cursorcol == ColContent && currentFieldTag() == QLatin1String("928")) {
+    if (s.selection.cursorcol == ColContent && currentFieldTag() == QLatin1String("928")) {
         QString flat = text;
         flat.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         if (flat != text)
@@ -280,18 +280,18 @@ bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, i
     const int rows = m_ctx.grid.rows();
     if (oldRow >= rows || newRow >= rows || oldRow < 0 || newRow < 0 || mark(oldRow, oldCol) != 1)
         return false;
-    const int saved = s.celldirty;
-    const QString entry = s.cellentrytext;
+    const int saved = s.pending.celldirty;
+    const QString entry = s.pending.cellentrytext;
     bool second = false;
     if (m_actions.commitgridrow(true, second))
         return false;
     m_surface.setCurrentCell(oldRow, oldCol);
     m_surface.reopenEditor();
-    s.cursorcol = oldCol;
-    s.cursorrow = oldRow;
-    s.cellentrytext = entry;
+    s.selection.cursorcol = oldCol;
+    s.selection.cursorrow = oldRow;
+    s.pending.cellentrytext = entry;
     setMark(oldRow, oldCol, 1);
-    s.celldirty = saved;
+    s.pending.celldirty = saved;
     return true;
 }
 
@@ -303,10 +303,10 @@ void GridCellCycle::fg3_Click()
     if (r <= 0 || r >= grid.rows())
         return;
     m_actions.setrowkind(r);
-    s.currentrow = r;
+    s.selection.currentrow = r;
     NodeBoxes boxes;
     boxes.contentText = grid.text(r, ColContent);
-    if (s.rowkind == 3) {
+    if (s.selection.rowkind == 3) {
         const QString tag = fieldTag(r);
         boxes.tagText = tag;
         boxes.indicatorText = grid.text(r, ColCode);
@@ -330,11 +330,11 @@ void GridCellCycle::fg3_Click()
     const int id = grid.rowData(r).toInt();
     if (id != 0) {
         if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id)))
-            s.currentnode = node;
-        boxes.focusContent = (s.rowkind == 2 || s.rowkind == 3) && !s.fullscreen;
+            s.selection.currentnode = node;
+        boxes.focusContent = (s.selection.rowkind == 2 || s.selection.rowkind == 3) && !s.layout.fullscreen;
     }
     m_surface.showBoxes(boxes);
-    if (s.fullscreen && m_surface.row() >= 1 && m_surface.col() >= 1)
+    if (s.layout.fullscreen && m_surface.row() >= 1 && m_surface.col() >= 1)
         m_views.applycolumnlayout();
 }
 
@@ -342,12 +342,12 @@ void GridCellCycle::fg3_DblClick()
 {
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    int r = s.currentnode ? m_nav.getgridrow(s.currentnode->key()) : 0;
+    int r = s.selection.currentnode ? m_nav.getgridrow(s.selection.currentnode->key()) : 0;
     if (r < 2)
         return;
     while (r >= 1 && !grid.text(r, ColCode).isEmpty())
         --r;
-    if (!s.spansubfields || r + 1 >= grid.rows())
+    if (!s.layout.spansubfields || r + 1 >= grid.rows())
         return;
     const bool show = grid.rowHeight(r + 1) == 0;
     for (int row = r + 1; row < grid.rows() && !grid.text(row, ColCode).isEmpty(); ++row)
@@ -359,7 +359,7 @@ void GridCellCycle::fg3_MouseMove()
     const platform::GridModel& grid = m_ctx.grid;
     const int r = m_surface.row();
     QString tip;
-    if (m_tip && m_ctx.state.rowkind == 3 && r >= 2 && grid.text(r, ColCode) == QLatin1String("|a")
+    if (m_tip && m_ctx.state.selection.rowkind == 3 && r >= 2 && grid.text(r, ColCode) == QLatin1String("|a")
         && grid.text(r - 1, ColTag) == QLatin1String("920"))
         tip = m_tip->libraryname(grid.text(r, m_surface.col()));
     m_surface.setToolTip(tip);

@@ -123,10 +123,10 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
             return true;
         }
     }
-    if (!s.fullscreen)
+    if (!s.layout.fullscreen)
         return true;
     if (key.altOnly() && key.code == vk::KeyC) {
-        if (s.rowkind == 2)
+        if (s.selection.rowkind == 2)
             m_cycle.fg3_DblClick();
         return true;
     }
@@ -143,12 +143,12 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
             const int id = grid.rowData(toRow).toInt();
             if (id > 0)
                 if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id))) {
-                    s.currentnode = node;
+                    s.selection.currentnode = node;
                     m_surface.selectTreeNode(node);
                 }
-            s.currentrow = toRow;
-            s.cursorrow = toRow;
-            s.cursorcol = toCol;
+            s.selection.currentrow = toRow;
+            s.selection.cursorrow = toRow;
+            s.selection.cursorcol = toCol;
             m_views.applycolumnlayout();
         }
         return true;
@@ -157,12 +157,12 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
         // A closed code cell reached by keys alone may not have been entered: what it
         // shows now is what a refused code goes back to.
         if (m_cycle.mark(row, col) != 1) {
-            s.cursorrow = row;
-            s.cursorcol = col;
-            s.cellentrytext = grid.text(row, col);
+            s.selection.cursorrow = row;
+            s.selection.cursorcol = col;
+            s.pending.cellentrytext = grid.text(row, col);
         }
         m_cycle.setMark(row, col, 1);
-        s.celldirty = 1;
+        s.pending.celldirty = 1;
         return false;
     }
     return !passesClosedGrid(key.code);
@@ -173,10 +173,10 @@ void GridKeys::dropUntypedMark(int row, int col)
     // A code cell marked by a key but left unchanged has nothing to commit: its mark
     // must not follow the cursor to the next cell.
     EditorState& s = m_ctx.state;
-    if (m_cycle.mark(row, col) == 1 && s.cursorrow == row && s.cursorcol == col
-        && m_ctx.grid.text(row, col) == s.cellentrytext) {
+    if (m_cycle.mark(row, col) == 1 && s.selection.cursorrow == row && s.selection.cursorcol == col
+        && m_ctx.grid.text(row, col) == s.pending.cellentrytext) {
         m_cycle.setMark(row, col, 0);
-        s.celldirty = 0;
+        s.pending.celldirty = 0;
     }
 }
 
@@ -184,7 +184,7 @@ void GridKeys::dropUntypedMark(int row, int col)
 
 bool GridKeys::fg3_KeyDownEdit(const KeyStroke& key)
 {
-    m_keptDirty = m_ctx.state.celldirty;
+    m_keptDirty = m_ctx.state.pending.celldirty;
     m_keptMark = m_cycle.mark(m_surface.row(), m_surface.col());
     if (key.ctrlOnly())
         return editCtrl(key);
@@ -197,13 +197,13 @@ void GridKeys::restore()
 {
     m_views.applycolumnlayout();
     m_cycle.setMark(m_surface.row(), m_surface.col(), m_keptMark);
-    m_ctx.state.celldirty = m_keptDirty;
+    m_ctx.state.pending.celldirty = m_keptDirty;
 }
 
 bool GridKeys::commit()
 {
     m_surface.prepareEngine();
-    const bool tag = m_ctx.state.cursorcol == ColTag;
+    const bool tag = m_ctx.state.selection.cursorcol == ColTag;
     bool second = true;
     if (m_actions.commitgridrow(false, second)) {
         if (tag)
@@ -219,14 +219,14 @@ void GridKeys::followField()
     // A committed tag puts its field where the record keeps that tag: the cursor goes
     // with the field, so that the next key edits it and not the row now in its place.
     EditorState& s = m_ctx.state;
-    if (!s.currentnode)
+    if (!s.selection.currentnode)
         return;
-    const int row = m_nav.getgridrow(s.currentnode->key());
+    const int row = m_nav.getgridrow(s.selection.currentnode->key());
     if (row < 2 || row == m_surface.row())
         return;
     m_surface.setCurrentCell(row, m_surface.col());
-    s.cursorrow = row;
-    s.currentrow = row;
+    s.selection.cursorrow = row;
+    s.selection.currentrow = row;
 }
 
 bool GridKeys::editCtrl(const KeyStroke& key)
@@ -249,7 +249,7 @@ bool GridKeys::columnMove(int col)
     if (!commit())
         return true;
     m_surface.setCurrentCell(m_surface.row(), col);
-    m_ctx.state.cursorcol = col;
+    m_ctx.state.selection.cursorcol = col;
     m_views.applycolumnlayout();
     return true;
 }
@@ -259,37 +259,37 @@ bool GridKeys::editAlt(const KeyStroke& key)
     EditorState& s = m_ctx.state;
     switch (key.code) {
     case vk::KeyC:
-        if (s.rowkind == 2)
+        if (s.selection.rowkind == 2)
             m_cycle.fg3_DblClick();
         return true;
     case vk::Up:
     case vk::Down: {
         const bool up = key.code == vk::Up;
-        const int target = rowIndex(s.cursorrow, up, s.rowkind == 2);
+        const int target = rowIndex(s.selection.cursorrow, up, s.selection.rowkind == 2);
         if (target > 0 && commit()) {
-            m_surface.setCurrentCell(target, s.rowkind == 2 ? m_surface.col() : int(ColContent));
+            m_surface.setCurrentCell(target, s.selection.rowkind == 2 ? m_surface.col() : int(ColContent));
             m_surface.clickRow(target);
         }
         m_views.applycolumnlayout();
         return true;
     }
     case vk::Left:
-        if (s.cursorcol == ColIndicators)
+        if (s.selection.cursorcol == ColIndicators)
             return columnMove(ColTag);
-        if (s.cursorcol == ColContent) {
-            const int col = s.rowkind == 3 ? int(ColCode)
-                : noSubfields(m_ctx.grid.text(s.cursorrow, ColTag)) ? int(ColTag) : int(ColIndicators);
+        if (s.selection.cursorcol == ColContent) {
+            const int col = s.selection.rowkind == 3 ? int(ColCode)
+                : noSubfields(m_ctx.grid.text(s.selection.cursorrow, ColTag)) ? int(ColTag) : int(ColIndicators);
             return columnMove(col);
         }
         return true;
     case vk::Right:
-        if (s.cursorcol == ColTag) {
+        if (s.selection.cursorcol == ColTag) {
             const QString text = m_surface.editorText().trimmed();
             bool numeric = false;
             text.toInt(&numeric);
             return columnMove(numeric && noSubfields(text) ? int(ColContent) : int(ColIndicators));
         }
-        if (s.cursorcol == ColIndicators || s.cursorcol == ColCode)
+        if (s.selection.cursorcol == ColIndicators || s.selection.cursorcol == ColCode)
             return columnMove(ColContent);
         return true;
     case vk::Menu: return false;
@@ -316,7 +316,7 @@ bool GridKeys::verticalMove(bool up, bool byField)
     EditorState& s = m_ctx.state;
     if (!commit())
         return true;
-    const int target = rowIndex(s.cursorrow, up, byField);
+    const int target = rowIndex(s.selection.cursorrow, up, byField);
     if (target > 0) {
         m_surface.setCurrentCell(target, byField ? m_surface.col() : int(ColContent));
         m_surface.clickRow(target);
@@ -328,31 +328,31 @@ bool GridKeys::verticalMove(bool up, bool byField)
 bool GridKeys::editPlain(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
-    const bool addedField = s.adding && s.rowdirty;
+    const bool addedField = s.pending.adding && s.pending.rowdirty;
     if (!addedField) {
         switch (key.code) {
-        case vk::Up: return verticalMove(true, s.rowkind == 2);
-        case vk::Down: return verticalMove(false, s.rowkind == 2);
+        case vk::Up: return verticalMove(true, s.selection.rowkind == 2);
+        case vk::Down: return verticalMove(false, s.selection.rowkind == 2);
         case vk::Tab: {
             if (!commit())
                 return true;
             static const QHash<int, int> next = {{ColTag, ColIndicators}, {ColIndicators, ColContent}};
-            int col = next.value(s.cursorcol, s.cursorcol);
-            if (s.cursorcol == ColContent)
-                col = s.rowkind == 3 ? int(ColCode) : int(ColTag);
+            int col = next.value(s.selection.cursorcol, s.selection.cursorcol);
+            if (s.selection.cursorcol == ColContent)
+                col = s.selection.rowkind == 3 ? int(ColCode) : int(ColTag);
             m_surface.setCurrentCell(m_surface.row(), col);
-            s.cursorcol = col;
+            s.selection.cursorcol = col;
             m_views.applycolumnlayout();
             return true;
         }
         case vk::Delete:
-            if (s.cursorcol == ColContent) {
+            if (s.selection.cursorcol == ColContent) {
                 static const QStringList locked = {QStringLiteral("001"), QStringLiteral("005"),
                                                    QStringLiteral("998"), QStringLiteral("999")};
                 const QString tag = m_cycle.currentFieldTag();
-                if (locked.contains(m_ctx.grid.text(s.cursorrow, ColTag)) || locked.contains(tag)
-                    || (s.rowkind == 3 && tag == QLatin1String("099")
-                        && m_ctx.grid.text(s.cursorrow, ColCode) == QLatin1String("|a")))
+                if (locked.contains(m_ctx.grid.text(s.selection.cursorrow, ColTag)) || locked.contains(tag)
+                    || (s.selection.rowkind == 3 && tag == QLatin1String("099")
+                        && m_ctx.grid.text(s.selection.cursorrow, ColCode) == QLatin1String("|a")))
                     return true;
             }
             break;
@@ -369,7 +369,7 @@ bool GridKeys::enter()
     EditorState& s = m_ctx.state;
     const QString typedTag = m_surface.editorText().trimmed();
     m_surface.prepareEngine();
-    const bool tag = s.cursorcol == ColTag;
+    const bool tag = s.selection.cursorcol == ColTag;
     bool second = true;
     if (!m_actions.commitgridrow(false, second)) {
         m_surface.reopenEditor();
@@ -380,19 +380,19 @@ bool GridKeys::enter()
         followField();
     const platform::GridModel& grid = m_ctx.grid;
     int next = 0;
-    switch (s.cursorcol) {
+    switch (s.selection.cursorcol) {
     case ColTag: next = noSubfields(typedTag) ? int(ColContent) : int(ColIndicators); break;
     case ColIndicators:
-        if (s.rowkind == 2 && !grid.text(s.cursorrow, ColTag).isEmpty())
+        if (s.selection.rowkind == 2 && !grid.text(s.selection.cursorrow, ColTag).isEmpty())
             next = ColContent;
         break;
     case ColCode:
-        if (s.rowkind == 3)
+        if (s.selection.rowkind == 3)
             next = ColContent;
         break;
     case ColContent: {
         // Entering the next cell moves cursorrow: the target is taken first.
-        const int target = s.cursorrow + 1;
+        const int target = s.selection.cursorrow + 1;
         if (target < grid.rows()) {
             m_surface.setCurrentCell(target, ColContent);
             m_surface.clickRow(target);
@@ -405,7 +405,7 @@ bool GridKeys::enter()
     if (next == 0)
         return false;
     m_surface.setCurrentCell(m_surface.row(), next);
-    s.cursorcol = next;
+    s.selection.cursorcol = next;
     m_views.applycolumnlayout();
     return true;
 }
@@ -413,7 +413,7 @@ bool GridKeys::enter()
 void GridKeys::markChanged()
 {
     m_cycle.setMark(m_surface.row(), m_surface.col(), 1);
-    m_ctx.state.celldirty = 1;
+    m_ctx.state.pending.celldirty = 1;
 }
 
 bool GridKeys::refuseUneditable()
@@ -426,12 +426,12 @@ bool GridKeys::refuseUneditable()
 bool GridKeys::typing(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
-    switch (s.cursorcol) {
+    switch (s.selection.cursorcol) {
     case ColTag: return typingTag(key);
     case ColIndicators:
         if (navigationkey(key.code))
             return false;
-        if (!m_nav.getfieldnode(m_ctx.grid.text(s.cursorrow, ColTag), nullptr))
+        if (!m_nav.getfieldnode(m_ctx.grid.text(s.selection.cursorrow, ColTag), nullptr))
             return refuseUneditable();
         markChanged();
         return false;
@@ -453,16 +453,16 @@ bool GridKeys::typingTag(const KeyStroke& key)
     if (key.code == vk::ProcessKey
         && std::any_of(key.text.cbegin(), key.text.cend(), [](QChar c) { return !c.isDigit(); }))
         return true;
-    if (s.adding) {
+    if (s.pending.adding) {
         markChanged();
         return false;
     }
     const QString text = m_surface.editorText();
     if (!m_nav.getfieldnode(text, nullptr)) {
-        m_surface.setEditorText(m_ctx.grid.text(s.cursorrow, ColTag));
+        m_surface.setEditorText(m_ctx.grid.text(s.selection.cursorrow, ColTag));
         return refuseUneditable();
     }
-    m_ctx.grid.setText(s.cursorrow, ColTag, text);
+    m_ctx.grid.setText(s.selection.cursorrow, ColTag, text);
     markChanged();
     return false;
 }
@@ -471,20 +471,20 @@ bool GridKeys::typingContent(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
     const platform::GridModel& grid = m_ctx.grid;
-    const QString rowKey = s.rowkind == 3 ? grid.text(s.cursorrow, ColCode) : grid.text(s.cursorrow, ColTag);
+    const QString rowKey = s.selection.rowkind == 3 ? grid.text(s.selection.cursorrow, ColCode) : grid.text(s.selection.cursorrow, ColTag);
     if (!m_nav.getfieldnode(rowKey, nullptr))
         return refuseUneditable();
     if (navigationkey(key.code))
         return false;
-    const QString tag = grid.text(s.cursorrow, ColTag);
-    if (s.rowkind == 2 && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
+    const QString tag = grid.text(s.selection.cursorrow, ColTag);
+    if (s.selection.rowkind == 2 && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
         m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         return true;
     }
-    if (s.rowkind == 2 && !noSubfields(tag)) {
+    if (s.selection.rowkind == 2 && !noSubfields(tag)) {
         if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
-            const QString indicators = QString(grid.text(s.cursorrow, ColIndicators)).replace(QLatin1Char('_'), QLatin1Char(' '));
+            const QString indicators = QString(grid.text(s.selection.cursorrow, ColIndicators)).replace(QLatin1Char('_'), QLatin1Char(' '));
             if (!engine->checkindicator(tag, indicators, true))
                 return true;
         }
@@ -502,10 +502,10 @@ void GridKeys::noteAuthorityLookup()
     const QString title = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
-    s.authoritykind = name.isEmpty() ? 2 : 1;
-    s.authoritynode = s.rowkind == 3 && s.currentnode ? s.currentnode->parent() : s.currentnode;
-    s.authorityoccurrence = m_nav.getfieldorder(tag);
-    s.authoritytag = tag;
+    s.authority.authoritykind = name.isEmpty() ? 2 : 1;
+    s.authority.authoritynode = s.selection.rowkind == 3 && s.selection.currentnode ? s.selection.currentnode->parent() : s.selection.currentnode;
+    s.authority.authorityoccurrence = m_nav.getfieldorder(tag);
+    s.authority.authoritytag = tag;
 }
 
 } // namespace editor

@@ -33,7 +33,7 @@ void HeadlessGrid::clickRow(int row)
     const int id = m_ctx.grid.rowData(row).toInt();
     if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id))) {
         boxes = m_nav.nodeClick(node);
-        m_row = m_ctx.state.currentrow;
+        m_row = m_ctx.state.selection.currentrow;
     }
 }
 

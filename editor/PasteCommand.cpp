@@ -44,8 +44,8 @@ bool PasteCommand::allowed()
         if (linked(first.at(ColTag - 1), first.at(ColContent - 1)))
             return false;
     }
-    const TreeNode* target = TreeNavigator::nodeKind(s.currentnode) == 3 ? s.currentnode->parent()
-                                                                        : s.currentnode;
+    const TreeNode* target = TreeNavigator::nodeKind(s.selection.currentnode) == 3 ? s.selection.currentnode->parent()
+                                                                        : s.selection.currentnode;
     if (!target || TreeNavigator::nodeKind(target) != 2)
         return true;    // the record row: the engine decides
     const QString tag = TreeNavigator::nodeTag(target);
@@ -67,7 +67,7 @@ bool PasteCommand::allowed()
 bool PasteCommand::paste()
 {
     const bool pasted = m_engine.pasterows();
-    m_ctx.state.cursorcol = ColCaption;
+    m_ctx.state.selection.cursorcol = ColCaption;
     return pasted;
 }
 

@@ -21,14 +21,14 @@ void groupFromControlNumber(EditorState& state, QChar first, long firstGroup, QC
 {
     const QString number = controlNumber(*state.editrecord);
     if (!hasUnionControlPrefix(number)) {
-        state.langgroup = fallback;
+        state.kind.langgroup = fallback;
         return;
     }
     const QChar database = number.size() >= 6 ? number.at(5) : QChar();
     if (database == first)
-        state.langgroup = firstGroup;
+        state.kind.langgroup = firstGroup;
     else if (database == second)
-        state.langgroup = secondGroup;
+        state.kind.langgroup = secondGroup;
 }
 
 } // namespace
@@ -82,7 +82,7 @@ void materialtypeindex(EditorState& state, const QString& type, const QString& l
     } else if (type == QLatin1String("l") && format == QLatin1String("cnmarc")) {
         result = 5;
     }
-    state.doctype = result;
+    state.kind.doctype = result;
 }
 
 int langgroupcnmarc(EditorState& state)
@@ -97,11 +97,11 @@ int langgroupcnmarc(EditorState& state)
     if (value.size() >= 25) {
         const QString language = value.mid(22, 3).toLower();
         if (language == QLatin1String("jpn")) {
-            state.langgroup = 2;
+            state.kind.langgroup = 2;
             return 2;
         }
         if (language == QLatin1String("chi")) {
-            state.langgroup = 0;
+            state.kind.langgroup = 0;
             return 0;
         }
         return 4;
@@ -120,7 +120,7 @@ int langgroupusmarc(EditorState& state)
                                              QStringLiteral("bel"), QStringLiteral("bul"),
                                              QStringLiteral("scc")};
         if (cyrillic.contains(value.mid(35, 3).toLower())) {
-            state.langgroup = 3;
+            state.kind.langgroup = 3;
             return 3;
         }
         if (const int index040 = findfield(record, QStringLiteral("040"), QStringLiteral("|b"))) {
@@ -132,8 +132,8 @@ int langgroupusmarc(EditorState& state)
                 }
             }
             if (!language.isEmpty()) {
-                state.langgroup = language == QLatin1String("rus") ? 3 : 1;
-                return int(state.langgroup);
+                state.kind.langgroup = language == QLatin1String("rus") ? 3 : 1;
+                return int(state.kind.langgroup);
             }
         }
     }

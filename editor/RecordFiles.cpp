@@ -171,24 +171,24 @@ void RecordFiles::recordkindfromname(const QString& path)
     const QChar formatLetter = path.right(3).left(1).toLower().at(0);
     if (formatLetter == QLatin1Char('u')) {
         s.marcformat = QStringLiteral("usmarc");
-        s.formatindex = 0;
+        s.kind.formatindex = 0;
     } else if (formatLetter == QLatin1Char('c')) {
         s.marcformat = QStringLiteral("cnmarc");
-        s.formatindex = 1;
+        s.kind.formatindex = 1;
     } else if (formatLetter == QLatin1Char('m')) {
         s.marcformat = QStringLiteral("zvqmarc");
-        s.formatindex = 2;
+        s.kind.formatindex = 2;
     }
     const QString base = baseNameOf(path);
     static const QStringList groups = {QStringLiteral("cn"), QStringLiteral("us"),
                                        QStringLiteral("jp"), QStringLiteral("ru")};
     const int group = int(groups.indexOf(base.left(2).toLower()));
-    s.langgroup = group >= 0 ? group : (s.marcformat == QLatin1String("cnmarc") ? 0 : 1);
+    s.kind.langgroup = group >= 0 ? group : (s.marcformat == QLatin1String("cnmarc") ? 0 : 1);
     static const QStringList types = {QStringLiteral("bk"), QStringLiteral("se"), QStringLiteral("mu"),
                                       QStringLiteral("mp"), QStringLiteral("vm"), QStringLiteral("cf")};
-    s.doctype = std::max<int>(0, int(types.indexOf(base.mid(2, 2).toLower())));
+    s.kind.doctype = std::max<int>(0, int(types.indexOf(base.mid(2, 2).toLower())));
     const QChar level = base.size() > 4 ? base.at(4) : QChar();
-    s.subtype = level.isDigit() ? level.digitValue() : 0;
+    s.kind.subtype = level.isDigit() ? level.digitValue() : 0;
 }
 
 QString RecordFiles::recordFolder() const
@@ -201,17 +201,17 @@ QString RecordFiles::recordFolder() const
 RecordKind RecordFiles::kind() const
 {
     const EditorState& s = m_ctx.state;
-    return {s.marcformat, s.formatindex, s.langgroup, s.doctype, s.subtype};
+    return {s.marcformat, s.kind.formatindex, s.kind.langgroup, s.kind.doctype, s.kind.subtype};
 }
 
 void RecordFiles::setKind(const RecordKind& kind)
 {
     EditorState& s = m_ctx.state;
     s.marcformat = kind.marcformat;
-    s.formatindex = kind.formatindex;
-    s.langgroup = kind.langgroup;
-    s.doctype = kind.doctype;
-    s.subtype = kind.subtype;
+    s.kind.formatindex = kind.formatindex;
+    s.kind.langgroup = kind.langgroup;
+    s.kind.doctype = kind.doctype;
+    s.kind.subtype = kind.subtype;
 }
 
 bool RecordFiles::openrecordfile(const QString& path)
@@ -242,20 +242,20 @@ void RecordFiles::handedOverKind(const QString& format)
     const colfield& record = *s.editrecord;
     const bool usmarc = format == QLatin1String("usmarc");
     if (!usmarc && format != QLatin1String("cnmarc")) {
-        s.formatindex = 1;
-        s.langgroup = 0;
+        s.kind.formatindex = 1;
+        s.kind.langgroup = 0;
         return;
     }
-    s.formatindex = usmarc ? 0 : 1;
+    s.kind.formatindex = usmarc ? 0 : 1;
     if (record.count() < 2) {
-        s.langgroup = usmarc ? 1 : 0;
+        s.kind.langgroup = usmarc ? 1 : 0;
         return;
     }
     const FieldPtr second = record.Item(2);
     if (hasUnionControlPrefix(second->content())) {
         const bool other = second->id() == QLatin1String("001") && second->content().size() >= 6
             && second->content().at(5) == QLatin1Char(usmarc ? '4' : '3');
-        s.langgroup = usmarc ? (other ? 3 : 1) : (other ? 2 : 0);
+        s.kind.langgroup = usmarc ? (other ? 3 : 1) : (other ? 2 : 0);
         return;
     }
     if (usmarc)
@@ -266,7 +266,7 @@ void RecordFiles::handedOverKind(const QString& format)
 
 QString RecordFiles::templatetypecode() const
 {
-    switch (m_ctx.state.doctype) {
+    switch (m_ctx.state.kind.doctype) {
     case 1: return QStringLiteral("SE");
     case 2: return QStringLiteral("MU");
     case 3: return QStringLiteral("MP");
@@ -282,22 +282,22 @@ QString RecordFiles::templatetypecode() const
 QString RecordFiles::langgroupcode()
 {
     EditorState& s = m_ctx.state;
-    switch (s.langgroup) {
-    case 0: s.formatindex = 1; return QStringLiteral("cn");
-    case 1: s.formatindex = 0; return QStringLiteral("us");
-    case 2: s.formatindex = 1; return QStringLiteral("jp");
-    case 3: s.formatindex = 0; return QStringLiteral("ru");
+    switch (s.kind.langgroup) {
+    case 0: s.kind.formatindex = 1; return QStringLiteral("cn");
+    case 1: s.kind.formatindex = 0; return QStringLiteral("us");
+    case 2: s.kind.formatindex = 1; return QStringLiteral("jp");
+    case 3: s.kind.formatindex = 0; return QStringLiteral("ru");
     default:
-        if (s.formatindex == 1)
+        if (s.kind.formatindex == 1)
             return QStringLiteral("cn");
-        s.formatindex = 0;
+        s.kind.formatindex = 0;
         return QStringLiteral("us");
     }
 }
 
 QString RecordFiles::formatname() const
 {
-    switch (m_ctx.state.formatindex) {
+    switch (m_ctx.state.kind.formatindex) {
     case 0: return QStringLiteral("usmarc");
     case 1: return QStringLiteral("cnmarc");
     default: return QString();
@@ -307,17 +307,17 @@ QString RecordFiles::formatname() const
 void RecordFiles::templatekey(const aids::TemplateChoice& choice)
 {
     EditorState& s = m_ctx.state;
-    s.langgroup = choice.database;
-    s.doctype = choice.material;
-    s.subtype = choice.subtype;
+    s.kind.langgroup = choice.database;
+    s.kind.doctype = choice.material;
+    s.kind.subtype = choice.subtype;
     const QString language = langgroupcode();
     const QString format = formatname();
     const QString charset = choice.charsetText.isEmpty() ? QStringLiteral("g")
                                                          : choice.charsetText.left(1).toLower();
-    const QString name = language + templatetypecode().toLower() + QString::number(s.subtype)
+    const QString name = language + templatetypecode().toLower() + QString::number(s.kind.subtype)
         + QLatin1Char('.') + format.left(1) + QLatin1Char('m') + charset;
     const QString own = userTemplateFolder() + name;
-    s.templatefile = QFileInfo::exists(own) ? own : m_programFolder + QStringLiteral("module/") + name;
+    s.origin.templatefile = QFileInfo::exists(own) ? own : m_programFolder + QStringLiteral("module/") + name;
 }
 
 ColfieldPtr RecordFiles::writeCopy(const QString& charset) const
@@ -348,7 +348,7 @@ QString RecordFiles::simpleText(const colfield& copy) const
     for (const FieldPtr& f : copy.fields()) {
         const QString tag = f->id();
         QString caption;
-        if (s.langgroup != 3) {
+        if (s.kind.langgroup != 3) {
             caption = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("caption"));
         } else if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"))
                    || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
@@ -401,14 +401,14 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
     report(QStringLiteral("保存到") + path);
     m_ctx.settings.writeSetting(platform::kInstallKey, QStringLiteral("lastfile"),
                                 QStringLiteral("lastfile1"), path);
-    m_ctx.state.recordfile = path;
+    m_ctx.state.origin.recordfile = path;
     return true;
 }
 
 QString RecordFiles::recordCharset() const
 {
     const EditorState& s = m_ctx.state;
-    for (const QString& file : {s.recordfile, s.templatefile}) {
+    for (const QString& file : {s.origin.recordfile, s.origin.templatefile}) {
         const QString charset = writeCharsetForPath(file.toLower());
         if (!file.isEmpty() && !charset.isEmpty())
             return charset;
@@ -437,7 +437,7 @@ void RecordFiles::classify()
                                         QStringLiteral("000"), s.marcformat, 1,
                                         QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
     materialtypeindex(s, leader.mid(1, 1), leader.mid(2, 1), s.marcformat);
-    if (s.handedover)
+    if (s.origin.handedover)
         return;
     if (s.marcformat == QLatin1String("cnmarc"))
         langgroupcnmarc(s);

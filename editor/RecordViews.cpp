@@ -161,9 +161,9 @@ void RecordViews::resetgridtree(bool full)
     TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last,
                               QStringLiteral("u1"), editorString(2100), QStringLiteral("closed"));
     tree.setTag(root, QStringLiteral(" "));
-    m_ctx.state.currentnode = nullptr;
-    m_ctx.state.addednode = m_ctx.state.newnode = m_ctx.state.fieldnode = nullptr;
-    m_ctx.state.authoritynode = nullptr;
+    m_ctx.state.selection.currentnode = nullptr;
+    m_ctx.state.selection.addednode = m_ctx.state.selection.newnode = m_ctx.state.selection.fieldnode = nullptr;
+    m_ctx.state.authority.authoritynode = nullptr;
     if (!full)
         return;
     const platform::SettingPairs widths
@@ -222,7 +222,7 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
     TreeNode* fieldNode = tree.add(tree.nodeAt(1), platform::KeyedTreeModel::Relation::Child,
                                    QStringLiteral("u%1").arg(id), tag, QStringLiteral("closed"));
     tree.setTag(fieldNode, tag);
-    m_ctx.state.addednode = fieldNode;
+    m_ctx.state.selection.addednode = fieldNode;
     QString indicators = f->indicator();
     indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
     const int row = appendRow({QString(), caption(tag, QString(), captionName), tag, indicators,
@@ -238,7 +238,7 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
         TreeNode* subNode = tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child,
                                      QStringLiteral("u%1").arg(id), s->subid, QStringLiteral("closed"));
         tree.setTag(subNode, shell::subfieldKey(false, s->subid));
-        m_ctx.state.addednode = subNode;
+        m_ctx.state.selection.addednode = subNode;
         const int subRow = appendRow({QString(), caption(tag, s->subid, captionName), QString(),
                                       QString(), s->subid,
                                       displaySubfieldText(s->subcontent, format, tag),
@@ -249,13 +249,13 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
 
 void RecordViews::buildviews(bool full)
 {
-    m_ctx.state.rowkind = 1;
+    m_ctx.state.selection.rowkind = 1;
     resetgridtree(full);
     int id = m_ctx.tree.count();
     const colfield& record = *m_ctx.state.editrecord;
     if (record.count() == 0)
         return;
-    const QString captionName = m_ctx.state.langgroup == 3 ? QStringLiteral("cncaption")
+    const QString captionName = m_ctx.state.kind.langgroup == 3 ? QStringLiteral("cncaption")
                                                            : QStringLiteral("caption");
     for (const FieldPtr& f : record.fields())
         addFieldRows(f, id, captionName);
@@ -331,9 +331,9 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
     const QString tag = fieldnode->tag().toString();
     m_actions.updatemarc(QStringLiteral("find"), tag, 2, 0, nullptr, 0, false);
     EditorState& s = m_ctx.state;
-    if (s.foundfieldindex == -1)
+    if (s.selection.foundfieldindex == -1)
         return;
-    const FieldPtr f = s.editrecord->Item(s.foundfieldindex);
+    const FieldPtr f = s.editrecord->Item(s.selection.foundfieldindex);
     const ColsubfieldPtr subs = f->subfields();
     if (!subs)
         return;
@@ -349,7 +349,7 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         if (authority && code == QLatin1String("|7") && j >= count - 2)
             continue;
         QString captionText;
-        if (s.langgroup != 3)
+        if (s.kind.langgroup != 3)
             captionText = caption(tag, code, QStringLiteral("caption"));
         else if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code)
                  || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code))
@@ -364,7 +364,7 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         TreeNode* node = tree.add(fieldnode, platform::KeyedTreeModel::Relation::Child,
                                   QStringLiteral("u%1").arg(id), code, QStringLiteral("update"));
         tree.setTag(node, shell::subfieldKey(false, code));
-        s.newnode = node;
+        s.selection.newnode = node;
         if (fieldnode->image().toString() != QLatin1String("add"))
             tree.setImage(fieldnode, QStringLiteral("update"));
     }
@@ -403,8 +403,8 @@ void RecordViews::fitrowheight(int row)
 {
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    if (s.cursorrow > grid.rows() - 1)
-        s.cursorrow = grid.rows() - 1;
+    if (s.selection.cursorrow > grid.rows() - 1)
+        s.selection.cursorrow = grid.rows() - 1;
     grid.setRowHeight(row, fittedRowHeight(grid.text(row, ColContent).size(),
                                            grid.colWidth(ColContent)));
 }
@@ -413,9 +413,9 @@ void RecordViews::applycolumnlayout()
 {
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    if (s.cursorrow > grid.rows() - 1)
-        s.cursorrow = grid.rows() - 1;
-    const int r = s.cursorrow;
+    if (s.selection.cursorrow > grid.rows() - 1)
+        s.selection.cursorrow = grid.rows() - 1;
+    const int r = s.selection.cursorrow;
     auto flag = [&](const char* name) {
         return installSetting(m_ctx.settings, QStringLiteral("defaultcolheight"),
                               QLatin1String(name)).toLower() == QLatin1String("true");

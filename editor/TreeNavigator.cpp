@@ -18,7 +18,7 @@ void removeTreeNode(EditorContext& context, TreeNode* node)
     if (!node)
         return;
     EditorState& s = context.state;
-    for (Node* remembered : {&s.currentnode, &s.fieldnode, &s.newnode, &s.addednode, &s.authoritynode}) {
+    for (Node* remembered : {&s.selection.currentnode, &s.selection.fieldnode, &s.selection.newnode, &s.selection.addednode, &s.authority.authoritynode}) {
         for (const TreeNode* up = *remembered; up; up = up->parent()) {
             if (up == node) {
                 *remembered = nullptr;
@@ -112,7 +112,7 @@ int TreeNavigator::subfieldposition(const TreeNode* node, const QString& code) c
 
 int TreeNavigator::getfieldorder(const QString& tag) const
 {
-    const TreeNode* current = m_ctx.state.currentnode;
+    const TreeNode* current = m_ctx.state.selection.currentnode;
     const TreeNode* root = rootNode();
     if (!root)
         return 0;
@@ -151,7 +151,7 @@ int TreeNavigator::countfieldtag(const QString& tag, bool exact) const
 
 bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
 {
-    const int level = m_ctx.state.remoteuserlevel;
+    const int level = m_ctx.state.origin.remoteuserlevel;
     if (level == 0)
         return true;
     if (level != 1 && level != 2)
@@ -174,21 +174,21 @@ bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
 bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
 {
     EditorState& s = m_ctx.state;
-    if (s.adding && s.rowkind < 3)
+    if (s.pending.adding && s.selection.rowkind < 3)
         return true;
-    switch (s.rowkind) {
-    case 2: s.fieldnode = s.currentnode; break;
-    case 3: s.fieldnode = s.currentnode ? s.currentnode->parent() : nullptr; break;
+    switch (s.selection.rowkind) {
+    case 2: s.selection.fieldnode = s.selection.currentnode; break;
+    case 3: s.selection.fieldnode = s.selection.currentnode ? s.selection.currentnode->parent() : nullptr; break;
     case 1:
         if (!recordnode)
             return false;
-        s.fieldnode = recordnode;
+        s.selection.fieldnode = recordnode;
         break;
     default: break;
     }
     const bool usmarc = s.marcformat == QLatin1String("usmarc");
     const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
-    const QString nodeTagText = nodeTag(s.fieldnode);
+    const QString nodeTagText = nodeTag(s.selection.fieldnode);
     auto in = [](const QString& t, std::initializer_list<const char*> tags) {
         for (const char* x : tags)
             if (t == QLatin1String(x))
@@ -198,40 +198,40 @@ bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
     if (in(tag, {"005", "999"}))
         return false;
     if (tag == QLatin1String("008"))
-        return levelRule(s.fieldnode);
+        return levelRule(s.selection.fieldnode);
     if (tag == QLatin1String("003"))
-        return usmarc ? false : levelRule(s.fieldnode);
+        return usmarc ? false : levelRule(s.selection.fieldnode);
     if (in(tag, {"100", "105", "110"}))
-        return levelRule(s.fieldnode);
+        return levelRule(s.selection.fieldnode);
     if (in(nodeTagText, {"005", "999"}))
         return false;
     if (in(nodeTagText, {"008", "003"}))
-        return usmarc ? false : levelRule(s.fieldnode);
+        return usmarc ? false : levelRule(s.selection.fieldnode);
     if (in(nodeTagText, {"100", "105", "110"}))
-        return cnmarc ? false : levelRule(s.fieldnode);
+        return cnmarc ? false : levelRule(s.selection.fieldnode);
     return true;
 }
 
 void TreeNavigator::readcollection(const QString& tag, const QString& code)
 {
     EditorState& s = m_ctx.state;
-    s.fieldconfig.clear();
+    s.pending.fieldconfig.clear();
     static const char* formats[] = {"usmarc", "cnmarc", "zvqmarc"};
-    const QString format = s.formatindex >= 0 && s.formatindex <= 2
-        ? QLatin1String(formats[s.formatindex]) : QString();
+    const QString format = s.kind.formatindex >= 0 && s.kind.formatindex <= 2
+        ? QLatin1String(formats[s.kind.formatindex]) : QString();
     const platform::SettingPairs values
         = m_ctx.settings.readSection(platform::kInstallKey, configSection(format, tag, code));
     auto problem = [&](const char* value) {
-        s.fieldconfig.append({QStringLiteral("problem"), QLatin1String(value)});
+        s.pending.fieldconfig.append({QStringLiteral("problem"), QLatin1String(value)});
     };
     if (values.isEmpty())
         return problem("1");
-    if (s.langgroup == 3
+    if (s.kind.langgroup == 3
         && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code)
         && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code))
         return problem("1");
     for (const auto& value : values)
-        s.fieldconfig.append(value);
+        s.pending.fieldconfig.append(value);
     problem("0");
 }
 
@@ -243,22 +243,22 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
     const QString tag = nodeTag(node);
-    s.rowkind = nodeKind(node);
-    boxes.indicatorLabel = editorString(s.rowkind == 3 ? 2110 : 2109);
-    if (s.rowkind == 3)
+    s.selection.rowkind = nodeKind(node);
+    boxes.indicatorLabel = editorString(s.selection.rowkind == 3 ? 2110 : 2109);
+    if (s.selection.rowkind == 3)
         boxes.indicatorText = node->text();
-    boxes.insertFieldEnabled = s.rowkind != 3;
-    s.currentnode = node;
-    s.currentrow = getgridrow(node->key());
-    const int row = s.currentrow;
+    boxes.insertFieldEnabled = s.selection.rowkind != 3;
+    s.selection.currentnode = node;
+    s.selection.currentrow = getgridrow(node->key());
+    const int row = s.selection.currentrow;
     if (grid.rowHeight(row) == 0)
         grid.setRowHeight(row, -1);
-    s.cursorrow = row;
+    s.selection.cursorrow = row;
     boxes.scrollToTop = tag == QLatin1String("920");
     for (TreeNode* up = node->parent(); up; up = up->parent())
         m_ctx.tree.setExpanded(up, true);
     if (tag.size() > 1) {
-        if (s.rowkind == 2) {
+        if (s.selection.rowkind == 2) {
             boxes.tagText = grid.text(row, ColTag);
             boxes.indicatorText = grid.text(row, ColIndicators).replace(QLatin1Char('_'), QLatin1Char(' '));
             boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, boxes.tagText);
@@ -287,7 +287,7 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
         boxes.captionLabel = node->text();
         boxes.indicatorText.clear();
     }
-    boxes.focusContent = (s.rowkind == 2 || s.rowkind == 3) && !s.fullscreen;
+    boxes.focusContent = (s.selection.rowkind == 2 || s.selection.rowkind == 3) && !s.layout.fullscreen;
     return boxes;
 }
 

@@ -90,17 +90,17 @@ void writePairedCode(EditorContext& context, EditEngine& engine, TreeNavigator& 
     EditorState& s = context.state;
     const QString typeCode = rdaTypeCode(TreeNavigator::nodeTag(fieldNode), term);
     platform::TreeNode* codeNode = code.right(1) == QLatin1String("a") && !typeCode.isEmpty()
-        ? pairedCodeNode(s.currentnode) : nullptr;
+        ? pairedCodeNode(s.selection.currentnode) : nullptr;
     const int codeRow = codeNode ? navigator.getgridrow(codeNode->key()) : -1;
     if (codeRow < 1 || codeRow >= context.grid.rows())
         return;
-    platform::TreeNode* termNode = s.currentnode;
-    const int termRow = s.currentrow;
-    s.currentnode = codeNode;
-    s.currentrow = codeRow;
+    platform::TreeNode* termNode = s.selection.currentnode;
+    const int termRow = s.selection.currentrow;
+    s.selection.currentnode = codeNode;
+    s.selection.currentrow = codeRow;
     writeSubfieldRow(context, engine, fieldNode, fieldRow, codeRow, typeCode, QStringLiteral("|b"));
-    s.currentnode = termNode;
-    s.currentrow = termRow;
+    s.selection.currentnode = termNode;
+    s.selection.currentrow = termRow;
     engine.boxes.contentbox = term;
 }
 
@@ -110,13 +110,13 @@ bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navig
                 const QString& term, const QString& code)
 {
     EditorState& s = context.state;
-    if (s.rowkind != 3 || !s.currentnode || !s.currentnode->parent()
-        || s.currentrow < 1 || s.currentrow >= context.grid.rows())
+    if (s.selection.rowkind != 3 || !s.selection.currentnode || !s.selection.currentnode->parent()
+        || s.selection.currentrow < 1 || s.selection.currentrow >= context.grid.rows())
         return false;
-    platform::TreeNode* fieldNode = s.currentnode->parent();
+    platform::TreeNode* fieldNode = s.selection.currentnode->parent();
     const int fieldRow = navigator.getgridrow(fieldNode->key());
-    s.cursorcol = ColContent;
-    if (!writeSubfieldRow(context, engine, fieldNode, fieldRow, s.currentrow, term, code))
+    s.selection.cursorcol = ColContent;
+    if (!writeSubfieldRow(context, engine, fieldNode, fieldRow, s.selection.currentrow, term, code))
         return false;
     writePairedCode(context, engine, navigator, fieldNode, fieldRow, term, code);
     return true;

@@ -37,7 +37,7 @@ int groupFromRecord(editor::EditorState& state)
         editor::langgroupcnmarc(state);
     else
         editor::langgroupusmarc(state);
-    return int(state.langgroup);
+    return int(state.kind.langgroup);
 }
 
 void runDataCheck(editor::Formbm& window)
@@ -46,18 +46,18 @@ void runDataCheck(editor::Formbm& window)
     editor::EditorState& s = ctx.state;
     window.actions().finishgridedit();
     const colfield& record = *s.editrecord;
-    const int recomputed = isnewunionrecord(record, s.marcformat) ? groupFromRecord(s) : int(s.langgroup);
-    const DataCheckPlan plan = planDataCheck(record, s.marcformat, int(s.doctype), int(s.langgroup), recomputed,
+    const int recomputed = isnewunionrecord(record, s.marcformat) ? groupFromRecord(s) : int(s.kind.langgroup);
+    const DataCheckPlan plan = planDataCheck(record, s.marcformat, int(s.kind.doctype), int(s.kind.langgroup), recomputed,
                                              ctx.settings);
     if (!plan.run)
         return;
     // The leader and indicator corrections belong to the copy: the record under edit stays as it is.
     const ColfieldPtr copy = checkCopy(record, s.marcformat);
-    s.checktext.clear();
+    s.checks.checktext.clear();
     GridCheckAdapter grid(ctx, window.actions());
-    const DataCheckInput input{s.marcformat, plan.langgroup, int(s.doctype), -1, plan.level, plan.newRecord, true};
-    if (!checkdata(*copy, input, ctx.settings, grid, s.checktext))
-        showcheckresults(*window.checkList(), *window.checkPanel(), s.checktext);
+    const DataCheckInput input{s.marcformat, plan.langgroup, int(s.kind.doctype), -1, plan.level, plan.newRecord, true};
+    if (!checkdata(*copy, input, ctx.settings, grid, s.checks.checktext))
+        showcheckresults(*window.checkList(), *window.checkPanel(), s.checks.checktext);
 }
 
 } // namespace

@@ -112,7 +112,7 @@ class FormbmReceiver : public HeadingReceiver
 {
 public:
     explicit FormbmReceiver(editor::Formbm& window) : m_window(window) {}
-    ColfieldPtr pickedField() override { return m_window.state().pickedfield; }
+    ColfieldPtr pickedField() override { return m_window.state().authority.pickedfield; }
     void modifyNode() override { m_window.ModifyNode(); }
 
 private:

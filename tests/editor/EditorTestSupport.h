@@ -120,7 +120,7 @@ struct EditorWorld
     void show(const QString& format, ColfieldPtr record)
     {
         state.marcformat = format;
-        state.formatindex = format == QLatin1String("usmarc") ? 0 : 1;
+        state.kind.formatindex = format == QLatin1String("usmarc") ? 0 : 1;
         state.editrecord = std::move(record);
         views.buildviews(true);
     }

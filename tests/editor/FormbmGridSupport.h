@@ -67,7 +67,7 @@ inline Formbm* openHandedOverFullScreen(const QString& format, ColfieldPtr recor
     newest->activateWindow();
     if (!QTest::qWaitForWindowExposed(newest, 30000))
         return nullptr;
-    if (!newest->state().fullscreen)
+    if (!newest->state().layout.fullscreen)
         newest->switchFullScreen();
     return newest;
 }

@@ -55,7 +55,7 @@ struct GridWorld : editortest::EditorWorld
     {
         EXPECT_TRUE(configure(kGridConfig));
         show(format, editortest::makeRecord(format, fields));
-        state.fullscreen = true;
+        state.layout.fullscreen = true;
         surface.commands = [this](const QString& name) {
             commands << name;
             return true;

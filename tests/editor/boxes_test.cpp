@@ -69,7 +69,7 @@ struct BoxWorld : EditorWorld
         if (what.size() > 3)
             node = node->child(what.mid(4).toInt());
         click(node);
-        const int row = state.currentrow;
+        const int row = state.selection.currentrow;
         box.tagbox = fields.tagbox = what.left(3);
         box.indicatorbox = fields.indicatorbox = what.size() > 3 ? grid.text(row, ColCode)
                                                                  : grid.text(row, ColIndicators);
@@ -122,7 +122,7 @@ TEST(ContentBoxCommit, TrimsOnEnterAndOnLeaving)
         w.box.mark = QStringLiteral("1");
         const ContentBox::Outcome outcome = c.onEnter ? w.box.enter() : w.box.leave();
         EXPECT_TRUE(outcome.committed) << c.what << " " << c.typed;
-        const int row = w.nav.getgridrow(w.state.currentnode->key());
+        const int row = w.nav.getgridrow(w.state.selection.currentnode->key());
         EXPECT_EQ(w.grid.text(row, ColContent), QString::fromUtf8(c.grid)) << c.what << " " << c.typed;
         EXPECT_EQ(w.field(what.left(3)), QString::fromUtf8(c.record)) << c.what << " " << c.typed;
         EXPECT_EQ(w.box.mark, QStringLiteral("0"));
@@ -216,7 +216,7 @@ TEST(ContentBoxText, HeightAnd928LineBreaks)
     w.box.text = QStringLiteral("|aone\r\ntwo\nthree");
     EXPECT_TRUE(w.box.changed());
     EXPECT_EQ(w.box.text, QStringLiteral("|aonetwothree"));
-    EXPECT_EQ(w.state.celldirty, 1);
+    EXPECT_EQ(w.state.pending.celldirty, 1);
     w.select(QStringLiteral("500"));
     w.box.text = QStringLiteral("|aone\ntwo");
     EXPECT_FALSE(w.box.changed());
@@ -238,8 +238,8 @@ TEST(ContentBoxAuthority, OneTermQueryForTheTypedHeading)
         w.select(QStringLiteral("100/0"));
         w.box.gotFocus();
         w.box.keyDown(key('X', 0, "x"));
-        EXPECT_EQ(w.state.authoritytag, QStringLiteral("100"));
-        EXPECT_EQ(w.state.authoritykind, 1);
+        EXPECT_EQ(w.state.authority.authoritytag, QStringLiteral("100"));
+        EXPECT_EQ(w.state.authority.authoritykind, 1);
         // Still in the field: nothing to look up yet.
         EXPECT_FALSE(w.box.authorityLookup());
         w.select(QStringLiteral("245"));
@@ -248,10 +248,10 @@ TEST(ContentBoxAuthority, OneTermQueryForTheTypedHeading)
         EXPECT_EQ(request->kind, QStringLiteral("gf_default1"));
         EXPECT_EQ(request->format, QStringLiteral("usmarc"));
         EXPECT_EQ(request->query, QString::fromUtf8(c.query)) << c.heading;
-        ASSERT_TRUE(w.state.pickedfield);
-        ASSERT_EQ(w.state.pickedfield->count(), 1);
-        EXPECT_EQ(w.state.pickedfield->Item(1)->id(), QStringLiteral("100"));
-        EXPECT_EQ(w.state.normhostaddress, QStringLiteral("127.0.0.1:2100"));
+        ASSERT_TRUE(w.state.authority.pickedfield);
+        ASSERT_EQ(w.state.authority.pickedfield->count(), 1);
+        EXPECT_EQ(w.state.authority.pickedfield->Item(1)->id(), QStringLiteral("100"));
+        EXPECT_EQ(w.state.origin.normhostaddress, QStringLiteral("127.0.0.1:2100"));
     }
 }
 
@@ -264,8 +264,8 @@ TEST(ContentBoxAuthority, NoServerForgetsTheLookup)
     w.box.keyDown(key('X', 0, "x"));
     w.select(QStringLiteral("245"));
     EXPECT_FALSE(w.box.authorityLookup());
-    EXPECT_TRUE(w.state.authoritytag.isEmpty());
-    EXPECT_FALSE(w.state.authoritynode);
+    EXPECT_TRUE(w.state.authority.authoritytag.isEmpty());
+    EXPECT_FALSE(w.state.authority.authoritynode);
     EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("配置表中无缺省主机信息。")});
 }
 
@@ -283,7 +283,7 @@ TEST(FieldBoxesLogic, TagIndicatorsAndCodes)
     w.fields.indicatorChanged();
     const FieldBoxes::Outcome outcome = w.fields.indicatorEnter();
     EXPECT_EQ(outcome.focus, FieldBoxes::Focus::Content);
-    EXPECT_EQ(w.grid.text(w.state.currentrow, ColIndicators), QStringLiteral("1_"));
+    EXPECT_EQ(w.grid.text(w.state.selection.currentrow, ColIndicators), QStringLiteral("1_"));
     EXPECT_EQ(w.field(QStringLiteral("245")), QStringLiteral("1 #|aTitle|bsub|cSomeone"));
     // A bad indicator keeps the box with the check's message.
     w.fields.indicatorbox = QStringLiteral("7");

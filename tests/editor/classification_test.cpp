@@ -35,10 +35,10 @@ TEST(MaterialType, FromTypeAndLevelLetters)
 {
     for (const MaterialCase& c : kMaterialCases) {
         EditorState state;
-        state.doctype = 7;
+        state.kind.doctype = 7;
         materialtypeindex(state, QString::fromUtf8(c.type), QString::fromUtf8(c.level),
                           QString::fromUtf8(c.format));
-        EXPECT_EQ(state.doctype, c.doctype) << c.type << "/" << c.level << " " << c.format;
+        EXPECT_EQ(state.kind.doctype, c.doctype) << c.type << "/" << c.level << " " << c.format;
     }
 }
 
@@ -108,11 +108,11 @@ TEST(LanguageGroup, CnmarcAndUsmarcRules)
     for (const GroupCase& c : cases) {
         EditorState state;
         state.editrecord = c.record;
-        state.langgroup = c.groupBefore;
+        state.kind.langgroup = c.groupBefore;
         const int result = QString::fromUtf8(c.format) == QLatin1String("cnmarc")
             ? langgroupcnmarc(state) : langgroupusmarc(state);
         EXPECT_EQ(result, c.result) << c.name;
-        EXPECT_EQ(state.langgroup, c.groupAfter) << c.name;
+        EXPECT_EQ(state.kind.langgroup, c.groupAfter) << c.name;
     }
 }
 

@@ -47,7 +47,7 @@ struct Sample : Window
                            {"410", " 0", "|1200 0|a丛书|3MRV  12"},
                            {"701", " 0", "|a张三|3MRV  34|4著"}})
     {
-        state.fullscreen = fullscreen;
+        state.layout.fullscreen = fullscreen;
         fieldClipboard().clear();
     }
 };
@@ -83,18 +83,18 @@ TEST(EditCommands, AddInTheFullScreenGrid)
         c.subfield ? w.engine.addSubfield() : w.engine.addField();
         const int expected = c.rowFromSelection == 99 ? rows : selectedRow + c.rowFromSelection;
         ASSERT_EQ(w.grid.rows(), rows + 1) << c.name;
-        EXPECT_EQ(w.state.addedrow, expected) << c.name;
-        EXPECT_EQ(w.state.cursorrow, expected) << c.name;
-        EXPECT_EQ(w.state.cursorcol, c.cursorcol) << c.name;
+        EXPECT_EQ(w.state.selection.addedrow, expected) << c.name;
+        EXPECT_EQ(w.state.selection.cursorrow, expected) << c.name;
+        EXPECT_EQ(w.state.selection.cursorcol, c.cursorcol) << c.name;
         EXPECT_EQ(w.grid.text(expected, ColStatus), QStringLiteral("add")) << c.name;
         EXPECT_EQ(w.grid.rowData(expected).toInt(), 0) << c.name;
-        EXPECT_TRUE(w.state.adding) << c.name;
+        EXPECT_TRUE(w.state.pending.adding) << c.name;
         // One new row at a time; delete takes it back and nothing else.
         c.subfield ? w.engine.addSubfield() : w.engine.addField();
         EXPECT_EQ(w.grid.rows(), rows + 1) << c.name;
         w.engine.deleteSelection();
         EXPECT_EQ(w.grid.rows(), rows) << c.name;
-        EXPECT_FALSE(w.state.adding) << c.name;
+        EXPECT_FALSE(w.state.pending.adding) << c.name;
         EXPECT_EQ(recordText(w), QString::fromUtf8(kRecord)) << c.name;
         expectViewsAgree(w, c.name);
     }
@@ -107,16 +107,16 @@ TEST(EditCommands, AddWithTheBoxes)
     w.engine.boxes = {QStringLiteral("200"), QStringLiteral("1 "), QStringLiteral("|a书名"), {}};
     w.engine.addField();
     EXPECT_TRUE(w.engine.boxes.tagbox.isEmpty() && w.engine.boxes.contentbox.isEmpty());
-    EXPECT_TRUE(w.state.adding && w.state.rowdirty);
+    EXPECT_TRUE(w.state.pending.adding && w.state.pending.rowdirty);
     EXPECT_EQ(w.engine.commandview.focus, QStringLiteral("tag"));
     EXPECT_EQ(w.engine.commandview.secondBoxLabel, 2109);
     w.engine.deleteSelection();
-    EXPECT_FALSE(w.state.adding);
+    EXPECT_FALSE(w.state.pending.adding);
     EXPECT_EQ(recordText(w), QString::fromUtf8(kRecord));
 
     w.click(pick(w, QStringLiteral("200/0")));
     w.engine.addSubfield();
-    EXPECT_TRUE(w.state.adding);
+    EXPECT_TRUE(w.state.pending.adding);
     EXPECT_TRUE(w.engine.commandview.codeList);
     EXPECT_EQ(w.engine.commandview.secondBoxLabel, 2110);
 }
@@ -162,7 +162,7 @@ TEST(EditCommands, Refusals)
         EXPECT_EQ(w.messages.texts(), expected) << c.name;
         EXPECT_EQ(recordText(w), QString::fromUtf8(kRecord)) << c.name;
         EXPECT_EQ(w.grid.rows(), rows) << c.name;
-        EXPECT_FALSE(w.state.adding) << c.name;
+        EXPECT_FALSE(w.state.pending.adding) << c.name;
         expectViewsAgree(w, c.name);
     }
 }
@@ -192,7 +192,7 @@ TEST(EditCommands, CopyCutDeleteAndTheSelectionAfter)
         "000 00000nam;001 x;200 |a书名;410 |1200 0|a丛书|3MRV  12;701 |a张三|3MRV  34|4著"));
     expectViewsAgree(w, "cut subfield");
     // Cutting the last subfield selects its field.
-    EXPECT_EQ(w.state.currentnode, w.fieldNode(QStringLiteral("200")));
+    EXPECT_EQ(w.state.selection.currentnode, w.fieldNode(QStringLiteral("200")));
 
     struct Case { const char* name; const char* select; const char* record; const char* selected; };
     const Case cases[] = {
@@ -212,8 +212,8 @@ TEST(EditCommands, CopyCutDeleteAndTheSelectionAfter)
         d.click(pick(d, QString::fromUtf8(c.select)));
         d.engine.deleteSelection();
         EXPECT_EQ(recordText(d), QString::fromUtf8(c.record)) << c.name;
-        EXPECT_EQ(d.state.currentnode, pick(d, QString::fromUtf8(c.selected))) << c.name;
-        EXPECT_EQ(d.state.cursorrow, d.rowOf(d.state.currentnode)) << c.name;
+        EXPECT_EQ(d.state.selection.currentnode, pick(d, QString::fromUtf8(c.selected))) << c.name;
+        EXPECT_EQ(d.state.selection.cursorrow, d.rowOf(d.state.selection.currentnode)) << c.name;
         expectViewsAgree(d, c.name);
     }
 }
@@ -246,7 +246,7 @@ TEST(EditCommands, SeededSequenceKeepsTheViewsInStep)
             break;
         TreeNode* node = w.tree.nodeAt(1 + int(random() % unsigned(w.tree.count())));
         w.click(node);
-        w.state.fullscreen = random() % 2;
+        w.state.layout.fullscreen = random() % 2;
         w.engine.boxes = {TreeNavigator::nodeTag(node).left(3), QString(), QStringLiteral("|a新"), {}};
         const std::string what = "step " + std::to_string(step);
         switch (random() % 7) {

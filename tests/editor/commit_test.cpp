@@ -60,7 +60,7 @@ struct CommitWorld : editortest::Window
                            {"701", " 0", "|a张三|4著|3MRV  0001|7ba"},
                            {"702", " 0", "|a李四|4译"}})
     {
-        state.fullscreen = true;
+        state.layout.fullscreen = true;
     }
     // "200" a field, "200/1" its second subfield, "" the record row.
     void select(const char* what)
@@ -74,30 +74,30 @@ struct CommitWorld : editortest::Window
     // The in-place editor opened on a cell of the cursor row and text typed into the cell.
     void typeCell(int row, int col, const QString& text)
     {
-        state.cursorrow = row;
-        state.cursorcol = col;
-        state.cellentrytext = grid.text(row, col);
+        state.selection.cursorrow = row;
+        state.selection.cursorcol = col;
+        state.pending.cellentrytext = grid.text(row, col);
         grid.setText(row, col, text);
         engine.setEditmark(row, col, 1);
-        state.celldirty = 1;
-        state.incell = true;
+        state.pending.celldirty = 1;
+        state.pending.incell = true;
         engine.setrowkind(row);
     }
-    void type(int col, const QString& text) { typeCell(state.currentrow, col, text); }
+    void type(int col, const QString& text) { typeCell(state.selection.currentrow, col, text); }
     // A blank row where the add commands put one (field: before the selected field or
     // at the end; subfield: before the selected subfield or after the field's last).
     int blankRow(bool field)
     {
-        TreeNode* node = state.currentnode;
-        int at = state.currentrow;
+        TreeNode* node = state.selection.currentnode;
+        int at = state.selection.currentrow;
         if (TreeNavigator::nodeKind(node) == 1)
             at = grid.rows();
         else if (!field && TreeNavigator::nodeKind(node) == 2)
             at += node->childCount() + 1;
         grid.addRow({QString(), QString(), QString(), QString(), QString(), QString(), QString()}, at);
-        state.adding = true;
-        state.rowdirty = field;
-        state.addedrow = at;
+        state.pending.adding = true;
+        state.pending.rowdirty = field;
+        state.selection.addedrow = at;
         return at;
     }
     bool commit(bool interactive = true)
@@ -152,18 +152,18 @@ TEST(CommitGridRow, ContentCells)
     for (const Case& c : cases) {
         CommitWorld w;
         w.select(c.select);
-        const TreeNode* selected = w.state.currentnode;
+        const TreeNode* selected = w.state.selection.currentnode;
         const int place = TreeNavigator::nodeKind(selected) == 3 ? selected->row() : -1;
         w.type(ColContent, QString::fromUtf8(c.typed));
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         if (c.ok && place >= 0) {
-            EXPECT_EQ(w.state.cursorrow, w.rowOf(w.fieldNode(QString::fromUtf8(c.tag))) + place + 1)
+            EXPECT_EQ(w.state.selection.cursorrow, w.rowOf(w.fieldNode(QString::fromUtf8(c.tag))) + place + 1)
                 << c.name << ": the cursor stays on the edited subfield's place";
         }
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), QString::fromUtf8(c.message)) << c.name;
         if (c.ok) {
-            EXPECT_EQ(w.state.celldirty, 0) << c.name;
+            EXPECT_EQ(w.state.pending.celldirty, 0) << c.name;
         }
         w.engine.finishgridedit();      // a refused edit is shown as before
         EXPECT_EQ(w.invariant(), QString()) << c.name;
@@ -175,7 +175,7 @@ TEST(CommitGridRow, UnmarkedAndUnchangedCells)
     CommitWorld w;
     w.select("200");
     w.type(ColContent, QStringLiteral("|a新"));
-    w.grid.setCellData(w.state.cursorrow, ColContent, QVariant());
+    w.grid.setCellData(w.state.selection.cursorrow, ColContent, QVariant());
     EXPECT_FALSE(w.commit()) << "an unmarked content cell is not committed";
     EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a书名|b专著"));
 
@@ -183,7 +183,7 @@ TEST(CommitGridRow, UnmarkedAndUnchangedCells)
     u.select("200");
     u.type(ColContent, QStringLiteral("|a书名|b专著"));
     EXPECT_TRUE(u.commit());
-    EXPECT_NE(u.grid.text(u.state.currentrow, ColStatus), QStringLiteral("update"));
+    EXPECT_NE(u.grid.text(u.state.selection.currentrow, ColStatus), QStringLiteral("update"));
     EXPECT_EQ(recordText(u), QString::fromUtf8(kBase));
 }
 
@@ -233,8 +233,8 @@ TEST(CommitTag, NewFields)
         CommitWorld w;
         w.select(c.select);
         const int row = w.blankRow(true);
-        w.state.cursorrow = row;
-        w.state.cursorcol = ColTag;
+        w.state.selection.cursorrow = row;
+        w.state.selection.cursorcol = ColTag;
         if (c.tag)
             w.typeCell(row, ColTag, QString::fromUtf8(c.tag));
         EXPECT_EQ(w.commit(), c.ok) << c.name;
@@ -275,15 +275,15 @@ TEST(CommitTag, Retag)
     for (const bool fullscreen : {true, false}) {
         for (const Case& c : cases) {
             CommitWorld w;
-            w.state.fullscreen = fullscreen;
-            w.state.langgroup = c.langgroup;
+            w.state.layout.fullscreen = fullscreen;
+            w.state.kind.langgroup = c.langgroup;
             w.select(c.select);
-            const int row = w.state.currentrow;
+            const int row = w.state.selection.currentrow;
             const QString tag = QString::fromUtf8(c.tag);
             if (fullscreen) {
                 w.type(ColTag, tag);
             } else {
-                const NodeBoxes shown = w.nav.nodeClick(w.state.currentnode);
+                const NodeBoxes shown = w.nav.nodeClick(w.state.selection.currentnode);
                 w.engine.boxes.tagbox = tag;
                 w.engine.boxes.tagboxmark = QStringLiteral("1");
                 w.engine.boxes.indicatorbox = shown.indicatorText;
@@ -319,7 +319,7 @@ TEST(CommitSubfield, Codes)
     for (const Case& c : cases) {
         CommitWorld w;
         w.select(c.select);
-        const int row = c.blank ? w.blankRow(false) : w.state.currentrow;
+        const int row = c.blank ? w.blankRow(false) : w.state.selection.currentrow;
         w.typeCell(row, ColCode, QString::fromUtf8(c.code));
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
@@ -344,14 +344,14 @@ TEST(FinishGridEdit, CommitsOrDiscardsThePendingEdit)
     refused.type(ColIndicators, QStringLiteral("5_"));
     EXPECT_FALSE(refused.commit(false));
     refused.engine.finishgridedit();
-    EXPECT_EQ(refused.grid.text(refused.state.currentrow, ColIndicators), QStringLiteral("1_"));
-    EXPECT_EQ(refused.state.celldirty, 0);
+    EXPECT_EQ(refused.grid.text(refused.state.selection.currentrow, ColIndicators), QStringLiteral("1_"));
+    EXPECT_EQ(refused.state.pending.celldirty, 0);
     EXPECT_EQ(recordText(refused), QString::fromUtf8(kBase));
     EXPECT_EQ(refused.invariant(), QString());
 
     CommitWorld pending;
     pending.select("200");
-    const int row = pending.state.currentrow;
+    const int row = pending.state.selection.currentrow;
     pending.typeCell(row, ColContent, pending.grid.text(row, ColContent));
     pending.engine.boxes.celleditor = QStringLiteral("|a新书");
     pending.engine.finishgridedit();
@@ -359,7 +359,7 @@ TEST(FinishGridEdit, CommitsOrDiscardsThePendingEdit)
     EXPECT_EQ(pending.invariant(), QString());
 
     CommitWorld normal;
-    normal.state.fullscreen = false;
+    normal.state.layout.fullscreen = false;
     normal.select("200");
     normal.engine.finishgridedit();
     EXPECT_EQ(recordText(normal), QString::fromUtf8(kBase));
@@ -453,10 +453,10 @@ TEST(CommitGridRow, SeriesLinkRows)
 TEST(CommitTag, NewFieldOutsideFullScreen)
 {
     CommitWorld w;
-    w.state.fullscreen = false;
+    w.state.layout.fullscreen = false;
     w.select("702");
-    w.state.adding = true;
-    w.state.rowdirty = true;
+    w.state.pending.adding = true;
+    w.state.pending.rowdirty = true;
     w.engine.boxes.tagbox = QStringLiteral("920");
     w.engine.boxes.tagboxmark = QStringLiteral("1");
     bool asked = true;
@@ -477,14 +477,14 @@ TEST(CommitGridRow, EndsOfTheEdit)
     status.typeCell(status.blankRow(true), ColStatus, QString());
     EXPECT_TRUE(status.commit()) << "another column commits nothing";
     EXPECT_EQ(status.grid.rows(), rows) << "the pending blank field row goes";
-    EXPECT_FALSE(status.state.adding);
+    EXPECT_FALSE(status.state.pending.adding);
     EXPECT_EQ(status.invariant(), QString());
 
     CommitWorld code;
     code.select("200");
     code.typeCell(code.blankRow(false), ColCode, QStringLiteral("|c"));
-    code.grid.setText(code.state.cursorrow, ColCode, QString());
-    code.state.rowkind = 3;
+    code.grid.setText(code.state.selection.cursorrow, ColCode, QString());
+    code.state.selection.rowkind = 3;
     EXPECT_TRUE(code.commit()) << "a cleared code gives the new subfield up";
     EXPECT_EQ(code.grid.rows(), rows);
     EXPECT_EQ(recordText(code), QString::fromUtf8(kBase));
@@ -516,12 +516,12 @@ void randomEdit(CommitWorld& w, QRandomGenerator& rng)
     const QStringList& pool = col == ColTag ? tags : col == ColCode ? codes : texts;
     const QString text = pool.at(int(rng.bounded(pool.size())));
     const int kind = TreeNavigator::nodeKind(node);
-    int row = w.state.currentrow;
-    if (w.state.fullscreen && rng.bounded(4) == 0 && col == ColTag && kind != 3)
+    int row = w.state.selection.currentrow;
+    if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColTag && kind != 3)
         row = w.blankRow(true);
-    else if (w.state.fullscreen && rng.bounded(4) == 0 && col == ColCode && kind != 1)
+    else if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColCode && kind != 1)
         row = w.blankRow(false);
-    if (!w.state.fullscreen && col == ColTag) {
+    if (!w.state.layout.fullscreen && col == ColTag) {
         const NodeBoxes shown = w.nav.nodeClick(node);
         w.engine.boxes.tagbox = text;
         w.engine.boxes.tagboxmark = QStringLiteral("1");
@@ -535,10 +535,10 @@ void randomEdit(CommitWorld& w, QRandomGenerator& rng)
         w.engine.finishgridedit();
     }
     // A pending row the commit left (a refused tag or code) is given up, as moving away does.
-    if (w.state.adding && w.state.fullscreen && w.state.addedrow < w.grid.rows()
-        && !w.grid.rowData(w.state.addedrow).isValid())
-        w.grid.removeGridRows(w.state.addedrow);
-    w.state.adding = w.state.rowdirty = false;
+    if (w.state.pending.adding && w.state.layout.fullscreen && w.state.selection.addedrow < w.grid.rows()
+        && !w.grid.rowData(w.state.selection.addedrow).isValid())
+        w.grid.removeGridRows(w.state.selection.addedrow);
+    w.state.pending.adding = w.state.pending.rowdirty = false;
 }
 
 TEST(CommitSequence, SeededRandomEditsKeepRecordAndViewsInStep)
@@ -546,7 +546,7 @@ TEST(CommitSequence, SeededRandomEditsKeepRecordAndViewsInStep)
     for (int seed = 200; seed < 300; ++seed) {
         QRandomGenerator rng{quint32(seed)};
         CommitWorld w;
-        w.state.fullscreen = rng.bounded(2) == 0;
+        w.state.layout.fullscreen = rng.bounded(2) == 0;
         for (int step = 0; step < 40; ++step) {
             randomEdit(w, rng);
             const QString differs = w.invariant();
@@ -574,7 +574,7 @@ TEST(CommitGridRow, LeaderRowReclassifiesTheRecord)
     w.type(ColContent, QStringLiteral("nas0 22"));
     EXPECT_TRUE(w.commit());
     EXPECT_EQ(w.content(QStringLiteral("000")), QStringLiteral("nas0 22"));
-    EXPECT_EQ(w.state.doctype, 1) << "a serial";
+    EXPECT_EQ(w.state.kind.doctype, 1) << "a serial";
     EXPECT_EQ(w.invariant(), QString());
 }
 
@@ -591,9 +591,9 @@ TEST(CommitSubfield, FromTheCodeBox)
     };
     for (const Case& c : cases) {
         CommitWorld w;
-        w.state.fullscreen = false;
+        w.state.layout.fullscreen = false;
         w.select("200/1");
-        w.state.adding = c.adding;
+        w.state.pending.adding = c.adding;
         w.engine.boxes.codebox = QStringLiteral("|c");
         w.engine.boxes.codeboxmark = QStringLiteral("1");
         w.engine.boxes.contentbox = c.adding ? QStringLiteral("副") : QStringLiteral("专著");
@@ -615,15 +615,15 @@ TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
         "[QuillcatClient\\myapp\\configuration\\usmarc\\008]\ncaption=定长\nnosubfieldflag=True\n"), {});
     w.show(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
         {{"001", "", "123"}, {"008", "", "260315s2026    xx"}}));
-    w.state.fullscreen = true;
+    w.state.layout.fullscreen = true;
     w.click(w.fieldNode(QStringLiteral("008")));
-    const int row = w.state.currentrow;
-    w.state.cursorrow = row;
-    w.state.cursorcol = ColContent;
-    w.state.cellentrytext = w.grid.text(row, ColContent);
+    const int row = w.state.selection.currentrow;
+    w.state.selection.cursorrow = row;
+    w.state.selection.cursorcol = ColContent;
+    w.state.pending.cellentrytext = w.grid.text(row, ColContent);
     w.grid.setText(row, ColContent, QStringLiteral("260316s2026    xx  "));
     w.engine.setEditmark(row, ColContent, 1);
-    w.state.celldirty = 1;
+    w.state.pending.celldirty = 1;
     bool asked = true;
     EXPECT_TRUE(w.engine.commitgridrow(true, asked));
     EXPECT_EQ(w.state.editrecord->Item(2)->content(), QStringLiteral("260316s2026    xx  "));

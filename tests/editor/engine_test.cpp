@@ -94,12 +94,12 @@ TEST(UpdateMarcField, AddPasteDeleteUpdate)
             ? w.subNode(select.left(3), select.mid(4).toInt())
             : w.fieldNode(select);
         w.click(node);
-        w.state.newindicators = QString::fromUtf8(c.indicators);
-        w.state.newcontent = QString::fromUtf8(c.content);
+        w.state.pending.newindicators = QString::fromUtf8(c.indicators);
+        w.state.pending.newcontent = QString::fromUtf8(c.content);
         w.engine.boxes.contentbox = QString::fromUtf8(c.box);
         w.engine.boxes.indicatorbox = QStringLiteral("0_");
         w.engine.updatemarc(QString::fromUtf8(c.action), QString::fromUtf8(c.key), 2,
-                            w.state.currentrow, nullptr, 0, false);
+                            w.state.selection.currentrow, nullptr, 0, false);
         EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
         EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
     }
@@ -163,10 +163,10 @@ TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
     const int row = w.rowOf(w.fieldNode(QStringLiteral("200")));
     w.engine.updatemarc(QStringLiteral("delete"), QStringLiteral("|a"), 3, row, nullptr, 0, false);
     EXPECT_EQ(w.engine.lastdeletedsubfield(), 1);
-    w.state.subfieldreplace = true;
+    w.state.pending.subfieldreplace = true;
     w.engine.boxes.contentbox = QStringLiteral("专著");
     w.engine.updatemarc(QStringLiteral("add"), QStringLiteral("|e"), 3, row, nullptr, 0, false);
-    w.state.subfieldreplace = false;
+    w.state.pending.subfieldreplace = false;
     EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|e专著|b专著"));
 
     // Removing the only subfield leaves an empty field text.
@@ -202,9 +202,9 @@ TEST(IndicatorCommit, BoxGridAndMessage)
     w.engine.boxes.tagbox = QStringLiteral("200");
     EXPECT_TRUE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("0"), true));
     EXPECT_EQ(w.engine.boxes.indicatorbox, QStringLiteral("0 "));
-    w.state.fullscreen = true;
+    w.state.layout.fullscreen = true;
     EXPECT_TRUE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("1"), true));
-    EXPECT_EQ(w.grid.text(w.state.cursorrow, ColIndicators), QStringLiteral("1_"));
+    EXPECT_EQ(w.grid.text(w.state.selection.cursorrow, ColIndicators), QStringLiteral("1_"));
     EXPECT_FALSE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("2 "), false));
     EXPECT_TRUE(w.messages.shown.isEmpty());
     EXPECT_FALSE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("2 "), true));
@@ -221,9 +221,9 @@ TEST(RowKind, OnlyTheFirstRowIsTheRecordRow)
     struct Case { int row; int before; int kind; };
     const Case cases[] = {{1, 0, 1}, {row200, 0, 2}, {row200 + 1, 0, 3}, {w.grid.rows() + 3, 2, 2}};
     for (const Case& c : cases) {
-        w.state.rowkind = c.before;
+        w.state.selection.rowkind = c.before;
         w.engine.setrowkind(c.row);
-        EXPECT_EQ(w.state.rowkind, c.kind) << c.row;
+        EXPECT_EQ(w.state.selection.rowkind, c.kind) << c.row;
     }
 }
 
@@ -248,9 +248,9 @@ TEST(CleanEditText, EditorAndCellTexts)
     EngineWorld w;
     w.click(w.fieldNode(QStringLiteral("200")));
     for (const Case& c : cases) {
-        w.state.cursorcol = ColContent;
+        w.state.selection.cursorcol = ColContent;
         w.engine.boxes.celleditor = QString::fromUtf8(c.text);
-        w.grid.setText(w.state.cursorrow, c.col, QString::fromUtf8(c.text));
+        w.grid.setText(w.state.selection.cursorrow, c.col, QString::fromUtf8(c.text));
         EXPECT_EQ(w.engine.cleanedittext(c.col, c.fromcell), QString::fromUtf8(c.result)) << c.text;
     }
 }

@@ -131,9 +131,9 @@ TEST(RecordFileKinds, KindFromNameAndTemplateKey)
         FilesWorld w;
         w.files.recordkindfromname(QString::fromUtf8(c.path));
         EXPECT_EQ(w.state.marcformat, QString::fromUtf8(c.format)) << c.path;
-        EXPECT_EQ(w.state.langgroup, c.group) << c.path;
-        EXPECT_EQ(w.state.doctype, c.doctype) << c.path;
-        EXPECT_EQ(w.state.subtype, c.subtype) << c.path;
+        EXPECT_EQ(w.state.kind.langgroup, c.group) << c.path;
+        EXPECT_EQ(w.state.kind.doctype, c.doctype) << c.path;
+        EXPECT_EQ(w.state.kind.subtype, c.subtype) << c.path;
     }
 
     struct KeyCase { int database; int material; int subtype; const char* charset; const char* name; };
@@ -150,7 +150,7 @@ TEST(RecordFileKinds, KindFromNameAndTemplateKey)
         choice.subtype = k.subtype;
         choice.charsetText = QString::fromUtf8(k.charset);
         w.files.templatekey(choice);
-        EXPECT_EQ(w.state.templatefile, w.path(QStringLiteral("program/module/")) + QString::fromUtf8(k.name));
+        EXPECT_EQ(w.state.origin.templatefile, w.path(QStringLiteral("program/module/")) + QString::fromUtf8(k.name));
     }
     // A template saved by the user is found before the shipped one.
     FilesWorld w;
@@ -162,7 +162,7 @@ TEST(RecordFileKinds, KindFromNameAndTemplateKey)
     choice.subtype = 0;
     choice.charsetText = QStringLiteral("u");
     w.files.templatekey(choice);
-    EXPECT_EQ(w.state.templatefile, w.files.userTemplateFolder() + QStringLiteral("cnbk0.cmu"));
+    EXPECT_EQ(w.state.origin.templatefile, w.files.userTemplateFolder() + QStringLiteral("cnbk0.cmu"));
 
     EXPECT_EQ(baseNameOf(QStringLiteral("a\\b/c\\d.usl")), QStringLiteral("d.usl"));
     const QString once = titleWithType(QStringLiteral("编目窗体：3"), QStringLiteral("usmarc"), QStringLiteral("RDABK"));
@@ -182,7 +182,7 @@ TEST(RecordFileKinds, HandedOverRecordsByControlNumber)
         const QString format = QString::fromUtf8(c.format);
         w.state.editrecord = makeRecord(format, {{"000", "", "nam  a "}, {"001", "", c.number}});
         w.files.handedOverKind(format);
-        EXPECT_EQ(w.state.langgroup, c.group) << c.format << " " << c.number;
+        EXPECT_EQ(w.state.kind.langgroup, c.group) << c.format << " " << c.number;
     }
 }
 
@@ -223,7 +223,7 @@ TEST(RecordFileBytes, EachExtensionAndForm)
 
     // Every write is the single recent-file entry.
     EXPECT_EQ(w.files.recentFile(), w.path(QStringLiteral("b.csu.txt")));
-    EXPECT_EQ(w.state.recordfile, w.path(QStringLiteral("b.csu.txt")));
+    EXPECT_EQ(w.state.origin.recordfile, w.path(QStringLiteral("b.csu.txt")));
     EXPECT_EQ(w.messages.texts().last(), QStringLiteral("保存到") + w.path(QStringLiteral("b.csu.txt")));
 }
 
@@ -476,9 +476,9 @@ TEST(RecordFileRead, AFailedReloadChangesNothing)
         SCOPED_TRACE(c.name);
         FilesWorld w;
         w.useMarc21();
-        w.state.langgroup = 1;
-        w.state.formatindex = 0;
-        w.state.doctype = 4;
+        w.state.kind.langgroup = 1;
+        w.state.kind.formatindex = 0;
+        w.state.kind.doctype = 4;
         const QString path = w.path(QString::fromUtf8(c.name));
         if (!c.bytes.isEmpty())
             writeFile(path, c.bytes);
@@ -487,9 +487,9 @@ TEST(RecordFileRead, AFailedReloadChangesNothing)
         const ColfieldPtr record = w.state.editrecord;
         EXPECT_FALSE(w.files.openrecordfile(path));
         EXPECT_EQ(w.state.marcformat, QStringLiteral("usmarc"));
-        EXPECT_EQ(w.state.formatindex, 0);
-        EXPECT_EQ(w.state.langgroup, 1);
-        EXPECT_EQ(w.state.doctype, 4);
+        EXPECT_EQ(w.state.kind.formatindex, 0);
+        EXPECT_EQ(w.state.kind.langgroup, 1);
+        EXPECT_EQ(w.state.kind.doctype, 4);
         EXPECT_EQ(w.state.editrecord, record);
         EXPECT_FALSE(w.messages.shown.isEmpty());
     }
@@ -532,8 +532,8 @@ TEST(RecordFileBytes, TheRecordsEncodingForTheSaveDialog)
             w.state.editrecord->append(QStringLiteral("100"), QStringLiteral("  "), coded,
                                        QStringLiteral("cnmarc"), QStringLiteral("nothing"));
         }
-        w.state.recordfile = QString::fromUtf8(c.recordfile);
-        w.state.templatefile = QString::fromUtf8(c.templatefile);
+        w.state.origin.recordfile = QString::fromUtf8(c.recordfile);
+        w.state.origin.templatefile = QString::fromUtf8(c.templatefile);
         EXPECT_EQ(w.files.recordCharset(), QString::fromUtf8(c.charset));
     }
 }

@@ -97,13 +97,13 @@ void FormbmGridTest::untouchedAddedRowLeavesNoField()
     const int f200 = rowOf(*w, QStringLiteral("200"));
     QVERIFY(enter(*w, f200, ColCaption) == nullptr);
     QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w->state().adding, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
     QCOMPARE(w->grid().rows(), rows + 1);
     QVERIFY(w->gridEditing().editor());
     // Leave the new row without typing.
     enter(*w, rowOf(*w, QStringLiteral("701")), ColContent);
     QCOMPARE(w->grid().rows(), rows);
-    QVERIFY(!w->state().adding);
+    QVERIFY(!w->state().pending.adding);
     QCOMPARE(w->state().editrecord->count(), 5);
 }
 
@@ -115,7 +115,7 @@ void FormbmGridTest::newSubfieldPickedAsBStoredWithDelimiter()
         QSKIP("no add-subfield command in this build");
     QVERIFY(place(*w, rowOf(*w, QStringLiteral("200"), QStringLiteral("|a")), ColContent));
     QTest::keyClick(&w->gridView(), Qt::Key_Z, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w->state().adding, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
     auto* combo = qobject_cast<QComboBox*>(w->gridEditing().editor());
     QVERIFY(combo);
     QVERIFY(combo->findText(QStringLiteral("b")) >= 0);
@@ -125,7 +125,7 @@ void FormbmGridTest::newSubfieldPickedAsBStoredWithDelimiter()
     QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("a"));
     QTest::keyClicks(combo, QStringLiteral("b"));
     QCOMPARE(combo->currentText(), QStringLiteral("b"));
-    const int added = w->state().addedrow;
+    const int added = w->state().selection.addedrow;
     // Leaving the code cell stores the code with its delimiter.
     QTest::keyClick(combo, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(w->grid().text(added, ColCode), QStringLiteral("|b"), 30000);
@@ -192,7 +192,7 @@ void FormbmGridTest::cancelAtTheSaveQuestionKeepsTheRecord()
     Formbm* w = m_world->open();
     QVERIFY(w);
     w->switchFullScreen();
-    QVERIFY(!w->state().fullscreen);
+    QVERIFY(!w->state().layout.fullscreen);
     const int f200 = rowOf(*w, QStringLiteral("200"));
     QTest::mouseClick(w->gridView().viewport(), Qt::LeftButton, Qt::NoModifier,
                       w->gridView().cellRect(f200, ColContent).center());
@@ -347,7 +347,7 @@ void FormbmGridTest::editingKeysBelongToTheEditor()
     }
     QCOMPARE(w->gridEditing().editor(), editor);
     QCOMPARE(editor->text(), shown);
-    QVERIFY(!w->state().adding);
+    QVERIFY(!w->state().pending.adding);
     QCOMPARE(w->grid().rows(), rows);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")),
@@ -363,7 +363,7 @@ void FormbmGridTest::cursorFollowsAFieldItsTagMoved()
         QSKIP("no add-field command in this build");
     QVERIFY(place(*w, rowOf(*w, QStringLiteral("200")), ColCaption));
     QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w->state().adding, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
     auto* editor = qobject_cast<QLineEdit*>(w->gridEditing().editor());
     QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral("701"));

@@ -172,7 +172,7 @@ void FormbmPartsTest::noticeButtonWaitsForTheWorkflow()
     // A notice server is set, but nothing would take the exchange after the connect.
     QVERIFY(!w->command(QStringLiteral("viewnotify"))->isEnabled());
     QVERIFY(!w->runCommand(QStringLiteral("viewnotify")));
-    QVERIFY(!w->state().noticesession);
+    QVERIFY(!w->state().upload.noticesession);
 }
 
 void FormbmPartsTest::tagAndCodeColumnsShowTheirTexts()
@@ -221,11 +221,11 @@ void FormbmPartsTest::unreadableRecentFileChangesNothing()
     QVERIFY(!m_world->env.messages().shown.isEmpty());
     EditorState& s = w->state();
     QCOMPARE(s.marcformat, before.marcformat);
-    QCOMPARE(s.formatindex, before.formatindex);
-    QCOMPARE(s.langgroup, before.langgroup);
-    QCOMPARE(s.doctype, before.doctype);
-    QCOMPARE(s.recordfile, before.recordfile);
-    QCOMPARE(s.handedover, before.handedover);
+    QCOMPARE(s.kind.formatindex, before.kind.formatindex);
+    QCOMPARE(s.kind.langgroup, before.kind.langgroup);
+    QCOMPARE(s.kind.doctype, before.kind.doctype);
+    QCOMPARE(s.origin.recordfile, before.origin.recordfile);
+    QCOMPARE(s.origin.handedover, before.origin.handedover);
     QCOMPARE(s.editrecord, before.editrecord);
     QCOMPARE(w->windowTitle(), title);
     QCOMPARE(w->grid().text(rowOf(*w, QStringLiteral("000")), ColContent), leader);
@@ -255,7 +255,7 @@ void FormbmPartsTest::saveDialogStartsWithTheRecordsEncoding()
     QFETCH(int, filter);
     Formbm* w = m_world->open();
     QVERIFY(w);
-    w->state().recordfile = m_world->env.userDataFolder() + recordfile;
+    w->state().origin.recordfile = m_world->env.userDataFolder() + recordfile;
     QVERIFY(w->runCommand(command));
     QCOMPARE(m_files.requests.size(), 1);
     QCOMPARE(m_files.requests.first().filterIndex, filter);

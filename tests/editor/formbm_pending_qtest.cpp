@@ -68,7 +68,7 @@ ColfieldPtr recordWithLeader()
 // Shows the window in the normal layout with the content box on the row.
 QPlainTextEdit* contentBoxOn(Formbm& w, int row)
 {
-    if (w.state().fullscreen)
+    if (w.state().layout.fullscreen)
         w.switchFullScreen();
     if (!place(w, row, ColContent))
         return nullptr;
@@ -315,7 +315,7 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
     QCOMPARE(w->grid().text(row, ColContent), QStringLiteral("nam0  0"));
     // The box shows its row as the record has it.
     if (auto* box = qobject_cast<QPlainTextEdit*>(typedInto))
-        QCOMPARE(box->toPlainText(), w->grid().text(w->state().currentrow, ColContent));
+        QCOMPARE(box->toPlainText(), w->grid().text(w->state().selection.currentrow, ColContent));
 }
 
 QTEST_MAIN(FormbmPendingTest)

@@ -187,9 +187,9 @@ void FormbmTest::defaultTemplateFallsBack()
     QCOMPARE(m_env->settings().readSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\defaultmodule"),
                                            QStringLiteral("Filename")), fallback);
     QCOMPARE(window->windowTitle(), QStringLiteral("cnmarc-BK 编目窗体：1"));
-    QCOMPARE(window->state().templatefile, fallback);
-    QVERIFY(window->state().newinstore);
-    QVERIFY(window->state().fullscreen);
+    QCOMPARE(window->state().origin.templatefile, fallback);
+    QVERIFY(window->state().origin.newinstore);
+    QVERIFY(window->state().layout.fullscreen);
     QCOMPARE(window->grid().text(2, 2), QStringLiteral("000"));
     // The new record is dated today in its 100 $a.
     QVERIFY(window->state().editrecord->Item(3)->content().startsWith(QStringLiteral("|a20200101")));
@@ -237,7 +237,7 @@ void FormbmTest::chosenTemplateOpens()
     Formbm* window = openWindow(handover);
     QVERIFY(window);
     QCOMPARE(m_aids.modes, QStringList{QStringLiteral("chg")});
-    QCOMPARE(window->state().templatefile, m_env->programFolder() + QStringLiteral("module/cnbk0.cmu"));
+    QCOMPARE(window->state().origin.templatefile, m_env->programFolder() + QStringLiteral("module/cnbk0.cmu"));
     QCOMPARE(window->state().editrecord->count(), 5);
 }
 
@@ -254,9 +254,9 @@ void FormbmTest::recordFileOpens()
     Formbm* window = openWindow(handover);
     QVERIFY(window);
     QCOMPARE(m_files.requests.value(0).title, QStringLiteral("载入文件"));
-    QCOMPARE(window->state().recordfile, path);
+    QCOMPARE(window->state().origin.recordfile, path);
     QCOMPARE(window->state().marcformat, QStringLiteral("usmarc"));
-    QCOMPARE(window->state().langgroup, 1L);
+    QCOMPARE(window->state().kind.langgroup, 1L);
     QCOMPARE(window->windowTitle(), QStringLiteral("usmarc-BK 编目窗体：1"));
 
     // An unreadable file is reported and the new window goes.
@@ -279,10 +279,10 @@ void FormbmTest::handOverMakesThreeCopies()
     QVERIFY(window);
     EditorState& s = window->state();
     QCOMPARE(s.marcformat, QStringLiteral("cnmarc"));
-    QVERIFY(!s.newinstore);
-    QCOMPARE(s.localrecordid, 7);
-    QCOMPARE(s.localeditid, QStringLiteral("3"));
-    QCOMPARE(s.sourceserver, QStringLiteral("z.example"));
+    QVERIFY(!s.origin.newinstore);
+    QCOMPARE(s.origin.localrecordid, 7);
+    QCOMPARE(s.origin.localeditid, QStringLiteral("3"));
+    QCOMPARE(s.origin.sourceserver, QStringLiteral("z.example"));
     const shell::CatalogHandover& left = shell::shellState().catalogHandover;
     QCOMPARE(left.handoverRecordId, 0);
     QVERIFY(left.handoverEditId.isEmpty());
@@ -350,8 +350,8 @@ void FormbmTest::closeQuestions()
     m_env->messages().queueAnswer(Answer::Cancel);
     QVERIFY(!window->close());
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("是否要关闭窗口?"));
-    QVERIFY(!window->state().closing);
-    window->state().unionbusy = true;
+    QVERIFY(!window->state().layout.closing);
+    window->state().upload.unionbusy = true;
     m_env->messages().queueAnswer(Answer::Cancel);
     QVERIFY(!window->close());
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("现正在上载,是否退出"));
@@ -397,7 +397,7 @@ void FormbmTest::contextMenuByRowKind()
     };
     for (const Case& c : cases) {
         if (c.key.isEmpty())
-            window->state().rowkind = 0;
+            window->state().selection.rowkind = 0;
         else
             window->tvwdb_NodeClick(tree.find(c.key));
         emit window->treeView().customContextMenuRequested(QPoint(5, 5));
@@ -414,14 +414,14 @@ void FormbmTest::fullScreenSwitch()
 {
     Formbm* window = openWindow({});
     QVERIFY(window);
-    QVERIFY(window->state().fullscreen);
+    QVERIFY(window->state().layout.fullscreen);
     QCOMPARE(window->command(QStringLiteral("mnufullscreen"))->text(), QStringLiteral("非全屏编辑"));
     // The views are built after the switch, with the stored or default widths,
     // widened where the tags would not fit (formbm_parts_qtest).
     QVERIFY(window->grid().colWidth(2) >= 400);
     window->switchFullScreen();
-    QVERIFY(!window->state().fullscreen);
-    QVERIFY(window->state().templatefile.isEmpty());
+    QVERIFY(!window->state().layout.fullscreen);
+    QVERIFY(window->state().origin.templatefile.isEmpty());
     QVERIFY(window->grid().colWidth(2) >= 500);
     QCOMPARE(window->command(QStringLiteral("mnufullscreen"))->text(), QStringLiteral("全屏编辑"));
     // Without a template path, Save template asks for a name.

@@ -81,11 +81,11 @@ TEST(GridCellCycle, WhichCellsOpen)
         {"no tag on a subfield row", a200, ColTag, true, false},
     };
     for (const Case& c : cases) {
-        w.state.fullscreen = c.fullscreen;
+        w.state.layout.fullscreen = c.fullscreen;
         w.surface.setCurrentCell(c.row, c.col);
         EXPECT_EQ(!w.cycle.fg3_BeforeEdit(c.row, c.col), c.opens) << c.name;
     }
-    w.state.fullscreen = true;
+    w.state.layout.fullscreen = true;
     ASSERT_TRUE(w.open(f200, ColTag));
     EXPECT_EQ(w.surface.editMask, QStringLiteral("999"));
     ASSERT_TRUE(w.open(f200, ColIndicators));
@@ -99,14 +99,14 @@ TEST(GridCellCycle, CodeCellWithoutCodesRemovesTheAddedRow)
 {
     GridWorld w({{"001", "", "1"}, {"999", "  ", "|ax"}});
     const int row = w.rowOf(QStringLiteral("999"), QStringLiteral("|a"));
-    w.state.adding = true;
-    w.state.addedrow = row;
+    w.state.pending.adding = true;
+    w.state.selection.addedrow = row;
     const int rows = w.grid.rows();
     w.surface.setCurrentCell(row, ColCode);
     EXPECT_TRUE(w.cycle.fg3_BeforeEdit(row, ColCode));
     EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("找不到该子字段设置")});
     EXPECT_EQ(w.grid.rows(), rows - 1);
-    EXPECT_FALSE(w.state.adding);
+    EXPECT_FALSE(w.state.pending.adding);
 }
 
 TEST(GridCellCycle, ChangeMarksWhileTyping)
@@ -125,7 +125,7 @@ TEST(GridCellCycle, ChangeMarksWhileTyping)
         ASSERT_TRUE(w.open(f200, c.col)) << c.name;
         w.surface.setEditorText(QString::fromUtf8(c.typed));
         w.cycle.fg3_ChangeEdit();
-        EXPECT_EQ(w.state.celldirty, c.dirty) << c.name;
+        EXPECT_EQ(w.state.pending.celldirty, c.dirty) << c.name;
         EXPECT_EQ(w.cycle.mark(f200, c.col), c.dirty) << c.name;
     }
 }
@@ -144,7 +144,7 @@ TEST(GridCellCycle, RefusedRowChangeKeepsCursorEditorAndMarks)
     GridWorld w = bookWorld();
     const int f200 = w.rowOf(QStringLiteral("200"));
     ASSERT_TRUE(w.open(f200, ColContent));
-    const QString entry = w.state.cellentrytext;
+    const QString entry = w.state.pending.cellentrytext;
     w.surface.setEditorText(QStringLiteral("|a新"));
     w.cycle.fg3_ChangeEdit();
     w.engine.answer = false;
@@ -153,10 +153,10 @@ TEST(GridCellCycle, RefusedRowChangeKeepsCursorEditorAndMarks)
     EXPECT_EQ(w.surface.row(), f200);
     EXPECT_EQ(w.surface.col(), int(ColContent));
     EXPECT_TRUE(w.surface.editorOpen());
-    EXPECT_EQ(w.state.cursorrow, f200);
-    EXPECT_EQ(w.state.cellentrytext, entry);
+    EXPECT_EQ(w.state.selection.cursorrow, f200);
+    EXPECT_EQ(w.state.pending.cellentrytext, entry);
     EXPECT_EQ(w.cycle.mark(f200, ColContent), 1);
-    EXPECT_EQ(w.state.celldirty, 1);
+    EXPECT_EQ(w.state.pending.celldirty, 1);
 
     w.engine.answer = true;
     EXPECT_FALSE(w.cycle.fg3_BeforeRowColChange(f200, ColContent, f200 + 3, ColContent));
@@ -189,15 +189,15 @@ TEST(CommitGridCell, LeavingACell)
                                    : w.rowOf(QStringLiteral("200"));
         if (c.addedField) {
             row = w.grid.addRow({QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("add")});
-            w.state.rowdirty = true;
+            w.state.pending.rowdirty = true;
         }
-        w.state.adding = c.addedField || c.addedSubfield;
-        w.state.addedrow = row;
+        w.state.pending.adding = c.addedField || c.addedSubfield;
+        w.state.selection.addedrow = row;
         w.surface.setCurrentCell(row, c.col);
         w.cycle.fg3_EnterCell();
         w.grid.setText(row, c.col, QString::fromUtf8(c.cell));
-        w.state.celldirty = c.dirty;
-        w.state.rowkind = c.col == ColCode ? 3 : 2;
+        w.state.pending.celldirty = c.dirty;
+        w.state.selection.rowkind = c.col == ColCode ? 3 : 2;
         const int rows = w.grid.rows();
         w.cycle.commitgridcell();
         EXPECT_EQ(w.engine.commits, c.commits) << c.name;
@@ -205,8 +205,8 @@ TEST(CommitGridCell, LeavingACell)
         if (!c.rowsGone)
             EXPECT_EQ(w.grid.text(row, c.col), QString::fromUtf8(c.after)) << c.name;
         else
-            EXPECT_EQ(w.state.cursorrow, row - 1) << c.name << ": the cursor row moves up from the last row";
-        EXPECT_FALSE(c.addedField && w.state.adding) << c.name;
+            EXPECT_EQ(w.state.selection.cursorrow, row - 1) << c.name << ": the cursor row moves up from the last row";
+        EXPECT_FALSE(c.addedField && w.state.pending.adding) << c.name;
         EXPECT_FALSE(w.surface.specialTools) << c.name;
     }
 }
@@ -218,7 +218,7 @@ TEST(GridCellCycle, ClickShowsTheRowAndDoubleClickFoldsSubfields)
     const int b200 = w.rowOf(QStringLiteral("200"), QStringLiteral("|b"));
     w.surface.setCurrentCell(b200, ColContent);
     w.cycle.fg3_Click();
-    EXPECT_EQ(w.state.rowkind, 3);
+    EXPECT_EQ(w.state.selection.rowkind, 3);
     EXPECT_EQ(w.surface.boxes.tagText, QStringLiteral("200"));
     EXPECT_FALSE(w.surface.boxes.tagEnabled);
     EXPECT_EQ(w.surface.boxes.indicatorText, QStringLiteral("|b"));
@@ -235,7 +235,7 @@ TEST(GridCellCycle, ClickShowsTheRowAndDoubleClickFoldsSubfields)
     w.cycle.fg3_DblClick();
     EXPECT_NE(w.grid.isRowHidden(f200 + 1), hidden);
     EXPECT_EQ(w.grid.isRowHidden(f200 + 2), w.grid.isRowHidden(f200 + 1));
-    w.state.spansubfields = false;
+    w.state.layout.spansubfields = false;
     w.cycle.fg3_DblClick();
     EXPECT_NE(w.grid.isRowHidden(f200 + 1), hidden);
 }

@@ -104,8 +104,8 @@ TEST(FieldInsertion, FieldModes)
         EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name;
         expectViewsAgree(w, c.name);
         if (c.changed) {
-            ASSERT_TRUE(w.state.newnode) << c.name;
-            EXPECT_EQ(w.state.currentnode, w.state.newnode) << c.name;
+            ASSERT_TRUE(w.state.selection.newnode) << c.name;
+            EXPECT_EQ(w.state.selection.currentnode, w.state.selection.newnode) << c.name;
         }
     }
 }
@@ -116,12 +116,12 @@ TEST(FieldInsertion, NewRowsCaptionsAndIds)
     w.click(w.nav.rootNode());
     ASSERT_TRUE(w.engine.insertfield(QStringLiteral("300"), {}, QStringLiteral("|a附注"),
                                      QStringLiteral("addnewfield"), 1, w.nav.rootNode()->key(), {}));
-    const int row = w.rowOf(w.state.newnode);
+    const int row = w.rowOf(w.state.selection.newnode);
     EXPECT_EQ(row, w.rowOf(w.fieldNode(QStringLiteral("701"))) - 2);
     EXPECT_EQ(w.grid.text(row, ColCaption), QStringLiteral("附注"));
     EXPECT_EQ(w.grid.text(row, ColIndicators), QStringLiteral("__"));
     EXPECT_EQ(w.grid.text(row, ColStatus), QStringLiteral("add"));
-    EXPECT_EQ(w.state.newnode->image().toString(), QStringLiteral("add"));
+    EXPECT_EQ(w.state.selection.newnode->image().toString(), QStringLiteral("add"));
     EXPECT_EQ(w.grid.text(row + 1, ColCaption), QStringLiteral("附注内容"));
 
     // Removing the newest rows never brings an id back while a higher one is in use.
@@ -130,13 +130,13 @@ TEST(FieldInsertion, NewRowsCaptionsAndIds)
         highest = qMax(highest, w.grid.rowData(r).toInt());
     w.click(w.fieldNode(QStringLiteral("200")));
     ASSERT_TRUE(w.engine.insertfield(QStringLiteral("101"), {}, QStringLiteral("|achi"),
-                                     QStringLiteral("addnewfield"), 1, w.state.currentnode->key(), {}));
-    EXPECT_GT(w.grid.rowData(w.rowOf(w.state.newnode)).toInt(), highest);
+                                     QStringLiteral("addnewfield"), 1, w.state.selection.currentnode->key(), {}));
+    EXPECT_GT(w.grid.rowData(w.rowOf(w.state.selection.newnode)).toInt(), highest);
     expectViewsAgree(w, "ids");
 
     // A Russian record captions only what is marked for it.
     Window ru = sample();
-    ru.state.langgroup = 3;
+    ru.state.kind.langgroup = 3;
     ru.click(ru.nav.rootNode());
     for (const char* tag : {"300", "200"}) {
         ASSERT_TRUE(ru.engine.insertfield(QString::fromUtf8(tag), {}, QStringLiteral("|a1"),
@@ -182,9 +182,9 @@ TEST(FieldInsertion, SubfieldModes)
         EXPECT_EQ(w.state.editrecord->Item(index)->content(), QString::fromUtf8(c.field)) << c.name;
         expectViewsAgree(w, c.name);
         // The pinyin generator walks on from its subfield; a related subfield is selected.
-        EXPECT_EQ(w.state.currentnode, related ? w.state.newnode : selected) << c.name;
+        EXPECT_EQ(w.state.selection.currentnode, related ? w.state.selection.newnode : selected) << c.name;
         if (c.changed) {
-            EXPECT_EQ(w.grid.text(w.rowOf(w.state.newnode), ColContent), QString::fromUtf8(c.content)) << c.name;
+            EXPECT_EQ(w.grid.text(w.rowOf(w.state.selection.newnode), ColContent), QString::fromUtf8(c.content)) << c.name;
         }
     }
     Window w = sample();

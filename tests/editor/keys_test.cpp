@@ -69,7 +69,7 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
 {
     GridWorld w = bookWorld();
     const int f200 = w.rowOf(QStringLiteral("200"));
-    w.state.fullscreen = false;
+    w.state.layout.fullscreen = false;
     w.surface.setCurrentCell(f200, ColContent);
     EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Down))) << "outside full-screen editing arrows do nothing";
     EXPECT_EQ(w.surface.row(), f200);
@@ -78,12 +78,12 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     w.keys.fg3_KeyDown(key(vk::KeyD, shiftmask::Ctrl | shiftmask::Shift));
     EXPECT_EQ(w.commands.size(), 1) << "Ctrl+Shift+D does not delete";
 
-    w.state.fullscreen = true;
+    w.state.layout.fullscreen = true;
     EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Down)));
     EXPECT_EQ(w.surface.row(), f200 + 1);
-    EXPECT_EQ(w.state.currentrow, f200 + 1);
-    EXPECT_EQ(w.state.rowkind, 3);
-    EXPECT_EQ(w.grid.rowData(f200 + 1).toInt(), w.state.currentnode->key().mid(1).toInt());
+    EXPECT_EQ(w.state.selection.currentrow, f200 + 1);
+    EXPECT_EQ(w.state.selection.rowkind, 3);
+    EXPECT_EQ(w.grid.rowData(f200 + 1).toInt(), w.state.selection.currentnode->key().mid(1).toInt());
     EXPECT_TRUE(w.keys.fg3_KeyDown(key('X'))) << "typing does not open an editor";
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::Return)));
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::F1 + 1)));
@@ -94,11 +94,11 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     ASSERT_EQ(w.surface.col(), int(ColCode));
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::Return)));
     EXPECT_EQ(w.cycle.mark(f200 + 1, ColCode), 1);
-    EXPECT_EQ(w.state.cursorcol, int(ColCode));
-    EXPECT_EQ(w.state.cellentrytext, QStringLiteral("|a"));
+    EXPECT_EQ(w.state.selection.cursorcol, int(ColCode));
+    EXPECT_EQ(w.state.pending.cellentrytext, QStringLiteral("|a"));
     EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Down)));
     EXPECT_NE(w.cycle.mark(f200 + 1, ColCode), 1);
-    EXPECT_EQ(w.state.celldirty, 0);
+    EXPECT_EQ(w.state.pending.celldirty, 0);
 }
 
 TEST(GridKeysEdit, TabOrderOnFieldAndSubfieldRows)
@@ -127,13 +127,13 @@ TEST(GridKeysEdit, RefusedCommitKeepsCursorAndMarks)
     const int f200 = w.rowOf(QStringLiteral("200"));
     ASSERT_TRUE(w.open(f200, ColContent));
     w.type(QStringLiteral("x"));
-    ASSERT_EQ(w.state.celldirty, 1);
+    ASSERT_EQ(w.state.pending.celldirty, 1);
     w.engine.answer = false;
     for (int code : {int(vk::Down), int(vk::Up), int(vk::Tab), int(vk::Return)}) {
         EXPECT_TRUE(w.keys.fg3_KeyDownEdit(key(code))) << code;
         EXPECT_EQ(w.surface.row(), f200) << code;
         EXPECT_EQ(w.surface.col(), int(ColContent)) << code;
-        EXPECT_EQ(w.state.celldirty, 1) << code;
+        EXPECT_EQ(w.state.pending.celldirty, 1) << code;
         EXPECT_EQ(w.cycle.mark(f200, ColContent), 1) << code;
     }
     EXPECT_TRUE(w.keys.fg3_KeyDownEdit(key(vk::Right, shiftmask::Alt))) << "Alt+Right from content is discarded";

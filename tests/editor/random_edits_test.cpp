@@ -86,7 +86,7 @@ struct Walk : editortest::EditorWorld
     {
         configure(gridtest::kGridConfig);
         show(format, std::move(record));
-        state.fullscreen = true;
+        state.layout.fullscreen = true;
         surface.setCurrentCell(1, ColContent);
     }
     void closeEditor()
@@ -189,9 +189,9 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
         }
         // Between edits: no editor open, nothing typed and uncommitted, no added row, and
         // not in a code cell (it shows the bare letter until it is left).
-        const bool pending = w.surface.editorOpen() || w.state.adding || w.state.celldirty
-            || w.cycle.mark(w.state.cursorrow, w.state.cursorcol) == 1
-            || (w.state.incell && w.state.cursorcol == ColCode);
+        const bool pending = w.surface.editorOpen() || w.state.pending.adding || w.state.pending.celldirty
+            || w.cycle.mark(w.state.selection.cursorrow, w.state.selection.cursorcol) == 1
+            || (w.state.pending.incell && w.state.selection.cursorcol == ColCode);
         if (!pending) {
             const QString difference = editortest::recordInvariant(w.state, w.grid, w.tree);
             ASSERT_TRUE(difference.isEmpty())
@@ -202,7 +202,7 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
     w.surface.prepareEngine();
     w.engine.finishgridedit();
     w.cycle.commitgridcell();
-    if (!w.state.adding) {
+    if (!w.state.pending.adding) {
         EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << name << " seed " << seed;
     }
 }
@@ -245,7 +245,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
 {
     const std::vector<EngineCase> cases = {
         {"deleting a subfield keeps the other subfields' blanks", [](Walk& w) {
-             w.state.fullscreen = true;
+             w.state.layout.fullscreen = true;
              w.click(w.tree.find(w.nav.fieldnodekey(QStringLiteral("010"), 1))->child(1));
              w.engine.deleteSelection();
              const QString content = w.state.editrecord->Item(2)->content();
@@ -254,7 +254,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
         {"a cut field's node is not remembered", [](Walk& w) {
              w.click(w.fieldNode(QStringLiteral("100")));
              w.engine.cutSelection();
-             const platform::TreeNode* kept = w.state.fieldnode;
+             const platform::TreeNode* kept = w.state.selection.fieldnode;
              return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
          }},
         {"a deleted subfield's field node is not remembered once the field goes", [](Walk& w) {
@@ -262,7 +262,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
              w.engine.deleteSelection();
              w.click(w.fieldNode(QStringLiteral("100")));
              w.engine.deleteSelection();
-             const platform::TreeNode* kept = w.state.fieldnode;
+             const platform::TreeNode* kept = w.state.selection.fieldnode;
              return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
          }},
         {"a paste the record cannot take is refused with its message", [](Walk& w) {
@@ -340,18 +340,18 @@ WindowWorld& windowWorld()
 bool editPending(Formbm& w)
 {
     const EditorState& s = w.state();
-    if (w.gridEditing().editor() || s.adding || s.celldirty != 0)
+    if (w.gridEditing().editor() || s.pending.adding || s.pending.celldirty != 0)
         return true;
     // A code cell shows the bare letter until it is left.
-    if (s.fullscreen && s.incell && s.cursorcol == ColCode)
+    if (s.layout.fullscreen && s.pending.incell && s.selection.cursorcol == ColCode)
         return true;
     const platform::GridModel& grid = w.grid();
-    if (s.cursorrow >= 2 && s.cursorrow < grid.rows() && grid.cellData(s.cursorrow, s.cursorcol).toInt() == 1)
+    if (s.selection.cursorrow >= 2 && s.selection.cursorrow < grid.rows() && grid.cellData(s.selection.cursorrow, s.selection.cursorcol).toInt() == 1)
         return true;
-    if (s.fullscreen || s.currentrow < 2 || s.currentrow >= grid.rows())
+    if (s.layout.fullscreen || s.selection.currentrow < 2 || s.selection.currentrow >= grid.rows())
         return false;
     auto* content = w.findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
-    return content && content->toPlainText() != grid.text(s.currentrow, ColContent);
+    return content && content->toPlainText() != grid.text(s.selection.currentrow, ColContent);
 }
 
 // What a save of the window writes, read back, against what the window shows.
@@ -385,7 +385,7 @@ QString savedDiffers(Formbm& w)
 QWidget* focusTarget(Formbm& w)
 {
     QWidget* focus = QApplication::focusWidget();
-    if (!w.state().fullscreen || !focus || !w.isAncestorOf(focus))
+    if (!w.state().layout.fullscreen || !focus || !w.isAncestorOf(focus))
         return &w.gridView();
     return focus;
 }
@@ -505,8 +505,8 @@ void windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed,
         if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE")) {
             const EditorState& s = w->state();
             std::fprintf(stderr, "%d %s: full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
-                         step, qPrintable(done.back()), s.fullscreen, s.rowkind, s.adding, s.celldirty,
-                         s.cursorrow, s.cursorcol, s.currentrow, w->gridEditing().editor() != nullptr,
+                         step, qPrintable(done.back()), s.layout.fullscreen, s.selection.rowkind, s.pending.adding, s.pending.celldirty,
+                         s.selection.cursorrow, s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
                          qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
             if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
                 for (int r = 2; r < w->grid().rows() && r < 12; ++r)
@@ -673,7 +673,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         {"add subfield, | over its code, leave, Tab", {"cell 040 |a 1", "key Ctrl+Z", "type |", "cell 260 |a 5",
                                                      "cell 050 |a 2", "key Tab"},
          [fields](Formbm& w, const ColfieldPtr&) {
-             if (w.state().adding || w.gridEditing().editor())
+             if (w.state().pending.adding || w.gridEditing().editor())
                  return QStringLiteral("the added row is still being added");
              return gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
                  && w.state().editrecord->count() == fields ? QString()
@@ -708,7 +708,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
                  if (f->id() == QLatin1String("245") && f->content() != QLatin1String("|aHow to program a computer"))
                      return QStringLiteral("245 saved as '%1'").arg(f->content());
-             return w.state().adding ? QStringLiteral("the added row stays") : QString();
+             return w.state().pending.adding ? QStringLiteral("the added row stays") : QString();
          }},
     };
     WindowWorld& world = windowWorld();

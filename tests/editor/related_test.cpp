@@ -127,9 +127,9 @@ TEST(RelatedFields, HoldingsFieldAndLink)
         expectViewsAgree(w, c.name);
         // The link after the indicators of the 920 were edited writes the same content.
         w.click(w.fieldNode(QStringLiteral("920")));
-        w.grid.setText(w.state.currentrow, ColIndicators, QStringLiteral("_1"));
-        w.state.fullscreen = true;
-        w.engine.derivefields(w.state.currentrow, QStringLiteral("gc"));
+        w.grid.setText(w.state.selection.currentrow, ColIndicators, QStringLiteral("_1"));
+        w.state.layout.fullscreen = true;
+        w.engine.derivefields(w.state.selection.currentrow, QStringLiteral("gc"));
         EXPECT_EQ(recordText(w), QStringLiteral("200 |a书;905 |aA;920 ") + QString::fromUtf8(c.content)) << c.name;
         expectViewsAgree(w, c.name);
     }

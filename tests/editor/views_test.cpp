@@ -94,14 +94,14 @@ TEST(BuildViews, RowsNodesAndWhatIsHidden)
     EXPECT_EQ(w.grid.colWidth(2), 500);
     EXPECT_EQ(w.grid.colWidth(5), platform::GridModel::kDefaultColWidth);
     EXPECT_EQ(w.grid.colWidth(ColStatus), 0);
-    EXPECT_EQ(w.state.rowkind, 1);
+    EXPECT_EQ(w.state.selection.rowkind, 1);
 }
 
 TEST(BuildViews, RussianCaptionsEmptyRecordAndDefaultWidths)
 {
     EditorWorld w;
     ASSERT_TRUE(w.configure(kConfig));
-    w.state.langgroup = 3;
+    w.state.kind.langgroup = 3;
     w.show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"), {{"200", "1 ", "|ax"}}));
     EXPECT_EQ(w.grid.text(2, ColCaption), QStringLiteral("Title"));
 
@@ -159,8 +159,8 @@ TEST(TreeNavigation, OccurrenceRule)
         EXPECT_EQ(w.nav.getfieldorder(tag), c.order) << c.tag;
         // The engine finds the same field through the record locator.
         w.actions.updatemarc(QStringLiteral("find"), tag, 2, 0, nullptr, 0, false);
-        ASSERT_GT(w.state.foundfieldindex, 0) << c.tag;
-        EXPECT_EQ(w.state.editrecord->Item(w.state.foundfieldindex)->id(), tag);
+        ASSERT_GT(w.state.selection.foundfieldindex, 0) << c.tag;
+        EXPECT_EQ(w.state.editrecord->Item(w.state.selection.foundfieldindex)->id(), tag);
     }
     EditorWorld w;
     w.show(QStringLiteral("usmarc"), makeRecord(QStringLiteral("usmarc"),
@@ -204,7 +204,7 @@ TEST(TreeNavigation, NodeClickShowsHiddenRowsAndFillsBoxes)
     ASSERT_EQ(w.grid.rowHeight(row), 0);
     const NodeBoxes boxes = w.nav.nodeClick(sub);
     EXPECT_GT(w.grid.rowHeight(row), 0);
-    EXPECT_EQ(w.state.rowkind, 3);
+    EXPECT_EQ(w.state.selection.rowkind, 3);
     EXPECT_EQ(boxes.tagText, QStringLiteral("200"));
     EXPECT_EQ(boxes.indicatorText, QStringLiteral("|b"));
     EXPECT_EQ(boxes.captionLabel, QStringLiteral("题名与责任说明"));
@@ -239,7 +239,7 @@ TEST(TreeNavigation, EditabilityByLevel)
         if (c.subfield)
             node = node->firstChild();
         w.click(node);
-        w.state.remoteuserlevel = c.level;
+        w.state.origin.remoteuserlevel = c.level;
         EXPECT_EQ(w.nav.getfieldnode(TreeNavigator::nodeTag(node), nullptr), c.editable)
             << c.format << " " << c.tag << " level " << c.level;
     }
@@ -251,7 +251,7 @@ TEST(TreeNavigation, EditabilityByLevel)
         w.show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"),
             {{"920", "  ", (QByteArray("|a") + code).constData()}}));
         w.click(w.fieldNode(QStringLiteral("920")));
-        w.state.remoteuserlevel = 2;
+        w.state.origin.remoteuserlevel = 2;
         EXPECT_EQ(w.nav.getfieldnode(QStringLiteral("100"), nullptr), QByteArray(code) == "OWN001") << code;
     }
     EditorWorld w;
@@ -279,10 +279,10 @@ TEST(RowHeights, FittedAndEditing)
     EditorWorld w;
     ASSERT_TRUE(w.configure(QStringLiteral("[QuillcatClient\\myapp\\defaultcolheight]\nFixTextColumn=TRUE")));
     w.show(QStringLiteral("usmarc"), makeRecord(QStringLiteral("usmarc"), {{"245", "10", "|ab"}}));
-    w.state.cursorrow = 99;
+    w.state.selection.cursorrow = 99;
     w.grid.setRowHeight(2, 777);
     w.views.applycolumnlayout();
-    EXPECT_EQ(w.state.cursorrow, w.grid.rows() - 1);
+    EXPECT_EQ(w.state.selection.cursorrow, w.grid.rows() - 1);
     EXPECT_EQ(w.grid.rowHeight(2), 777);
 }
 
@@ -311,7 +311,7 @@ TEST(RefreshFieldNode, RebuildsSubfieldsWithNewIdsAndMarks)
     EXPECT_EQ(w.grid.text(row + 1, ColStatus), QStringLiteral("update"));
     EXPECT_EQ(w.grid.rowHeight(row + 1), 0);
     EXPECT_EQ(w.grid.text(row + 3, ColTag), QStringLiteral("801"));
-    EXPECT_EQ(w.state.newnode, name->child(1));
+    EXPECT_EQ(w.state.selection.newnode, name->child(1));
 
     // "add" is never overwritten by "update".
     w.tree.setImage(name, QStringLiteral("add"));
@@ -332,9 +332,9 @@ TEST(RowStatus, AddedRowKeepsItsWordUntilUnmodified)
     w.actions.setrowstatus(2, 2, QStringLiteral("unmodify"));
     EXPECT_EQ(w.grid.text(2, ColStatus), QStringLiteral("unmodify"));
     w.actions.setrowkind(3);
-    EXPECT_EQ(w.state.rowkind, 3);
+    EXPECT_EQ(w.state.selection.rowkind, 3);
     w.actions.setrowkind(1);
-    EXPECT_EQ(w.state.rowkind, 1);
+    EXPECT_EQ(w.state.selection.rowkind, 1);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ struct Session
     {
         files.classify();
         views.buildviews(true);
-        state.fullscreen = true;
+        state.layout.fullscreen = true;
         surface.setCurrentCell(1, ColContent);
     }
 
@@ -100,7 +100,7 @@ struct Session
         ColfieldPtr record = firstRecord(path, format);
         if (!record)
             return false;
-        state.handedover = true;
+        state.origin.handedover = true;
         files.takehandedover(*record, format);
         shown();
         return true;
@@ -134,8 +134,8 @@ struct Session
         else if (op == QLatin1String("editCoded")) engine.editCoded();
         else if (op == QLatin1String("addholdingsfield")) engine.addholdingsfield();
         else engine.fillfromisbn(QStringLiteral("all"));
-        if (state.adding && state.addedrow > 0) {
-            surface.setCurrentCell(state.addedrow, state.rowdirty ? int(ColTag) : int(ColCode));
+        if (state.pending.adding && state.selection.addedrow > 0) {
+            surface.setCurrentCell(state.selection.addedrow, state.pending.rowdirty ? int(ColTag) : int(ColCode));
             enter();
         }
         return true;
@@ -195,7 +195,7 @@ struct Session
             return;
         cycle.fg3_EnterCell();
         cycle.fg3_Click();
-        if (!openEditor() && state.fullscreen)
+        if (!openEditor() && state.layout.fullscreen)
             out << "no editor" << Qt::endl;
     }
 
@@ -269,7 +269,7 @@ struct Session
     void rclick()
     {
         const MenuRow row = menurowof(state, settings, surface.row(), QString());
-        if (!popmodifyopens(true, surface.col(), state.fullscreen)) {
+        if (!popmodifyopens(true, surface.col(), state.layout.fullscreen)) {
             out << "no menu" << Qt::endl;
             return;
         }
@@ -307,15 +307,15 @@ struct Session
             out << marcLines(writeIso2709(QStringLiteral("utf-8"), state.marcformat, *state.editrecord),
                              QStringLiteral("utf-8"), nullptr, state.marcformat);
         else if (verb == QLatin1String("fullscreen")) {
-            if (state.fullscreen) {
+            if (state.layout.fullscreen) {
                 surface.prepareEngine();
                 engine.finishgridedit();
             }
-            state.fullscreen = !state.fullscreen;
+            state.layout.fullscreen = !state.layout.fullscreen;
         } else if (verb == QLatin1String("node")) {
             if (platform::TreeNode* node = tree.find(rest)) {
                 surface.boxes = nav.nodeClick(node);
-                surface.setCurrentCell(state.currentrow, ColContent);
+                surface.setCurrentCell(state.selection.currentrow, ColContent);
             } else {
                 out << "error no node " << rest << Qt::endl;
             }
@@ -329,7 +329,7 @@ struct Session
         else if (verb == QLatin1String("ime")) stroke(KeyStroke{vk::ProcessKey, 0, rest});
         else if (verb == QLatin1String("key")) keyNamed(rest);
         else if (verb == QLatin1String("type")) {
-            if (state.fullscreen)
+            if (state.layout.fullscreen)
                 cell(surface.row(), first.toInt());
             if (!surface.editorOpen()) {
                 out << "not available type outside full-screen editing" << Qt::endl;

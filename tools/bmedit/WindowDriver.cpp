@@ -144,7 +144,7 @@ bool WindowDriver::cell(editor::Formbm& w, int row, int col)
     }
     emit view.cellClicked(row, col);
     const bool opened = w.gridEditing().beginEdit();
-    if (!opened && w.state().fullscreen)
+    if (!opened && w.state().layout.fullscreen)
         m_out << "no editor" << Qt::endl;
     if (QWidget* editor = w.gridEditing().editor())
         editor->setFocus(Qt::OtherFocusReason);
@@ -164,7 +164,7 @@ void WindowDriver::select(editor::Formbm& w, int row)
 
 void WindowDriver::type(editor::Formbm& w, int col, const QString& text)
 {
-    if (w.state().fullscreen) {
+    if (w.state().layout.fullscreen) {
         if (!cell(w, w.gridView().row(), col))
             return;
     } else {

@@ -138,14 +138,14 @@ int Checker::groupOf(const colfield& record) const
         return m_o.group;
     editor::EditorState state;
     state.marcformat = m_o.format;
-    state.langgroup = m_o.format == QLatin1String("usmarc") ? 1 : 0;
+    state.kind.langgroup = m_o.format == QLatin1String("usmarc") ? 1 : 0;
     // Borrowed for the classification, which only reads it.
     state.editrecord = ColfieldPtr(ColfieldPtr(), const_cast<colfield*>(&record));
     if (m_o.format == QLatin1String("cnmarc"))
         editor::langgroupcnmarc(state);
     else
         editor::langgroupusmarc(state);
-    return int(state.langgroup);
+    return int(state.kind.langgroup);
 }
 
 void Checker::print(qint64 number, const QStringList& lines, bool* clean)
