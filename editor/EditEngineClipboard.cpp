@@ -142,7 +142,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
     }
     const colfield& record = *s.editrecord;
     QList<FieldPtr> before = record.fields();
-    updatemarc(fromRows ? QStringLiteral("pasteall") : QStringLiteral("paste"), tag, 2, 0,
+    updatemarc(fromRows ? EditAction::PasteAll : EditAction::Paste, tag, 2, 0,
                nullptr, 0, false);
     if (!m_applied)
         return false;
@@ -197,7 +197,7 @@ bool EditEngine::pasteSubfield()
             return false;   // the heading of a linked field takes no paste
     }
     s.pending.newcontent = clip.clipcontent;
-    updatemarc(QStringLiteral("paste"), clip.clipcode, 3, f, nullptr, 0, false);
+    updatemarc(EditAction::Paste, clip.clipcode, 3, f, nullptr, 0, false);
     if (!m_applied)
         return false;
     const int row = onSubfield ? m_nav.getgridrow(s.selection.currentnode->key()) : f + fieldNode->childCount() + 1;

@@ -832,7 +832,7 @@ void Formbm::ModifyNode()
         ? s.authority.pickedfield->Item(1)->content() : QString();
     if (!s.authority.authoritycontent.isEmpty()) {
         tvwdb_NodeClick(node);
-        m_actions->updatemarc(QStringLiteral("update"), TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
+        m_actions->updatemarc(EditAction::Update, TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
         m_views->refreshfieldnode(row, node);
         if (s.selection.foundfieldindex > 0) {
             QString text = s.editrecord->Item(s.selection.foundfieldindex)->contentrefresh();
