@@ -34,17 +34,17 @@ int BasicEditActions::selectedFieldIndex(const QString& tag) const
     return index;
 }
 
-void BasicEditActions::updatemarc(const QString& action, const QString& key, int level,
+void BasicEditActions::updatemarc(EditAction action, const QString& key, int level,
                                   int fieldRow, platform::TreeNode*, int, bool)
 {
     EditorState& s = m_ctx.state;
     if (level != 2)
         return;
-    if (action == QLatin1String("find")) {
+    if (action == EditAction::Find) {
         s.selection.foundfieldindex = selectedFieldIndex(key);
         return;
     }
-    if (action != QLatin1String("update"))
+    if (action != EditAction::Update)
         return;
     const int index = selectedFieldIndex(key);
     s.selection.foundfieldindex = index;

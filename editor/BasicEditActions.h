@@ -18,7 +18,7 @@ public:
     explicit BasicEditActions(EditorContext& context);
 
     bool available(const QString& operation) const override;
-    void updatemarc(const QString& action, const QString& key, int level, int fieldRow,
+    void updatemarc(EditAction action, const QString& key, int level, int fieldRow,
                     platform::TreeNode* fieldNode, int subfieldIndex, bool flag) override;
     bool commitgridrow(bool fromCells, bool& second) override;
     void finishgridedit() override {}

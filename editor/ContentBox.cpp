@@ -234,7 +234,7 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
         const QString content = committedFieldText(text, tagbox, onEnter);
         m_ctx.grid.setText(row, ColContent, content);
         m_engine.boxes.contentbox = content;
-        m_engine.updatemarc(kUpdate, tagbox, 2, 0, nullptr, 0, false);
+        m_engine.updatemarc(EditAction::Update, tagbox, 2, 0, nullptr, 0, false);
         m_engine.setrowstatus(row, 2, kUpdate);
         m_views.setnodeimage(node, 2, kUpdate);
         m_views.refreshfieldnode(m_nav.getgridrow(node->key()), node);
@@ -246,7 +246,7 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
         const QString content = committedSubfieldText(text, flag, onEnter);
         m_engine.boxes.contentbox = content;
         const int fieldRow = m_nav.getgridrow(fieldNode->key());
-        m_engine.updatemarc(kUpdate, indicatorbox, 3, fieldRow, fieldNode, 0, false);
+        m_engine.updatemarc(EditAction::Update, indicatorbox, 3, fieldRow, fieldNode, 0, false);
         // The row shows what the record now holds.
         m_ctx.grid.setText(row, ColContent, m_engine.lastActionApplied() ? trimByFlag(content, flag) : content);
         s.selection.fieldnode = fieldNode;

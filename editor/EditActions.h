@@ -5,7 +5,7 @@
 //
 // BasicEditActions (this folder) implements what the window itself needs to
 // show and navigate a record: setrowstatus, setrowkind, checknodeeditable and
-// updatemarc's "find" and "update" actions; its available() answers false for
+// updatemarc's Find and Update actions; its available() answers false for
 // the rest.
 //
 // EditEngine (this folder) derives from it and is the engine of every window
@@ -30,6 +30,24 @@ class TreeNode;
 
 namespace editor {
 
+// The edits updatemarc applies, named inside the program only (no text of
+// them is shown or stored): Find only looks the field up; the Py and Relate
+// kinds add or update the pinyin and related-field subfields from the rows the
+// insertion engine wrote.
+enum class EditAction {
+    Find,
+    Add,
+    Paste,
+    PasteAll,       // the first row of a copied block
+    Delete,
+    Update,
+    UpdateFlag,     // the indicators only
+    AddPy,
+    UpdatePy,
+    AddRelate,
+    UpdateRelate,
+};
+
 class EditActions
 {
 public:
@@ -41,7 +59,7 @@ public:
 
     // Applies one edit that grid and tree already show to the record under edit.
     // level 2 field (key = tag) or 3 subfield (key = code).
-    virtual void updatemarc(const QString& action, const QString& key, int level, int fieldRow,
+    virtual void updatemarc(EditAction action, const QString& key, int level, int fieldRow,
                             platform::TreeNode* fieldNode, int subfieldIndex, bool flag) = 0;
     // Commits the pending edit of the cursor row; false when refused (after its own message).
     virtual bool commitgridrow(bool fromCells, bool& second) = 0;

@@ -17,7 +17,6 @@ namespace {
 
 using platform::TreeNode;
 
-const QLatin1String kUpdate("update");
 
 bool keepsTypedBlanks(const QString& tag)
 {
@@ -77,14 +76,14 @@ int EditEngine::locate(const QString& tag, int occurrence) const
     return index;
 }
 
-void EditEngine::updatemarc(const QString& action, const QString& key, int level, int fieldRow,
+void EditEngine::updatemarc(EditAction action, const QString& key, int level, int fieldRow,
                             TreeNode* fieldNode, int subfieldIndex, bool)
 {
     m_applied = false;
-    if (level == 2 && (action == QLatin1String("find")
-                       || (action == kUpdate && !m_ctx.state.authority.authoritycontent.isEmpty()))) {
+    if (level == 2 && (action == EditAction::Find
+                       || (action == EditAction::Update && !m_ctx.state.authority.authoritycontent.isEmpty()))) {
         BasicEditActions::updatemarc(action, key, level, fieldRow, fieldNode, subfieldIndex, false);
-        m_applied = action == kUpdate && m_ctx.state.selection.foundfieldindex > 0;
+        m_applied = action == EditAction::Update && m_ctx.state.selection.foundfieldindex > 0;
         return;
     }
     if (level == 2)
@@ -116,25 +115,25 @@ bool EditEngine::placeField(const QString& tag, const QString& indicators,
     return bool(added);
 }
 
-void EditEngine::fieldAction(const QString& action, const QString& key, int row)
+void EditEngine::fieldAction(EditAction action, const QString& key, int row)
 {
     EditorState& s = m_ctx.state;
     colfield& record = *s.editrecord;
     const int pos = selectedFieldIndex(key);
     const FieldClipboard& clip = fieldClipboard();
-    if (action == QLatin1String("add")) {
+    if (action == EditAction::Add) {
         m_applied = placeField(key, newIndicators(key, s.pending.newindicators),
                                trimBlanks(s.pending.newcontent, false, true), pos);
-    } else if (action == QLatin1String("paste")) {
+    } else if (action == EditAction::Paste) {
         m_applied = placeField(key, newIndicators(key, clip.clipindicators), clip.clipcontent, pos);
-    } else if (action == QLatin1String("pasteall")) {
+    } else if (action == EditAction::PasteAll) {
         if (clip.cliprows.isEmpty() || clip.cliprows.first().size() < 5)
             return;
         const QStringList& first = clip.cliprows.first();
         m_applied = placeField(first.at(1), newIndicators(first.at(1), first.at(2)), first.at(4), pos);
-    } else if (action == QLatin1String("delete")) {
+    } else if (action == EditAction::Delete) {
         m_applied = pos > 0 && record.remove(pos);
-    } else if (action == kUpdate && pos > 0) {
+    } else if (action == EditAction::Update && pos > 0) {
         const FieldPtr old = record.Item(pos);
         const QString tag = old->id();
         s.pending.newindicators = old->indicator();
@@ -148,20 +147,20 @@ void EditEngine::fieldAction(const QString& action, const QString& key, int row)
             return;
         }
         m_applied = true;
-    } else if (action == QLatin1String("updateflag") && pos > 0) {
+    } else if (action == EditAction::UpdateFlag && pos > 0) {
         const QString typed = s.layout.fullscreen ? cell(s.selection.cursorrow, s.selection.cursorcol) : boxes.indicatorbox;
         record.Item(pos)->setIndicator(blanksFromMarks(typed));
         m_applied = true;
     }
 }
 
-void EditEngine::subfieldAction(const QString& action, const QString& rawKey, int row,
+void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int row,
                                 TreeNode* node, int extra)
 {
     EditorState& s = m_ctx.state;
     const QString key = shell::subfieldKey(true, rawKey);
-    const bool relate = action == QLatin1String("addrelate") || action == QLatin1String("updaterelate");
-    const bool py = action == QLatin1String("addpy") || action == QLatin1String("updatepy");
+    const bool relate = action == EditAction::AddRelate || action == EditAction::UpdateRelate;
+    const bool py = action == EditAction::AddPy || action == EditAction::UpdatePy;
     // The field node: the related field's, the selected subfield's parent, or the selection.
     TreeNode* fieldNode = relate ? node
         : (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == 3 ? s.selection.currentnode->parent()
@@ -181,14 +180,14 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
     const ColsubfieldPtr subs = field->subfields();
     if (!subs)
         return;
-    if (action == QLatin1String("updaterelate")) {
+    if (action == EditAction::UpdateRelate) {
         const QString r = findMarcPos(*s.editrecord, QString(), tag, s.marcformat, f, key,
                                       m_nav.getfieldorder(tag), false);
         sub = r.contains(QLatin1Char(',')) ? r.section(QLatin1Char(','), 1).toInt() : -1;
     }
     const QString fieldFlag = config(tag, QStringLiteral("specialflag"));
     QString content;
-    if (action == QLatin1String("delete")) {
+    if (action == EditAction::Delete) {
         if (subs->remove(sub, false) == 0)
             return;
         m_lastdeletedsubfield = sub;
@@ -203,28 +202,28 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
         m_applied = true;
         return;
     }
-    if (action == kUpdate || action == QLatin1String("updatepy") || action == QLatin1String("updaterelate")) {
+    if (action == EditAction::Update || action == EditAction::UpdatePy || action == EditAction::UpdateRelate) {
         if (sub < 1 || sub > subs->count())
             return;
-        const int source = action == QLatin1String("updatepy") ? row + extra : s.selection.currentrow;
+        const int source = action == EditAction::UpdatePy ? row + extra : s.selection.currentrow;
         const QString typed = s.layout.fullscreen ? cell(source, ColContent) : boxes.contentbox;
         const QString flag = config(tag, QStringLiteral("specialflag"), key);
         subs->Item(sub)->subcontent = trimByFlag(typed, flag);
         content = field->contentrefresh();
         if (!keepsBlanks(flag))
             content = trimBlanks(content, true, true);
-    } else if (action == QLatin1String("paste") || action == QLatin1String("add") || py || relate) {
+    } else if (action == EditAction::Paste || action == EditAction::Add || py || relate) {
         QString data = fieldClipboard().clipcontent;
-        if (action == QLatin1String("addpy")) {
+        if (action == EditAction::AddPy) {
             data = s.layout.fullscreen ? cell(s.selection.currentrow + 1, ColContent) : boxes.contentbox;
-        } else if (action == QLatin1String("addrelate")) {
+        } else if (action == EditAction::AddRelate) {
             data = s.layout.fullscreen ? cell(s.selection.currentrow, s.selection.cursorcol) : boxes.contentbox;
-        } else if (action == QLatin1String("add")) {
+        } else if (action == EditAction::Add) {
             if (s.pending.subfieldreplace)
                 sub = m_lastdeletedsubfield;
             data = s.layout.fullscreen ? cell(row + sub, ColContent) : boxes.contentbox;
         }
-        if (action != QLatin1String("paste"))
+        if (action != EditAction::Paste)
             data = trimBlanks(data, false, true);
         s.editrecord->marctype = s.marcformat;
         if (subs->count() < sub || sub < 1)
@@ -232,9 +231,9 @@ void EditEngine::subfieldAction(const QString& action, const QString& rawKey, in
         else
             subs->insert(key, data, sub);
         content = field->contentrefresh();
-        if (action != QLatin1String("paste"))
+        if (action != EditAction::Paste)
             content = trimByFlag(content, fieldFlag);
-        if (action == QLatin1String("addpy"))
+        if (action == EditAction::AddPy)
             ++s.selection.currentrow;
     } else {
         return;

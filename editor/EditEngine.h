@@ -43,7 +43,7 @@ public:
     bool available(const QString& operation) const override;
     // Only row 1 is the record row: a field row without a caption stays a field row.
     void setrowkind(int row) override;
-    void updatemarc(const QString& action, const QString& key, int level, int fieldRow,
+    void updatemarc(EditAction action, const QString& key, int level, int fieldRow,
                     platform::TreeNode* fieldNode, int subfieldIndex, bool flag) override;
     // Whether the last updatemarc changed the record (a missing field or subfield does not).
     bool lastActionApplied() const { return m_applied; }
@@ -233,8 +233,8 @@ private:
     // --- end of built fields and commands ---
 
 private:
-    void fieldAction(const QString& action, const QString& key, int row);
-    void subfieldAction(const QString& action, const QString& key, int row,
+    void fieldAction(EditAction action, const QString& key, int row);
+    void subfieldAction(EditAction action, const QString& key, int row,
                         platform::TreeNode* node, int extra);
     int locate(const QString& tag, int occurrence) const;
     QString newIndicators(const QString& tag, const QString& source) const;

@@ -4,7 +4,6 @@
 
 #include "editor/EditEngine.h"
 
-#include "editor/ClipboardRows.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
@@ -27,7 +26,14 @@ void EditEngine::refuse(const QString& text)
 
 void EditEngine::copyrows(int count, int start)
 {
-    fieldClipboard().cliprows = clipboardrows(m_ctx.grid, start, count);
+    FieldClipboard& clip = fieldClipboard();
+    clip.cliprows.clear();
+    for (int row = start; row <= start + count && row < m_ctx.grid.rows(); ++row) {
+        QStringList cells;
+        for (int col = ColCaption; col <= ColContent; ++col)
+            cells << m_ctx.grid.text(row, col);
+        clip.cliprows << cells;
+    }
 }
 
 bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
@@ -136,7 +142,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
     }
     const colfield& record = *s.editrecord;
     QList<FieldPtr> before = record.fields();
-    updatemarc(fromRows ? QStringLiteral("pasteall") : QStringLiteral("paste"), tag, 2, 0,
+    updatemarc(fromRows ? EditAction::PasteAll : EditAction::Paste, tag, 2, 0,
                nullptr, 0, false);
     if (!m_applied)
         return false;
@@ -191,7 +197,7 @@ bool EditEngine::pasteSubfield()
             return false;   // the heading of a linked field takes no paste
     }
     s.pending.newcontent = clip.clipcontent;
-    updatemarc(QStringLiteral("paste"), clip.clipcode, 3, f, nullptr, 0, false);
+    updatemarc(EditAction::Paste, clip.clipcode, 3, f, nullptr, 0, false);
     if (!m_applied)
         return false;
     const int row = onSubfield ? m_nav.getgridrow(s.selection.currentnode->key()) : f + fieldNode->childCount() + 1;

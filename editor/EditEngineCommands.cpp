@@ -25,7 +25,6 @@ using platform::TreeNode;
 namespace {
 
 const QLatin1String kAdd("add");
-const QLatin1String kDelete("delete");
 
 // Cut and delete leave the leader, and the record node (which holds every field).
 bool keptNode(const TreeNode* node, int cursorrow)
@@ -338,7 +337,7 @@ bool EditEngine::removeFieldBlock()
     TreeNode* node = s.selection.currentnode;
     TreeNode* next = node->next();
     const QString tag = TreeNavigator::nodeTag(node);
-    updatemarc(kDelete, tag, 2, 0, nullptr, 0, false);
+    updatemarc(EditAction::Delete, tag, 2, 0, nullptr, 0, false);
     if (!m_applied)
         return false;
     const int row = m_nav.getgridrow(node->key());
@@ -390,11 +389,11 @@ bool EditEngine::removeSelection(bool cutting)
             refuse(QStringLiteral("该字段已做连接，不可剪切！"));
             return false;
         }
-        updatemarc(kDelete, TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
+        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
     } else {
         if (refusedSubfieldRemoval(node, cutting))
             return false;
-        updatemarc(kDelete, TreeNavigator::nodeTag(node), 3, m_nav.getgridrow(parent->key()),
+        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), 3, m_nav.getgridrow(parent->key()),
                    nullptr, 0, false);
     }
     if (!m_applied)

@@ -185,7 +185,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     if (!s.layout.fullscreen)
         boxes.indicatorbox = blanks(verdict.shown);
     setrowstatus(s.selection.currentrow, 3, kUpdate);
-    updatemarc(QStringLiteral("updateflag"), tag, 2, 0, nullptr, 0, false);
+    updatemarc(EditAction::UpdateFlag, tag, 2, 0, nullptr, 0, false);
     setEditmark(row, ColIndicators, 0);
     s.pending.celldirty = 0;
     if (derived)
@@ -318,7 +318,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     m_ctx.grid.setText(s.selection.currentrow, ColContent, content);
     if (!s.layout.fullscreen)
         boxes.contentbox = content;
-    updatemarc(kUpdate, code, 3, fieldRow, nullptr, 0, false);
+    updatemarc(EditAction::Update, code, 3, fieldRow, nullptr, 0, false);
     if (!m_applied) {
         // The subfield is not in the record: nothing changes and the caller is told.
         m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
@@ -366,7 +366,7 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     if (changed) {
         if (!s.layout.fullscreen)
             boxes.contentbox = shown;
-        updatemarc(kUpdate, tag, 2, s.selection.currentrow, nullptr, 0, false);
+        updatemarc(EditAction::Update, tag, 2, s.selection.currentrow, nullptr, 0, false);
         if (!m_applied) {
             m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
             setEditmark(row, ColContent, 0);

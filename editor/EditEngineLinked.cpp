@@ -54,7 +54,7 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int
     m_ctx.grid.setText(s.selection.currentrow, ColContent, text);
     if (!s.layout.fullscreen)
         boxes.contentbox = text;
-    updatemarc(kUpdate, code, 3, fieldRow, nullptr, 0, false);
+    updatemarc(EditAction::Update, code, 3, fieldRow, nullptr, 0, false);
     const QString shown = displaySubfieldText(text, s.marcformat, tag);
     m_ctx.grid.setText(s.selection.currentrow, ColContent, shown);
     putInEditor(fromcell, shown);

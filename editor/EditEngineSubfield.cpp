@@ -122,7 +122,7 @@ void EditEngine::addSubfieldData(const QString& code, int fieldRow, const QStrin
     const QString box = boxes.contentbox;
     s.layout.fullscreen = false;
     boxes.contentbox = data;
-    updatemarc(QStringLiteral("add"), code, 3, fieldRow, nullptr, 0, false);
+    updatemarc(EditAction::Add, code, 3, fieldRow, nullptr, 0, false);
     s.layout.fullscreen = fullscreen;
     boxes.contentbox = box;
 }
@@ -143,7 +143,7 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
         return false;       // the subfield is not in the record: nothing changes
     }
     const QString stored = subs->Item(position)->subcontent;
-    updatemarc(QStringLiteral("delete"), oldCode, 3, fieldRow, nullptr, 0, false);
+    updatemarc(EditAction::Delete, oldCode, 3, fieldRow, nullptr, 0, false);
     if (!m_applied) {
         refuseRestoreCode(fromcell);
         return false;

@@ -93,7 +93,7 @@ bool EditEngine::commitNewField(const QString& tag, bool appended)
     s.pending.rowdirty = false;
     s.pending.adding = false;
     const QList<FieldPtr> before = s.editrecord->fields();
-    updatemarc(QStringLiteral("add"), tag, 2, 0, nullptr, 0, false);
+    updatemarc(EditAction::Add, tag, 2, 0, nullptr, 0, false);
     const int index = m_applied ? addedFieldIndex(*s.editrecord, before) : 0;
     if (index < 1)
         return false;
@@ -134,7 +134,7 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
     m_ctx.grid.setText(row, ColContent, text);
     if (!s.layout.fullscreen)
         boxes.contentbox = text;
-    updatemarc(kUpdate, tag, 2, row, nullptr, 0, false);
+    updatemarc(EditAction::Update, tag, 2, row, nullptr, 0, false);
     setrowstatus(row, 2, kUpdate);
     m_views.setnodeimage(node, 2, kUpdate);
     m_views.refreshfieldnode(row, node);
@@ -177,7 +177,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     // back when the add fails.
     record.remove(index);
     const QList<FieldPtr> before = record.fields();
-    updatemarc(QStringLiteral("add"), tag, 2, 0, nullptr, 0, false);
+    updatemarc(EditAction::Add, tag, 2, 0, nullptr, 0, false);
     const int at = m_applied ? addedFieldIndex(record, before) : 0;
     if (at < 1) {
         record.add(old, index - 1);

@@ -158,7 +158,7 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     m_ctx.grid.setText(s.selection.currentrow, ColIndicators, gridIndicators(indicatorbox));
     m_engine.setrowstatus(s.selection.currentrow, 3, kUpdate);
     m_engine.boxes.indicatorbox = indicatorbox;
-    m_engine.updatemarc(QStringLiteral("updateflag"), tagbox, 2, 0, nullptr, 0, false);
+    m_engine.updatemarc(EditAction::UpdateFlag, tagbox, 2, 0, nullptr, 0, false);
     indicatorMark = kUnchanged;
     m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
     const bool holdings = configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))

@@ -152,7 +152,7 @@ bool EditEngine::replaceField(TreeNode* node, const QString& content)
     const QString tag = TreeNavigator::nodeTag(node);
     m_ctx.grid.setText(row, ColContent, content);
     boxes.contentbox = content;
-    updatemarc(QStringLiteral("update"), tag, 2, row, nullptr, 0, false);
+    updatemarc(EditAction::Update, tag, 2, row, nullptr, 0, false);
     if (!m_applied)
         return false;
     const int index = selectedFieldIndex(tag);

@@ -14,7 +14,6 @@ using platform::TreeNode;
 
 namespace {
 
-const QString kUpdate = QStringLiteral("update");
 
 bool oneOf(const QString& tag, std::initializer_list<const char*> tags)
 {
@@ -134,7 +133,7 @@ void FixedLengthEditing::writeField(const QString& result, QString& contentbox, 
     contentbox = result;
     m_ctx.grid.setText(s.selection.currentrow, ColContent, result);
     m_engine.boxes.contentbox = result;
-    m_engine.updatemarc(kUpdate, tag, 2, 0, nullptr, 0, false);
+    m_engine.updatemarc(EditAction::Update, tag, 2, 0, nullptr, 0, false);
     if (leader)
         materialtypeindex(s, result.mid(1, 1), result.mid(2, 1), s.marcformat);
     else
@@ -151,7 +150,7 @@ void FixedLengthEditing::writeCodedField(const QString& result, QString& content
     if (s.selection.currentrow + 1 < m_ctx.grid.rows())
         m_ctx.grid.setText(s.selection.currentrow + 1, ColContent, result);
     m_engine.boxes.contentbox = content;
-    m_engine.updatemarc(kUpdate, tag, 2, m_nav.getgridrow(s.selection.currentnode->key()), nullptr, 0, false);
+    m_engine.updatemarc(EditAction::Update, tag, 2, m_nav.getgridrow(s.selection.currentnode->key()), nullptr, 0, false);
     if (tag == QLatin1String("100"))
         langgroupcnmarc(s);
 }
@@ -165,7 +164,7 @@ void FixedLengthEditing::writeCodedSubfield(const QString& result, QString& cont
     m_ctx.grid.setText(s.selection.currentrow, ColContent, result);
     s.selection.cursorcol = ColContent;
     m_engine.boxes.contentbox = result;
-    m_engine.updatemarc(kUpdate, code, 3, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
+    m_engine.updatemarc(EditAction::Update, code, 3, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
     if (code == QLatin1String("|a") && TreeNavigator::nodeTag(fieldNode) == QLatin1String("100"))
         langgroupcnmarc(s);
 }

@@ -29,6 +29,7 @@
 #include "shell/MDIMainForm.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
+#include "shell/TarnicHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +64,12 @@ EditActionsFactory& actionsFactory()
     return factory;
 }
 
+SubmitWorkflowFactory& workflowFactory()
+{
+    static SubmitWorkflowFactory factory;
+    return factory;
+}
+
 std::function<QDate()>& editorToday()
 {
     static std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -90,6 +97,11 @@ void setEditActionsFactory(EditActionsFactory factory)
     actionsFactory() = std::move(factory);
 }
 
+void setSubmitWorkflowFactory(SubmitWorkflowFactory factory)
+{
+    workflowFactory() = std::move(factory);
+}
+
 void setEditorToday(std::function<QDate()> today)
 {
     editorToday() = today ? std::move(today) : [] { return QDate::currentDate(); };
@@ -114,11 +126,29 @@ Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
     m_pinyin = std::make_unique<FormbmPinyin>(*this);
     if (auto* engine = dynamic_cast<EditEngine*>(m_actions.get()))
         engine->setPinyinEditor(m_pinyin.get());
+    makeWorkflow();
     bindCommands();
     qApp->installEventFilter(this);
 }
 
 Formbm::~Formbm() = default;
+
+void Formbm::makeWorkflow()
+{
+    if (!workflowFactory())
+        return;
+    m_submitContext.reset(new SubmitContext{
+        m_state, *m_actions, *m_views,
+        [this](int mode, const QString& selection) { return CheckMarc(mode, selection); },
+        [this] { return m_txtmemo->toPlainText(); },
+        [this](const QString& text) { m_txtmemo->setPlainText(text); },
+        m_ctx->settings, m_ctx->messages,
+        [] { return shell::shellState().localDb.get(); },
+        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages); },
+        m_ctx->today,
+        [this] { applyCommandStates(); }});
+    m_workflow = workflowFactory()(*m_submitContext);
+}
 
 platform::GridModel& Formbm::grid() const
 {
@@ -267,19 +297,13 @@ void Formbm::openingSequence()
     shell::ShellState& shellState = shell::shellState();
     shell::CatalogHandover& handover = shellState.catalogHandover;
     m_state.reset();
-    for (const char* key : {"special", "specialall"})
-        m_menus->button(QLatin1String(key))->setEnabled(false);
-    m_menus->item(QStringLiteral("mnuInsertS"))->setEnabled(false);
+    for (const char* name : {"tool:special", "tool:specialall", "mnuInsertS"})
+        allowCommand(QLatin1String(name), false);
     if (!hasspecialchars()) {
         for (const char* key : {"special", "specialall"})
             m_menus->button(QLatin1String(key))->setVisible(false);
         m_menus->item(QStringLiteral("mnuInsertS"))->setVisible(false);
     }
-    // The notice exchange after the connect is the submit workflow's.
-    m_menus->button(QStringLiteral("viewnotify"))
-        ->setEnabled(submitWorkflow() != nullptr
-                     && !clientSetting(m_ctx->settings, QStringLiteral("institution"),
-                                       QStringLiteral("NotifyURL")).isEmpty());
     m_state.upload.noticesession = false;
     m_state.origin.handedover = handover.recordHandedOver;
     for (QWidget* box : {static_cast<QWidget*>(m_combo2), static_cast<QWidget*>(m_rtx1),
@@ -319,12 +343,13 @@ void Formbm::openingSequence()
     QAction* relative = m_menus->button(QStringLiteral("createrelative"));
     const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
     relative->setVisible(cnmarc);
-    relative->setEnabled(cnmarc && m_actions->available(QStringLiteral("fillfromisbn")));
     QFont font = m_fg3->font();
     font.setFamily(m_state.kind.langgroup == 3 ? QStringLiteral("Times New Roman") : QStringLiteral("宋体"));
     m_fg3->setFont(font);
     fitColumns();
-    updateCommandStates();
+    resetRowRules();
+    allowCommand(QStringLiteral("tool:createrelative"), cnmarc);
+    applyCommandStates();
 }
 
 void Formbm::loadMemo()
@@ -520,7 +545,9 @@ void Formbm::activated()
     const bool unionRecord = !m_state.origin.sourceserver.isEmpty() && m_state.origin.sourceserver == address
         && databases.contains(m_state.origin.sourcedatabase);
     m_menus->item(QStringLiteral("mnu_replace"))->setVisible(!unionRecord);
-    m_menus->button(QStringLiteral("replace"))->setEnabled(!unionRecord && submitWorkflow());
+    // A union record is replaced on the server, never by a found one.
+    for (const char* name : {"mnu_replace", "tool:replace"})
+        allowCommand(QLatin1String(name), !unionRecord);
     if (unionRecord)
         shell::shellState().windows.activeCatalogTag = tag();
 }
@@ -540,7 +567,7 @@ bool Formbm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     const QString commandName = name.startsWith(QLatin1String("tool:")) ? name.mid(5) : name;
     if (QAction* action = command(commandName); action && action->isEnabled())
-        dispatch(name);
+        ChildWindow::commands().run(name);
     return true;
 }
 
@@ -771,8 +798,7 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
 void Formbm::applyBoxes(const NodeBoxes& boxes)
 {
     m_label3->setText(boxes.indicatorLabel);
-    m_menus->item(QStringLiteral("mnuEditInsertWord"))
-        ->setEnabled(boxes.insertFieldEnabled && m_actions->available(QStringLiteral("addField")));
+    allowCommand(QStringLiteral("mnuEditInsertWord"), boxes.insertFieldEnabled);
     m_label1->setText(boxes.captionLabel);
     m_maskedbox1->setText(boxes.tagText);
     m_maskedbox2->setText(boxes.indicatorText);
@@ -789,27 +815,24 @@ void Formbm::applyBoxes(const NodeBoxes& boxes)
 
 void Formbm::treeMouseUp(const QPoint& pos)
 {
-    QAction* addField = m_menus->item(QStringLiteral("pop_addzd"));
-    QAction* addSub = m_menus->item(QStringLiteral("pop_addsubzd"));
+    const QString addField = QStringLiteral("pop_addzd");
     QAction* edit = m_menus->item(QStringLiteral("pop_edit"));
-    const bool canAdd = m_actions->available(QStringLiteral("addField"));
     switch (m_state.selection.rowkind) {
     case 2: {
-        addField->setEnabled(canAdd);
+        allowCommand(addField, true);
         const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
-        addSub->setEnabled(m_actions->available(QStringLiteral("addSubfield"))
-                           && !configFlag(m_ctx->settings, m_state.marcformat, tag,
-                                          QStringLiteral("nosubfieldflag")));
+        allowCommand(QStringLiteral("pop_addsubzd"),
+                     !configFlag(m_ctx->settings, m_state.marcformat, tag, QStringLiteral("nosubfieldflag")));
         edit->setVisible(true);
         break;
     }
     case 3:
         edit->setVisible(true);
-        addField->setEnabled(false);
+        allowCommand(addField, false);
         break;
     case 1:
         edit->setVisible(false);
-        addField->setEnabled(canAdd);
+        allowCommand(addField, true);
         break;
     default:
         return;
@@ -832,7 +855,7 @@ void Formbm::ModifyNode()
         ? s.authority.pickedfield->Item(1)->content() : QString();
     if (!s.authority.authoritycontent.isEmpty()) {
         tvwdb_NodeClick(node);
-        m_actions->updatemarc(QStringLiteral("update"), TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
+        m_actions->updatemarc(EditAction::Update, TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
         m_views->refreshfieldnode(row, node);
         if (s.selection.foundfieldindex > 0) {
             QString text = s.editrecord->Item(s.selection.foundfieldindex)->contentrefresh();

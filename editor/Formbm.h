@@ -7,10 +7,13 @@
 //
 // The window owns its state (EditorState), the grid and tree models and the
 // logic classes that work on them; the edits themselves go through the
-// EditActions seam (see EditActions.h), submit through SubmitWorkflow, the
-// dialogs of the cataloguing aids through aids::catalogAids(); a command
-// whose owner is not installed stays disabled. File names come from the
-// FileDialogs service, messages go through the program's message sink.
+// EditActions seam (see EditActions.h), submit through the window's own
+// SubmitWorkflow (see SubmitWorkflow.h), the dialogs of the cataloguing aids
+// through aids::catalogAids(). Every menu item and button is a command of the
+// window's registry (commands()): enabled exactly while it is registered and
+// available, so a command whose owner is not installed stays disabled. File
+// names come from the FileDialogs service, messages go through the program's
+// message sink.
 
 #include "editor/ContentBox.h"
 #include "editor/EditorContext.h"
@@ -20,6 +23,7 @@
 #include "shell/HeadingReceiver.h"
 #include "shell/RecordCheckTarget.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -57,11 +61,16 @@ class FormbmMenus;
 class FormbmPinyin;
 class RecordFiles;
 class RecordViews;
+class SubmitWorkflow;
 class TreeNavigator;
+struct SubmitContext;
 
 using EditActionsFactory = std::function<std::unique_ptr<EditActions>(EditorContext&)>;
 // The engine every new window uses (BasicEditActions while none is set).
 void setEditActionsFactory(EditActionsFactory factory);
+// The submit workflow every new window makes (see SubmitWorkflow.h).
+using SubmitWorkflowFactory = std::function<std::unique_ptr<SubmitWorkflow>(SubmitContext&)>;
+void setSubmitWorkflowFactory(SubmitWorkflowFactory factory);
 // The date new windows stamp into new records (today unless set; null restores it).
 void setEditorToday(std::function<QDate()> today);
 
@@ -108,8 +117,11 @@ public:
     // ---- Grid editing (FormbmGrid.cpp): the in-place cell cycle, the grid's keys,
     // tip and context menu on the window's widgets.
     FormbmGrid& gridEditing() const { return *m_gridEditing; }
-    // Whether a command's owner is installed (its engine operation, the workflow).
+    // Whether a command is registered and its owner installed (its engine operation,
+    // the workflow, the aids, a dialog), whatever the selection allows just now.
     bool commandAvailable(const QString& name) const;
+    // The window's submit workflow (null while no factory made one).
+    SubmitWorkflow* submitWorkflow() const { return m_workflow.get(); }
     // The window's side of the pinyin aid.
     FormbmPinyin& pinyinEditor() const { return *m_pinyin; }
     // ---- end of grid editing
@@ -135,6 +147,7 @@ private:
     void applyPickedField() override { ModifyNode(); }
 
     void buildWidgets();
+    void makeWorkflow();
     void bindCommands();
     void openingSequence();
     bool openOwnRecord();
@@ -151,8 +164,18 @@ private:
     void finishPendingEdit(bool withBox = true);
     void applyBoxes(const struct NodeBoxes& boxes);
     void resetBoxes();
-    void dispatch(const QString& name);
-    void updateCommandStates();
+    // The command registry: serve registers a command with what it needs
+    // (owner); allowCommand records what the selection allows of an item (the
+    // row kind, the boxes, an open content cell), which stays until changed.
+    void registerCommands();
+    void registerWindowCommands();
+    void serve(const QString& name, std::function<void()> run, std::function<bool()> owner = {});
+    void allowCommand(const QString& name, bool allowed);
+    // The rules a row or the boxes set end with a new record.
+    void resetRowRules();
+    void applyCommandStates();
+    void engineCommand(const QString& operation);
+    void workflowCommand(const QString& name);
     void showRecentFile();
     void focusGrid();
     void treeMouseUp(const QPoint& pos);
@@ -195,6 +218,10 @@ private:
     std::unique_ptr<FormbmGrid> m_gridEditing;
     std::unique_ptr<FormbmPinyin> m_pinyin;
     bool pinyinCommand(const QString& name);
+    std::unique_ptr<SubmitContext> m_submitContext;
+    std::unique_ptr<SubmitWorkflow> m_workflow;
+    QHash<QString, std::function<bool()>> m_commandOwners;
+    QHash<QString, bool> m_commandAllowed;
 
     FormbmMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;

@@ -1,5 +1,6 @@
-// The cataloguing window's menu and toolbar commands: dispatch by item name
-// or button key, which commands are enabled by what is installed, and the
+// The cataloguing window's menu and toolbar commands: each item and button is
+// a command of the window's registry, enabled while what it needs is installed
+// and the window's situation allows it (allowCommand), and the
 // commands of the File, Edit, Template, Options, Settings, Window and Help
 // menus and of the toolbar.
 
@@ -109,19 +110,6 @@ const QHash<QString, QString>& engineCommands()
     return commands;
 }
 
-// Commands of the submit workflow.
-const QStringList& workflowCommands()
-{
-    static const QStringList commands = {
-        QStringLiteral("mnusavetodb"), QStringLiteral("mnu_replace"), QStringLiteral("mnuSubmit"),
-        QStringLiteral("mnulogremote"), QStringLiteral("pop_ReportRecord"),
-        QStringLiteral("tool:savetodb"), QStringLiteral("tool:submit"), QStringLiteral("tool:USubmit"),
-        QStringLiteral("tool:login"), QStringLiteral("tool:replace"),
-        QStringLiteral("tool:ReportRecord"), QStringLiteral("tool:DelRecord"),
-    };
-    return commands;
-}
-
 // Commands that open a dialog of another subsystem: enabled when it registered one.
 struct DialogCommand
 {
@@ -145,173 +133,85 @@ QAction* actionOf(const FormbmMenus& menus, const QString& name)
     return name.startsWith(QLatin1String("tool:")) ? menus.button(name.mid(5)) : menus.item(name);
 }
 
-} // namespace
-
-void Formbm::bindCommands()
-{
-    connect(m_menus, &FormbmMenus::command, this, &Formbm::dispatch);
-    updateCommandStates();
-}
-
 // The pinyin commands need the aids and the insertion engine.
-static const QStringList& pinyinCommands()
+const QStringList& pinyinCommands()
 {
     static const QStringList commands = {QStringLiteral("mnupy"), QStringLiteral("tool:createpyzd"),
                                          QStringLiteral("tool:createallpy")};
     return commands;
 }
 
-bool Formbm::pinyinCommand(const QString& name)
+bool aidsInstalled()
 {
-    if (!pinyinCommands().contains(name))
-        return false;
-    aids::CatalogAids* aids = aids::catalogAids();
-    if (!aids || !commandAvailable(name))
-        return true;
-    finishPendingEdit();
-    if (name == QLatin1String("tool:createpyzd")) {
-        platform::TreeNode* node = m_state.selection.currentnode;
-        if (node && TreeNavigator::nodeKind(node) == 3)
-            node = node->parent();
-        if (node && TreeNavigator::nodeKind(node) == 2)
-            aids->fieldpinyin(*m_pinyin, node->key());
-    } else {
-        aids->generatepinyinall(*m_pinyin);
-    }
-    return true;
+    return aids::catalogAids() != nullptr;
 }
 
-bool Formbm::commandAvailable(const QString& name) const
+} // namespace
+
+const QStringList& workflowCommands()
 {
-    if (pinyinCommands().contains(name))
-        return aids::catalogAids() && m_actions->available(QStringLiteral("insertfield"));
-    if (engineCommands().contains(name))
-        return m_actions->available(engineCommands().value(name))
-            || boxCommandAvailable(engineCommands().value(name));
-    if (workflowCommands().contains(name))
-        return submitWorkflow() != nullptr;
-    if (const auto it = dialogCommands().find(name); it != dialogCommands().end())
-        return (shell::windowFactory().*it->has)();
-    return true;
+    static const QStringList commands = {
+        QStringLiteral("mnusavetodb"), QStringLiteral("mnu_replace"), QStringLiteral("mnuSubmit"),
+        QStringLiteral("mnulogremote"), QStringLiteral("pop_ReportRecord"),
+        QStringLiteral("tool:savetodb"), QStringLiteral("tool:submit"), QStringLiteral("tool:USubmit"),
+        QStringLiteral("tool:login"), QStringLiteral("tool:replace"),
+        QStringLiteral("tool:ReportRecord"), QStringLiteral("tool:DelRecord"),
+    };
+    return commands;
 }
 
-void Formbm::updateCommandStates()
+void Formbm::bindCommands()
 {
+    registerCommands();
+    // From now on every command that lands or goes re-applies the enables.
+    commands().setChanged([this] { applyCommandStates(); });
+    connect(m_menus, &FormbmMenus::command, this, [this](const QString& name) { commands().run(name); });
+    applyCommandStates();
+}
+
+void Formbm::serve(const QString& name, std::function<void()> run, std::function<bool()> owner)
+{
+    if (owner)
+        m_commandOwners.insert(name, std::move(owner));
+    else
+        m_commandOwners.remove(name);
+    commands().add(name, std::move(run), [this, name] {
+        return commandAvailable(name) && m_commandAllowed.value(name, true);
+    });
+}
+
+void Formbm::registerCommands()
+{
+    const auto checks = [] { return recordChecks() != nullptr; };
+    for (const char* name : {"mnuCheckData", "tool:checkdata"})
+        serve(QLatin1String(name), [this] { mnuCheckData_Click(); }, checks);
+    serve(QStringLiteral("mnucheckmarc"), [this] { showcheckdialog(); }, checks);
     for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it) {
-        if (QAction* action = actionOf(*m_menus, it.key()))
-            action->setEnabled(m_actions->available(it.value()) || boxCommandAvailable(it.value()));
+        const QString name = it.key();
+        const QString op = it.value();
+        serve(name, [this, name, op] {
+            if (!boxCommand(name))
+                engineCommand(op);
+        }, [this, op] { return m_actions->available(op) || boxCommandAvailable(op); });
     }
-    const bool workflow = submitWorkflow() != nullptr;
-    for (const QString& name : workflowCommands()) {
-        if (QAction* action = actionOf(*m_menus, name))
-            action->setEnabled(workflow);
-    }
-    for (const QString& name : pinyinCommands()) {
-        if (QAction* action = actionOf(*m_menus, name))
-            action->setEnabled(commandAvailable(name));
-    }
+    for (const QString& name : pinyinCommands())
+        serve(name, [this, name] { pinyinCommand(name); },
+              [this] { return aidsInstalled() && m_actions->available(QStringLiteral("insertfield")); });
     for (auto it = dialogCommands().cbegin(); it != dialogCommands().cend(); ++it) {
-        if (QAction* action = actionOf(*m_menus, it.key()))
-            action->setEnabled((shell::windowFactory().*it->has)());
+        const DialogCommand dialog = it.value();
+        serve(it.key(), [this, dialog] { (shell::windowFactory().*dialog.show)(this); },
+              [dialog] { return (shell::windowFactory().*dialog.has)(); });
     }
-    for (const char* name : {"mnuCheckData", "tool:checkdata", "mnucheckmarc"})
-        actionOf(*m_menus, QLatin1String(name))->setEnabled(recordChecks() != nullptr);
-    const bool aids = aids::catalogAids() != nullptr;
-    for (const char* name : {"mnuselect", "mnumoduleChg", "tool:chgmodule"})
-        actionOf(*m_menus, QLatin1String(name))->setEnabled(aids);
-    const shell::WindowFactory& windows = shell::windowFactory();
-    m_menus->item(QStringLiteral("mnuOptionSetting"))->setEnabled(windows.hasMarcSettingsDialog());
-    m_menus->item(QStringLiteral("mnudbset"))->setEnabled(windows.hasHostsDialog());
-    m_menus->item(QStringLiteral("pop_restore"))->setEnabled(false);
+    if (m_workflow) {
+        for (const QString& name : workflowCommands())
+            serve(name, [this, name] { workflowCommand(name); },
+                  [this, name] { return m_workflow->available(name); });
+    }
+    registerWindowCommands();
 }
 
-bool Formbm::CheckMarc(int mode, const QString& selection)
+void Formbm::registerWindowCommands()
 {
-    RecordChecks* checks = recordChecks();
-    return !checks || checks->CheckMarc(*this, mode, selection);
-}
-
-void Formbm::mnuCheckData_Click()
-{
-    if (RecordChecks* checks = recordChecks()) {
-        // The check reads the record: it sees what the open editor and the box show.
-        finishPendingEdit();
-        checks->mnuCheckData_Click(*this);
-    }
-}
-
-void Formbm::showcheckdialog()
-{
-    if (RecordChecks* checks = recordChecks())
-        checks->showcheckdialog(*this);
-}
-
-void Formbm::dispatch(const QString& name)
-{
-    if (name == QLatin1String("mnuCheckData") || name == QLatin1String("tool:checkdata")) {
-        mnuCheckData_Click();
-        return;
-    }
-    if (name == QLatin1String("mnucheckmarc")) {
-        showcheckdialog();
-        return;
-    }
-    if (boxCommand(name) || pinyinCommand(name))
-        return;
-    if (engineCommands().contains(name)) {
-        EditActions& a = *m_actions;
-        const QString op = engineCommands().value(name);
-        // The engine settles the pending edit itself: it must read what the box and the
-        // open editor show now.
-        commitContentBox();
-        m_gridEditing->prepareEngine();
-        if (op == QLatin1String("addField") || op == QLatin1String("addSubfield")) {
-            op == QLatin1String("addField") ? a.addField() : a.addSubfield();
-            // Nothing added: the edit the engine settled (or gave up) must not stay in an
-            // editor, whose text a later move would write into the cell unchecked.
-            if (!m_state.pending.adding && m_state.pending.celldirty != 1)
-                m_gridEditing->settleEditor();
-            m_gridEditing->editAddedRow();
-            return;
-        }
-        if (op == QLatin1String("deleteSelection")) a.deleteSelection();
-        else if (op == QLatin1String("editCoded")) a.editCoded();
-        else if (op == QLatin1String("cutSelection")) a.cutSelection();
-        else if (op == QLatin1String("copySelection")) a.copySelection();
-        else if (op == QLatin1String("paste")) a.paste();
-        else if (op == QLatin1String("addholdingsfield")) a.addholdingsfield();
-        else if (op == QLatin1String("fillfromisbn")) a.fillfromisbn(QStringLiteral("all"));
-        if (m_state.pending.celldirty != 1)
-            m_gridEditing->settleEditor();
-        return;
-    }
-    SubmitWorkflow* workflow = submitWorkflow();
-    if (workflowCommands().contains(name)) {
-        if (!workflow)
-            return;
-        finishPendingEdit();
-        if (name == QLatin1String("mnusavetodb")) {
-            if (platform::msgBox(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo) == platform::Answer::Yes)
-                workflow->savetolocalstore(m_state);
-            else
-                focusGrid();
-        } else if (name == QLatin1String("tool:savetodb")) {
-            workflow->savetolocalstore(m_state);
-        } else if (name == QLatin1String("mnuSubmit") || name == QLatin1String("tool:submit")) {
-            workflow->mnuSubmit_Click(m_state);
-        } else if (name == QLatin1String("tool:USubmit")) {
-            submitAsUpdate();
-        } else if (name == QLatin1String("mnu_replace") || name == QLatin1String("tool:replace")) {
-            workflow->mnu_replace(m_state);
-        } else if (name == QLatin1String("mnulogremote") || name == QLatin1String("tool:login")) {
-            workflow->mnulogremote(m_state);
-        } else if (name == QLatin1String("tool:DelRecord")) {
-            workflow->requestrecorddeletion(m_state);
-        } else {
-            workflow->reportrecordproblem(m_state);
-        }
-        return;
-    }
     static const QHash<QString, std::function<void(Formbm*)>> commands = {
         {QStringLiteral("mnunewquery"), [](Formbm* w) {
              w->finishPendingEdit();
@@ -366,7 +266,7 @@ void Formbm::dispatch(const QString& name)
         {QStringLiteral("mnusavecolwidth"), [](Formbm* w) { w->saveWindowSize(); }},
         {QStringLiteral("mnuspansubfields"), [](Formbm* w) { w->toggleSpanSubfields(); }},
         {QStringLiteral("tool:viewnotify"), [](Formbm* w) { w->viewNotify(); }},
-        {QStringLiteral("tool:load"), [](Formbm* w) { w->dispatch(QStringLiteral("mnuFileLoad")); }},
+        {QStringLiteral("tool:load"), [](Formbm* w) { w->commands().run(QStringLiteral("mnuFileLoad")); }},
         {QStringLiteral("mnuCascade"), [](Formbm*) { shell::cascadeChildWindows(); }},
         {QStringLiteral("mnutile"), [](Formbm*) { shell::tileChildWindows(); }},
         {QStringLiteral("mnuarrange"), [](Formbm*) { shell::arrangeChildIcons(); }},
@@ -376,10 +276,150 @@ void Formbm::dispatch(const QString& name)
              about.exec();
          }},
     };
-    if (const auto it = commands.find(name); it != commands.end())
-        it.value()(this);
-    else if (const auto dialog = dialogCommands().find(name); dialog != dialogCommands().end())
-        (shell::windowFactory().*dialog->show)(this);
+    // What a command needs beyond the window itself.
+    static const QHash<QString, std::function<bool(const Formbm*)>> owners = {
+        {QStringLiteral("mnuselect"), [](const Formbm*) { return aidsInstalled(); }},
+        {QStringLiteral("mnumoduleChg"), [](const Formbm*) { return aidsInstalled(); }},
+        {QStringLiteral("tool:chgmodule"), [](const Formbm*) { return aidsInstalled(); }},
+        {QStringLiteral("mnuOptionSetting"), [](const Formbm*) { return shell::windowFactory().hasMarcSettingsDialog(); }},
+        {QStringLiteral("mnudbset"), [](const Formbm*) { return shell::windowFactory().hasHostsDialog(); }},
+        // The connect leads to the workflow's notice exchange.
+        {QStringLiteral("tool:viewnotify"), [](const Formbm* w) {
+             return w->m_workflow
+                 && !clientSetting(w->m_ctx->settings, QStringLiteral("institution"),
+                                   QStringLiteral("NotifyURL")).isEmpty();
+         }},
+    };
+    for (auto it = commands.cbegin(); it != commands.cend(); ++it) {
+        const std::function<void(Formbm*)> run = it.value();
+        const std::function<bool(const Formbm*)> owner = owners.value(it.key());
+        serve(it.key(), [this, run] { run(this); },
+              owner ? std::function<bool()>([this, owner] { return owner(this); }) : std::function<bool()>());
+    }
+}
+
+bool Formbm::commandAvailable(const QString& name) const
+{
+    if (!commands().has(name))
+        return false;
+    const auto owner = m_commandOwners.constFind(name);
+    return owner == m_commandOwners.cend() || (*owner)();
+}
+
+void Formbm::allowCommand(const QString& name, bool allowed)
+{
+    if (m_commandAllowed.value(name, true) == allowed)
+        return;
+    m_commandAllowed.insert(name, allowed);
+    if (QAction* action = actionOf(*m_menus, name))
+        action->setEnabled(commands().isAvailable(name));
+}
+
+void Formbm::resetRowRules()
+{
+    for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it)
+        m_commandAllowed.remove(it.key());
+    m_commandAllowed.remove(QStringLiteral("pop_ReportRecord"));
+}
+
+void Formbm::applyCommandStates()
+{
+    for (const QString& name : m_menus->commandNames()) {
+        if (QAction* action = actionOf(*m_menus, name))
+            action->setEnabled(commands().isAvailable(name));
+    }
+}
+
+bool Formbm::pinyinCommand(const QString& name)
+{
+    aids::CatalogAids* aids = aids::catalogAids();
+    if (!aids)
+        return true;
+    finishPendingEdit();
+    if (name == QLatin1String("tool:createpyzd")) {
+        platform::TreeNode* node = m_state.selection.currentnode;
+        if (node && TreeNavigator::nodeKind(node) == 3)
+            node = node->parent();
+        if (node && TreeNavigator::nodeKind(node) == 2)
+            aids->fieldpinyin(*m_pinyin, node->key());
+    } else {
+        aids->generatepinyinall(*m_pinyin);
+    }
+    return true;
+}
+
+void Formbm::engineCommand(const QString& op)
+{
+    EditActions& a = *m_actions;
+    // The engine settles the pending edit itself: it must read what the box and the
+    // open editor show now.
+    commitContentBox();
+    m_gridEditing->prepareEngine();
+    if (op == QLatin1String("addField") || op == QLatin1String("addSubfield")) {
+        op == QLatin1String("addField") ? a.addField() : a.addSubfield();
+        // Nothing added: the edit the engine settled (or gave up) must not stay in an
+        // editor, whose text a later move would write into the cell unchecked.
+        if (!m_state.pending.adding && m_state.pending.celldirty != 1)
+            m_gridEditing->settleEditor();
+        m_gridEditing->editAddedRow();
+        return;
+    }
+    if (op == QLatin1String("deleteSelection")) a.deleteSelection();
+    else if (op == QLatin1String("editCoded")) a.editCoded();
+    else if (op == QLatin1String("cutSelection")) a.cutSelection();
+    else if (op == QLatin1String("copySelection")) a.copySelection();
+    else if (op == QLatin1String("paste")) a.paste();
+    else if (op == QLatin1String("addholdingsfield")) a.addholdingsfield();
+    else if (op == QLatin1String("fillfromisbn")) a.fillfromisbn(QStringLiteral("all"));
+    if (m_state.pending.celldirty != 1)
+        m_gridEditing->settleEditor();
+}
+
+void Formbm::workflowCommand(const QString& name)
+{
+    SubmitWorkflow& workflow = *m_workflow;
+    finishPendingEdit();
+    if (name == QLatin1String("mnusavetodb")) {
+        if (platform::msgBox(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo) == platform::Answer::Yes)
+            workflow.savetolocalstore();
+        else
+            focusGrid();
+    } else if (name == QLatin1String("tool:savetodb")) {
+        workflow.savetolocalstore();
+    } else if (name == QLatin1String("mnuSubmit") || name == QLatin1String("tool:submit")) {
+        workflow.mnuSubmit_Click();
+    } else if (name == QLatin1String("tool:USubmit")) {
+        submitAsUpdate();
+    } else if (name == QLatin1String("mnu_replace") || name == QLatin1String("tool:replace")) {
+        workflow.mnu_replace();
+    } else if (name == QLatin1String("mnulogremote") || name == QLatin1String("tool:login")) {
+        workflow.mnulogremote();
+    } else if (name == QLatin1String("tool:DelRecord")) {
+        workflow.requestrecorddeletion();
+    } else {
+        workflow.reportrecordproblem();
+    }
+}
+
+bool Formbm::CheckMarc(int mode, const QString& selection)
+{
+    RecordChecks* checks = recordChecks();
+    return !checks || checks->CheckMarc(*this, mode, selection);
+}
+
+void Formbm::mnuCheckData_Click()
+{
+    if (RecordChecks* checks = recordChecks()) {
+        // The check reads the record: it sees what the open editor and the box show.
+        finishPendingEdit();
+        checks->mnuCheckData_Click(*this);
+    }
+}
+
+void Formbm::showcheckdialog()
+{
+    if (RecordChecks* checks = recordChecks())
+        checks->showcheckdialog(*this);
 }
 
 void Formbm::ask(const QString& text)
@@ -668,13 +708,13 @@ void Formbm::submitAsUpdate()
     finishPendingEdit();
     if (!mark099AsUpdate(*m_state.editrecord, m_state.marcformat))
         return;
-    if (SubmitWorkflow* workflow = submitWorkflow())
-        workflow->mnuSubmit_Click(m_state);
+    if (m_workflow)
+        m_workflow->mnuSubmit_Click();
 }
 
 void Formbm::viewNotify()
 {
-    if (!submitWorkflow())
+    if (!m_workflow)
         return;
     const platform::SettingsStore& settings = m_ctx->settings;
     auto value = [&](const char* name) {
@@ -691,8 +731,8 @@ void Formbm::viewNotify()
     m_state.upload.noticesession = true;
     m_state.upload.localticks = 0;
     connect(&control, &Tarnic::OnConnected, this, [this](int) {
-        if (SubmitWorkflow* workflow = submitWorkflow(); workflow && m_state.upload.noticesession)
-            workflow->noticeConnected(m_state);
+        if (m_workflow && m_state.upload.noticesession)
+            m_workflow->noticeConnected();
     }, Qt::UniqueConnection);
     control.Connect();
 }

@@ -33,10 +33,10 @@ namespace editor {
 namespace {
 
 // The union control number: 099 $a of the record, empty when there is none.
-QString unionControlNumber(const EditorState& state)
+QString unionControlNumber(const EditorState& state, SubmitWorkflow* workflow)
 {
-    if (SubmitWorkflow* workflow = submitWorkflow())
-        return workflow->getcontrolnumber(state);
+    if (workflow && workflow->available(QStringLiteral("getcontrolnumber")))
+        return workflow->getcontrolnumber();
     for (const FieldPtr& f : state.editrecord->fields()) {
         if (f->id() != QLatin1String("099"))
             continue;
@@ -207,7 +207,7 @@ void FormbmGrid::contextMenu(const QPoint& pos)
     if (!popmodifyopens(true, col(), s.layout.fullscreen))
         return;
     const QList<MenuItemState> states
-        = popmodifystates(menurowof(s, m_window.context().settings, row(), unionControlNumber(s)));
+        = popmodifystates(menurowof(s, m_window.context().settings, row(), unionControlNumber(s, m_window.submitWorkflow())));
     if (states.isEmpty())
         return;
     for (const MenuItemState& state : states) {
@@ -215,7 +215,7 @@ void FormbmGrid::contextMenu(const QPoint& pos)
         if (!item)
             continue;
         if (state.enabled)
-            item->setEnabled(*state.enabled && m_window.commandAvailable(state.item));
+            m_window.allowCommand(state.item, *state.enabled);
         if (state.visible)
             item->setVisible(*state.visible);
     }
@@ -293,11 +293,8 @@ void FormbmGrid::setToolTip(const QString& text)
 void FormbmGrid::setSpecialTools(bool enabled)
 {
     const bool on = enabled && m_window.hasspecialchars();
-    for (const char* key : {"special", "specialall"})
-        if (QAction* button = m_window.menus().button(QLatin1String(key)))
-            button->setEnabled(on);
-    if (QAction* item = m_window.menus().item(QStringLiteral("mnuInsertS")))
-        item->setEnabled(on);
+    for (const char* name : {"tool:special", "tool:specialall", "mnuInsertS"})
+        m_window.allowCommand(QLatin1String(name), on);
 }
 
 void FormbmGrid::showBoxes(const NodeBoxes& boxes)

@@ -154,6 +154,8 @@ QAction* FormbmMenus::addItem(QMenu* parent, const QString& name, const QString&
     action->setObjectName(name);
     m_items.insert(name, action);
     m_itemOrder << name;
+    if (!action->isSeparator())
+        m_commandOrder << name;
     connect(action, &QAction::triggered, this, [this, name] { emit command(name); });
     return action;
 }
@@ -207,6 +209,7 @@ void FormbmMenus::buildToolBar()
         action->setToolTip(QString::fromUtf8(b.tooltip));
         m_buttons.insert(key, action);
         m_buttonOrder << key;
+        m_commandOrder << QStringLiteral("tool:") + key;
         connect(action, &QAction::triggered, this, [this, key] { emit command(QStringLiteral("tool:") + key); });
     }
 }

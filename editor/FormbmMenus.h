@@ -36,6 +36,9 @@ public:
     QAction* button(const QString& key) const { return m_buttons.value(key); }
     QStringList buttonKeys() const { return m_buttonOrder; }
     QStringList itemNames() const { return m_itemOrder; }
+    // Every item and button that runs a command (no separators, no submenus), by
+    // the name its command has: an item's name, a button's as "tool:KEY".
+    QStringList commandNames() const { return m_commandOrder; }
 
     // Captions 2001-2067 of the string table in the interface language.
     void setCaptions();
@@ -59,6 +62,7 @@ private:
     QHash<QString, int> m_captionIds;
     QStringList m_itemOrder;
     QStringList m_buttonOrder;
+    QStringList m_commandOrder;
 };
 
 } // namespace editor

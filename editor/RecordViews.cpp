@@ -330,7 +330,7 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         m_ctx.grid.removeGridRows(row + 1);
     }
     const QString tag = fieldnode->tag().toString();
-    m_actions.updatemarc(QStringLiteral("find"), tag, 2, 0, nullptr, 0, false);
+    m_actions.updatemarc(EditAction::Find, tag, 2, 0, nullptr, 0, false);
     EditorState& s = m_ctx.state;
     if (s.selection.foundfieldindex == -1)
         return;

@@ -1,37 +1,82 @@
 #pragma once
-// The seam to the submit and upload workflow, which is built separately: the
-// window starts these operations and reads the busy members of EditorState
-// (unionbusy, localbusy, remotelogin, noticesession) that the workflow sets.
-// While no workflow is installed (submitWorkflow() null) the window keeps its
-// submit, replace, login, local-store and report commands disabled.
+// The seam to the submit and upload workflow, which is built separately. Each
+// cataloguing window asks the factory registration set (setSubmitWorkflowFactory)
+// for its own workflow, handing it a SubmitContext with the parts of the window
+// the workflow may use; the window registers a command for every item of
+// workflowCommands() and keeps it enabled exactly while available(item) says so.
+// Without a factory (or when it makes none) every one of those items stays
+// disabled. The workflow owns the upload members of EditorState (state.upload);
+// the window only reads their busy flags and starts the notice session.
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class MessageSink;
+class SettingsStore;
+}
+namespace shell {
+class LocalStore;
+class TarnicHost;
+}
 
 namespace editor {
 
+class EditActions;
+class RecordViews;
 struct EditorState;
+
+// What a window hands its workflow. Everything it refers to belongs to the
+// window and lives as long as the workflow does.
+struct SubmitContext
+{
+    EditorState& state;                 // the record, its copies and state.upload
+    EditActions& actions;
+    RecordViews& views;
+    // The configurable checks (CheckMarc): true when the record passed.
+    std::function<bool(int mode, const QString& selection)> checkmarc;
+    // The note box txtmemo: its text, and writing it.
+    std::function<QString()> note;
+    std::function<void(const QString&)> setNote;
+    platform::SettingsStore& settings;
+    platform::MessageSink& messages;
+    // The local store while one is open (null otherwise: it opens at start-up
+    // and a test may run without one).
+    std::function<shell::LocalStore*()> localStore;
+    // A new Z39.50 host owned by the window.
+    std::function<shell::TarnicHost*()> makeTarnicHost;
+    std::function<QDate()> today;
+    // Tells the window that available() may answer differently now.
+    std::function<void()> commandsChanged;
+};
+
+// The items a workflow may serve: menu items by name, buttons as "tool:KEY".
+const QStringList& workflowCommands();
 
 class SubmitWorkflow
 {
 public:
     virtual ~SubmitWorkflow() = default;
-    virtual void mnuSubmit_Click(EditorState& state) = 0;
-    virtual void markrecordupdated(EditorState& state) = 0;
-    virtual void mnu_replace(EditorState& state) = 0;
-    virtual void mnulogremote(EditorState& state) = 0;
-    virtual void savetolocalstore(EditorState& state) = 0;
-    virtual QString getcontrolnumber(const EditorState& state) = 0;
-    virtual void reportrecordproblem(EditorState& state) = 0;
-    virtual void requestrecorddeletion(EditorState& state) = 0;
-    // Tarnic2 connected with noticesession set: the notice exchange.
-    virtual void noticeConnected(EditorState& state) = 0;
+
+    // Whether the item (one of workflowCommands(), or "getcontrolnumber") can run now.
+    virtual bool available(const QString& command) const = 0;
+
+    virtual void mnuSubmit_Click() {}
+    virtual void markrecordupdated() {}
+    virtual void mnu_replace() {}
+    virtual void mnulogremote() {}
+    virtual void savetolocalstore() {}
+    virtual QString getcontrolnumber() { return QString(); }
+    virtual void reportrecordproblem() {}
+    virtual void requestrecorddeletion() {}
+    // Tarnic2 connected with state.upload.noticesession set: the notice exchange.
+    virtual void noticeConnected() {}
 };
 
-inline SubmitWorkflow*& installedSubmitWorkflow()
-{
-    static SubmitWorkflow* workflow = nullptr;
-    return workflow;
-}
-inline SubmitWorkflow* submitWorkflow() { return installedSubmitWorkflow(); }
+// setSubmitWorkflowFactory (Formbm.h) sets the factory every new window calls.
 
 } // namespace editor

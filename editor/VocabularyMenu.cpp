@@ -60,7 +60,7 @@ bool writeSubfieldRow(EditorContext& context, EditEngine& engine, platform::Tree
     const QString before = context.grid.text(row, ColContent);
     context.grid.setText(row, ColContent, text);
     engine.boxes.contentbox = text;
-    engine.updatemarc(QStringLiteral("update"), code, 3, fieldRow, fieldNode, 0, false);
+    engine.updatemarc(EditAction::Update, code, 3, fieldRow, fieldNode, 0, false);
     if (!engine.lastActionApplied()) {
         context.grid.setText(row, ColContent, before);
         return false;

@@ -1,11 +1,18 @@
 #pragma once
 // What the Qt tests of the real cataloguing window share: closing every open
-// window without its questions at the end of a test.
+// window without its questions at the end of a test; the default template and
+// a window opened through the shell's opener.
 
+#include "EditorTestSupport.h"
 #include "editor/Formbm.h"
+#include "record/Iso2709Writer.h"
 #include "shell/ShellState.h"
+#include "shell/WindowOpeners.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace editortest {
@@ -25,6 +32,32 @@ inline void closeAllFormbmWindows()
         delete window.data();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A CNMARC default template (UCS-2) at path; false when it cannot be written.
+inline bool writeDefaultTemplate(const QString& path)
+{
+    const ColfieldPtr record = makeRecord(
+        QStringLiteral("cnmarc"), {{"000", "", "nam0 22"}, {"001", "", "012000001"},
+                                   {"200", "1 ", "|a中文书名"}});
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("\xFF\xFE", 2);
+    return file.write(writeIso2709(QStringLiteral("ucs-2"), record->marctype, *record)) > 0;
+}
+
+// Opens a cataloguing window as the program does; the newest one, or null.
+inline editor::Formbm* openEditorWindow()
+{
+    shell::openCatalogWindow({});
+    auto& table = shell::shellState().windows.catalogWindows;
+    for (int slot = table.windows.size() - 1; slot >= 1; --slot) {
+        if (auto* w = qobject_cast<editor::Formbm*>(table.windows[slot].data()))
+            return w;
+    }
+    return nullptr;
 }
 
 } // namespace editortest

@@ -57,34 +57,34 @@ struct EngineWorld : EditorWorld
 TEST(UpdateMarcField, AddPasteDeleteUpdate)
 {
     struct Case {
-        const char* name; const char* select; const char* action; const char* key;
+        const char* name; const char* select; EditAction action; const char* key;
         const char* indicators; const char* content; const char* box; bool applied;
         const char* record;
     };
     const char* base = "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba";
     const Case cases[] = {
-        {"new field at its ordered place", "200", "add", "330", "1", "|ax  ", "", true,
+        {"new field at its ordered place", "200", EditAction::Add, "330", "1", "|ax  ", "", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;330[  ]|ax;701[ 0]|a张三|4著|7ba"},
-        {"no indicators without subfields", "200", "add", "300", "", "|ax", "", true,
+        {"no indicators without subfields", "200", EditAction::Add, "300", "", "|ax", "", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;300[]|ax;701[ 0]|a张三|4著|7ba"},
-        {"control fields never get indicators", "010", "add", "005", "12", "2026", "", true,
+        {"control fields never get indicators", "010", EditAction::Add, "005", "12", "2026", "", true,
          "001[]012345;005[]2026;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        {"in front of the field found, _ as blank", "200", "add", "200", "0_", "|an", "", true,
+        {"in front of the field found, _ as blank", "200", EditAction::Add, "200", "0_", "|an", "", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[0 ]|an;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        {"delete", "010", "delete", "010", "", "", "", true,
+        {"delete", "010", EditAction::Delete, "010", "", "", "", true,
          "001[]012345;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        {"delete of a missing field", "200", "delete", "600", "", "", "", false, base},
-        {"update trims the typed text", "200", "update", "200", "", "", "  |a新  ", true,
+        {"delete of a missing field", "200", EditAction::Delete, "600", "", "", "", false, base},
+        {"update trims the typed text", "200", EditAction::Update, "200", "", "", "  |a新  ", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a新;701[ 0]|a张三|4著|7ba"},
-        {"update of 100 keeps blanks", "100", "update", "100", "", "", " |a2026 ", true,
+        {"update of 100 keeps blanks", "100", EditAction::Update, "100", "", "", " |a2026 ", true,
          "001[]012345;010[  ]|a7-01;100[  ] |a2026 ;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        {"update of the last field keeps its place", "701", "update", "701", "", "", "|a李四", true,
+        {"update of the last field keeps its place", "701", EditAction::Update, "701", "", "", "|a李四", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a李四"},
-        {"update of a missing field", "200", "update", "600", "", "", "|ax", false, base},
-        {"indicators", "200", "updateflag", "200", "", "", "", true,
+        {"update of a missing field", "200", EditAction::Update, "600", "", "", "|ax", false, base},
+        {"indicators", "200", EditAction::UpdateFlag, "200", "", "", "", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[0 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
         // A field action with a subfield row selected uses its field's occurrence.
-        {"from a subfield row", "200/1", "delete", "200", "", "", "", true,
+        {"from a subfield row", "200/1", EditAction::Delete, "200", "", "", "", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;701[ 0]|a张三|4著|7ba"},
     };
     for (const Case& c : cases) {
@@ -98,7 +98,7 @@ TEST(UpdateMarcField, AddPasteDeleteUpdate)
         w.state.pending.newcontent = QString::fromUtf8(c.content);
         w.engine.boxes.contentbox = QString::fromUtf8(c.box);
         w.engine.boxes.indicatorbox = QStringLiteral("0_");
-        w.engine.updatemarc(QString::fromUtf8(c.action), QString::fromUtf8(c.key), 2,
+        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), 2,
                             w.state.selection.currentrow, nullptr, 0, false);
         EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
         EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
@@ -113,10 +113,10 @@ TEST(UpdateMarcField, PasteFromTheClipboard)
     clip.cliptag = QStringLiteral("330");
     clip.clipindicators = QStringLiteral("1");
     clip.clipcontent = QStringLiteral("|a摘要 ");
-    w.engine.updatemarc(QStringLiteral("paste"), QStringLiteral("330"), 2, 0, nullptr, 0, false);
+    w.engine.updatemarc(EditAction::Paste, QStringLiteral("330"), 2, 0, nullptr, 0, false);
     clip.cliprows = {{QStringLiteral("题名"), QStringLiteral("200"), QStringLiteral("0_"),
                       QString(), QStringLiteral("|a另一")}};
-    w.engine.updatemarc(QStringLiteral("pasteall"), QStringLiteral("200"), 2, 0, nullptr, 0, false);
+    w.engine.updatemarc(EditAction::PasteAll, QStringLiteral("200"), 2, 0, nullptr, 0, false);
     EXPECT_EQ(w.record(), QStringLiteral("001[]012345;010[  ]|a7-01;100[  ]|a20260309;"
                                          "200[0 ]|a另一;200[1 ]|a书名|b专著;330[  ]|a摘要 ;"
                                          "701[ 0]|a张三|4著|7ba"));
@@ -125,18 +125,18 @@ TEST(UpdateMarcField, PasteFromTheClipboard)
 TEST(UpdateMarcSubfield, Actions)
 {
     struct Case {
-        const char* name; const char* select; const char* action; const char* key;
+        const char* name; const char* select; EditAction action; const char* key;
         const char* box; bool applied; const char* content;
     };
     const Case cases[] = {
-        {"add after the last subfield", "200", "add", "|c", "副 ", true, "|a书名|b专著|c副"},
-        {"add in front of the selected subfield", "200/1", "add", "|c", "副", true, "|a书名|c副|b专著"},
-        {"upper-case code by its settings key", "200", "add", "|A1", "shu", true, "|a书名|b专著|Ashu"},
-        {"delete", "200/1", "delete", "|b", "", true, "|a书名"},
-        {"update trims", "200/0", "update", "|a", "  新  ", true, "|a新|b专著"},
-        {"update keeps blanks by the flag", "200/1", "update", "|e", " 新 ", true, "|a书名|b 新 "},
-        {"paste in front of the selected subfield", "200/1", "paste", "|d", "", true, "|a书名|d贴 |b专著"},
-        {"missing field", "010/0", "update", "|a", "x", true, "|ax"},
+        {"add after the last subfield", "200", EditAction::Add, "|c", "副 ", true, "|a书名|b专著|c副"},
+        {"add in front of the selected subfield", "200/1", EditAction::Add, "|c", "副", true, "|a书名|c副|b专著"},
+        {"upper-case code by its settings key", "200", EditAction::Add, "|A1", "shu", true, "|a书名|b专著|Ashu"},
+        {"delete", "200/1", EditAction::Delete, "|b", "", true, "|a书名"},
+        {"update trims", "200/0", EditAction::Update, "|a", "  新  ", true, "|a新|b专著"},
+        {"update keeps blanks by the flag", "200/1", EditAction::Update, "|e", " 新 ", true, "|a书名|b 新 "},
+        {"paste in front of the selected subfield", "200/1", EditAction::Paste, "|d", "", true, "|a书名|d贴 |b专著"},
+        {"missing field", "010/0", EditAction::Update, "|a", "x", true, "|ax"},
     };
     for (const Case& c : cases) {
         EngineWorld w;
@@ -146,7 +146,7 @@ TEST(UpdateMarcSubfield, Actions)
         w.click(select.size() > 3 ? w.subNode(tag, select.mid(4).toInt()) : w.fieldNode(tag));
         const int row = w.rowOf(w.fieldNode(tag));
         w.engine.boxes.contentbox = QString::fromUtf8(c.box);
-        w.engine.updatemarc(QString::fromUtf8(c.action), QString::fromUtf8(c.key), 3, row,
+        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), 3, row,
                             nullptr, 0, false);
         EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
         const int index = w.state.editrecord->count() >= 4 ? (tag == QLatin1String("010") ? 2 : 4) : 0;
@@ -161,18 +161,18 @@ TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
     // A retyped code goes back where the old one stood.
     w.click(w.subNode(QStringLiteral("200"), 0));
     const int row = w.rowOf(w.fieldNode(QStringLiteral("200")));
-    w.engine.updatemarc(QStringLiteral("delete"), QStringLiteral("|a"), 3, row, nullptr, 0, false);
+    w.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), 3, row, nullptr, 0, false);
     EXPECT_EQ(w.engine.lastdeletedsubfield(), 1);
     w.state.pending.subfieldreplace = true;
     w.engine.boxes.contentbox = QStringLiteral("专著");
-    w.engine.updatemarc(QStringLiteral("add"), QStringLiteral("|e"), 3, row, nullptr, 0, false);
+    w.engine.updatemarc(EditAction::Add, QStringLiteral("|e"), 3, row, nullptr, 0, false);
     w.state.pending.subfieldreplace = false;
     EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|e专著|b专著"));
 
     // Removing the only subfield leaves an empty field text.
     EngineWorld one;
     one.click(one.subNode(QStringLiteral("010"), 0));
-    one.engine.updatemarc(QStringLiteral("delete"), QStringLiteral("|a"), 3,
+    one.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), 3,
                           one.rowOf(one.fieldNode(QStringLiteral("010"))), nullptr, 0, false);
     EXPECT_TRUE(one.engine.lastActionApplied());
     EXPECT_EQ(one.state.editrecord->Item(2)->content(), QString());
@@ -183,13 +183,13 @@ TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
     linked.click(linked.subNode(QStringLiteral("701"), 0));
     const int r701 = linked.rowOf(linked.fieldNode(QStringLiteral("701")));
     linked.engine.boxes.contentbox = QStringLiteral("李四");
-    linked.engine.updatemarc(QStringLiteral("update"), QStringLiteral("|a"), 3, r701, nullptr, 0, false);
+    linked.engine.updatemarc(EditAction::Update, QStringLiteral("|a"), 3, r701, nullptr, 0, false);
     EXPECT_EQ(linked.state.editrecord->Item(5)->content(), QStringLiteral("|a李四|4著|7ba"));
     EXPECT_EQ(linked.grid.text(r701, ColContent), QStringLiteral("|a李四|4著"));
 
     // A subfield beyond the field's subfields changes nothing.
     linked.click(linked.fieldNode(QStringLiteral("200")));
-    linked.engine.updatemarc(QStringLiteral("update"), QStringLiteral("|a"), 3,
+    linked.engine.updatemarc(EditAction::Update, QStringLiteral("|a"), 3,
                              linked.rowOf(linked.fieldNode(QStringLiteral("200"))), nullptr, 0, false);
     EXPECT_FALSE(linked.engine.lastActionApplied());
     EXPECT_EQ(linked.state.editrecord->Item(4)->content(), QStringLiteral("|a书名|b专著"));

@@ -25,30 +25,6 @@ namespace {
 
 using Setter = void (shell::WindowFactory::*)(shell::WindowFactory::Dialog);
 
-bool writeTemplate(const QString& path)
-{
-    const ColfieldPtr record = editortest::makeRecord(
-        QStringLiteral("cnmarc"), {{"000", "", "nam0 22"}, {"001", "", "012000001"},
-                                   {"200", "1 ", "|a中文书名"}});
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("\xFF\xFE", 2);
-    return file.write(writeIso2709(QStringLiteral("ucs-2"), record->marctype, *record)) > 0;
-}
-
-Formbm* openEditor()
-{
-    shell::openCatalogWindow({});
-    auto& table = shell::shellState().windows.catalogWindows;
-    for (int slot = table.windows.size() - 1; slot >= 1; --slot) {
-        if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data()))
-            return w;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class FormbmDialogsTest : public QObject
@@ -85,10 +61,10 @@ void FormbmDialogsTest::commandFollowsTheRegisteredDialog()
     registerWindows(env.windows());
     shell::shellState().folders.programFolder = env.programFolder();
     shell::shellState().folders.userDataFolder = env.userDataFolder();
-    QVERIFY(writeTemplate(env.programFolder() + QStringLiteral("module/cnbk0.cmu")));
+    QVERIFY(editortest::writeDefaultTemplate(env.programFolder() + QStringLiteral("module/cnbk0.cmu")));
 
     (env.windows().*setter)({});
-    Formbm* without = openEditor();
+    Formbm* without = editortest::openEditorWindow();
     QVERIFY(without);
     QVERIFY(!without->commandAvailable(command));
     QVERIFY(!without->menus().item(command)->isEnabled());
@@ -96,7 +72,7 @@ void FormbmDialogsTest::commandFollowsTheRegisteredDialog()
 
     int shown = 0;
     (env.windows().*setter)([&](QWidget*) { ++shown; });
-    Formbm* with = openEditor();
+    Formbm* with = editortest::openEditorWindow();
     QVERIFY(with);
     QVERIFY(with->commandAvailable(command));
     QAction* item = with->menus().item(command);

@@ -158,7 +158,7 @@ TEST(TreeNavigation, OccurrenceRule)
         w.click(w.fieldNode(tag, c.n));
         EXPECT_EQ(w.nav.getfieldorder(tag), c.order) << c.tag;
         // The engine finds the same field through the record locator.
-        w.actions.updatemarc(QStringLiteral("find"), tag, 2, 0, nullptr, 0, false);
+        w.actions.updatemarc(EditAction::Find, tag, 2, 0, nullptr, 0, false);
         ASSERT_GT(w.state.selection.foundfieldindex, 0) << c.tag;
         EXPECT_EQ(w.state.editrecord->Item(w.state.selection.foundfieldindex)->id(), tag);
     }

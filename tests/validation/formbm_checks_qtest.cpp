@@ -156,7 +156,7 @@ void FormbmChecksTest::dataCheckColoursRowsAndFillsTheList()
     QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), QString::number(row020));
     QCOMPARE(list->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("Warning:"));
     QCOMPARE(list->item(1)->data(Qt::UserRole + 2).toString(), QStringLiteral("245字段：指示符1取值错误;"));
-    QVERIFY(window->state().checktext.endsWith(QStringLiteral("\n\r")));
+    QVERIFY(window->state().checks.checktext.endsWith(QStringLiteral("\n\r")));
     // The normalisations were made in the checked copy only.
     QCOMPARE(window->state().editrecord->Item(1)->content(), leader);
     QVERIFY(keepPicture(window, QStringLiteral("validation-result-panel")));
@@ -175,7 +175,7 @@ void FormbmChecksTest::dataCheckOfACleanRecordRestoresOldMarks()
     window->state().editrecord->Item(3)->setContent(QStringLiteral("|a0306406152"));
     QVERIFY(window->runCommand(QStringLiteral("mnuCheckData")));
     QCOMPARE(grid.cellBackColor(row245, 1), before);
-    QVERIFY2(window->state().checktext.isEmpty(), qPrintable(window->state().checktext));
+    QVERIFY2(window->state().checks.checktext.isEmpty(), qPrintable(window->state().checks.checktext));
     QVERIFY(window->checkPanel()->isHidden());
 }
 

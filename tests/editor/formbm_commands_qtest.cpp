@@ -1,0 +1,153 @@
+// The cataloguing window's items follow its command registry: an item or
+// button is enabled exactly where a command is registered and available, an
+// item nobody serves stays disabled, and a submit workflow made for the window
+// turns on exactly the items it serves and receives their commands.
+
+#include "EditorTestSupport.h"
+#include "FormbmTestSupport.h"
+#include "support/ShellTestEnvironment.h"
+
+#include "editor/EditorWindows.h"
+#include "editor/Formbm.h"
+#include "editor/FormbmMenus.h"
+#include "editor/SubmitWorkflow.h"
+#include "record/Iso2709Writer.h"
+#include "shell/ShellState.h"
+#include "shell/WindowOpeners.h"
+
+#include <QAction>
+#include <QDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace editor;
+
+namespace {
+
+// Serves two items and counts what reaches it.
+class TwoCommandWorkflow : public SubmitWorkflow
+{
+public:
+    explicit TwoCommandWorkflow(SubmitContext& context, QStringList& log) : m_context(context), m_log(log) {}
+    bool available(const QString& command) const override
+    {
+        return command == QLatin1String("mnuSubmit") || command == QLatin1String("tool:DelRecord");
+    }
+    void mnuSubmit_Click() override { m_log << QStringLiteral("submit ") + m_context.state.marcformat; }
+    void requestrecorddeletion() override { m_log << QStringLiteral("delete"); }
+
+private:
+    SubmitContext& m_context;
+    QStringList& m_log;
+};
+
+QAction* actionOf(const Formbm& window, const QString& name)
+{
+    return name.startsWith(QLatin1String("tool:")) ? window.menus().button(name.mid(5))
+                                                  : window.menus().item(name);
+}
+
+} // namespace
+
+class FormbmCommandsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
+        registerWindows(m_env->windows());
+        shell::shellState().folders.programFolder = m_env->programFolder();
+        shell::shellState().folders.userDataFolder = m_env->userDataFolder();
+        QVERIFY(editortest::writeDefaultTemplate(m_env->programFolder() + QStringLiteral("module/cnbk0.cmu")));
+    }
+    void cleanup()
+    {
+        editortest::closeAllFormbmWindows();
+        setSubmitWorkflowFactory({});
+        m_env.reset();
+    }
+    void itemsFollowTheRegistry();
+    void withoutWorkflowItsItemsStayOff();
+    void workflowTurnsOnExactlyWhatItServes();
+
+private:
+    std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+};
+
+void FormbmCommandsTest::itemsFollowTheRegistry()
+{
+    Formbm* window = editortest::openEditorWindow();
+    QVERIFY(window);
+    const QStringList names = window->menus().commandNames();
+    QVERIFY(names.contains(QStringLiteral("mnuClose")));
+    QVERIFY(names.contains(QStringLiteral("tool:save")));
+    for (const QString& name : names) {
+        QAction* action = actionOf(*window, name);
+        QVERIFY2(action, qPrintable(name));
+        // A hidden item is never enabled, whatever its command says.
+        if (action->isVisible())
+            QVERIFY2(action->isEnabled() == window->commands().isAvailable(name), qPrintable(name));
+    }
+    // Items nobody serves stay off; served window commands are on.
+    for (const char* name : {"tool:reset", "tool:corisbn", "pop_restore"}) {
+        QVERIFY2(!window->commands().has(QLatin1String(name)), name);
+        QVERIFY2(!actionOf(*window, QLatin1String(name))->isEnabled(), name);
+    }
+    QVERIFY(actionOf(*window, QStringLiteral("tool:save"))->isEnabled());
+
+    // A command that lands later turns its item on through the registry's callback.
+    int ran = 0;
+    window->commands().add(QStringLiteral("tool:reset"), [&] { ++ran; });
+    QVERIFY(actionOf(*window, QStringLiteral("tool:reset"))->isEnabled());
+    QVERIFY(window->runCommand(QStringLiteral("reset")));
+    QCOMPARE(ran, 1);
+    window->commands().remove(QStringLiteral("tool:reset"));
+    QVERIFY(!actionOf(*window, QStringLiteral("tool:reset"))->isEnabled());
+}
+
+void FormbmCommandsTest::withoutWorkflowItsItemsStayOff()
+{
+    Formbm* window = editortest::openEditorWindow();
+    QVERIFY(window);
+    for (const QString& name : workflowCommands()) {
+        QVERIFY2(!window->commands().isAvailable(name), qPrintable(name));
+        QVERIFY2(!actionOf(*window, name)->isEnabled(), qPrintable(name));
+    }
+    QVERIFY(!window->menus().button(QStringLiteral("viewnotify"))->isEnabled());
+}
+
+void FormbmCommandsTest::workflowTurnsOnExactlyWhatItServes()
+{
+    QStringList log;
+    int made = 0;
+    setSubmitWorkflowFactory([&](SubmitContext& context) {
+        ++made;
+        return std::make_unique<TwoCommandWorkflow>(context, log);
+    });
+    Formbm* window = editortest::openEditorWindow();
+    QVERIFY(window);
+    QCOMPARE(made, 1);
+    QCOMPARE(workflowCommands().size(), 12);
+    for (const QString& name : workflowCommands()) {
+        const bool served = name == QLatin1String("mnuSubmit") || name == QLatin1String("tool:DelRecord");
+        QVERIFY2(actionOf(*window, name)->isEnabled() == served, qPrintable(name));
+    }
+    // The button of the same command as the menu item is another item: it stays off.
+    QVERIFY(!window->menus().button(QStringLiteral("submit"))->isEnabled());
+
+    window->menus().item(QStringLiteral("mnuSubmit"))->trigger();
+    QCOMPARE(log, QStringList{QStringLiteral("submit cnmarc")});
+    QVERIFY(window->runCommand(QStringLiteral("DelRecord")));
+    QCOMPARE(log.last(), QStringLiteral("delete"));
+    QVERIFY(!window->runCommand(QStringLiteral("login")));
+    QCOMPARE(log.size(), 2);
+
+    // A second window gets a workflow of its own.
+    QVERIFY(editortest::openEditorWindow() != window);
+    QCOMPARE(made, 2);
+}
+
+QTEST_MAIN(FormbmCommandsTest)
+#include "formbm_commands_qtest.moc"
