@@ -144,7 +144,7 @@ void Formbm::makeWorkflow()
         [this](const QString& text) { m_txtmemo->setPlainText(text); },
         m_ctx->settings, m_ctx->messages,
         [] { return shell::shellState().localDb.get(); },
-        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages); },
+        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices()); },
         m_ctx->today,
         [this] { applyCommandStates(); }});
     m_workflow = workflowFactory()(*m_submitContext);

@@ -85,7 +85,7 @@ void RegisteredWindowsTest::hostAsksThroughTheLoginDialogOnItsWindow()
 {
     writeUnconfirmedHost();
     QWidget window;
-    auto* host = new TarnicHost(&window, m_env->settings(), m_env->messages());
+    auto* host = new TarnicHost(&window, m_env->settings(), m_env->messages(), programServices());
     QWidget* dialogParent = nullptr;
     QString proposed;
     answerModal<frmLogin>([&](frmLogin* login) {
@@ -110,7 +110,7 @@ void RegisteredWindowsTest::hostWithoutARegisteredDialogAsksNobody()
     const WindowFactory none;
     shellState().windows.factory = &none;
     QObject window;
-    TarnicHost host(&window, m_env->settings(), m_env->messages());
+    TarnicHost host(&window, m_env->settings(), m_env->messages(), programServices());
     QCOMPARE(host.applyHostLogin(kHost), TarnicHost::Login::Cancelled);
     shellState().windows.factory = &m_env->windows();
 }
@@ -123,7 +123,7 @@ void RegisteredWindowsTest::noticesOpenTheNoticeWindow()
     control.setPort(210);
     answerModal<FormNotify>([](FormNotify* window) { window->reject(); });
     handleServerNotice(control, QStringLiteral("新书通报") + QChar(0x1F) + QStringLiteral("http://x/1"),
-                       true, m_env->settings());
+                       true, m_env->settings(), shellState().notices, programLocalStore());
     QTRY_VERIFY_WITH_TIMEOUT(m_answered, kPatience);
 }
 
