@@ -230,6 +230,10 @@ public:
         Node* parent = nullptr;
         std::vector<std::unique_ptr<Node>> children;   // creation order
         QHash<QString, Node*> childIndex;
+        // A key's values are read from the file at their first use (Impl::readValues):
+        // opening a store reads its keys only, and most keys of a large store (the
+        // field definitions) are not looked at in a run.
+        bool valuesRead = true;
         std::vector<Value> values;                     // creation order
         QHash<QString, qsizetype> valueIndex;
 
@@ -302,6 +306,9 @@ public:
     // Runs a statement that takes one row id.
     bool execForId(const QString& sql, qint64 id, const QString& what);
     bool loadTree();
+    // Brings the key's values into memory when they are not yet; false when the
+    // file could not be read (the key then shows no values).
+    bool readValues(const Node* node) const;
     // Reloads the in-memory copy when another connection changed the file.
     void refresh(bool force = false);
     Node* find(const QStringList& parts) const;
@@ -340,7 +347,7 @@ public:
     QString clearText(const Value& value) const;
     void fail(const QString& what, const QSqlError& error);
     bool deleteValue(Node* node, const QString& name);
-    static void exportNode(const Node& node, const QString& path, RegFileWriter* writer);
+    bool exportNode(const Node& node, const QString& path, RegFileWriter* writer) const;
 
     QString fileName;
     QString connectionName;
@@ -384,6 +391,7 @@ public:
     std::unique_ptr<QSqlQuery> insertKeyQuery;
     std::unique_ptr<QSqlQuery> insertValueQuery;
     std::unique_ptr<QSqlQuery> updateValueQuery;
+    mutable std::unique_ptr<QSqlQuery> keyValuesQuery;
     QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql);
 };
 
@@ -404,6 +412,7 @@ SettingsStore::Impl::~Impl()
     insertKeyQuery.reset();
     insertValueQuery.reset();
     updateValueQuery.reset();
+    keyValuesQuery.reset();
     {
         QSqlDatabase db = database();
         if (db.isOpen())
@@ -489,6 +498,7 @@ bool SettingsStore::Impl::open()
     insertKeyQuery.reset();
     insertValueQuery.reset();
     updateValueQuery.reset();
+    keyValuesQuery.reset();
     versionQuery = std::make_unique<QSqlQuery>(db);
     if (!succeeded(versionQuery->prepare(QStringLiteral("PRAGMA data_version")), *versionQuery,
                    QStringLiteral("data_version")))
@@ -512,20 +522,39 @@ bool SettingsStore::Impl::loadTree()
     while (keys.next()) {
         const qint64 id = keys.value(0).toLongLong();
         Node* parent = keys.value(1).isNull() ? &root : byId.value(keys.value(1).toLongLong());
-        if (parent)
-            byId.insert(id, addChild(parent, id, keys.value(2).toString()));
-    }
-    QSqlQuery values(database());
-    if (!select(&values, QStringLiteral("SELECT id, key, name, data FROM settings_value ORDER BY id"),
-                QStringLiteral("load values")))
-        return false;
-    while (values.next()) {
-        if (Node* node = byId.value(values.value(1).toLongLong()))
-            node->setValue(values.value(0).toLongLong(), values.value(2).toString(), values.value(3).toString());
+        if (parent) {
+            Node* node = addChild(parent, id, keys.value(2).toString());
+            node->valuesRead = false;
+            byId.insert(id, node);
+        }
     }
     if (versionQuery->exec() && versionQuery->next())
         dataVersion = versionQuery->value(0).toLongLong();
     versionQuery->finish();
+    return true;
+}
+
+bool SettingsStore::Impl::readValues(const Node* node) const
+{
+    if (node->valuesRead)
+        return true;
+    if (!keyValuesQuery) {
+        keyValuesQuery = std::make_unique<QSqlQuery>(database());
+        keyValuesQuery->setForwardOnly(true);
+        keyValuesQuery->prepare(QStringLiteral("SELECT id, name, data FROM settings_value WHERE key = ? ORDER BY id"));
+    }
+    QSqlQuery& query = *keyValuesQuery;
+    query.bindValue(0, node->id);
+    if (!query.exec()) {
+        const_cast<Impl*>(this)->fail(QStringLiteral("load values"), query.lastError());
+        return false;
+    }
+    // The in-memory copy is a cache of the file: filling it changes no value.
+    Node* filled = const_cast<Node*>(node);
+    while (query.next())
+        filled->setValue(query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString());
+    query.finish();
+    filled->valuesRead = true;
     return true;
 }
 
@@ -576,7 +605,7 @@ const SettingsStore::Impl::Value* SettingsStore::Impl::findValue(const QString& 
     if (it != valueBySpelling.cend())
         return &it->node->values[size_t(it->index)];
     const Node* node = findKey(appKey, section);
-    const Value* value = node ? node->value(name) : nullptr;
+    const Value* value = node && readValues(node) ? node->value(name) : nullptr;
     if (value) {
         if (valueBySpelling.size() >= kMaxSpellings)
             valueBySpelling.clear();
@@ -696,6 +725,8 @@ SettingsStore::Impl::Node* SettingsStore::Impl::applyKeys(const PendingKey& pend
 bool SettingsStore::Impl::storeValue(const QStringList& parts, const QString& name, const QString& stored)
 {
     PendingKey pending = planKey(parts);
+    if (pending.missing.isEmpty() && !readValues(pending.existing))
+        return false;
     if (!insertKeys(&pending))
         return false;
     const Value* existing = pending.missing.isEmpty() ? pending.existing->value(name) : nullptr;
@@ -851,7 +882,7 @@ SettingPairs SettingsStore::readSection(const QString& appKey, const QString& se
     d->refresh();
     SettingPairs pairs;
     const Impl::Node* node = d->findKey(appKey, section);
-    if (!node)
+    if (!node || !d->readValues(node))
         return pairs;
     pairs.reserve(qsizetype(node->values.size()));
     for (const Impl::Value& value : node->values)
@@ -865,7 +896,7 @@ bool SettingsStore::deleteSetting(const QString& appKey, const QString& section,
     if (!d->begin())
         return false;
     Impl::Node* node = d->find(splitPath(appKey, section));
-    const Impl::Value* value = node ? node->value(name) : nullptr;
+    const Impl::Value* value = node && d->readValues(node) ? node->value(name) : nullptr;
     if (!value) {
         d->rollback();
         return false;
@@ -990,7 +1021,8 @@ bool SettingsStore::importRegFile(const QString& file, QString* error, QStringLi
         }
         case RegOperation::Kind::DeleteValue:
             if (Impl::Node* node = d->find(parts)) {
-                if (node->value(op.name))
+                ok = d->readValues(node);
+                if (ok && node->value(op.name))
                     ok = d->deleteValue(node, op.name);
             }
             break;
@@ -1008,13 +1040,18 @@ bool SettingsStore::importRegFile(const QString& file, QString* error, QStringLi
     return true;
 }
 
-void SettingsStore::Impl::exportNode(const Node& node, const QString& path, RegFileWriter* writer)
+bool SettingsStore::Impl::exportNode(const Node& node, const QString& path, RegFileWriter* writer) const
 {
+    if (!readValues(&node))
+        return false;
     writer->key(path);
     for (const auto& value : node.values)
         writer->value(value.name, value.data);
-    for (const auto& child : node.children)
-        exportNode(*child, path + QLatin1Char('\\') + child->name, writer);
+    for (const auto& child : node.children) {
+        if (!exportNode(*child, path + QLatin1Char('\\') + child->name, writer))
+            return false;
+    }
+    return true;
 }
 
 bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, bool unicode,
@@ -1031,15 +1068,21 @@ bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, b
                 *error = QStringLiteral("没有这个键：%1").arg(keyPath);
             return false;
         }
+        bool read = true;
         if (parts.isEmpty()) {
             for (const auto& child : node->children)
-                Impl::exportNode(*child, child->name, &writer);
+                read = read && d->exportNode(*child, child->name, &writer);
         } else {
             // Name the key as it is stored, not as the caller spelled it.
             QStringList names;
             for (const Impl::Node* n = node; n != &d->root; n = n->parent)
                 names.prepend(n->name);
-            Impl::exportNode(*node, names.join(QLatin1Char('\\')), &writer);
+            read = d->exportNode(*node, names.join(QLatin1Char('\\')), &writer);
+        }
+        if (!read) {
+            if (error)
+                *error = d->lastError;
+            return false;
         }
     }
     QByteArray bytes;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +190,57 @@ TEST_F(SettingsStoreTest, CreationOrderSurvivesRewriteDeleteAndReopen)
     EXPECT_TRUE(store->deleteSetting(kClientKey, "Query_Points", "M"));
     store->writeSetting(kClientKey, "Query_Points", "m", "2");
     EXPECT_EQ(names(store->readSection(kClientKey, "Query_Points")), "z=1,m=2");
+}
+
+// A reopened store reads a key's values from the file only when they are first
+// used: every way in, read, write, delete, import and export, must find them.
+TEST_F(SettingsStoreTest, EveryOperationOnAReopenedStoreFindsTheStoredValues)
+{
+    const QString reg = dir.filePath(QStringLiteral("change.reg"));
+    ASSERT_TRUE(writeFile(reg, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\"
+                               "QuillcatClient\\Query_Points]\r\n\"a\"=-\r\n"));
+    const QString exported = dir.filePath(QStringLiteral("out.reg"));
+    struct Case
+    {
+        const char* what;
+        std::function<bool(SettingsStore&)> operation;
+        const char* section;   // Query_Points afterwards
+    };
+    const std::vector<Case> cases{
+        {"read a value", [](SettingsStore& s) { return s.readSetting(kClientKey, "query_points", "A") == "A"; },
+         "z=Z,a=A,m=M"},
+        {"ask for a value", [](SettingsStore& s) { return s.hasSetting(kClientKey, "Query_Points", "m"); },
+         "z=Z,a=A,m=M"},
+        {"rewrite a value", [](SettingsStore& s) { return s.writeSetting(kClientKey, "Query_Points", "A", "again"); },
+         "z=Z,a=again,m=M"},
+        {"add a value", [](SettingsStore& s) { return s.writeSetting(kClientKey, "Query_Points", "b", "B"); },
+         "z=Z,a=A,m=M,b=B"},
+        {"delete a value", [](SettingsStore& s) { return s.deleteSetting(kClientKey, "Query_Points", "Z"); },
+         "a=A,m=M"},
+        {"import a deletion", [&](SettingsStore& s) { return s.importRegFile(reg); }, "z=Z,m=M"},
+        {"export", [&](SettingsStore& s) {
+             QFile f(exported);
+             return s.exportRegFile(exported, QStringLiteral("QuillcatClient"), false) && f.open(QIODevice::ReadOnly)
+                    && f.readAll().contains("\"m\"=\"M\"");
+         },
+         "z=Z,a=A,m=M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".db"));
+        {
+            SettingsStore written(file);
+            for (const char* name : {"z", "a", "m"})
+                written.writeSetting(kClientKey, "Query_Points", name, QString::fromLatin1(name).toUpper());
+        }
+        {
+            SettingsStore store(file);
+            EXPECT_TRUE(c.operation(store));
+            EXPECT_EQ(names(store.readSection(kClientKey, "Query_Points")), c.section);
+        }
+        SettingsStore reopened(file);
+        EXPECT_EQ(names(reopened.readSection(kClientKey, "Query_Points")), c.section);
+    }
 }
 
 TEST_F(SettingsStoreTest, DeleteSectionRemovesItsSubtreeOnly)
