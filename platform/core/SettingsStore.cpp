@@ -228,15 +228,19 @@ public:
         QString name;
         QString foldedPath;   // from the root: the key of the path index
         Node* parent = nullptr;
+        // A key's subkeys and values are read from the file at their first use
+        // (Impl::readChildren, Impl::readValues): opening a store reads nothing of
+        // it, and most keys of a large store (the field definitions) are not
+        // looked at in a run. A key made in memory by a write has neither in the
+        // file and starts read.
+        bool childrenRead = true;
+        bool valuesRead = true;
         std::vector<std::unique_ptr<Node>> children;   // creation order
         QHash<QString, Node*> childIndex;
-        // A key's values are read from the file at their first use (Impl::readValues):
-        // opening a store reads its keys only, and most keys of a large store (the
-        // field definitions) are not looked at in a run.
-        bool valuesRead = true;
         std::vector<Value> values;                     // creation order
         QHash<QString, qsizetype> valueIndex;
 
+        // Among the subkeys in memory: ask Impl::childOf, which reads them first.
         Node* child(const QString& childName) const
         {
             return childIndex.value(LookupKey(childName).text(), nullptr);
@@ -309,6 +313,10 @@ public:
     // Brings the key's values into memory when they are not yet; false when the
     // file could not be read (the key then shows no values).
     bool readValues(const Node* node) const;
+    // Brings the key's subkeys into memory (unread themselves) when they are not yet.
+    bool readChildren(const Node* node) const;
+    // The subkey named childName (any letter case), its siblings read first.
+    Node* childOf(const Node* node, const QString& childName) const;
     // Reloads the in-memory copy when another connection changed the file.
     void refresh(bool force = false);
     Node* find(const QStringList& parts) const;
@@ -392,6 +400,7 @@ public:
     std::unique_ptr<QSqlQuery> insertValueQuery;
     std::unique_ptr<QSqlQuery> updateValueQuery;
     mutable std::unique_ptr<QSqlQuery> keyValuesQuery;
+    mutable std::unique_ptr<QSqlQuery> subkeysQuery;
     QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql);
 };
 
@@ -413,6 +422,7 @@ SettingsStore::Impl::~Impl()
     insertValueQuery.reset();
     updateValueQuery.reset();
     keyValuesQuery.reset();
+    subkeysQuery.reset();
     {
         QSqlDatabase db = database();
         if (db.isOpen())
@@ -499,6 +509,7 @@ bool SettingsStore::Impl::open()
     insertValueQuery.reset();
     updateValueQuery.reset();
     keyValuesQuery.reset();
+    subkeysQuery.reset();
     versionQuery = std::make_unique<QSqlQuery>(db);
     if (!succeeded(versionQuery->prepare(QStringLiteral("PRAGMA data_version")), *versionQuery,
                    QStringLiteral("data_version")))
@@ -509,29 +520,58 @@ bool SettingsStore::Impl::open()
 
 bool SettingsStore::Impl::loadTree()
 {
+    // Everything is read again from the file as it is asked for.
     root.children.clear();
     root.childIndex.clear();
+    root.childrenRead = false;
     keyByPath.clear();
     forgetSpellings();
-    QHash<qint64, Node*> byId;
-    QSqlQuery keys(database());
-    if (!select(&keys, QStringLiteral("SELECT id, parent, name FROM settings_key ORDER BY id"),
-                QStringLiteral("load keys")))
-        return false;
-    // A parent is always created before its children, so its id is smaller.
-    while (keys.next()) {
-        const qint64 id = keys.value(0).toLongLong();
-        Node* parent = keys.value(1).isNull() ? &root : byId.value(keys.value(1).toLongLong());
-        if (parent) {
-            Node* node = addChild(parent, id, keys.value(2).toString());
-            node->valuesRead = false;
-            byId.insert(id, node);
-        }
-    }
     if (versionQuery->exec() && versionQuery->next())
         dataVersion = versionQuery->value(0).toLongLong();
     versionQuery->finish();
     return true;
+}
+
+bool SettingsStore::Impl::readChildren(const Node* node) const
+{
+    if (node->childrenRead)
+        return true;
+    QSqlQuery rootKeys(database());
+    QSqlQuery* query = &rootKeys;
+    bool ok = false;
+    if (node == &root) {
+        rootKeys.setForwardOnly(true);
+        ok = rootKeys.exec(QStringLiteral("SELECT id, name FROM settings_key WHERE parent IS NULL ORDER BY id"));
+    } else {
+        if (!subkeysQuery) {
+            subkeysQuery = std::make_unique<QSqlQuery>(database());
+            subkeysQuery->setForwardOnly(true);
+            subkeysQuery->prepare(QStringLiteral("SELECT id, name FROM settings_key WHERE parent = ? ORDER BY id"));
+        }
+        query = subkeysQuery.get();
+        query->bindValue(0, node->id);
+        ok = query->exec();
+    }
+    if (!ok) {
+        const_cast<Impl*>(this)->fail(QStringLiteral("load keys"), query->lastError());
+        return false;
+    }
+    // The in-memory copy is a cache of the file: filling it changes no key.
+    auto* self = const_cast<Impl*>(this);
+    Node* parent = const_cast<Node*>(node);
+    while (query->next()) {
+        Node* child = self->addChild(parent, query->value(0).toLongLong(), query->value(1).toString());
+        child->childrenRead = false;
+        child->valuesRead = false;
+    }
+    query->finish();
+    parent->childrenRead = true;
+    return true;
+}
+
+SettingsStore::Impl::Node* SettingsStore::Impl::childOf(const Node* node, const QString& childName) const
+{
+    return readChildren(node) ? node->child(childName) : nullptr;
 }
 
 bool SettingsStore::Impl::readValues(const Node* node) const
@@ -583,7 +623,7 @@ SettingsStore::Impl::Node* SettingsStore::Impl::find(const QStringList& parts) c
 {
     const Node* node = &root;
     for (const QString& part : parts) {
-        node = node->child(part);
+        node = childOf(node, part);
         if (!node)
             return nullptr;
     }
@@ -593,7 +633,12 @@ SettingsStore::Impl::Node* SettingsStore::Impl::find(const QStringList& parts) c
 const SettingsStore::Impl::Node* SettingsStore::Impl::findKey(QStringView appKey, QStringView section) const
 {
     const LookupKey path(appKey, section);
-    return path.text().isEmpty() ? &root : keyByPath.value(path.text(), nullptr);
+    if (path.text().isEmpty())
+        return &root;
+    if (const Node* node = keyByPath.value(path.text(), nullptr))
+        return node;
+    // Not in memory: a key whose parents' subkeys were not read yet, or none.
+    return find(splitPath(path.text()));
 }
 
 const SettingsStore::Impl::Value* SettingsStore::Impl::findValue(const QString& appKey, const QString& section,
@@ -677,7 +722,7 @@ SettingsStore::Impl::PendingKey SettingsStore::Impl::planKey(const QStringList& 
     Node* node = const_cast<Node*>(&root);
     qsizetype i = 0;
     for (; i < parts.size(); ++i) {
-        Node* next = node->child(parts[i]);
+        Node* next = childOf(node, parts[i]);
         if (!next)
             break;
         node = next;
@@ -935,7 +980,7 @@ QStringList SettingsStore::subkeys(const QString& keyPath) const
     d->refresh();
     QStringList names;
     const Impl::Node* node = d->findKey(keyPath, {});
-    if (node) {
+    if (node && d->readChildren(node)) {
         for (const auto& child : node->children)
             names.append(child->name);
     }
@@ -955,7 +1000,7 @@ bool SettingsStore::deleteKey(const QStringList& parts, bool withSubkeys)
     if (!d->begin())
         return false;
     Impl::Node* node = d->find(parts);
-    if (!node || (!withSubkeys && !node->children.empty())) {
+    if (!node || !d->readChildren(node) || (!withSubkeys && !node->children.empty())) {
         d->rollback();
         return false;
     }
@@ -1042,7 +1087,7 @@ bool SettingsStore::importRegFile(const QString& file, QString* error, QStringLi
 
 bool SettingsStore::Impl::exportNode(const Node& node, const QString& path, RegFileWriter* writer) const
 {
-    if (!readValues(&node))
+    if (!readValues(&node) || !readChildren(&node))
         return false;
     writer->key(path);
     for (const auto& value : node.values)
@@ -1068,7 +1113,7 @@ bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, b
                 *error = QStringLiteral("没有这个键：%1").arg(keyPath);
             return false;
         }
-        bool read = true;
+        bool read = d->readChildren(node);
         if (parts.isEmpty()) {
             for (const auto& child : node->children)
                 read = read && d->exportNode(*child, child->name, &writer);
