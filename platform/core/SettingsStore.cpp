@@ -322,6 +322,9 @@ public:
     Node* find(const QStringList& parts) const;
     // The key at appKey + section, found without splitting or copying either.
     const Node* findKey(QStringView appKey, QStringView section) const;
+    // The key at a folded path (parts joined by "\\", none empty), reading the
+    // subkeys of its parents from the file as needed.
+    const Node* findFolded(const QString& path) const;
     // The value a read asks for: first by its spelling, then through the path index.
     const Value* findValue(const QString& appKey, const QString& section, const QString& name) const;
     // Called by every change that removes a key or a value or moves values.
@@ -633,12 +636,19 @@ SettingsStore::Impl::Node* SettingsStore::Impl::find(const QStringList& parts) c
 const SettingsStore::Impl::Node* SettingsStore::Impl::findKey(QStringView appKey, QStringView section) const
 {
     const LookupKey path(appKey, section);
-    if (path.text().isEmpty())
-        return &root;
-    if (const Node* node = keyByPath.value(path.text(), nullptr))
+    return path.text().isEmpty() ? &root : findFolded(path.text());
+}
+
+const SettingsStore::Impl::Node* SettingsStore::Impl::findFolded(const QString& path) const
+{
+    if (const Node* node = keyByPath.value(path, nullptr))
         return node;
-    // Not in memory: a key whose parents' subkeys were not read yet, or none.
-    return find(splitPath(path.text()));
+    // Not in memory: no such key, or its parent's subkeys were not read yet.
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    const Node* parent = cut < 0 ? &root : findFolded(QString::fromRawData(path.constData(), cut));
+    if (!parent || parent->childrenRead || !readChildren(parent))
+        return nullptr;
+    return keyByPath.value(path, nullptr);
 }
 
 const SettingsStore::Impl::Value* SettingsStore::Impl::findValue(const QString& appKey, const QString& section,
