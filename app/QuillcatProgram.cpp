@@ -6,7 +6,6 @@
 #include "platform/gui/QtMessageSink.h"
 #include "platform/gui/QtTranslations.h"
 #include "query/QueryWindows.h"
-#include "results/pages/FormNotify1.h"
 #include "results/window/ResultsWindows.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
@@ -16,11 +15,6 @@
 #include <QFont>
 
 namespace quillcat {
-
-void prepareProcess()
-{
-    results::preparePageWindow();
-}
 
 Program::Program()
 {

@@ -1,9 +1,8 @@
 #pragma once
 // The start of Quillcat as one path that main() and the program test share:
-// what the process needs before its application object, the program's names,
-// fonts and message boxes, the registration of every linked subsystem's
-// windows (the shell's stand-ins first, then the real windows that replace
-// them) and the start procedure. A test that starts the program through this
+// the program's names, fonts and message boxes, the registration of every
+// linked subsystem's windows (the shell's stand-ins first, then the real
+// windows that replace them) and the start procedure. A test that starts the program through this
 // runs exactly what the program runs.
 //
 // It owns the window factory and the start procedure, and so must live
@@ -19,9 +18,6 @@ class MDIMainForm;
 }
 
 namespace quillcat {
-
-// Before the QApplication exists (the web page window's process settings).
-void prepareProcess();
 
 class Program
 {

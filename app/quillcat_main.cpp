@@ -7,7 +7,6 @@
 
 int main(int argc, char** argv)
 {
-    quillcat::prepareProcess();
     QApplication app(argc, argv);
     quillcat::Program program;
     if (program.start() != shell::StartUp::Outcome::Running)

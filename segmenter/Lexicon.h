@@ -66,6 +66,7 @@ private:
         return {m_bytes.data() + e.offset + e.wordSize, e.tagSize};
     }
     std::string_view joinedTags(std::vector<Entry>::iterator lo, std::vector<Entry>::iterator hi);
+    static int compareNext(std::string_view word, std::size_t shared, unsigned char c0, unsigned char c1);
     void add(std::string_view word, std::string_view tags);
     void sortAndIndex();
 
@@ -75,19 +76,35 @@ private:
     std::string m_joined;
 };
 
+// Compares the word's bytes after its first `shared` ones (at most two) with the
+// character c0 c1: below zero when the word sorts before a word that goes on
+// with that character, zero when it goes on with it, above zero after it.
+inline int Lexicon::compareNext(std::string_view word, std::size_t shared, unsigned char c0, unsigned char c1)
+{
+    if (word.size() <= shared)
+        return -1;
+    const int first = static_cast<unsigned char>(word[shared]) - c0;
+    if (first != 0 || word.size() == shared + 1)
+        return first != 0 ? first : -1;
+    return static_cast<unsigned char>(word[shared + 1]) - c1;
+}
+
 template <typename Found>
 void Lexicon::matchPrefixes(std::string_view text, const Range& range, std::size_t maxChars, Found&& found)
 {
     auto lo = m_entries.begin() + range.first;
     auto hi = lo + range.count;
     for (std::size_t j = 1; j <= maxChars && 2 * j <= text.size() && lo != hi; ++j) {
-        const std::string_view prefix = text.substr(0, 2 * j);
-        // The entries that begin with prefix; the word itself sorts first.
-        lo = std::lower_bound(lo, hi, prefix, [this](const Entry& e, std::string_view p) { return word(e) < p; });
-        hi = std::upper_bound(lo, hi, prefix,
-                              [this](std::string_view p, const Entry& e) { return p < word(e).substr(0, p.size()); });
+        // Every entry left begins with the text's first j - 1 characters (the
+        // range's with its first one), so only the j-th character is compared.
+        const std::size_t shared = 2 * (j - 1);
+        const auto c0 = static_cast<unsigned char>(text[shared]);
+        const auto c1 = static_cast<unsigned char>(text[shared + 1]);
+        // The entries that go on with that character; the word itself sorts first.
+        lo = std::partition_point(lo, hi, [&](const Entry& e) { return compareNext(word(e), shared, c0, c1) < 0; });
+        hi = std::partition_point(lo, hi, [&](const Entry& e) { return compareNext(word(e), shared, c0, c1) == 0; });
         auto same = lo;
-        while (same != hi && word(*same).size() == prefix.size())
+        while (same != hi && word(*same).size() == 2 * j)
             ++same;
         if (same != lo)
             found(j, joinedTags(lo, same));

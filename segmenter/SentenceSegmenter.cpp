@@ -44,6 +44,8 @@ void SentenceSegmenter::segment(std::string_view sentence)
     m_sentence = sentence;
     m_pos = 0;
     m_unknownPending = false;
+    m_collectedCount = 0;
+    m_collectedNext = 0;
     m_words.reset(sentence);
     while (asciiRun() && m_pos < m_sentence.size()) {
         collect(m_pos, m_candidates);
@@ -67,6 +69,22 @@ void SentenceSegmenter::segment(std::string_view sentence)
 }
 
 void SentenceSegmenter::collect(std::size_t at, CandidateSet& set)
+{
+    for (int i = 0; i < m_collectedCount; ++i) {
+        if (m_collected[size_t(i)].at == at) {
+            set = m_collected[size_t(i)].set;
+            return;
+        }
+    }
+    lookUp(at, set);
+    Collected& kept = m_collected[size_t(m_collectedNext)];
+    kept.at = at;
+    kept.set = set;
+    m_collectedNext = (m_collectedNext + 1) % kKeptAnswers;
+    m_collectedCount = std::min(m_collectedCount + 1, kKeptAnswers);
+}
+
+void SentenceSegmenter::lookUp(std::size_t at, CandidateSet& set)
 {
     set.clear();
     if (at + 2 > m_sentence.size())

@@ -12,6 +12,7 @@
 #include "segmenter/Lexicon.h"
 #include "segmenter/WordTable.h"
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     std::string_view sentence() const { return m_sentence; }
     std::size_t position() const { return m_pos; }
     WordTable& words() { return m_words; }
+    // The lexicon words that start at byte at. The resolver asks again for the
+    // positions it looked ahead at, so the last few answers of the sentence are kept.
     void collect(std::size_t at, CandidateSet& set);
     // Emits the next word of chars characters (a pending unknown run first);
     // false when the word table refused it.
@@ -48,6 +51,7 @@ private:
     bool asciiRun();
     bool keptInsideToken(std::size_t at) const;
     bool emitAsciiToken(std::size_t length);
+    void lookUp(std::size_t at, CandidateSet& set);
 
     WordTable& m_words;
     AmbiguityResolver m_resolver;
@@ -57,6 +61,15 @@ private:
     std::size_t m_unknownStart = 0;
     bool m_unknownPending = false;
     CandidateSet m_candidates;
+    struct Collected
+    {
+        std::size_t at = 0;
+        CandidateSet set;
+    };
+    static constexpr int kKeptAnswers = 8;
+    std::array<Collected, kKeptAnswers> m_collected;
+    int m_collectedCount = 0;
+    int m_collectedNext = 0;
 };
 
 } // namespace wordfen

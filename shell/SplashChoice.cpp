@@ -28,6 +28,12 @@ QImage SplashChoice::picture(const QString& programFolder, const QSize& screenPi
     return image.isNull() ? builtInPicture() : image;
 }
 
+bool SplashChoice::hasPictureFile(const QString& programFolder, const QSize& screenPixels)
+{
+    QImageReader reader(QDir(programFolder).filePath(pictureName(screenPixels)));
+    return !reader.read().isNull();
+}
+
 QImage SplashChoice::builtInPicture()
 {
     QImage image(480, 300, QImage::Format_RGB32);

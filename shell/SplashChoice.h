@@ -21,6 +21,8 @@ public:
     // The picture for the screen: the file when it reads, else the built-in one.
     static QImage picture(const QString& programFolder, const QSize& screenPixels,
                           bool* fromFile = nullptr);
+    // Whether the screen's picture file reads, without drawing the built-in one.
+    static bool hasPictureFile(const QString& programFolder, const QSize& screenPixels);
     static QImage builtInPicture();
 };
 

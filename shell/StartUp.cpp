@@ -67,9 +67,7 @@ void StartUp::showStartPicture(MDIMainForm* form)
     if (!m_env.showSplash)
         return;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    bool fromFile = false;
-    SplashChoice::picture(m_env.programFolder, screen ? screen->size() : QSize(), &fromFile);
-    if (fromFile)
+    if (SplashChoice::hasPictureFile(m_env.programFolder, screen ? screen->size() : QSize()))
         showSplash([form] { return form; });
 }
 

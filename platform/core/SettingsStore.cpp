@@ -228,11 +228,19 @@ public:
         QString name;
         QString foldedPath;   // from the root: the key of the path index
         Node* parent = nullptr;
+        // A key's subkeys and values are read from the file at their first use
+        // (Impl::readChildren, Impl::readValues): opening a store reads nothing of
+        // it, and most keys of a large store (the field definitions) are not
+        // looked at in a run. A key made in memory by a write has neither in the
+        // file and starts read.
+        bool childrenRead = true;
+        bool valuesRead = true;
         std::vector<std::unique_ptr<Node>> children;   // creation order
         QHash<QString, Node*> childIndex;
         std::vector<Value> values;                     // creation order
         QHash<QString, qsizetype> valueIndex;
 
+        // Among the subkeys in memory: ask Impl::childOf, which reads them first.
         Node* child(const QString& childName) const
         {
             return childIndex.value(LookupKey(childName).text(), nullptr);
@@ -302,11 +310,21 @@ public:
     // Runs a statement that takes one row id.
     bool execForId(const QString& sql, qint64 id, const QString& what);
     bool loadTree();
+    // Brings the key's values into memory when they are not yet; false when the
+    // file could not be read (the key then shows no values).
+    bool readValues(const Node* node) const;
+    // Brings the key's subkeys into memory (unread themselves) when they are not yet.
+    bool readChildren(const Node* node) const;
+    // The subkey named childName (any letter case), its siblings read first.
+    Node* childOf(const Node* node, const QString& childName) const;
     // Reloads the in-memory copy when another connection changed the file.
     void refresh(bool force = false);
     Node* find(const QStringList& parts) const;
     // The key at appKey + section, found without splitting or copying either.
     const Node* findKey(QStringView appKey, QStringView section) const;
+    // The key at a folded path (parts joined by "\\", none empty), reading the
+    // subkeys of its parents from the file as needed.
+    const Node* findFolded(const QString& path) const;
     // The value a read asks for: first by its spelling, then through the path index.
     const Value* findValue(const QString& appKey, const QString& section, const QString& name) const;
     // Called by every change that removes a key or a value or moves values.
@@ -340,7 +358,7 @@ public:
     QString clearText(const Value& value) const;
     void fail(const QString& what, const QSqlError& error);
     bool deleteValue(Node* node, const QString& name);
-    static void exportNode(const Node& node, const QString& path, RegFileWriter* writer);
+    bool exportNode(const Node& node, const QString& path, RegFileWriter* writer) const;
 
     QString fileName;
     QString connectionName;
@@ -384,6 +402,8 @@ public:
     std::unique_ptr<QSqlQuery> insertKeyQuery;
     std::unique_ptr<QSqlQuery> insertValueQuery;
     std::unique_ptr<QSqlQuery> updateValueQuery;
+    mutable std::unique_ptr<QSqlQuery> keyValuesQuery;
+    mutable std::unique_ptr<QSqlQuery> subkeysQuery;
     QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql);
 };
 
@@ -404,6 +424,8 @@ SettingsStore::Impl::~Impl()
     insertKeyQuery.reset();
     insertValueQuery.reset();
     updateValueQuery.reset();
+    keyValuesQuery.reset();
+    subkeysQuery.reset();
     {
         QSqlDatabase db = database();
         if (db.isOpen())
@@ -489,6 +511,8 @@ bool SettingsStore::Impl::open()
     insertKeyQuery.reset();
     insertValueQuery.reset();
     updateValueQuery.reset();
+    keyValuesQuery.reset();
+    subkeysQuery.reset();
     versionQuery = std::make_unique<QSqlQuery>(db);
     if (!succeeded(versionQuery->prepare(QStringLiteral("PRAGMA data_version")), *versionQuery,
                    QStringLiteral("data_version")))
@@ -499,33 +523,81 @@ bool SettingsStore::Impl::open()
 
 bool SettingsStore::Impl::loadTree()
 {
+    // Everything is read again from the file as it is asked for.
     root.children.clear();
     root.childIndex.clear();
+    root.childrenRead = false;
     keyByPath.clear();
     forgetSpellings();
-    QHash<qint64, Node*> byId;
-    QSqlQuery keys(database());
-    if (!select(&keys, QStringLiteral("SELECT id, parent, name FROM settings_key ORDER BY id"),
-                QStringLiteral("load keys")))
-        return false;
-    // A parent is always created before its children, so its id is smaller.
-    while (keys.next()) {
-        const qint64 id = keys.value(0).toLongLong();
-        Node* parent = keys.value(1).isNull() ? &root : byId.value(keys.value(1).toLongLong());
-        if (parent)
-            byId.insert(id, addChild(parent, id, keys.value(2).toString()));
-    }
-    QSqlQuery values(database());
-    if (!select(&values, QStringLiteral("SELECT id, key, name, data FROM settings_value ORDER BY id"),
-                QStringLiteral("load values")))
-        return false;
-    while (values.next()) {
-        if (Node* node = byId.value(values.value(1).toLongLong()))
-            node->setValue(values.value(0).toLongLong(), values.value(2).toString(), values.value(3).toString());
-    }
     if (versionQuery->exec() && versionQuery->next())
         dataVersion = versionQuery->value(0).toLongLong();
     versionQuery->finish();
+    return true;
+}
+
+bool SettingsStore::Impl::readChildren(const Node* node) const
+{
+    if (node->childrenRead)
+        return true;
+    QSqlQuery rootKeys(database());
+    QSqlQuery* query = &rootKeys;
+    bool ok = false;
+    if (node == &root) {
+        rootKeys.setForwardOnly(true);
+        ok = rootKeys.exec(QStringLiteral("SELECT id, name FROM settings_key WHERE parent IS NULL ORDER BY id"));
+    } else {
+        if (!subkeysQuery) {
+            subkeysQuery = std::make_unique<QSqlQuery>(database());
+            subkeysQuery->setForwardOnly(true);
+            subkeysQuery->prepare(QStringLiteral("SELECT id, name FROM settings_key WHERE parent = ? ORDER BY id"));
+        }
+        query = subkeysQuery.get();
+        query->bindValue(0, node->id);
+        ok = query->exec();
+    }
+    if (!ok) {
+        const_cast<Impl*>(this)->fail(QStringLiteral("load keys"), query->lastError());
+        return false;
+    }
+    // The in-memory copy is a cache of the file: filling it changes no key.
+    auto* self = const_cast<Impl*>(this);
+    Node* parent = const_cast<Node*>(node);
+    while (query->next()) {
+        Node* child = self->addChild(parent, query->value(0).toLongLong(), query->value(1).toString());
+        child->childrenRead = false;
+        child->valuesRead = false;
+    }
+    query->finish();
+    parent->childrenRead = true;
+    return true;
+}
+
+SettingsStore::Impl::Node* SettingsStore::Impl::childOf(const Node* node, const QString& childName) const
+{
+    return readChildren(node) ? node->child(childName) : nullptr;
+}
+
+bool SettingsStore::Impl::readValues(const Node* node) const
+{
+    if (node->valuesRead)
+        return true;
+    if (!keyValuesQuery) {
+        keyValuesQuery = std::make_unique<QSqlQuery>(database());
+        keyValuesQuery->setForwardOnly(true);
+        keyValuesQuery->prepare(QStringLiteral("SELECT id, name, data FROM settings_value WHERE key = ? ORDER BY id"));
+    }
+    QSqlQuery& query = *keyValuesQuery;
+    query.bindValue(0, node->id);
+    if (!query.exec()) {
+        const_cast<Impl*>(this)->fail(QStringLiteral("load values"), query.lastError());
+        return false;
+    }
+    // The in-memory copy is a cache of the file: filling it changes no value.
+    Node* filled = const_cast<Node*>(node);
+    while (query.next())
+        filled->setValue(query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString());
+    query.finish();
+    filled->valuesRead = true;
     return true;
 }
 
@@ -554,7 +626,7 @@ SettingsStore::Impl::Node* SettingsStore::Impl::find(const QStringList& parts) c
 {
     const Node* node = &root;
     for (const QString& part : parts) {
-        node = node->child(part);
+        node = childOf(node, part);
         if (!node)
             return nullptr;
     }
@@ -564,7 +636,19 @@ SettingsStore::Impl::Node* SettingsStore::Impl::find(const QStringList& parts) c
 const SettingsStore::Impl::Node* SettingsStore::Impl::findKey(QStringView appKey, QStringView section) const
 {
     const LookupKey path(appKey, section);
-    return path.text().isEmpty() ? &root : keyByPath.value(path.text(), nullptr);
+    return path.text().isEmpty() ? &root : findFolded(path.text());
+}
+
+const SettingsStore::Impl::Node* SettingsStore::Impl::findFolded(const QString& path) const
+{
+    if (const Node* node = keyByPath.value(path, nullptr))
+        return node;
+    // Not in memory: no such key, or its parent's subkeys were not read yet.
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    const Node* parent = cut < 0 ? &root : findFolded(QString::fromRawData(path.constData(), cut));
+    if (!parent || parent->childrenRead || !readChildren(parent))
+        return nullptr;
+    return keyByPath.value(path, nullptr);
 }
 
 const SettingsStore::Impl::Value* SettingsStore::Impl::findValue(const QString& appKey, const QString& section,
@@ -576,7 +660,7 @@ const SettingsStore::Impl::Value* SettingsStore::Impl::findValue(const QString& 
     if (it != valueBySpelling.cend())
         return &it->node->values[size_t(it->index)];
     const Node* node = findKey(appKey, section);
-    const Value* value = node ? node->value(name) : nullptr;
+    const Value* value = node && readValues(node) ? node->value(name) : nullptr;
     if (value) {
         if (valueBySpelling.size() >= kMaxSpellings)
             valueBySpelling.clear();
@@ -648,7 +732,7 @@ SettingsStore::Impl::PendingKey SettingsStore::Impl::planKey(const QStringList& 
     Node* node = const_cast<Node*>(&root);
     qsizetype i = 0;
     for (; i < parts.size(); ++i) {
-        Node* next = node->child(parts[i]);
+        Node* next = childOf(node, parts[i]);
         if (!next)
             break;
         node = next;
@@ -696,6 +780,8 @@ SettingsStore::Impl::Node* SettingsStore::Impl::applyKeys(const PendingKey& pend
 bool SettingsStore::Impl::storeValue(const QStringList& parts, const QString& name, const QString& stored)
 {
     PendingKey pending = planKey(parts);
+    if (pending.missing.isEmpty() && !readValues(pending.existing))
+        return false;
     if (!insertKeys(&pending))
         return false;
     const Value* existing = pending.missing.isEmpty() ? pending.existing->value(name) : nullptr;
@@ -851,7 +937,7 @@ SettingPairs SettingsStore::readSection(const QString& appKey, const QString& se
     d->refresh();
     SettingPairs pairs;
     const Impl::Node* node = d->findKey(appKey, section);
-    if (!node)
+    if (!node || !d->readValues(node))
         return pairs;
     pairs.reserve(qsizetype(node->values.size()));
     for (const Impl::Value& value : node->values)
@@ -865,7 +951,7 @@ bool SettingsStore::deleteSetting(const QString& appKey, const QString& section,
     if (!d->begin())
         return false;
     Impl::Node* node = d->find(splitPath(appKey, section));
-    const Impl::Value* value = node ? node->value(name) : nullptr;
+    const Impl::Value* value = node && d->readValues(node) ? node->value(name) : nullptr;
     if (!value) {
         d->rollback();
         return false;
@@ -904,7 +990,7 @@ QStringList SettingsStore::subkeys(const QString& keyPath) const
     d->refresh();
     QStringList names;
     const Impl::Node* node = d->findKey(keyPath, {});
-    if (node) {
+    if (node && d->readChildren(node)) {
         for (const auto& child : node->children)
             names.append(child->name);
     }
@@ -924,7 +1010,7 @@ bool SettingsStore::deleteKey(const QStringList& parts, bool withSubkeys)
     if (!d->begin())
         return false;
     Impl::Node* node = d->find(parts);
-    if (!node || (!withSubkeys && !node->children.empty())) {
+    if (!node || !d->readChildren(node) || (!withSubkeys && !node->children.empty())) {
         d->rollback();
         return false;
     }
@@ -990,7 +1076,8 @@ bool SettingsStore::importRegFile(const QString& file, QString* error, QStringLi
         }
         case RegOperation::Kind::DeleteValue:
             if (Impl::Node* node = d->find(parts)) {
-                if (node->value(op.name))
+                ok = d->readValues(node);
+                if (ok && node->value(op.name))
                     ok = d->deleteValue(node, op.name);
             }
             break;
@@ -1008,13 +1095,18 @@ bool SettingsStore::importRegFile(const QString& file, QString* error, QStringLi
     return true;
 }
 
-void SettingsStore::Impl::exportNode(const Node& node, const QString& path, RegFileWriter* writer)
+bool SettingsStore::Impl::exportNode(const Node& node, const QString& path, RegFileWriter* writer) const
 {
+    if (!readValues(&node) || !readChildren(&node))
+        return false;
     writer->key(path);
     for (const auto& value : node.values)
         writer->value(value.name, value.data);
-    for (const auto& child : node.children)
-        exportNode(*child, path + QLatin1Char('\\') + child->name, writer);
+    for (const auto& child : node.children) {
+        if (!exportNode(*child, path + QLatin1Char('\\') + child->name, writer))
+            return false;
+    }
+    return true;
 }
 
 bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, bool unicode,
@@ -1031,15 +1123,21 @@ bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, b
                 *error = QStringLiteral("没有这个键：%1").arg(keyPath);
             return false;
         }
+        bool read = d->readChildren(node);
         if (parts.isEmpty()) {
             for (const auto& child : node->children)
-                Impl::exportNode(*child, child->name, &writer);
+                read = read && d->exportNode(*child, child->name, &writer);
         } else {
             // Name the key as it is stored, not as the caller spelled it.
             QStringList names;
             for (const Impl::Node* n = node; n != &d->root; n = n->parent)
                 names.prepend(n->name);
-            Impl::exportNode(*node, names.join(QLatin1Char('\\')), &writer);
+            read = d->exportNode(*node, names.join(QLatin1Char('\\')), &writer);
+        }
+        if (!read) {
+            if (error)
+                *error = d->lastError;
+            return false;
         }
     }
     QByteArray bytes;

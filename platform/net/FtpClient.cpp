@@ -6,16 +6,59 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
+#include <dlfcn.h>
 
 namespace platform {
 
 namespace {
 
-void initialiseCurlOnce()
+// libcurl is loaded at the first transfer, not with the program: it brings some
+// twenty libraries of its own (TLS, Kerberos, LDAP, SSH...) whose loading would
+// otherwise be part of every start, before the first window.
+struct CurlApi
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    void (*easy_reset)(CURL*);
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    const char* (*easy_strerror)(CURLcode);
+    void (*easy_cleanup)(CURL*);
+};
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function* function)
+{
+    *function = reinterpret_cast<Function>(::dlsym(library, name));
+    return *function != nullptr;
+}
+
+const CurlApi* loadCurl()
+{
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    static CurlApi api;
+    const bool complete = resolve(library, "curl_global_init", &api.global_init)
+                          && resolve(library, "curl_easy_init", &api.easy_init)
+                          && resolve(library, "curl_easy_reset", &api.easy_reset)
+                          && resolve(library, "curl_easy_setopt", &api.easy_setopt)
+                          && resolve(library, "curl_easy_perform", &api.easy_perform)
+                          && resolve(library, "curl_easy_getinfo", &api.easy_getinfo)
+                          && resolve(library, "curl_easy_strerror", &api.easy_strerror)
+                          && resolve(library, "curl_easy_cleanup", &api.easy_cleanup);
+    if (!complete)
+        return nullptr;
+    api.global_init(CURL_GLOBAL_DEFAULT);
+    return &api;
+}
+
+// Loaded and initialised once for the process; null when libcurl is missing.
+const CurlApi* curlApi()
+{
+    static const CurlApi* const api = loadCurl();
+    return api;
 }
 
 struct DownloadTarget
@@ -76,7 +119,7 @@ public:
     ~Impl()
     {
         if (curl)
-            curl_easy_cleanup(curl);
+            curlApi()->easy_cleanup(curl);
     }
 
     QByteArray url(const QString& remotePath) const
@@ -95,48 +138,50 @@ public:
     // connection between the transfers.
     CURL* handle()
     {
-        if (!curl) {
-            initialiseCurlOnce();
-            curl = curl_easy_init();
-        }
+        const CurlApi* api = curlApi();
+        if (!api)
+            return nullptr;
+        if (!curl)
+            curl = api->easy_init();
         if (!curl)
             return nullptr;
-        curl_easy_reset(curl);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        api->easy_reset(curl);
+        api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
+        api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         const QByteArray user = account.user.toUtf8();
         const QByteArray password = account.password.toUtf8();
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());   // libcurl copies them
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        api->easy_setopt(curl, CURLOPT_USERNAME, user.constData());   // libcurl copies them
+        api->easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
         // Passive mode; the data connection goes only to the host of the control
         // connection, whatever address the server's reply names.
-        curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(connectTimeout));
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(stallTimeout));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(stallTimeout));
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progressHandler);
+        api->easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        api->easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+        api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(connectTimeout));
+        api->easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(stallTimeout));
+        api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(stallTimeout));
+        api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+        api->easy_setopt(curl, CURLOPT_XFERINFODATA, &progressHandler);
         return curl;
     }
 
     bool perform(CURL* c)
     {
+        const CurlApi& api = *curlApi();
         errorBuffer[0] = 0;
-        const CURLcode code = curl_easy_perform(c);
+        const CURLcode code = api.easy_perform(c);
         long reply = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+        api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
         replyCode = int(reply);
         errorCode = int(code);
         if (code == CURLE_OK) {
             errorText.clear();
             return true;
         }
-        errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : api.easy_strerror(code));
         return false;
     }
 
@@ -171,9 +216,9 @@ bool FtpClient::connectToServer()
     if (!c)
         return d->failLocal(QStringLiteral("libcurl could not be initialised"));
     const QByteArray url = d->url(QString());
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
+    curlApi()->easy_setopt(c, CURLOPT_URL, url.constData());
+    curlApi()->easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curlApi()->easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
     return d->perform(c);
 }
 
@@ -188,11 +233,11 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath)
     if (!file.open(QIODevice::WriteOnly))
         return d->failLocal(QStringLiteral("cannot write %1: %2").arg(localPath, file.errorString()));
     const QByteArray url = d->url(remotePath);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToFile);
+    curlApi()->easy_setopt(c, CURLOPT_URL, url.constData());
+    curlApi()->easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToFile);
     DownloadTarget target{&file, 0, d->maxFileSize, false};
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &target);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(d->maxFileSize));
+    curlApi()->easy_setopt(c, CURLOPT_WRITEDATA, &target);
+    curlApi()->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(d->maxFileSize));
     if (!d->perform(c)) {
         file.cancelWriting();
         if (target.tooLarge || d->errorCode == int(CURLE_FILESIZE_EXCEEDED))
@@ -207,7 +252,7 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath)
 void FtpClient::disconnect()
 {
     if (d->curl) {
-        curl_easy_cleanup(d->curl);
+        curlApi()->easy_cleanup(d->curl);
         d->curl = nullptr;
     }
 }
@@ -220,8 +265,8 @@ bool FtpClient::wasCancelled() const { return d->errorCode == int(CURLE_ABORTED_
 bool httpAnswers(const QString& url, int timeoutSeconds, QString* error,
                  const std::function<bool()>& keepGoing)
 {
-    initialiseCurlOnce();
-    CURL* curl = curl_easy_init();
+    const CurlApi* api = curlApi();
+    CURL* curl = api ? api->easy_init() : nullptr;
     if (!curl) {
         if (error)
             *error = QStringLiteral("libcurl could not start");
@@ -230,26 +275,26 @@ bool httpAnswers(const QString& url, int timeoutSeconds, QString* error,
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toUtf8();
     std::function<bool()> handler = keepGoing;
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(qMax(1, timeoutSeconds)));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(qMax(1, timeoutSeconds)));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &handler);
-    const CURLcode code = curl_easy_perform(curl);
+    api->easy_setopt(curl, CURLOPT_URL, address.constData());
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(qMax(1, timeoutSeconds)));
+    api->easy_setopt(curl, CURLOPT_TIMEOUT, long(qMax(1, timeoutSeconds)));
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &handler);
+    const CURLcode code = api->easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_cleanup(curl);
     // A status line is an answer, even "404" or "500".
     if (status > 0)
         return true;
     if (error)
         *error = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
-                                : QString::fromLatin1(curl_easy_strerror(code));
+                                : QString::fromLatin1(api->easy_strerror(code));
     return false;
 }
 

@@ -1,11 +1,12 @@
 #include "results/pages/FormNotify1.h"
 
 #include "platform/gui/WindowsColor.h"
+#include "results/pages/PageView.h"
+#include "results/pages/WebPageModule.h"
 #include "results/present/PageRules.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -14,11 +15,6 @@
 #include <QResizeEvent>
 #include <QStringDecoder>
 #include <QTimer>
-
-#ifdef QUILLON_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#endif
 
 namespace results {
 
@@ -66,11 +62,7 @@ void FormNotify1::setBrowserOpener(std::function<void(const QUrl&)> open)
 
 bool FormNotify1::hasWebEngine()
 {
-#ifdef QUILLON_WEBENGINE
-    return true;
-#else
-    return false;
-#endif
+    return WebPageModule::available();
 }
 
 FormNotify1::FormNotify1(QWidget* parent, const QUrl& url, const QString& caption)
@@ -78,9 +70,20 @@ FormNotify1::FormNotify1(QWidget* parent, const QUrl& url, const QString& captio
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("相关电子资源"));
-#ifdef QUILLON_WEBENGINE
-    WebBrowser1 = new QWebEngineView(this);
-#else
+    m_page = WebPageModule::makeView(this);
+    if (m_page) {
+        WebBrowser1 = m_page->widget();
+    } else {
+        showWithoutEngine(caption, url);
+        m_net = new QNetworkAccessManager(this);
+    }
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, &FormNotify1::Timer1_Timer);
+}
+
+// The page's address as a link to the system browser, which shows the page.
+void FormNotify1::showWithoutEngine(const QString& caption, const QUrl& url)
+{
     auto* label = new QLabel(this);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -89,10 +92,6 @@ FormNotify1::FormNotify1(QWidget* parent, const QUrl& url, const QString& captio
     label->setText(QStringLiteral("<p>%1</p><p><a href=\"page\">%2</a></p>")
                        .arg(caption.toHtmlEscaped(), url.toDisplayString().toHtmlEscaped()));
     WebBrowser1 = label;
-    m_net = new QNetworkAccessManager(this);
-#endif
-    Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, &FormNotify1::Timer1_Timer);
 }
 
 bool FormNotify1::polling() const
@@ -102,11 +101,10 @@ bool FormNotify1::polling() const
 
 void FormNotify1::Form_Load()
 {
-#ifdef QUILLON_WEBENGINE
-    static_cast<QWebEngineView*>(WebBrowser1)->load(m_url);
-#else
-    browserOpener()(m_url);
-#endif
+    if (m_page)
+        m_page->load(m_url);
+    else
+        browserOpener()(m_url);
     move(0, 0);
     const QSize twips = pageWindowTwips(m_caption);
     resize(platform::twipsToPixels(twips.width()), platform::twipsToPixels(twips.height()));
@@ -125,18 +123,16 @@ void FormNotify1::resizeEvent(QResizeEvent* event)
 
 void FormNotify1::Timer1_Timer()
 {
-#ifdef QUILLON_WEBENGINE
-    static const QString script = QStringLiteral(
-        "(function(){var e=document.getElementById('Mess')||document.getElementsByName('Mess')[0];"
-        "return e?('value' in e?e.value:e.textContent):'';})()");
-    static_cast<QWebEngineView*>(WebBrowser1)->page()->runJavaScript(script, [self = QPointer(this)](const QVariant& v) {
-        if (!self)
-            return;
-        ++self->m_looks;
-        if (v.toString().trimmed() == QStringLiteral("关闭"))
-            self->close();
-    });
-#else
+    if (m_page) {
+        m_page->readMess([self = QPointer(this)](const QString& mess) {
+            if (!self)
+                return;
+            ++self->m_looks;
+            if (mess.trimmed() == QStringLiteral("关闭"))
+                self->close();
+        });
+        return;
+    }
     if (m_reply)
         return;   // the last look has not come back yet
     QNetworkRequest request(m_url);
@@ -152,7 +148,6 @@ void FormNotify1::Timer1_Timer()
         QStringDecoder decoder = QStringDecoder::decoderForHtml(body);
         lookAtPage(decoder.isValid() ? QString(decoder.decode(body)) : QString::fromUtf8(body));
     });
-#endif
 }
 
 void FormNotify1::lookAtPage(const QString& html)
@@ -160,11 +155,6 @@ void FormNotify1::lookAtPage(const QString& html)
     ++m_looks;
     if (pageAsksToClose(html))
         close();
-}
-
-void preparePageWindow()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void registerPageWindow(shell::WindowFactory& windows)

@@ -6,7 +6,8 @@
 // them. With the web engine the page is shown in the window; without it the
 // system browser shows the page while the window fetches it over HTTP for its
 // "Mess" element. It owns its view, timer and fetches; the page is trusted for
-// nothing but that element.
+// nothing but that element. The engine comes from a module loaded with the
+// first page (WebPageModule), never at the program's start.
 
 #include <QPointer>
 #include <QUrl>
@@ -24,6 +25,8 @@ class WindowFactory;
 }
 
 namespace results {
+
+class PageView;
 
 class FormNotify1 : public QWidget
 {
@@ -55,19 +58,17 @@ private:
     void Form_Load();
     void Timer1_Timer();
     void lookAtPage(const QString& html);
+    void showWithoutEngine(const QString& caption, const QUrl& url);
 
     QUrl m_url;
     QString m_caption;
     QWidget* WebBrowser1 = nullptr;
+    PageView* m_page = nullptr;   // the engine's view, a child widget; null without the engine
     QTimer* Timer1 = nullptr;
     QNetworkAccessManager* m_net = nullptr;
     QPointer<QNetworkReply> m_reply;
     int m_looks = 0;
 };
-
-// Before the application object is made: what the web engine needs of it
-// (shared OpenGL contexts). Harmless without the web engine.
-void preparePageWindow();
 
 // Registers the window as the program's page window.
 void registerPageWindow(shell::WindowFactory& windows);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +190,78 @@ TEST_F(SettingsStoreTest, CreationOrderSurvivesRewriteDeleteAndReopen)
     EXPECT_TRUE(store->deleteSetting(kClientKey, "Query_Points", "M"));
     store->writeSetting(kClientKey, "Query_Points", "m", "2");
     EXPECT_EQ(names(store->readSection(kClientKey, "Query_Points")), "z=1,m=2");
+}
+
+// A reopened store reads a key's subkeys and values from the file only when they
+// are first used: every way in, read, write, delete, import and export, must
+// find them, and a write must neither repeat a key nor a value.
+TEST_F(SettingsStoreTest, EveryOperationOnAReopenedStoreFindsTheStoredKeysAndValues)
+{
+    const QString reg = dir.filePath(QStringLiteral("change.reg"));
+    ASSERT_TRUE(writeFile(reg, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\"
+                               "QuillcatClient\\Query_Points]\r\n\"a\"=-\r\n"));
+    const QString exported = dir.filePath(QStringLiteral("out.reg"));
+    const auto exportHas = [&](SettingsStore& s, const QString& key, const QByteArray& line) {
+        QFile f(exported);
+        return s.exportRegFile(exported, key, false) && f.open(QIODevice::ReadOnly) && f.readAll().contains(line);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<bool(SettingsStore&)> operation;
+        const char* state;   // Query_Points' values | its subkeys | the values of its subkey
+    };
+    const std::vector<Case> cases{
+        {"read a value", [](SettingsStore& s) { return s.readSetting(kClientKey, "query_points", "A") == "A"; },
+         "z=Z,a=A,m=M|deep|d=D"},
+        {"read a value below", [](SettingsStore& s) { return s.readSetting(kClientKey, "Query_Points\\DEEP", "d") == "D"; },
+         "z=Z,a=A,m=M|deep|d=D"},
+        {"ask for a value", [](SettingsStore& s) { return s.hasSetting(kClientKey, "Query_Points", "m"); },
+         "z=Z,a=A,m=M|deep|d=D"},
+        {"ask for a key", [](SettingsStore& s) { return s.keyExists("quillcatclient\\query_points\\Deep"); },
+         "z=Z,a=A,m=M|deep|d=D"},
+        {"list subkeys", [](SettingsStore& s) { return s.subkeys("QuillcatClient\\Query_Points") == QStringList{"deep"}; },
+         "z=Z,a=A,m=M|deep|d=D"},
+        {"rewrite a value", [](SettingsStore& s) { return s.writeSetting(kClientKey, "Query_Points", "A", "again"); },
+         "z=Z,a=again,m=M|deep|d=D"},
+        {"add a value", [](SettingsStore& s) { return s.writeSetting(kClientKey, "Query_Points", "b", "B"); },
+         "z=Z,a=A,m=M,b=B|deep|d=D"},
+        {"add a value below", [](SettingsStore& s) { return s.writeSetting(kClientKey, "query_points\\deep", "e", "E"); },
+         "z=Z,a=A,m=M|deep|d=D,e=E"},
+        {"delete a value", [](SettingsStore& s) { return s.deleteSetting(kClientKey, "Query_Points", "Z"); },
+         "a=A,m=M|deep|d=D"},
+        {"refuse to delete a key with subkeys",
+         [](SettingsStore& s) { return !s.deleteKeyIfLeaf("QuillcatClient\\Query_Points"); }, "z=Z,a=A,m=M|deep|d=D"},
+        {"delete a key", [](SettingsStore& s) { return s.deleteSection(kClientKey, "Query_Points\\deep"); },
+         "z=Z,a=A,m=M||"},
+        {"import a deletion", [&](SettingsStore& s) { return s.importRegFile(reg); }, "z=Z,m=M|deep|d=D"},
+        {"export a key", [&](SettingsStore& s) { return exportHas(s, QStringLiteral("QuillcatClient"), "\"d\"=\"D\""); },
+         "z=Z,a=A,m=M|deep|d=D"},
+        {"export everything", [&](SettingsStore& s) { return exportHas(s, QString(), "\"m\"=\"M\""); },
+         "z=Z,a=A,m=M|deep|d=D"},
+    };
+    const auto state = [this](SettingsStore& s) {
+        return names(s.readSection(kClientKey, "Query_Points")) + QLatin1Char('|')
+               + s.subkeys("QuillcatClient\\Query_Points").join(QLatin1Char(',')) + QLatin1Char('|')
+               + names(s.readSection(kClientKey, "Query_Points\\deep"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".db"));
+        {
+            SettingsStore written(file);
+            for (const char* name : {"z", "a", "m"})
+                written.writeSetting(kClientKey, "Query_Points", name, QString::fromLatin1(name).toUpper());
+            written.writeSetting(kClientKey, "Query_Points\\deep", "d", "D");
+        }
+        {
+            SettingsStore store(file);
+            EXPECT_TRUE(c.operation(store));
+            EXPECT_EQ(state(store), c.state);
+        }
+        SettingsStore reopened(file);
+        EXPECT_EQ(state(reopened), c.state);
+    }
 }
 
 TEST_F(SettingsStoreTest, DeleteSectionRemovesItsSubtreeOnly)

@@ -45,7 +45,6 @@ constexpr char kExitMissed[] = "the exit could not be chosen";
 // the start, then the program's own event loop until 文件→退出 ends it.
 int runWalkChild(int argc, char** argv)
 {
-    quillcat::prepareProcess();
     QApplication app(argc, argv);
     const WalkSetup setup = WalkSetup::fromArguments(QCoreApplication::arguments());
     quillcat::Program program;

@@ -1,9 +1,12 @@
 // wordfen_bench: the segmenter's throughput and memory on real text, against
 // python3-jieba on the same text.
 //
-//   wordfen_bench LEXICON-FOLDER TEXT-FILE
+//   wordfen_bench [LEXICON-FOLDER TEXT-FILE]
 //
-// TEXT-FILE is simplified Chinese in GBK. The workload is its first 1 MB
+// TEXT-FILE is simplified Chinese in GBK. Without arguments it measures the
+// shipped Lexicons beside it (bin/Lexicons) on the text of Debian's
+// debian-reference-zh-cn (the plain-text book, turned into GBK here; what has
+// no GBK form is left out). The workload is its first 1 MB
 // (repeated when the file is shorter, cut at a line end) and the same 1 MB ten
 // times over. The wordfen tool runs as a process, best of three, without and
 // with tags; loading the lexicons is timed apart (a run on empty input) and
@@ -43,21 +46,44 @@ void writeFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string gbkToUtf8(const std::string& gbk)
+// The text in another encoding; a byte that cannot be converted is left out.
+std::string convert(const std::string& text, const char* to, const char* from)
 {
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    std::string out(gbk.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(gbk.data());
-    size_t inLeft = gbk.size();
+    iconv_t cd = iconv_open(to, from);
+    std::string out(text.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
     char* o = out.data();
     size_t outLeft = out.size();
     while (inLeft > 0 && iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-        ++in; // a byte without a UTF-8 form is left out
+        ++in;
         --inLeft;
     }
     iconv_close(cd);
     out.resize(out.size() - outLeft);
     return out;
+}
+
+std::string gbkToUtf8(const std::string& gbk)
+{
+    return convert(gbk, "UTF-8", "GBK");
+}
+
+constexpr char kReferenceBook[] = "/usr/share/debian-reference/debian-reference.zh-cn.txt.gz";
+
+// The book's text in GBK, empty when the package is not installed.
+std::string referenceBookGbk()
+{
+    if (!fs::exists(kReferenceBook))
+        return {};
+    std::string utf8;
+    if (FILE* in = ::popen((std::string("gzip -dc ") + kReferenceBook).c_str(), "r")) {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            utf8.append(buffer, n);
+        ::pclose(in);
+    }
+    return convert(utf8, "GBK", "UTF-8");
 }
 
 // The first megabyte of text, whole lines only, repeating the text as needed.
@@ -91,15 +117,21 @@ void row(const char* what, double seconds, double load, std::size_t bytes, long 
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wordfen_bench LEXICON-FOLDER TEXT-FILE\n");
+    if (argc != 3 && argc != 1) {
+        std::fprintf(stderr, "usage: wordfen_bench [LEXICON-FOLDER TEXT-FILE]\n");
         return 2;
     }
-    const std::string tool = (fs::path(argv[0]).parent_path() / "wordfen").string();
-    const std::string lexicons = fs::absolute(argv[1]).string();
+    const fs::path here = fs::path(argv[0]).parent_path();
+    const std::string tool = (here / "wordfen").string();
+    const std::string lexicons = fs::absolute(argc == 3 ? fs::path(argv[1]) : here / "Lexicons").string();
+    const std::string source = argc == 3 ? readFile(argv[2]) : referenceBookGbk();
+    if (source.empty()) {
+        std::fprintf(stderr, "wordfen_bench: no text (install debian-reference-zh-cn or name a file)\n");
+        return 2;
+    }
     const fs::path work = fs::temp_directory_path() / ("wordfen-bench-" + std::to_string(getpid()));
     fs::create_directories(work);
-    const std::string text = oneMegabyte(readFile(argv[2]));
+    const std::string text = oneMegabyte(source);
     std::string ten;
     for (int i = 0; i < 10; ++i)
         ten += text;

@@ -105,6 +105,26 @@ TEST(SegmenterSentence, TokensAndMarks)
         EXPECT_EQ(s.tagged(c.text), c.expected) << c.text;
 }
 
+// The segmenter keeps what it looked up in a sentence for the look-ahead of the
+// next words; nothing of it may carry into the next sentence, whose characters
+// stand at the same places.
+TEST(SegmenterSentence, EverySentenceIsCutAsIfItStoodAlone)
+{
+    LexiconFolder folder({{"UsrLex0", "中国 n\n国人 n\n人民 n\n民和 v\n和 c\n中 f\n国 n\n人 n\n中国人 n\n"}});
+    LoadedSegmenter s(folder);
+    const std::vector<std::string> sentences{"中国人民和中国。", "国人民和中国人。", "人民和中国人民。",
+                                             "和中国人民国人。", "中国人中国人民。", "民和国人中国和。"};
+    std::string whole;
+    std::string alone;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& sentence : sentences) {
+            whole += sentence;
+            alone += (alone.empty() ? "" : " ") + s.tagged(sentence);
+        }
+    }
+    EXPECT_EQ(s.tagged(whole), alone);
+}
+
 TEST(SegmenterSentence, UnknownCharactersFormOneWord)
 {
     LexiconFolder folder({{"UsrLex0", kLexicon}});

@@ -118,12 +118,5 @@ void PageWindowTest::otherPagesStayAndTheWindowIsOne()
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
 }
 
-// The application object is made by the test's main, after this.
-static void prepare()
-{
-    preparePageWindow();
-}
-Q_CONSTRUCTOR_FUNCTION(prepare)
-
 QTEST_MAIN(PageWindowTest)
 #include "pagewindow_qtest.moc"

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Start to the mapped main window: the program against a bare Qt main window.
+
+    tests/bench/startup_bench.py [BIN-FOLDER] [--pairs N] [--no-wm]
+
+Runs under a display of its own (Xvfb, with openbox as the window manager
+unless --no-wm) the two benchmark programs of the release tree's bin/, which
+end themselves the moment their main window is first exposed:
+startup_bench_quillcat (the program's own start) and startup_bench_bare (a
+bare QMainWindow). Each run is timed as a whole process, from its start to its
+exit at the expose. The runs alternate, program then bare, and the figures are
+the median of each and the median of the pairs' ratios.
+
+Second start: one start first imports the shipped seed into a new user folder,
+then every pair starts on it. First start: every program run gets a new, empty
+user folder, so each one imports the seed.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def start_display(work, window_manager):
+    display_file = os.path.join(work, "display")
+    with open(display_file, "w") as out:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(out.fileno()), "-screen", "0", "1280x900x24",
+                                 "-nolisten", "tcp"], pass_fds=[out.fileno()], stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not open(display_file).read().strip():
+        time.sleep(0.05)
+    display = open(display_file).read().strip()
+    if not display:
+        xvfb.kill()
+        sys.exit("startup_bench: Xvfb did not start")
+    env = dict(os.environ, DISPLAY=":" + display)
+    wm = None
+    if window_manager:
+        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+    return xvfb, wm, env
+
+
+def user_env(base, home):
+    runtime = os.path.join(home, "run")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    return dict(base, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+
+
+def timed(program, env):
+    started = time.perf_counter()
+    done = subprocess.run([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    seconds = time.perf_counter() - started
+    if b"exposed" not in done.stdout:
+        sys.exit(f"startup_bench: {program} ended without showing its main window ({done.returncode})")
+    return seconds
+
+
+def series(name, ours, bare, ours_env, bare_env, pairs):
+    a, b = [], []
+    for _ in range(pairs):
+        a.append(timed(ours, ours_env()))
+        b.append(timed(bare, bare_env))
+    ratios = sorted(x / y for x, y in zip(a, b))
+    print(f"| {name} | {statistics.median(a) * 1000:.0f} ms | {statistics.median(b) * 1000:.0f} ms "
+          f"| {statistics.median(ratios):.2f}x ({ratios[0]:.2f}-{ratios[-1]:.2f}) |")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bin", nargs="?", default=os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
+    parser.add_argument("--pairs", type=int, default=9)
+    parser.add_argument("--no-wm", action="store_true")
+    args = parser.parse_args()
+    ours = os.path.abspath(os.path.join(args.bin, "startup_bench_quillcat"))
+    bare = os.path.abspath(os.path.join(args.bin, "startup_bench_bare"))
+    for program in (ours, bare):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"startup_bench: build {program} first")
+    work = tempfile.mkdtemp(prefix="startup-bench-")
+    xvfb, wm, display_env = start_display(work, not args.no_wm)
+    try:
+        bare_env = user_env(display_env, os.path.join(work, "bare"))
+        print("| start | program | bare QMainWindow | ratio (median of pairs, min-max) |")
+        print("|---|---|---|---|")
+        second = user_env(display_env, os.path.join(work, "second"))
+        timed(ours, second)   # the first start: imports the seed
+        timed(bare, bare_env)
+        series("second start", ours, bare, lambda: second, bare_env, args.pairs)
+        counter = iter(range(10 ** 6))
+        series("first start (seed import)", ours, bare,
+               lambda: user_env(display_env, os.path.join(work, f"first{next(counter)}")), bare_env, args.pairs)
+    finally:
+        if wm:
+            wm.kill()
+        xvfb.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
