@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 class MessageSink;
 class SettingsStore;
@@ -16,6 +18,8 @@ class SettingsStore;
 
 namespace validation {
 
+class FormatRules;
+class RecordSubfields;
 class ValidatorState;
 
 struct CheckContext
@@ -23,7 +27,17 @@ struct CheckContext
     const platform::SettingsStore& settings;
     platform::MessageSink& messages;
     ValidatorState& state;
+    // The record's subfields split once for every check of a run (CheckMarc
+    // sets it); without it each check splits the record itself.
+    const RecordSubfields* subfields = nullptr;
 };
+
+// The compiled rules of the format, as the state's cache holds them for the store.
+FormatRules& compiledRules(CheckContext& ctx, const QString& format);
+
+// The context's split of the record, or one of its own in own.
+const RecordSubfields& splitOf(const CheckContext& ctx, const colfield& record,
+                               std::optional<RecordSubfields>& own);
 
 // Check 1: mandatory fields and subfields. Without a member list for the
 // format it shows "注册表出错" and reports nothing; the answer then is false

@@ -1,5 +1,6 @@
 #include "validation/ValidatorState.h"
 
+#include "validation/CompiledRules.h"
 #include "validation/ValidationTexts.h"
 
 #include <array>
@@ -90,6 +91,13 @@ void ValidatorState::addCheckError(int kind, const QString& field, int, int n, c
     if (kind < 1 || kind > 27)
         return;
     checkMessage += sentence(kind, field, n, s) + QLatin1String(".\n");
+}
+
+RuleCache& ValidatorState::ruleCache()
+{
+    if (!m_ruleCache)
+        m_ruleCache = std::make_shared<RuleCache>();
+    return *m_ruleCache;
 }
 
 ValidatorState& validatorState()

@@ -129,7 +129,7 @@ private:
     void print(qint64 number, const QStringList& lines, bool* clean);
     const Options& m_o;
     const platform::SettingsStore& m_settings;
-    QByteArray m_out;
+    validation::ValidatorState m_state;
 };
 
 int Checker::groupOf(const colfield& record) const
@@ -173,7 +173,9 @@ bool Checker::check(colfield& record, qint64 number)
         : cataloginglevel(record, m_o.format, m_o.doctype, group, m_settings);
     QString doctypeText;
     checkdoctype(record, m_o.format, plan.run ? plan.langgroup : group, m_o.doctype, m_o.subtype, level, doctypeText);
-    ValidatorState state;
+    // One state for every record: it keeps the compiled rules between them.
+    ValidatorState& state = m_state;
+    state.checkInit();
     if (!m_o.selection.isEmpty())
         CheckMarc(0, m_o.selection, record, m_o.format, m_settings, sink, state);
     if (plan.run) {
