@@ -14,6 +14,27 @@ namespace validation {
 
 namespace {
 
+// checkSubNecessary on a record split already.
+void subNecessary(CheckContext& ctx, const RecordSubfields& split, const QString& tag, const QString& list,
+                  int fieldPosition)
+{
+    const field& f = *split.record().fields().at(fieldPosition - 1);
+    for (const QString& code : list.split(QLatin1Char(','))) {
+        // The subfield is found in a data field that has it.
+        bool found = false;
+        if (!f.indicator().isEmpty()) {
+            for (const SubfieldView& s : split.of(fieldPosition - 1))
+                found = found || (s.code.size() == code.size() + 1 && s.code.startsWith(QLatin1Char('|'))
+                                  && QStringView(s.code).mid(1) == code);
+        }
+        if (found)
+            continue;
+        if (!ctx.state.mayReport())
+            return;
+        ctx.state.addCheckError(8, tag, fieldPosition, 0, {code});
+    }
+}
+
 class FieldRules
 {
 public:
@@ -63,7 +84,7 @@ bool FieldRules::checkOne(int position, QString& previousTag)
     if (!checkLength(int(f.content().size()), rules.lengthText, tag, position))
         return false;
     if (!rules.subnecessary.isEmpty()) {
-        checkSubNecessary(m_ctx, m_record, tag, rules.subnecessary, position);
+        subNecessary(m_ctx, m_split, tag, rules.subnecessary, position);
         if (!m_ctx.state.mayReport())
             return false;
     }
@@ -169,13 +190,9 @@ void checkField(CheckContext& ctx, const colfield& record, const QString& format
 void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString& tag,
                        const QString& list, int fieldPosition)
 {
-    for (const QString& code : list.split(QLatin1Char(','))) {
-        if (findSubfieldIndex(record, fieldPosition, QLatin1Char('|') + code, 1, false) > 0)
-            continue;
-        if (!ctx.state.mayReport())
-            return;
-        ctx.state.addCheckError(8, tag, fieldPosition, 0, {code});
-    }
+    record.Item(fieldPosition);   // a position outside the record throws, as a lookup does
+    std::optional<RecordSubfields> own;
+    subNecessary(ctx, splitOf(ctx, record, own), tag, list, fieldPosition);
 }
 
 } // namespace validation

@@ -4,6 +4,7 @@ namespace validation {
 
 void RecordSubfields::reset(const colfield& record)
 {
+    m_record = &record;
     const QList<FieldPtr>& fields = record.fields();
     m_fields.resize(size_t(fields.size()));
     qsizetype used = 0;

@@ -31,6 +31,7 @@ public:
     void reset(const colfield& record);
 
     int fieldCount() const { return int(m_fields.size()); }
+    const colfield& record() const { return *m_record; }
     // Field index (0-based, as in colfield::fields()): whether it has a
     // subfield collection (a control field built by the record has none).
     bool hasSubfields(int index) const { return m_fields[size_t(index)].present; }
@@ -46,6 +47,7 @@ private:
         qsizetype begin = 0, end = 0;
         bool present = false;
     };
+    const colfield* m_record = nullptr;
     std::vector<Range> m_fields;
     std::vector<SubfieldView> m_views;
 };

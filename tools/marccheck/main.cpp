@@ -257,6 +257,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "marccheck: %s\n", error.toUtf8().constData());
         return 2;
     }
+    // The message boxes go to standard error by the thousand: written in blocks
+    // (and at exit) rather than one call each.
+    static char errorBuffer[1 << 16];
+    std::setvbuf(stderr, errorBuffer, _IOFBF, sizeof errorBuffer);
     platform::setMessageSink(nullptr);
     Checker checker(options, *settings);
     platform::setMessageSink(&checker.sink);
