@@ -8,6 +8,7 @@
 #include "validation/FindingLists.h"
 #include "validation/FixedPositionChecks.h"
 #include "validation/IsbnIssn.h"
+#include "validation/RecordSubfields.h"
 #include "validation/RuleTables.h"
 #include "validation/SubfieldCodeChecks.h"
 
@@ -36,8 +37,11 @@ bool isbnAndIssn(const colfield& record, const QString& format, FindingLists& li
     for (int i = 0; i < fields.size(); ++i) {
         const field& f = *fields.at(i);
         const bool isbn = f.id() == isbnTag;
+        // Only these fields are split: the others' subfields stay unmade.
+        if (!isbn && f.id() != issnTag)
+            continue;
         const ColsubfieldPtr subs = f.subfields();
-        if ((!isbn && f.id() != issnTag) || !subs)
+        if (!subs)
             continue;
         for (const SubfieldPtr& s : subs->items()) {
             if (s->subid != QLatin1String("|a") || s->subcontent.isEmpty())
@@ -120,7 +124,7 @@ bool leaderStep(colfield& record, const DataCheckInput& in, FindingLists& lists)
     return ok;
 }
 
-bool repeatLimits(const colfield& record, const DataCheckInput& in, const platform::SettingsStore& settings,
+bool repeatLimits(const RecordSubfields& split, const DataCheckInput& in, const platform::SettingsStore& settings,
                   FindingLists& lists)
 {
     QStringList tags;
@@ -133,7 +137,7 @@ bool repeatLimits(const colfield& record, const DataCheckInput& in, const platfo
         tags = {QStringLiteral("093"), QStringLiteral("094"), QStringLiteral("095")};
     bool ok = true;
     for (const QString& tag : tags)
-        ok = checkrepeatlimit(record, tag, lists.errors) <= 2 && ok;
+        ok = checkrepeatlimit(split, tag, lists.errors) <= 2 && ok;
     return ok;
 }
 
@@ -224,10 +228,13 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
             resultText += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;
         return ok;
     }
-    ok = checksubfieldcodes(record, in.format, in.langgroup, settings, lists.warnings) && ok;
-    ok = repeatLimits(record, in, settings, lists) && ok;
+    // One split of the subfields for the checks below, made after the leader
+    // changed; the rule tables change only indicators.
+    const RecordSubfields split(record);
+    ok = checksubfieldcodes(split, in.format, in.langgroup, settings, lists.warnings) && ok;
+    ok = repeatLimits(split, in, settings, lists) && ok;
     const RuleTableInput tables{in.format, in.langgroup, in.doctype, in.subtype, in.level, in.newRecord};
-    ok = checkruletable(record, tables, settings, lists) && ok;
+    ok = checkruletable(record, split, tables, settings, lists) && ok;
     ok = fullLevelChecks(record, in, lists) && ok;
     resultText.clear();
     const QStringList exempt = exemptLibraryCodes(

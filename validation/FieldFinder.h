@@ -13,10 +13,13 @@ class SettingsStore;
 
 namespace validation {
 
+class RecordSubfields;
+
 // The 1-based position of the first field with the tag that has a non-blank
 // subfield (of exactly that code when one is given) or, without a code, is a
 // control field with non-blank content; 0 when none.
 int findfield(const colfield& record, const QString& tag, const QString& code = QString());
+int findfield(const RecordSubfields& split, const QString& tag, const QString& code = QString());
 // "S" own holdings, "X" full level, "J" brief level.
 QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,
                         const platform::SettingsStore& settings);
@@ -34,5 +37,6 @@ QStringList configuredTags(const platform::SettingsStore& settings, const QStrin
                            int to);
 // The first of the tags that holds a non-blank $a.
 bool anyHoldsA(const colfield& record, const QStringList& tags);
+bool anyHoldsA(const RecordSubfields& split, const QStringList& tags);
 
 } // namespace validation
