@@ -158,18 +158,20 @@ TagRules& FormatRules::tag(const QString& tag)
     return m_tags.emplace(tag, std::move(rules)).first->second;
 }
 
-const SubfieldRules& FormatRules::subfield(TagRules& rules, const QString& tag, const QString& code)
+const SubfieldRules& FormatRules::subfield(TagRules& rules, const QString& tag, QStringView codeView)
 {
-    const auto found = rules.subfields.find(code);
+    const quint32 key = quint32(codeView.at(0).unicode()) << 16 | codeView.at(1).unicode();
+    const auto found = rules.subfields.find(key);
     if (found != rules.subfields.end())
         return found->second;
     // The definitions keep |A as |A1 so that it stays apart from |a.
+    const QString code = codeView.toString();
     const QString section = tag + QLatin1Char('\\') + shell::subfieldKey(false, code);
     SubfieldRules s;
     s.defined = !m_reader->value(section, QStringLiteral("subfield")).isEmpty();
     s.nonRepeatable = m_reader->value(section, QStringLiteral("repeat")) == QLatin1String("NR");
     s.length = ruleNumber(m_reader->value(section, QStringLiteral("length")));
-    return rules.subfields.emplace(code, s).first->second;
+    return rules.subfields.emplace(key, s).first->second;
 }
 
 const QList<ValueItem>& FormatRules::valueItems()

@@ -54,8 +54,8 @@ struct TagRules
     IndicatorRule indicators[2];
     QString lengthText;
     QString subnecessary;          // empty, or "(...)" left aside: nothing to check
-    // Subfield definitions by the record's code, read at first use.
-    std::unordered_map<QString, SubfieldRules> subfields;
+    // Subfield definitions by the record's two-character code, read at first use.
+    std::unordered_map<quint32, SubfieldRules> subfields;
 };
 
 // Check 3: a rule of a sub-item that can apply.
@@ -126,7 +126,8 @@ public:
     const QStringList& necessaryTags();
     // The rules of a tag as the record spells it.
     TagRules& tag(const QString& tag);
-    const SubfieldRules& subfield(TagRules& rules, const QString& tag, const QString& code);
+    // code: two characters.
+    const SubfieldRules& subfield(TagRules& rules, const QString& tag, QStringView code);
     const QList<ValueItem>& valueItems();
     const QList<LimitItem>& limitItems();
     const QList<Obligation>& obligations();

@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace validation {
 
 namespace {
@@ -163,12 +165,21 @@ bool fullLevelChecks(const colfield& record, const DataCheckInput& in, FindingLi
 // of that tag, whatever order the checked copy keeps its tags in.
 QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
 {
+    const int last = grid.lastRow();
+    // Where the search for a tag's first row would stop, found in one pass.
+    QHash<QString, int> firstRow;
+    for (int row = 2; row <= last; ++row) {
+        QString tag = grid.tag(row);
+        if (!tag.isEmpty() && !firstRow.contains(tag))
+            firstRow.insert(std::move(tag), row);
+    }
     QList<int> rows(record.count() + 1, 0);
     QHash<QString, int> nextFrom;
     for (int i = 2; i <= record.count(); ++i) {
-        const QString tag = record.Item(i)->id();
-        int row = nextFrom.value(tag, 2);
-        while (row <= grid.lastRow() && grid.tag(row) != tag)
+        const QString& tag = record.fields().at(i - 1)->id();
+        const auto next = nextFrom.constFind(tag);
+        int row = next != nextFrom.cend() ? *next : firstRow.value(tag, std::max(last + 1, 2));
+        while (row <= last && grid.tag(row) != tag)
             ++row;
         rows[i] = row;
         nextFrom[tag] = row + 1;

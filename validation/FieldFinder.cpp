@@ -91,7 +91,7 @@ int findfield(const colfield& record, const QString& tag, const QString& code)
 {
     const QList<FieldPtr>& fields = record.fields();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (fields.at(i)->id() == tag && qualifies(*fields.at(i), code))
+        if (sameTag(fields.at(i)->id(), tag) && qualifies(*fields.at(i), code))
             return int(i + 1);
     }
     return 0;
@@ -101,7 +101,7 @@ int findfield(const RecordSubfields& split, const QString& tag, const QString& c
 {
     const QList<FieldPtr>& fields = split.record().fields();
     for (int i = 0; i < fields.size(); ++i) {
-        if (fields.at(i)->id() != tag)
+        if (!sameTag(fields.at(i)->id(), tag))
             continue;
         if (!split.hasSubfields(i)) {
             if (code.isEmpty() && !isBlank(fields.at(i)->content()))

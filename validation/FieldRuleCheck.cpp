@@ -125,7 +125,7 @@ bool FieldRules::lengthOfSubfield(const SubfieldView& s, int k, int limit, const
     if (limit <= 0 || length == limit)
         return true;
     return report(15, tag, position, length < limit ? 0 : 1,
-                  {QString::number(k), s.code, QString::number(limit)});
+                  {QString::number(k), s.code.toString(), QString::number(limit)});
 }
 
 bool FieldRules::checkSubfields(TagRules& rules, const QString& tag, int position)
@@ -144,12 +144,12 @@ bool FieldRules::checkSubfields(TagRules& rules, const QString& tag, int positio
 bool FieldRules::checkCode(std::span<const SubfieldView> subs, int j, QVarLengthArray<bool, 32>& handled,
                            TagRules& rules, const QString& tag, int position)
 {
-    const QString& code = subs[size_t(j)].code;
+    const QStringView code = subs[size_t(j)].code;
     if (code.size() != 2)
-        return report(11, tag, position, j + 1, {code});
+        return report(11, tag, position, j + 1, {code.toString()});
     const SubfieldRules& definition = m_rules.subfield(rules, tag, code);
     if (!definition.defined)
-        return report(14, tag, position, j + 1, {code});
+        return report(14, tag, position, j + 1, {code.toString()});
     const int limit = definition.length;
     const int n = int(subs.size());
     if (!definition.nonRepeatable) {
@@ -169,7 +169,7 @@ bool FieldRules::checkCode(std::span<const SubfieldView> subs, int j, QVarLength
             repeated = true;
         }
     }
-    if (repeated && !report(13, tag, position, j + 1, {code}))
+    if (repeated && !report(13, tag, position, j + 1, {code.toString()}))
         return false;
     return lengthOfSubfield(subs[size_t(j)], j + 1, limit, tag, position);
 }

@@ -32,8 +32,11 @@ QString HeadlessGrid::tag(int row) const
 
 bool HeadlessGrid::showsFinding(int row) const
 {
-    const QString s = shown(row);
-    return s == QLatin1String("ERROR") || s == QLatin1String("Warning");
+    // A row never marked shows its edit status, which is no finding.
+    const auto it = valid(row) ? m_marked.constFind(row) : m_marked.cend();
+    if (it == m_marked.cend())
+        return false;
+    return it->second == QLatin1String("ERROR") || it->second == QLatin1String("Warning");
 }
 
 QString HeadlessGrid::status(int row) const

@@ -1,8 +1,8 @@
 #pragma once
 // The subfields of every field of a record, split once for the checks that
 // look at them and kept as views: a field whose subfields still wait in its
-// text form is split here without making the record's subfield objects (a
-// code is one of the shared code texts, the data a view of the content); a
+// text form is split here without making the record's subfield objects (its
+// code and data are views of the content, which shows each delimiter as "|"); a
 // field already split is viewed through its own objects. The views last as
 // long as the record's contents and subfields are left alone: build it after
 // any change to them. Trusts the record's own shape only.
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace validation {
 
 struct SubfieldView
 {
-    QString code;           // with its delimiter ("|a"); empty for the placeholder
+    QStringView code;       // with its delimiter ("|a"); empty for the placeholder
     QStringView data;
 };
 
@@ -47,7 +48,13 @@ private:
         qsizetype begin = 0, end = 0;
         bool present = false;
     };
+    void splitTextForm(const QString& text);
+    void add(QStringView code, QStringView data);
+
     const colfield* m_record = nullptr;
+    qsizetype m_used = 0;
+    // Codes the content cannot show (a first one not after a "|"), kept here.
+    std::deque<QString> m_ownCodes;
     std::vector<Range> m_fields;
     std::vector<SubfieldView> m_views;
 };

@@ -284,11 +284,11 @@ void RuleTableCheck::subfields(const QList<Group>& groups, int index)
         if (g == groups.cend())
             continue;
         if (!g->length.isEmpty() && s.data.size() != g->lengthValue) {
-            const QString letter = s.code.mid(1);
+            const QString letter = s.code.mid(1).toString();
             error(index, QStringLiteral("子字段|") + letter + QStringLiteral("长度(") + g->length + QStringLiteral(")不正确;"));
         }
         if (g->nonRepeatable == QLatin1String("N") && hasMet(s.code))
-            error(index, QStringLiteral("子字段|") + s.code.mid(1) + QStringLiteral("不可重复;"));
+            error(index, QStringLiteral("子字段|") + s.code.mid(1).toString() + QStringLiteral("不可重复;"));
         if (!hasMet(s.code))
             met.append(g->code);
     }

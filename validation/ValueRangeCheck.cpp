@@ -31,7 +31,7 @@ void valuesToTest(const field& f, std::span<const SubfieldView> subs, const QStr
     if (f.indicator().isEmpty())
         return;
     for (size_t j = 0; j < subs.size(); ++j) {
-        if (subfieldPatternSelects(pattern, subs[j].code.mid(1)))
+        if (subfieldPatternSelects(pattern, subs[j].code.mid(1).toString()))
             out.append({subs[j].data, int(j + 1)});
     }
 }
