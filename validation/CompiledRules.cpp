@@ -134,9 +134,22 @@ const QStringList& FormatRules::necessaryTags()
 
 TagRules& FormatRules::tag(const QString& tag)
 {
+    if (tag.size() == 3) {
+        const quint64 key = quint64(tag.at(0).unicode()) << 32 | quint64(tag.at(1).unicode()) << 16
+            | tag.at(2).unicode();
+        const auto found = m_shortTags.find(key);
+        if (found != m_shortTags.end())
+            return found->second;
+        return m_shortTags.emplace(key, readTag(tag)).first->second;
+    }
     const auto found = m_tags.find(tag);
     if (found != m_tags.end())
         return found->second;
+    return m_tags.emplace(tag, readTag(tag)).first->second;
+}
+
+TagRules FormatRules::readTag(const QString& tag)
+{
     const RuleReader& r = *m_reader;
     TagRules rules;
     rules.necessary = r.value(tag, QStringLiteral("necessary")) == QLatin1String("M");
@@ -155,23 +168,37 @@ TagRules& FormatRules::tag(const QString& tag)
     const QString required = r.value(tag, QStringLiteral("subnecessary"));
     if (!(required.startsWith(QLatin1Char('(')) && required.endsWith(QLatin1Char(')'))))
         rules.subnecessary = required;
-    return m_tags.emplace(tag, std::move(rules)).first->second;
+    return rules;
 }
 
-const SubfieldRules& FormatRules::subfield(TagRules& rules, const QString& tag, QStringView codeView)
+SubfieldRules FormatRules::readSubfield(const QString& tag, QStringView code) const
 {
-    const quint32 key = quint32(codeView.at(0).unicode()) << 16 | codeView.at(1).unicode();
-    const auto found = rules.subfields.find(key);
-    if (found != rules.subfields.end())
-        return found->second;
     // The definitions keep |A as |A1 so that it stays apart from |a.
-    const QString code = codeView.toString();
-    const QString section = tag + QLatin1Char('\\') + shell::subfieldKey(false, code);
+    const QString section = tag + QLatin1Char('\\') + shell::subfieldKey(false, code.toString());
     SubfieldRules s;
     s.defined = !m_reader->value(section, QStringLiteral("subfield")).isEmpty();
     s.nonRepeatable = m_reader->value(section, QStringLiteral("repeat")) == QLatin1String("NR");
     s.length = ruleNumber(m_reader->value(section, QStringLiteral("length")));
-    return rules.subfields.emplace(key, s).first->second;
+    return s;
+}
+
+const SubfieldRules& FormatRules::subfield(TagRules& rules, const QString& tag, QStringView code)
+{
+    const char16_t letter = code.at(1).unicode();
+    if (code.at(0) == QLatin1Char('|') && letter < 128) {
+        if (rules.ascii.empty())
+            rules.ascii.resize(128);
+        if (!rules.asciiRead[letter]) {
+            rules.ascii[letter] = readSubfield(tag, code);
+            rules.asciiRead[letter] = true;
+        }
+        return rules.ascii[letter];
+    }
+    const quint32 key = quint32(code.at(0).unicode()) << 16 | letter;
+    const auto found = rules.subfields.find(key);
+    if (found != rules.subfields.end())
+        return found->second;
+    return rules.subfields.emplace(key, readSubfield(tag, code)).first->second;
 }
 
 const QList<ValueItem>& FormatRules::valueItems()
@@ -267,13 +294,19 @@ FormatRules& RuleCache::rules(const platform::SettingsStore& settings, const QSt
     const quint64 stamp = settings.changeCount();
     if (&settings != m_store || stamp != m_stamp) {
         m_formats.clear();
+        m_last = nullptr;
         m_store = &settings;
         m_stamp = stamp;
     }
+    if (m_last && format == m_lastFormat && root == m_lastRoot)
+        return *m_last;
     const QString key = root + QLatin1Char('\\') + format;
     std::shared_ptr<FormatRules>& slot = m_formats[key];
     if (!slot)
         slot = std::make_shared<FormatRules>(settings, root, format);
+    m_lastRoot = root;
+    m_lastFormat = format;
+    m_last = slot.get();
     return *slot;
 }
 

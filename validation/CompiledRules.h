@@ -16,8 +16,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <bitset>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 class SettingsStore;
@@ -54,7 +56,10 @@ struct TagRules
     IndicatorRule indicators[2];
     QString lengthText;
     QString subnecessary;          // empty, or "(...)" left aside: nothing to check
-    // Subfield definitions by the record's two-character code, read at first use.
+    // Subfield definitions by the record's two-character code, read at first
+    // use: "|" and an ASCII letter by the letter, any other code by both characters.
+    std::vector<SubfieldRules> ascii;       // 128 once one is read
+    std::bitset<128> asciiRead;
     std::unordered_map<quint32, SubfieldRules> subfields;
 };
 
@@ -137,7 +142,12 @@ private:
     std::unique_ptr<RuleReader> m_reader;
     std::optional<QStringList> m_members;
     QStringList m_necessaryTags;
-    std::unordered_map<QString, TagRules> m_tags;   // references stay valid as it grows
+    TagRules readTag(const QString& tag);
+    SubfieldRules readSubfield(const QString& tag, QStringView code) const;
+    // Tags of three characters by their characters, others by their text;
+    // references stay valid as they grow.
+    std::unordered_map<quint64, TagRules> m_shortTags;
+    std::unordered_map<QString, TagRules> m_tags;
     std::optional<QList<ValueItem>> m_valueItems;
     std::optional<QList<LimitItem>> m_limitItems;
     std::optional<QList<Obligation>> m_obligations;
@@ -154,6 +164,9 @@ private:
     const platform::SettingsStore* m_store = nullptr;
     quint64 m_stamp = 0;
     QHash<QString, std::shared_ptr<FormatRules>> m_formats;   // root + "\" + format
+    // The last asked for, as the checks of a run ask for one format again and again.
+    QString m_lastRoot, m_lastFormat;
+    FormatRules* m_last = nullptr;
 };
 
 } // namespace validation

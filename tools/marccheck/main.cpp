@@ -36,6 +36,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 struct Options
@@ -130,13 +132,15 @@ private:
     const Options& m_o;
     const platform::SettingsStore& m_settings;
     validation::ValidatorState m_state;
+    mutable editor::EditorState m_classification;
 };
 
 int Checker::groupOf(const colfield& record) const
 {
     if (m_o.group >= 0)
         return m_o.group;
-    editor::EditorState state;
+    // One state for every record: the classification reads only these three.
+    editor::EditorState& state = m_classification;
     state.marcformat = m_o.format;
     state.langgroup = m_o.format == QLatin1String("usmarc") ? 1 : 0;
     // Borrowed for the classification, which only reads it.
@@ -145,6 +149,7 @@ int Checker::groupOf(const colfield& record) const
         editor::langgroupcnmarc(state);
     else
         editor::langgroupusmarc(state);
+    state.editrecord.reset();
     return int(state.langgroup);
 }
 
@@ -257,10 +262,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "marccheck: %s\n", error.toUtf8().constData());
         return 2;
     }
-    // The message boxes go to standard error by the thousand: written in blocks
-    // (and at exit) rather than one call each.
+    // The message boxes go to standard error by the thousand: into a file or a
+    // pipe they are written in blocks (and at exit) rather than one call each,
+    // as standard output is; a terminal still shows each at once.
     static char errorBuffer[1 << 16];
-    std::setvbuf(stderr, errorBuffer, _IOFBF, sizeof errorBuffer);
+    if (!::isatty(STDERR_FILENO))
+        std::setvbuf(stderr, errorBuffer, _IOFBF, sizeof errorBuffer);
     platform::setMessageSink(nullptr);
     Checker checker(options, *settings);
     platform::setMessageSink(&checker.sink);
