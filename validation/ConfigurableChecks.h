@@ -1,7 +1,8 @@
 #pragma once
 // The five configurable checks of a record, driven by the rules of its format
 // in the settings store (sections {format}\member, {format}\{tag}, bitvalue,
-// bitcurvalue and corresp under the validator's rule root). Each reports its
+// bitcurvalue and corresp under the validator's rule root), as the validator
+// state's RuleCache compiled them (again after every change of the store). Each reports its
 // findings through ValidatorState::addCheckError and stops when the state's
 // limit is passed; none changes the record. Rules come from outside: a
 // missing, malformed or out-of-range value skips its item, never throws.
