@@ -3,6 +3,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "validation/ConfigurableChecks.h"
+#include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
 
 namespace validation {
@@ -80,7 +81,9 @@ bool CheckMarc(int mode, const QString& selection, const colfield& record, const
 {
     const QString chosen = mode == -1 ? storedSelection(settings) : selection;
     state.checkInit();
-    CheckContext ctx{settings, messages, state};
+    // The checks only read the record: one split serves them all.
+    const RecordSubfields split(record);
+    CheckContext ctx{settings, messages, state, &split};
     for (int k = 0; k < 5; ++k) {
         if (k >= chosen.size() || chosen.at(k) != QLatin1Char('1'))
             continue;

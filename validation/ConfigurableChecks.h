@@ -1,13 +1,16 @@
 #pragma once
 // The five configurable checks of a record, driven by the rules of its format
 // in the settings store (sections {format}\member, {format}\{tag}, bitvalue,
-// bitcurvalue and corresp under the validator's rule root). Each reports its
+// bitcurvalue and corresp under the validator's rule root), as the validator
+// state's RuleCache compiled them (again after every change of the store). Each reports its
 // findings through ValidatorState::addCheckError and stops when the state's
 // limit is passed; none changes the record. Rules come from outside: a
 // missing, malformed or out-of-range value skips its item, never throws.
 #include "record/colfield.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 class MessageSink;
@@ -16,6 +19,8 @@ class SettingsStore;
 
 namespace validation {
 
+class FormatRules;
+class RecordSubfields;
 class ValidatorState;
 
 struct CheckContext
@@ -23,7 +28,17 @@ struct CheckContext
     const platform::SettingsStore& settings;
     platform::MessageSink& messages;
     ValidatorState& state;
+    // The record's subfields split once for every check of a run (CheckMarc
+    // sets it); without it each check splits the record itself.
+    const RecordSubfields* subfields = nullptr;
 };
+
+// The compiled rules of the format, as the state's cache holds them for the store.
+FormatRules& compiledRules(CheckContext& ctx, const QString& format);
+
+// The context's split of the record, or one of its own in own.
+const RecordSubfields& splitOf(const CheckContext& ctx, const colfield& record,
+                               std::optional<RecordSubfields>& own);
 
 // Check 1: mandatory fields and subfields. Without a member list for the
 // format it shows "注册表出错" and reports nothing; the answer then is false

@@ -8,10 +8,13 @@
 #include "validation/FindingLists.h"
 #include "validation/FixedPositionChecks.h"
 #include "validation/IsbnIssn.h"
+#include "validation/RecordSubfields.h"
 #include "validation/RuleTables.h"
 #include "validation/SubfieldCodeChecks.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace validation {
 
@@ -36,8 +39,11 @@ bool isbnAndIssn(const colfield& record, const QString& format, FindingLists& li
     for (int i = 0; i < fields.size(); ++i) {
         const field& f = *fields.at(i);
         const bool isbn = f.id() == isbnTag;
+        // Only these fields are split: the others' subfields stay unmade.
+        if (!isbn && f.id() != issnTag)
+            continue;
         const ColsubfieldPtr subs = f.subfields();
-        if ((!isbn && f.id() != issnTag) || !subs)
+        if (!subs)
             continue;
         for (const SubfieldPtr& s : subs->items()) {
             if (s->subid != QLatin1String("|a") || s->subcontent.isEmpty())
@@ -120,7 +126,7 @@ bool leaderStep(colfield& record, const DataCheckInput& in, FindingLists& lists)
     return ok;
 }
 
-bool repeatLimits(const colfield& record, const DataCheckInput& in, const platform::SettingsStore& settings,
+bool repeatLimits(const RecordSubfields& split, const DataCheckInput& in, const platform::SettingsStore& settings,
                   FindingLists& lists)
 {
     QStringList tags;
@@ -133,7 +139,7 @@ bool repeatLimits(const colfield& record, const DataCheckInput& in, const platfo
         tags = {QStringLiteral("093"), QStringLiteral("094"), QStringLiteral("095")};
     bool ok = true;
     for (const QString& tag : tags)
-        ok = checkrepeatlimit(record, tag, lists.errors) <= 2 && ok;
+        ok = checkrepeatlimit(split, tag, lists.errors) <= 2 && ok;
     return ok;
 }
 
@@ -159,12 +165,21 @@ bool fullLevelChecks(const colfield& record, const DataCheckInput& in, FindingLi
 // of that tag, whatever order the checked copy keeps its tags in.
 QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
 {
+    const int last = grid.lastRow();
+    // Where the search for a tag's first row would stop, found in one pass.
+    QHash<QString, int> firstRow;
+    for (int row = 2; row <= last; ++row) {
+        QString tag = grid.tag(row);
+        if (!tag.isEmpty() && !firstRow.contains(tag))
+            firstRow.insert(std::move(tag), row);
+    }
     QList<int> rows(record.count() + 1, 0);
     QHash<QString, int> nextFrom;
     for (int i = 2; i <= record.count(); ++i) {
-        const QString tag = record.Item(i)->id();
-        int row = nextFrom.value(tag, 2);
-        while (row <= grid.lastRow() && grid.tag(row) != tag)
+        const QString& tag = record.fields().at(i - 1)->id();
+        const auto next = nextFrom.constFind(tag);
+        int row = next != nextFrom.cend() ? *next : firstRow.value(tag, std::max(last + 1, 2));
+        while (row <= last && grid.tag(row) != tag)
             ++row;
         rows[i] = row;
         nextFrom[tag] = row + 1;
@@ -224,10 +239,13 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
             resultText += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;
         return ok;
     }
-    ok = checksubfieldcodes(record, in.format, in.langgroup, settings, lists.warnings) && ok;
-    ok = repeatLimits(record, in, settings, lists) && ok;
+    // One split of the subfields for the checks below, made after the leader
+    // changed; the rule tables change only indicators.
+    const RecordSubfields split(record);
+    ok = checksubfieldcodes(split, in.format, in.langgroup, settings, lists.warnings) && ok;
+    ok = repeatLimits(split, in, settings, lists) && ok;
     const RuleTableInput tables{in.format, in.langgroup, in.doctype, in.subtype, in.level, in.newRecord};
-    ok = checkruletable(record, tables, settings, lists) && ok;
+    ok = checkruletable(record, split, tables, settings, lists) && ok;
     ok = fullLevelChecks(record, in, lists) && ok;
     resultText.clear();
     const QStringList exempt = exemptLibraryCodes(

@@ -3,6 +3,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
+#include "validation/RecordSubfields.h"
 
 namespace validation {
 
@@ -90,10 +91,38 @@ int findfield(const colfield& record, const QString& tag, const QString& code)
 {
     const QList<FieldPtr>& fields = record.fields();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (fields.at(i)->id() == tag && qualifies(*fields.at(i), code))
+        if (sameTag(fields.at(i)->id(), tag) && qualifies(*fields.at(i), code))
             return int(i + 1);
     }
     return 0;
+}
+
+int findfield(const RecordSubfields& split, const QString& tag, const QString& code)
+{
+    const QList<FieldPtr>& fields = split.record().fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (!sameTag(fields.at(i)->id(), tag))
+            continue;
+        if (!split.hasSubfields(i)) {
+            if (code.isEmpty() && !isBlank(fields.at(i)->content()))
+                return i + 1;
+            continue;
+        }
+        for (const SubfieldView& s : split.of(i)) {
+            if (!isBlank(s.data) && (code.isEmpty() || s.code == code))
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
+bool anyHoldsA(const RecordSubfields& split, const QStringList& list)
+{
+    for (const QString& tag : list) {
+        if (findfield(split, tag, QStringLiteral("|a")) > 0)
+            return true;
+    }
+    return false;
 }
 
 bool anyHoldsA(const colfield& record, const QStringList& list)

@@ -13,10 +13,23 @@ class SettingsStore;
 
 namespace validation {
 
+class RecordSubfields;
+
+// Tag equality for the scans over a record's fields, inline for three-character tags.
+inline bool sameTag(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() != 3)
+        return a == b;
+    return a.at(0) == b.at(0) && a.at(1) == b.at(1) && a.at(2) == b.at(2);
+}
+
 // The 1-based position of the first field with the tag that has a non-blank
 // subfield (of exactly that code when one is given) or, without a code, is a
 // control field with non-blank content; 0 when none.
 int findfield(const colfield& record, const QString& tag, const QString& code = QString());
+int findfield(const RecordSubfields& split, const QString& tag, const QString& code = QString());
 // "S" own holdings, "X" full level, "J" brief level.
 QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,
                         const platform::SettingsStore& settings);
@@ -34,5 +47,6 @@ QStringList configuredTags(const platform::SettingsStore& settings, const QStrin
                            int to);
 // The first of the tags that holds a non-blank $a.
 bool anyHoldsA(const colfield& record, const QStringList& tags);
+bool anyHoldsA(const RecordSubfields& split, const QStringList& tags);
 
 } // namespace validation

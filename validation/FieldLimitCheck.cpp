@@ -2,7 +2,7 @@
 #include "validation/ConfigurableChecks.h"
 
 #include "record/RecordLookup.h"
-#include "validation/RuleReader.h"
+#include "validation/CompiledRules.h"
 #include "validation/ValidatorState.h"
 
 namespace validation {
@@ -23,18 +23,11 @@ FieldSpec probeFieldSpec(const colfield& record, const QString& reference, const
 
 void checkFieldLimit(CheckContext& ctx, const colfield& record, const QString& format)
 {
-    const RuleReader rules(ctx.settings, ctx.state.checkRuleRoot, format);
-    const int total = ruleNumber(rules.value(QStringLiteral("corresp"), QStringLiteral("total")));
-    for (int i : rules.numberedSections(QStringLiteral("corresp"), total)) {
-        const QString section = QStringLiteral("corresp\\") + QString::number(i);
-        const FieldSpec condition = probeFieldSpec(record, rules.value(section, QStringLiteral("value")), format);
-        const int m = ruleNumber(rules.value(section, QStringLiteral("total")));
-        if (!condition.present || m < 1)
+    for (const Obligation& item : compiledRules(ctx, format).obligations()) {
+        const FieldSpec condition = probeFieldSpec(record, item.condition, format);
+        if (!condition.present)
             continue;
-        for (int j : rules.numberedValues(section, QStringLiteral("corval"), m)) {
-            const QString reference = rules.value(section, QStringLiteral("corval") + QString::number(j));
-            if (reference.isEmpty())
-                continue;
+        for (const QString& reference : item.references) {
             const FieldSpec required = probeFieldSpec(record, reference, format);
             if (required.present)
                 continue;

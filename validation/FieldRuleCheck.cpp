@@ -2,22 +2,45 @@
 #include "validation/ConfigurableChecks.h"
 
 #include "record/RecordLookup.h"
-#include "shell/ShellHelpers.h"
+#include "validation/CompiledRules.h"
+#include "validation/RecordSubfields.h"
 #include "validation/RuleMatching.h"
 #include "validation/RuleReader.h"
 #include "validation/ValidatorState.h"
 
-#include <QList>
+#include <QVarLengthArray>
 
 namespace validation {
 
 namespace {
 
+// checkSubNecessary on a record split already.
+void subNecessary(CheckContext& ctx, const RecordSubfields& split, const QString& tag, const QString& list,
+                  int fieldPosition)
+{
+    const field& f = *split.record().fields().at(fieldPosition - 1);
+    for (const QString& code : list.split(QLatin1Char(','))) {
+        // The subfield is found in a data field that has it.
+        bool found = false;
+        if (!f.indicator().isEmpty()) {
+            for (const SubfieldView& s : split.of(fieldPosition - 1))
+                found = found || (s.code.size() == code.size() + 1 && s.code.startsWith(QLatin1Char('|'))
+                                  && QStringView(s.code).mid(1) == code);
+        }
+        if (found)
+            continue;
+        if (!ctx.state.mayReport())
+            return;
+        ctx.state.addCheckError(8, tag, fieldPosition, 0, {code});
+    }
+}
+
 class FieldRules
 {
 public:
     FieldRules(CheckContext& ctx, const colfield& record, const QString& format)
-        : m_ctx(ctx), m_record(record), m_rules(ctx.settings, ctx.state.checkRuleRoot, format)
+        : m_ctx(ctx), m_record(record), m_rules(compiledRules(ctx, format)),
+          m_split(splitOf(ctx, record, m_own))
     {
     }
     // False once the limit ended the check.
@@ -31,58 +54,58 @@ private:
         m_ctx.state.addCheckError(kind, tag, position, n, s);
         return true;
     }
-    bool checkIndicators(const field& f, const QString& tag, int position);
+    bool checkIndicators(const field& f, const TagRules& rules, const QString& tag, int position);
     bool checkLength(int length, const QString& limitText, const QString& tag, int position);
-    bool checkSubfields(const field& f, const QString& tag, int position);
-    bool checkCode(const QList<SubfieldPtr>& subs, int j, QList<bool>& handled, const QString& tag,
-                   int position);
-    bool lengthOfSubfield(const subfield& s, int k, int limit, const QString& tag, int position);
+    bool checkSubfields(TagRules& rules, const QString& tag, int position);
+    bool checkCode(std::span<const SubfieldView> subs, int j, QVarLengthArray<bool, 32>& handled,
+                   TagRules& rules, const QString& tag, int position);
+    bool lengthOfSubfield(const SubfieldView& s, int k, int limit, const QString& tag, int position);
 
     CheckContext& m_ctx;
     const colfield& m_record;
-    RuleReader m_rules;
+    FormatRules& m_rules;
+    std::optional<RecordSubfields> m_own;
+    const RecordSubfields& m_split;
 };
 
 bool FieldRules::checkOne(int position, QString& previousTag)
 {
-    const FieldPtr f = m_record.Item(position);
-    const QString tag = f->id();
-    const QString previous = previousTag;
+    const field& f = *m_record.fields().at(position - 1);
+    const QString& tag = f.id();
+    const bool sameAsPrevious = tag == previousTag;
     previousTag = tag;
-    if (m_rules.value(tag, QStringLiteral("field")).isEmpty())
+    TagRules& rules = m_rules.tag(tag);
+    if (!rules.defined)
         return report(2, tag, position, 0);
-    if (m_rules.value(tag, QStringLiteral("repeat")) == QLatin1String("NR") && tag == previous)
+    if (rules.nonRepeatable && sameAsPrevious)
         return report(7, tag, position, 0);
-    if (!checkIndicators(*f, tag, position))
+    if (!checkIndicators(f, rules, tag, position))
         return false;
-    if (!checkLength(int(f->content().size()), m_rules.value(tag, QStringLiteral("length")), tag, position))
+    if (!checkLength(int(f.content().size()), rules.lengthText, tag, position))
         return false;
-    const QString required = m_rules.value(tag, QStringLiteral("subnecessary"));
-    if (!required.isEmpty() && !(required.startsWith(QLatin1Char('(')) && required.endsWith(QLatin1Char(')')))) {
-        checkSubNecessary(m_ctx, m_record, tag, required, position);
+    if (!rules.subnecessary.isEmpty()) {
+        subNecessary(m_ctx, m_split, tag, rules.subnecessary, position);
         if (!m_ctx.state.mayReport())
             return false;
     }
-    const bool noRules = m_rules.value(tag, QStringLiteral("indicator1")).isEmpty()
-        && m_rules.value(tag, QStringLiteral("indicator2")).isEmpty();
+    const bool noRules = rules.indicators[0].text.isEmpty() && rules.indicators[1].text.isEmpty();
     if (noRules)
-        return f->indicator().isEmpty() || report(9, tag, position, 0);
-    if (f->indicator().isEmpty())
+        return f.indicator().isEmpty() || report(9, tag, position, 0);
+    if (f.indicator().isEmpty())
         return report(10, tag, position, 0);
-    return checkSubfields(*f, tag, position);
+    return checkSubfields(rules, tag, position);
 }
 
-bool FieldRules::checkIndicators(const field& f, const QString& tag, int position)
+bool FieldRules::checkIndicators(const field& f, const TagRules& rules, const QString& tag, int position)
 {
-    const QString ind = f.indicator();
-    const QString rules[2] = {m_rules.value(tag, QStringLiteral("indicator1")),
-                              m_rules.value(tag, QStringLiteral("indicator2"))};
-    if (ind.size() > 2 || (ind.size() < 2 && !rules[0].isEmpty() && !rules[1].isEmpty()))
+    const QString& ind = f.indicator();
+    const IndicatorRule* const r = rules.indicators;
+    if (ind.size() > 2 || (ind.size() < 2 && !r[0].text.isEmpty() && !r[1].text.isEmpty()))
         return report(12, tag, position, 0, {ind});
     for (int j = 0; j < 2; ++j) {
-        const QString c = j < ind.size() ? ind.mid(j, 1) : QString();
-        const int r = matchIndicatorRule(rules[j], c);
-        if (r > 1 && !report(r + 1, tag, position, j + 1, {c, rules[j]}))
+        const QStringView c = j < ind.size() ? QStringView(ind).mid(j, 1) : QStringView();
+        const int found = matchIndicator(r[j], c);
+        if (found > 1 && !report(found + 1, tag, position, j + 1, {c.toString(), r[j].text}))
             return false;
     }
     return true;
@@ -96,61 +119,59 @@ bool FieldRules::checkLength(int length, const QString& limitText, const QString
     return report(6, tag, position, length < limit ? 0 : 1, {QString::number(limit)});
 }
 
-bool FieldRules::lengthOfSubfield(const subfield& s, int k, int limit, const QString& tag, int position)
+bool FieldRules::lengthOfSubfield(const SubfieldView& s, int k, int limit, const QString& tag, int position)
 {
-    const int length = int(s.subcontent.size());
+    const int length = int(s.data.size());
     if (limit <= 0 || length == limit)
         return true;
     return report(15, tag, position, length < limit ? 0 : 1,
-                  {QString::number(k), s.subid, QString::number(limit)});
+                  {QString::number(k), s.code.toString(), QString::number(limit)});
 }
 
-bool FieldRules::checkSubfields(const field& f, const QString& tag, int position)
+bool FieldRules::checkSubfields(TagRules& rules, const QString& tag, int position)
 {
-    const ColsubfieldPtr subs = f.subfields();
-    if (!subs)
+    if (!m_split.hasSubfields(position - 1))
         return true;
-    const QList<SubfieldPtr>& items = subs->items();
-    QList<bool> handled(items.size(), false);
-    for (int j = 0; j < items.size(); ++j) {
-        if (!handled[j] && !checkCode(items, j, handled, tag, position))
+    const std::span<const SubfieldView> items = m_split.of(position - 1);
+    QVarLengthArray<bool, 32> handled(qsizetype(items.size()), false);
+    for (int j = 0; j < int(items.size()); ++j) {
+        if (!handled[j] && !checkCode(items, j, handled, rules, tag, position))
             return false;
     }
     return true;
 }
 
-bool FieldRules::checkCode(const QList<SubfieldPtr>& subs, int j, QList<bool>& handled,
-                           const QString& tag, int position)
+bool FieldRules::checkCode(std::span<const SubfieldView> subs, int j, QVarLengthArray<bool, 32>& handled,
+                           TagRules& rules, const QString& tag, int position)
 {
-    const QString code = subs[j]->subid;
+    const QStringView code = subs[size_t(j)].code;
     if (code.size() != 2)
-        return report(11, tag, position, j + 1, {code});
-    // The definitions keep |A as |A1 so that it stays apart from |a.
-    const QString section = tag + QLatin1Char('\\') + shell::subfieldKey(false, code);
-    if (m_rules.value(section, QStringLiteral("subfield")).isEmpty())
-        return report(14, tag, position, j + 1, {code});
-    const bool nonRepeatable = m_rules.value(section, QStringLiteral("repeat")) == QLatin1String("NR");
-    const int limit = ruleNumber(m_rules.value(section, QStringLiteral("length")));
-    if (!nonRepeatable) {
-        for (int k = j; k < subs.size(); ++k) {
-            if (subs[k]->subid != code)
+        return report(11, tag, position, j + 1, {code.toString()});
+    const SubfieldRules& definition = m_rules.subfield(rules, tag, code);
+    if (!definition.defined)
+        return report(14, tag, position, j + 1, {code.toString()});
+    const int limit = definition.length;
+    const int n = int(subs.size());
+    if (!definition.nonRepeatable) {
+        for (int k = j; k < n; ++k) {
+            if (subs[size_t(k)].code != code)
                 continue;
-            if (!lengthOfSubfield(*subs[k], k + 1, limit, tag, position))
+            if (!lengthOfSubfield(subs[size_t(k)], k + 1, limit, tag, position))
                 return false;
             handled[k] = true;
         }
         return true;
     }
     bool repeated = false;
-    for (int k = j + 1; k < subs.size(); ++k) {
-        if (subs[k]->subid == code) {
+    for (int k = j + 1; k < n; ++k) {
+        if (subs[size_t(k)].code == code) {
             handled[k] = true;
             repeated = true;
         }
     }
-    if (repeated && !report(13, tag, position, j + 1, {code}))
+    if (repeated && !report(13, tag, position, j + 1, {code.toString()}))
         return false;
-    return lengthOfSubfield(*subs[j], j + 1, limit, tag, position);
+    return lengthOfSubfield(subs[size_t(j)], j + 1, limit, tag, position);
 }
 
 } // namespace
@@ -169,13 +190,9 @@ void checkField(CheckContext& ctx, const colfield& record, const QString& format
 void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString& tag,
                        const QString& list, int fieldPosition)
 {
-    for (const QString& code : list.split(QLatin1Char(','))) {
-        if (findSubfieldIndex(record, fieldPosition, QLatin1Char('|') + code, 1, false) > 0)
-            continue;
-        if (!ctx.state.mayReport())
-            return;
-        ctx.state.addCheckError(8, tag, fieldPosition, 0, {code});
-    }
+    record.Item(fieldPosition);   // a position outside the record throws, as a lookup does
+    std::optional<RecordSubfields> own;
+    subNecessary(ctx, splitOf(ctx, record, own), tag, list, fieldPosition);
 }
 
 } // namespace validation

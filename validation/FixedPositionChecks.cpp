@@ -147,8 +147,11 @@ bool checklibrarycode(const colfield& record, bool onlyOwn, const QString& ownCo
     bool ok = true;
     const QList<FieldPtr>& fields = record.fields();
     for (int i = 0; i < fields.size(); ++i) {
+        // Only the holdings field is split: the others' subfields stay unmade.
+        if (fields.at(i)->id() != QLatin1String("920"))
+            continue;
         const ColsubfieldPtr subs = fields.at(i)->subfields();
-        if (fields.at(i)->id() != QLatin1String("920") || !subs)
+        if (!subs)
             continue;
         for (const SubfieldPtr& s : subs->items()) {
             const QString& v = s->subcontent;

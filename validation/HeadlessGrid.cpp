@@ -1,5 +1,7 @@
 #include "validation/HeadlessGrid.h"
 
+#include "validation/RecordSubfields.h"
+
 namespace validation {
 
 namespace {
@@ -10,15 +12,15 @@ const QString kUnmodified = QStringLiteral("unmodify");
 
 HeadlessGrid::HeadlessGrid(const colfield& record)
 {
+    // Counted on a split of its own, which leaves the record's subfields unmade.
+    const RecordSubfields split(record);
     m_tags.reserve(record.count() * 3 + 1);
     m_tags.append(QString());
-    for (const FieldPtr& f : record.fields()) {
-        m_tags.append(f->id());
-        if (const ColsubfieldPtr subs = f->subfields()) {
-            for (const SubfieldPtr& s : subs->items()) {
-                if (!s->subid.isEmpty())
-                    m_tags.append(QString());
-            }
+    for (int i = 0; i < split.fieldCount(); ++i) {
+        m_tags.append(record.fields().at(i)->id());
+        for (const SubfieldView& s : split.of(i)) {
+            if (!s.code.isEmpty())
+                m_tags.append(QString());
         }
     }
 }
@@ -30,8 +32,11 @@ QString HeadlessGrid::tag(int row) const
 
 bool HeadlessGrid::showsFinding(int row) const
 {
-    const QString s = shown(row);
-    return s == QLatin1String("ERROR") || s == QLatin1String("Warning");
+    // A row never marked shows its edit status, which is no finding.
+    const auto it = valid(row) ? m_marked.constFind(row) : m_marked.cend();
+    if (it == m_marked.cend())
+        return false;
+    return it->second == QLatin1String("ERROR") || it->second == QLatin1String("Warning");
 }
 
 QString HeadlessGrid::status(int row) const

@@ -5,33 +5,27 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
-#include "shell/ShellHelpers.h"
-#include "validation/RuleReader.h"
+#include "validation/CompiledRules.h"
+#include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
 
 namespace validation {
 
 namespace {
 
-bool hasFilledSubfield(const field& f, const QString& code)
+bool hasFilledSubfield(std::span<const SubfieldView> subs, const QString& code)
 {
-    const ColsubfieldPtr subs = f.subfields();
-    if (!subs)
-        return false;
-    for (const SubfieldPtr& s : subs->items()) {
-        if (s->subid == code && !vb::trim(s->subcontent).isEmpty())
+    for (const SubfieldView& s : subs) {
+        if (s.code == code && !isBlank(s.data))
             return true;
     }
     return false;
 }
 
 // False when the limit stopped the pass.
-bool fieldPass(CheckContext& ctx, const RuleReader& rules, const colfield& record,
-               const QStringList& tags)
+bool fieldPass(CheckContext& ctx, FormatRules& rules, const colfield& record)
 {
-    for (const QString& tag : tags) {
-        if (rules.value(tag, QStringLiteral("necessary")) != QLatin1String("M"))
-            continue;
+    for (const QString& tag : rules.necessaryTags()) {
         const QString content = getMarcValue(record, QStringLiteral("find"), false, tag, rules.format(),
                                              1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
         if (!vb::trim(content).isEmpty())
@@ -43,36 +37,47 @@ bool fieldPass(CheckContext& ctx, const RuleReader& rules, const colfield& recor
     return true;
 }
 
-void subfieldPass(CheckContext& ctx, const RuleReader& rules, const colfield& record)
+void subfieldPass(CheckContext& ctx, FormatRules& rules, const colfield& record)
 {
-    for (const FieldPtr& f : record.fields()) {
-        const QString tag = f->id();
-        for (const QString& member : rules.members(tag + QStringLiteral("\\member"))) {
-            const QString section = tag + QLatin1Char('\\') + member;
-            if (rules.value(section, QStringLiteral("necessary")) != QLatin1String("M"))
-                continue;
-            // The definitions keep |A as |A1; the record holds |A.
-            if (hasFilledSubfield(*f, shell::subfieldKey(true, member)))
+    std::optional<RecordSubfields> own;
+    const RecordSubfields& split = splitOf(ctx, record, own);
+    const QList<FieldPtr>& fields = record.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const TagRules& tag = rules.tag(fields.at(i)->id());
+        for (const RequiredSubfield& required : tag.required) {
+            if (hasFilledSubfield(split.of(i), required.code))
                 continue;
             if (!ctx.state.mayReport())
                 return;
-            ctx.state.addCheckError(1, tag + shell::subfieldKey(true, member), 1, 0);
+            ctx.state.addCheckError(1, required.reported, 1, 0);
         }
     }
 }
 
 } // namespace
 
+FormatRules& compiledRules(CheckContext& ctx, const QString& format)
+{
+    return ctx.state.ruleCache().rules(ctx.settings, ctx.state.checkRuleRoot, format);
+}
+
+const RecordSubfields& splitOf(const CheckContext& ctx, const colfield& record,
+                               std::optional<RecordSubfields>& own)
+{
+    if (ctx.subfields)
+        return *ctx.subfields;
+    return own.emplace(record);
+}
+
 bool checkNecessary(CheckContext& ctx, const colfield& record, const QString& format)
 {
-    const RuleReader rules(ctx.settings, ctx.state.checkRuleRoot, format);
-    const QStringList tags = rules.members(QStringLiteral("member"));
-    if (tags.isEmpty()) {
+    FormatRules& rules = compiledRules(ctx, format);
+    if (!rules.hasMembers()) {
         ctx.messages.show(QStringLiteral("注册表出错"), platform::Buttons::Ok, platform::Icon::None,
                           platform::kProductTitle);
         return false;
     }
-    if (fieldPass(ctx, rules, record, tags))
+    if (fieldPass(ctx, rules, record))
         subfieldPass(ctx, rules, record);
     return true;
 }

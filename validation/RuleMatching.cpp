@@ -36,25 +36,42 @@ bool isCountedItem(const QString& item)
 
 } // namespace
 
+ValueList::ValueList(const QString& rule)
+{
+    for (const QString& item : rule.split(QLatin1Char(','))) {
+        if (!isCountedItem(item))
+            m_items.append(item);
+    }
+}
+
+bool ValueList::accepts(QStringView value) const
+{
+    if (value.size() != 1)
+        return false;
+    for (const QString& item : m_items) {
+        if (setAccepts(item, value.at(0)))
+            return true;
+    }
+    return false;
+}
+
+int matchIndicator(const IndicatorRule& rule, QStringView value)
+{
+    if (rule.text.isEmpty())
+        return value.isEmpty() ? 1 : 2;
+    if (rule.text == QLatin1String("UN"))
+        return value == QLatin1String(" ") ? 1 : 3;
+    return rule.values.accepts(value) ? 1 : 4;
+}
+
 int matchIndicatorRule(const QString& rule, const QString& value)
 {
-    if (rule.isEmpty())
-        return value.isEmpty() ? 1 : 2;
-    if (rule == QLatin1String("UN"))
-        return value == QLatin1String(" ") ? 1 : 3;
-    return matchValueRule(rule, value);
+    return matchIndicator(IndicatorRule(rule), value);
 }
 
 int matchValueRule(const QString& rule, const QString& value)
 {
-    if (value.size() != 1)
-        return 4;
-    const QStringList items = rule.split(QLatin1Char(','));
-    for (const QString& item : items) {
-        if (!isCountedItem(item) && setAccepts(item, value.at(0)))
-            return 1;
-    }
-    return 4;
+    return ValueList(rule).accepts(value) ? 1 : 4;
 }
 
 PositionRange parsePositionRange(const QString& text)

@@ -4,8 +4,35 @@
 // Pure functions of their texts; malformed rules never throw, they match
 // nothing (or give a zero length, which disables the rule).
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 namespace validation {
+
+// A value list split once: what matchValueRule tests, for rules kept between
+// checks. The items that carry a count (a(3)) are left out, as they match nothing.
+class ValueList
+{
+public:
+    ValueList() = default;
+    explicit ValueList(const QString& rule);
+    // Whether an item accepts the one-character value.
+    bool accepts(QStringView value) const;
+
+private:
+    QStringList m_items;
+};
+
+// An indicator rule with its value list split once.
+struct IndicatorRule
+{
+    IndicatorRule() = default;
+    explicit IndicatorRule(const QString& text) : text(text), values(text) {}
+    QString text;
+    ValueList values;
+};
+// matchIndicatorRule for a rule split once.
+int matchIndicator(const IndicatorRule& rule, QStringView value);
 
 // 1 allowed; 2 no indicator defined but one given; 3 "UN" but not a blank;
 // 4 not in the value list.

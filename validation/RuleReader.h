@@ -1,7 +1,6 @@
 #pragma once
 // Reads the check rules of one format from the settings store, under the rule
-// root of the validator state, at every use (a changed rule counts at the next
-// check). Rules come from outside the program, so every number goes through
+// root of the validator state; FormatRules compiles them through it. Rules come from outside the program, so every number goes through
 // ruleNumber: anything but a plain decimal that fits in 16 bits reads as 0
 // and the caller skips its item.
 #include "platform/core/SettingsStore.h"

@@ -4,10 +4,12 @@
 #include "record/RecordLookup.h"
 #include "validation/FieldFinder.h"
 #include "validation/FindingLists.h"
+#include "validation/RecordSubfields.h"
 #include "validation/SubfieldCodeChecks.h"
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -75,13 +77,21 @@ QString item(const Entry& e, int index)
 struct Group
 {
     QString code, length, mandatory, nonRepeatable;
+    // The length as a number when it is one as QString::number writes it
+    // (only such a text can equal a length); -1 otherwise.
+    int lengthValue = -1;
 };
 
 QList<Group> groupsOf(const Entry& e)
 {
     QList<Group> out;
-    for (int i = 6; i < e.size(); i += 4)
-        out.append({item(e, i), item(e, i + 1), item(e, i + 2), item(e, i + 3)});
+    for (int i = 6; i < e.size(); i += 4) {
+        Group g{item(e, i), item(e, i + 1), item(e, i + 2), item(e, i + 3)};
+        bool number = false;
+        const int n = g.length.toInt(&number);
+        g.lengthValue = number && QString::number(n) == g.length ? n : -1;
+        out.append(g);
+    }
     return out;
 }
 
@@ -92,23 +102,30 @@ struct Rule
     QList<Group> groups;
 };
 
+// An adapted table: its rules, and the first rule of each tag.
+struct Rules
+{
+    QList<Rule> rules;
+    QHash<QString, qsizetype> firstOfTag;
+};
+
 class RuleTableCheck
 {
 public:
-    RuleTableCheck(colfield& record, const RuleTableInput& in, const platform::SettingsStore& settings,
-                   FindingLists& lists)
-        : m_record(record), m_in(in), m_settings(settings), m_lists(lists)
+    RuleTableCheck(colfield& record, const RecordSubfields& split, const RuleTableInput& in,
+                   const platform::SettingsStore& settings, FindingLists& lists)
+        : m_record(record), m_split(split), m_in(in), m_settings(settings), m_lists(lists)
     {
     }
     bool run();
 
 private:
-    bool holds(const char* tag) const { return findfield(m_record, QLatin1String(tag)) > 0; }
+    bool holds(const char* tag) const { return findfield(m_split, QLatin1String(tag)) > 0; }
     void mandatoryFields(const QList<Rule>& rules);
     void classification();
     void applyEntry(const Rule& rule, int index);
     void indicators(const Entry& e, field& f, int index);
-    void subfields(const QList<Group>& groups, const field& f, int index);
+    void subfields(const QList<Group>& groups, int index);
     void error(int index, const QString& text)
     {
         m_lists.errors[index] += text;
@@ -116,6 +133,7 @@ private:
     }
 
     colfield& m_record;
+    const RecordSubfields& m_split;
     const RuleTableInput& m_in;
     const platform::SettingsStore& m_settings;
     FindingLists& m_lists;
@@ -125,18 +143,21 @@ private:
 
 // The tables are constants of the program: each adaptation is split once.
 // The adaptation depends only on these classes of its inputs.
-const QList<Rule>& adaptedRules(int langgroup, int doctype, int subtype, const QString& level)
+const Rules& adaptedRules(int langgroup, int doctype, int subtype, const QString& level)
 {
-    static QHash<int, QList<Rule>> cache;
+    static QHash<int, Rules> cache;
     const bool brief = level == QLatin1String("J");
     const int typeClass = (doctype == 0 || doctype == 1 || doctype == 11) ? doctype : 15;
     const bool electronic = subtype == 2 || subtype == 3;
     const int key = ((langgroup * 16 + typeClass) * 2 + (electronic ? 1 : 0)) * 2 + (brief ? 1 : 0);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        QList<Rule> rules;
-        for (Entry& e : entriesOf(adaptedRuleTable(langgroup, typeClass, electronic ? 2 : 0, level)))
-            rules.append({e, groupsOf(e)});
+        Rules rules;
+        for (Entry& e : entriesOf(adaptedRuleTable(langgroup, typeClass, electronic ? 2 : 0, level))) {
+            if (!e.isEmpty() && !rules.firstOfTag.contains(e.first()))
+                rules.firstOfTag.insert(e.first(), rules.rules.size());
+            rules.rules.append({e, groupsOf(e)});
+        }
         it = cache.insert(key, rules);
     }
     return it.value();
@@ -144,17 +165,14 @@ const QList<Rule>& adaptedRules(int langgroup, int doctype, int subtype, const Q
 
 bool RuleTableCheck::run()
 {
-    const QList<Rule>& rules = adaptedRules(m_in.langgroup, m_in.doctype, m_in.subtype, m_in.level);
-    mandatoryFields(rules);
+    const Rules& rules = adaptedRules(m_in.langgroup, m_in.doctype, m_in.subtype, m_in.level);
+    mandatoryFields(rules.rules);
     classification();
     const QList<FieldPtr>& fields = m_record.fields();
     for (int i = 0; i < fields.size() && i < m_lists.recordLevel(); ++i) {
-        const QString& tag = fields.at(i)->id();
-        const auto r = std::find_if(rules.cbegin(), rules.cend(), [&](const Rule& x) {
-            return !x.items.isEmpty() && x.items.first() == tag;
-        });
-        if (r != rules.cend() && hasContent(*fields.at(i)))
-            applyEntry(*r, i);
+        const auto r = rules.firstOfTag.constFind(fields.at(i)->id());
+        if (r != rules.firstOfTag.cend() && hasContent(m_split, i))
+            applyEntry(rules.rules.at(*r), i);
     }
     return m_ok;
 }
@@ -164,7 +182,7 @@ void RuleTableCheck::mandatoryFields(const QList<Rule>& rules)
     QString missing;
     for (const Rule& r : rules) {
         const Entry& e = r.items;
-        if (item(e, 4) == QLatin1String("M") && findfield(m_record, e.first()) == 0)
+        if (item(e, 4) == QLatin1String("M") && findfield(m_split, e.first()) == 0)
             missing += e.first() + QLatin1Char(',');
     }
     const int lg = m_in.langgroup;
@@ -184,7 +202,7 @@ void RuleTableCheck::classification()
         QStringList list;
         for (const char* t : tags)
             list.append(QLatin1String(t));
-        return !anyHoldsA(m_record, list);
+        return !anyHoldsA(m_split, list);
     };
     if (lg == 3 && none({"093", "094", "095"}))
         error(whole, QStringLiteral("缺少分类号093、094或095;"));
@@ -202,9 +220,9 @@ void RuleTableCheck::classification()
             error(whole, QStringLiteral("缺少主题字段6XX;"));
         return;
     }
-    if (!anyHoldsA(m_record, configuredTags(m_settings, m_in.format, 675, 696)))
+    if (!anyHoldsA(m_split, configuredTags(m_settings, m_in.format, 675, 696)))
         error(whole, QStringLiteral("缺少分类号675-696;"));
-    if (!anyHoldsA(m_record, configuredTags(m_settings, m_in.format, 600, 610)))
+    if (!anyHoldsA(m_split, configuredTags(m_settings, m_in.format, 600, 610)))
         error(whole, QStringLiteral("缺少主题字段600-610;"));
 }
 
@@ -221,7 +239,7 @@ void RuleTableCheck::applyEntry(const Rule& rule, int index)
             error(index, QStringLiteral("字段不可重复;"));
         m_seenTags.insert(f.id());
     }
-    subfields(rule.groups, f, index);
+    subfields(rule.groups, index);
 }
 
 void RuleTableCheck::indicators(const Entry& e, field& f, int index)
@@ -229,11 +247,13 @@ void RuleTableCheck::indicators(const Entry& e, field& f, int index)
     // A field without indicators (a control field) has none to set.
     if (item(e, 1).isEmpty() || f.indicator().isEmpty())
         return;
-    QString ind = f.indicator().leftJustified(2, QLatin1Char(' '));
-    const QString before = ind;
+    // The pair as a padded copy would hold it; the text is made only for a change.
+    const QString& current = f.indicator();
+    const QChar old[2] = {current.at(0), current.size() > 1 ? current.at(1) : QLatin1Char(' ')};
+    QChar ind[2] = {old[0], old[1]};
     for (int j = 0; j < 2; ++j) {
         const QString rule = item(e, 1 + j);
-        const QChar c = ind.at(j);
+        const QChar c = ind[j];
         if (rule == QLatin1String("U")) {
             ind[j] = QLatin1Char(' ');
         } else if (!rule.contains(c)) {
@@ -243,33 +263,38 @@ void RuleTableCheck::indicators(const Entry& e, field& f, int index)
                 error(index, QStringLiteral("指示符%1取值错误;").arg(j + 1));
         }
     }
-    if (ind != before)
-        f.setIndicator(ind);
+    if (ind[0] == old[0] && ind[1] == old[1])
+        return;
+    QString changed = current.leftJustified(2, QLatin1Char(' '));
+    changed[0] = ind[0];
+    changed[1] = ind[1];
+    f.setIndicator(changed);
 }
 
-void RuleTableCheck::subfields(const QList<Group>& groups, const field& f, int index)
+void RuleTableCheck::subfields(const QList<Group>& groups, int index)
 {
-    const ColsubfieldPtr subs = f.subfields();
-    QSet<QString> met;
-    if (subs) {
-        for (const SubfieldPtr& s : subs->items()) {
-            if (vb::trim(s->subcontent).isEmpty())
-                continue;
-            const auto g = std::find_if(groups.cbegin(), groups.cend(),
-                                        [&](const Group& x) { return x.code == s->subid; });
-            if (g == groups.cend())
-                continue;
-            const QString letter = s->subid.mid(1);
-            if (!g->length.isEmpty() && QString::number(s->subcontent.size()) != g->length)
-                error(index, QStringLiteral("子字段|") + letter + QStringLiteral("长度(") + g->length + QStringLiteral(")不正确;"));
-            if (g->nonRepeatable == QLatin1String("N") && met.contains(s->subid))
-                error(index, QStringLiteral("子字段|") + letter + QStringLiteral("不可重复;"));
-            met.insert(s->subid);
+    // The codes met so far: a field has few subfields of the groups.
+    QVarLengthArray<QStringView, 8> met;
+    auto hasMet = [&](QStringView code) { return std::find(met.cbegin(), met.cend(), code) != met.cend(); };
+    for (const SubfieldView& s : m_split.of(index)) {
+        if (isBlank(s.data))
+            continue;
+        const auto g = std::find_if(groups.cbegin(), groups.cend(),
+                                    [&](const Group& x) { return x.code == s.code; });
+        if (g == groups.cend())
+            continue;
+        if (!g->length.isEmpty() && s.data.size() != g->lengthValue) {
+            const QString letter = s.code.mid(1).toString();
+            error(index, QStringLiteral("子字段|") + letter + QStringLiteral("长度(") + g->length + QStringLiteral(")不正确;"));
         }
+        if (g->nonRepeatable == QLatin1String("N") && hasMet(s.code))
+            error(index, QStringLiteral("子字段|") + s.code.mid(1).toString() + QStringLiteral("不可重复;"));
+        if (!hasMet(s.code))
+            met.append(g->code);
     }
     QStringList missing;
     for (const Group& g : groups) {
-        if (!g.mandatory.isEmpty() && !met.contains(g.code))
+        if (!g.mandatory.isEmpty() && !hasMet(g.code))
             missing.append(g.code);
     }
     if (!missing.isEmpty())
@@ -321,11 +346,17 @@ QString adaptedRuleTable(int langgroup, int doctype, int subtype, const QString&
 bool checkruletable(colfield& record, const RuleTableInput& input,
                     const platform::SettingsStore& settings, FindingLists& lists)
 {
+    return checkruletable(record, RecordSubfields(record), input, settings, lists);
+}
+
+bool checkruletable(colfield& record, const RecordSubfields& split, const RuleTableInput& input,
+                    const platform::SettingsStore& settings, FindingLists& lists)
+{
     if (input.langgroup < 0 || input.langgroup > 3)
         return true;
     if (input.doctype != 0 && input.doctype != 1 && input.doctype != 11)
         return true;
-    return RuleTableCheck(record, input, settings, lists).run();
+    return RuleTableCheck(record, split, input, settings, lists).run();
 }
 
 } // namespace validation

@@ -15,6 +15,7 @@ class SettingsStore;
 namespace validation {
 
 struct FindingLists;
+class RecordSubfields;
 
 // The rule string of a language group at a level, as stored (T1..T6); empty
 // for a group outside 0 to 3.
@@ -34,6 +35,10 @@ struct RuleTableInput
 
 // True when nothing was reported into the error list.
 bool checkruletable(colfield& record, const RuleTableInput& input,
+                    const platform::SettingsStore& settings, FindingLists& lists);
+// The same on the record's split (made from this record and kept in step: the
+// check changes indicators only).
+bool checkruletable(colfield& record, const RecordSubfields& split, const RuleTableInput& input,
                     const platform::SettingsStore& settings, FindingLists& lists);
 
 } // namespace validation

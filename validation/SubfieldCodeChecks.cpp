@@ -2,6 +2,7 @@
 
 #include "platform/core/VbRuntime.h"
 #include "validation/FieldFinder.h"
+#include "validation/RecordSubfields.h"
 
 namespace validation {
 
@@ -30,21 +31,37 @@ bool hasContent(const field& f)
     return false;
 }
 
+bool hasContent(const RecordSubfields& split, int index)
+{
+    if (!split.hasSubfields(index))
+        return !isBlank(split.record().fields().at(index)->content());
+    for (const SubfieldView& s : split.of(index)) {
+        if (!isBlank(s.data))
+            return true;
+    }
+    return false;
+}
+
 bool checksubfieldcodes(const colfield& record, const QString& format, int langgroup,
+                        const platform::SettingsStore& settings, QStringList& warnings)
+{
+    return checksubfieldcodes(RecordSubfields(record), format, langgroup, settings, warnings);
+}
+
+bool checksubfieldcodes(const RecordSubfields& split, const QString& format, int langgroup,
                         const platform::SettingsStore& settings, QStringList& warnings)
 {
     if (langgroup < 0 || langgroup > 2)
         return true;
     bool ok = true;
-    const QList<FieldPtr>& fields = record.fields();
-    for (qsizetype i = 0; i < fields.size() && i < warnings.size(); ++i) {
-        const ColsubfieldPtr subs = fields.at(i)->subfields();
-        if (!subs)
+    const QList<FieldPtr>& fields = split.record().fields();
+    for (int i = 0; i < fields.size() && i < warnings.size(); ++i) {
+        if (!split.hasSubfields(i))
             continue;
         QString found;
-        for (const SubfieldPtr& s : subs->items()) {
-            if (s->subid.size() >= 2 && !allowedLetter(s->subid.at(1), langgroup))
-                found += QStringLiteral("子字段名|") + s->subid.at(1) + QStringLiteral("不正确;");
+        for (const SubfieldView& s : split.of(i)) {
+            if (s.code.size() >= 2 && !allowedLetter(s.code.at(1), langgroup))
+                found += QStringLiteral("子字段名|") + s.code.at(1) + QStringLiteral("不正确;");
         }
         // Fields the union catalogue maintains itself are not judged; their
         // definition is read only when there is something to judge.
@@ -59,10 +76,15 @@ bool checksubfieldcodes(const colfield& record, const QString& format, int langg
 
 int checkrepeatlimit(const colfield& record, const QString& tag, QStringList& errors)
 {
+    return checkrepeatlimit(RecordSubfields(record), tag, errors);
+}
+
+int checkrepeatlimit(const RecordSubfields& split, const QString& tag, QStringList& errors)
+{
     int count = 0;
-    const QList<FieldPtr>& fields = record.fields();
-    for (qsizetype i = 0; i < fields.size() && i < errors.size(); ++i) {
-        if (fields.at(i)->id() != tag || !hasContent(*fields.at(i)))
+    const QList<FieldPtr>& fields = split.record().fields();
+    for (int i = 0; i < fields.size() && i < errors.size(); ++i) {
+        if (fields.at(i)->id() != tag || !hasContent(split, i))
             continue;
         if (++count > 2)
             errors[i] += QStringLiteral("只能重复2次;");

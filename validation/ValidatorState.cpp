@@ -1,5 +1,6 @@
 #include "validation/ValidatorState.h"
 
+#include "validation/CompiledRules.h"
 #include "validation/ValidationTexts.h"
 
 #include <array>
@@ -46,21 +47,56 @@ const std::array<const char*, 28>& kindPieces()
     return pieces;
 }
 
-QString piece(const QString& token, const QString& field, int n, const QStringList& s)
+// A piece read once: what it stands for and its number (string id, text index).
+struct Token
 {
-    if (token == QLatin1String("#len"))
-        return validationString(n != 0 ? 8012 : 8011);
-    if (token.size() > 1 && token.at(0) == QLatin1Char('#'))
-        return validationString(token.mid(1).toInt());
-    if (token == QLatin1String("@f"))
-        return field;
-    if (token == QLatin1String("@n"))
-        return QString::number(n);
-    if (token.size() == 2 && token.at(0) == QLatin1Char('@')) {
-        const int index = token.at(1).digitValue() - 1;
-        return index < s.size() ? s.at(index) : QString();
+    enum Kind { Text, String, Length, Field, Number, Argument } kind = Text;
+    int value = 0;
+    QString text;
+};
+
+Token tokenOf(const QString& text)
+{
+    if (text == QLatin1String("#len"))
+        return {Token::Length, 0, {}};
+    if (text.size() > 1 && text.at(0) == QLatin1Char('#'))
+        return {Token::String, text.mid(1).toInt(), {}};
+    if (text == QLatin1String("@f"))
+        return {Token::Field, 0, {}};
+    if (text == QLatin1String("@n"))
+        return {Token::Number, 0, {}};
+    if (text.size() == 2 && text.at(0) == QLatin1Char('@'))
+        return {Token::Argument, text.at(1).digitValue() - 1, {}};
+    return {Token::Text, 0, text};
+}
+
+// Each kind's pieces, read once: sentences are worded by the thousand.
+const QList<Token>& kindTokens(int kind)
+{
+    static const std::array<QList<Token>, 28> tokens = [] {
+        std::array<QList<Token>, 28> out;
+        for (size_t k = 0; k < out.size(); ++k) {
+            for (const QString& text : QString::fromUtf8(kindPieces()[k]).split(QLatin1Char('|')))
+                out[k].append(tokenOf(text));
+        }
+        return out;
+    }();
+    return tokens[size_t(kind)];
+}
+
+void appendPiece(QString& out, const Token& token, const QString& field, int n, const QStringList& s)
+{
+    switch (token.kind) {
+    case Token::Length: out += validationString(n != 0 ? 8012 : 8011); break;
+    case Token::String: out += validationString(token.value); break;
+    case Token::Field: out += field; break;
+    case Token::Number: out += QString::number(n); break;
+    case Token::Argument:
+        if (token.value >= 0 && token.value < s.size())
+            out += s.at(token.value);
+        break;
+    case Token::Text: out += token.text; break;
     }
-    return token;
 }
 
 } // namespace
@@ -78,9 +114,8 @@ QString ValidatorState::sentence(int kind, const QString& field, int n, const QS
     if (kind < 1 || kind > 27)
         return QString();
     QString out;
-    const QStringList tokens = QString::fromUtf8(kindPieces()[size_t(kind)]).split(QLatin1Char('|'));
-    for (const QString& token : tokens)
-        out += piece(token, field, n, s);
+    for (const Token& token : kindTokens(kind))
+        appendPiece(out, token, field, n, s);
     return out;
 }
 
@@ -90,6 +125,13 @@ void ValidatorState::addCheckError(int kind, const QString& field, int, int n, c
     if (kind < 1 || kind > 27)
         return;
     checkMessage += sentence(kind, field, n, s) + QLatin1String(".\n");
+}
+
+RuleCache& ValidatorState::ruleCache()
+{
+    if (!m_ruleCache)
+        m_ruleCache = std::make_shared<RuleCache>();
+    return *m_ruleCache;
 }
 
 ValidatorState& validatorState()

@@ -4,13 +4,20 @@
 // stop reporting. One instance serves the whole program (runs never overlap:
 // they are synchronous on the window thread); tests make their own.
 //
+// It also keeps the rules compiled from the store between runs (RuleCache),
+// which follow every change of the store.
+//
 // addCheckError words a finding from the numbered sentence pieces in the
 // interface language; it trusts nothing about its arguments (a kind outside
 // 1 to 27 is counted and adds no line).
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace validation {
+
+class RuleCache;
 
 class ValidatorState
 {
@@ -28,6 +35,10 @@ public:
     // The sentence of a finding without the closing "." and line feed; empty
     // for an unknown kind.
     static QString sentence(int kind, const QString& field, int n, const QStringList& s);
+    RuleCache& ruleCache();
+
+private:
+    std::shared_ptr<RuleCache> m_ruleCache;
 };
 
 // The program-wide instance that CheckMarc uses.

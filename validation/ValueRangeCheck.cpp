@@ -1,11 +1,13 @@
 // Check 3: the pieces of configured character ranges against value lists.
 #include "validation/ConfigurableChecks.h"
 
-#include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
+#include "validation/CompiledRules.h"
+#include "validation/RecordSubfields.h"
 #include "validation/RuleMatching.h"
-#include "validation/RuleReader.h"
 #include "validation/ValidatorState.h"
+
+#include <QVarLengthArray>
 
 namespace validation {
 
@@ -13,108 +15,78 @@ namespace {
 
 struct TestedValue
 {
-    QString text;
+    QStringView text;
     int subfieldPosition = 0;   // 0: the field content
 };
 
-QList<TestedValue> valuesToTest(const field& f, const QString& pattern)
-{
-    if (pattern.isEmpty())
-        return {{f.content(), 0}};
-    QList<TestedValue> out;
-    const ColsubfieldPtr subs = f.indicator().isEmpty() ? nullptr : f.subfields();
-    if (!subs)
-        return out;
-    for (int j = 1; j <= subs->count(); ++j) {
-        const SubfieldPtr s = subs->Item(j);
-        if (subfieldPatternSelects(pattern, s->subid.mid(1)))
-            out.append({s->subcontent, j});
-    }
-    return out;
-}
+using TestedValues = QVarLengthArray<TestedValue, 16>;
 
-// The unit length of a rule: empty 1, anything but digits 0.
-int unitLength(const QString& text)
+void valuesToTest(const field& f, std::span<const SubfieldView> subs, const QString& pattern, TestedValues& out)
 {
-    return text.isEmpty() ? 1 : ruleNumber(text);
+    out.clear();
+    if (pattern.isEmpty()) {
+        out.append({f.content(), 0});
+        return;
+    }
+    if (f.indicator().isEmpty())
+        return;
+    for (size_t j = 0; j < subs.size(); ++j) {
+        if (subfieldPatternSelects(pattern, subs[j].code.mid(1).toString()))
+            out.append({subs[j].data, int(j + 1)});
+    }
 }
 
 class ValueRanges
 {
 public:
-    ValueRanges(CheckContext& ctx, const colfield& record, const QString& format)
-        : m_ctx(ctx), m_record(record), m_rules(ctx.settings, ctx.state.checkRuleRoot, format)
+    ValueRanges(CheckContext& ctx, const colfield& record)
+        : m_ctx(ctx), m_record(record), m_split(splitOf(ctx, record, m_own))
     {
     }
-    bool item(int i);
+    bool item(const ValueItem& item, const QString& format);
 
 private:
-    bool subItem(const field& f, const QString& tag, int pos, const QString& section);
-    bool rule(const TestedValue& v, const QString& pattern, const QString& tag, int pos,
-              const QString& section, int t);
+    bool rule(const TestedValue& v, const QString& pattern, const QString& tag, int pos, const ValueRule& r);
     CheckContext& m_ctx;
     const colfield& m_record;
-    RuleReader m_rules;
+    std::optional<RecordSubfields> m_own;
+    const RecordSubfields& m_split;
+    TestedValues m_values;
 };
 
-bool ValueRanges::item(int i)
+bool ValueRanges::item(const ValueItem& item, const QString& format)
 {
-    const QString section = QStringLiteral("bitvalue\\") + QString::number(i);
-    const QString tag = m_rules.value(section, QStringLiteral("field"));
-    const int m = ruleNumber(m_rules.value(section, QStringLiteral("total")));
-    if (tag.isEmpty() || m <= 0)
-        return true;
-    int pos = findFieldIndex(m_record, tag, m_rules.format(), -1, false, QStringLiteral("find"));
+    int pos = findFieldIndex(m_record, item.tag, format, -1, false, QStringLiteral("find"));
     if (pos <= 0)
         return true;
-    // Only the sub-items the table holds: a large stated count costs nothing.
-    const QList<int> subItems = m_rules.numberedSections(section, m);
-    for (; pos <= m_record.count() && m_record.Item(pos)->id() == tag; ++pos) {
-        for (int k : subItems) {
-            if (!subItem(*m_record.Item(pos), tag, pos, section + QLatin1Char('\\') + QString::number(k)))
-                return false;
+    for (; pos <= m_record.count() && m_record.fields().at(pos - 1)->id() == item.tag; ++pos) {
+        const field& f = *m_record.fields().at(pos - 1);
+        for (const ValueSubItem& sub : item.subItems) {
+            valuesToTest(f, m_split.of(pos - 1), sub.pattern, m_values);
+            for (const TestedValue& v : m_values) {
+                for (const ValueRule& r : sub.rules) {
+                    if (!rule(v, sub.pattern, item.tag, pos, r))
+                        return false;
+                }
+            }
         }
     }
     return true;
 }
 
-bool ValueRanges::subItem(const field& f, const QString& tag, int pos, const QString& section)
+bool ValueRanges::rule(const TestedValue& v, const QString& pattern, const QString& tag, int pos, const ValueRule& r)
 {
-    const QString pattern = m_rules.value(section, QStringLiteral("subfield"));
-    const QString total = m_rules.value(section, QStringLiteral("total"));
-    if (!digitsOnly(total))
-        return true;
-    // A rule without a value list is ignored, so only those with one are read.
-    const QList<int> rules = m_rules.numberedValues(section, QStringLiteral("value"), ruleNumber(total));
-    for (const TestedValue& v : valuesToTest(f, pattern)) {
-        for (int t : rules) {
-            if (!rule(v, pattern, tag, pos, section, t))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool ValueRanges::rule(const TestedValue& v, const QString& pattern, const QString& tag, int pos,
-                       const QString& section, int t)
-{
-    const QString suffix = QString::number(t);
-    const PositionRange range = parsePositionRange(m_rules.value(section, QStringLiteral("position") + suffix));
-    const int unit = unitLength(m_rules.value(section, QStringLiteral("unitlen") + suffix));
-    const QString values = m_rules.value(section, QStringLiteral("value") + suffix);
-    if (range.length <= 0 || unit <= 0 || values.isEmpty() || range.length % unit != 0)
-        return true;
-    for (int p = range.start; p < range.start + range.length; p += unit) {
-        const QString piece = v.text.mid(p - 1, unit);
-        if (matchValueRule(values, piece) != 4)
+    for (int p = r.range.start; p < r.range.start + r.range.length; p += r.unit) {
+        const QStringView piece = v.text.mid(p - 1, r.unit);
+        if (r.list.accepts(piece))
             continue;
         if (!m_ctx.state.mayReport())
             return false;
         if (v.subfieldPosition == 0)
-            m_ctx.state.addCheckError(16, tag, pos, p, {QString::number(unit), values});
+            m_ctx.state.addCheckError(16, tag, pos, p, {QString::number(r.unit), r.values});
         else
             m_ctx.state.addCheckError(17, tag, pos, v.subfieldPosition,
-                                      {pattern, QString::number(p), QString::number(unit), values});
+                                      {pattern, QString::number(p), QString::number(r.unit), r.values});
     }
     return true;
 }
@@ -123,11 +95,12 @@ bool ValueRanges::rule(const TestedValue& v, const QString& pattern, const QStri
 
 void checkValue(CheckContext& ctx, const colfield& record, const QString& format)
 {
-    ValueRanges ranges(ctx, record, format);
-    const RuleReader rules(ctx.settings, ctx.state.checkRuleRoot, format);
-    const int total = ruleNumber(rules.value(QStringLiteral("bitvalue"), QStringLiteral("total")));
-    for (int i : rules.numberedSections(QStringLiteral("bitvalue"), total)) {
-        if (!ranges.item(i))
+    const QList<ValueItem>& items = compiledRules(ctx, format).valueItems();
+    if (items.isEmpty())
+        return;
+    ValueRanges ranges(ctx, record);
+    for (const ValueItem& item : items) {
+        if (!ranges.item(item, format))
             return;
     }
 }

@@ -148,6 +148,14 @@ QString notNull(const QString& text)
 // change by another store of this process (g_writeGeneration) shows at once.
 constexpr std::chrono::milliseconds kRecheckInterval{20};
 std::atomic<quint64> g_writeGeneration{0};
+// The numbers changeCount hands out, from one sequence for every store of the
+// process: a number names one state of one store, even of a store made later
+// at the address of a closed one.
+std::atomic<quint64> g_changeStamps{0};
+quint64 nextChangeStamp()
+{
+    return g_changeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // The time reads compare against kRecheckInterval. The coarse clock costs a few
 // nanoseconds where the precise one costs tens, a large part of a read; it lags
@@ -367,6 +375,7 @@ public:
     bool scrubLog = false;
     qint64 dataVersion = -1;
     quint64 seenGeneration = 0;
+    quint64 changeStamp = 0;   // moves with every change of the in-memory copy
     std::chrono::nanoseconds lastCheck{0};
     Node root;
     QHash<QString, const Node*> keyByPath;   // folded full path -> key
@@ -532,6 +541,7 @@ bool SettingsStore::Impl::loadTree()
     if (versionQuery->exec() && versionQuery->next())
         dataVersion = versionQuery->value(0).toLongLong();
     versionQuery->finish();
+    changeStamp = nextChangeStamp();
     return true;
 }
 
@@ -717,6 +727,7 @@ bool SettingsStore::Impl::commit()
     scrubLog = false;
     // Tells the other stores of this process to look at the file at their next read.
     g_writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    changeStamp = nextChangeStamp();
     return true;
 }
 
@@ -898,6 +909,13 @@ QString SettingsStore::readSetting(const QString& appKey, const QString& section
     d->refresh();
     const Impl::Value* value = d->findValue(appKey, section, name);
     return value ? d->clearText(*value) : defaultValue;
+}
+
+quint64 SettingsStore::changeCount() const
+{
+    std::lock_guard lock(d->mutex);
+    d->refresh();
+    return d->changeStamp;
 }
 
 bool SettingsStore::hasSetting(const QString& appKey, const QString& section, const QString& name) const

@@ -54,6 +54,12 @@ public:
     bool writeSetting(const QString& appKey, const QString& section, const QString& name,
                       const QString& value);
     SettingPairs readSection(const QString& appKey, const QString& section) const;
+    // A number that moves whenever a read may answer differently: at every
+    // write through this store, and when a read or this call finds the file
+    // changed by another process (within the same interval as reads). Never
+    // the same for two states of any stores of the process, so what was
+    // compiled from the settings stays right while the number stays.
+    quint64 changeCount() const;
     // False when the value or section was missing (the caller absorbs it).
     bool deleteSetting(const QString& appKey, const QString& section, const QString& name);
     // Removes the section with its values and everything below it. Refuses an

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace validation;
 using validationtest::makeRecord;
 using validationtest::StoreWorld;
@@ -427,6 +432,115 @@ TEST_F(Checks, LargeStatedCountsCostWhatTheTableHolds)
     EXPECT_TRUE(held.contains(QStringLiteral("字段 008 从起始位置 1 并且区间长度为 1 的一段区间值应当是 0-9.")));
     EXPECT_TRUE(held.contains(QStringLiteral("当字段 008 存在时, 245 应当存在.")));
     EXPECT_EQ(findings("32767", "32766"), held);
+}
+
+// ---- rules kept between checks follow every change of the store
+
+using CheckFunction = void (*)(CheckContext&, const colfield&, const QString&);
+
+void necessary(CheckContext& c, const colfield& r, const QString& f)
+{
+    checkNecessary(c, r, f);
+}
+
+// Each part the checks keep between runs, changed between two checks of one
+// record: the second check follows the change.
+TEST_F(Checks, ChangedRuleCountsAtTheNextCheck)
+{
+    struct Case
+    {
+        CheckFunction check;
+        const char* rules;
+        QStringList record;
+        const char* section;
+        const char* name;
+        const char* value;
+        QStringList before, after;
+    };
+    const Case cases[] = {
+        {checkField, kFieldRules, {"245  5|aabc|bxyz|Aup"}, "245", "indicator2", "0-4",
+         {}, {"字段 245的指示符2 的取值范围是 0-4,所以 5 是错误的."}},
+        {checkField, kFieldRules, {"245  5|aabc|bxyz|Aup"}, "245\\|b", "length", "4",
+         {}, {"字段 245的第 2 个子字段 |b的长度小于规定的长度 4."}},
+        {checkField, kFieldRules, {"100 1 |ax"}, "100", "field", "100",
+         {"字段 100 在规则中不存在."},
+         {"字段 100 无指示符1,所以 1 是错误的.", "字段 100 无指示符2,所以   是错误的.", "字段 100 应当无子字段."}},
+        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "member", "100", "100",
+         {}, {}},
+        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "100", "necessary", "M",
+         {}, {"必备字段 100 不存在."}},
+        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "245\\|a", "necessary", "O",
+         {}, {}},
+        {necessary, kNecessaryRules, {"245 10|Title|AUp"}, "245\\|a", "necessary", "O",
+         {"必备字段 245|a 不存在."}, {}},
+        {checkValue, kValueRules, {"008 123456a"}, "bitvalue\\0\\0", "value1", "0-9",
+         {"字段 008 从起始位置 1 并且区间长度为 2 的一段区间值应当是 0-9.",
+          "字段 008 从起始位置 3 并且区间长度为 2 的一段区间值应当是 0-9."},
+         {"字段 008 从起始位置 7 并且区间长度为 1 的一段区间值应当是 0-9.",
+          "字段 008 从起始位置 1 并且区间长度为 2 的一段区间值应当是 0-9.",
+          "字段 008 从起始位置 3 并且区间长度为 2 的一段区间值应当是 0-9."}},
+        {checkBitLimit, kLimitRules, {"008 123456m1998"}, "bitcurvalue\\0\\0", "identyvalue1", "a-z",
+         {}, {"字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 8 并且区间长度为 1的一段区间值应当是 a-z.",
+              "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 9 并且区间长度为 1的一段区间值应当是 a-z.",
+              "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 10 并且区间长度为 1的一段区间值应当是 a-z.",
+              "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 11 并且区间长度为 1的一段区间值应当是 a-z."}},
+        {checkFieldLimit, kObligationRules, {"001 x", "200 1 |aTitle", "701 1 |aA"}, "corresp\\0", "corval1", "702",
+         {"当字段 200的子字段 |a 存在时, 字段 200的子字段 |f 应当存在.", "当字段 200的子字段 |a 存在时, 字段 200的子字段 f 应当存在."},
+         {"当字段 200 存在时, 702 应当存在.", "当字段 200的子字段 |a 存在时, 字段 200的子字段 |f 应当存在.",
+          "当字段 200的子字段 |a 存在时, 字段 200的子字段 f 应当存在."}},
+    };
+    for (const Case& c : cases) {
+        StoreWorld fresh;
+        ValidatorState s;
+        CheckContext checks{fresh.store(), fresh.messages(), s};
+        const QString format = QString::fromUtf8(c.rules).contains(QLatin1String("cnmarc")) ? QStringLiteral("cnmarc")
+                                                                                              : QStringLiteral("usmarc");
+        ASSERT_TRUE(fresh.importReg(QString::fromUtf8(c.rules)));
+        const ColfieldPtr record = makeRecord(format, c.record);
+        auto run = [&] {
+            s.checkInit();
+            c.check(checks, *record, format);
+            return s.checkMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+        const std::string what = std::string(c.section) + " " + c.name;
+        EXPECT_EQ(run(), c.before) << what;
+        ASSERT_TRUE(fresh.store().writeSetting(platform::kInstallKey,
+                                               QStringLiteral("configuration\\") + format + QLatin1Char('\\')
+                                                   + QLatin1String(c.section),
+                                               QLatin1String(c.name), QLatin1String(c.value)));
+        EXPECT_EQ(run(), c.after) << what;
+    }
+}
+
+// A rule written by another process counts as soon as the store sees the file
+// changed, without a new state or store.
+TEST_F(Checks, RuleWrittenByAnotherProcessCounts)
+{
+    ASSERT_TRUE(world.importReg(QString::fromUtf8(kFieldRules)));
+    const ColfieldPtr record = makeRecord(QStringLiteral("usmarc"), {"245  5|aabc|bxyz|Aup"});
+    checkField(ctx, *record, QStringLiteral("usmarc"));
+    ASSERT_TRUE(lines().isEmpty());
+    const QString file = world.store().fileName();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::SettingsStore writer(file);
+        ::_exit(writer.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245"),
+                                    QStringLiteral("indicator2"), QStringLiteral("0-4"))
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The store looks at the file again every few milliseconds; a busy machine
+    // may take longer to schedule this process, so wait generously.
+    QDeadlineTimer deadline(30000);
+    do {
+        state.checkInit();
+        checkField(ctx, *record, QStringLiteral("usmarc"));
+    } while (lines().isEmpty() && !deadline.hasExpired() && ::usleep(1000) == 0);
+    EXPECT_EQ(lines(), QStringList{"字段 245的指示符2 的取值范围是 0-4,所以 5 是错误的."});
 }
 
 // ---- CheckMarc

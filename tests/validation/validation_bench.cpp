@@ -1,12 +1,19 @@
-// The data check's speed over record_bench's workload: 100,000 MARC 21 UTF-8
-// records made by repeating the real sample records (and a tenth of them, to
-// show memory stays flat). In one run: marcdump -n (reading alone), marccheck
-// without configurable checks, and marccheck -c 11111 with the shipped rules,
-// each a separate process, best of three, with its peak memory.
+// The record checks' speed against their peers, on record_bench's workload:
+// MARC 21 UTF-8 records made by repeating the real sample records, 20,000 and
+// 100,000 of them (RECORDS and a fifth of it). Each pair of commands runs in
+// turn, A B A B ..., as separate processes; the figures are medians of the
+// runs' wall and CPU time (user and system, from wait4) and the median of the
+// pairs' ratios, with each command's peak memory. The peers:
+//   - marcdump -n: reading the records alone;
+//   - MARC::Lint (Debian's libmarc-lint-perl): check_record over MARC::Batch,
+//     skipped when perl cannot load it.
+// Ours: marccheck (data check and document-type rules) and marccheck -c 11111
+// with the shipped rules, imported from every data/settings/*.reg at each run
+// (-s), and read from a user's store that holds them, as after the first start.
+// Then, in process, what one settings read costs.
 //
-// Usage: validation_bench [RECORDS]
+// Usage: validation_bench [RECORDS [PAIRS]]
 #include "tests/record/RecordTestSupport.h"
-#include "tests/support/ChildProcessRun.h"
 
 #include "platform/core/SettingsStore.h"
 
@@ -14,11 +21,119 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
+
+struct Run
+{
+    double wall = -1;   // -1: could not be started, or failed
+    double cpu = 0;
+    long maxRssKb = 0;
+};
+
+// One run with its output thrown away; exit status 0 or 1 (findings) counts.
+Run runOnce(const QStringList& arguments, const QString& xdgConfigHome)
+{
+    std::vector<std::string> args;
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (xdgConfigHome.isEmpty() || std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+            env.emplace_back(*e);
+    }
+    if (!xdgConfigHome.isEmpty())
+        env.push_back("XDG_CONFIG_HOME=" + xdgConfigHome.toStdString());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Run run;
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return run;
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.maxRssKb = usage.ru_maxrss;
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Command
+{
+    QString name;
+    QStringList arguments;
+    QString xdgConfigHome;   // empty: as inherited
+};
+
+// A and B in turn, after one run of each that is not counted.
+void pair(const char* workload, int records, const Command& a, const Command& b, int pairs)
+{
+    runOnce(a.arguments, a.xdgConfigHome);
+    runOnce(b.arguments, b.xdgConfigHome);
+    std::vector<double> aWall, bWall, aCpu, bCpu, wallRatio, cpuRatio;
+    long aRss = 0, bRss = 0;
+    for (int i = 0; i < pairs; ++i) {
+        const Run x = runOnce(a.arguments, a.xdgConfigHome);
+        const Run y = runOnce(b.arguments, b.xdgConfigHome);
+        if (x.wall < 0 || y.wall < 0) {
+            std::printf("| %-44s | %7d | %-34s | failed |\n", workload, records, qPrintable(b.name));
+            return;
+        }
+        aWall.push_back(x.wall);
+        bWall.push_back(y.wall);
+        aCpu.push_back(x.cpu);
+        bCpu.push_back(y.cpu);
+        wallRatio.push_back(x.wall / y.wall);
+        cpuRatio.push_back(y.cpu > 0 ? x.cpu / y.cpu : 0);
+        aRss = std::max(aRss, x.maxRssKb);
+        bRss = std::max(bRss, y.maxRssKb);
+    }
+    std::printf("| %-44s | %7d | %-34s | %6.3f / %6.3f | %6.3f / %6.3f | %6.2f / %6.2f | %6ld / %6ld |\n",
+                workload, records, qPrintable(b.name), median(aWall), median(aCpu), median(bWall), median(bCpu),
+                median(wallRatio), median(cpuRatio), aRss, bRss);
+    std::fflush(stdout);
+}
 
 bool writeRepeated(const QString& path, const QList<QByteArray>& records, int count)
 {
@@ -30,47 +145,29 @@ bool writeRepeated(const QString& path, const QList<QByteArray>& records, int co
     return true;
 }
 
-benchsupport::ChildRun best(const QStringList& arguments)
-{
-    std::vector<std::string> args;
-    for (const QString& a : arguments)
-        args.push_back(a.toStdString());
-    return benchsupport::bestOfThree(args);
-}
-
-// marccheck exits 1 when it found something, which the runner counts as a failed
-// run; a wrapper maps 1 to 0 so that the figures stay.
-QStringList tolerant(const QStringList& command)
-{
-    QStringList wrapped{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("\"$@\"; [ $? -le 1 ]"),
-                        QStringLiteral("sh")};
-    return wrapped + command;
-}
-
-void row(const char* what, int records, const benchsupport::ChildRun& m)
-{
-    if (m.seconds < 0) {
-        std::printf("| %-40s | %7d | %8s | %10s |\n", what, records, "-", "-");
-        return;
+const char* const kLintScript = R"(use strict; use warnings;
+use MARC::Batch; use MARC::Lint;
+my $lint = MARC::Lint->new;
+for my $file (@ARGV) {
+    my $batch = MARC::Batch->new('USMARC', $file);
+    $batch->strict_off; $batch->warnings_off;
+    while (my $record = $batch->next) {
+        $lint->check_record($record);
+        print "$_\n" for $lint->warnings;
     }
-        std::printf("| %-40s | %7d | %8.3f | %10ld |\n", what, records, m.seconds, m.maxRssKb);
 }
+)";
 
-// What one rule read costs the checks: the same field definitions read again
-// and again, as check 2 does per field, from a store holding the shipped settings.
+// What one rule read costs: the same field definitions read again and again,
+// from a store holding the shipped settings.
 void settingsReads(const QString& folder, const QStringList& shipped)
 {
     platform::SettingsStore store(folder + QStringLiteral("/reads.db"));
-    for (int i = 1; i < shipped.size(); i += 2)
-        store.importRegFile(shipped.at(i));
+    for (const QString& file : shipped)
+        store.importRegFile(file);
     const QStringList names = {QStringLiteral("field"), QStringLiteral("repeat"), QStringLiteral("indicator1"),
                                QStringLiteral("indicator2"), QStringLiteral("length"), QStringLiteral("subnecessary")};
     const QStringList tags = {QStringLiteral("245"), QStringLiteral("260"), QStringLiteral("650"), QStringLiteral("999")};
-    // Definitions of two of the tags, so that hits and misses are both measured.
-    for (const QString& name : names) {
-        store.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245"), name, QStringLiteral("x"));
-        store.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\650"), name, QStringLiteral("x"));
-    }
     constexpr int kRounds = 50000;
     int found = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -90,7 +187,8 @@ void settingsReads(const QString& folder, const QStringList& shipped)
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    const int count = argc > 1 ? std::max(5, std::atoi(argv[1])) : 100000;
+    const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     QTemporaryDir dir;
     const QList<QByteArray> samples = recordtest::splitRecords(
         recordtest::readFileBytes(QStringLiteral(VALIDATION_RECORD_DATA "/sample-utf8.mrc")));
@@ -100,22 +198,60 @@ int main(int argc, char** argv)
         return 1;
     reg.write("Windows Registry Editor Version 5.00\r\n\r\n");
     reg.close();
-    QStringList shipped;
-    for (const QString& name : QDir(QStringLiteral(VALIDATION_SETTINGS_DATA)).entryList({QStringLiteral("*.reg")}))
-        shipped << QStringLiteral("-s") << QStringLiteral(VALIDATION_SETTINGS_DATA "/") + name;
-    std::printf("| %-40s | %7s | %8s | %10s |\n", "run (best of 3)", "records", "seconds", "max RSS KB");
-    for (const int n : {count / 10, count}) {
+    QStringList shipped, shippedArguments;
+    for (const QString& name : QDir(QStringLiteral(VALIDATION_SETTINGS_DATA)).entryList({QStringLiteral("*.reg")})) {
+        shipped << QStringLiteral(VALIDATION_SETTINGS_DATA "/") + name;
+        shippedArguments << QStringLiteral("-s") << shipped.last();
+    }
+    // A user's store that holds the shipped settings, as the first start leaves it.
+    const QString home = dir.filePath(QStringLiteral("config"));
+    // Made in a child, so that the store's memory does not count in the peaks
+    // of the commands this process starts.
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        platform::SettingsStore store(home + QStringLiteral("/quillon/settings.db"));
+        bool ok = store.isOpen();
+        for (const QString& file : shipped)
+            ok = store.importRegFile(file) && ok;
+        ::_exit(ok ? 0 : 1);
+    }
+    int made = -1;
+    if (maker < 0 || ::waitpid(maker, &made, 0) != maker || !WIFEXITED(made) || WEXITSTATUS(made) != 0)
+        return 1;
+    const QString lint = dir.filePath(QStringLiteral("lint.pl"));
+    QFile script(lint);
+    if (!script.open(QIODevice::WriteOnly))
+        return 1;
+    script.write(kLintScript);
+    script.close();
+    const bool haveLint = runOnce({QStringLiteral("perl"), QStringLiteral("-MMARC::Lint"), QStringLiteral("-e1")}, {}).wall >= 0;
+    std::printf("| %-44s | %7s | %-34s | %-15s | %-15s | %-15s | %-15s |\n", "ours (A)", "records", "peer (B)",
+                "A wall / CPU s", "B wall / CPU s", "A/B wall / CPU", "peak KB A / B");
+    const QString checker = QStringLiteral(MARCCHECK_PATH);
+    for (const int n : {count / 5, count}) {
         const QString file = dir.filePath(QStringLiteral("records-%1.mrc").arg(n));
         if (!writeRepeated(file, samples, n))
             return 1;
-        row("marcdump -n", n, best({QStringLiteral(MARCDUMP_PATH), QStringLiteral("-n"), file}));
-        row("marccheck (data check, document type)", n,
-            best(tolerant({QStringLiteral(MARCCHECK_PATH), QStringLiteral("-s"), empty, file})));
-        row("marccheck -c 11111, shipped rules", n,
-            best(tolerant(QStringList{QStringLiteral(MARCCHECK_PATH), QStringLiteral("-c"), QStringLiteral("11111")}
-                          + shipped + QStringList{file})));
+        const Command dump{QStringLiteral("marcdump -n"), {QStringLiteral(MARCDUMP_PATH), QStringLiteral("-n"), file}, {}};
+        const Command lintRun{QStringLiteral("MARC::Lint check_record"), {QStringLiteral("perl"), lint, file}, {}};
+        const Command full{QStringLiteral("marccheck -c 11111"),
+                           QStringList{checker, QStringLiteral("-c"), QStringLiteral("11111")} + shippedArguments
+                               + QStringList{file},
+                           {}};
+        const Command stored{QStringLiteral("marccheck -c 11111, user's store"),
+                             {checker, QStringLiteral("-c"), QStringLiteral("11111"), file}, home};
+        const Command data{QStringLiteral("marccheck"), {checker, QStringLiteral("-s"), empty, file}, {}};
+        if (haveLint) {
+            pair("marccheck -c 11111 -s shipped", n, full, lintRun, n > count / 5 ? std::max(1, pairs / 2) : pairs);
+            pair("marccheck -c 11111, shipped in user's store", n, stored, lintRun,
+                 n > count / 5 ? std::max(1, pairs / 2) : pairs);
+        }
+        pair("marccheck -c 11111 -s shipped", n, full, dump, pairs);
+        pair("marccheck -c 11111, shipped in user's store", n, stored, dump, pairs);
+        pair("marccheck (data check, document type)", n, data, dump, pairs);
     }
-    // Last, so that the store's memory does not count in the children's peaks.
+    if (!haveLint)
+        std::printf("MARC::Lint left out: perl cannot load it (Debian package libmarc-lint-perl)\n");
     settingsReads(dir.path(), shipped);
     return 0;
 }

@@ -36,6 +36,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 struct Options
@@ -129,14 +131,16 @@ private:
     void print(qint64 number, const QStringList& lines, bool* clean);
     const Options& m_o;
     const platform::SettingsStore& m_settings;
-    QByteArray m_out;
+    validation::ValidatorState m_state;
+    mutable editor::EditorState m_classification;
 };
 
 int Checker::groupOf(const colfield& record) const
 {
     if (m_o.group >= 0)
         return m_o.group;
-    editor::EditorState state;
+    // One state for every record: the classification reads only these three.
+    editor::EditorState& state = m_classification;
     state.marcformat = m_o.format;
     state.kind.langgroup = m_o.format == QLatin1String("usmarc") ? 1 : 0;
     // Borrowed for the classification, which only reads it.
@@ -145,6 +149,7 @@ int Checker::groupOf(const colfield& record) const
         editor::langgroupcnmarc(state);
     else
         editor::langgroupusmarc(state);
+    state.editrecord.reset();
     return int(state.kind.langgroup);
 }
 
@@ -173,7 +178,9 @@ bool Checker::check(colfield& record, qint64 number)
         : cataloginglevel(record, m_o.format, m_o.doctype, group, m_settings);
     QString doctypeText;
     checkdoctype(record, m_o.format, plan.run ? plan.langgroup : group, m_o.doctype, m_o.subtype, level, doctypeText);
-    ValidatorState state;
+    // One state for every record: it keeps the compiled rules between them.
+    ValidatorState& state = m_state;
+    state.checkInit();
     if (!m_o.selection.isEmpty())
         CheckMarc(0, m_o.selection, record, m_o.format, m_settings, sink, state);
     if (plan.run) {
@@ -255,6 +262,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "marccheck: %s\n", error.toUtf8().constData());
         return 2;
     }
+    // The message boxes go to standard error by the thousand: into a file or a
+    // pipe they are written in blocks (and at exit) rather than one call each,
+    // as standard output is; a terminal still shows each at once.
+    static char errorBuffer[1 << 16];
+    if (!::isatty(STDERR_FILENO))
+        std::setvbuf(stderr, errorBuffer, _IOFBF, sizeof errorBuffer);
     platform::setMessageSink(nullptr);
     Checker checker(options, *settings);
     platform::setMessageSink(&checker.sink);

@@ -1,0 +1,172 @@
+#pragma once
+// The rules of the five configurable checks, compiled from the settings store:
+// what each check reads of a format's sections ({format}\member, {format}\{tag},
+// bitvalue, bitcurvalue, corresp), read once and kept in the shape the checks
+// walk. RuleCache owns them for every rule root and format it was asked for and
+// drops them all when the store's change count moves, so a changed rule counts
+// at the next check as if the rules were read at every use. A tag's rules are
+// read the first time a record holds the tag, under the spelling the record
+// uses. Rules come from outside: an item that reading at every use would skip
+// (missing, malformed or out-of-range values) is left out here.
+#include "validation/RuleMatching.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <bitset>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace validation {
+
+class RuleReader;
+
+// A mandatory subfield of a tag (check 1): the code the record holds and the
+// name the finding gives it.
+struct RequiredSubfield
+{
+    QString code;
+    QString reported;
+};
+
+// A subfield definition ({format}\{tag}\{key}, check 2).
+struct SubfieldRules
+{
+    bool defined = false;
+    bool nonRepeatable = false;
+    int length = 0;
+};
+
+struct TagRules
+{
+    // Check 1: necessary "M", and the members of {tag}\member that are.
+    bool necessary = false;
+    QList<RequiredSubfield> required;
+    // Check 2.
+    bool defined = false;
+    bool nonRepeatable = false;
+    IndicatorRule indicators[2];
+    QString lengthText;
+    QString subnecessary;          // empty, or "(...)" left aside: nothing to check
+    // Subfield definitions by the record's two-character code, read at first
+    // use: "|" and an ASCII letter by the letter, any other code by both characters.
+    std::vector<SubfieldRules> ascii;       // 128 once one is read
+    std::bitset<128> asciiRead;
+    std::unordered_map<quint32, SubfieldRules> subfields;
+};
+
+// Check 3: a rule of a sub-item that can apply.
+struct ValueRule
+{
+    PositionRange range;
+    int unit = 1;
+    QString values;
+    ValueList list;
+};
+struct ValueSubItem
+{
+    QString pattern;
+    QList<ValueRule> rules;
+};
+struct ValueItem
+{
+    QString tag;
+    QList<ValueSubItem> subItems;
+};
+
+// Check 4.
+struct LimitTrigger
+{
+    QString tag;
+    bool cross = false;
+    QString code;           // with its delimiter; empty: the field content
+    PositionRange range;
+};
+struct LimitConstraint
+{
+    QString targetTag;      // cross only
+    QString targetCode;     // cross only; empty: the field content
+    PositionRange range;
+    int unit = 0;
+    QString values;
+    ValueList list;
+};
+struct LimitSubItem
+{
+    QString value;
+    QList<LimitConstraint> constraints;
+};
+struct LimitItem
+{
+    LimitTrigger trigger;
+    QList<LimitSubItem> subItems;
+};
+
+// Check 5.
+struct Obligation
+{
+    QString condition;
+    QStringList references;
+};
+
+// The compiled rules of one format under one rule root.
+class FormatRules
+{
+public:
+    FormatRules(const platform::SettingsStore& settings, const QString& root, const QString& format);
+    ~FormatRules();
+    const QString& format() const;
+
+    // Check 1: whether the format has a member list, and its members whose
+    // necessary is "M", in the member list's order.
+    bool hasMembers();
+    const QStringList& necessaryTags();
+    // The rules of a tag as the record spells it.
+    TagRules& tag(const QString& tag);
+    // code: two characters.
+    const SubfieldRules& subfield(TagRules& rules, const QString& tag, QStringView code);
+    const QList<ValueItem>& valueItems();
+    const QList<LimitItem>& limitItems();
+    const QList<Obligation>& obligations();
+
+private:
+    void readMembers();
+    std::unique_ptr<RuleReader> m_reader;
+    std::optional<QStringList> m_members;
+    QStringList m_necessaryTags;
+    TagRules readTag(const QString& tag);
+    SubfieldRules readSubfield(const QString& tag, QStringView code) const;
+    // Tags of three characters by their characters, others by their text;
+    // references stay valid as they grow.
+    std::unordered_map<quint64, TagRules> m_shortTags;
+    std::unordered_map<QString, TagRules> m_tags;
+    std::optional<QList<ValueItem>> m_valueItems;
+    std::optional<QList<LimitItem>> m_limitItems;
+    std::optional<QList<Obligation>> m_obligations;
+};
+
+class RuleCache
+{
+public:
+    // The rules of the format under the root, compiled anew when the store
+    // changed since the last call (or is another store).
+    FormatRules& rules(const platform::SettingsStore& settings, const QString& root, const QString& format);
+
+private:
+    const platform::SettingsStore* m_store = nullptr;
+    quint64 m_stamp = 0;
+    QHash<QString, std::shared_ptr<FormatRules>> m_formats;   // root + "\" + format
+    // The last asked for, as the checks of a run ask for one format again and again.
+    QString m_lastRoot, m_lastFormat;
+    FormatRules* m_last = nullptr;
+};
+
+} // namespace validation

@@ -1,0 +1,73 @@
+#include "validation/RecordSubfields.h"
+
+#include "record/SharedText.h"
+
+namespace validation {
+
+void RecordSubfields::add(QStringView code, QStringView data)
+{
+    if (size_t(m_used) == m_views.size())
+        m_views.push_back({code, data});
+    else
+        m_views[size_t(m_used)] = {code, data};
+    ++m_used;
+}
+
+// The split the record makes of a text form (ExchangeForm::walk with "|" and
+// one-character codes), with each code shown by the "|" before it.
+void RecordSubfields::splitTextForm(const QString& text)
+{
+    const qsizetype n = text.size();
+    const QStringView all(text);
+    if (n < 2) {
+        add({}, {});
+        return;
+    }
+    qsizetype p = 1;        // the leading delimiter is skipped
+    while (p < n) {
+        QStringView code = all.mid(p - 1, 2);
+        if (all[p - 1] != QLatin1Char('|'))
+            code = m_ownCodes.emplace_back(sharedtext::subfieldCode(all.mid(p, 1)));
+        ++p;
+        qsizetype q = p;
+        while (q < n && all[q] != QLatin1Char('|'))
+            ++q;
+        add(code, p < q ? all.mid(p, q - p) : QStringView());
+        p = q + 1;
+    }
+}
+
+void RecordSubfields::reset(const colfield& record)
+{
+    m_record = &record;
+    m_used = 0;
+    m_ownCodes.clear();
+    const QList<FieldPtr>& fields = record.fields();
+    m_fields.resize(size_t(fields.size()));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const field& f = *fields.at(i);
+        Range& range = m_fields[size_t(i)];
+        range.begin = m_used;
+        range.present = true;
+        if (f.subfieldsAreInContent()) {
+            splitTextForm(f.content());
+        } else if (const ColsubfieldPtr subs = f.subfields()) {
+            for (const SubfieldPtr& s : subs->items())
+                add(s->subid, s->subcontent);
+        } else {
+            range.present = false;
+        }
+        range.end = m_used;
+    }
+}
+
+bool isBlank(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+} // namespace validation

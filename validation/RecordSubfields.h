@@ -1,0 +1,65 @@
+#pragma once
+// The subfields of every field of a record, split once for the checks that
+// look at them and kept as views: a field whose subfields still wait in its
+// text form is split here without making the record's subfield objects (its
+// code and data are views of the content, which shows each delimiter as "|"); a
+// field already split is viewed through its own objects. The views last as
+// long as the record's contents and subfields are left alone: build it after
+// any change to them. Trusts the record's own shape only.
+#include "record/colfield.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <deque>
+#include <span>
+#include <vector>
+
+namespace validation {
+
+struct SubfieldView
+{
+    QStringView code;       // with its delimiter ("|a"); empty for the placeholder
+    QStringView data;
+};
+
+class RecordSubfields
+{
+public:
+    RecordSubfields() = default;
+    explicit RecordSubfields(const colfield& record) { reset(record); }
+    // Splits the record anew, reusing the memory of the last split.
+    void reset(const colfield& record);
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const colfield& record() const { return *m_record; }
+    // Field index (0-based, as in colfield::fields()): whether it has a
+    // subfield collection (a control field built by the record has none).
+    bool hasSubfields(int index) const { return m_fields[size_t(index)].present; }
+    std::span<const SubfieldView> of(int index) const
+    {
+        const Range& r = m_fields[size_t(index)];
+        return {m_views.data() + r.begin, size_t(r.end - r.begin)};
+    }
+
+private:
+    struct Range
+    {
+        qsizetype begin = 0, end = 0;
+        bool present = false;
+    };
+    void splitTextForm(const QString& text);
+    void add(QStringView code, QStringView data);
+
+    const colfield* m_record = nullptr;
+    qsizetype m_used = 0;
+    // Codes the content cannot show (a first one not after a "|"), kept here.
+    std::deque<QString> m_ownCodes;
+    std::vector<Range> m_fields;
+    std::vector<SubfieldView> m_views;
+};
+
+// Blank as the checks mean it: empty or blanks (U+0020) only.
+bool isBlank(QStringView text);
+
+} // namespace validation
