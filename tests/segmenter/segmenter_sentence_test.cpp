@@ -119,7 +119,9 @@ TEST(SegmenterSentence, EverySentenceIsCutAsIfItStoodAlone)
     for (int round = 0; round < 3; ++round) {
         for (const std::string& sentence : sentences) {
             whole += sentence;
-            alone += (alone.empty() ? "" : " ") + s.tagged(sentence);
+            if (!alone.empty())
+                alone += ' ';
+            alone += s.tagged(sentence);
         }
     }
     EXPECT_EQ(s.tagged(whole), alone);
