@@ -1,19 +1,19 @@
 #include "shell/UpdaterStart.h"
 
 #include "platform/core/MessageSink.h"
-#include "shell/ShellState.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
 namespace shell {
 
-bool startUpdater()
+bool startUpdater(const QString& programFolder, platform::MessageSink& messages)
 {
-    const QString program = shellState().folders.programFolder + QStringLiteral("online");
+    const QString program = programFolder + QStringLiteral("online");
     if (QFileInfo(program).isExecutable() && QProcess::startDetached(program, {}))
         return true;
-    platform::msgBox(QStringLiteral("调用应用程序出错！"), platform::Buttons::Ok, platform::Icon::Warning);
+    messages.show(QStringLiteral("调用应用程序出错！"), platform::Buttons::Ok, platform::Icon::Warning,
+                  platform::kProductTitle);
     return false;
 }
 
