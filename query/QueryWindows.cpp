@@ -22,9 +22,8 @@ bool showQueryWindow(QWidget* parent)
     return frmQueryState().flag2 || frmQueryState().scanflag;
 }
 
-shell::ResultWindow* activeResultWindow()
+shell::ResultWindow* activeResultWindow(const shell::WindowState& windows)
 {
-    const shell::WindowState& windows = shell::shellState().windows;
     if (!windows.mainWindow)
         return nullptr;
     bool ok = false;

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace shell {
 class ResultWindow;
+struct WindowState;
 class WindowFactory;
 }
 
@@ -24,8 +25,9 @@ QueryWindowState& frmQueryState();
 // search (flag2) or a scan (scanflag) for the caller to run.
 bool showQueryWindow(QWidget* parent);
 
-// The search window whose slot the main window's Tag names; null when none.
-shell::ResultWindow* activeResultWindow();
+// The search window of windows whose slot the main window's Tag names; null
+// when none.
+shell::ResultWindow* activeResultWindow(const shell::WindowState& windows);
 
 // The query windows are opened by the search windows, not from the factory;
 // this makes their texts available to the string table.

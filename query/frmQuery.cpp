@@ -11,6 +11,7 @@
 #include "query/TermLineEdit.h"
 #include "query/frmCustomField.h"
 #include "shell/ResultWindow.h"
+#include "shell/ShellState.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -238,7 +239,7 @@ void frmQuery::load()
     cboAddition->setCurrentIndex(-1);
     showRows();
     if (outcome == QueryWindowState::LoadOutcome::Complete) {
-        if (shell::ResultWindow* window = activeResultWindow())
+        if (shell::ResultWindow* window = activeResultWindow(shell::shellState().windows))
             m_state.resultSets = window->resultset;
         cboresultset->addItems(m_state.resultSets);
         cboresultset->setCurrentIndex(-1);

@@ -31,7 +31,8 @@ QStringList queryTextsOf(const shell::ResultWindow* window)
 } // namespace
 
 frmhistory::frmhistory(QWidget* parent)
-    : frmhistory(resultSetsOf(activeResultWindow()), queryTextsOf(activeResultWindow()), parent)
+    : frmhistory(resultSetsOf(activeResultWindow(shell::shellState().windows)),
+                 queryTextsOf(activeResultWindow(shell::shellState().windows)), parent)
 {
 }
 

@@ -7,12 +7,13 @@
 
 namespace shell {
 
-bool startUpdater(const QString& programFolder)
+bool startUpdater(const QString& programFolder, platform::MessageSink& messages)
 {
     const QString program = programFolder + QStringLiteral("online");
     if (QFileInfo(program).isExecutable() && QProcess::startDetached(program, {}))
         return true;
-    platform::msgBox(QStringLiteral("调用应用程序出错！"), platform::Buttons::Ok, platform::Icon::Warning);
+    messages.show(QStringLiteral("调用应用程序出错！"), platform::Buttons::Ok, platform::Icon::Warning,
+                  platform::kProductTitle);
     return false;
 }
 

@@ -3,10 +3,14 @@
 
 #include <QString>
 
+namespace platform {
+class MessageSink;
+}
+
 namespace shell {
 
-// Starts the updater `online` of the program folder (ending in a separator),
-// detached, by argument list; "调用应用程序出错！" when it cannot be started.
-bool startUpdater(const QString& programFolder);
+// Starts the updater `online` of programFolder, detached, by argument list;
+// "调用应用程序出错！" to messages when it cannot be started.
+bool startUpdater(const QString& programFolder, platform::MessageSink& messages);
 
 } // namespace shell

@@ -75,9 +75,8 @@ void FormbmChecks::mnuCheckData_Click(editor::Formbm& window)
     }
 }
 
-shell::RecordCheckTarget* activeCatalogWindow()
+shell::RecordCheckTarget* activeCatalogWindow(const shell::WindowState& windows)
 {
-    const shell::WindowState& windows = shell::shellState().windows;
     if (!windows.mainWindow)
         return nullptr;
     bool ok = false;
@@ -93,8 +92,9 @@ void FormbmChecks::showcheckdialog(editor::Formbm& window)
     static QPointer<frmcheck> dialog;
     if (!dialog) {
         platform::MessageSink& messages = window.context().messages;
-        dialog = new frmcheck(window.context().settings, [&messages](const QString& selection) {
-            shell::RecordCheckTarget* target = activeCatalogWindow();
+        const shell::WindowState& windows = m_windows;
+        dialog = new frmcheck(window.context().settings, [&messages, &windows](const QString& selection) {
+            shell::RecordCheckTarget* target = activeCatalogWindow(windows);
             if (!target) {
                 messages.show(QStringLiteral("没有可检查的编目窗体"), platform::Buttons::Ok,
                               platform::Icon::None, platform::kProductTitle);

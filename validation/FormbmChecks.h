@@ -9,6 +9,7 @@ class Formbm;
 }
 namespace shell {
 class RecordCheckTarget;
+struct WindowState;
 }
 
 namespace validation {
@@ -16,13 +17,20 @@ namespace validation {
 class FormbmChecks : public editor::RecordChecks
 {
 public:
+    // windows: the program's windows, which the check-switch dialog looks up
+    // each time it runs; they outlive the checks.
+    explicit FormbmChecks(const shell::WindowState& windows) : m_windows(windows) {}
+
     bool CheckMarc(editor::Formbm& window, int mode, const QString& selection) override;
     void mnuCheckData_Click(editor::Formbm& window) override;
     void showcheckdialog(editor::Formbm& window) override;
+
+private:
+    const shell::WindowState& m_windows;
 };
 
 // The cataloguing window the check-switch dialog runs on: the one in the slot
 // of the main window's Tag; null when that slot holds none that can be checked.
-shell::RecordCheckTarget* activeCatalogWindow();
+shell::RecordCheckTarget* activeCatalogWindow(const shell::WindowState& windows);
 
 } // namespace validation

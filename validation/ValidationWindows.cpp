@@ -1,12 +1,13 @@
 #include "validation/ValidationWindows.h"
 
+#include "shell/ShellState.h"
 #include "validation/FormbmChecks.h"
 
 namespace validation {
 
 void registerWindows(shell::WindowFactory&)
 {
-    static FormbmChecks checks;
+    static FormbmChecks checks(shell::shellState().windows);
     editor::installedRecordChecks() = &checks;
 }
 

@@ -18,7 +18,10 @@ UpdateScheduler& programUpdateScheduler()
     // Never destroyed: its timer must not outlive the application object at exit.
     static auto* scheduler = new UpdateScheduler(platform::settings(),
                                                  shell::shellState().updateStartedBySchedule,
-                                                 [] { return shell::startUpdater(shell::shellState().folders.programFolder); });
+                                                 [] {
+                                                     return shell::startUpdater(shell::shellState().folders.programFolder,
+                                                                                platform::messageSink());
+                                                 });
     return *scheduler;
 }
 

@@ -123,7 +123,9 @@ void installPresentCommands(frmqueryresult& w)
     });
     w.commands().add(QStringLiteral("requestmergerecords"), [&w] { openRequestPage(w, true); });
     w.commands().add(QStringLiteral("requestdeleterecords"), [&w] { openRequestPage(w, false); });
-    w.commands().add(QStringLiteral("mnuOnlineUpdate"), [] { shell::startUpdater(shell::shellState().folders.programFolder); });
+    w.commands().add(QStringLiteral("mnuOnlineUpdate"), [&w] {
+        shell::startUpdater(shell::shellState().folders.programFolder, w.messages());
+    });
     w.commands().add(QStringLiteral("mnuConTimePut"), [&w] { shell::showUpdateScheduleDialog(&w); });
 }
 

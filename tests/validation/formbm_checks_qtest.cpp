@@ -1,6 +1,7 @@
 // Record validation in a real cataloguing window, offscreen: "数据检测"
 // colours the rows of its findings and fills the result panel; the check
-// switch dialog ticks, writes and runs. With QUILLON_SCREENSHOT_DIR set the
+// switch dialog ticks, writes and runs on the window that the windows it was
+// given name as current. With QUILLON_SCREENSHOT_DIR set the
 // result panel and the dialog are kept as pictures (see docs/validation.md).
 #include "support/ShellTestEnvironment.h"
 
@@ -9,7 +10,9 @@
 #include "editor/Formbm.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/WindowsColor.h"
+#include "shell/ChildWindow.h"
 #include "shell/MDIMainForm.h"
+#include "shell/RecordCheckTarget.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
 #include "validation/FormbmChecks.h"
@@ -56,6 +59,38 @@ bool keepPicture(QWidget* widget, const QString& name)
     return !image.isNull() && (folder.isEmpty() || image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
+// A window that can be checked and records each check it is asked for.
+class CheckedWindow : public shell::ChildWindow, public shell::RecordCheckTarget
+{
+public:
+    CheckedWindow() : ChildWindow(Kind::Catalog) {}
+    shell::RecordCheckTarget* recordCheckTarget() override { return this; }
+    bool CheckMarc(int mode, const QString& selection) override
+    {
+        runs << QString::number(mode) + QLatin1Char(' ') + selection;
+        return true;
+    }
+    QStringList runs;
+};
+
+// Windows of their own, apart from the program's: slot 1 a window without
+// checks, slot 2 one with them, slot 3 empty; the main window's Tag says
+// which is current.
+struct OwnWindows
+{
+    OwnWindows()
+    {
+        windows.catalogWindows.sizeTo(3);
+        windows.catalogWindows.windows[1] = &unchecked;
+        windows.catalogWindows.windows[2] = &checked;
+        windows.mainWindow = &main;
+    }
+    shell::MDIMainForm main;
+    shell::ChildWindow unchecked{shell::ChildWindow::Kind::Catalog};
+    CheckedWindow checked;
+    shell::WindowState windows;
+};
+
 } // namespace
 
 class FormbmChecksTest : public QObject
@@ -68,6 +103,9 @@ private slots:
     void dataCheckOfACleanRecordRestoresOldMarks();
     void switchDialogTicksWritesAndRuns();
     void commandsWaitForTheChecks();
+    void currentWindowIsTheMainWindowsTag_data();
+    void currentWindowIsTheMainWindowsTag();
+    void switchDialogRunsOnTheWindowsItWasGiven();
 
 private:
     Formbm* openWith(ColfieldPtr record);
@@ -231,6 +269,59 @@ void FormbmChecksTest::commandsWaitForTheChecks()
     // Without the checks the window's CheckMarc lets every record pass.
     QVERIFY(window->CheckMarc(0, QStringLiteral("11111")));
     QVERIFY(m_env->messages().texts().isEmpty());
+}
+
+void FormbmChecksTest::currentWindowIsTheMainWindowsTag_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a window with checks") << QStringLiteral("2") << true;
+    QTest::newRow("a window without") << QStringLiteral("1") << false;
+    QTest::newRow("an empty slot") << QStringLiteral("3") << false;
+    QTest::newRow("past the slots") << QStringLiteral("4") << false;
+    QTest::newRow("below the slots") << QStringLiteral("-1") << false;
+    QTest::newRow("no number") << QStringLiteral("x") << false;
+}
+
+void FormbmChecksTest::currentWindowIsTheMainWindowsTag()
+{
+    QFETCH(QString, tag);
+    QFETCH(bool, found);
+    OwnWindows own;
+    own.main.setTag(tag);
+    shell::RecordCheckTarget* target = validation::activeCatalogWindow(own.windows);
+    QCOMPARE(target != nullptr, found);
+    if (found)
+        QCOMPARE(target, static_cast<shell::RecordCheckTarget*>(&own.checked));
+    own.windows.mainWindow = nullptr;
+    QVERIFY(!validation::activeCatalogWindow(own.windows));
+}
+
+void FormbmChecksTest::switchDialogRunsOnTheWindowsItWasGiven()
+{
+    // The program's current window is a real one; the dialog runs on the
+    // windows its checks were given, whatever the program's say.
+    Formbm* window = openWith(marc21Book({}));
+    QVERIFY(window);
+    OwnWindows own;
+    own.main.setTag(QStringLiteral("2"));
+    validation::FormbmChecks checks(own.windows);
+    checks.showcheckdialog(*window);
+    validation::frmcheck* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<validation::frmcheck*>(w))
+            dialog = found;
+    }
+    QVERIFY(dialog);
+    m_env->messages().shown.clear();
+    dialog->command(2)->click();
+    QCOMPARE(own.checked.runs, QStringList{QStringLiteral("0 ") + dialog->selection()});
+    QVERIFY(m_env->messages().texts().isEmpty());
+
+    own.main.setTag(QStringLiteral("1"));
+    dialog->command(2)->click();
+    QCOMPARE(own.checked.runs.size(), 1);
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("没有可检查的编目窗体")});
 }
 
 QTEST_MAIN(FormbmChecksTest)

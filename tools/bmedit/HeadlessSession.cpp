@@ -68,9 +68,10 @@ struct Session
     RecordFiles files{ctx, QDir::currentPath() + QLatin1Char('/'), QDir::tempPath() + QLatin1Char('/')};
     bool selectAll = false;
 
-    Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink, const QDate& today)
+    Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink,
+            const shell::EditorColours& colours, const QDate& today)
         : out(stream), settings(store), messages(sink),
-          ctx{state, grid, tree, store, messages, shell::shellState().colours, [today] { return today; }}
+          ctx{state, grid, tree, store, messages, colours, [today] { return today; }}
     {
         RecordViews::prepareGrid(grid);
         surface.commands = [this](const QString& name) { return command(name); };
@@ -351,8 +352,9 @@ struct Session
 class Sessions
 {
 public:
-    Sessions(QTextStream& out, platform::SettingsStore& store, const QDate& today)
-        : m_out(out), m_store(store), m_today(today), m_messages(out)
+    Sessions(QTextStream& out, platform::SettingsStore& store, const shell::EditorColours& colours,
+             const QDate& today)
+        : m_out(out), m_store(store), m_colours(colours), m_today(today), m_messages(out)
     {
     }
 
@@ -363,7 +365,7 @@ public:
         if (verb.isEmpty() || verb.startsWith(QLatin1Char('#')))
             return;
         if (verb == QLatin1String("open") || verb == QLatin1String("handover")) {
-            auto session = std::make_unique<Session>(m_out, m_store, m_messages, m_today);
+            auto session = std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today);
             const bool read = verb == QLatin1String("open")
                 ? session->open(QFileInfo(rest).absoluteFilePath())
                 : session->handover(QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
@@ -403,6 +405,7 @@ private:
 
     QTextStream& m_out;
     platform::SettingsStore& m_store;
+    shell::EditorColours m_colours;
     QDate m_today;
     PrintingMessages m_messages;
     std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null
@@ -422,9 +425,10 @@ ColfieldPtr firstRecord(const QString& path, const QString& format)
     return readIso2709(charset, format, true, bytes);
 }
 
-int runHeadless(platform::SettingsStore& store, const QDate& today, QTextStream& out)
+int runHeadless(platform::SettingsStore& store, const shell::EditorColours& colours, const QDate& today,
+                QTextStream& out)
 {
-    Sessions sessions(out, store, today);
+    Sessions sessions(out, store, colours, today);
     QTextStream in(stdin);
     QString line;
     while (in.readLineInto(&line)) {

@@ -17,12 +17,18 @@ namespace platform {
 class SettingsStore;
 }
 
+namespace shell {
+struct EditorColours;
+}
+
 namespace bmedit {
 
 // The first record of an ISO 2709 file, its character set by the extension
 // (…u UCS-2, …f UTF-8, else GBK); null when none can be read.
 ColfieldPtr firstRecord(const QString& path, const QString& format);
 
-int runHeadless(platform::SettingsStore& store, const QDate& today, QTextStream& out);
+// Runs the script on stdin; colours are the row colours the windows' grids use.
+int runHeadless(platform::SettingsStore& store, const shell::EditorColours& colours, const QDate& today,
+                QTextStream& out);
 
 } // namespace bmedit

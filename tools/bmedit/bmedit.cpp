@@ -321,7 +321,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (headless)
-        return bmedit::runHeadless(store, today, out());
+        return bmedit::runHeadless(store, shell::shellState().colours, today, out());
     platform::setSettings(&store);
     PrintingSink sink;
     platform::setMessageSink(&sink);

@@ -1,5 +1,6 @@
-// Every window's menu items and toolbar buttons follow its command registry:
-// an item is enabled exactly where its command is registered and available
+// The search window, the cataloguing window and the main window side by side:
+// each window's menu items and toolbar buttons follow its command registry: an
+// item is enabled exactly where its command is registered and available
 // (and the window's own state, where it has one, leaves it on). One table
 // over the windows in their states; for each row every item is checked, then
 // each item's command in turn is taken away, registered unavailable and made
@@ -11,6 +12,12 @@
 
 #include "tests/results/window/SearchWindowFixture.h"
 
+#include "FormbmTestSupport.h"
+#include "support/ShellTestEnvironment.h"
+
+#include "editor/EditorWindows.h"
+#include "editor/Formbm.h"
+#include "editor/FormbmMenus.h"
 #include "results/window/WindowKind.h"
 #include "shell/CommandRegistry.h"
 #include "shell/MDIMainForm.h"
@@ -102,6 +109,51 @@ WindowUnderTest mainWindow(bool dialogsRegistered)
     return under;
 }
 
+// A cataloguing window opened as the program opens one, on a world of its own:
+// from the default template, or on a record handed over by a search window.
+// Its own state (row rules, the aids and checks it waits for) is part of each
+// command's availability, so every item follows the registry alone.
+WindowUnderTest catalogWindow(ColfieldPtr handedOver)
+{
+    struct Owner
+    {
+        shell::testing::ShellTestEnvironment env;
+        ~Owner() { editortest::closeAllFormbmWindows(); }
+    };
+    auto owner = std::make_shared<Owner>();
+    editor::registerWindows(owner->env.windows());
+    shell::shellState().folders.programFolder = owner->env.programFolder();
+    shell::shellState().folders.userDataFolder = owner->env.userDataFolder();
+    WindowUnderTest under;
+    if (!editortest::writeDefaultTemplate(owner->env.programFolder() + QStringLiteral("module/cnbk0.cmu")))
+        return under;
+    shell::CatalogHandover handover;
+    if (handedOver) {
+        handover.recordHandedOver = true;
+        handover.handoverFormat = handedOver->marctype;
+        handover.handoverRecord = std::move(handedOver);
+    }
+    editor::Formbm* w = editortest::openEditorWindow(handover);
+    if (!w)
+        return under;
+    // A menu item by its name, a button as "tool:KEY": the name is the command.
+    for (const QString& name : w->menus().commandNames()) {
+        QAction* action = name.startsWith(QLatin1String("tool:")) ? w->menus().button(name.mid(5))
+                                                                  : w->menus().item(name);
+        under.items.append({name, name, action});
+    }
+    under.registry = &w->commands();
+    under.owner = owner;
+    return under;
+}
+
+ColfieldPtr marc21Book()
+{
+    return editortest::makeRecord(QStringLiteral("usmarc"),
+                                  {{"000", "", "nam a a"}, {"008", "", "860101s1998    xxu           000 0 eng d"},
+                                   {"245", "10", "|aTitle"}, {"650", " 0", "|aSubject"}});
+}
+
 using Opener = std::function<WindowUnderTest()>;
 
 const QHash<QString, Opener>& openers()
@@ -112,6 +164,8 @@ const QHash<QString, Opener>& openers()
         {QStringLiteral("authority pick"), [] { return searchWindow(QStringLiteral("gf_default2"), false); }},
         {QStringLiteral("main window"), [] { return mainWindow(false); }},
         {QStringLiteral("main window with its dialogs"), [] { return mainWindow(true); }},
+        {QStringLiteral("cataloguing window"), [] { return catalogWindow(nullptr); }},
+        {QStringLiteral("cataloguing window on a handed-over record"), [] { return catalogWindow(marc21Book()); }},
     };
     return table;
 }
@@ -154,7 +208,8 @@ void WindowCommandsTest::itemsFollowTheRegistry_data()
 {
     QTest::addColumn<QString>("window");
     for (const char* row : {"search window", "local store window", "authority pick", "main window",
-                            "main window with its dialogs"})
+                            "main window with its dialogs", "cataloguing window",
+                            "cataloguing window on a handed-over record"})
         QTest::newRow(row) << QString::fromUtf8(row);
 }
 
