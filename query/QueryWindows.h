@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace aids {
+class CatalogAids;
+}
+
 namespace shell {
 class ResultWindow;
 class WindowFactory;
@@ -22,7 +26,7 @@ QueryWindowState& frmQueryState();
 
 // Shows frmQuery modally on frmQueryState(); true when it closed with a
 // search (flag2) or a scan (scanflag) for the caller to run.
-bool showQueryWindow(QWidget* parent);
+bool showQueryWindow(QWidget* parent, aids::CatalogAids* aids);
 
 // The search window whose slot the main window's Tag names; null when none.
 shell::ResultWindow* activeResultWindow();

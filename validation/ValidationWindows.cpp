@@ -4,10 +4,9 @@
 
 namespace validation {
 
-void registerWindows(shell::WindowFactory&)
+std::unique_ptr<editor::RecordChecks> registerWindows(shell::WindowFactory&)
 {
-    static FormbmChecks checks;
-    editor::installedRecordChecks() = &checks;
+    return std::make_unique<FormbmChecks>();
 }
 
 } // namespace validation

@@ -3,6 +3,7 @@
 #include "WindowDriver.h"
 #include "editor/ContextMenuStates.h"
 #include "editor/EditEngine.h"
+#include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridKeys.h"
@@ -68,9 +69,10 @@ struct Session
     RecordFiles files{ctx, QDir::currentPath() + QLatin1Char('/'), QDir::tempPath() + QLatin1Char('/')};
     bool selectAll = false;
 
-    Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink, const QDate& today)
+    Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink, const QDate& today,
+            const EditorServices& services)
         : out(stream), settings(store), messages(sink),
-          ctx{state, grid, tree, store, messages, shell::shellState().colours, [today] { return today; }}
+          ctx{state, grid, tree, store, messages, shell::shellState().colours, [today] { return today; }, services}
     {
         RecordViews::prepareGrid(grid);
         surface.commands = [this](const QString& name) { return command(name); };
@@ -363,7 +365,7 @@ public:
         if (verb.isEmpty() || verb.startsWith(QLatin1Char('#')))
             return;
         if (verb == QLatin1String("open") || verb == QLatin1String("handover")) {
-            auto session = std::make_unique<Session>(m_out, m_store, m_messages, m_today);
+            auto session = std::make_unique<Session>(m_out, m_store, m_messages, m_today, m_services);
             const bool read = verb == QLatin1String("open")
                 ? session->open(QFileInfo(rest).absoluteFilePath())
                 : session->handover(QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
@@ -405,6 +407,8 @@ private:
     platform::SettingsStore& m_store;
     QDate m_today;
     PrintingMessages m_messages;
+    FieldClipboard m_clipboard;    // shared by the windows, as in the program
+    EditorServices m_services{&m_clipboard};
     std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null
     int m_current = 0;
 };
