@@ -2,9 +2,9 @@
 // What the cataloguing aids offer the other windows: the modal dialogs (template
 // chooser, special-character picker, coded-field and leader editors, ISBN
 // entry), the ISBN table window and the pinyin procedures. Callers hold only this
-// interface and reach the installed implementation through catalogAids(), which
-// is null while no aids are linked into the program: a caller then disables the
-// command that needs it. Tests install a scripted implementation.
+// interface, handed to them by registration (the program makes one instance,
+// aids::registerWindows); a window given none (no aids linked into the program)
+// disables the command that needs it. Tests hand a scripted implementation.
 //
 // Every dialog call is modal and returns the dialog's answer as a value; a
 // cancelled dialog gives the cancel value each struct documents. The aids trust
@@ -79,14 +79,5 @@ public:
     virtual bool fieldpinyin(PinyinEditor& editor, const QString& fieldNodeKey) = 0;
     virtual bool generatepinyinall(PinyinEditor& editor) = 0;
 };
-
-// The installed aids, or null when none are linked in.
-inline CatalogAids*& installedCatalogAids()
-{
-    static CatalogAids* aids = nullptr;
-    return aids;
-}
-inline CatalogAids* catalogAids() { return installedCatalogAids(); }
-inline void installCatalogAids(CatalogAids* aids) { installedCatalogAids() = aids; }
 
 } // namespace aids

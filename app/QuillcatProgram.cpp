@@ -1,8 +1,10 @@
 #include "app/QuillcatProgram.h"
 
+#include "aids/CatalogAids.h"
 #include "aids/forms/AidsWindows.h"
 #include "config/ConfigWindows.h"
 #include "editor/EditorWindows.h"
+#include "editor/RecordChecks.h"
 #include "platform/gui/QtMessageSink.h"
 #include "platform/gui/QtTranslations.h"
 #include "query/QueryWindows.h"
@@ -27,14 +29,16 @@ Program::Program()
 
     // Every subsystem linked into the program registers its windows here, the
     // shell's stand-ins first so that the real windows registered after them
-    // replace them. A subsystem not linked in registers nothing.
+    // replace them. A subsystem not linked in registers nothing. The services
+    // made here are handed to the windows that use them.
     shell::registerWindows(m_windows);
-    results::registerWindows(m_windows);
-    aids::registerWindows(m_windows);
+    m_aids = aids::registerWindows(m_windows);
+    m_checks = validation::registerWindows(m_windows);
+    m_editorServices = {&m_clipboard, m_aids.get(), m_checks.get(), nullptr};
+    results::registerWindows(m_windows, m_aids.get());
     config::registerWindows(m_windows);
     query::registerWindows(m_windows);
-    editor::registerWindows(m_windows);
-    validation::registerWindows(m_windows);
+    editor::registerWindows(m_windows, m_editorServices);
 }
 
 Program::~Program() = default;

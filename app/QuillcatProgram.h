@@ -5,14 +5,24 @@
 // windows that replace them) and the start procedure. A test that starts the program through this
 // runs exactly what the program runs.
 //
-// It owns the window factory and the start procedure, and so must live
+// It owns the window factory, the one instance of each service the windows
+// share (the field clipboard, the cataloguing aids, record validation) and
+// the start procedure, and so must live
 // inside the application object's lifetime (created after it, gone before).
 
+#include "editor/EditorServices.h"
+#include "editor/FieldClipboard.h"
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
 
 #include <memory>
 
+namespace aids {
+class CatalogAids;
+}
+namespace editor {
+class RecordChecks;
+}
 namespace shell {
 class MDIMainForm;
 }
@@ -39,6 +49,11 @@ public:
     const shell::WindowFactory& windows() const { return m_windows; }
 
 private:
+    // Declared before the windows' owners so that they outlive every window.
+    editor::FieldClipboard m_clipboard;
+    std::unique_ptr<aids::CatalogAids> m_aids;
+    std::unique_ptr<editor::RecordChecks> m_checks;
+    editor::EditorServices m_editorServices;
     shell::WindowFactory m_windows;
     std::unique_ptr<shell::StartUp> m_startUp;
 };

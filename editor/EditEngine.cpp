@@ -120,7 +120,7 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
     EditorState& s = m_ctx.state;
     colfield& record = *s.editrecord;
     const int pos = selectedFieldIndex(key);
-    const FieldClipboard& clip = fieldClipboard();
+    const FieldClipboard& clip = m_ctx.clipboard();
     if (action == EditAction::Add) {
         m_applied = placeField(key, newIndicators(key, s.pending.newindicators),
                                trimBlanks(s.pending.newcontent, false, true), pos);
@@ -213,7 +213,7 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
         if (!keepsBlanks(flag))
             content = trimBlanks(content, true, true);
     } else if (action == EditAction::Paste || action == EditAction::Add || py || relate) {
-        QString data = fieldClipboard().clipcontent;
+        QString data = m_ctx.clipboard().clipcontent;
         if (action == EditAction::AddPy) {
             data = s.layout.fullscreen ? cell(s.selection.currentrow + 1, ColContent) : boxes.contentbox;
         } else if (action == EditAction::AddRelate) {

@@ -196,8 +196,8 @@ public:
         bool m_active;
     };
     bool commandRunning() const { return m_commandRunning; }
-    // Whether the operation is one of this block's (fillfromisbn only with the aids installed).
-    static bool buildsFields(const QString& operation);
+    // Whether the operation is one of this block's (fillfromisbn only with the window's aids).
+    bool buildsFields(const QString& operation) const;
 
 private:
     bool insertSubfield(const QString& tag, const QString& code, const QString& content,

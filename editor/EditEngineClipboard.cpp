@@ -26,7 +26,7 @@ void EditEngine::refuse(const QString& text)
 
 void EditEngine::copyrows(int count, int start)
 {
-    FieldClipboard& clip = fieldClipboard();
+    FieldClipboard& clip = m_ctx.clipboard();
     clip.cliprows.clear();
     for (int row = start; row <= start + count && row < m_ctx.grid.rows(); ++row) {
         QStringList cells;
@@ -173,7 +173,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
 bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
-    const FieldClipboard& clip = fieldClipboard();
+    const FieldClipboard& clip = m_ctx.clipboard();
     if (!clip.clipindicators.isEmpty() || !s.selection.currentnode || TreeNavigator::nodeKind(s.selection.currentnode) < 2)
         return false;       // no subfield goes onto the record row
     const bool onSubfield = TreeNavigator::nodeKind(s.selection.currentnode) == 3;
@@ -221,7 +221,7 @@ bool EditEngine::pasterows()
 bool EditEngine::pasteClipboard()
 {
     endBoxAdd();
-    const FieldClipboard& clip = fieldClipboard();
+    const FieldClipboard& clip = m_ctx.clipboard();
     if (!clip.cliprows.isEmpty()) {
         const QStringList& first = clip.cliprows.first();
         return pasteField(first.at(1), first.at(0), clip.cliprows.mid(1), true);

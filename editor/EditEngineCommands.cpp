@@ -40,7 +40,7 @@ QString fromMarks(QString text)
 
 } // namespace
 
-bool EditEngine::buildsFields(const QString& operation)
+bool EditEngine::buildsFields(const QString& operation) const
 {
     static const QStringList own = {
         QStringLiteral("insertfield"), QStringLiteral("addrelatedfields"),
@@ -51,7 +51,7 @@ bool EditEngine::buildsFields(const QString& operation)
         QStringLiteral("deleteSelection"),
     };
     if (operation == QLatin1String("fillfromisbn"))
-        return aids::catalogAids() != nullptr;
+        return m_ctx.services.aids != nullptr;
     return own.contains(operation);
 }
 
@@ -191,7 +191,7 @@ void EditEngine::copyBlock(TreeNode* node)
 {
     m_ctx.state.selection.fieldnode = node;
     copyrows(node->childCount(), m_nav.getgridrow(node->key()));
-    FieldClipboard& clip = fieldClipboard();
+    FieldClipboard& clip = m_ctx.clipboard();
     clip.cliptag = QStringLiteral("   ");
     clip.clipcode.clear();
 }
@@ -208,7 +208,7 @@ void EditEngine::copySingle(bool evenWithoutTag)
         : boxes.tagbox;
     if (tag.isEmpty() && !evenWithoutTag)
         return;
-    FieldClipboard& clip = fieldClipboard();
+    FieldClipboard& clip = m_ctx.clipboard();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
     const QString second = s.layout.fullscreen ? fromMarks(cell(row, subfield ? ColCode : ColIndicators))
                                         : boxes.indicatorbox;

@@ -493,7 +493,7 @@ aids::PinyinEditor& EditEngine::pinyinEditor()
 void EditEngine::pinyinHook(const QString& tag, const QString& code, bool fromcell)
 {
     // Without the aids a "P" subfield simply gets no pinyin.
-    if (aids::CatalogAids* aids = aids::catalogAids())
+    if (aids::CatalogAids* aids = m_ctx.services.aids)
         aids->createpyfield(pinyinEditor(), tag, code, fromcell ? 1 : 0);
 }
 

@@ -81,7 +81,7 @@ void EditEngine::deriveEntries(const QString& code, const QString& data)
 
 void EditEngine::fillfromisbn(const QString& mode)
 {
-    aids::CatalogAids* aids = aids::catalogAids();
+    aids::CatalogAids* aids = m_ctx.services.aids;
     if (!aids)
         return;
     guarded([this, aids, mode] {

@@ -2,9 +2,11 @@
 // What every logic class of the cataloguing window works on: the window's
 // state, the grid and tree models that show the record, the settings store
 // (read at each use, never cached), the message sink, the editor colours and
-// the clock that dates new records. The context owns nothing; the window (or
-// a test) owns all of it and keeps it alive while the logic runs.
+// the clock that dates new records and the window's services (EditorServices.h).
+// The context owns nothing; the window (or a test) owns all of it and keeps it
+// alive while the logic runs.
 
+#include "editor/EditorServices.h"
 #include "editor/EditorState.h"
 #include "shell/ShellState.h"
 
@@ -30,6 +32,10 @@ struct EditorContext
     platform::MessageSink& messages;
     shell::EditorColours colours;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
+    EditorServices services;
+
+    // The clipboard shared by every window of the program.
+    FieldClipboard& clipboard() const { return *services.clipboard; }
 };
 
 // Grid columns of the record grid.

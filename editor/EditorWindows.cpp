@@ -6,10 +6,10 @@
 
 namespace editor {
 
-void registerWindows(shell::WindowFactory& windows)
+void registerWindows(shell::WindowFactory& windows, const EditorServices& services)
 {
     setEditActionsFactory([](EditorContext& context) { return std::make_unique<EditEngine>(context); });
-    windows.setCatalogWindow([] { return new Formbm; });
+    windows.setCatalogWindow([&services] { return new Formbm(services); });
 }
 
 } // namespace editor

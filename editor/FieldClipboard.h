@@ -3,7 +3,8 @@
 // (rows of the grid's columns 1 to 5: caption, tag, indicators, code,
 // content), or one field without subfields or one subfield in the single
 // members. Shared by every editor window, so a field copied in one window can
-// be pasted into another; owned by the program, filled only by copy and cut.
+// be pasted into another; owned by the program, which hands the one instance
+// to every window (EditorServices), filled only by copy and cut.
 
 #include <QList>
 #include <QString>
@@ -22,8 +23,5 @@ struct FieldClipboard
 
     void clear() { *this = FieldClipboard(); }
 };
-
-// The one clipboard of the program.
-FieldClipboard& fieldClipboard();
 
 } // namespace editor

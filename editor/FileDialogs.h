@@ -48,12 +48,4 @@ private:
     QStringList m_answers;
 };
 
-// The installed service (not owned), or null: the window then uses the toolkit's dialogs.
-inline FileDialogs*& installedFileDialogs()
-{
-    static FileDialogs* dialogs = nullptr;
-    return dialogs;
-}
-inline void setFileDialogs(FileDialogs* dialogs) { installedFileDialogs() = dialogs; }
-
 } // namespace editor

@@ -107,13 +107,15 @@ void setEditorToday(std::function<QDate()> today)
     editorToday() = today ? std::move(today) : [] { return QDate::currentDate(); };
 }
 
-Formbm::Formbm(QWidget* parent) : ChildWindow(Kind::Catalog, parent)
+Formbm::Formbm(const EditorServices& services, QWidget* parent)
+    : ChildWindow(Kind::Catalog, parent), m_services(services)
 {
     registerEditorStrings();
     setWindowTitle(kCaption);
     buildWidgets();
     m_ctx.reset(new EditorContext{m_state, grid(), treeModel(), platform::settings(),
-                                  platform::messageSink(), shell::shellState().colours, editorToday()});
+                                  platform::messageSink(), shell::shellState().colours, editorToday(),
+                                  m_services});
     m_actions = actionsFactory() ? actionsFactory()(*m_ctx) : nullptr;
     if (!m_actions)
         m_actions = std::make_unique<BasicEditActions>(*m_ctx);
@@ -394,7 +396,7 @@ bool Formbm::openOwnRecord()
         break;
     }
     case 1: {
-        aids::CatalogAids* aids = aids::catalogAids();
+        aids::CatalogAids* aids = m_services.aids;
         if (!aids)
             return false;
         const aids::TemplateChoice choice = aids->chooseTemplate(this, QStringLiteral("chg"), {});
@@ -449,7 +451,7 @@ FileRequest Formbm::templateFileRequest(int database) const
 
 QString Formbm::askFile(const FileRequest& request)
 {
-    return fileDialogs().askFile(this, request);
+    return fileDialogs(m_services.fileDialogs).askFile(this, request);
 }
 
 void Formbm::initwindow()

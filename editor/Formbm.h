@@ -9,10 +9,10 @@
 // logic classes that work on them; the edits themselves go through the
 // EditActions seam (see EditActions.h), submit through the window's own
 // SubmitWorkflow (see SubmitWorkflow.h), the dialogs of the cataloguing aids
-// through aids::catalogAids(). Every menu item and button is a command of the
+// through the window's services (EditorServices.h). Every menu item and button is a command of the
 // window's registry (commands()): enabled exactly while it is registered and
 // available, so a command whose owner is not installed stays disabled. File
-// names come from the FileDialogs service, messages go through the program's
+// names come from the services' FileDialogs, messages go through the program's
 // message sink.
 
 #include "editor/ContentBox.h"
@@ -79,7 +79,8 @@ class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, privat
 {
     Q_OBJECT
 public:
-    explicit Formbm(QWidget* parent = nullptr);
+    // The services are the program's, shared by every window (or a test's).
+    explicit Formbm(const EditorServices& services, QWidget* parent = nullptr);
     ~Formbm() override;
 
     // The public members and the window's parts, for the engine, the aids and tests.
@@ -207,6 +208,7 @@ private:
     void openHelp();
     void resetAfterReload();
 
+    EditorServices m_services;
     EditorState m_state;
     std::unique_ptr<EditorContext> m_ctx;
     std::unique_ptr<EditActions> m_actions;

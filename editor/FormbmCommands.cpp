@@ -141,11 +141,6 @@ const QStringList& pinyinCommands()
     return commands;
 }
 
-bool aidsInstalled()
-{
-    return aids::catalogAids() != nullptr;
-}
-
 } // namespace
 
 const QStringList& workflowCommands()
@@ -182,7 +177,7 @@ void Formbm::serve(const QString& name, std::function<void()> run, std::function
 
 void Formbm::registerCommands()
 {
-    const auto checks = [] { return recordChecks() != nullptr; };
+    const auto checks = [this] { return m_services.checks != nullptr; };
     for (const char* name : {"mnuCheckData", "tool:checkdata"})
         serve(QLatin1String(name), [this] { mnuCheckData_Click(); }, checks);
     serve(QStringLiteral("mnucheckmarc"), [this] { showcheckdialog(); }, checks);
@@ -196,7 +191,7 @@ void Formbm::registerCommands()
     }
     for (const QString& name : pinyinCommands())
         serve(name, [this, name] { pinyinCommand(name); },
-              [this] { return aidsInstalled() && m_actions->available(QStringLiteral("insertfield")); });
+              [this] { return m_services.aids && m_actions->available(QStringLiteral("insertfield")); });
     for (auto it = dialogCommands().cbegin(); it != dialogCommands().cend(); ++it) {
         const DialogCommand dialog = it.value();
         serve(it.key(), [this, dialog] { (shell::windowFactory().*dialog.show)(this); },
@@ -278,9 +273,9 @@ void Formbm::registerWindowCommands()
     };
     // What a command needs beyond the window itself.
     static const QHash<QString, std::function<bool(const Formbm*)>> owners = {
-        {QStringLiteral("mnuselect"), [](const Formbm*) { return aidsInstalled(); }},
-        {QStringLiteral("mnumoduleChg"), [](const Formbm*) { return aidsInstalled(); }},
-        {QStringLiteral("tool:chgmodule"), [](const Formbm*) { return aidsInstalled(); }},
+        {QStringLiteral("mnuselect"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
+        {QStringLiteral("mnumoduleChg"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
+        {QStringLiteral("tool:chgmodule"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
         {QStringLiteral("mnuOptionSetting"), [](const Formbm*) { return shell::windowFactory().hasMarcSettingsDialog(); }},
         {QStringLiteral("mnudbset"), [](const Formbm*) { return shell::windowFactory().hasHostsDialog(); }},
         // The connect leads to the workflow's notice exchange.
@@ -332,7 +327,7 @@ void Formbm::applyCommandStates()
 
 bool Formbm::pinyinCommand(const QString& name)
 {
-    aids::CatalogAids* aids = aids::catalogAids();
+    aids::CatalogAids* aids = m_services.aids;
     if (!aids)
         return true;
     finishPendingEdit();
@@ -403,13 +398,13 @@ void Formbm::workflowCommand(const QString& name)
 
 bool Formbm::CheckMarc(int mode, const QString& selection)
 {
-    RecordChecks* checks = recordChecks();
+    RecordChecks* checks = m_services.checks;
     return !checks || checks->CheckMarc(*this, mode, selection);
 }
 
 void Formbm::mnuCheckData_Click()
 {
-    if (RecordChecks* checks = recordChecks()) {
+    if (RecordChecks* checks = m_services.checks) {
         // The check reads the record: it sees what the open editor and the box show.
         finishPendingEdit();
         checks->mnuCheckData_Click(*this);
@@ -418,7 +413,7 @@ void Formbm::mnuCheckData_Click()
 
 void Formbm::showcheckdialog()
 {
-    if (RecordChecks* checks = recordChecks())
+    if (RecordChecks* checks = m_services.checks)
         checks->showcheckdialog(*this);
 }
 
@@ -576,7 +571,7 @@ void Formbm::saveTemplateAs()
 
 void Formbm::changeTemplate()
 {
-    aids::CatalogAids* aids = aids::catalogAids();
+    aids::CatalogAids* aids = m_services.aids;
     if (!aids)
         return;
     shell::shellState().catalogHandover.recordHandedOver = false;
@@ -666,7 +661,7 @@ void Formbm::loginLocal()
 
 void Formbm::specialCharacters(const QString& mode)
 {
-    aids::CatalogAids* aids = aids::catalogAids();
+    aids::CatalogAids* aids = m_services.aids;
     FormbmGrid& cells = *m_gridEditing;
     const int row = cells.row();
     const int col = cells.col();

@@ -38,7 +38,7 @@ bool PasteCommand::allowed()
     const EditorState& s = m_ctx.state;
     if (!m_engine.checknodeeditable())
         return false;
-    const FieldClipboard& clip = fieldClipboard();
+    const FieldClipboard& clip = m_ctx.clipboard();
     if (!clip.cliprows.isEmpty() && clip.cliprows.first().size() > ColContent - 1) {
         const QStringList& first = clip.cliprows.first();
         if (linked(first.at(ColTag - 1), first.at(ColContent - 1)))

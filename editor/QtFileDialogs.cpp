@@ -46,11 +46,10 @@ QString QtFileDialogs::askFile(QWidget* parent, const FileRequest& request)
     return withFilterExtension(path, chosen);
 }
 
-FileDialogs& fileDialogs()
+FileDialogs& fileDialogs(FileDialogs* chosen)
 {
-    static QtFileDialogs toolkit;
-    FileDialogs* installed = installedFileDialogs();
-    return installed ? *installed : toolkit;
+    static QtFileDialogs toolkit;    // keeps nothing between dialogs
+    return chosen ? *chosen : toolkit;
 }
 
 } // namespace editor

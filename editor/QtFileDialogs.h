@@ -20,7 +20,7 @@ public:
     static QString withFilterExtension(const QString& path, const QString& nameFilter);
 };
 
-// The installed service, else the toolkit's.
-FileDialogs& fileDialogs();
+// The window's service when it has one (not null), else the toolkit's.
+FileDialogs& fileDialogs(FileDialogs* chosen);
 
 } // namespace editor

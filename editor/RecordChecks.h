@@ -1,8 +1,9 @@
 #pragma once
 // The seam to record validation, which is built separately: the window's
 // CheckMarc, its "数据检测" command and the check-switch dialog are served by
-// the installed implementation. While none is installed (recordChecks() null)
-// the window keeps those commands disabled and CheckMarc passes every record.
+// the implementation in the window's services (EditorServices.h). While there
+// is none the window keeps those commands disabled and CheckMarc passes every
+// record.
 
 #include <QString>
 
@@ -18,12 +19,5 @@ public:
     virtual void mnuCheckData_Click(Formbm& window) = 0;
     virtual void showcheckdialog(Formbm& window) = 0;
 };
-
-inline RecordChecks*& installedRecordChecks()
-{
-    static RecordChecks* checks = nullptr;
-    return checks;
-}
-inline RecordChecks* recordChecks() { return installedRecordChecks(); }
 
 } // namespace editor

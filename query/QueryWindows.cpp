@@ -15,9 +15,9 @@ QueryWindowState& frmQueryState()
     return state;
 }
 
-bool showQueryWindow(QWidget* parent)
+bool showQueryWindow(QWidget* parent, aids::CatalogAids* aids)
 {
-    frmQuery window(frmQueryState(), parent);
+    frmQuery window(frmQueryState(), parent, aids);
     window.exec();
     return frmQueryState().flag2 || frmQueryState().scanflag;
 }

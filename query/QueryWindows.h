@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace aids {
+class CatalogAids;
+}
+
 namespace shell {
 class ResultWindow;
 struct WindowState;
@@ -23,7 +27,7 @@ QueryWindowState& frmQueryState();
 
 // Shows frmQuery modally on frmQueryState(); true when it closed with a
 // search (flag2) or a scan (scanflag) for the caller to run.
-bool showQueryWindow(QWidget* parent);
+bool showQueryWindow(QWidget* parent, aids::CatalogAids* aids);
 
 // The search window of windows whose slot the main window's Tag names; null
 // when none.

@@ -48,7 +48,8 @@ platform::MessageSink& sink()
 
 } // namespace
 
-frmQuery::frmQuery(QueryWindowState& state, QWidget* parent) : QDialog(parent), m_state(state)
+frmQuery::frmQuery(QueryWindowState& state, QWidget* parent, aids::CatalogAids* aids)
+    : QDialog(parent), m_state(state), m_aids(aids)
 {
     setWindowTitle(QStringLiteral("查询窗体"));
     Toolbar1 = new QToolBar;
@@ -94,7 +95,7 @@ QWidget* frmQuery::buildSimpleTab()
         connect(box, &TermLineEdit::enterPressed, this, [this] { runQuery(0); });
         connect(box, &TermLineEdit::focusEntered, this, [this, box] {
             m_lastBox = box;
-            specialall->setEnabled(aids::catalogAids() != nullptr);
+            specialall->setEnabled(m_aids != nullptr);
         });
         connect(box, &TermLineEdit::focusLeft, this, [this] { specialall->setEnabled(false); });
     }
@@ -439,7 +440,7 @@ void frmQuery::updateLimitButton()
 
 void frmQuery::pickSpecialCharacter()
 {
-    aids::CatalogAids* aids = aids::catalogAids();
+    aids::CatalogAids* aids = m_aids;
     TermLineEdit* box = m_lastBox;
     if (!aids || !box)
         return;

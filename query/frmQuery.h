@@ -24,6 +24,10 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 
+namespace aids {
+class CatalogAids;
+}
+
 namespace query {
 
 class LimitPanel;
@@ -35,7 +39,9 @@ class frmQuery : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmQuery(QueryWindowState& state, QWidget* parent = nullptr);
+    // aids: the cataloguing aids for the special-character picker, or null
+    // (the picker then stays disabled).
+    explicit frmQuery(QueryWindowState& state, QWidget* parent = nullptr, aids::CatalogAids* aids = nullptr);
 
     QueryWindowState& state() { return m_state; }
 
@@ -93,6 +99,7 @@ private:
     void updateLimitButton();
 
     QueryWindowState& m_state;
+    aids::CatalogAids* m_aids = nullptr;
     QStandardItemModel* m_treeModel;
     QButtonGroup* m_operators;
     TermLineEdit* m_lastBox = nullptr;

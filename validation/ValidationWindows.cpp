@@ -5,10 +5,9 @@
 
 namespace validation {
 
-void registerWindows(shell::WindowFactory&)
+std::unique_ptr<editor::RecordChecks> registerWindows(shell::WindowFactory&)
 {
-    static FormbmChecks checks(shell::shellState().windows);
-    editor::installedRecordChecks() = &checks;
+    return std::make_unique<FormbmChecks>(shell::shellState().windows);
 }
 
 } // namespace validation

@@ -1,13 +1,21 @@
 #pragma once
-// Installs record validation into the cataloguing windows (their CheckMarc,
-// the data check command and the check-switch dialog). Registers no window
-// of its own with the factory.
+// Makes record validation for the cataloguing windows (their CheckMarc, the
+// data check command and the check-switch dialog): the one RecordChecks that
+// main() keeps and hands to the windows through their EditorServices.
+// Registers no window of its own with the factory.
+
+#include <memory>
+
 namespace shell {
 class WindowFactory;
 }
 
+namespace editor {
+class RecordChecks;
+}
+
 namespace validation {
 
-void registerWindows(shell::WindowFactory& windows);
+std::unique_ptr<editor::RecordChecks> registerWindows(shell::WindowFactory& windows);
 
 } // namespace validation

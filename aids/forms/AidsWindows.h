@@ -1,7 +1,9 @@
 #pragma once
-// Installs the cataloguing aids (the dialogs, the ISBN table window and the
-// pinyin procedures) as the program's CatalogAids, for every window that
-// reaches them through catalogAids().
+// Makes the program's cataloguing aids (the dialogs, the ISBN table window and
+// the pinyin procedures): the one CatalogAids that main() keeps and hands to
+// every window that uses them.
+
+#include <memory>
 
 namespace shell {
 class WindowFactory;
@@ -9,6 +11,8 @@ class WindowFactory;
 
 namespace aids {
 
-void registerWindows(shell::WindowFactory& windows);
+class CatalogAids;
+
+std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory& windows);
 
 } // namespace aids

@@ -90,10 +90,10 @@ bool InstalledAids::generatepinyinall(PinyinEditor& editor)
     return withPinyin(editor, [&](PinyinFields& f) { return f.generatepinyinall(editor); });
 }
 
-void registerWindows(shell::WindowFactory&)
+std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory&)
 {
-    static InstalledAids aids(shell::shellState().folders);
-    installCatalogAids(&aids);
+    // The folders are a reference into the program state, read at each use.
+    return std::make_unique<InstalledAids>(shell::shellState().folders);
 }
 
 } // namespace aids

@@ -25,9 +25,10 @@ UpdateScheduler& programUpdateScheduler()
     return *scheduler;
 }
 
-void registerWindows(shell::WindowFactory& windows)
+void registerWindows(shell::WindowFactory& windows, aids::CatalogAids* aids)
 {
-    windows.setResultWindow([] { return new frmqueryresult(platform::settings(), platform::messageSink()); });
+    // Settings and the sink are read when a window opens: the program installs them after registration.
+    windows.setResultWindow([aids] { return new frmqueryresult(platform::settings(), platform::messageSink(), aids); });
     registerPageWindow(windows);
 }
 

@@ -43,10 +43,11 @@ constexpr layout::Size kDesignSize{9200, 6500};
 } // namespace
 
 frmqueryresult::frmqueryresult(platform::SettingsStore& settings, platform::MessageSink& messages,
-                               QWidget* parent)
+                               aids::CatalogAids* aids, QWidget* parent)
     : ResultWindow(parent)
     , m_settings(settings)
     , m_messages(messages)
+    , m_aids(aids)
     , m_tree(std::make_unique<platform::KeyedTreeModel>())
     , m_ticks(std::make_unique<QtTickSource>())
 {

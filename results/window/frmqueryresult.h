@@ -40,6 +40,10 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 
+namespace aids {
+class CatalogAids;
+}
+
 namespace platform {
 class GridModel;
 class GridView;
@@ -59,8 +63,10 @@ class frmqueryresult : public shell::ResultWindow, public SessionView
 {
     Q_OBJECT
 public:
+    // aids: the program's cataloguing aids, or null while none are linked in
+    // (the ISBN table item is then disabled).
     frmqueryresult(platform::SettingsStore& settings, platform::MessageSink& messages,
-                   QWidget* parent = nullptr);
+                   aids::CatalogAids* aids = nullptr, QWidget* parent = nullptr);
     ~frmqueryresult() override;
 
     // ---- kind and state (fixed at Load unless noted) ----
@@ -226,6 +232,7 @@ private:
 
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
+    aids::CatalogAids* m_aids = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QSplitter* m_split = nullptr;       // grid above, tree and display below
     QSplitter* m_lowerSplit = nullptr;  // tree left, display right

@@ -182,8 +182,8 @@ void frmqueryresult::installOwnCommands()
     own("backscan", [this] { backToScanList(); });
     own("select", [this] { selectAllRows(); });
     own("mnuSelectAll", [this] { markAllRows(); });
-    if (aids::catalogAids())
-        own("corisbn", [this] { aids::catalogAids()->showIsbnTable(this); });
+    if (m_aids)
+        own("corisbn", [this] { m_aids->showIsbnTable(this); });
     own("viewnotify", [this] { viewNotices(); });
 }
 

@@ -108,7 +108,7 @@ bool frmqueryresult::chooseHosts(platform::KeyedTreeModel& tree)
 
 std::optional<QueryRequest> frmqueryresult::askQuery()
 {
-    if (!query::showQueryWindow(this))
+    if (!query::showQueryWindow(this, m_aids))
         return std::nullopt;
     const query::QueryWindowState& state = query::frmQueryState();
     QueryRequest request;

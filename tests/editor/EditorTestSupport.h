@@ -6,6 +6,7 @@
 
 #include "editor/BasicEditActions.h"
 #include "editor/EditorContext.h"
+#include "editor/FieldClipboard.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
@@ -107,8 +108,11 @@ struct EditorWorld
     editor::EditorState state;
     platform::GridModel grid;
     platform::KeyedTreeModel tree;
+    // This window's own clipboard; a test shares one by pointing
+    // ctx.services.clipboard at another world's.
+    editor::FieldClipboard clipboard;
     editor::EditorContext ctx{state, grid, tree, settings, messages, {},
-                              [] { return QDate(2026, 3, 9); }};
+                              [] { return QDate(2026, 3, 9); }, {&clipboard}};
     editor::BasicEditActions actions{ctx};
     editor::RecordViews views{ctx, actions};
     editor::TreeNavigator nav{ctx};

@@ -77,7 +77,7 @@ class World
 public:
     World()
     {
-        registerWindows(env.windows());
+        registerWindows(env.windows(), services);
         shell::ProgramFolders& folders = shell::shellState().folders;
         folders.programFolder = env.programFolder();
         folders.userDataFolder = env.userDataFolder();
@@ -96,6 +96,7 @@ public:
         return openHandedOverFullScreen(QStringLiteral("cnmarc"), std::move(record));
     }
 
+    editortest::WindowServices services;
     shell::testing::ShellTestEnvironment env;
 };
 

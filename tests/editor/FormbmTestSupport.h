@@ -1,9 +1,11 @@
 #pragma once
 // What the Qt tests of the real cataloguing window share: closing every open
-// window without its questions at the end of a test; the default template and
-// a window opened through the shell's opener.
+// window without its questions at the end of a test; the services a test hands
+// its windows; the default template and a window opened through the shell's opener.
 
 #include "EditorTestSupport.h"
+#include "editor/EditorServices.h"
+#include "editor/FieldClipboard.h"
 #include "editor/Formbm.h"
 #include "record/Iso2709Writer.h"
 #include "shell/ShellState.h"
@@ -16,6 +18,18 @@
 #include <QPointer>
 
 namespace editortest {
+
+// The services a test's windows share: a clipboard of the test's own, and
+// whatever fakes the test points the other members at. Handed to
+// editor::registerWindows; it stays put while the windows hold it.
+struct WindowServices : editor::EditorServices
+{
+    WindowServices() { clipboard = &fields; }
+    WindowServices(const WindowServices&) = delete;
+    WindowServices& operator=(const WindowServices&) = delete;
+
+    editor::FieldClipboard fields;
+};
 
 inline void closeAllFormbmWindows()
 {

@@ -72,6 +72,7 @@ private:
     {
         return window->findChild<Box*>(QLatin1String(name));
     }
+    editortest::WindowServices m_services;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     int m_pages = 0;
 };
@@ -79,7 +80,7 @@ private:
 void BoxesTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    registerWindows(m_env->windows());
+    registerWindows(m_env->windows(), m_services);
     m_pages = 0;
     m_env->windows().setPageWindow([this](QWidget*) { ++m_pages; });
     shell::ProgramFolders& folders = shell::shellState().folders;

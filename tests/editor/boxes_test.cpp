@@ -59,7 +59,6 @@ struct BoxWorld : EditorWorld
                          {"245", "10", "|aTitle|bsub|cSomeone"},
                          {"500", "  ", "|aNote"},
                          {"928", "  ", "|aline"}}));
-        fieldClipboard().clear();
     }
     // Selects a field ("245") or one of its subfields ("245/0"), as a node click
     // fills the boxes.
@@ -368,7 +367,7 @@ TEST(PasteRefusals, LinkedHeadingsStayWhole)
                                       {"410", " 0", "|12001 |a旧丛书|3MRV  9"},
                                       {"701", " 0", "|a张三|4著|3MRV  1"},
                                       {"701", " 0", "|a赵六|4著"}});
-        FieldClipboard& clip = fieldClipboard();
+        FieldClipboard& clip = w.clipboard;
         clip.clear();
         if (c.block) {
             clip.cliprows = {{QString(), QString::fromUtf8(c.cliptag), QStringLiteral("_0"), QString(),

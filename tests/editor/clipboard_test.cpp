@@ -35,12 +35,12 @@ const QString kConfig = QStringLiteral(
 
 TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
 {
-    fieldClipboard().clear();
     Window source(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"300", "  ", "|a附注"}});
     const int row300 = source.rowOf(source.fieldNode(QStringLiteral("300")));
     source.engine.copyrows(1, row300);
 
     Window target(kConfig, {{"001", "", "x"}, {"200", "1 ", "|a别的"}, {"300", "  ", "|a旧"}});
+    target.ctx.services.clipboard = &source.clipboard;     // the program hands both windows its one
     target.click(target.fieldNode(QStringLiteral("300")));
     ASSERT_TRUE(target.engine.pasterows());
     EXPECT_EQ(recordText(target), QStringLiteral("001 x;200 |a别的;300 |a附注;300 |a旧"));
@@ -58,9 +58,8 @@ TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
 
 TEST(FieldClipboard, SingleFieldAndSubfield)
 {
-    fieldClipboard().clear();
     Window w(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"701", " 0", "|a张三|4著"}});
-    FieldClipboard& clip = fieldClipboard();
+    FieldClipboard& clip = w.clipboard;
     clip.cliptag = QStringLiteral("300");
     clip.clipindicators = QStringLiteral("  ");
     clip.clipcontent = QStringLiteral("|a附注");
@@ -110,7 +109,7 @@ TEST(FieldClipboard, Refusals)
     };
     for (const Case& c : cases) {
         Window w(kConfig, {{"200", "1 ", "|a书名|Ashu"}, {"701", " 0", "|a张三|3MRV  0001|4著"}});
-        FieldClipboard& clip = fieldClipboard();
+        FieldClipboard& clip = w.clipboard;
         clip.clear();
         clip.cliprows = c.rows;
         clip.cliptag = QString::fromUtf8(c.tag);
@@ -139,7 +138,6 @@ namespace {
 // record, tree and grid in step, also where refusals come in between.
 TEST(FieldClipboard, RandomPastesKeepTheViewsInStep)
 {
-    fieldClipboard().clear();
     Window w(kConfig, {{"001", "", "x"}, {"099", "  ", "|amrvs1|bn"}, {"200", "1 ", "|a书名|Ashu|e副"},
                        {"300", "  ", "|a一"}, {"300", "  ", "|a二"},
                        {"701", " 0", "|a张三|3MRV  0001|4著"}});
@@ -153,7 +151,7 @@ TEST(FieldClipboard, RandomPastesKeepTheViewsInStep)
             const int row = w.rowOf(field);
             w.engine.copyrows(field->childCount(), row);
         } else if (kind == 1 && field->childCount() > 0) {
-            FieldClipboard& clip = fieldClipboard();
+            FieldClipboard& clip = w.clipboard;
             clip.cliprows.clear();
             TreeNode* sub = field->child(pick(field->childCount()));
             clip.cliptag = TreeNavigator::nodeTag(field);

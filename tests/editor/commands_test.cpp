@@ -48,7 +48,6 @@ struct Sample : Window
                            {"701", " 0", "|a张三|3MRV  34|4著"}})
     {
         state.layout.fullscreen = fullscreen;
-        fieldClipboard().clear();
     }
 };
 
@@ -173,7 +172,7 @@ TEST(EditCommands, CopyCutDeleteAndTheSelectionAfter)
     Sample w;
     w.click(pick(w, QStringLiteral("200")));
     w.engine.copySelection();
-    const FieldClipboard& clip = fieldClipboard();
+    const FieldClipboard& clip = w.clipboard;
     ASSERT_EQ(clip.cliprows.size(), 3);
     EXPECT_EQ(clip.cliptag, QStringLiteral("   "));
     EXPECT_EQ(clip.cliprows.at(0).at(1), QStringLiteral("200"));

@@ -419,11 +419,10 @@ TEST(CommitGridRow, PinyinSubfieldThroughTheAids)
     EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a新|b专著"));
 
     PinyinAids aids;
-    aids::installCatalogAids(&aids);
+    w.ctx.services.aids = &aids;
     w.select("200/0");
     w.type(ColContent, QStringLiteral("新书"));
     EXPECT_TRUE(w.commit());
-    aids::installCatalogAids(nullptr);
     EXPECT_EQ(aids.calls, QStringList{QStringLiteral("200|a1")});
     EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a新书|Axin|b专著"));
     EXPECT_EQ(w.invariant(), QString());

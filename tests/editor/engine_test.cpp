@@ -40,7 +40,6 @@ struct EngineWorld : EditorWorld
                          {"100", "  ", "|a20260309"},
                          {"200", "1 ", "|a书名|b专著"},
                          {"701", " 0", "|a张三|4著|7ba"}}));
-        fieldClipboard().clear();
     }
     // The tags and texts of the record, "tag[ind]content" joined by ";".
     QString record() const
@@ -109,7 +108,7 @@ TEST(UpdateMarcField, PasteFromTheClipboard)
 {
     EngineWorld w;
     w.click(w.fieldNode(QStringLiteral("200")));
-    FieldClipboard& clip = fieldClipboard();
+    FieldClipboard& clip = w.clipboard;
     clip.cliptag = QStringLiteral("330");
     clip.clipindicators = QStringLiteral("1");
     clip.clipcontent = QStringLiteral("|a摘要 ");
@@ -140,7 +139,7 @@ TEST(UpdateMarcSubfield, Actions)
     };
     for (const Case& c : cases) {
         EngineWorld w;
-        fieldClipboard().clipcontent = QStringLiteral("贴 ");
+        w.clipboard.clipcontent = QStringLiteral("贴 ");
         const QString select = QString::fromUtf8(c.select);
         const QString tag = select.left(3);
         w.click(select.size() > 3 ? w.subNode(tag, select.mid(4).toInt()) : w.fieldNode(tag));

@@ -57,7 +57,7 @@ private slots:
     void init()
     {
         m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-        registerWindows(m_env->windows());
+        registerWindows(m_env->windows(), m_services);
         shell::shellState().folders.programFolder = m_env->programFolder();
         shell::shellState().folders.userDataFolder = m_env->userDataFolder();
         QVERIFY(editortest::writeDefaultTemplate(m_env->programFolder() + QStringLiteral("module/cnbk0.cmu")));
@@ -73,6 +73,7 @@ private slots:
     void workflowTurnsOnExactlyWhatItServes();
 
 private:
+    editortest::WindowServices m_services;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
 };
 

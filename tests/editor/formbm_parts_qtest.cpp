@@ -104,16 +104,14 @@ void FormbmPartsTest::init()
         "[QuillcatClient\\SpecialChar\\Member]\n拉丁字母=àáâãäåé\n"
         "[QuillcatClient\\institution]\nNotifyURL=notice.example\nNotifyPort=210\n")));
     m_aids = PickingAids();
-    aids::installCatalogAids(&m_aids);
+    m_world->services.aids = &m_aids;
     m_files = ScriptedFileDialogs();
-    setFileDialogs(&m_files);
+    m_world->services.fileDialogs = &m_files;
 }
 
 void FormbmPartsTest::cleanup()
 {
     m_world.reset();
-    setFileDialogs(nullptr);
-    aids::installCatalogAids(nullptr);
 }
 
 void FormbmPartsTest::specialCharactersGoIntoTheOpenCell_data()

@@ -91,13 +91,12 @@ private slots:
     {
         m_world = std::make_unique<World>();
         m_files = ScriptedFileDialogs();
-        setFileDialogs(&m_files);
+        m_world->services.fileDialogs = &m_files;
         QDir().mkpath(m_world->env.userDataFolder());
     }
     void cleanup()
     {
         m_world.reset();
-        setFileDialogs(nullptr);
     }
     void commandsReadTheOpenEditor_data();
     void commandsReadTheOpenEditor();
@@ -172,8 +171,8 @@ void FormbmPendingTest::commandsReadTheOpenEditor()
     if (!saved.isEmpty())
         QCOMPARE(fieldsInFile(file(saved), QStringLiteral("utf-8")), fieldsOf(*w));
     if (command == QLatin1String("pop_copy") && code.isEmpty()) {
-        QVERIFY(!fieldClipboard().cliprows.isEmpty());
-        QCOMPARE(fieldClipboard().cliprows.first().value(4), typed);
+        QVERIFY(!m_world->services.fields.cliprows.isEmpty());
+        QCOMPARE(m_world->services.fields.cliprows.first().value(4), typed);
     }
 }
 

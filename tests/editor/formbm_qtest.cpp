@@ -128,6 +128,7 @@ private slots:
 private:
     Formbm* openWindow(const shell::CatalogHandover& handover);
     Formbm* windowInSlot(int slot);
+    editortest::WindowServices m_services;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     ScriptedFileDialogs m_files;
     ScriptedAids m_aids;
@@ -136,14 +137,14 @@ private:
 void FormbmTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    registerWindows(m_env->windows());
+    registerWindows(m_env->windows(), m_services);
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
     m_files = ScriptedFileDialogs();
-    setFileDialogs(&m_files);
+    m_services.fileDialogs = &m_files;
     m_aids = ScriptedAids();
-    aids::installCatalogAids(&m_aids);
+    m_services.aids = &m_aids;
     setEditorToday([] { return QDate(2026, 3, 9); });
     QVERIFY(writeRecordFile(m_env->programFolder() + QStringLiteral("module/cnbk0.cmu"),
                             QStringLiteral("ucs-2"), *book(), true));
@@ -154,8 +155,6 @@ void FormbmTest::cleanup()
     editortest::closeAllFormbmWindows();
     setEditActionsFactory(nullptr);
     setEditorToday(nullptr);
-    aids::installCatalogAids(nullptr);
-    setFileDialogs(nullptr);
     m_env.reset();
 }
 

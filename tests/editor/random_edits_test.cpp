@@ -159,7 +159,6 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
                                       QStringLiteral("中"), QStringLiteral(" "), QStringLiteral("_"),
                                       QStringLiteral("|b"), QStringLiteral("0")};
     static const int moves[] = {vk::Return, vk::Tab, vk::Up, vk::Down, vk::Delete};
-    fieldClipboard().clear();
     for (int step = 0; step < 60; ++step) {
         const int rows = w.grid.rows();
         switch (pick(6)) {
@@ -266,7 +265,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
              return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
          }},
         {"a paste the record cannot take is refused with its message", [](Walk& w) {
-             FieldClipboard& clip = fieldClipboard();
+             FieldClipboard& clip = w.clipboard;
              clip.cliptag = QStringLiteral("x10");
              clip.clipcode.clear();
              clip.clipindicators = QStringLiteral("  ");
@@ -280,7 +279,6 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
          }},
     };
     for (const EngineCase& c : cases) {
-        fieldClipboard().clear();
         Walk w(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
             {{"000", "", "nam  8a"}, {"010", "  ", "|a   85012345 |bxyz"}, {"100", "1 ", "|aCollins, Jack|d1950-"},
              {"245", "10", "|aHow to program"}}));
@@ -300,7 +298,7 @@ class WindowWorld
 public:
     WindowWorld()
     {
-        editor::registerWindows(env.windows());
+        editor::registerWindows(env.windows(), services);
         shell::ProgramFolders& folders = shell::shellState().folders;
         folders.programFolder = env.programFolder();
         folders.userDataFolder = env.userDataFolder();
@@ -310,12 +308,10 @@ public:
             imported = env.settings().importRegFile(
                 QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error) && imported;
         }
-        editor::setFileDialogs(&files);
     }
     ~WindowWorld()
     {
         editortest::closeAllFormbmWindows();
-        editor::setFileDialogs(nullptr);
         setEditorToday(nullptr);
     }
 
@@ -324,8 +320,11 @@ public:
         return gridqtest::openHandedOverFullScreen(format, std::move(record));
     }
 
-    shell::testing::ShellTestEnvironment env;
+    // The windows' services, made before the factory that hands them on.
     editor::ScriptedFileDialogs files;
+    editor::FieldClipboard clipboard;
+    const editor::EditorServices services{&clipboard, nullptr, nullptr, &files};
+    shell::testing::ShellTestEnvironment env;
     bool imported = true;
 };
 
@@ -491,7 +490,7 @@ void windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed,
 {
     WindowWorld& world = windowWorld();
     ASSERT_TRUE(world.imported);
-    fieldClipboard().clear();
+    world.clipboard.clear();
     Formbm* w = world.open(format, copyRecord(*record, format));
     ASSERT_TRUE(w) << name << " seed " << seed;
     std::mt19937 random(seed);
@@ -715,7 +714,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     ASSERT_TRUE(world.imported);
     const QString savePath = world.env.userDataFolder() + QStringLiteral("sequence.usf");
     for (const SequenceCase& c : cases) {
-        fieldClipboard().clear();
+        world.clipboard.clear();
         QFile::remove(savePath);
         Formbm* w = world.open(QStringLiteral("usmarc"), copyRecord(*sample, QStringLiteral("usmarc")));
         ASSERT_TRUE(w) << c.name;

@@ -139,7 +139,6 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
 {
     ScriptedAids scripted;
     scripted.publishers.insert(QStringLiteral("7-01"), QStringLiteral("北京||人民出版社||110000"));
-    aids::installCatalogAids(&scripted);
     struct Case {
         const char* name; const char* mode;
         std::initializer_list<FieldSpec> fields;
@@ -161,6 +160,7 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
     };
     for (const Case& c : cases) {
         Window w(config(nullptr, nullptr), c.fields);
+        w.ctx.services.aids = &scripted;
         w.engine.fillfromisbn(QString::fromUtf8(c.mode));
         EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name;
         expectViewsAgree(w, c.name);
@@ -172,6 +172,7 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
 
     // Typed statement of responsibility in the boxes.
     Window typed(config(nullptr, nullptr), {{"200", "1 ", "|a书|f甲,乙"}, {"701", " 0", "|a乙"}});
+    typed.ctx.services.aids = &scripted;
     typed.click(typed.fieldNode(QStringLiteral("200"))->child(1));
     typed.engine.boxes = {QStringLiteral("200"), QStringLiteral("|f"), QStringLiteral("甲,乙"), {}};
     typed.engine.derivefields(0, QString());
@@ -180,6 +181,7 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
 
     // A usmarc window derives nothing.
     Window us(config(nullptr, nullptr), {{"200", "1 ", "|a书|f甲"}});
+    us.ctx.services.aids = &scripted;
     us.state.marcformat = QStringLiteral("usmarc");
     us.click(us.fieldNode(QStringLiteral("200"))->child(1));
     us.engine.boxes = {QStringLiteral("200"), QStringLiteral("|f"), QStringLiteral("甲"), {}};
@@ -188,6 +190,7 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
 
     // A rejected ISBN moves to $z in the field itself.
     Window moved(config(nullptr, nullptr), {{"010", "  ", "|a7-01|d12元"}, {"200", "1 ", "|a书"}});
+    moved.ctx.services.aids = &scripted;
     const int row = moved.rowOf(moved.fieldNode(QStringLiteral("010")));
     moved.engine.moveisbntoz(row, 1, QStringLiteral("010"));
     EXPECT_EQ(recordText(moved), QStringLiteral("010 |z7-01|d12元;200 |a书"));
@@ -195,6 +198,7 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
 
     // The lookup may ask the cataloguer; another command meanwhile does nothing.
     Window busy(config(nullptr, nullptr), {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN"}});
+    busy.ctx.services.aids = &scripted;
     busy.click(busy.fieldNode(QStringLiteral("102")));
     scripted.whileAsking = [&busy] { busy.engine.deleteSelection(); };
     busy.engine.fillfromisbn(QStringLiteral("all"));
@@ -202,7 +206,7 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
     EXPECT_EQ(recordText(busy), QStringLiteral("010 |a7-01;102 |aCN|b110000"));
     expectViewsAgree(busy, "command while asking");
 
-    aids::installCatalogAids(nullptr);
+    // A window given no aids.
     Window off(config(nullptr, nullptr), {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN"}});
     EXPECT_FALSE(off.engine.available(QStringLiteral("fillfromisbn")));
     off.engine.fillfromisbn(QStringLiteral("all"));

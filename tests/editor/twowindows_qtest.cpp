@@ -1,4 +1,4 @@
-// Two real cataloguing windows share the program's field clipboard: a field
+// Two real cataloguing windows share the field clipboard they are handed: a field
 // copied in one is pasted into the other; a non-repeatable field already
 // there and 099 are refused; the holdings key adds a 920.
 
@@ -17,7 +17,6 @@ private slots:
     void init()
     {
         m_world = std::make_unique<World>();
-        fieldClipboard().clear();
     }
     void cleanup() { m_world.reset(); }
     void copyInOnePasteInTheOther();
@@ -43,6 +42,8 @@ void TwoWindowsTest::copyInOnePasteInTheOther()
     first->activateWindow();
     selectField(*first, QStringLiteral("701"));
     QVERIFY(first->runCommand(QStringLiteral("pop_copy")));
+    // The copy went into the clipboard the windows were handed, nowhere program-wide.
+    QTRY_COMPARE_WITH_TIMEOUT(m_world->services.fields.cliprows.value(0).value(ColTag - 1), QStringLiteral("701"), 30000);
     second->activateWindow();
     selectField(*second, QStringLiteral("200"));
     QVERIFY(second->runCommand(QStringLiteral("pop_paste")));

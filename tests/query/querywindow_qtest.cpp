@@ -269,15 +269,20 @@ void QueryWindowTest::specialCharacterPickerRoundTrip()
 {
     querytest::ProgramServices services;
     QueryWindowState state;
-    frmQuery window(state);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    window.cbosample1[0]->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(window.cbosample1[0]->hasFocus(), 30000);
-    QVERIFY(!window.specialall->isEnabled());   // no aids installed
+    {
+        // A window given no aids keeps the picker off.
+        frmQuery bare(state);
+        bare.show();
+        QApplication::setActiveWindow(&bare);
+        bare.cbosample1[0]->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(bare.cbosample1[0]->hasFocus(), 30000);
+        QVERIFY(!bare.specialall->isEnabled());
+    }
 
     querytest::ScriptedAids aids;
-    aids::installCatalogAids(&aids);
+    frmQuery window(state, nullptr, &aids);
+    window.show();
+    QApplication::setActiveWindow(&window);
     window.cbosample1[1]->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(window.specialall->isEnabled(), 30000);
     window.cbosample1[1]->setText(QStringLiteral("ab"));
@@ -289,7 +294,6 @@ void QueryWindowTest::specialCharacterPickerRoundTrip()
     aids.accept = false;
     window.specialall->trigger();
     QCOMPARE(window.cbosample1[1]->text(), QStringLiteral("a©b"));
-    aids::installCatalogAids(nullptr);
 }
 
 QTEST_MAIN(QueryWindowTest)

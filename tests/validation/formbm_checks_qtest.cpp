@@ -7,6 +7,7 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorWindows.h"
+#include "editor/FieldClipboard.h"
 #include "editor/Formbm.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/WindowsColor.h"
@@ -109,6 +110,9 @@ private slots:
 
 private:
     Formbm* openWith(ColfieldPtr record);
+    editor::FieldClipboard m_clipboard;
+    editor::EditorServices m_services{&m_clipboard};
+    std::unique_ptr<editor::RecordChecks> m_checks;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     std::unique_ptr<shell::MDIMainForm> m_main;
 };
@@ -116,8 +120,9 @@ private:
 void FormbmChecksTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    editor::registerWindows(m_env->windows());
-    validation::registerWindows(m_env->windows());
+    editor::registerWindows(m_env->windows(), m_services);
+    m_checks = validation::registerWindows(m_env->windows());
+    m_services.checks = m_checks.get();
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -139,7 +144,6 @@ void FormbmChecksTest::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell::shellState().windows.mainWindow = nullptr;
     m_main.reset();
-    editor::installedRecordChecks() = nullptr;
     m_env.reset();
 }
 
@@ -259,7 +263,7 @@ void FormbmChecksTest::switchDialogTicksWritesAndRuns()
 
 void FormbmChecksTest::commandsWaitForTheChecks()
 {
-    editor::installedRecordChecks() = nullptr;
+    m_services.checks = nullptr;
     Formbm* window = openWith(marc21Book({QStringLiteral("245-2")}));
     QVERIFY(window);
     for (const char* name : {"mnuCheckData", "checkdata", "mnucheckmarc"}) {

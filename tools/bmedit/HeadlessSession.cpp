@@ -3,6 +3,7 @@
 #include "WindowDriver.h"
 #include "editor/ContextMenuStates.h"
 #include "editor/EditEngine.h"
+#include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridKeys.h"
@@ -69,9 +70,9 @@ struct Session
     bool selectAll = false;
 
     Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink,
-            const shell::EditorColours& colours, const QDate& today)
+            const shell::EditorColours& colours, const QDate& today, const EditorServices& services)
         : out(stream), settings(store), messages(sink),
-          ctx{state, grid, tree, store, messages, colours, [today] { return today; }}
+          ctx{state, grid, tree, store, messages, colours, [today] { return today; }, services}
     {
         RecordViews::prepareGrid(grid);
         surface.commands = [this](const QString& name) { return command(name); };
@@ -365,7 +366,7 @@ public:
         if (verb.isEmpty() || verb.startsWith(QLatin1Char('#')))
             return;
         if (verb == QLatin1String("open") || verb == QLatin1String("handover")) {
-            auto session = std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today);
+            auto session = std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_services);
             const bool read = verb == QLatin1String("open")
                 ? session->open(QFileInfo(rest).absoluteFilePath())
                 : session->handover(QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
@@ -408,6 +409,8 @@ private:
     shell::EditorColours m_colours;
     QDate m_today;
     PrintingMessages m_messages;
+    FieldClipboard m_clipboard;    // shared by the windows, as in the program
+    EditorServices m_services{&m_clipboard};
     std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null
     int m_current = 0;
 };

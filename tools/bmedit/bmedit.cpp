@@ -21,6 +21,7 @@
 //   bmedit [--headless] [--settings FILE.reg] [--today YYYYMMDD] < script
 
 #include "editor/EditorWindows.h"
+#include "editor/FieldClipboard.h"
 #include "editor/FileDialogs.h"
 #include "editor/EditActions.h"
 #include "editor/Formbm.h"
@@ -326,7 +327,8 @@ int main(int argc, char** argv)
     PrintingSink sink;
     platform::setMessageSink(&sink);
     editor::ScriptedFileDialogs files;
-    editor::setFileDialogs(&files);
+    editor::FieldClipboard clipboard;
+    const editor::EditorServices services{&clipboard, nullptr, nullptr, &files};
     editor::setEditorToday([today] { return today; });
     shell::registerShellStrings();
     shell::ShellState& state = shell::shellState();
@@ -334,9 +336,9 @@ int main(int argc, char** argv)
     state.folders.userDataFolder = dir.path() + QLatin1Char('/');
     shell::WindowFactory windows;
     shell::registerWindows(windows);
-    editor::registerWindows(windows);
-    windows.setCatalogWindow([] {
-        auto* window = new editor::Formbm;
+    editor::registerWindows(windows, services);
+    windows.setCatalogWindow([&services] {
+        auto* window = new editor::Formbm(services);
         openedWindows().append(window);
         return window;
     });
