@@ -3,6 +3,7 @@
 // subfields rebuilt after its record changed.
 
 #include "editor/BasicEditActions.h"
+#include "editor/FieldClipboard.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
@@ -43,9 +44,11 @@ struct World
     platform::SettingsStore settings{dir.path() + QStringLiteral("/s.db")};
     platform::ScriptedMessageSink messages;
     EditorState state;
+    FieldClipboard clipboard;
     platform::GridView gridView;
     platform::KeyedTreeView treeView;
-    EditorContext ctx{state, *gridView.grid(), *treeView.tree(), settings, messages, {}};
+    EditorContext ctx{state, *gridView.grid(), *treeView.tree(), settings, messages, {},
+                      [] { return QDate::currentDate(); }, {&clipboard}};
     BasicEditActions actions{ctx};
     RecordViews views{ctx, actions};
     TreeNavigator nav{ctx};

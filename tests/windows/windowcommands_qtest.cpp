@@ -118,10 +118,11 @@ WindowUnderTest catalogWindow(ColfieldPtr handedOver)
     struct Owner
     {
         shell::testing::ShellTestEnvironment env;
+        editortest::WindowServices services;
         ~Owner() { editortest::closeAllFormbmWindows(); }
     };
     auto owner = std::make_shared<Owner>();
-    editor::registerWindows(owner->env.windows());
+    editor::registerWindows(owner->env.windows(), owner->services);
     shell::shellState().folders.programFolder = owner->env.programFolder();
     shell::shellState().folders.userDataFolder = owner->env.userDataFolder();
     WindowUnderTest under;
