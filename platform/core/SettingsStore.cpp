@@ -52,6 +52,17 @@ QString foldName(QStringView name)
     return folded;
 }
 
+// The folded form of a name, sharing the name itself when folding changes
+// nothing (most stored names are lower-case ASCII already).
+QString foldedName(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return foldName(name);
+    }
+    return name;
+}
+
 // Appends the folded parts of path (empty parts skipped), each after a "\\"
 // unless out is empty: the keys of the path index.
 void appendFoldedPath(QString* out, QStringView path)
@@ -285,7 +296,7 @@ public:
         }
         void setValue(qint64 valueId, const QString& valueName, const QString& data)
         {
-            const QString folded = foldName(valueName);
+            const QString folded = foldedName(valueName);
             const auto it = valueIndex.constFind(folded);
             if (it != valueIndex.cend()) {
                 values[size_t(*it)].data = data;
@@ -423,6 +434,11 @@ public:
     mutable SqliteStatement keyValuesQuery;
     mutable SqliteStatement subkeysQuery;
     mutable SqliteStatement rootKeysQuery;
+    // The names and short texts read from the file, one copy of each: a store
+    // of field definitions holds some 85,000 values but fewer than 5,000
+    // different names and texts, so a read of a key allocates next to nothing.
+    mutable QHash<QByteArray, QString> internedTexts;
+    QString textOf(QByteArrayView utf8) const;
     bool prepareStatements();
     // Records the statement's error under what; returns false.
     bool failed(const SqliteStatement& statement, const QString& what) const;
@@ -592,7 +608,7 @@ bool SettingsStore::Impl::readValues(const Node* node) const
     // The in-memory copy is a cache of the file: filling it changes no value.
     Node* filled = const_cast<Node*>(node);
     while (query.next())
-        filled->setValue(query.intAt(0), query.textAt(1), query.textAt(2));
+        filled->setValue(query.intAt(0), textOf(query.bytesAt(1)), textOf(query.bytesAt(2)));
     const bool ok = !query.failed() || failed(query, QStringLiteral("load values"));
     query.reset();
     if (ok) {
@@ -771,6 +787,25 @@ bool SettingsStore::Impl::prepareStatements()
             return failed(*s.statement, QStringLiteral("prepare"));
     }
     return true;
+}
+
+QString SettingsStore::Impl::textOf(QByteArrayView utf8) const
+{
+    constexpr qsizetype kLongText = 64;        // longer texts are seldom repeated
+    constexpr qsizetype kMaxInterned = 65536;  // a bound for stores of any content
+    if (utf8.isEmpty())
+        return QString(QLatin1String(""));   // empty, not null, as Qt SQL reads it
+    if (utf8.size() > kLongText)
+        return QString::fromUtf8(utf8);
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+    const auto it = internedTexts.constFind(key);
+    if (it != internedTexts.cend())
+        return *it;
+    if (internedTexts.size() >= kMaxInterned)
+        internedTexts.clear();
+    const QString text = QString::fromUtf8(utf8);
+    internedTexts.insert(QByteArray(utf8.data(), utf8.size()), text);
+    return text;
 }
 
 bool SettingsStore::Impl::failed(const SqliteStatement& statement, const QString& what) const

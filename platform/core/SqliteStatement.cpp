@@ -87,6 +87,12 @@ QString SqliteStatement::textAt(int column) const
     return size > 0 ? QString::fromUtf8(text, size) : QString(QLatin1String(""));
 }
 
+QByteArrayView SqliteStatement::bytesAt(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+}
+
 qint64 SqliteStatement::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_db);

@@ -8,6 +8,7 @@
 // UTF-8, the file's own encoding. Trusts its SQL (fixed texts of the store).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -43,6 +44,8 @@ public:
 
     qint64 intAt(int column) const;
     QString textAt(int column) const;
+    // The text's UTF-8 bytes, valid until the next step or reset.
+    QByteArrayView bytesAt(int column) const;
     qint64 lastInsertId() const;
     // SQLite's message, worded as Qt SQL words a failed step.
     QString error() const;
