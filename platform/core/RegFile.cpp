@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -46,26 +48,33 @@ bool decodeFile(const QByteArray& bytes, QString* text, bool* unicode, QString* 
 }
 
 // Reads a quoted string starting at pos (on the quote); pos ends after the
-// closing quote. Backslash escapes the next character (\\ and \").
-bool readQuoted(const QString& line, qsizetype* pos, QString* out)
+// closing quote. Backslash escapes the next character (\\ and \"). The text
+// between escapes is copied in one piece: a file holds tens of thousands.
+bool readQuoted(QStringView line, qsizetype* pos, QString* out)
 {
     out->clear();
     qsizetype i = *pos + 1;
+    qsizetype run = i;   // start of the text not yet copied
     while (i < line.size()) {
         const QChar c = line[i];
         if (c == QLatin1Char('"')) {
+            if (i > run)
+                out->append(line.mid(run, i - run));
             *pos = i + 1;
             return true;
         }
-        if (c == QLatin1Char('\\') && i + 1 < line.size())
+        if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+            if (i > run)
+                out->append(line.mid(run, i - run));
             ++i;
-        out->append(line[i]);
+            run = i;
+        }
         ++i;
     }
     return false;
 }
 
-void skipBlanks(const QString& line, qsizetype* pos)
+void skipBlanks(QStringView line, qsizetype* pos)
 {
     while (*pos < line.size() && line[*pos].isSpace())
         ++*pos;
@@ -112,7 +121,7 @@ bool parseHexBytes(const QString& text, QByteArray* bytes)
 
 // dword as decimal text; strings written in hex as their text; other types as
 // their hex digits.
-bool readTypedData(const QString& data, bool unicode, QString* out)
+bool readTypedData(QStringView data, bool unicode, QString* out)
 {
     if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
         bool ok = false;
@@ -125,9 +134,9 @@ bool readTypedData(const QString& data, bool unicode, QString* out)
     const qsizetype colon = data.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return false;
-    const QString type = data.mid(3, colon - 3);
+    const QStringView type = data.mid(3, colon - 3);
     QByteArray bytes;
-    if (!parseHexBytes(data.mid(colon + 1), &bytes))
+    if (!parseHexBytes(data.mid(colon + 1).toString(), &bytes))
         return false;
     const bool isString = type == QLatin1String("(1)") || type == QLatin1String("(2)")
                           || type == QLatin1String("(7)");
@@ -155,7 +164,15 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
     QString* err = error ? error : &dummy;
     if (!decodeFile(bytes, &text, &unicode, err))
         return false;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // The lines as views of the text: nothing is copied per line.
+    std::vector<QStringView> lines;
+    for (qsizetype from = 0;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        lines.push_back(QStringView(text).mid(from, (end < 0 ? text.size() : end) - from));
+        if (end < 0)
+            break;
+        from = end + 1;
+    }
     operations->clear();
     bool headerSeen = false;
     bool inKey = false;      // a key line was seen
@@ -170,12 +187,13 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
         skippedLines->append(*err);
         return true;
     };
-    for (qsizetype n = 0; n < lines.size(); ++n) {
+    const qsizetype lineCount = qsizetype(lines.size());
+    for (qsizetype n = 0; n < lineCount; ++n) {
         const int lineNumber = int(n + 1);
-        QString line = lines[n];
+        QStringView line = lines[size_t(n)];
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const QString trimmed = line.trimmed();
+        const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
         if (!headerSeen) {
@@ -195,7 +213,7 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
                 keyIsOurs = false;
                 continue;
             }
-            QString key = trimmed.mid(1, trimmed.size() - 2);
+            QString key = trimmed.mid(1, trimmed.size() - 2).toString();
             const bool remove = key.startsWith(QLatin1Char('-'));
             if (remove)
                 key.remove(0, 1);
@@ -221,12 +239,18 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
                 return false;
             continue;
         }
-        // Hex data may continue over several lines, each ending in a backslash.
-        QString entry = trimmed;
-        while (entry.endsWith(QLatin1Char('\\')) && n + 1 < lines.size()
-               && !entry.contains(QLatin1String("=\""))) {
-            entry.chop(1);
-            entry += lines[++n].trimmed();
+        // Hex data may continue over several lines, each ending in a backslash;
+        // only such an entry is copied.
+        QStringView entry = trimmed;
+        QString joined;
+        if (entry.endsWith(QLatin1Char('\\')) && n + 1 < lineCount && !entry.contains(QLatin1String("=\""))) {
+            joined = entry.toString();
+            while (joined.endsWith(QLatin1Char('\\')) && n + 1 < lineCount
+                   && !joined.contains(QLatin1String("=\""))) {
+                joined.chop(1);
+                joined += lines[size_t(++n)].trimmed();
+            }
+            entry = joined;
         }
         RegOperation op;
         op.keyPath = keyPath;
@@ -246,7 +270,7 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
         }
         ++pos;
         skipBlanks(entry, &pos);
-        const QString data = entry.mid(pos).trimmed();
+        const QStringView data = entry.mid(pos).trimmed();
         if (data == QLatin1String("-")) {
             op.kind = RegOperation::Kind::DeleteValue;
         } else if (data.startsWith(QLatin1Char('"'))) {

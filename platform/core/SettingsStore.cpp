@@ -1,6 +1,7 @@
 #include "platform/core/SettingsStore.h"
 
 #include "platform/core/RegFile.h"
+#include "platform/core/SqliteStatement.h"
 #include "platform/core/TextProtector.h"
 
 #include <QAtomicInteger>
@@ -49,6 +50,17 @@ QString foldName(QStringView name)
     QString folded;
     appendFolded(&folded, name);
     return folded;
+}
+
+// The folded form of a name, sharing the name itself when folding changes
+// nothing (most stored names are lower-case ASCII already).
+QString foldedName(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return foldName(name);
+    }
+    return name;
 }
 
 // Appends the folded parts of path (empty parts skipped), each after a "\\"
@@ -284,7 +296,7 @@ public:
         }
         void setValue(qint64 valueId, const QString& valueName, const QString& data)
         {
-            const QString folded = foldName(valueName);
+            const QString folded = foldedName(valueName);
             const auto it = valueIndex.constFind(folded);
             if (it != valueIndex.cend()) {
                 values[size_t(*it)].data = data;
@@ -359,7 +371,13 @@ public:
     PendingKey planKey(const QStringList& parts) const;
     bool insertKeys(PendingKey* pending);
     Node* applyKeys(const PendingKey& pending);
-    bool storeValue(const QStringList& parts, const QString& name, const QString& stored);
+    bool storeValue(const QStringList& parts, const QString& name, const QString& stored)
+    {
+        return storeValue(planKey(parts), name, stored) != nullptr;
+    }
+    // Writes the value into the key of pending, created when missing; the key, or
+    // nullptr when the write failed.
+    Node* storeValue(PendingKey pending, const QString& name, const QString& stored);
     bool removeSubtree(Node* node);
 
     QString protectForStore(const QString& name, const QString& value) const;
@@ -406,14 +424,24 @@ public:
     TextProtector protector;
     mutable std::recursive_mutex mutex;
     std::unique_ptr<QSqlQuery> versionQuery;
-    // The statements every write runs, prepared once: a first-start import
-    // writes tens of thousands of values.
-    std::unique_ptr<QSqlQuery> insertKeyQuery;
-    std::unique_ptr<QSqlQuery> insertValueQuery;
-    std::unique_ptr<QSqlQuery> updateValueQuery;
-    mutable std::unique_ptr<QSqlQuery> keyValuesQuery;
-    mutable std::unique_ptr<QSqlQuery> subkeysQuery;
-    QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql);
+    // The statements every write and every first read of a key runs, prepared
+    // once on SQLite's own interface: a first-start import writes tens of
+    // thousands of values, a check reads a whole format's field definitions.
+    sqlite3* handle = nullptr;
+    SqliteStatement insertKeyQuery;
+    SqliteStatement insertValueQuery;
+    SqliteStatement updateValueQuery;
+    mutable SqliteStatement keyValuesQuery;
+    mutable SqliteStatement subkeysQuery;
+    mutable SqliteStatement rootKeysQuery;
+    // The names and short texts read from the file, one copy of each: a store
+    // of field definitions holds some 85,000 values but fewer than 5,000
+    // different names and texts, so a read of a key allocates next to nothing.
+    mutable QHash<QByteArray, QString> internedTexts;
+    QString textOf(QByteArrayView utf8) const;
+    bool prepareStatements();
+    // Records the statement's error under what; returns false.
+    bool failed(const SqliteStatement& statement, const QString& what) const;
 };
 
 namespace {
@@ -430,11 +458,13 @@ SettingsStore::Impl::Impl(const QString& file)
 SettingsStore::Impl::~Impl()
 {
     versionQuery.reset();
-    insertKeyQuery.reset();
-    insertValueQuery.reset();
-    updateValueQuery.reset();
-    keyValuesQuery.reset();
-    subkeysQuery.reset();
+    // Finalized before Qt SQL closes the connection, which would stay open otherwise.
+    insertKeyQuery.finalize();
+    insertValueQuery.finalize();
+    updateValueQuery.finalize();
+    keyValuesQuery.finalize();
+    subkeysQuery.finalize();
+    rootKeysQuery.finalize();
     {
         QSqlDatabase db = database();
         if (db.isOpen())
@@ -517,11 +547,8 @@ bool SettingsStore::Impl::open()
         || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)"))
         || !exec(QStringLiteral("PRAGMA user_version=1")))   // the layout above, for later changes
         return false;
-    insertKeyQuery.reset();
-    insertValueQuery.reset();
-    updateValueQuery.reset();
-    keyValuesQuery.reset();
-    subkeysQuery.reset();
+    if (!prepareStatements())
+        return false;
     versionQuery = std::make_unique<QSqlQuery>(db);
     if (!succeeded(versionQuery->prepare(QStringLiteral("PRAGMA data_version")), *versionQuery,
                    QStringLiteral("data_version")))
@@ -549,37 +576,22 @@ bool SettingsStore::Impl::readChildren(const Node* node) const
 {
     if (node->childrenRead)
         return true;
-    QSqlQuery rootKeys(database());
-    QSqlQuery* query = &rootKeys;
-    bool ok = false;
-    if (node == &root) {
-        rootKeys.setForwardOnly(true);
-        ok = rootKeys.exec(QStringLiteral("SELECT id, name FROM settings_key WHERE parent IS NULL ORDER BY id"));
-    } else {
-        if (!subkeysQuery) {
-            subkeysQuery = std::make_unique<QSqlQuery>(database());
-            subkeysQuery->setForwardOnly(true);
-            subkeysQuery->prepare(QStringLiteral("SELECT id, name FROM settings_key WHERE parent = ? ORDER BY id"));
-        }
-        query = subkeysQuery.get();
-        query->bindValue(0, node->id);
-        ok = query->exec();
-    }
-    if (!ok) {
-        const_cast<Impl*>(this)->fail(QStringLiteral("load keys"), query->lastError());
-        return false;
-    }
+    SqliteStatement& query = node == &root ? rootKeysQuery : subkeysQuery;
+    if (node != &root)
+        query.bindInt(1, node->id);
     // The in-memory copy is a cache of the file: filling it changes no key.
     auto* self = const_cast<Impl*>(this);
     Node* parent = const_cast<Node*>(node);
-    while (query->next()) {
-        Node* child = self->addChild(parent, query->value(0).toLongLong(), query->value(1).toString());
+    while (query.next()) {
+        Node* child = self->addChild(parent, query.intAt(0), query.textAt(1));
         child->childrenRead = false;
         child->valuesRead = false;
     }
-    query->finish();
-    parent->childrenRead = true;
-    return true;
+    const bool ok = !query.failed() || failed(query, QStringLiteral("load keys"));
+    query.reset();
+    if (ok)
+        parent->childrenRead = true;
+    return ok;
 }
 
 SettingsStore::Impl::Node* SettingsStore::Impl::childOf(const Node* node, const QString& childName) const
@@ -591,24 +603,22 @@ bool SettingsStore::Impl::readValues(const Node* node) const
 {
     if (node->valuesRead)
         return true;
-    if (!keyValuesQuery) {
-        keyValuesQuery = std::make_unique<QSqlQuery>(database());
-        keyValuesQuery->setForwardOnly(true);
-        keyValuesQuery->prepare(QStringLiteral("SELECT id, name, data FROM settings_value WHERE key = ? ORDER BY id"));
-    }
-    QSqlQuery& query = *keyValuesQuery;
-    query.bindValue(0, node->id);
-    if (!query.exec()) {
-        const_cast<Impl*>(this)->fail(QStringLiteral("load values"), query.lastError());
-        return false;
-    }
+    SqliteStatement& query = keyValuesQuery;
+    query.bindInt(1, node->id);
     // The in-memory copy is a cache of the file: filling it changes no value.
     Node* filled = const_cast<Node*>(node);
     while (query.next())
-        filled->setValue(query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString());
-    query.finish();
-    filled->valuesRead = true;
-    return true;
+        filled->setValue(query.intAt(0), textOf(query.bytesAt(1)), textOf(query.bytesAt(2)));
+    const bool ok = !query.failed() || failed(query, QStringLiteral("load values"));
+    query.reset();
+    if (ok) {
+        filled->valuesRead = true;
+    } else {
+        // Nothing half read stays behind: the key shows no values.
+        filled->values.clear();
+        filled->valueIndex.clear();
+    }
+    return ok;
 }
 
 void SettingsStore::Impl::refresh(bool force)
@@ -753,29 +763,77 @@ SettingsStore::Impl::PendingKey SettingsStore::Impl::planKey(const QStringList& 
     return pending;
 }
 
-QSqlQuery& SettingsStore::Impl::prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql)
+bool SettingsStore::Impl::prepareStatements()
 {
-    if (!slot) {
-        slot = std::make_unique<QSqlQuery>(database());
-        slot->prepare(sql);
+    handle = sqliteHandle(database());
+    if (!handle) {
+        lastError = QStringLiteral("open: not an SQLite connection");
+        return false;
     }
-    return *slot;
+    const struct
+    {
+        SqliteStatement* statement;
+        const char* sql;
+    } statements[] = {
+        {&insertKeyQuery, "INSERT INTO settings_key (parent, name) VALUES (?, ?)"},
+        {&insertValueQuery, "INSERT INTO settings_value (key, name, data) VALUES (?, ?, ?)"},
+        {&updateValueQuery, "UPDATE settings_value SET data = ? WHERE id = ?"},
+        {&keyValuesQuery, "SELECT id, name, data FROM settings_value WHERE key = ? ORDER BY id"},
+        {&subkeysQuery, "SELECT id, name FROM settings_key WHERE parent = ? ORDER BY id"},
+        {&rootKeysQuery, "SELECT id, name FROM settings_key WHERE parent IS NULL ORDER BY id"},
+    };
+    for (const auto& s : statements) {
+        if (!s.statement->prepare(handle, s.sql))
+            return failed(*s.statement, QStringLiteral("prepare"));
+    }
+    return true;
+}
+
+QString SettingsStore::Impl::textOf(QByteArrayView utf8) const
+{
+    constexpr qsizetype kLongText = 64;        // longer texts are seldom repeated
+    constexpr qsizetype kMaxInterned = 65536;  // a bound for stores of any content
+    if (utf8.isEmpty())
+        return QString(QLatin1String(""));   // empty, not null, as Qt SQL reads it
+    if (utf8.size() > kLongText)
+        return QString::fromUtf8(utf8);
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+    const auto it = internedTexts.constFind(key);
+    if (it != internedTexts.cend())
+        return *it;
+    if (internedTexts.size() >= kMaxInterned)
+        internedTexts.clear();
+    const QString text = QString::fromUtf8(utf8);
+    internedTexts.insert(QByteArray(utf8.data(), utf8.size()), text);
+    return text;
+}
+
+bool SettingsStore::Impl::failed(const SqliteStatement& statement, const QString& what) const
+{
+    auto* self = const_cast<Impl*>(this);
+    self->lastError = what + QLatin1String(": ") + statement.error();
+    qWarning("settings store %s: %s", qPrintable(fileName), qPrintable(lastError));
+    return false;
 }
 
 bool SettingsStore::Impl::insertKeys(PendingKey* pending)
 {
-    QSqlQuery& insert =
-        prepared(insertKeyQuery, QStringLiteral("INSERT INTO settings_key (parent, name) VALUES (?, ?)"));
-    QVariant parent = pending->existing == &root ? QVariant(QMetaType(QMetaType::LongLong))
-                                                 : QVariant(pending->existing->id);
+    SqliteStatement& insert = insertKeyQuery;
+    bool atRoot = pending->existing == &root;
+    qint64 parent = atRoot ? 0 : pending->existing->id;
     for (const QString& name : pending->missing) {
-        insert.bindValue(0, parent);
-        insert.bindValue(1, name);
-        if (!succeeded(insert.exec(), insert, QStringLiteral("insert key")))
+        if (atRoot)
+            insert.bindNull(1);
+        else
+            insert.bindInt(1, parent);
+        insert.bindText(2, notNull(name));
+        const bool ok = insert.run() || failed(insert, QStringLiteral("insert key"));
+        insert.reset();
+        if (!ok)
             return false;
-        const qint64 id = insert.lastInsertId().toLongLong();
-        pending->newIds.push_back(id);
-        parent = id;
+        parent = insert.lastInsertId();
+        atRoot = false;
+        pending->newIds.push_back(parent);
     }
     return true;
 }
@@ -788,40 +846,39 @@ SettingsStore::Impl::Node* SettingsStore::Impl::applyKeys(const PendingKey& pend
     return node;
 }
 
-bool SettingsStore::Impl::storeValue(const QStringList& parts, const QString& name, const QString& stored)
+SettingsStore::Impl::Node* SettingsStore::Impl::storeValue(PendingKey pending, const QString& name,
+                                                          const QString& stored)
 {
-    PendingKey pending = planKey(parts);
     if (pending.missing.isEmpty() && !readValues(pending.existing))
-        return false;
+        return nullptr;
     if (!insertKeys(&pending))
-        return false;
+        return nullptr;
     const Value* existing = pending.missing.isEmpty() ? pending.existing->value(name) : nullptr;
     qint64 valueId = 0;
-    QSqlQuery& query =
-        existing ? prepared(updateValueQuery, QStringLiteral("UPDATE settings_value SET data = ? WHERE id = ?"))
-                 : prepared(insertValueQuery,
-                            QStringLiteral("INSERT INTO settings_value (key, name, data) VALUES (?, ?, ?)"));
+    SqliteStatement& query = existing ? updateValueQuery : insertValueQuery;
     if (existing) {
         // Rewriting keeps the value's place (and the name as first written).
-        query.bindValue(0, notNull(stored));
-        query.bindValue(1, existing->id);
+        query.bindText(1, stored);
+        query.bindInt(2, existing->id);
         valueId = existing->id;
     } else {
-        query.bindValue(0, pending.newIds.empty() ? pending.existing->id : pending.newIds.back());
-        query.bindValue(1, notNull(name));
-        query.bindValue(2, notNull(stored));
+        query.bindInt(1, pending.newIds.empty() ? pending.existing->id : pending.newIds.back());
+        query.bindText(2, name);
+        query.bindText(3, stored);
     }
-    if (!succeeded(query.exec(), query, QStringLiteral("write value")))
-        return false;
+    const bool ok = query.run() || failed(query, QStringLiteral("write value"));
+    query.reset();
+    if (!ok)
+        return nullptr;
     if (!existing)
-        valueId = query.lastInsertId().toLongLong();
+        valueId = query.lastInsertId();
     // A password that stood in clear is overwritten now; its old bytes must not
     // linger in the log either at commit.
     if (existing && SettingsStore::isProtectedName(name) && !TextProtector::isProtected(existing->data))
         scrubLog = true;
     Node* node = applyKeys(pending);
     node->setValue(valueId, name, stored);
-    return true;
+    return node;
 }
 
 bool SettingsStore::Impl::removeSubtree(Node* node)
@@ -1062,8 +1119,19 @@ bool SettingsStore::importRegFile(const QString& file, QString* error, QStringLi
         return false;
     }
     bool ok = true;
+    // A file sets the values of one key after another: the key an operation
+    // found or made serves the ones after it on the same path, until a key is
+    // removed.
+    QString lastPath;
+    QStringList parts;
+    Impl::Node* lastKey = nullptr;
     for (const RegOperation& op : operations) {
-        const QStringList parts = splitPath(op.keyPath);
+        const bool samePath = !lastPath.isNull() && op.keyPath == lastPath;
+        if (!samePath) {
+            parts = splitPath(op.keyPath);
+            lastPath = op.keyPath;
+            lastKey = nullptr;
+        }
         if (parts.isEmpty())
             continue;
         switch (op.kind) {
@@ -1071,10 +1139,11 @@ bool SettingsStore::importRegFile(const QString& file, QString* error, QStringLi
             Impl::PendingKey pending = d->planKey(parts);
             ok = d->insertKeys(&pending);
             if (ok)
-                d->applyKeys(pending);
+                lastKey = d->applyKeys(pending);
             break;
         }
         case RegOperation::Kind::DeleteKey:
+            lastKey = nullptr;
             if (Impl::Node* node = d->find(parts)) {
                 ok = d->removeSubtree(node);
                 if (ok)
@@ -1089,7 +1158,15 @@ bool SettingsStore::importRegFile(const QString& file, QString* error, QStringLi
                 stored = d->protectForStore(op.name, op.data);
                 ok = !stored.isEmpty();
             }
-            ok = ok && d->storeValue(parts, op.name, stored);
+            if (ok) {
+                Impl::PendingKey pending;
+                if (lastKey)
+                    pending.existing = lastKey;
+                else
+                    pending = d->planKey(parts);
+                lastKey = d->storeValue(std::move(pending), op.name, stored);
+                ok = lastKey != nullptr;
+            }
             break;
         }
         case RegOperation::Kind::DeleteValue:

@@ -480,6 +480,54 @@ TEST_F(SettingsStoreTest, RegImportReadsDeletionsTypesAndOtherRoots)
     EXPECT_EQ(store->readSetting(kClientKey, "institution", "name"), QStringLiteral("北京"));
 }
 
+// Quoted names and texts are copied between their escapes; each case puts an
+// escape where a copied piece starts or ends. Values come back alike from the
+// import's own copy and from a store that reads them from the file.
+TEST_F(SettingsStoreTest, RegImportReadsEveryPlaceOfAnEscape)
+{
+    const struct
+    {
+        const char* line;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {R"("plain"="text")", "plain", "text"},
+        {R"("empty"="")", "empty", ""},
+        {R"("\"lead"="\\x")", "\"lead", "\\x"},
+        {R"("tail\\"="x\"")", "tail\\", "x\""},
+        {R"("mid\"dle"="a\\\"b")", "mid\"dle", "a\\\"b"},
+        {R"("other\q"="\a\b")", "otherq", "ab"},
+        {R"("only\\"="\\")", "only\\", "\\"},
+        {R"("spaced"  =  "  kept  ")", "spaced", "  kept  "},
+        {R"("u"="北京")", "u", "北京"},
+        {"\"multi\"=hex(1):61,00,\\\r\n  62,00", "multi", "ab"},
+    };
+    QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\escapes]\r\n";
+    for (const auto& c : cases)
+        text += QByteArray(c.line) + "\r\n";
+    const QString file = dir.filePath("escapes.reg");
+    ASSERT_TRUE(writeFile(file, text));
+    QString error;
+    {
+        auto store = open();
+        ASSERT_TRUE(store->importRegFile(file, &error)) << error.toStdString();
+    }
+    SettingsStore imported(dir.filePath("imported.db"));
+    ASSERT_TRUE(imported.importRegFile(file, &error)) << error.toStdString();
+    auto reopened = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SettingsStore* stores[] = {&imported, reopened.get()};
+        for (const SettingsStore* store : stores) {
+            ASSERT_TRUE(store->hasSetting(kClientKey, "escapes", QString::fromUtf8(c.name)));
+            EXPECT_EQ(store->readSetting(kClientKey, "escapes", QString::fromUtf8(c.name)), QString::fromUtf8(c.value));
+        }
+    }
+    EXPECT_EQ(imported.readSection(kClientKey, "escapes").size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(names(reopened->readSection(kClientKey, "escapes")), names(imported.readSection(kClientKey, "escapes")));
+}
+
 TEST_F(SettingsStoreTest, BrokenRegFileChangesNothing)
 {
     auto store = open();
