@@ -47,7 +47,11 @@ void SqliteStatement::bindText(int index, const QString& text)
 {
     // The bytes stay in this object until the next bind of the slot, so SQLite
     // need not copy them; the buffer's capacity is reused from value to value.
-    QByteArray& bytes = m_text[(index - 1) % 3];
+    if (index < 1)
+        return;
+    if (m_text.size() < size_t(index))
+        m_text.resize(size_t(index));
+    QByteArray& bytes = m_text[size_t(index - 1)];
     if (bytes.size() < text.size() * 3)
         bytes.resize(text.size() * 3);
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

@@ -11,6 +11,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 class QSqlDatabase;
@@ -54,7 +56,8 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     bool m_failed = false;
-    QByteArray m_text[3];   // the bound texts' bytes, kept until the next bind
+    // The bound texts' bytes, one buffer per parameter, kept until its next bind.
+    std::vector<QByteArray> m_text;
 };
 
 // The connection under a QSqlDatabase opened with the QSQLITE driver; nullptr
