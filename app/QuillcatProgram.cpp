@@ -2,6 +2,7 @@
 
 #include "aids/CatalogAids.h"
 #include "aids/forms/AidsWindows.h"
+#include "authority/forms/AuthorityWindows.h"
 #include "config/ConfigWindows.h"
 #include "editor/EditorWindows.h"
 #include "editor/RecordChecks.h"
@@ -11,6 +12,7 @@
 #include "results/window/ResultsWindows.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
+#include "submit/forms/SubmitWindows.h"
 #include "validation/ValidationWindows.h"
 
 #include <QApplication>
@@ -39,6 +41,8 @@ Program::Program()
     config::registerWindows(m_windows);
     query::registerWindows(m_windows);
     editor::registerWindows(m_windows, m_editorServices);
+    submit::registerWindows(m_windows, m_editorServices);
+    authority::registerWindows(m_windows, m_editorServices);
 }
 
 Program::~Program() = default;

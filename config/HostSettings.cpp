@@ -349,6 +349,7 @@ HostConnection HostSettings::connection(const QString& host) const
     if (c.databases.isEmpty())
         c.databases.append(kDefaultDatabase);
     c.multiDB = isTrue(read(host, QStringLiteral("multiDB")));
+    c.updatePackage = read(host, QStringLiteral("updatepackage")).trimmed();
     c.anonymous = isTrue(read(host, QStringLiteral("checkuser")));
     if (c.anonymous)
         return c;

@@ -48,6 +48,10 @@ struct HostConnection
     int version = 2;            // 3 only when stored as "3"
     QStringList databases;      // never empty: "default" when none is stored
     bool multiDB = false;
+    // The Extended Services update package object identifier an upload to this
+    // host names (Zebra takes "1.2.840.10003.9.5.1.1"); empty keeps Tarnic's
+    // default, the one the union server takes. Set in the store only.
+    QString updatePackage;
     bool anonymous = true;      // checkuser: send no credentials
     QString userName;
     QString password;

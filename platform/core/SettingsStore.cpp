@@ -229,7 +229,8 @@ bool SettingsStore::isProtectedName(const QString& name)
     return name.compare(QLatin1String("passwd"), Qt::CaseInsensitive) == 0
            || name.compare(QLatin1String("NewPasswd"), Qt::CaseInsensitive) == 0
            || name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
-           || name.compare(QLatin1String("NotifyPasswd"), Qt::CaseInsensitive) == 0;
+           || name.compare(QLatin1String("NotifyPasswd"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("uploadpasswd"), Qt::CaseInsensitive) == 0;
 }
 
 class SettingsStore::Impl

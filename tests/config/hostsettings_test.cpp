@@ -246,7 +246,7 @@ TEST_F(Hosts, ConnectionReadsTheHostAndRemembersLoginsAsTheHostSays)
     ASSERT_TRUE(world.importReg(
         "[Hosts\\HostListing]\r\n\"keep\"=\"keep\"\r\n\"run\"=\"run\"\r\n\"anon\"=\"anon\"\r\n\r\n"
         "[Hosts\\keep]\r\n\"URL\"=\" 10.0.0.1 \"\r\n\"port\"=\"2100\"\r\n\"language\"=\"unicode(UCS-2)\"\r\n"
-        "\"version\"=\"3\"\r\n\"database\"=\"a,b\"\r\n\"multiDB\"=\"True\"\r\n\"checkuser\"=\"False\"\r\n"
+        "\"version\"=\"3\"\r\n\"updatepackage\"=\" 1.2.840.10003.9.5.1.1 \"\r\n\"database\"=\"a,b\"\r\n\"multiDB\"=\"True\"\r\n\"checkuser\"=\"False\"\r\n"
         "\"username\"=\"u\"\r\n\"checkpasswd\"=\"False\"\r\n\"mempasswd\"=\"True\"\r\n\r\n"
         "[Hosts\\run]\r\n\"port\"=\"x\"\r\n\"checkuser\"=\"False\"\r\n\"username\"=\"u\"\r\n"
         "\"mempasswd\"=\"False\"\r\n\r\n"
@@ -259,6 +259,7 @@ TEST_F(Hosts, ConnectionReadsTheHostAndRemembersLoginsAsTheHostSays)
     EXPECT_EQ(keep.version, 3);
     EXPECT_EQ(keep.databases, QStringList({"a", "b"}));
     EXPECT_TRUE(keep.multiDB);
+    EXPECT_EQ(keep.updatePackage, "1.2.840.10003.9.5.1.1");
     EXPECT_TRUE(keep.needsLogin);
 
     hosts.rememberLogin("keep", "u2", "pw");
@@ -277,6 +278,7 @@ TEST_F(Hosts, ConnectionReadsTheHostAndRemembersLoginsAsTheHostSays)
     EXPECT_EQ(run.port, 0);
     EXPECT_EQ(run.charset, "GBK");
     EXPECT_EQ(run.databases, QStringList{"default"});
+    EXPECT_EQ(run.updatePackage, "");
     config::HostSettings::forgetSessionLogins();
     EXPECT_TRUE(hosts.connection("run").needsLogin);
 

@@ -55,7 +55,7 @@ TEST_F(Qsettings, HostPrintsWhatAConnectingWindowReads)
 {
     ASSERT_EQ(run({"host", QString::fromUtf8("国图")}), 0);
     EXPECT_EQ(lines, QStringList({"server z.example", "port 2100", "charset utf-8", "version 3",
-                                  "databases a,b", "multidb yes", "user u", "password yes",
+                                  "databases a,b", "multidb yes", "updatepackage -", "user u", "password yes",
                                   "proxy p.example:1080"}));
 }
 

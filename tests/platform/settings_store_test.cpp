@@ -624,7 +624,7 @@ TEST_F(SettingsStoreTest, ProcessWideStoreCanBeReplaced)
 
 TEST(SettingsStoreNames, ProtectedNamesInAnyCase)
 {
-    for (const char* name : {"passwd", "PASSWD", "NewPasswd", "newpasswd", "Password", "notifypasswd"})
+    for (const char* name : {"passwd", "PASSWD", "NewPasswd", "newpasswd", "Password", "notifypasswd", "uploadPasswd"})
         EXPECT_TRUE(SettingsStore::isProtectedName(name)) << name;
     for (const char* name : {"checkpasswd", "mempasswd", "user name", ""})
         EXPECT_FALSE(SettingsStore::isProtectedName(name)) << name;

@@ -60,6 +60,7 @@ int host(platform::SettingsStore& store, const QString& name, QTextStream& out)
         << "version " << c.version << "\n"
         << "databases " << c.databases.join(QLatin1Char(',')) << "\n"
         << "multidb " << (c.multiDB ? "yes" : "no") << "\n"
+        << "updatepackage " << (c.updatePackage.isEmpty() ? QStringLiteral("-") : c.updatePackage) << "\n"
         << "user " << (c.userName.isEmpty() ? QStringLiteral("-") : c.userName) << "\n"
         << "password " << (c.passwordKnown && !c.password.isEmpty() ? "yes" : "no") << "\n"
         << "proxy " << (proxy.use ? proxy.server + QLatin1Char(':') + proxy.port : QStringLiteral("none"))
