@@ -1,5 +1,6 @@
 #include "editor/ContextMenuStates.h"
 
+#include "editor/ControlNumber.h"
 #include "editor/EditorContext.h"
 #include "editor/FieldConfig.h"
 #include "editor/TreeNavigator.h"
@@ -82,7 +83,7 @@ QList<MenuItemState> popmodifystates(const MenuRow& row)
                 states << enabled("pop_delete", false);
             states << enabled("pop_addzd", false);
         }
-        states << both("pop_ReportRecord", !row.controlnumber.isEmpty())
+        states << both("pop_ReportRecord", isunioncontrolnumber(row.controlnumber))
                << both("pop_HelpMarc", marc21) << both("pop_RDAtoolkit", marc21 && !leader)
                << both("pop_controlledvol", false);
         return states;

@@ -1,5 +1,7 @@
 #include "editor/ControlNumber.h"
 
+#include "record/RecordLookup.h"
+
 #include <QStringList>
 
 namespace editor {
@@ -54,6 +56,23 @@ QString controlnumber099(const QString& current, const QString& number)
     for (const QString& n : numbers)
         text += QStringLiteral("|a") + n;
     return text + others.join(QString());
+}
+
+bool isunioncontrolnumber(const QString& number)
+{
+    const QStringView head = QStringView(number).left(4);
+    return head == QLatin1String("MRV ") || head == QLatin1String("MRVB");
+}
+
+QString unionrecordnumber(const colfield& record, const QString& format)
+{
+    return getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("099"), format, 1,
+                        QStringLiteral("|a"), 1, QStringLiteral("nothing"));
+}
+
+bool isunionrecord(const colfield& record, const QString& format)
+{
+    return isunioncontrolnumber(unionrecordnumber(record, format));
 }
 
 } // namespace editor

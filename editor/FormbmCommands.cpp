@@ -391,6 +391,8 @@ void Formbm::workflowCommand(const QString& name)
         workflow.mnulogremote();
     } else if (name == QLatin1String("tool:DelRecord")) {
         workflow.requestrecorddeletion();
+    } else if (name == QLatin1String("pop_ReportRecord")) {
+        workflow.pop_ReportRecord_Click(grid(), m_fg3->row());
     } else {
         workflow.reportrecordproblem();
     }

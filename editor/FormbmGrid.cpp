@@ -1,6 +1,7 @@
 #include "editor/FormbmGrid.h"
 
 #include "editor/ContextMenuStates.h"
+#include "editor/ControlNumber.h"
 #include "editor/EditEngine.h"
 #include "editor/FieldConfig.h"
 #include "editor/Formbm.h"
@@ -37,15 +38,7 @@ QString unionControlNumber(const EditorState& state, SubmitWorkflow* workflow)
 {
     if (workflow && workflow->available(QStringLiteral("getcontrolnumber")))
         return workflow->getcontrolnumber();
-    for (const FieldPtr& f : state.editrecord->fields()) {
-        if (f->id() != QLatin1String("099"))
-            continue;
-        const ColsubfieldPtr subs = f->subfields();
-        for (int i = 1; i <= subs->count(); ++i)
-            if (subs->Item(i)->subid == QLatin1String("|a"))
-                return subs->Item(i)->subcontent;
-    }
-    return QString();
+    return unionrecordnumber(*state.editrecord, state.marcformat);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 
 namespace platform {
+class GridModel;
 class MessageSink;
 class SettingsStore;
 }
@@ -72,6 +73,12 @@ public:
     virtual void savetolocalstore() {}
     virtual QString getcontrolnumber() { return QString(); }
     virtual void reportrecordproblem() {}
+    // pop_ReportRecord: adds the grid row's field to the report text.
+    virtual void pop_ReportRecord_Click(const platform::GridModel& grid, int row)
+    {
+        (void)grid;
+        (void)row;
+    }
     virtual void requestrecorddeletion() {}
     // Tarnic2 connected with state.upload.noticesession set: the notice exchange.
     virtual void noticeConnected() {}

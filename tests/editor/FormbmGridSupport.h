@@ -42,7 +42,7 @@ inline ColfieldPtr sampleRecord()
 {
     return editortest::makeRecord(QStringLiteral("cnmarc"),
         {{"001", "", "012000001"}, {"005", "", "20260309101010.0"},
-         {"099", "  ", "|aCAL 012000001|bu"},
+         {"099", "  ", "|aMRV 012000001|bu"},
          {"200", "1 ", "|a中文书名|f张三著"}, {"701", " 0", "|a张三|4著"}});
 }
 

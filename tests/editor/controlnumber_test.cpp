@@ -23,6 +23,25 @@ TEST(ControlNumber, UsableNumbers)
         EXPECT_FALSE(validcontrolnumber(QString::fromUtf8(bad))) << bad;
 }
 
+TEST(ControlNumber, UnionRecords)
+{
+    struct Case { const char* name; std::initializer_list<editortest::FieldSpec> fields; bool result; };
+    const Case cases[] = {
+        {"MRV and a blank", {{"099", "  ", "|aMRV 0123"}}, true},
+        {"MRVB", {{"099", "  ", "|aMRVB0123|bu"}}, true},
+        {"lower case", {{"099", "  ", "|amrv 0123"}}, false},
+        {"MRV without the blank", {{"099", "  ", "|aMRV0123"}}, false},
+        {"another number first", {{"099", "  ", "|amrvs22|aMRV 0123"}}, false},
+        {"only $b", {{"099", "  ", "|bu"}}, false},
+        {"the number only in 001", {{"001", "", "MRV 0123"}}, false},
+        {"no 099", {{"200", "1 ", "|a书名"}}, false},
+    };
+    for (const Case& c : cases) {
+        const ColfieldPtr record = editortest::makeRecord(QStringLiteral("cnmarc"), c.fields);
+        EXPECT_EQ(isunionrecord(*record, QStringLiteral("cnmarc")), c.result) << c.name;
+    }
+}
+
 TEST(ControlNumber, LocalNumberField)
 {
     struct Case { const char* current; const char* result; };

@@ -11,6 +11,8 @@
 #include "editor/Formbm.h"
 #include "editor/FormbmMenus.h"
 #include "editor/SubmitWorkflow.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
 #include "record/Iso2709Writer.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
@@ -39,6 +41,25 @@ public:
 
 private:
     SubmitContext& m_context;
+    QStringList& m_log;
+};
+
+// Serves the two report items: the context menu's collects, the button reports.
+class ReportWorkflow : public SubmitWorkflow
+{
+public:
+    explicit ReportWorkflow(QStringList& log) : m_log(log) {}
+    bool available(const QString& command) const override
+    {
+        return command == QLatin1String("pop_ReportRecord") || command == QLatin1String("tool:ReportRecord");
+    }
+    void reportrecordproblem() override { m_log << QStringLiteral("report"); }
+    void pop_ReportRecord_Click(const platform::GridModel& grid, int row) override
+    {
+        m_log << QStringLiteral("collect ") + grid.text(row, ColTag);
+    }
+
+private:
     QStringList& m_log;
 };
 
@@ -71,6 +92,7 @@ private slots:
     void itemsFollowTheRegistry();
     void withoutWorkflowItsItemsStayOff();
     void workflowTurnsOnExactlyWhatItServes();
+    void reportItemsReachTheirOwnOperations();
 
 private:
     editortest::WindowServices m_services;
@@ -148,6 +170,23 @@ void FormbmCommandsTest::workflowTurnsOnExactlyWhatItServes()
     // A second window gets a workflow of its own.
     QVERIFY(editortest::openEditorWindow() != window);
     QCOMPARE(made, 2);
+}
+
+void FormbmCommandsTest::reportItemsReachTheirOwnOperations()
+{
+    QStringList log;
+    setSubmitWorkflowFactory([&](SubmitContext&) { return std::make_unique<ReportWorkflow>(log); });
+    Formbm* window = editortest::openEditorWindow();
+    QVERIFY(window);
+    int row = 2;
+    while (row < window->grid().rows() && window->grid().text(row, ColTag).isEmpty())
+        ++row;
+    QVERIFY(row < window->grid().rows());
+    window->gridView().setCurrentCell(row, ColCaption);
+    QVERIFY(window->runCommand(QStringLiteral("pop_ReportRecord")));
+    QCOMPARE(log, QStringList{QStringLiteral("collect ") + window->grid().text(row, ColTag)});
+    QVERIFY(window->runCommand(QStringLiteral("ReportRecord")));
+    QCOMPARE(log.last(), QStringLiteral("report"));
 }
 
 QTEST_MAIN(FormbmCommandsTest)
