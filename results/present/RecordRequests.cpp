@@ -13,14 +13,15 @@ namespace results {
 
 namespace {
 
-// Each value percent-encoded as UTF-8 except the commas between control numbers.
+// Each value percent-encoded as UTF-8 except the characters kept (the commas
+// between control numbers of a list).
 QUrl requestAddress(const QUrl& base, const char* page,
-                    const QList<std::pair<QString, QString>>& items)
+                    const QList<std::pair<QString, QString>>& items, const QByteArray& kept = ",")
 {
     QUrlQuery query;
     for (const auto& [key, value] : items) {
         // An empty value still goes as "key=", never as a bare key.
-        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value, ","));
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value, kept));
         query.addQueryItem(key, encoded.isEmpty() ? QStringLiteral("") : encoded);
     }
     QUrl url = base;
@@ -53,6 +54,24 @@ QUrl deleteRequestAddress(const QUrl& base, const QString& ids, const QString& e
     return requestAddress(base, kDeletePage,
                           {{QStringLiteral("ids"), ids}, {QStringLiteral("userid"), userid},
                            {QStringLiteral("email"), email}});
+}
+
+QUrl recordDeletionAddress(const QUrl& base, const QString& ids, const QString& email,
+                           const QString& userid)
+{
+    return requestAddress(base, kDeletePage,
+                          {{QStringLiteral("ids"), ids}, {QStringLiteral("email"), email},
+                           {QStringLiteral("userid"), userid}},
+                          QByteArray());
+}
+
+QUrl problemReportAddress(const QUrl& base, const QString& ids, const QString& userid,
+                          const QString& email, const QString& msg)
+{
+    return requestAddress(base, kReportPage,
+                          {{QStringLiteral("ids"), ids}, {QStringLiteral("userid"), userid},
+                           {QStringLiteral("email"), email}, {QStringLiteral("msg"), msg}},
+                          QByteArray());
 }
 
 bool isValidEmail(const QString& email)

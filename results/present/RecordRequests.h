@@ -2,8 +2,11 @@
 // The addresses of the union catalogue's record-request pages: merging or
 // deleting the marked result records, identified by their control numbers,
 // with the cataloguer's user name for the default host and the library's
-// e-mail address. Every value is percent-encoded as UTF-8 through QUrlQuery,
-// the commas between the numbers stay. An e-mail address that is set must be
+// e-mail address; and the cataloguing window's deletion request and problem
+// report for its one record. Every value is percent-encoded as UTF-8 through
+// QUrlQuery (a character beyond U+FFFF as one four-byte sequence), so "&", "="
+// and "#" stay inside their value; in the result window's lists the commas
+// between the numbers stay. An e-mail address that is set must be
 // a valid one, else "Email地址格式不正确" and no page opens. Owns nothing;
 // reads the settings afresh; trusts no record (one without 001 adds nothing).
 
@@ -25,6 +28,7 @@ namespace results {
 inline constexpr const char* kRequestServiceBase = "http://ulc.quillon.cn:8012";
 inline constexpr const char* kMergePage = "/human/jsp/MergeRecord.jsp";
 inline constexpr const char* kDeletePage = "/human/jsp/DelRecord.jsp";
+inline constexpr const char* kReportPage = "/human/jsp/ReportRecord.jsp";
 
 // A marked result row as the requests read it.
 struct RequestRow
@@ -48,6 +52,13 @@ QUrl mergeRequestAddress(const QUrl& base, const QString& ids, const QString& em
                          const QString& userid);
 QUrl deleteRequestAddress(const QUrl& base, const QString& ids, const QString& email,
                           const QString& userid);
+// The cataloguing window's two requests for one record, in their key orders
+// (ids, email, userid / ids, userid, email, msg); every character but the
+// unreserved ones is encoded.
+QUrl recordDeletionAddress(const QUrl& base, const QString& ids, const QString& email,
+                           const QString& userid);
+QUrl problemReportAddress(const QUrl& base, const QString& ids, const QString& userid,
+                          const QString& email, const QString& msg);
 bool isValidEmail(const QString& email);
 
 class RecordRequests

@@ -210,6 +210,33 @@ TEST_F(RequestTest, EmptyAddressStillSendsItsKey)
               "ids=A1&email=&userid=%E5%BC%A0%E4%B8%89%20a%26b");
 }
 
+TEST(RequestAddresses, TheEditorsRequestsEncodeEveryValueInFull)
+{
+    const QUrl base{QStringLiteral("http://127.0.0.1:18012")};
+    struct Case { const char* name; const char* msg; const char* encoded; };
+    const Case cases[] = {
+        {"Chinese", "中", "%E4%B8%AD"},
+        {"Latin-1", "é", "%C3%A9"},
+        {"reserved characters stay in the value", "a&b=c#d+e?f/g,h", "a%26b%3Dc%23d%2Be%3Ff%2Fg%2Ch"},
+        {"blanks and line ends", "245: x\r\n700(2):", "245%3A%20x%0D%0A700%282%29%3A"},
+        {"a character beyond U+FFFF is one four-byte sequence", "\xF0\x9F\x98\x80", "%F0%9F%98%80"},
+        {"unreserved characters", "Az09-._~", "Az09-._~"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        const QUrl url = problemReportAddress(base, QStringLiteral("MRV 1"), QStringLiteral("u"),
+                                              QStringLiteral("e@x.cn"), QString::fromUtf8(c.msg));
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(),
+                  std::string("http://127.0.0.1:18012/human/jsp/ReportRecord.jsp?ids=MRV%201&userid=u"
+                              "&email=e%40x.cn&msg=") + c.encoded) << c.name;
+        EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("msg"), QUrl::FullyDecoded),
+                  QString::fromUtf8(c.msg)) << c.name;
+    }
+    EXPECT_EQ(recordDeletionAddress(base, QStringLiteral("MRV 1,2"), QStringLiteral("e@x.cn"), QStringLiteral("u&v"))
+                  .toString(QUrl::FullyEncoded).toStdString(),
+              "http://127.0.0.1:18012/human/jsp/DelRecord.jsp?ids=MRV%201%2C2&email=e%40x.cn&userid=u%26v");
+}
+
 TEST(PageRules, SizeAndTheCloseElement)
 {
     EXPECT_EQ(pageWindowTwips(QStringLiteral("RDA Toolkit")), QSize(12500, 8800));
