@@ -51,7 +51,7 @@ FormRepDlg::FormRepDlg(const DuplicateQuestion& question, platform::MessageSink&
     txtEmail->setObjectName(QStringLiteral("txtEmail"));
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setFixedWidth(platform::twipsToPixels(kGridWidthTwips));
-    Grid1->setMinimumHeight(platform::twipsToPixels(3000));
+    Grid1->setMinimumHeight(platform::twipsToPixels(4200));
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->verticalHeader()->hide();
     Grid1->horizontalHeader()->hide();

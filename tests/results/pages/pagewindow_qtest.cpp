@@ -6,11 +6,10 @@
 #include "platform/gui/WindowsColor.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,19 +27,13 @@ private slots:
 private:
     QUrl page(const char* name) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(QLatin1String(name)));
+        return QUrl(m_server.address(QLatin1Char('/') + QLatin1String(name)));
     }
     // Requests the server logged for a page so far.
-    int requestsFor(const char* name)
-    {
-        m_log += QString::fromUtf8(m_server.readAllStandardError());
-        return int(m_log.count(QStringLiteral("GET /%1 ").arg(QLatin1String(name))));
-    }
+    int requestsFor(const char* name) { return m_server.requestsFor(QLatin1Char('/') + QLatin1String(name)); }
 
     QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_log;
-    int m_port = 0;
+    testsupport::LocalHttpServer m_server;
     QList<QUrl> m_opened;
 };
 
@@ -58,24 +51,14 @@ void PageWindowTest::initTestCase()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(body);
     }
-    m_server.start(QStringLiteral("python3"),
-                   {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
-                    QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), m_dir.path()});
-    QVERIFY(m_server.waitForStarted(30000));
-    // Port 0: the server says which port it took.
-    QString banner;
-    const QRegularExpression portLine(QStringLiteral("port (\\d+)"));
-    QTRY_VERIFY_WITH_TIMEOUT((banner += QString::fromUtf8(m_server.readAllStandardOutput()),
-                              portLine.match(banner).hasMatch()), 30000);
-    m_port = portLine.match(banner).captured(1).toInt();
+    QVERIFY(m_server.start(m_dir.path()));
     FormNotify1::setPollInterval(100);
     FormNotify1::setBrowserOpener([this](const QUrl& url) { m_opened << url; });
 }
 
 void PageWindowTest::cleanupTestCase()
 {
-    m_server.kill();
-    m_server.waitForFinished(30000);
+    m_server.stop();
 }
 
 void PageWindowTest::requestPageClosesItself()
