@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the program's own icons into data/icons/: quillon.ico (the window icon
-of Quillcat and online: a blue book with a quill) and the search windows'
-connection status icons dnet.ico (waiting for an answer: green) and dunnet.ico
-(idle: grey). Each is a 32x32 icon with 32-bit colour, written byte by byte
-so that nothing beyond Python is needed."""
+"""Makes the program's icons in data/icons/: quillon.ico (the window icon of
+Quillcat and online: a blue book with a quill, drawn here) and the network
+status icons of the search and cataloguing windows, dnet.ico (a session
+waiting for an answer or uploading: Tango's network-transmit-receive) and
+dunnet.ico (idle: Tango's network-idle), taken from the 32x32 pictures of
+tango-icon-theme (public domain). Each is a 32x32 icon with 32-bit colour,
+written byte by byte (the PNG pictures read here too) so that nothing beyond
+Python is needed; icons/GENERATED names the sources, the icons have no room
+for a heading."""
 
 import struct
+import zlib
 
 import debian_package
 
@@ -20,13 +25,6 @@ def fill_rect(img, x0, y0, x1, y1, colour):
     for y in range(max(0, y0), min(SIZE, y1)):
         for x in range(max(0, x0), min(SIZE, x1)):
             img[y][x] = colour
-
-
-def fill_circle(img, cx, cy, r, colour):
-    for y in range(SIZE):
-        for x in range(SIZE):
-            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
-                img[y][x] = colour
 
 
 def line(img, x0, y0, x1, y1, colour, width=1):
@@ -50,12 +48,45 @@ def program_icon():
     return img
 
 
-def status_icon(colour):
-    img = blank()
-    fill_circle(img, 16, 16, 12, (60, 60, 60, 255))
-    fill_circle(img, 16, 16, 10, colour)
-    fill_circle(img, 12, 12, 3, (255, 255, 255, 160))
-    return img
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def read_png(path):
+    """Rows of (r, g, b, a) of an 8-bit RGB or RGBA picture without interlace."""
+    data = path.read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("%s: not a PNG picture" % path)
+    pos, chunks = 8, {}
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunks.setdefault(kind, b"")
+        chunks[kind] += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError("%s: only 8-bit RGB or RGBA pictures without interlace are read" % path)
+    step = 4 if colour == 6 else 3
+    stride = width * step
+    raw = zlib.decompress(chunks[b"IDAT"])
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - step] if x >= step else 0
+            up = previous[x]
+            corner = previous[x - step] if x >= step else 0
+            line[x] = (line[x] + (0, left, up, (left + up) // 2, paeth(left, up, corner))[kind]) & 0xFF
+        rows.append([tuple(line[x:x + step]) + ((255,) if step == 3 else ()) for x in range(0, stride, step)])
+        previous = line
+    if width != SIZE or height != SIZE:
+        raise ValueError("%s: %dx%d, not %dx%d" % (path, width, height, SIZE, SIZE))
+    return rows
 
 
 def ico_bytes(img):
@@ -73,12 +104,24 @@ def ico_bytes(img):
     return directory + image
 
 
+STATUS_ICONS = (("dnet.ico", "network-transmit-receive.png"), ("dunnet.ico", "network-idle.png"))
+
+
 def main():
     folder = debian_package.data_folder() / "icons"
     folder.mkdir(exist_ok=True)
-    for name, img in (("quillon.ico", program_icon()), ("dnet.ico", status_icon((60, 190, 80, 255))),
-                      ("dunnet.ico", status_icon((170, 170, 170, 255)))):
-        (folder / name).write_bytes(ico_bytes(img))
+    root, version = debian_package.unpack("tango-icon-theme")
+    pictures = root / "usr/share/icons/Tango/32x32/status"
+    (folder / "quillon.ico").write_bytes(ico_bytes(program_icon()))
+    lines = ["Where the icons come from (an icon has no room for a heading of its own):", "",
+             "quillon.ico", "    drawn by data/generators/make_icons.py"]
+    for name, picture in STATUS_ICONS:
+        (folder / name).write_bytes(ico_bytes(read_png(pictures / picture)))
+        lines += ["", name, "    data/generators/make_icons.py from tango-icon-theme %s (32x32/status/%s)"
+                  % (version, picture)]
+    (folder / "GENERATED").write_text("\n".join(lines) + "\n", encoding="utf-8")
+    notice = root / "usr/share/doc/tango-icon-theme/copyright"
+    (debian_package.data_folder() / "notices" / "tango-icon-theme.copyright").write_bytes(notice.read_bytes())
 
 
 if __name__ == "__main__":
