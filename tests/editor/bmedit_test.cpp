@@ -1,7 +1,8 @@
 // The scripting tool bmedit as a process, headless and on the real window: a
 // record file opens in the kind its name gives (captions, a MARC 21 leader),
-// several windows are told apart by "window N", and "type" replaces a cell's
-// text without adding a field.
+// several windows are told apart by "window N", "type" replaces a cell's
+// text without adding a field, a page prints as a line and the answers of the
+// submit dialogs are taken.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,20 @@ TEST_F(Bmedit, WindowTypeReplacesTheTextWithoutAddingAField)
         // The grid still holds the record row, the leader, 001, 245 and its two subfields.
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\d+\\t"))).size(), 6) << printed.toStdString();
     }
+}
+
+TEST_F(Bmedit, PagesPrintAndSubmitDialogAnswersQueue)
+{
+    // The 245 field node is u4: record u1, leader u2, 001 u3.
+    const QStringList lines = run(QStringLiteral("open book.usl\nnode u4\nmenu pop_HelpMarc\n"
+                                                 "dup 1\ndup 0 lib@example.cn\ndup 0\ndup cancel\ndup 2\n"
+                                                 "report 245: x\\n700(2):\nreport cancel\n"),
+                                  false);
+    const QString printed = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("page MARC21 Format https://www.loc.gov/marc/bibliographic/bd245.html")))
+        << printed.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("error")), QStringList{QStringLiteral("error dup 1|0 [EMAIL]|cancel")})
+        << printed.toStdString();
 }
 
 } // namespace

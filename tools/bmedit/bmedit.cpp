@@ -9,8 +9,10 @@
 //   focus grid|tag|ind|code|content | rclick | pick N | window N
 //   addfield | addsubfield | copy | cut | delete | paste | addgc | fill
 //   controlnumber TEXT
+//   dup 1|0 [EMAIL]|cancel | report TEXT|cancel   the next FormRepDlg's, frmReport's answer
 // Message boxes print "message: TEXT", an opened window "window CAPTION", an
-// opened search window "window CAPTION KIND QUERY", a failed command
+// opened search window "window CAPTION KIND QUERY", a page the window would
+// show "page CAPTION URL", a failed command
 // "error ...", a command whose operation is not built yet "not available ...".
 // --headless runs the same commands on the window's logic without widgets, the
 // records opened as the window opens them; its windows are numbered 1, 2, ...
@@ -26,6 +28,7 @@
 #include "editor/EditActions.h"
 #include "editor/Formbm.h"
 #include "HeadlessSession.h"
+#include "SubmitDialogScript.h"
 #include "WindowDriver.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -214,7 +217,8 @@ bool runEditing(editor::Formbm* w, const QString& verb, const QString& rest, bme
     return true;
 }
 
-void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files)
+void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files,
+         bmedit::SubmitDialogScript& submitDialogs)
 {
     static bmedit::WindowDriver driver(out());
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -288,6 +292,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             if (!w->grab().save(rest))
                 out() << "error cannot save " << rest << Qt::endl;
         }
+    } else if (submitDialogs.run(verb, rest)) {
     } else if (w && runEditing(w, verb, rest, driver)) {
     } else if (verb == QLatin1String("close")) {
         // A refused close keeps the window.
@@ -336,6 +341,8 @@ int main(int argc, char** argv)
     state.folders.userDataFolder = dir.path() + QLatin1Char('/');
     shell::WindowFactory windows;
     shell::registerWindows(windows);
+    bmedit::SubmitDialogScript submitDialogs(sink, out());
+    submitDialogs.install(windows);
     editor::registerWindows(windows, services);
     windows.setCatalogWindow([&services] {
         auto* window = new editor::Formbm(services);
@@ -348,7 +355,7 @@ int main(int argc, char** argv)
     QTextStream in(stdin);
     QString line;
     while (in.readLineInto(&line))
-        run(line.trimmed(), sink, files);
+        run(line.trimmed(), sink, files, submitDialogs);
     if (editor::Formbm* w = currentWindow()) {
         shell::shellState().closeWithoutPrompt = true;
         w->close();
