@@ -17,6 +17,19 @@ RecordRequests::RecordRequests(platform::SettingsStore& settings, platform::Mess
 {
 }
 
+bool RecordRequests::serves(const QString& command)
+{
+    return command == QLatin1String("tool:DelRecord") || command == QLatin1String("tool:ReportRecord")
+        || command == QLatin1String("pop_ReportRecord");
+}
+
+bool RecordRequests::available(const QString& command, const editor::EditorState& state)
+{
+    if (command == QLatin1String("pop_ReportRecord"))
+        return editor::isunionrecord(*state.editrecord, state.marcformat);
+    return serves(command);
+}
+
 QString RecordRequests::institutionEmail() const
 {
     return m_settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("Email"));

@@ -42,6 +42,13 @@ public:
     RecordRequests(platform::SettingsStore& settings, platform::MessageSink& messages, ReportDialog& dialog,
                    PageShower showPage, QUrl base = QUrl(QString::fromLatin1(results::kRequestServiceBase)));
 
+    // The request commands it serves (workflowCommands' "tool:DelRecord",
+    // "tool:ReportRecord", "pop_ReportRecord"), and whether one can run: the
+    // buttons always (another record is refused with a message), the context
+    // menu's item on a union record only.
+    static bool serves(const QString& command);
+    static bool available(const QString& command, const editor::EditorState& state);
+
     // The pages for a record, or nothing after the refusal (not a union record).
     std::optional<results::PageRequest> deletionRequest(const colfield& record, const QString& format) const;
     std::optional<results::PageRequest> problemReport(const colfield& record, const QString& format,

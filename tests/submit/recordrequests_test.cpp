@@ -148,6 +148,9 @@ TEST(RecordRequests, OnlyUnionRecordsQualify)
         const QStringList refusals{QStringLiteral("本条记录不是MERVO正式库记录，不能提交删除请求！"),
                                    QStringLiteral("本条记录不是MERVO正式库记录，不能提交问题报告！")};
         EXPECT_EQ(w.messages.texts(), c.qualifies ? QStringList() : refusals) << c.name;
+        EXPECT_EQ(RecordRequests::available(QStringLiteral("pop_ReportRecord"), w.state), c.qualifies) << c.name;
+        EXPECT_TRUE(RecordRequests::available(QStringLiteral("tool:DelRecord"), w.state)) << c.name;
+        EXPECT_FALSE(RecordRequests::available(QStringLiteral("mnuSubmit"), w.state)) << c.name;
     }
 }
 
