@@ -44,6 +44,10 @@ public:
     // Leader/09 "a" in a MARC 21 leader field ("000": leader/05-09, 17-18)
     // longer than 5 characters: the copy is written as a Unicode record.
     static void markLeaderUnicode(colfield& record);
+    // Adds a cataloguer's row (its recordid 0) with the next free number in
+    // one transaction, tried again when another program took the number or
+    // held the lock meanwhile; the new number, 0 after a failure.
+    static qint64 addRow(shell::LocalStore& store, const shell::MarcRow& row);
 
 private:
     bool editMode() const;
@@ -53,8 +57,6 @@ private:
     bool signedInFor(bool editmode, LocalUser& user);
     bool saveEdited(shell::LocalStore& store, const LocalUser& user, const QByteArray& text, int status);
     bool saveChecked(shell::LocalStore& store, const LocalUser& user, const QByteArray& text, int status);
-    // Adds the cataloguer's row; the new number, 0 after a failure.
-    qint64 addRow(shell::LocalStore& store, const shell::MarcRow& row);
     void fillEdited(shell::MarcRow& row, const LocalUser& user, const QByteArray& text, int status) const;
     void storeFailed(shell::LocalStore& store);
     void say(const QString& text);
