@@ -26,7 +26,7 @@
 // the text (the selection is made on the editor, never by Ctrl+A, which is
 // the grid's 增加字段).
 //
-//   bmedit [--headless] [--settings FILE.reg] [--today YYYYMMDD] [--store FOLDER] [--user NAME] < script
+//   bmedit [--headless] [--settings FILE.reg]... [--today YYYYMMDD] [--store FOLDER] [--user NAME] < script
 
 #include "editor/EditorWindows.h"
 #include "editor/FieldClipboard.h"
@@ -408,13 +408,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool headless = args.removeAll(QStringLiteral("--headless")) > 0;
-    QString regFile;
+    QStringList regFiles;
     QString storeFolder;
     QString userName;
     QDate today = QDate::currentDate();
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--settings"))
-            regFile = args[i + 1];
+            regFiles << args[i + 1];
         else if (args[i] == QLatin1String("--store"))
             storeFolder = args[i + 1];
         else if (args[i] == QLatin1String("--user"))
@@ -425,9 +425,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     platform::SettingsStore store(dir.path() + QStringLiteral("/settings.db"));
     QString error;
-    if (!regFile.isEmpty() && !store.importRegFile(regFile, &error)) {
-        std::fprintf(stderr, "error %s\n", qPrintable(error));
-        return 2;
+    for (const QString& regFile : regFiles) {
+        if (!store.importRegFile(regFile, &error)) {
+            std::fprintf(stderr, "error %s\n", qPrintable(error));
+            return 2;
+        }
     }
     if (headless)
         return bmedit::runHeadless(store, shell::shellState().colours, today, out());
