@@ -37,7 +37,7 @@ struct RecordOrigin
     QString sourceserver;
     QString sourcedatabase;
     QString localeditid;
-    int localrecordid = 0;
+    qint64 localrecordid = 0;          // any number the local store gives a row
     bool newinstore = false;
     bool replaced = false;
     // The hand-over's edit-or-proofread mode, kept for the submit workflow.

@@ -148,7 +148,16 @@ void Formbm::makeWorkflow()
         [] { return shell::shellState().localDb.get(); },
         [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices()); },
         m_ctx->today,
-        [this] { applyCommandStates(); }});
+        [this] { applyCommandStates(); },
+        // The replace source is found through the shell's slots, never by its class.
+        []() -> shell::CatalogRecordSource* {
+            const auto& table = shell::shellState().windows.catalogWindows;
+            const int slot = shell::shellState().windows.activeCatalogTag.toInt();
+            if (slot <= 0 || slot >= int(table.windows.size()) || table.free.value(slot) || !table.windows[slot])
+                return nullptr;
+            return table.windows[slot]->catalogRecordSource();
+        },
+        [this] { focusGrid(); }});
     m_workflow = workflowFactory()(*m_submitContext);
 }
 

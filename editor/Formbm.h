@@ -19,6 +19,7 @@
 #include "editor/EditorContext.h"
 #include "editor/FieldBoxes.h"
 #include "editor/FileDialogs.h"
+#include "shell/CatalogRecordSource.h"
 #include "shell/ChildWindow.h"
 #include "shell/HeadingReceiver.h"
 #include "shell/RecordCheckTarget.h"
@@ -75,7 +76,8 @@ void setSubmitWorkflowFactory(SubmitWorkflowFactory factory);
 void setEditorToday(std::function<QDate()> today);
 
 // Other windows reach it only through the shell interfaces it implements.
-class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, private shell::RecordCheckTarget
+class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, private shell::RecordCheckTarget,
+               private shell::CatalogRecordSource
 {
     Q_OBJECT
 public:
@@ -114,6 +116,7 @@ public:
     void activated() override;
     shell::HeadingReceiver* headingReceiver() override { return this; }
     shell::RecordCheckTarget* recordCheckTarget() override { return this; }
+    shell::CatalogRecordSource* catalogRecordSource() override { return this; }
 
     // ---- Grid editing (FormbmGrid.cpp): the in-place cell cycle, the grid's keys,
     // tip and context menu on the window's widgets.
@@ -146,6 +149,10 @@ private:
     // An authority pick's heading: the picked field, applied by ModifyNode.
     ColfieldPtr pickedField() override { return m_state.authority.pickedfield; }
     void applyPickedField() override { ModifyNode(); }
+    // What the replace command of another window reads.
+    QString recordFormat() const override { return m_state.marcformat; }
+    ColfieldPtr sourceRecord() const override { return m_state.editrecord; }
+    int recordClass() const override { return m_state.recordclass; }
 
     void buildWidgets();
     void makeWorkflow();

@@ -21,6 +21,7 @@ class MessageSink;
 class SettingsStore;
 }
 namespace shell {
+class CatalogRecordSource;
 class LocalStore;
 class TarnicHost;
 }
@@ -53,6 +54,11 @@ struct SubmitContext
     std::function<QDate()> today;
     // Tells the window that available() may answer differently now.
     std::function<void()> commandsChanged;
+    // The replace source: the window whose slot the shell keeps as the one
+    // activated last with a union record (null when none is, or it closed).
+    std::function<shell::CatalogRecordSource*()> replaceSource;
+    // Gives the grid the keyboard focus (where a command ends).
+    std::function<void()> focusGrid;
 };
 
 // The items a workflow may serve: menu items by name, buttons as "tool:KEY".

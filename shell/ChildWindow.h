@@ -13,6 +13,7 @@ class QMenuBar;
 
 namespace shell {
 
+class CatalogRecordSource;
 class HeadingReceiver;
 class RecordCheckTarget;
 
@@ -52,6 +53,8 @@ public:
     // check-switch dialog. Null where the window offers none.
     virtual HeadingReceiver* headingReceiver() { return nullptr; }
     virtual RecordCheckTarget* recordCheckTarget() { return nullptr; }
+    // The record a cataloguing window shows, for the replace command of another.
+    virtual CatalogRecordSource* catalogRecordSource() { return nullptr; }
 
 protected:
     // The window's Load: reads the hand-over state meant for it.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BmeditProcess.h"
 #include "EditorTestSupport.h"
 #include "record/Iso2709Writer.h"
 
@@ -37,22 +38,10 @@ protected:
     // What bmedit prints for the script, run in the fixture's folder.
     QStringList run(const QString& script, bool headless)
     {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        tool.setProcessEnvironment(env);
-        tool.setWorkingDirectory(m_dir.path());
         QStringList args{QStringLiteral("--settings"), QStringLiteral(QUILLON_FIELD_DEFINITIONS)};
         if (headless)
             args.prepend(QStringLiteral("--headless"));
-        tool.start(m_program, args);
-        if (!tool.waitForStarted(60000))
-            return {QStringLiteral("not started")};
-        tool.write(script.toUtf8());
-        tool.closeWriteChannel();
-        if (!tool.waitForFinished(120000))
-            return {QStringLiteral("not finished")};
-        return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return editortest::runBmedit(m_program, m_dir.path(), args, script);
     }
 
     QTemporaryDir m_dir;

@@ -1,6 +1,6 @@
 // bmedit: one cataloguing window driven by commands on standard input, one a
 // line, for scripts, screenshots and checks by hand:
-//   open FILE | handover FILE FORMAT | template     open a window
+//   open FILE | handover FILE FORMAT [SERVER DB CLASS] | template     open a window
 //   file PATH|cancel    the next file dialog's answer
 //   answer OK|Cancel|Yes|No   the next message box's answer
 //   node KEY | menu NAME (an item or a toolbar key) | fullscreen
@@ -10,6 +10,14 @@
 //   addfield | addsubfield | copy | cut | delete | paste | addgc | fill
 //   controlnumber TEXT
 //   dup 1|0 [EMAIL]|cancel | report TEXT|cancel   the next FormRepDlg's, frmReport's answer
+//   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options dialog's
+//                       answer (option indexes; a locked encoding stays)
+//   window N            makes window N the one commands go to and activates it
+//                       as the main window does (a union record becomes the
+//                       replace source)
+// --store FOLDER opens FOLDER/mervobm.mdb as the local store (created when
+// missing), --user NAME signs NAME in to it (password in QUILLON_PASSWORD); a
+// save that needs a sign-in without --user prints "login refused".
 // Message boxes print "message: TEXT", an opened window "window CAPTION", an
 // opened search window "window CAPTION KIND QUERY", a page the window would
 // show "page CAPTION URL", a failed command
@@ -20,7 +28,7 @@
 // the text (the selection is made on the editor, never by Ctrl+A, which is
 // the grid's 增加字段).
 //
-//   bmedit [--headless] [--settings FILE.reg] [--today YYYYMMDD] < script
+//   bmedit [--headless] [--settings FILE.reg]... [--today YYYYMMDD] [--store FOLDER] [--user NAME] < script
 
 #include "editor/EditorWindows.h"
 #include "editor/FieldClipboard.h"
@@ -46,6 +54,15 @@
 #include "shell/ShellWindows.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
+#include "aids/CatalogAids.h"
+#include "aids/forms/AidsWindows.h"
+#include "editor/RecordChecks.h"
+#include "shell/LocalStore.h"
+#include "shell/MainWindowLoad.h"
+#include "submit/LocalSignIn.h"
+#include "submit/UploadStatus.h"
+#include "submit/forms/SubmitWindows.h"
+#include "validation/ValidationWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,7 +173,7 @@ void printTree(const platform::TreeNode* node, int depth)
         printTree(node->child(i), depth + 1);
 }
 
-bool handOver(const QString& path, const QString& format)
+bool handOver(const QString& path, const QString& format, const QStringList& source)
 {
     ColfieldPtr record = bmedit::firstRecord(path, format);
     if (!record)
@@ -165,6 +182,10 @@ bool handOver(const QString& path, const QString& format)
     handover.recordHandedOver = true;
     handover.handoverRecord = record;
     handover.handoverFormat = format;
+    // Where a search window fetched it: server, database and record class.
+    handover.handoverServer = source.value(0);
+    handover.handoverDatabase = source.value(1);
+    handover.handoverRecordClass = source.value(2).toInt();
     shell::openCatalogWindow(handover);
     return true;
 }
@@ -217,6 +238,80 @@ bool runEditing(editor::Formbm* w, const QString& verb, const QString& rest, bme
     return true;
 }
 
+// The upload options dialog and the local sign-in, answered by the script.
+submit::ScriptedUploadStatus& uploadStatusAnswers()
+{
+    static submit::ScriptedUploadStatus answers;
+    return answers;
+}
+
+void queueUploadStatus(const QString& rest)
+{
+    const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words == QStringList{QStringLiteral("cancel")}) {
+        uploadStatusAnswers().queueCancel();
+        return;
+    }
+    bool ok[3] = {false, false, false};
+    const submit::ScriptedUploadStatus::Answer answer{false, words.value(0).toInt(&ok[0]),
+                                                      words.value(1).toInt(&ok[1]),
+                                                      words.value(2).toInt(&ok[2])};
+    if (words.size() != 3 || !ok[0] || !ok[1] || !ok[2])
+        out() << "error uploadstatus EDIT FINISH LANGUAGE|cancel" << Qt::endl;
+    else
+        uploadStatusAnswers().queue(answer);
+}
+
+// The user --user signed in; nobody signs in later.
+class ScriptSignIn : public submit::LocalSignIn
+{
+public:
+    submit::LocalUser currentUser() const override
+    {
+        const shell::LoginState& login = shell::shellState().login;
+        return submit::LocalUser{login.loginuser, login.loginuserid, login.loginright};
+    }
+    bool signIn(bool) override
+    {
+        out() << "login refused" << Qt::endl;
+        return false;
+    }
+};
+
+// --store and --user; false (after a line on stderr) when either fails.
+bool openStore(const QString& folder, const QString& user)
+{
+    if (folder.isEmpty()) {
+        if (user.isEmpty())
+            return true;
+        std::fprintf(stderr, "error --user needs --store\n");
+        return false;
+    }
+    const QString file = QDir(folder).filePath(shell::LocalStore::kFileName);
+    if (!shell::LocalStore::isCreated(file) && !shell::LocalStore::createDatabase(file)) {
+        std::fprintf(stderr, "error cannot create %s\n", qPrintable(file));
+        return false;
+    }
+    shell::LocalStore& store = *shell::shellState().localDb;
+    // A new store gets its administrator as the program's first start gives it.
+    if (!store.open(folder) || !store.users().seedAdministrator(shell::kDefaultAdminPassword)) {
+        std::fprintf(stderr, "error %s\n", qPrintable(store.lastErrorText()));
+        return false;
+    }
+    if (user.isEmpty())
+        return true;
+    const auto found = store.users().verifyLogin(user, qEnvironmentVariable("QUILLON_PASSWORD"));
+    if (!found) {
+        std::fprintf(stderr, "error wrong user or password for %s\n", qPrintable(user));
+        return false;
+    }
+    shell::LoginState& login = shell::shellState().login;
+    login.loginuser = found->username;
+    login.loginuserid = found->userid;
+    login.loginright = found->userright;
+    return true;
+}
+
 void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files,
          bmedit::SubmitDialogScript& submitDialogs)
 {
@@ -231,8 +326,13 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
     };
     if (verb == QLatin1String("window") && !rest.isEmpty()) {
         chosenSlot = rest.toInt();
-        if (!currentWindow() || currentWindow()->tag().toInt() != chosenSlot)
+        if (!currentWindow() || currentWindow()->tag().toInt() != chosenSlot) {
             out() << "error no window " << rest << Qt::endl;
+        } else {
+            currentWindow()->activateWindow();
+            currentWindow()->activated();
+            QApplication::processEvents();
+        }
     } else if (verb == QLatin1String("open")) {
         chosenSlot = 0;
         files.queue(QFileInfo(rest).absoluteFilePath());
@@ -241,14 +341,16 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         shell::openCatalogWindow(handover);
         opened();
     } else if (verb == QLatin1String("handover")) {
-        if (!handOver(QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
-                      rest.section(QLatin1Char(' '), 1, 1)))
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!handOver(QFileInfo(words.value(0)).absoluteFilePath(), words.value(1), words.mid(2)))
             out() << "error cannot read " << rest << Qt::endl;
         else
             opened();
     } else if (verb == QLatin1String("template")) {
         shell::openCatalogWindow(shell::CatalogHandover());
         opened();
+    } else if (verb == QLatin1String("uploadstatus")) {
+        queueUploadStatus(rest);
     } else if (verb == QLatin1String("file")) {
         files.queue(rest == QLatin1String("cancel") ? QString() : QFileInfo(rest).absoluteFilePath());
     } else if (verb == QLatin1String("answer")) {
@@ -311,20 +413,28 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool headless = args.removeAll(QStringLiteral("--headless")) > 0;
-    QString regFile;
+    QStringList regFiles;
+    QString storeFolder;
+    QString userName;
     QDate today = QDate::currentDate();
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--settings"))
-            regFile = args[i + 1];
+            regFiles << args[i + 1];
+        else if (args[i] == QLatin1String("--store"))
+            storeFolder = args[i + 1];
+        else if (args[i] == QLatin1String("--user"))
+            userName = args[i + 1];
         else if (args[i] == QLatin1String("--today"))
             today = QDate::fromString(args[i + 1], QStringLiteral("yyyyMMdd"));
     }
     QTemporaryDir dir;
     platform::SettingsStore store(dir.path() + QStringLiteral("/settings.db"));
     QString error;
-    if (!regFile.isEmpty() && !store.importRegFile(regFile, &error)) {
-        std::fprintf(stderr, "error %s\n", qPrintable(error));
-        return 2;
+    for (const QString& regFile : regFiles) {
+        if (!store.importRegFile(regFile, &error)) {
+            std::fprintf(stderr, "error %s\n", qPrintable(error));
+            return 2;
+        }
     }
     if (headless)
         return bmedit::runHeadless(store, shell::shellState().colours, today, out());
@@ -333,17 +443,26 @@ int main(int argc, char** argv)
     platform::setMessageSink(&sink);
     editor::ScriptedFileDialogs files;
     editor::FieldClipboard clipboard;
-    const editor::EditorServices services{&clipboard, nullptr, nullptr, &files};
     editor::setEditorToday([today] { return today; });
     shell::registerShellStrings();
     shell::ShellState& state = shell::shellState();
     state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');
     state.folders.userDataFolder = dir.path() + QLatin1Char('/');
+    if (!openStore(storeFolder, userName))
+        return 2;
+    // The subsystems register as the program registers them.
     shell::WindowFactory windows;
     shell::registerWindows(windows);
     bmedit::SubmitDialogScript submitDialogs(sink, out());
     submitDialogs.install(windows);
+    const std::unique_ptr<aids::CatalogAids> aids = aids::registerWindows(windows);
+    const std::unique_ptr<editor::RecordChecks> checks = validation::registerWindows(windows);
+    const editor::EditorServices services{&clipboard, aids.get(), checks.get(), &files};
     editor::registerWindows(windows, services);
+    submit::registerWindows(windows, services);
+    ScriptSignIn signIn;
+    submit::setUploadStatusDialog(&uploadStatusAnswers());
+    submit::setLocalSignIn(&signIn);
     windows.setCatalogWindow([&services] {
         auto* window = new editor::Formbm(services);
         openedWindows().append(window);
@@ -361,6 +480,9 @@ int main(int argc, char** argv)
         w->close();
         delete w;
     }
+    submit::setUploadStatusDialog(nullptr);
+    submit::setLocalSignIn(nullptr);
+    shell::shellState().localDb->close();
     platform::setMessageSink(nullptr);
     platform::setSettings(nullptr);
     return 0;

@@ -1,0 +1,56 @@
+#include "submit/UploadTargets.h"
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+
+namespace submit {
+
+namespace {
+
+const QString kSection = QStringLiteral("uploadtarget");
+
+// Only "False" and the empty text switch a target off: the settings dialog
+// writes "True" or "False", and anything else was meant as on.
+bool targetOn(const QString& value)
+{
+    return !value.isEmpty() && value != QLatin1String("False");
+}
+
+} // namespace
+
+void checkuploadtarget(const platform::SettingsStore& settings, platform::MessageSink& messages,
+                       UploadTargetFlags& flags)
+{
+    const platform::SettingPairs values = settings.readSection(platform::kInstallKey, kSection);
+    if (values.isEmpty()) {
+        messages.show(QStringLiteral("请设置上载设置"), platform::Buttons::Ok, platform::Icon::None,
+                      QString());
+        return;
+    }
+    for (const auto& [name, value] : values) {
+        if (name == QLatin1String("defaulthost1")) {
+            flags[0] = targetOn(value);
+        } else if (name == QLatin1String("localehost")) {
+            flags[1] = targetOn(value);
+        } else if (name == QLatin1String("localedb")) {
+            flags[2] = targetOn(value);
+        } else if (name == QLatin1String("localetarget")) {
+            if (value.isEmpty()) {
+                flags[3] = flags[4] = false;
+            } else if (value == QLatin1String("file")) {
+                flags[3] = false;
+                flags[4] = true;
+            } else if (value == QLatin1String("server")) {
+                flags[3] = true;
+                flags[4] = false;
+            }
+        }
+    }
+}
+
+QString defaultUploadLanguage(const platform::SettingsStore& settings)
+{
+    return settings.readSetting(platform::kInstallKey, kSection, QStringLiteral("defaultlan"));
+}
+
+} // namespace submit
