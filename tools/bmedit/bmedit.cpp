@@ -9,6 +9,7 @@
 //   focus grid|tag|ind|code|content | rclick | pick N | window N
 //   addfield | addsubfield | copy | cut | delete | paste | addgc | fill
 //   controlnumber TEXT
+//   proof GROUP | keys | stamp LEVEL | rights   the submit rules (RulesCommands.h)
 // Message boxes print "message: TEXT", an opened window "window CAPTION", an
 // opened search window "window CAPTION KIND QUERY", a failed command
 // "error ...", a command whose operation is not built yet "not available ...".
@@ -26,6 +27,7 @@
 #include "editor/EditActions.h"
 #include "editor/Formbm.h"
 #include "HeadlessSession.h"
+#include "RulesCommands.h"
 #include "WindowDriver.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -288,6 +290,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             if (!w->grab().save(rest))
                 out() << "error cannot save " << rest << Qt::endl;
         }
+    } else if (w && bmedit::runRulesCommand(w->context(), w->actions(), verb, rest, out())) {
     } else if (w && runEditing(w, verb, rest, driver)) {
     } else if (verb == QLatin1String("close")) {
         // A refused close keeps the window.
