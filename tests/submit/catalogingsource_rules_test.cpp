@@ -7,7 +7,11 @@
 #include "submit/CatalogingSourceStamp.h"
 
 #include "EditorTestSupport.h"
+#include "editor/RecordEdits.h"
+#include "record/Iso2709FileReader.h"
+#include "record/Iso2709Reader.h"
 #include "record/MarcLineReader.h"
+#include "record/RecordLookup.h"
 #include "RulesTestSupport.h"
 
 using editortest::EditorWorld;
@@ -216,6 +220,50 @@ TEST_F(Stamp, CnmarcFixture)
     ASSERT_GE(at801, 0) << after.join('\n').toStdString();
     EXPECT_TRUE(after.value(at801 + 1).startsWith(QLatin1String("920")));
     EXPECT_EQ(after.size(), records.first().record->count() + 1);
+}
+
+// The MARC 21 samples as updates of union records: unchanged keys stamp
+// nothing; a changed title adds the library to the first 040 (before a
+// closing $e) and turns a new record's status to corrected.
+TEST_F(Stamp, SampleRecordsAsUpdates)
+{
+    Iso2709FileReader reader(QStringLiteral(QUILLON_SAMPLE_RECORDS), QStringLiteral("utf-8"));
+    ASSERT_TRUE(reader.open());
+    QByteArray bytes;
+    int records = 0;
+    world.state.marcformat = QStringLiteral("usmarc");
+    world.state.kind.langgroup = 1;
+    while (reader.next(&bytes)) {
+        ++records;
+        const ColfieldPtr sample = readIso2709Now(QStringLiteral("utf-8"), QStringLiteral("usmarc"), false, bytes);
+        sample->append(QStringLiteral("099"), QStringLiteral("  "), QStringLiteral("|aMRV 2%1|bu").arg(records),
+                       QStringLiteral("usmarc"), QStringLiteral("nothing"));
+        world.state.submitcopy = editor::copyRecord(*sample, QStringLiteral("usmarc"));
+        world.state.editrecord = editor::copyRecord(*sample, QStringLiteral("usmarc"));
+        ColfieldPtr copy = editor::copyRecord(*sample, QStringLiteral("usmarc"));
+        CatalogingSourceStamp(world.ctx, world.actions).stampcatalogingsource(*copy, false, QStringLiteral("X"));
+        EXPECT_EQ(rulestest::fieldLines(*copy), rulestest::fieldLines(*sample)) << records;
+
+        for (const FieldPtr& f : world.state.editrecord->fields()) {
+            if (f->id() == QLatin1String("245")) {
+                f->subfields()->append(QStringLiteral("|p"), QStringLiteral("Revised"));
+                f->setContent(f->contentrefresh());
+            }
+        }
+        const int first040 = findFieldIndex(*sample, QStringLiteral("040"), QStringLiteral("usmarc"), 1, false,
+                                            QStringLiteral("find"));
+        copy = editor::copyRecord(*world.state.editrecord, QStringLiteral("usmarc"));
+        CatalogingSourceStamp(world.ctx, world.actions).stampcatalogingsource(*copy, false, QStringLiteral("X"));
+        const QChar status = sample->Item(1)->content().at(0);
+        EXPECT_EQ(copy->Item(1)->content().at(0), status == QLatin1Char('n') ? QLatin1Char('c') : status) << records;
+        if (first040 > 0) {
+            const QString content = copy->Item(first040)->content();
+            EXPECT_TRUE(content.contains(QLatin1String("|dAB12"))) << content.toStdString();
+            if (sample->Item(first040)->content().contains(QLatin1String("|e")))
+                EXPECT_LT(content.indexOf(QLatin1String("|dAB12")), content.lastIndexOf(QLatin1String("|e")));
+        }
+    }
+    EXPECT_EQ(records, 24);
 }
 
 } // namespace
