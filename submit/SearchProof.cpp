@@ -1,9 +1,9 @@
 #include "submit/SearchProof.h"
 
-#include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "record/TagRules.h"
+#include "shell/SinkMessages.h"
 #include "submit/HistoryLookup.h"
 #include "submit/TitleAuthorKeys.h"
 #include "submit/WordNormalisation.h"
@@ -78,7 +78,7 @@ bool SearchProof::isduplicatechecked(int langgroup)
     } catch (const vb::RuntimeError& e) {
         // The search history could not be read: no proof, and the user is told why.
         if (!e.text().isEmpty())
-            m_sink.show(e.text(), platform::Buttons::Ok, platform::Icon::Critical, platform::kProductTitle);
+            shell::tell(m_sink, e.text(), platform::Buttons::Ok, platform::Icon::Critical);
     } catch (const std::exception&) {
     }
     m_proof = ProofKey();
