@@ -77,8 +77,8 @@ bool SearchProof::isduplicatechecked(int langgroup)
         });
     } catch (const vb::RuntimeError& e) {
         // The search history could not be read: no proof, and the user is told why.
-        if (!e.text().isEmpty())
-            shell::tell(m_sink, e.text(), platform::Buttons::Ok, platform::Icon::Critical);
+        shell::tell(m_sink, QStringLiteral("无法读取检索历史：") + e.text(), platform::Buttons::Ok,
+                    platform::Icon::Critical);
     } catch (const std::exception&) {
     }
     m_proof = ProofKey();

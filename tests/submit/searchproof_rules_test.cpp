@@ -162,7 +162,9 @@ TEST_F(Proof, AnUnreadableHistoryIsNoProof)
     ASSERT_TRUE(store.database().exec(QStringLiteral("DROP TABLE table_SHis")).lastError().type()
                 == QSqlError::NoError);
     EXPECT_EQ(proof(QStringLiteral("usmarc"), {QStringLiteral("020   |a978-7-111-11111-3")}), QStringLiteral("no"));
-    EXPECT_EQ(sink.shown.size(), 1);
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_TRUE(sink.shown.first().text.startsWith(QStringLiteral("无法读取检索历史："))) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(sink.shown.first().title, QStringLiteral("Quillon"));
 }
 
 TEST_F(Proof, LookupsDirectly)
