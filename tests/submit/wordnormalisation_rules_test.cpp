@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         // à é ï in one block of high byte 0 (ï is a marker), ð ñ in a second
-        // block of the same high byte; two broken entries come first.
+        // block of the same high byte; two broken entries come first, and a
+        // later block for é (first by name, last in the store) is never chosen.
         ASSERT_TRUE(world.importReg(QStringLiteral(
             "[SpecialRep]\n"
             "CharList=ß,ø\n"
@@ -29,6 +30,7 @@ protected:
             "BadBytes=0\n"
             "Latin=0\n"
             "Eth=0\n"
+            "AnotherLatin=0\n"
             "[SpecialRep\\BadBytes]\n"
             "CharList=x,0,250,0\n"
             "RepList=q\n"
@@ -40,7 +42,10 @@ protected:
             "RepList=A|E|?\n"
             "[SpecialRep\\Eth]\n"
             "CharList=240,0,241,0\n"
-            "RepList=d|n|extra\n")));
+            "RepList=d|n|extra\n"
+            "[SpecialRep\\AnotherLatin]\n"
+            "CharList=233,0\n"
+            "RepList=o\n")));
     }
     validationtest::StoreWorld world;
     WordNormalisation words{world.store()};
