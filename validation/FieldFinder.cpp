@@ -182,12 +182,29 @@ bool hasUnionControlNumber(const colfield& record, const QString& format)
 
 bool isnewunionrecord(const colfield& record, const QString& format)
 {
-    auto value = [&](const char* code) {
-        return getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("099"), format, 1,
-                            QLatin1String(code), 1, QStringLiteral("nothing"));
-    };
-    return !value("|a").startsWith(QLatin1String("mrv "), Qt::CaseInsensitive)
-        || value("|b") == QLatin1String("n");
+    const int index = findFieldIndex(record, QStringLiteral("099"), format, -1, false, QStringLiteral("find"));
+    if (index < 1 || index > record.count() || record.Item(index)->id() != QLatin1String("099"))
+        return true;
+    const ColsubfieldPtr subs = record.Item(index)->subfields();
+    if (!subs)
+        return true;
+    // The first $a that carries a union number counts, even behind a local
+    // one; only the first $b counts. The prefix is case-sensitive: "mrv "
+    // is no union number, and neither is "MRV" without its blank.
+    QString number;
+    QString status;
+    bool statusSeen = false;
+    for (const SubfieldPtr& sub : subs->items()) {
+        if (sub->subid == QLatin1String("|a") && number.isEmpty()
+            && (sub->subcontent.startsWith(QLatin1String("MRV "))
+                || sub->subcontent.startsWith(QLatin1String("MRVB"))))
+            number = sub->subcontent;
+        else if (sub->subid == QLatin1String("|b") && !statusSeen) {
+            status = sub->subcontent;
+            statusSeen = true;
+        }
+    }
+    return number.isEmpty() || status == QLatin1String("n");
 }
 
 } // namespace validation

@@ -33,7 +33,8 @@ int findfield(const RecordSubfields& split, const QString& tag, const QString& c
 // "S" own holdings, "X" full level, "J" brief level.
 QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,
                         const platform::SettingsStore& settings);
-// New for the union catalogue: 099 $a carries no union control number, or 099 $b is "n".
+// New for the union catalogue: no $a of the first 099 begins with "MRV " or
+// "MRVB" (exactly, case-sensitive), or that 099's first $b is "n".
 bool isnewunionrecord(const colfield& record, const QString& format);
 // 001 holds a union control number ("MRV " and anything).
 bool hasUnionControlNumber(const colfield& record, const QString& format);

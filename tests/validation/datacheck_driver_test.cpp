@@ -251,6 +251,30 @@ TEST(DataCheckPlan, NewUpdatedOrNothing)
     EXPECT_FALSE(planDataCheck(*other, QStringLiteral("usmarc"), 0, 1, 1, world.store()).run);
 }
 
+// The data check plans a new-record check exactly for the records the union
+// number rule calls new.
+TEST(DataCheckPlan, NewByTheUnionNumberRule)
+{
+    StoreWorld world;
+    const struct {
+        const char* field099;
+        bool isNew;
+        bool run;   // new records, and updates ($b "u")
+    } cases[] = {
+        {"099   |aMRV 12|bn", true, true},
+        {"099   |aMRVB12", false, false},
+        {"099   |amrv 12", true, true},
+        {"099   |aX|aMRV 1|bu", false, true},
+        {"099   |aMRV12", true, true},
+    };
+    for (const auto& c : cases) {
+        const auto record = makeRecord(QStringLiteral("usmarc"), {"001 x", QString::fromUtf8(c.field099)});
+        const DataCheckPlan plan = planDataCheck(*record, QStringLiteral("usmarc"), 0, 1, 1, world.store());
+        EXPECT_EQ(plan.newRecord, c.isNew) << c.field099;
+        EXPECT_EQ(plan.run, c.run) << c.field099;
+    }
+}
+
 TEST(ResultRows, PiecesOfTwentyFiveCharacters)
 {
     const QString message = QString(60, QLatin1Char('m'));

@@ -283,9 +283,34 @@ TEST(CatalogingLevel, OwnHoldingsClassificationAndSubjects)
 
 TEST(UnionRecord, NewOrUpdated)
 {
-    EXPECT_TRUE(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), {"099   |aLOCAL1"}), QStringLiteral("usmarc")));
-    EXPECT_TRUE(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), {"099   |aMRV 1|bn"}), QStringLiteral("usmarc")));
-    EXPECT_FALSE(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), {"099   |amrv 1|bu"}), QStringLiteral("usmarc")));
+    const struct {
+        const char* field099;   // empty: no 099
+        bool isNew;
+    } cases[] = {
+        {"", true},
+        {"099   |aLOCAL1", true},
+        {"099   |aMRV 1|bn", true},
+        {"099   |aMRV 12|bn", true},
+        {"099   |aMRVB12", false},          // the second prefix, no $b
+        {"099   |aMRVB12|bu", false},
+        {"099   |amrv 12", true},           // the prefix is case-sensitive
+        {"099   |amrv 1|bu", true},
+        {"099   |aMRV12", true},            // no blank after MRV: no union number
+        {"099   |aX|aMRV 1|bu", false},     // a later $a carries the number
+        {"099   |aMRV 1|aMRVB2|bn", true},
+        {"099   |aMRV 1|bu|bn", false},     // only the first $b counts
+        {"099   |bu|aMRV 1", false},
+    };
+    for (const auto& c : cases) {
+        QStringList lines{QStringLiteral("001 x")};
+        if (*c.field099)
+            lines << QString::fromUtf8(c.field099);
+        EXPECT_EQ(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), lines), QStringLiteral("usmarc")), c.isNew)
+            << c.field099;
+    }
+    // Only the first 099 is read.
+    EXPECT_TRUE(isnewunionrecord(*makeRecord(QStringLiteral("cnmarc"), {"099   |aLOCAL", "099   |aMRV 1|bu"}),
+                                 QStringLiteral("cnmarc")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "HeadlessSession.h"
+#include "RulesCommands.h"
 
 #include "WindowDriver.h"
 #include "editor/ContextMenuStates.h"
@@ -304,7 +305,8 @@ struct Session
             {QStringLiteral("delete"), QStringLiteral("pop_delete")}, {QStringLiteral("paste"), QStringLiteral("pop_paste")},
             {QStringLiteral("addgc"), QStringLiteral("addgc")}, {QStringLiteral("fill"), QStringLiteral("createrelative")},
         };
-        if (verb == QLatin1String("grid")) grid_();
+        if (runRulesCommand(ctx, engine, verb, rest, out)) {
+        } else if (verb == QLatin1String("grid")) grid_();
         else if (verb == QLatin1String("dump"))
             out << marcLines(writeIso2709(QStringLiteral("utf-8"), state.marcformat, *state.editrecord),
                              QStringLiteral("utf-8"), nullptr, state.marcformat);

@@ -18,6 +18,7 @@
 // --store FOLDER opens FOLDER/mervobm.mdb as the local store (created when
 // missing), --user NAME signs NAME in to it (password in QUILLON_PASSWORD); a
 // save that needs a sign-in without --user prints "login refused".
+//   proof GROUP | keys | stamp LEVEL | rights   the submit rules (RulesCommands.h)
 // Message boxes print "message: TEXT", an opened window "window CAPTION", an
 // opened search window "window CAPTION KIND QUERY", a page the window would
 // show "page CAPTION URL", a failed command
@@ -37,6 +38,7 @@
 #include "editor/Formbm.h"
 #include "HeadlessSession.h"
 #include "SubmitDialogScript.h"
+#include "RulesCommands.h"
 #include "WindowDriver.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -395,6 +397,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
                 out() << "error cannot save " << rest << Qt::endl;
         }
     } else if (submitDialogs.run(verb, rest)) {
+    } else if (w && bmedit::runRulesCommand(w->context(), w->actions(), verb, rest, out())) {
     } else if (w && runEditing(w, verb, rest, driver)) {
     } else if (verb == QLatin1String("close")) {
         // A refused close keeps the window.
