@@ -12,6 +12,8 @@ namespace submit {
 CatalogWorkflow::CatalogWorkflow(editor::SubmitContext& context, const SubmitServices& services)
     : m_ctx(context), m_services(services)
 {
+    if (services.reportDialog)
+        m_requests.emplace(context.settings, context.messages, *services.reportDialog, services.showPage);
 }
 
 bool CatalogWorkflow::available(const QString& command) const
@@ -21,6 +23,8 @@ bool CatalogWorkflow::available(const QString& command) const
             && m_ctx.localStore;
     if (command == QLatin1String("mnu_replace") || command == QLatin1String("tool:replace"))
         return bool(m_ctx.replaceSource) && m_ctx.actions.available(QStringLiteral("addrelatedfields"));
+    if (RecordRequests::serves(command))
+        return m_requests && RecordRequests::available(command, m_ctx.state);
     return command == QLatin1String("getcontrolnumber");
 }
 
@@ -38,6 +42,24 @@ void CatalogWorkflow::savetolocalstore()
 QString CatalogWorkflow::getcontrolnumber()
 {
     return controlNumberOf(*m_ctx.state.editrecord);
+}
+
+void CatalogWorkflow::reportrecordproblem()
+{
+    if (m_requests)
+        m_requests->reportrecordproblem(m_ctx.state);
+}
+
+void CatalogWorkflow::requestrecorddeletion()
+{
+    if (m_requests)
+        m_requests->requestrecorddeletion(m_ctx.state);
+}
+
+void CatalogWorkflow::pop_ReportRecord_Click(const platform::GridModel& grid, int row)
+{
+    if (m_requests)
+        m_requests->pop_ReportRecord_Click(m_ctx.state, grid, row);
 }
 
 QString CatalogWorkflow::controlNumberOf(const colfield& record)

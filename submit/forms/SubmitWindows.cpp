@@ -5,7 +5,10 @@
 #include "shell/frmLogin.h"
 #include "submit/CatalogWorkflow.h"
 #include "submit/LocalSignIn.h"
+#include "submit/RecordRequestDialogs.h"
+#include "submit/UpdateRights.h"
 #include "submit/UploadStatus.h"
+#include "submit/forms/frmReport.h"
 #include "submit/forms/frmuploadstatus.h"
 
 #include <QApplication>
@@ -100,12 +103,17 @@ void registerWindows(shell::WindowFactory& windows, const editor::EditorServices
     // services: it works on the window's context and the pieces above.
     (void)windows;
     (void)services;
+    installRequestDialogs();
+    if (!pieces().removal)
+        pieces().removal = [](colfield& record, const QString&) { return removeemptyfields(record); };
     editor::setSubmitWorkflowFactory([](editor::SubmitContext& context) {
         SubmitServices submitServices;
         submitServices.uploadStatus = &programUploadStatus();
         submitServices.uploadStatusDialog = &uploadStatusDialog();
         submitServices.signIn = &localSignIn();
         submitServices.removeEmptyFields = pieces().removal;
+        submitServices.reportDialog = requestDialogs().report;
+        submitServices.showPage = programPageWindow();
         return std::unique_ptr<editor::SubmitWorkflow>(new CatalogWorkflow(context, submitServices));
     });
 }

@@ -259,8 +259,9 @@ TEST_F(Stamp, SampleRecordsAsUpdates)
         if (first040 > 0) {
             const QString content = copy->Item(first040)->content();
             EXPECT_TRUE(content.contains(QLatin1String("|dAB12"))) << content.toStdString();
-            if (sample->Item(first040)->content().contains(QLatin1String("|e")))
+            if (sample->Item(first040)->content().contains(QLatin1String("|e"))) {
                 EXPECT_LT(content.indexOf(QLatin1String("|dAB12")), content.lastIndexOf(QLatin1String("|e")));
+            }
         }
     }
     EXPECT_EQ(records, 24);
