@@ -148,6 +148,12 @@ struct SessionWorld : editortest::Window
         return QString();
     }
 
+    QString hostValue(const char* host, const char* name) const
+    {
+        return settings.readSetting(platform::kClientKey, QStringLiteral("Hosts\\") + QString::fromLatin1(host),
+                                    QString::fromLatin1(name));
+    }
+
     static bool waitFor(const std::function<bool()>& done)
     {
         return FakeTarget::waitUntil(done, kPatience);
