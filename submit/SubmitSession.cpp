@@ -276,6 +276,9 @@ void SubmitSession::tick(int timer)
         return;
     }
     guarded(timer == kUnionTimer ? 1 : 2, [this, timer] {
+        // A tick that waited for a dialog counts only while its watchdog still runs.
+        if (!m_ticks.running(timer))
+            return;
         timer == kUnionTimer ? Timer1_Timer() : Timer2_Timer();
     });
 }
