@@ -106,7 +106,6 @@ void SubmitSession::Tarnic1_OnESResponse(const UploadAnswer& answer, const Retur
             reconnectForFollowUp();
         }
     }
-    m_accepted = accepted;
     addStatistic(accepted ? texts::kUploadSuccess : texts::kUploadFailure, 1);
     if (accepted && up.uploadtargetflags[3])
         chainToLocalServer();

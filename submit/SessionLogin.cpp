@@ -50,7 +50,6 @@ bool SubmitSession::startUpload(const UploadStart& start)
         m_window.focusGrid();
         return false;
     }
-    m_accepted = false;
     m_acceptedNumber.clear();
     up.databasegranted = false;
     bool started = false;
@@ -76,7 +75,10 @@ bool SubmitSession::startUpload(const UploadStart& start)
     };
     try {
         started = begin(1, start.host1, start.host1IsUnion);
-        if (started && !start.host2.isEmpty())
+        // With the local target "server" the local server gets the record once,
+        // after the union server's answer, with the control number.
+        const bool chained = start.host1IsUnion && up.uploadtargetflags[3];
+        if (started && !start.host2.isEmpty() && !chained)
             begin(2, start.host2, false);
     } catch (...) {
         --m_depth;
@@ -266,6 +268,9 @@ void SubmitSession::mnulogremote()
 void SubmitSession::viewnotify()
 {
     guarded(2, [this] {
+        // The local upload keeps its connection; the notices can wait for it.
+        if (m_ctx.state.upload.localbusy)
+            return;
         shell::TarnicHost& host = *m_tarnic2.host;
         if (!host.useNoticeServer())
             return;
@@ -319,6 +324,8 @@ void SubmitSession::Tarnic1_OnInitResponse(bool accepted, const QString&, const 
     Tarnic& ctl = control(1);
     if (!accepted) {
         shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
+        // A refused test login is over: the next submit uploads, it does not test again.
+        up.remotelogin = false;
         up.unionbusy = false;
         stopWatchdog(1);
         m_window.focusGrid();

@@ -65,6 +65,8 @@ public:
         QString host1;              // Tarnic1's host: the union host, or the local one alone
         bool host1IsUnion = true;   // false: Tarnic1 serves the local server (no union target)
         QString host2;              // Tarnic2's host when the record goes to both; else empty
+                                    // (not used while the local target is "server": the
+                                    // union answer chains the record there)
     };
 
     SubmitSession(editor::SubmitContext& context, const shell::ProgramServices& services,
@@ -182,8 +184,7 @@ private:
     Instance m_tarnic2;
     bool m_controlsEnabled = true;
     bool m_viewNotifyEnabled = false;
-    bool m_accepted = false;            // the union server accepted this submit's record
-    QString m_acceptedNumber;
+    QString m_acceptedNumber;           // the number this submit's union answer brought
     QString m_iconState;
     QString m_lastReturnedFile;
     int m_depth = 0;

@@ -151,6 +151,7 @@ TEST_F(SessionZebraTest, PasswordFileTestLoginAndProxy)
     w.session->mnulogremote();
     ASSERT_TRUE(w.waitFor([&] { return !w.messages.texts().isEmpty(); }));
     EXPECT_TRUE(w.hostValue("zebra", "NewUser").isEmpty());
+    EXPECT_FALSE(w.state.upload.remotelogin);
     ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == QLatin1String("0"); }));
 
     // The right one is remembered (the host keeps passwords) and closes at once.
@@ -203,8 +204,12 @@ TEST_F(SessionZebraTest, ChainedRecordCarriesTheControlNumber)
     es.esError = gbk(QStringLiteral("1MRV 000000000099上载成功"));
     unionServer.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
         .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(es));
-    ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));
+    // Step 13's host is named too: the local server still gets the record only once.
+    ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QStringLiteral("local")}));
     ASSERT_TRUE(w.waitFor([&] { return w.messages.texts().contains(QStringLiteral("提交完成")); }));
+    FakeTarget::waitUntil([&] { return !w.session->busy(); }, kPatience);
+    EXPECT_FALSE(w.messages.texts().contains(QStringLiteral("上载失败")));
+    EXPECT_EQ(w.messages.texts().count(QStringLiteral("提交完成")), 1);
     EXPECT_TRUE(w.messages.texts().contains(QStringLiteral("上载本地服务器")));
     const QByteArray stored = fetchBy001(local.port(), "MRV 000000000099");
     EXPECT_FALSE(stored.isEmpty());
