@@ -238,7 +238,9 @@ void SubmitSession::onconnectresult(int which, int errorCode)
     }
     const QString code = which == 1 ? up.uploadcharset : up.localcharset;
     const int version = which == 1 ? up.unionversion : up.localversion;
-    setControlsEnabled(false);
+    // The submit controls follow Tarnic1's session: nothing of Tarnic2's gives them back.
+    if (which == 1)
+        setControlsEnabled(false);
     m_window.setConnectionText(ctl.Server() + texts::kConnected);
     ctl.Init(ctl.UserName(), ctl.Password(), initCode(code), version != 2, 2);
     startWatchdog(which);

@@ -241,3 +241,99 @@ TEST(SessionFlowTest, NoticeSessionAndMenuLoginWithoutHost)
 }
 
 } // namespace
+
+namespace {
+
+QString recordText(const colfield& record)
+{
+    QStringList parts;
+    for (const FieldPtr& f : record.fields())
+        parts << f->id() + QLatin1Char(' ') + f->content();
+    return parts.join(QLatin1Char(';'));
+}
+
+// The union copy of a known record takes the editor's source fields and record
+// status, only for an update with a region code, field keys and level "X".
+TEST(SessionFlowTest, UnionCopyTakesTheEditorsSourceFields)
+{
+    struct Case { const char* name; const char* format; const char* region; bool keys; const char* status; const char* result; };
+    const Case cases[] = {
+        {"CNMARC update", "cnmarc", "CN", true, "u",
+         "000 cam0 22;001 MRV 000000000042;099 |aMRV 000000000042|bu;200 |a题名;801 |aCN|b本馆;905 |a其他"},
+        {"no region code", "cnmarc", "", true, "u",
+         "000 nam0 22;001 MRV 000000000042;099 |aMRV 000000000042|bu;200 |a题名;801 |aCN|b其他;802 |ax;905 |a其他"},
+        {"no field keys", "cnmarc", "CN", false, "u",
+         "000 nam0 22;001 MRV 000000000042;099 |aMRV 000000000042|bu;200 |a题名;801 |aCN|b其他;802 |ax;905 |a其他"},
+        {"a new record", "cnmarc", "CN", true, "n",
+         "000 nam0 22;001 MRV 000000000042;099 |aMRV 000000000042|bn;200 |a题名;801 |aCN|b其他;802 |ax;905 |a其他"},
+        {"MARC 21 update", "usmarc", "CN", true, "u",
+         "000 cam a  ;001 MRV 000000000042;040 |aOWN;099 |aMRV 000000000042|bu;245 |a题名"},
+    };
+    for (const Case& c : cases) {
+        const QString format = QString::fromLatin1(c.format);
+        const bool cn = format == QLatin1String("cnmarc");
+        const QString status = QString::fromLatin1(c.status);
+        SessionWorld w(QStringLiteral("[QuillcatClient\\institution]\nregioncode=") + QString::fromLatin1(c.region),
+                       {}, format);
+        w.state.editrecord = cn ? editortest::makeRecord(format, {{"000", "", "cam0 22"}, {"001", "", "MRV 000000000042"},
+                                                                  {"099", "  ", "|aMRV 000000000042|bu"},
+                                                                  {"200", "1 ", "|a题名"}, {"801", " 0", "|aCN|b本馆"},
+                                                                  {"905", "  ", "|a本馆"}})
+                                : editortest::makeRecord(format, {{"000", "", "cam a  "}, {"001", "", "MRV 000000000042"},
+                                                                  {"040", "  ", "|aOWN"},
+                                                                  {"099", "  ", "|aMRV 000000000042|bu"},
+                                                                  {"245", "10", "|a题名"}});
+        w.hooks.collectfieldkeys = [&] { return c.keys; };
+        w.start();
+        const QString number099 = QStringLiteral("|aMRV 000000000042|b") + status;
+        const ColfieldPtr copy = cn
+            ? editortest::makeRecord(format, {{"000", "", "nam0 22"}, {"001", "", "MRV 000000000042"},
+                                              {"099", "  ", "|aMRV 000000000042|b"}, {"200", "1 ", "|a题名"},
+                                              {"801", " 0", "|aCN|b其他"}, {"802", "  ", "|ax"}, {"905", "  ", "|a其他"}})
+            : editortest::makeRecord(format, {{"000", "", "nam a  "}, {"001", "", "MRV 000000000042"},
+                                              {"040", "  ", "|aOTHER"}, {"099", "  ", "|aMRV 000000000042|b"},
+                                              {"245", "10", "|a题名"}});
+        for (const FieldPtr& f : copy->fields())
+            if (f->id() == QLatin1String("099"))
+                f->setContent(number099);
+        // The fields were split from the text before the status went in.
+        const ColfieldPtr fresh = editortest::makeRecord(format, {});
+        for (const FieldPtr& f : copy->fields())
+            fresh->append(f->id(), f->indicator(), f->content(), format, QStringLiteral("nothing"));
+        w.session->prepareafterinit(*fresh);
+        EXPECT_EQ(recordText(*fresh), QString::fromUtf8(c.result)) << c.name;
+    }
+}
+
+// A local server that stays silent: its own watchdog gives up at its eleventh
+// tick, the union's controls stay as they are, and the picture blinks until then.
+TEST(SessionFlowTest, SilentLocalServerHasItsOwnWatchdog)
+{
+    FakeTarget silent;
+    Uploading u;
+    ASSERT_TRUE(editortest::importSettings(
+        u.w->settings, u.w->dir.path(),
+        hostConfig(QStringLiteral("local"), silent.port(), QStringLiteral("language=GBK\n"))
+            + QStringLiteral("[QuillcatClient\\localehost]\nhostname=local\n"
+                             "[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n")));
+    u.w->state.upload.uploadtargetflags = {true, true, false, true, false};
+    silent.expectPdu(TargetPdus::InitRequestTag).staySilent();
+    u.answerWith(acceptedWith({}));
+    ASSERT_TRUE(u.run());
+    ASSERT_TRUE(SessionWorld::waitFor([&] { return silent.receivedPdus().size() == 1; }));
+    EXPECT_TRUE(u.w->state.upload.localbusy);
+    EXPECT_FALSE(u.w->ticks.running(kUnion));
+    EXPECT_TRUE(u.w->ticks.running(submit::SubmitSession::kIconTimer));
+    EXPECT_TRUE(u.w->session->submitControlsEnabled());
+    const qsizetype shown = u.w->messages.texts().size();
+    for (int n = 0; n < 10; ++n)
+        u.w->ticks.tick(submit::SubmitSession::kLocalTimer);
+    EXPECT_TRUE(u.w->state.upload.localbusy);
+    u.w->ticks.tick(submit::SubmitSession::kLocalTimer);
+    EXPECT_FALSE(u.w->state.upload.localbusy);
+    EXPECT_EQ(u.w->messages.texts().mid(shown), QStringList{QStringLiteral("连接失败")});
+    EXPECT_EQ(u.w->session->tag(2), QStringLiteral("0"));
+    EXPECT_FALSE(u.w->ticks.running(submit::SubmitSession::kIconTimer));
+}
+
+} // namespace
