@@ -27,6 +27,13 @@ QString hostValue(const platform::SettingsStore& settings, const QString& host, 
                                 QString::fromLatin1(name));
 }
 
+// The whole number the host's version holds, as the search session reads it
+// (0 when it holds none, so only a stored 2 makes the session not resumable).
+int hostVersion(const platform::SettingsStore& settings, const QString& host)
+{
+    return hostValue(settings, host, "version").trimmed().toInt();
+}
+
 QString loginPrompt(const QString& host)
 {
     return QStringLiteral("请输入") + host + QStringLiteral("的用户名和口令:");
@@ -122,7 +129,7 @@ bool SubmitSession::prepareserverlogin(const QString& host)
     // The host's language sets this upload's encoding only (the submit command
     // encoded the record by the same rule).
     up.uploadcharset = uploadCharsetFor(up.uploadcharset, c.language);
-    up.unionversion = c.version;
+    up.unionversion = hostVersion(m_ctx.settings, host);
     if (up.remotelogin)
         return menuLogin(host);
     if (!loginFromTable(host))
@@ -194,7 +201,7 @@ bool SubmitSession::preparelocallogin(const QString& host)
         return false;
     }
     up.localcharset = up.uploadcharset;
-    up.localversion = c.version;
+    up.localversion = hostVersion(m_ctx.settings, host);
     Tarnic& ctl = control(2);
     ctl.setUserName(c.userName);
     ctl.setPassword(c.password);

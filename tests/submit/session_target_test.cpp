@@ -342,3 +342,34 @@ TEST_F(DuplicateTest, UnicodeSessionSearchesInUtf8AndGivesUpAtTheFifthTick)
 }
 
 } // namespace
+
+namespace {
+
+// What the Init of an upload asks for, by the host's version and language.
+TEST(SessionInitTest, ResumableSessionAndCharacterSetByHost)
+{
+    struct Case { const char* name; const char* version; const char* language; const char* charset; bool resumable; bool utf8; };
+    const Case cases[] = {
+        {"version 2", "2", "GBK", "GBK", false, false},
+        {"version 3", "3", "GBK", "GBK", true, false},
+        {"no version", "", "GBK", "GBK", true, false},
+        {"UTF-8 host", "3", "unicode(UTF-8)", "utf-8", true, true},
+        {"GBK record to a UTF-8 host", "3", "unicode(UTF-8)", "GBK", true, false},
+    };
+    for (const Case& c : cases) {
+        FakeTarget t;
+        QString config = unionConfig(t.port(), QStringLiteral("language=%1\n").arg(QString::fromLatin1(c.language)));
+        config.replace(QStringLiteral("version=3\n"), QStringLiteral("version=%1\n").arg(QString::fromLatin1(c.version)));
+        SessionWorld w(config, book());
+        w.start();
+        w.prepare(QString::fromLatin1(c.charset));
+        t.expectPdu(TargetPdus::InitRequestTag).staySilent();
+        ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()})) << c.name;
+        ASSERT_TRUE(t.waitForScript(kPatience)) << c.name;
+        const QByteArray init = t.receivedPdus().first();
+        EXPECT_EQ(init.contains("MERVOSESSION1"), c.resumable) << c.name;
+        EXPECT_EQ(init.contains(TargetPdus::oid("1.0.10646.1.0.8").mid(2)), c.utf8) << c.name;
+    }
+}
+
+} // namespace
