@@ -150,7 +150,7 @@ TEST(SessionFlowTest, NothingStartsWhenTheUploadCannotGo)
         EXPECT_EQ(u.w->session->tag(1), QStringLiteral("3"));
         EXPECT_EQ(u.w->window.prompts, QStringList{QStringLiteral("请输入union的用户名和口令:|cat")});
         EXPECT_FALSE(u.w->state.upload.unionbusy);
-        FakeTarget::waitUntil([] { return false; }, 100);
+        EXPECT_FALSE(u.w->ticks.running(kUnion));
         EXPECT_EQ(u.target.connectionCount(), 0);
     }
     // A record over what the leader can count is refused before connecting.
