@@ -337,3 +337,44 @@ TEST(SessionFlowTest, SilentLocalServerHasItsOwnWatchdog)
 }
 
 } // namespace
+
+namespace {
+
+// The local server alone, on Tarnic1: its database is the local one, its
+// answer is only reported (no control number), a refusal logs no row.
+TEST(SessionFlowTest, LocalServerAloneIsOnlyReported)
+{
+    struct Case { const char* name; TargetPdus::EsResponse es; QStringList shown; int successes; };
+    TargetPdus::EsResponse done{.taskPackage = false};
+    TargetPdus::EsResponse refused{.updateStatus = 3, .updateError = "exists"};
+    TargetPdus::EsResponse partly{.updateStatus = 2};
+    TargetPdus::EsResponse numbered{.esError = "1MRV 000000000042 ok"};
+    const Case cases[] = {
+        {"done", done, {QStringLiteral("提交完成")}, 1},
+        {"refused", refused, {QStringLiteral("|exists|"), QStringLiteral("上载失败")}, 0},
+        {"partly", partly, {QStringLiteral("上载部分成功")}, 0},
+        {"a text that looks like a number", numbered, {QStringLiteral("1MRV 000000000042 ok||")}, 1},
+    };
+    for (const Case& c : cases) {
+        FakeTarget local;
+        SessionWorld w(hostConfig(QStringLiteral("local"), local.port(), QStringLiteral("language=GBK\n"))
+                           + QStringLiteral("[QuillcatClient\\localehost\\cndatabase]\ndatabasename=localdb\n"),
+                       kBook);
+        w.start();
+        w.prepare(QStringLiteral("GBK"));
+        w.state.upload.uploadtargetflags = {false, true, false, false, false};
+        local.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
+            .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(c.es));
+        ASSERT_TRUE(w.session->startUpload({QStringLiteral("local"), false, QString()})) << c.name;
+        ASSERT_TRUE(local.waitForScript(kPatience)) << c.name;
+        ASSERT_TRUE(w.waitFor([&] { return !w.session->busy(); })) << c.name;
+        EXPECT_EQ(w.messages.texts(), c.shown) << c.name;
+        EXPECT_EQ(w.statistics("up_success"), c.successes) << c.name;
+        EXPECT_EQ(w.statistics("up_failed"), 0) << c.name;
+        EXPECT_TRUE(w.value("001").isEmpty()) << c.name;
+        EXPECT_TRUE(local.receivedPdus().last().contains("localdb")) << c.name;
+        EXPECT_TRUE(w.session->submitControlsEnabled()) << c.name;
+    }
+}
+
+} // namespace
