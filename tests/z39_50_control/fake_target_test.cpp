@@ -3,6 +3,7 @@
 
 #include "tests/z39_50_control/EventWait.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
+#include "z39_50_control/Tarnic.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -94,6 +95,54 @@ TEST_F(TargetPdusTest, SearchResponseAndClose)
     EXPECT_EQ(TargetPdus::close(0, "not avaiable").toHex(' '),
               QByteArray("bf 30 13 9f 81 53 01 00 83 0c 6e 6f 74 20 61 76 61 69 61 62 6c 65"));
     EXPECT_GT(largePresentResponse(50000).size(), 49152);
+}
+
+// The update answers as the control reads them: its six event values and the returned record.
+TEST(TargetPdusEs, TheControlReadsEveryPart)
+{
+    struct Case {
+        const char* name;
+        EsResponse es;
+        int esStatus; const char* esError; int updateStatus; const char* updateError; const char* errorMsg;
+        QByteArray record;
+    };
+    EsResponse accepted{.esError = "1MRV 0042 ok", .record = "00026nam"};
+    EsResponse refused{.esStatus = 3, .esError = "no such package", .esErrorCondition = 221,
+                       .taskPackage = false};
+    EsResponse failed{.updateStatus = 3, .updateError = "bad record", .recordError = "field 200",
+                      .recordErrorCondition = 224};
+    EsResponse done{.taskPackage = false};
+    const Case cases[] = {
+        {"accepted with a record", accepted, 1, "1MRV 0042 ok", 1, "", "", "00026nam"},
+        {"refused operation", refused, 3, "no such package", 0, "", "", {}},
+        {"failed update", failed, 1, "", 3, "bad record", "field 200", {}},
+        {"done without a task package", done, 1, "", 0, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        Tarnic control;
+        int esStatus = -1, updateStatus = -1;
+        QString esError, updateError, errorMsg;
+        QByteArray record;
+        QObject::connect(&control, &Tarnic::OnESResponse,
+                         [&](int s, const QString& e, int us, const QString& ue, int, const QString& msg) {
+                             esStatus = s;
+                             esError = e;
+                             updateStatus = us;
+                             updateError = ue;
+                             errorMsg = msg;
+                             try {
+                                 record = control.RecordBytes();
+                             } catch (const TarnicError&) {
+                             }
+                         });
+        control.injectPdu(esResponse(c.es));
+        EXPECT_EQ(esStatus, c.esStatus) << c.name;
+        EXPECT_EQ(esError, QString::fromLatin1(c.esError)) << c.name;
+        EXPECT_EQ(updateStatus, c.updateStatus) << c.name;
+        EXPECT_EQ(updateError, QString::fromLatin1(c.updateError)) << c.name;
+        EXPECT_EQ(errorMsg, QString::fromLatin1(c.errorMsg)) << c.name;
+        EXPECT_EQ(record, c.record) << c.name;
+    }
 }
 
 TEST(FakeTargetScript, EchoesReconnectsAndFallsSilent)

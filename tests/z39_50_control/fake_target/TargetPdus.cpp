@@ -182,6 +182,58 @@ QByteArray presentResponse(const PresentResponse& response)
     return encode(pdu);
 }
 
+namespace {
+
+// TaskPackage's targetPart: updateStatus [1], globalDiagnostics [2], taskPackageRecords [3].
+QByteArray esTargetPart(const EsResponse& response)
+{
+    QList<QByteArray> parts{contextInteger(1, response.updateStatus)};
+    if (!response.updateError.isEmpty())
+        parts.append(constructed(2, BerContext, {defaultDiagFormat({0, response.updateError})}));
+    QList<QByteArray> entries;
+    if (!response.record.isEmpty()) {
+        // recordOrSurDiag [1] { record [1] EXTERNAL { syntax, octet-aligned [1] } }
+        const QByteArray external = constructed(1, BerContext,
+                                                {oid(response.recordSyntaxOid),
+                                                 primitive(1, BerContext, response.record)});
+        entries.append(constructed(BerTagSequence, BerUniversal,
+                                   {constructed(1, BerContext, {external})}));
+    }
+    if (!response.recordError.isEmpty()) {
+        const QByteArray diagnostic = constructed(
+            2, BerContext, {defaultDiagFormat({response.recordErrorCondition, response.recordError})});
+        entries.append(constructed(BerTagSequence, BerUniversal,
+                                   {constructed(1, BerContext, {diagnostic})}));
+    }
+    if (!entries.isEmpty())
+        parts.append(constructed(3, BerContext, entries));
+    return constructed(BerTagSequence, BerUniversal, parts);
+}
+
+} // namespace
+
+QByteArray esResponse(const EsResponse& response)
+{
+    QList<QByteArray> parts;
+    if (!response.referenceId.isEmpty())
+        parts.append(contextText(2, response.referenceId));
+    parts.append(contextInteger(3, response.esStatus));
+    if (!response.esError.isEmpty())
+        parts.append(constructed(4, BerContext,
+                                 {defaultDiagFormat({response.esErrorCondition, response.esError})}));
+    if (response.taskPackage) {
+        // taskPackage [5] EXTERNAL { package, single-ASN1-type [0] { taskPackage [2] {
+        //   originPart [1] { action, database }, targetPart [2] } } }
+        const QByteArray originPart = constructed(
+            1, BerContext, {constructed(BerTagSequence, BerUniversal, {contextInteger(1, 1)})});
+        const QByteArray package = constructed(
+            2, BerContext, {originPart, constructed(2, BerContext, {esTargetPart(response)})});
+        parts.append(constructed(5, BerContext,
+                                 {oid(response.packageOid), constructed(0, BerContext, {package})}));
+    }
+    return constructed(ExtendedServicesResponseTag, BerContext, parts);
+}
+
 QByteArray close(int closeReason, const QByteArray& diagnosticInformation,
                  const QByteArray& referenceId)
 {

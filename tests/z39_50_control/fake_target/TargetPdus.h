@@ -86,10 +86,31 @@ struct PresentResponse {
     QList<QByteArray> otherInfo{};
 };
 
+// An Extended Services answer to an update. ESStatus is the operation status; ESError
+// the addinfo of its one diagnostic; with a task package, UpdateStatus and UpdateError
+// (the target part's status and global diagnostic) and one entry per returned record or
+// record diagnostic (ErrorMsg). Texts go as the target sends them (the control reads
+// them in the ANSI code page, GBK). No task package is what Zebra answers ("done").
+struct EsResponse {
+    QByteArray referenceId{};
+    int esStatus = 1;                           // operationStatus: 1 done, 2 accepted, 3 failure
+    QByteArray esError{};                       // diagnostics [4]; empty: none
+    int esErrorCondition = 0;
+    bool taskPackage = true;
+    QByteArray packageOid = "1.2.840.10003.9.5";
+    int updateStatus = 1;                       // 1 success, 2 partial, 3 failure
+    QByteArray updateError{};                   // globalDiagnostics [2]; empty: none
+    QByteArray recordError{};                   // a surrogate diagnostic entry; empty: none
+    int recordErrorCondition = 0;
+    QByteArray record{};                        // a returned record's bytes; empty: none
+    QByteArray recordSyntaxOid = kCnmarcOid;
+};
+
 // ---- whole PDUs ----
 QByteArray initResponse(const InitResponse& response = {});
 QByteArray searchResponse(const SearchResponse& response = {});
 QByteArray presentResponse(const PresentResponse& response);
+QByteArray esResponse(const EsResponse& response);
 // Close [48] with closeReason [211], and diagnosticInformation [3] / referenceId [2]
 // when given.
 QByteArray close(int closeReason, const QByteArray& diagnosticInformation = {},

@@ -1,0 +1,214 @@
+// The follow-ups on the union server: after a merge the merged record comes
+// into this window; a record the server already holds is fetched for the
+// duplicate dialog, then opened for maintenance in a new window or sent again
+// marked as not the same record (997).
+
+#include "submit/SubmitSession.h"
+
+#include "editor/EditorState.h"
+#include "editor/RecordEdits.h"
+#include "editor/RecordViews.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/VbRuntime.h"
+#include "record/Iso2709Format.h"
+#include "record/Iso2709Reader.h"
+#include "record/Iso2709Writer.h"
+#include "record/RecordConversion.h"
+#include "record/RecordLookup.h"
+#include "record/UploadImage.h"
+#include "record/field.h"
+#include "results/TickSource.h"
+#include "shell/ShellState.h"
+#include "shell/WindowOpener.h"
+#include "shell/SinkMessages.h"
+#include "submit/SessionTexts.h"
+#include "validation/FieldFinder.h"
+#include "z39_50_control/Tarnic.h"
+
+namespace submit {
+
+namespace {
+
+const QString kUploadSet = QStringLiteral("upload");
+
+// A Western record sent again loses its price: every 020 $c, and the ISBD
+// colon the subfield before it ended with; a 020 left empty goes.
+void stripPrices(colfield& copy, const QString& format)
+{
+    for (int k = 1; k <= copy.count();) {
+        const FieldPtr f = copy.Item(k);
+        const ColsubfieldPtr subs = f->id() == QLatin1String("020") ? f->subfields() : ColsubfieldPtr();
+        if (!subs) {
+            ++k;
+            continue;
+        }
+        for (int s = 1; s <= subs->count();) {
+            if (subs->Item(s)->subid != QLatin1String("|c")) {
+                ++s;
+                continue;
+            }
+            subs->remove(s, true);
+            if (s > 1) {
+                QString& before = subs->Item(s - 1)->subcontent;
+                QString text = before;
+                while (text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
+                bool colon = false;
+                while (text.endsWith(QLatin1Char(':')) || text.endsWith(QStringLiteral("："))) {
+                    text.chop(1);
+                    while (text.endsWith(QLatin1Char(' ')))
+                        text.chop(1);
+                    colon = true;
+                }
+                if (colon)
+                    before = text;
+            }
+        }
+        f->setContent(f->contentrefresh());
+        if (f->content().isEmpty() || subs->count() == 0)
+            copy.remove(k);
+        else
+            ++k;
+    }
+    Q_UNUSED(format);
+}
+
+} // namespace
+
+ColfieldPtr SubmitSession::readFetched(const QByteArray& bytes, bool reportErrors)
+{
+    Q_UNUSED(reportErrors);
+    const editor::UploadState& up = m_ctx.state.upload;
+    const QByteArray record = record::recordFromImage(up.uploadcharset, bytes);
+    if (record.isEmpty() || record.size() > iso2709::kMaxRecordLength)
+        return nullptr;
+    return readIso2709(parseCharset(1), m_ctx.state.marcformat, true, record);
+}
+
+void SubmitSession::Tarnic1_OnSearchResponse(int resultCount)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    Tarnic& ctl = control(1);
+    if (resultCount == 0) {
+        stopWatchdog(1);
+        setControlsEnabled(true);
+        ctl.Close(QStringLiteral("0"), 0);
+        shell::tell(m_ctx.messages, texts::kNotFound + up.maintaincontrolnumber);
+        up.unionbusy = false;
+        m_window.setModeText(texts::kIdle);
+        return;
+    }
+    if (up.uploadstate == QLatin1String("r1"))
+        ctl.Present(kUploadSet, kUploadSet, 1, 1, QString());
+    else
+        ctl.FullPresent(kUploadSet, kUploadSet, 1, 1);
+    startWatchdog(1);
+    m_window.setModeText(texts::kFetching);
+}
+
+void SubmitSession::Tarnic1_OnPresentResponse(int returned, const Returned& fetched)
+{
+    editor::EditorState& st = m_ctx.state;
+    editor::UploadState& up = st.upload;
+    if (returned == 0 || fetched.length <= 0) {
+        finishFollowUp();
+        return;
+    }
+    const ColfieldPtr record = readFetched(fetched.bytes, true);
+    if (!record || record->count() == 0) {
+        shell::tell(m_ctx.messages, texts::kReturnedRecordBroken);
+        finishFollowUp();
+        return;
+    }
+    if (up.uploadstate == QLatin1String("m2")) {
+        st.editrecord = record;
+        st.restorecopy = editor::copyRecord(*record, st.marcformat);
+        st.submitcopy = editor::copyRecord(*record, st.marcformat);
+        st.selection.rowkind = 0;
+        st.selection.cursorcol = 0;
+        st.pending.rowdirty = false;
+        st.pending.celldirty = 0;
+        m_ctx.views.buildviews(false);
+        m_window.showrecordtype();
+        finishFollowUp();
+        return;
+    }
+    if (up.uploadstate == QLatin1String("r2")) {
+        dropForeign920(*record, st.marcformat,
+                       m_ctx.settings.readSetting(platform::kInstallKey, QStringLiteral("treat920"),
+                                                  QStringLiteral("del920")),
+                       m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
+                                                  QStringLiteral("name")));
+        const QString number = getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"),
+                                            st.marcformat, 1, QStringLiteral("nothing"), 1,
+                                            QStringLiteral("nothing"));
+        addStatistic(texts::kDownload, 1, number);
+        shell::CatalogHandover handover;
+        handover.recordHandedOver = true;
+        handover.handoverRecord = record;
+        handover.handoverFormat = st.marcformat;
+        handover.handoverServer = control(1).Server();
+        handover.handoverDatabase = control(1).TmpDbName();
+        handover.handoverEditMode = true;
+        handover.originalCataloguing = false;
+        m_opener.openCatalogWindow(handover);
+        finishFollowUp();
+        return;
+    }
+    if (up.uploadstate != QLatin1String("r1")) {
+        finishFollowUp();
+        return;
+    }
+    const QString question = QStringLiteral("系统判断MERVO库中已有相同记录") + up.maintaincontrolnumber
+                             + QStringLiteral("（请见下方简单MARC），是否下载维护该记录？");
+    const DuplicateAnswer answer = m_hooks.askDuplicate ? m_hooks.askDuplicate(*record, question)
+                                                        : DuplicateAnswer{};
+    if (answer.choice == 1) {
+        control(1).FullPresent(kUploadSet, kUploadSet, 1, 1);
+        up.uploadstate = QStringLiteral("r2");
+        startWatchdog(1);
+        return;
+    }
+    if (answer.choice == 0) {
+        sendAgainConfirmed(answer.email);
+        return;
+    }
+    finishFollowUp();
+}
+
+void SubmitSession::sendAgainConfirmed(const QString& email)
+{
+    editor::EditorState& st = m_ctx.state;
+    editor::UploadState& up = st.upload;
+    const ColfieldPtr copy = editor::copyRecord(*st.editrecord, st.marcformat);
+    if (st.kind.langgroup == 1)
+        stripPrices(*copy, st.marcformat);
+    const QString level = validation::cataloginglevel(*copy, st.marcformat, int(st.kind.doctype),
+                                                      int(st.kind.langgroup), m_ctx.settings);
+    if (m_hooks.stampcatalogingsource)
+        m_hooks.stampcatalogingsource(*copy, false, level);
+    if (m_hooks.applyupdaterights)
+        m_hooks.applyupdaterights(*copy, int(st.kind.langgroup));
+    if (m_hooks.removeemptyfields)
+        m_hooks.removeemptyfields(*copy);
+    // The dialog checked the address: nothing but an address reaches 997.
+    copy->append(QStringLiteral("997"), QStringLiteral("  "),
+                 email.isEmpty() ? QStringLiteral("|au") : QStringLiteral("|au|b") + email, st.marcformat,
+                 QStringLiteral("nothing"));
+    setUploadRecord(*copy);
+    up.uploadstate = QStringLiteral("r3");
+    continueafterinit(1);
+}
+
+void SubmitSession::finishFollowUp()
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    stopWatchdog(1);
+    setControlsEnabled(true);
+    control(1).Close(QStringLiteral("0"), 0);
+    up.unionbusy = false;
+    if (!up.localbusy)
+        m_window.setModeText(texts::kIdle);
+}
+
+} // namespace submit

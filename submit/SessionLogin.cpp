@@ -1,0 +1,428 @@
+// Connect and log in: the two preparations, the connect result, the menu's
+// test login, the notice session, and the Init and close answers of both hosts.
+
+#include "submit/SubmitSession.h"
+
+#include "config/HostSettings.h"
+#include "editor/EditorState.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "record/Iso2709Format.h"
+#include "record/UploadImage.h"
+#include "results/TickSource.h"
+#include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
+#include "shell/TarnicHost.h"
+#include "submit/SessionTexts.h"
+#include "submit/UploadHandover.h"
+#include "z39_50_control/Tarnic.h"
+
+namespace submit {
+
+namespace {
+
+QString hostValue(const platform::SettingsStore& settings, const QString& host, const char* name)
+{
+    return settings.readSetting(platform::kClientKey, config::HostSettings::section(host),
+                                QString::fromLatin1(name));
+}
+
+// The whole number the host's version holds, as the search session reads it
+// (0 when it holds none, so only a stored 2 makes the session not resumable).
+int hostVersion(const platform::SettingsStore& settings, const QString& host)
+{
+    return hostValue(settings, host, "version").trimmed().toInt();
+}
+
+QString loginPrompt(const QString& host)
+{
+    return QStringLiteral("请输入") + host + QStringLiteral("的用户名和口令:");
+}
+
+} // namespace
+
+bool SubmitSession::uploadFits() const
+{
+    // What an ISO 2709 leader can count, plus the byte-order mark of UTF-16.
+    const editor::UploadState& up = m_ctx.state.upload;
+    const long limit = iso2709::kMaxRecordLength + (record::isUtf16Upload(up.uploadcharset) ? 2 : 0);
+    return up.uploadbytes.size() == up.uploadlength && up.uploadlength > 10 && up.uploadlength <= limit;
+}
+
+bool SubmitSession::startUpload(const UploadStart& start)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    if (!uploadFits()) {
+        shell::tell(m_ctx.messages, texts::kRecordTooLong);
+        m_window.focusGrid();
+        return false;
+    }
+    m_acceptedNumber.clear();
+    up.databasegranted = false;
+    bool started = false;
+    ++m_depth;   // the answers of the first host wait until the second one is on its way
+    const auto begin = [&](int which, const QString& host, bool servesUnion) {
+        Instance& in = instance(which);
+        in.servesUnion = servesUnion;
+        if (control(which).Server() != hostValue(m_ctx.settings, host, "URL").trimmed()
+            || in.hostName.compare(host, Qt::CaseInsensitive) != 0)
+            in.tag = QStringLiteral("0");
+        if (in.tag == QLatin1String("2")) {
+            startSession(which);
+            continueafterinit(which);
+            return true;
+        }
+        const bool ready = which == 1 ? prepareserverlogin(host) : preparelocallogin(host);
+        if (!ready)
+            return false;
+        in.hostName = host;
+        in.tag = QStringLiteral("0");
+        control(which).Connect();
+        return true;
+    };
+    try {
+        started = begin(1, start.host1, start.host1IsUnion);
+        // With the local target "server" the local server gets the record once,
+        // after the union server's answer, with the control number.
+        const bool chained = start.host1IsUnion && up.uploadtargetflags[3];
+        if (started && !start.host2.isEmpty() && !chained)
+            begin(2, start.host2, false);
+    } catch (...) {
+        --m_depth;
+        throw;
+    }
+    --m_depth;
+    afterEvent();
+    drainWaiting();
+    return started;
+}
+
+bool SubmitSession::prepareHost(int which, const QString& host)
+{
+    Tarnic& ctl = control(which);
+    const QString url = hostValue(m_ctx.settings, host, "URL").trimmed();
+    if (url.isEmpty()) {
+        shell::tell(m_ctx.messages, texts::kNoHostName);
+        m_window.focusGrid();
+        return false;
+    }
+    ctl.setServer(url);
+    const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
+    if (c.port <= 0) {
+        shell::tell(m_ctx.messages, texts::kNoPort);
+        m_window.focusGrid();
+        return false;
+    }
+    ctl.setPort(c.port);
+    instance(which).host->applyProxySettings();
+    ctl.setUpdatePackageOid(c.updatePackage);   // empty: the package the union server takes
+    instance(which).host->setNoticesOnRequest(false);
+    return true;
+}
+
+bool SubmitSession::prepareserverlogin(const QString& host)
+{
+    if (!prepareHost(1, host))
+        return false;
+    editor::UploadState& up = m_ctx.state.upload;
+    const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
+    // The host's language sets this upload's encoding only (the submit command
+    // encoded the record by the same rule).
+    up.uploadcharset = uploadCharsetFor(up.uploadcharset, c.language);
+    up.unionversion = hostVersion(m_ctx.settings, host);
+    if (up.remotelogin)
+        return menuLogin(host);
+    if (!loginFromTable(host))
+        return false;
+    startSession(1);
+    return true;
+}
+
+bool SubmitSession::loginFromTable(const QString& host)
+{
+    Tarnic& ctl = control(1);
+    const QString newUser = hostValue(m_ctx.settings, host, "NewUser");
+    if (!newUser.isEmpty()) {
+        ctl.setUserName(newUser);
+        ctl.setPassword(hostValue(m_ctx.settings, host, "NewPasswd"));
+        return true;
+    }
+    const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
+    ctl.setUserName(c.userName);
+    ctl.setPassword(c.password);
+    if (c.anonymous || !c.needsLogin)
+        return true;
+    const std::optional<SessionLogin> typed = m_window.askLogin(loginPrompt(host), c.userName);
+    if (!typed) {
+        // A cancelled login ends the submit: nothing is sent with a guessed password.
+        m_tarnic1.tag = QStringLiteral("3");
+        m_window.focusGrid();
+        return false;
+    }
+    ctl.setUserName(typed->userName);
+    ctl.setPassword(typed->password);
+    return true;
+}
+
+bool SubmitSession::menuLogin(const QString& host)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    Tarnic& ctl = control(1);
+    const QString stored = hostValue(m_ctx.settings, host, "username");
+    const std::optional<SessionLogin> typed = m_window.askLogin(loginPrompt(host), stored);
+    if (!typed) {
+        m_tarnic1.tag = QStringLiteral("3");
+        up.remotelogin = false;
+        return false;
+    }
+    const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
+    if (!c.anonymous && c.passwordKnown && typed->userName == c.userName && typed->password == c.password) {
+        // The stored account again: the one remembered from an earlier test login goes.
+        const QString section = config::HostSettings::section(host);
+        m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
+        m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
+        up.remotelogin = false;
+        return false;
+    }
+    ctl.setUserName(typed->userName);
+    ctl.setPassword(typed->password);
+    return true;
+}
+
+bool SubmitSession::preparelocallogin(const QString& host)
+{
+    if (!prepareHost(2, host))
+        return false;
+    editor::UploadState& up = m_ctx.state.upload;
+    const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
+    if (!localHostTakes(up.uploadcharset, c.language)) {
+        shell::tell(m_ctx.messages, texts::kLanguageRefused);
+        m_window.focusGrid();
+        return false;
+    }
+    up.localcharset = up.uploadcharset;
+    up.localversion = hostVersion(m_ctx.settings, host);
+    Tarnic& ctl = control(2);
+    ctl.setUserName(c.userName);
+    ctl.setPassword(c.password);
+    if (!c.anonymous && c.needsLogin) {
+        const std::optional<SessionLogin> typed = m_window.askLogin(loginPrompt(host), control(1).UserName());
+        if (!typed) {
+            m_tarnic2.tag = QStringLiteral("3");
+            m_window.focusGrid();
+            return false;
+        }
+        ctl.setUserName(typed->userName);
+        ctl.setPassword(typed->password);
+    }
+    up.noticesession = false;
+    startSession(2);
+    return true;
+}
+
+void SubmitSession::startSession(int which)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    (which == 1 ? up.unionbusy : up.localbusy) = true;
+    startWatchdog(which);
+    m_window.setModeText(texts::kUploading);
+}
+
+void SubmitSession::onconnectresult(int which, int errorCode)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    stopWatchdog(which);
+    Tarnic& ctl = control(which);
+    if (errorCode != 0) {
+        shell::tell(m_ctx.messages, texts::kConnectFailed);
+        (which == 1 ? up.unionbusy : up.localbusy) = false;
+        if (which == 1)
+            up.remotelogin = false;
+        setControlsEnabled(true);
+        m_window.setModeText(texts::kIdle);
+        m_window.focusGrid();
+        return;
+    }
+    const QString code = which == 1 ? up.uploadcharset : up.localcharset;
+    const int version = which == 1 ? up.unionversion : up.localversion;
+    // The submit controls follow Tarnic1's session: nothing of Tarnic2's gives them back.
+    if (which == 1)
+        setControlsEnabled(false);
+    m_window.setConnectionText(ctl.Server() + texts::kConnected);
+    ctl.Init(ctl.UserName(), ctl.Password(), initCode(code), version != 2, 2);
+    startWatchdog(which);
+}
+
+void SubmitSession::mnulogremote()
+{
+    guarded(1, [this] {
+        const QString host = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
+                                                        QStringLiteral("hostname"));
+        if (host.isEmpty()) {
+            shell::tell(m_ctx.messages, texts::kNoDefaultHost);
+            m_window.focusGrid();
+            return;
+        }
+        m_ctx.state.upload.remotelogin = true;
+        m_tarnic1.servesUnion = true;
+        if (!prepareserverlogin(host))
+            return;
+        m_tarnic1.hostName = host;
+        m_tarnic1.tag = QStringLiteral("0");
+        control(1).Connect();
+        startWatchdog(1);
+    });
+}
+
+void SubmitSession::viewnotify()
+{
+    guarded(2, [this] {
+        // The local upload keeps its connection; the notices can wait for it.
+        if (m_ctx.state.upload.localbusy)
+            return;
+        shell::TarnicHost& host = *m_tarnic2.host;
+        if (!host.useNoticeServer())
+            return;
+        host.applyProxySettings();
+        m_ctx.state.upload.noticesession = true;
+        m_tarnic2.hostName.clear();
+        m_tarnic2.tag = QStringLiteral("0");
+        startWatchdog(2);
+        control(2).Connect();
+    });
+}
+
+// ---- the events ----
+
+void SubmitSession::Tarnic1_OnConnected(int errorCode)
+{
+    onconnectresult(1, errorCode);
+}
+
+void SubmitSession::Tarnic2_OnConnected(int errorCode)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    if (!up.noticesession) {
+        onconnectresult(2, errorCode);
+        return;
+    }
+    stopWatchdog(2);
+    if (errorCode != 0) {
+        shell::tell(m_ctx.messages, texts::kConnectFailed);
+        up.noticesession = false;
+        m_window.focusGrid();
+        return;
+    }
+    Tarnic& ctl = control(2);
+    ctl.Init(ctl.UserName(), ctl.Password(), QString(), true, 2);
+    startWatchdog(2);
+}
+
+void SubmitSession::rememberLogin(int which)
+{
+    const Instance& in = instance(which);
+    if (hostValue(m_ctx.settings, in.hostName, "checkpasswd").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return;
+    const Tarnic& ctl = control(which);
+    config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(in.hostName, ctl.UserName(), ctl.Password());
+}
+
+void SubmitSession::Tarnic1_OnInitResponse(bool accepted, const QString&, const QString& errorMsg)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    Tarnic& ctl = control(1);
+    if (!accepted) {
+        shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
+        // A refused test login is over: the next submit uploads, it does not test again.
+        up.remotelogin = false;
+        up.unionbusy = false;
+        stopWatchdog(1);
+        m_window.focusGrid();
+        setControlsEnabled(true);
+        ctl.Close(QStringLiteral("aa"), 0);
+        return;
+    }
+    const QString host = m_tarnic1.hostName;
+    const QString section = config::HostSettings::section(host);
+    if (up.remotelogin) {
+        // The tested account is used from now on: kept as the store keeps
+        // passwords (only where the host remembers them), else for this run.
+        if (hostValue(m_ctx.settings, host, "mempasswd").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+            m_ctx.settings.writeSetting(platform::kClientKey, section, QStringLiteral("NewUser"), ctl.UserName());
+            m_ctx.settings.writeSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"), ctl.Password());
+        } else {
+            config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(host, ctl.UserName(), ctl.Password());
+        }
+        ctl.Close(QStringLiteral("aa"), 0);
+        up.remotelogin = false;
+        setControlsEnabled(true);
+        return;
+    }
+    rememberLogin(1);
+    const QString newUser = hostValue(m_ctx.settings, host, "NewUser");
+    if (!host.isEmpty() && !newUser.isEmpty() && ctl.UserName() == newUser
+        && ctl.Password() == hostValue(m_ctx.settings, host, "NewPasswd")) {
+        m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
+        m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
+    }
+    continueafterinit(1);
+    updateViewNotify();
+}
+
+void SubmitSession::Tarnic2_OnInitResponse(bool accepted, const QString&, const QString& errorMsg)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    Tarnic& ctl = control(2);
+    if (up.noticesession) {
+        if (accepted)
+            m_tarnic2.tag = QStringLiteral("1");
+        else
+            shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
+        if (!accepted)
+            m_window.focusGrid();
+        up.noticesession = false;
+        stopWatchdog(2);
+        ctl.Close(QStringLiteral("aa"), 0);
+        return;
+    }
+    if (!accepted) {
+        shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
+        stopWatchdog(2);
+        up.localbusy = false;
+        m_window.focusGrid();
+        ctl.Close(QStringLiteral("aa"), 0);
+        return;
+    }
+    rememberLogin(2);
+    updateViewNotify();
+    continueafterinit(2);
+}
+
+void SubmitSession::Tarnic1_OnClosed(int closeReason)
+{
+    if (closeReason == 7)
+        return;
+    editor::UploadState& up = m_ctx.state.upload;
+    control(1).CloseTimeOut();
+    stopWatchdog(1);
+    // A session the server ended is over: the window may close without asking.
+    up.unionbusy = false;
+    m_window.setModeText(texts::kIdle);
+    m_tarnic1.tag = QStringLiteral("0");
+    setControlsEnabled(true);
+}
+
+void SubmitSession::Tarnic2_OnClosed(int closeReason)
+{
+    if (closeReason == 7)
+        return;
+    editor::UploadState& up = m_ctx.state.upload;
+    control(2).CloseTimeOut();
+    stopWatchdog(2);
+    up.localbusy = false;
+    up.noticesession = false;
+    m_window.setModeText(texts::kIdle);
+    m_tarnic2.tag = QStringLiteral("0");
+}
+
+} // namespace submit

@@ -1,0 +1,195 @@
+#pragma once
+// The upload sessions of one cataloguing window, without widgets. It owns the
+// window's two Z39.50 hosts: Tarnic1 for the union catalogue (or the local
+// Z39.50 server when that is the only server target) and Tarnic2 for the
+// local server and the notice session, each with its Tag text ("0" not
+// connected, "1" Init answered, "2" initialised, "3" login cancelled), its
+// watchdog on the tick source (60 s ticks; 10, or 4 while fetching a server
+// copy, before it gives up) and the network picture's blink (500 ms) while
+// any watchdog runs. It runs connect, login and Init, hands the prepared
+// record over, reads the answers (control number, duplicates, merge) and
+// chains a record to the local server.
+//
+// Entry points: the submit command (prepared record in state.upload) calls
+// startUpload(); the window's commands call mnulogremote() and viewnotify().
+// The members it works on are the window's (state.upload, the record and its
+// copies, through SubmitContext); what it shows goes through SessionWindow,
+// message boxes through the context's sink, what other parts of submit do
+// through SessionHooks. It does not own the context, the window, the tick
+// source or the opener. Servers are trusted only as their answers say:
+// returned records are checked before they are kept, control numbers before
+// they are written.
+
+#include "editor/SubmitWorkflow.h"
+#include "shell/ProgramServices.h"
+#include "submit/SessionHooks.h"
+#include "submit/SessionWindow.h"
+#include "submit/UploadAnswer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+class Tarnic;
+
+namespace results {
+class TickSource;
+}
+namespace shell {
+class TarnicHost;
+class WindowOpener;
+}
+
+namespace submit {
+
+class SubmitSession : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kIconTimer = 0;
+    static constexpr int kUnionTimer = 1;       // Timer1
+    static constexpr int kLocalTimer = 2;       // Timer2
+    static constexpr int kWatchdogInterval = 60000;
+    static constexpr int kIconInterval = 500;
+    static constexpr int kTicks = 10;
+    static constexpr int kFetchTicks = 4;       // "r1" and "m2"
+
+    // What the submit command's steps 12 and 13 hand over, with the record
+    // prepared in state.upload (uploadbytes, uploadlength, uploadcharset,
+    // uploadaction, uploadtargetflags, uploadstate, maintaincontrolnumber).
+    struct UploadStart
+    {
+        QString host1;              // Tarnic1's host: the union host, or the local one alone
+        bool host1IsUnion = true;   // false: Tarnic1 serves the local server (no union target)
+        QString host2;              // Tarnic2's host when the record goes to both; else empty
+                                    // (not used while the local target is "server": the
+                                    // union answer chains the record there)
+    };
+
+    SubmitSession(editor::SubmitContext& context, const shell::ProgramServices& services,
+                  SessionWindow& window, results::TickSource& ticks, shell::WindowOpener& opener,
+                  QString userDataFolder, SessionHooks hooks = {}, QObject* parent = nullptr);
+    ~SubmitSession() override;
+
+    // ---- commands ----
+    // Steps 12 and 13 of the submit command: connects (or goes straight to the
+    // hand-over on an initialised instance). False when nothing was started.
+    bool startUpload(const UploadStart& start);
+    void mnulogremote();
+    // The "viewnotify" button: the notices of the server that last sent some.
+    void viewnotify();
+    // The window closes: every session is dropped without an event.
+    void dropSessions();
+
+    // ---- what the window asks ----
+    bool submitControlsEnabled() const { return m_controlsEnabled; }
+    bool viewNotifyEnabled() const;
+    bool busy() const;
+    QString tag(int which) const { return instance(which).tag; }
+    Tarnic& control(int which);
+    shell::TarnicHost& host(int which) { return *instance(which).host; }
+    // The file the last returned record went to (empty: none this run).
+    QString lastReturnedRecordFile() const { return m_lastReturnedFile; }
+
+    // ---- Connect and log in (public for the tests of their rules) ----
+    bool prepareserverlogin(const QString& host);
+    bool preparelocallogin(const QString& host);
+    void onconnectresult(int which, int errorCode);
+    void continueafterinit(int which);
+    void prepareafterinit(colfield& copy);
+
+    // ---- the watchdogs and the picture ----
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void timepic_Timer();
+    QString iconState() const { return m_iconState; }
+
+private:
+    struct Instance
+    {
+        shell::TarnicHost* host = nullptr;
+        QString tag = QStringLiteral("0");
+        QString hostName;
+        bool servesUnion = true;
+    };
+    struct Returned
+    {
+        int length = 0;
+        QByteArray bytes;
+    };
+
+    Instance& instance(int which) { return which == 1 ? m_tarnic1 : m_tarnic2; }
+    const Instance& instance(int which) const { return which == 1 ? m_tarnic1 : m_tarnic2; }
+    void wire(int which);
+    // Runs one event: never inside another one's dialog, errors caught.
+    void guarded(int which, std::function<void()> handler);
+    void endAfterError(int which);
+    void afterEvent();
+
+    // handlers
+    void Tarnic1_OnConnected(int errorCode);
+    void Tarnic2_OnConnected(int errorCode);
+    void Tarnic1_OnInitResponse(bool accepted, const QString& notices, const QString& errorMsg);
+    void Tarnic2_OnInitResponse(bool accepted, const QString& notices, const QString& errorMsg);
+    void Tarnic1_OnClosed(int closeReason);
+    void Tarnic2_OnClosed(int closeReason);
+    void Tarnic1_OnESResponse(const UploadAnswer& answer, const Returned& record);
+    void Tarnic2_OnESResponse(const UploadAnswer& answer);
+    void Tarnic1_OnSearchResponse(int resultCount);
+    void Tarnic1_OnPresentResponse(int returned, const Returned& record);
+
+    // pieces
+    bool prepareHost(int which, const QString& host);
+    bool menuLogin(const QString& host);
+    bool loginFromTable(const QString& host);
+    void startSession(int which);
+    void startWatchdog(int which);
+    void stopWatchdog(int which);
+    void setControlsEnabled(bool enabled);
+    void updateViewNotify();
+    void rememberLogin(int which);
+    bool uploadFits() const;
+    QString statisticServer(int which);
+    void addStatistic(const QString& status, int which, const QString& number = QString());
+    void keepReturnedRecord(const Returned& record);
+    void acceptAnswer(const QString& rest, const UploadAnswer& answer);
+    void replaceSubmitCopy();
+    void reconnectForFollowUp();
+    void chainToLocalServer();
+    void encodeLocalChain();
+    // Writes the copy in the upload character set as this upload's image.
+    void setUploadRecord(const colfield& copy);
+    void drainWaiting();
+    void endUnionAnswer();
+    void localAnswer(int which, const UploadAnswer& answer);
+    void finishFollowUp();
+    void sendAgainConfirmed(const QString& email);
+    ColfieldPtr readFetched(const QByteArray& bytes, bool reportErrors);
+    QString parseCharset(int which) const;
+    void tick(int timer);
+    void stopIcon();
+
+    editor::SubmitContext& m_ctx;
+    shell::ProgramServices m_services;
+    SessionWindow& m_window;
+    results::TickSource& m_ticks;
+    shell::WindowOpener& m_opener;
+    QString m_userDataFolder;
+    SessionHooks m_hooks;
+
+    Instance m_tarnic1;
+    Instance m_tarnic2;
+    bool m_controlsEnabled = true;
+    bool m_viewNotifyEnabled = false;
+    QString m_acceptedNumber;           // the number this submit's union answer brought
+    QString m_iconState;
+    QString m_lastReturnedFile;
+    int m_depth = 0;
+    std::deque<std::function<void()>> m_waiting;
+    bool m_dropped = false;
+};
+
+} // namespace submit

@@ -1,0 +1,30 @@
+#pragma once
+// How the window reads an Extended Services answer to an upload. An answer
+// is a success when the operation is done (ESStatus 1) and the update
+// succeeded (UpdateStatus 1) or there is no task package at all (0, what a
+// standard target such as Zebra answers); anything else is a failure, shown
+// with the target's texts or, when it gave none, "上载失败". The texts are
+// trusted only as text.
+
+#include <QString>
+
+namespace submit {
+
+struct UploadAnswer
+{
+    int esStatus = 0;
+    QString esError;
+    int updateStatus = 0;
+    QString updateError;
+    int errorCode = 0;
+    QString errorMsg;
+
+    bool successful() const { return esStatus == 1 && (updateStatus == 1 || updateStatus == 0); }
+    bool hasTexts() const { return !esError.isEmpty() || !updateError.isEmpty() || !errorMsg.isEmpty(); }
+    // ESError|UpdateError|ErrorMsg.
+    QString joinedTexts() const;
+    // What a refused upload shows: the texts, or "上载失败" when all are empty.
+    QString failureText() const;
+};
+
+} // namespace submit
