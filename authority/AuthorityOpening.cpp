@@ -25,22 +25,9 @@ void setFormat(AuthorityState& state, const QString& handedOverFormat)
     state.basemarcformat = formatFamily(state.marcformat);
 }
 
-namespace {
-
-ColfieldPtr newRecord(const QString& family)
-{
-    auto record = std::make_shared<colfield>();
-    record->submarclen = 1;
-    record->subseparator = 31;
-    record->marctype = family;
-    return record;
-}
-
-} // namespace
-
 ColfieldPtr copiedRecord(const colfield& source, const QString& family)
 {
-    ColfieldPtr copy = newRecord(family);
+    ColfieldPtr copy = emptyRecord(family);
     for (const FieldPtr& f : source.fields()) {
         QString content = f->content();
         if (content.isEmpty() && f->subfields())
@@ -70,8 +57,8 @@ void AuthorityOpening::newfromtemplate(const QString& path)
         setFormat(s, QStringLiteral("cnmarc"));
     if (s.templateentries.isEmpty())
         s.templateentries.append(TemplateEntry{QStringLiteral("000"), QString(), QString(), 2});
-    s.editrecord = newRecord(s.basemarcformat);
-    s.openedrecord = newRecord(s.basemarcformat);
+    s.editrecord = emptyRecord(s.basemarcformat);
+    s.openedrecord = emptyRecord(s.basemarcformat);
     m_views.showrecord();
 }
 
@@ -84,8 +71,8 @@ void AuthorityOpening::opentemplate(const QString& path)
     formatfromfilename(s);
     if (s.marcformat.isEmpty())
         setFormat(s, QStringLiteral("cnmarc"));
-    s.editrecord = newRecord(s.basemarcformat);
-    s.openedrecord = newRecord(s.basemarcformat);
+    s.editrecord = emptyRecord(s.basemarcformat);
+    s.openedrecord = emptyRecord(s.basemarcformat);
     m_views.showtemplate();
 }
 
@@ -128,7 +115,7 @@ bool AuthorityOpening::changetemplate(const QString& path)
         return false;
     }
     s.templatefilename = path;
-    s.editrecord = newRecord(formatFamily(s.marcformat));
+    s.editrecord = emptyRecord(formatFamily(s.marcformat));
     m_views.showrecord();
     return true;
 }

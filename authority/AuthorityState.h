@@ -44,10 +44,20 @@ using TemplateEntries = QList<TemplateEntry>;
 // ending with ("problem", "0"), or ("problem", "1") alone for an unknown one.
 using TagConfig = QList<QPair<QString, QString>>;
 
+// A new empty record as the window makes one: one-character subfield codes.
+inline ColfieldPtr emptyRecord(const QString& family = QString())
+{
+    auto record = std::make_shared<colfield>();
+    record->submarclen = 1;
+    record->subseparator = 31;
+    record->marctype = family;
+    return record;
+}
+
 struct AuthorityState
 {
-    ColfieldPtr editrecord = std::make_shared<colfield>();
-    ColfieldPtr openedrecord = std::make_shared<colfield>();
+    ColfieldPtr editrecord = emptyRecord();
+    ColfieldPtr openedrecord = emptyRecord();
     QString marcformat;         // "gfusmarc" or "gfcnmarc": the settings branch
     QString basemarcformat;     // "usmarc" or "cnmarc": the record's format family
     int formatindex = 0;        // 0 "gfusmarc", 1 "gfcnmarc"
