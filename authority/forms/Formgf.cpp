@@ -204,6 +204,8 @@ void Formgf::buildWidgets()
 
 QAction* Formgf::command(const QString& name) const
 {
+    if (name.startsWith(QLatin1String("tool:")))
+        return m_menus->button(name.mid(5));
     if (QAction* item = m_menus->item(name))
         return item;
     return m_menus->button(name);

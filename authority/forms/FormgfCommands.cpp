@@ -111,7 +111,9 @@ void Formgf::saveRecordAs()
 void Formgf::saveTemplate()
 {
     const QString path = m_state.templatefilename;
-    if (path.isEmpty() || !namesTemplate(path))
+    // The program's own templates stay as shipped: a changed one gets a name of the user's.
+    const bool shipped = path.startsWith(shell::shellState().folders.programFolder);
+    if (path.isEmpty() || !namesTemplate(path) || shipped)
         return saveTemplateAs();
     m_files->savetemplatefile(path);
 }

@@ -66,6 +66,15 @@ inline ColfieldPtr makeRecord(const QString& family, std::initializer_list<Field
     return record;
 }
 
+// FF FE and the UTF-16 little-endian bytes of text, as a "u" file holds them.
+inline QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
 inline authority::TemplateEntries entries(std::initializer_list<FieldSpec> specs)
 {
     authority::TemplateEntries list;

@@ -33,14 +33,6 @@ void writeAll(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-QByteArray utf16le(const QString& text)
-{
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text)
-        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-    return bytes;
-}
-
 ColfieldPtr authorityRecord()
 {
     return makeRecord(QStringLiteral("usmarc"),
@@ -112,7 +104,7 @@ TEST(TemplateFiles, LoadTable)
     ASSERT_TRUE(encodeForFile(QStringLiteral("x.uml"), body, &gbk));
     writeAll(w.path(QStringLiteral("t.UML")), gbk);
     writeAll(w.path(QStringLiteral("t.ugl")), gbk);
-    writeAll(w.path(QStringLiteral("t.cmU")), utf16le(body));
+    writeAll(w.path(QStringLiteral("t.cmU")), authoritytest::utf16le(body));
     struct Case
     {
         QString path;
@@ -192,7 +184,7 @@ TEST(TemplateFiles, SavedBytesAndReadBack)
     w.opening.takehandover(*authorityRecord(), QStringLiteral("usmarc"));
     const QString text = templatetext(w.tree, w.grid);
     ASSERT_TRUE(w.files.savetemplatefile(w.path(QStringLiteral("t.umu"))));
-    EXPECT_EQ(readAll(w.path(QStringLiteral("t.umu"))), utf16le(text));
+    EXPECT_EQ(readAll(w.path(QStringLiteral("t.umu"))), authoritytest::utf16le(text));
     ASSERT_TRUE(w.files.savetemplatefile(w.path(QStringLiteral("t.uml"))));
     QByteArray local;
     ASSERT_TRUE(encodeForFile(QStringLiteral("t.uml"), text, &local));
