@@ -165,8 +165,8 @@ QByteArray AuthorityFiles::recordText(const QString& path, int* errorNumber) con
 {
     const QChar letter = lastLetter(path);
     const QString charset = letter == QLatin1Char('u') ? QStringLiteral("unicode") : QStringLiteral("default");
-    // The family's name: a CNMARC record keeps its "450 " entry map and its embedded fields.
-    return writeIso2709(charset, formatFamily(m_ctx.state.marcformat), *m_ctx.state.editrecord, errorNumber);
+    // The window's format name: an authority 4XX is a field of its own, never a linking field.
+    return writeIso2709(charset, m_ctx.state.marcformat, *m_ctx.state.editrecord, errorNumber);
 }
 
 bool AuthorityFiles::saverecordfile(const QString& path)

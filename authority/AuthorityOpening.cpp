@@ -25,9 +25,12 @@ void setFormat(AuthorityState& state, const QString& handedOverFormat)
     state.basemarcformat = formatFamily(state.marcformat);
 }
 
-ColfieldPtr copiedRecord(const colfield& source, const QString& family)
+ColfieldPtr copiedRecord(const colfield& source, const QString& marcformat)
 {
-    ColfieldPtr copy = emptyRecord(family);
+    // The record keeps the window's format name, so that no authority field is
+    // read as a CNMARC linking field; its fields are placed by the family.
+    const QString family = formatFamily(marcformat);
+    ColfieldPtr copy = emptyRecord(marcformat);
     for (const FieldPtr& f : source.fields()) {
         QString content = f->content();
         if (content.isEmpty() && f->subfields())
@@ -42,8 +45,8 @@ void AuthorityOpening::takehandover(const colfield& record, const QString& forma
     AuthorityState& s = m_ctx.state;
     setFormat(s, format);
     s.templateentries.clear();
-    s.editrecord = copiedRecord(record, s.basemarcformat);
-    s.openedrecord = copiedRecord(record, s.basemarcformat);
+    s.editrecord = copiedRecord(record, s.marcformat);
+    s.openedrecord = copiedRecord(record, s.marcformat);
     m_views.showrecord();
 }
 
@@ -57,8 +60,8 @@ void AuthorityOpening::newfromtemplate(const QString& path)
         setFormat(s, QStringLiteral("cnmarc"));
     if (s.templateentries.isEmpty())
         s.templateentries.append(TemplateEntry{QStringLiteral("000"), QString(), QString(), 2});
-    s.editrecord = emptyRecord(s.basemarcformat);
-    s.openedrecord = emptyRecord(s.basemarcformat);
+    s.editrecord = emptyRecord(s.marcformat);
+    s.openedrecord = emptyRecord(s.marcformat);
     m_views.showrecord();
 }
 
@@ -71,8 +74,8 @@ void AuthorityOpening::opentemplate(const QString& path)
     formatfromfilename(s);
     if (s.marcformat.isEmpty())
         setFormat(s, QStringLiteral("cnmarc"));
-    s.editrecord = emptyRecord(s.basemarcformat);
-    s.openedrecord = emptyRecord(s.basemarcformat);
+    s.editrecord = emptyRecord(s.marcformat);
+    s.openedrecord = emptyRecord(s.marcformat);
     m_views.showtemplate();
 }
 
@@ -101,7 +104,7 @@ bool AuthorityOpening::openrecordfile(const QString& path)
 void AuthorityOpening::reset()
 {
     AuthorityState& s = m_ctx.state;
-    s.editrecord = copiedRecord(*s.openedrecord, formatFamily(s.marcformat));
+    s.editrecord = copiedRecord(*s.openedrecord, s.marcformat);
     m_views.showrecord();
 }
 
@@ -115,7 +118,7 @@ bool AuthorityOpening::changetemplate(const QString& path)
         return false;
     }
     s.templatefilename = path;
-    s.editrecord = emptyRecord(formatFamily(s.marcformat));
+    s.editrecord = emptyRecord(s.marcformat);
     m_views.showrecord();
     return true;
 }

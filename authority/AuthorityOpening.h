@@ -18,8 +18,9 @@ namespace authority {
 void formatfromfilename(AuthorityState& state);
 // The family name a window format stands for.
 void setFormat(AuthorityState& state, const QString& handedOverFormat);
-// The fields of source appended to a new record as the window appends them.
-ColfieldPtr copiedRecord(const colfield& source, const QString& family);
+// The fields of source appended to a new record of the window's format
+// ("gfusmarc"/"gfcnmarc"), placed as its family places them.
+ColfieldPtr copiedRecord(const colfield& source, const QString& marcformat);
 
 class AuthorityOpening
 {

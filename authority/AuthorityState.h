@@ -44,13 +44,14 @@ using TemplateEntries = QList<TemplateEntry>;
 // ending with ("problem", "0"), or ("problem", "1") alone for an unknown one.
 using TagConfig = QList<QPair<QString, QString>>;
 
-// A new empty record as the window makes one: one-character subfield codes.
-inline ColfieldPtr emptyRecord(const QString& family = QString())
+// A new empty record as the window makes one: one-character subfield codes,
+// the window's format as its type (so no field is split as a linking field).
+inline ColfieldPtr emptyRecord(const QString& marcformat = QString())
 {
     auto record = std::make_shared<colfield>();
     record->submarclen = 1;
     record->subseparator = 31;
-    record->marctype = family;
+    record->marctype = marcformat;
     return record;
 }
 

@@ -133,8 +133,8 @@ TEST(RecordFiles, BytesByLastLetter)
 {
     authoritytest::Window w;
     w.opening.takehandover(*authorityRecord(), QStringLiteral("usmarc"));
-    const QByteArray unicode = writeIso2709(QStringLiteral("unicode"), QStringLiteral("usmarc"), *w.state.editrecord);
-    const QByteArray local = writeIso2709(QStringLiteral("default"), QStringLiteral("usmarc"), *w.state.editrecord);
+    const QByteArray unicode = writeIso2709(QStringLiteral("unicode"), QStringLiteral("gfusmarc"), *w.state.editrecord);
+    const QByteArray local = writeIso2709(QStringLiteral("default"), QStringLiteral("gfusmarc"), *w.state.editrecord);
     ASSERT_FALSE(unicode.isEmpty());
     ASSERT_FALSE(local.isEmpty());
     ASSERT_TRUE(w.files.saverecordfile(w.path(QStringLiteral("r.usu"))));
@@ -154,7 +154,7 @@ TEST(RecordFiles, ShortSaveOverALongFileLeavesNothingBehind)
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"001", "", "c1"}, {"200", " 0", "|a甲"}}),
                            QStringLiteral("cnmarc"));
     ASSERT_TRUE(w.files.saverecordfile(path));
-    EXPECT_EQ(readAll(path), writeIso2709(QStringLiteral("default"), QStringLiteral("cnmarc"), *w.state.editrecord));
+    EXPECT_EQ(readAll(path), writeIso2709(QStringLiteral("default"), QStringLiteral("gfcnmarc"), *w.state.editrecord));
 }
 
 TEST(RecordFiles, RefusedNamesAndFailedWritesKeepTheOldFile)

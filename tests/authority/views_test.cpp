@@ -39,11 +39,12 @@ TEST(Views, HandedOverRecordLaysOutFieldsAndHiddenSubfields)
     w.define(QStringLiteral("gfcnmarc"), QStringLiteral("200\\|a"), QStringLiteral("caption"), QStringLiteral("款目要素"));
     w.define(QStringLiteral("gfcnmarc"), QStringLiteral("200\\|A1"), QStringLiteral("caption"), QStringLiteral("大写"));
     const ColfieldPtr record = makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "A0001"}, {"200", " 0", "|a张三|A大"}, {"400", " 0", "|a张叁"}});
+        {{"001", "", "A0001"}, {"200", " 0", "|a张三|A大"}, {"400", " 0", "|a张叁|Azhang san"}});
     w.opening.takehandover(*record, QStringLiteral("cnmarc"));
     EXPECT_EQ(w.state.marcformat, QStringLiteral("gfcnmarc"));
     EXPECT_EQ(w.state.basemarcformat, QStringLiteral("cnmarc"));
-    EXPECT_EQ(rowTags(w.grid), (QStringList{"001", "200", "|a", "|A", "400", "|a"}));
+    // An authority 4XX is a see-from tracing with subfields of its own, not a linking field.
+    EXPECT_EQ(rowTags(w.grid), (QStringList{"001", "200", "|a", "|A", "400", "|a", "|A"}));
     EXPECT_EQ(w.grid.text(1, ColMarker), QStringLiteral("*"));
     EXPECT_EQ(w.grid.text(1, ColCaption), QStringLiteral("编目字段"));
     EXPECT_EQ(w.grid.text(0, ColContent), QStringLiteral("内容"));
