@@ -22,17 +22,19 @@ PaneLayout resizeLayout(PaneLayout l, int width, int height)
     l.windowWidth = std::max(width, kMinWindowWidth);
     l.windowHeight = std::max(height, kMinWindowHeight);
     const int spare = l.windowHeight - kToolbarHeight - kPicture1Height - 750;
+    // The hidden panes follow the window too, so that leaving the grid-only
+    // view finds them at the window's size.
+    l.tree.height = spare;
+    l.splitter.height = l.tree.height;
+    l.frame.width = l.windowWidth - l.tree.width - l.splitter.width - 80;
     if (l.fullscreen) {
         l.grid.width = l.windowWidth;
         l.grid.height = spare;
         l.pic2Left = l.windowWidth - 600;
         return l;
     }
-    l.tree.height = spare;
     l.grid.height = l.tree.height - l.frame.height - 10;
-    l.grid.width = l.windowWidth - l.tree.width - l.splitter.width - 80;
-    l.frame.width = l.grid.width;
-    l.splitter.height = l.tree.height;
+    l.grid.width = l.frame.width;
     return l;
 }
 

@@ -55,6 +55,17 @@ TEST(Layout, SplitterBounds)
     EXPECT_EQ(dragBarLeft(8000, 5000, 9000), 9000);
 }
 
+TEST(Layout, LeavingTheGridOnlyViewFindsThePanesAtTheWindowsSize)
+{
+    // Opened full screen on a small window, then made larger, then back.
+    PaneLayout l = enterFullScreen(resizeLayout(setupLayout(), 6000, 4000));
+    l = resizeLayout(l, 15000, 12000);
+    l = leaveFullScreen(l);
+    EXPECT_EQ(l.tree.height, 12000 - kToolbarHeight - kPicture1Height - 750);
+    EXPECT_EQ(l.grid.height, l.tree.height - l.frame.height - 10);
+    EXPECT_EQ(l.splitter.height, l.tree.height);
+}
+
 TEST(Layout, SmallWindowIsRaisedToTheMinimum)
 {
     const PaneLayout l = resizeLayout(setupLayout(), 3000, 2000);

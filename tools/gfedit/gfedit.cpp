@@ -116,7 +116,8 @@ void open(const shell::AuthorityHandover& handover)
     opened(before);
 }
 
-ColfieldPtr firstRecord(const QString& path)
+// Read in the format given, as a search window reads the records it lists.
+ColfieldPtr firstRecord(const QString& path, const QString& format)
 {
     const QChar last = path.isEmpty() ? QChar() : path.back().toLower();
     const QString charset = last == QLatin1Char('u') ? QStringLiteral("ucs-2")
@@ -126,7 +127,7 @@ ColfieldPtr firstRecord(const QString& path)
     QByteArray bytes;
     if (!reader.open() || !reader.next(&bytes))
         return nullptr;
-    return readIso2709Now(charset, QStringLiteral("usmarc"), true, bytes);
+    return readIso2709Now(charset, format, true, bytes);
 }
 
 void printGrid(Formgf& w)
@@ -200,8 +201,8 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         const QString path = QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath();
         shell::AuthorityHandover handover;
         handover.recordHandedOver = true;
-        handover.handoverRecord = firstRecord(path);
         handover.handoverFormat = rest.section(QLatin1Char(' '), 1, 1);
+        handover.handoverRecord = firstRecord(path, handover.handoverFormat);
         if (!handover.handoverRecord)
             out() << "error cannot read " << rest << Qt::endl;
         else
