@@ -3,6 +3,7 @@
 #include "authority/AuthorityFiles.h"
 #include "authority/AuthorityOpening.h"
 #include "authority/AuthoritySelection.h"
+#include "authority/AuthorityUpload.h"
 #include "authority/AuthorityViews.h"
 #include "authority/forms/FormgfMenus.h"
 #include "editor/EditorTexts.h"
@@ -15,7 +16,10 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "platform/gui/WindowsColor.h"
+#include "results/TickSource.h"
 #include "shell/ErrorMessages.h"
+#include "shell/TarnicHost.h"
+#include "z39_50_control/Tarnic.h"
 #include "shell/ShellState.h"
 
 #include <QApplication>
@@ -79,6 +83,9 @@ Formgf::Formgf(const editor::EditorServices& services, QWidget* parent)
     m_selection = std::make_unique<AuthoritySelection>(*m_ctx, *m_views);
     m_files = std::make_unique<AuthorityFiles>(*m_ctx);
     m_opening = std::make_unique<AuthorityOpening>(*m_ctx, *m_views, *m_files);
+    m_tarnic1 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices());
+    m_timer1 = std::make_unique<results::QtTickSource>();
+    makeUpload();
     registerCommands();
     m_views->initgrid();
     // The window sees every key before its controls (Ctrl+D, A, S, M).
@@ -86,6 +93,30 @@ Formgf::Formgf(const editor::EditorServices& services, QWidget* parent)
 }
 
 Formgf::~Formgf() = default;
+
+void Formgf::makeUpload()
+{
+    m_upload = std::make_unique<AuthorityUpload>(*m_ctx, m_tarnic1->control(), *m_timer1,
+                                                 [this](int panel, const QString& text) { setStatusText(panel, text); });
+    m_upload->setBeforeConnect([this] { m_tarnic1->applyProxySettings(); });
+    Tarnic& control = m_tarnic1->control();
+    disconnect(&control, nullptr, this, nullptr);
+    connect(&control, &Tarnic::OnConnected, this, [this](int error) { m_upload->onConnected(error); });
+    connect(&control, &Tarnic::OnInitResponse, this,
+            [this](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const QString&, bool result, int error, const QString& message) {
+                m_upload->onInitResponse(result, error, message);
+            });
+    connect(&control, &Tarnic::OnESResponse, this,
+            [this](int es, const QString& esError, int update, const QString& updateError, int error,
+                   const QString& message) { m_upload->onESResponse(es, esError, update, updateError, error, message); });
+}
+
+void Formgf::setWatchdog(std::unique_ptr<results::TickSource> watchdog)
+{
+    m_timer1 = std::move(watchdog);
+    makeUpload();
+}
 
 platform::GridModel& Formgf::grid() const
 {

@@ -39,12 +39,17 @@ class TreeNode;
 }
 
 namespace shell {
+class TarnicHost;
 struct AuthorityHandover;
+}
+namespace results {
+class TickSource;
 }
 
 namespace authority {
 
 class AuthorityFiles;
+class AuthorityUpload;
 class AuthorityOpening;
 class AuthoritySelection;
 class AuthorityViews;
@@ -67,6 +72,12 @@ public:
     platform::KeyedTreeView& treeView() const { return *m_tvwdb; }
     AuthorityViews& views() const { return *m_views; }
     AuthorityFiles& files() const { return *m_files; }
+    AuthorityUpload& upload() const { return *m_upload; }
+    // The window's own control instance and its upload watchdog.
+    shell::TarnicHost& tarnic1() const { return *m_tarnic1; }
+    results::TickSource& timer1() const { return *m_timer1; }
+    // The watchdog a test or the scripting tool ticks by hand (before Load).
+    void setWatchdog(std::unique_ptr<results::TickSource> watchdog);
     FormgfMenus& menus() const { return *m_menus; }
     const PaneLayout& paneLayout() const { return m_layout; }
     QMenu* popupMenu() const;
@@ -155,6 +166,10 @@ private:
     std::unique_ptr<AuthoritySelection> m_selection;
     std::unique_ptr<AuthorityFiles> m_files;
     std::unique_ptr<AuthorityOpening> m_opening;
+    shell::TarnicHost* m_tarnic1 = nullptr;
+    std::unique_ptr<results::TickSource> m_timer1;
+    std::unique_ptr<AuthorityUpload> m_upload;
+    void makeUpload();
     PaneLayout m_layout;
     QHash<QString, bool> m_allowed;
     bool m_closeUnasked = false;     // a window that gave up at its Load closes without the question

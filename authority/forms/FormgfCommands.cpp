@@ -4,6 +4,8 @@
 #include "aids/CatalogAids.h"
 #include "authority/AuthorityFiles.h"
 #include "authority/AuthorityOpening.h"
+#include "authority/AuthorityUpload.h"
+#include "authority/UploadOptions.h"
 #include "authority/AuthorityViews.h"
 #include "authority/forms/FormgfMenus.h"
 #include "editor/EditorTexts.h"
@@ -53,6 +55,10 @@ void Formgf::registerCommands()
     serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, [this] { saveRecord(); });
     serve({QStringLiteral("mnuFileSaveAs")}, [this] { saveRecordAs(); });
     serve({QStringLiteral("mnuClose")}, [this] { close(); });
+    // Offered once the upload options dialog is connected, and only in a record window.
+    serve({QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")},
+          [this] { m_upload->submit([this] { return askUploadOptions(this); }); },
+          [this] { return hasUploadOptionsDialog() && !m_state.templatemode; });
     serve({QStringLiteral("mnuPrint")}, [this] { printRecord(); });
     serve({QStringLiteral("mnuPreview")}, [this] { printPreview(); });
     serve({QStringLiteral("mnuPrintSetup")}, [this] { printSetup(); });

@@ -9,6 +9,8 @@
 
 #include "aids/CatalogAids.h"
 #include "authority/AuthorityFiles.h"
+#include "authority/AuthorityUpload.h"
+#include "authority/UploadOptions.h"
 #include "authority/AuthorityViews.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
@@ -119,6 +121,7 @@ private slots:
     void ctrlKeysRunOneCommandEach();
     void closeAsks();
     void openedFromASearchWindowRow();
+    void submitIsOfferedWithTheOptionsDialog();
 
 private:
     Formgf* openWindow(const shell::AuthorityHandover& handover);
@@ -163,6 +166,7 @@ void FormgfTest::cleanup()
         delete window.data();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    authority::setUploadOptionsDialog(nullptr);
     m_env.reset();
 }
 
@@ -560,6 +564,30 @@ void FormgfTest::openedFromASearchWindowRow()
     QCOMPARE(w->state().marcformat, QStringLiteral("gfusmarc"));
     QCOMPARE(gridTags(w->grid()), (QStringList{"001", "100", "|a", "|d", "400", "|a"}));
     QCOMPARE(w->windowTitle(), QStringLiteral("规范编目窗体：1"));
+}
+
+void FormgfTest::submitIsOfferedWithTheOptionsDialog()
+{
+    Formgf* without = openRecord(QStringLiteral("usmarc"));
+    QVERIFY(without);
+    QVERIFY(!without->command(QStringLiteral("mnuSubmit"))->isEnabled());
+    int asked = 0;
+    authority::setUploadOptionsDialog([&asked](QWidget*) {
+        ++asked;
+        return authority::UploadOptions();      // cancelled
+    });
+    Formgf* w = openRecord(QStringLiteral("usmarc"));
+    QVERIFY(w);
+    QVERIFY(w->command(QStringLiteral("mnuSubmit"))->isEnabled());
+    QVERIFY(w->command(QStringLiteral("tool:submit"))->isEnabled());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->gridView().setFocus();
+    QTest::keyClick(&w->gridView(), Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("是否提交记录?")});
+    QCOMPARE(asked, 1);
+    QVERIFY(!w->upload().running());
+    QCOMPARE(w->state().editrecord->count(), 3);   // a cancel adds no placeholder
+    authority::setUploadOptionsDialog(nullptr);
 }
 
 QTEST_MAIN(FormgfTest)

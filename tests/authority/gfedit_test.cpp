@@ -31,14 +31,17 @@ protected:
         file.write(writeIso2709(QStringLiteral("GBK"), QStringLiteral("cnmarc"), *record));
     }
 
-    QStringList run(const QString& script)
+    QStringList run(const QString& script, const QString& extraSettings = QString())
     {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         tool.setProcessEnvironment(env);
         tool.setWorkingDirectory(m_dir.path());
-        tool.start(m_program, {QStringLiteral("--settings"), QStringLiteral(QUILLON_AUTHORITY_FIELDS)});
+        QStringList args{QStringLiteral("--settings"), QStringLiteral(QUILLON_AUTHORITY_FIELDS)};
+        if (!extraSettings.isEmpty())
+            args << QStringLiteral("--settings") << extraSettings;
+        tool.start(m_program, args);
         if (!tool.waitForStarted(60000))
             return {QStringLiteral("not started")};
         tool.write(script.toUtf8());
@@ -56,8 +59,7 @@ protected:
 
 TEST_F(Gfedit, HandedOverRecordShowsItsRowsAndNodes)
 {
-    const QStringList lines = run(QStringLiteral("handover luxun.csl cnmarc\ngrid\ntree\nrow 7\nboxes\n"
-                                                 "uploadstatus 0 0 default\n"));
+    const QStringList lines = run(QStringLiteral("handover luxun.csl cnmarc\ngrid\ntree\nrow 7\nboxes\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("window 规范编目窗体：1"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("status1 浏览状态")));
@@ -66,7 +68,6 @@ TEST_F(Gfedit, HandedOverRecordShowsItsRowsAndNodes)
     EXPECT_TRUE(lines.contains(QStringLiteral("9\t款目要素汉语拼音\t\t\t|A\tzhou shu ren\t\t0"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("    u9\t|A\t|A1\tclosed")));
     EXPECT_TRUE(lines.contains(QStringLiteral("tag\t400\tenabled")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("not available uploadstatus")));
 }
 
 TEST_F(Gfedit, SavedRecordLoadsAgain)
@@ -78,4 +79,25 @@ TEST_F(Gfedit, SavedRecordLoadsAgain)
     EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a 周树人 $A zhou shu ren"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 是否要关闭窗口?")));
     EXPECT_FALSE(lines.contains(QStringLiteral("error no window 1")));
+}
+
+// A cancelled options answer sends nothing; an unanswered upload ends at the watchdog's 11th tick.
+TEST_F(Gfedit, UploadGivesUpAtTheEleventhTick)
+{
+    const QString reg = m_dir.filePath(QStringLiteral("host.reg"));
+    QFile file(reg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Windows Registry Editor Version 5.00\r\n\r\n"
+               "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\normhost]\r\n\"hostname\"=\"auth\"\r\n\r\n"
+               "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\Hosts\\auth]\r\n"
+               "\"URL\"=\"127.0.0.1\"\r\n\"port\"=\"1\"\r\n");
+    file.close();
+    const QStringList lines = run(QStringLiteral("handover luxun.csl cnmarc\nuploadstatus cancel\nmenu mnuSubmit\n"
+                                                 "uploadstatus 0 0 2\nmenu tool:submit\ntick 10\ntick\n"),
+                                  reg);
+    const QString printed = lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("message: 是否提交记录?")).size(), 2) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("status1 正在上载"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("message: 连接失败"))) << printed.toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("status1 浏览状态")) << printed.toStdString();
 }

@@ -8,9 +8,11 @@
 //   answer OK|Cancel|Yes|No   the next message box's answer
 //   node KEY | row N | dblclick | menu NAME (an item, or tool:KEY) | fullscreen
 //   grid | tree | boxes | dump | shot PNG | close | window N | wait [S]
-//   uploadstatus ... | tick [N]   the upload (not available yet)
+//   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options' answer
+//   tick [N]                  N ticks (1 by default) of the window's upload watchdog
 // Message boxes print "message: TEXT", an opened window "window CAPTION", a
-// changed status panel "status1 TEXT" or "status2 TEXT", a failed command
+// changed status panel "status1 TEXT" or "status2 TEXT", an update answer
+// "es ESSTATUS UPDATESTATUS", a failed command
 // "error ...", a command whose owner has not landed "not available ...".
 // "grid" prints per row: id, caption, tag, indicators, code, content,
 // status, height; "tree" per node: key, text, tag, image, indented by depth.
@@ -18,6 +20,7 @@
 //   gfedit [--settings FILE.reg]... [--today YYYYMMDD] < script
 
 #include "authority/AuthorityViews.h"
+#include "authority/UploadOptions.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
 #include "editor/FieldClipboard.h"
@@ -30,11 +33,14 @@
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 #include "record/MarcLines.h"
+#include "results/TickSource.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
+#include "shell/TarnicHost.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
+#include "z39_50_control/Tarnic.h"
 
 #include <QApplication>
 #include <QDate>
@@ -72,6 +78,13 @@ public:
 };
 
 int chosenSlot = 0;
+
+// What the upload options dialog answers next ("uploadstatus"); cancelled at first.
+authority::UploadOptions& uploadAnswer()
+{
+    static authority::UploadOptions answer;
+    return answer;
+}
 
 Formgf* windowInSlot(int slot)
 {
@@ -171,7 +184,7 @@ void wait(double seconds)
 // Commands of the field editing and the upload, whose owners are still to come.
 bool notYet(const QString& verb)
 {
-    static const QStringList later{QStringLiteral("uploadstatus"), QStringLiteral("tick"), QStringLiteral("cell"),
+    static const QStringList later{QStringLiteral("cell"),
                                    QStringLiteral("keys"), QStringLiteral("ime"), QStringLiteral("focus"),
                                    QStringLiteral("pick"), QStringLiteral("type")};
     if (!later.contains(verb))
@@ -227,6 +240,12 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         else
             sink.answers << answers.value(rest);
     } else if (notYet(verb)) {
+    } else if (verb == QLatin1String("uploadstatus")) {
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        uploadAnswer() = authority::UploadOptions();
+        uploadAnswer().cancelled = rest == QLatin1String("cancel") || parts.size() < 3;
+        uploadAnswer().editStatus = parts.value(0).toInt();
+        uploadAnswer().language = parts.value(2).toInt();   // the finish choice is the bibliographic upload's
     } else if (verb == QLatin1String("wait")) {
         wait(rest.isEmpty() ? 1.0 : rest.toDouble());
     } else if (!w && !verb.isEmpty() && !verb.startsWith(QLatin1Char('#'))) {
@@ -238,6 +257,10 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             out() << "error no node " << rest << Qt::endl;
     } else if (verb == QLatin1String("row")) {
         w->fg3_Click(rest.toInt());
+    } else if (verb == QLatin1String("tick")) {
+        auto* watchdog = static_cast<results::ManualTickSource*>(&w->timer1());
+        for (int i = 0, n = rest.isEmpty() ? 1 : rest.toInt(); i < n; ++i)
+            watchdog->tick(0);
     } else if (verb == QLatin1String("dblclick")) {
         w->fg3_DblClick();
     } else if (verb == QLatin1String("menu")) {
@@ -322,6 +345,17 @@ int main(int argc, char** argv)
     shell::WindowFactory windows;
     shell::registerWindows(windows);
     authority::registerWindows(windows, services);
+    authority::setUploadOptionsDialog([](QWidget*) { return uploadAnswer(); });
+    // The tool's windows: a watchdog ticked by "tick", the update answers printed.
+    windows.setAuthorityWindow([&services] {
+        auto* w = new Formgf(services);
+        w->setWatchdog(std::make_unique<results::ManualTickSource>());
+        QObject::connect(&w->tarnic1().control(), &Tarnic::OnESResponse,
+                         [](int es, const QString&, int update, const QString&, int, const QString&) {
+                             out() << "es " << es << ' ' << update << Qt::endl;
+                         });
+        return w;
+    });
     state.windows.factory = &windows;
 
     QTextStream in(stdin);
