@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolBar>
@@ -391,6 +392,15 @@ void FormgfTest::clicksArrowsAndFolds()
     QCOMPARE(w->captionLabel()->text(), QStringLiteral("指示符1:名称类型 指示符2:"));
     QCOMPARE(w->gridView().row(), 3);
     QVERIFY(w->contentBox()->isEnabled());
+    // The indicator description has a panel of its own; panels 1 and 2 keep mode and connection.
+    QCOMPARE(w->statusText(3), QStringLiteral("指示符1:名称类型 指示符2:"));
+    QCOMPARE(w->statusText(1), QStringLiteral("浏览状态"));
+    QVERIFY(w->statusText(2).isEmpty());
+    // The tree's right button offers the context menu for a field, with Add subfield by its flag.
+    w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
+    QTRY_VERIFY_WITH_TIMEOUT(w->popupMenu()->isVisible(), 30000);
+    QVERIFY(w->contextAllowed(QStringLiteral("pop_addsubzd")));
+    w->popupMenu()->hide();
 
     // Down moves through the node click onto the hidden subfield row, which shows.
     QVERIFY(w->grid().isRowHidden(4));
@@ -421,6 +431,9 @@ void FormgfTest::clicksArrowsAndFolds()
     QTest::mouseClick(w->gridView().viewport(), Qt::LeftButton, {}, recordRow.center());
     QTRY_COMPARE_WITH_TIMEOUT(w->state().currentkind, 1, 30000);
     QVERIFY(!w->contentBox()->isEnabled());
+    // On the record row the tree's right button opens nothing.
+    w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
+    QVERIFY(!w->popupMenu()->isVisible());
     w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u2")));
     QVERIFY(!w->indicatorBox()->isEnabled());
     QVERIFY(w->tagBox()->isEnabled());
