@@ -1,12 +1,13 @@
 #include "authority/forms/AuthorityWindows.h"
 
+#include "authority/forms/Formgf.h"
+#include "shell/WindowFactory.h"
+
 namespace authority {
 
 void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services)
 {
-    // The shell's stand-in stays until the window is registered here.
-    (void)windows;
-    (void)services;
+    windows.setAuthorityWindow([&services] { return new Formgf(services); });
 }
 
 } // namespace authority

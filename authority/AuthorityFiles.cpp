@@ -1,0 +1,213 @@
+#include "authority/AuthorityFiles.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/RecordFileWriter.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "record/Iso2709Problem.h"
+#include "record/Iso2709Writer.h"
+#include "record/RecordCharset.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace authority {
+
+namespace {
+
+const QChar kEntryEnd(28);
+
+int rowOfKey(const platform::GridModel& grid, const QString& key)
+{
+    const int id = key.mid(1).toInt();
+    for (int r = 0; r < grid.rows(); ++r) {
+        if (grid.rowData(r).toInt() == id)
+            return r;
+    }
+    return 0;
+}
+
+QString utf16Text(const QByteArray& bytes)
+{
+    QString text(int(bytes.size() / 2), Qt::Uninitialized);
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t(uchar(bytes[2 * i]) | (uchar(bytes[2 * i + 1]) << 8)));
+    return text;
+}
+
+QByteArray utf16Bytes(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(2 + 2 * text.size());
+    bytes.append(char(0xFF)).append(char(0xFE));
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+} // namespace
+
+QChar lastLetter(const QString& path)
+{
+    return path.isEmpty() ? QChar() : path.back().toLower();
+}
+
+TemplateEntries parsetemplate(const QString& text, bool* changed)
+{
+    if (changed)
+        *changed = !text.isEmpty();
+    TemplateEntries entries;
+    int number = 1;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(kEntryEnd, from);
+        if (end < 0)
+            break;
+        ++number;
+        const QString entry = text.mid(from, end - from);
+        from = end + 1;
+        if (entry.isEmpty())
+            continue;
+        const qsizetype first = entry.indexOf(QLatin1Char(','));
+        const qsizetype second = first < 0 ? -1 : entry.indexOf(QLatin1Char(','), first + 1);
+        if (second < 0)
+            break;
+        TemplateEntry e{entry.left(first), entry.mid(first + 1, second - first - 1), entry.mid(second + 1), number};
+        if (e.tag.size() > 3 || e.second.size() > 3)
+            break;
+        entries.append(e);
+    }
+    return entries;
+}
+
+QString templatetext(const platform::KeyedTreeModel& tree, const platform::GridModel& grid)
+{
+    QString text;
+    const platform::TreeNode* root = tree.nodeAt(1);
+    if (!root)
+        return text;
+    const auto entry = [&](int row, int second) {
+        text += grid.text(row, ColTag) + QLatin1Char(',') + grid.text(row, second) + QLatin1Char(',')
+            + grid.text(row, ColContent) + kEntryEnd;
+    };
+    for (int i = 0; i < root->childCount(); ++i) {
+        const platform::TreeNode* field = root->child(i);
+        entry(rowOfKey(grid, field->key()), ColIndicator);
+        for (int j = 0; j < field->childCount(); ++j)
+            entry(rowOfKey(grid, field->child(j)->key()), ColCode);
+    }
+    return text;
+}
+
+QString templateKind(const QString& path)
+{
+    if (!path.contains(QLatin1Char('.')))
+        return QString();
+    return lastLetter(path) == QLatin1Char('u') ? QStringLiteral("unicode") : QStringLiteral("locale");
+}
+
+QString templateFileText(const QByteArray& bytes, const QString& kind)
+{
+    if (kind == QLatin1String("unicode"))
+        return utf16Text(bytes.mid(2));
+    const RecordCharset set = RecordCharset::forReading(QStringLiteral("default"));
+    return set.decode(bytes.constData(), bytes.size());
+}
+
+bool encodeForFile(const QString& path, const QString& text, QByteArray* bytes)
+{
+    const QChar letter = lastLetter(path);
+    if (letter == QLatin1Char('u')) {
+        *bytes = utf16Bytes(text);
+        return true;
+    }
+    if (letter == QLatin1Char('l'))
+        return RecordCharset::forWriting(QStringLiteral("default")).encode(text, bytes);
+    return false;
+}
+
+AuthorityFiles::AuthorityFiles(AuthorityContext& context)
+    : m_ctx(context), m_writer(std::make_unique<editor::RecordFileWriter>())
+{
+}
+
+AuthorityFiles::~AuthorityFiles() = default;
+
+void AuthorityFiles::setFileWriter(std::unique_ptr<editor::RecordFileWriter> writer)
+{
+    m_writer = std::move(writer);
+}
+
+void AuthorityFiles::say(const QString& text) const
+{
+    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+void AuthorityFiles::loadtemplate(const QString& path)
+{
+    m_ctx.state.templateentries.clear();
+    const QString kind = templateKind(path);
+    if (kind.isEmpty()) {
+        if (path != QLatin1String("null"))
+            say(editor::editorString(2208));
+        return;
+    }
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        say(editor::editorString(2236));
+        return;
+    }
+    m_ctx.state.templateentries = parsetemplate(templateFileText(file.readAll(), kind));
+}
+
+QByteArray AuthorityFiles::recordText(const QString& path, int* errorNumber) const
+{
+    const QChar letter = lastLetter(path);
+    const QString charset = letter == QLatin1Char('u') ? QStringLiteral("unicode") : QStringLiteral("default");
+    // The window's format name: an authority 4XX is a field of its own, never a linking field.
+    return writeIso2709(charset, m_ctx.state.marcformat, *m_ctx.state.editrecord, errorNumber);
+}
+
+bool AuthorityFiles::saverecordfile(const QString& path)
+{
+    const QChar letter = lastLetter(path);
+    if (letter != QLatin1Char('u') && letter != QLatin1Char('l')) {
+        say(editor::editorString(2208));
+        return false;
+    }
+    int error = 0;
+    const QByteArray text = recordText(path, &error);
+    if (text.isEmpty()) {
+        say(recordErrorText());
+        return false;
+    }
+    const QByteArray head = letter == QLatin1Char('u') ? QByteArray("\xFF\xFE", 2) : QByteArray();
+    return writeFile(path, head + text);
+}
+
+bool AuthorityFiles::savetemplatefile(const QString& path)
+{
+    QByteArray bytes;
+    const QChar letter = lastLetter(path);
+    if (letter != QLatin1Char('u') && letter != QLatin1Char('l')) {
+        say(editor::editorString(2208));
+        return false;
+    }
+    if (!encodeForFile(path, templatetext(m_ctx.tree, m_ctx.grid), &bytes)) {
+        say(QStringLiteral("模板中有当前代码页不能保存的字符，请存为unicode模板文件"));
+        return false;
+    }
+    return writeFile(path, bytes);
+}
+
+bool AuthorityFiles::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    if (m_writer->replaceFile(path, QByteArray(), bytes, &error))
+        return true;
+    say(QStringLiteral("文件保存失败：") + error);
+    return false;
+}
+
+} // namespace authority

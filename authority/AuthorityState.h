@@ -1,0 +1,111 @@
+#pragma once
+// The members of one authority window: the record under edit and its copy as
+// opened, the format it is shown in, the template in use, the files, the
+// selection shared by tree and grid, the pending in-place edit and the
+// prepared upload. Widget-free; the window owns one and hands it to its logic.
+// Tree nodes named here belong to the window's tree model and are cleared
+// whenever the views are rebuilt.
+
+#include "record/colfield.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+class TreeNode;
+}
+
+namespace authority {
+
+// One entry of a template: a field (tag, indicators, whole content) or a
+// subfield (empty tag, code with its delimiter, data), numbered from 2 in the
+// order of the template text.
+struct TemplateEntry
+{
+    QString tag;
+    QString second;     // indicators of a field entry, "|a" of a subfield entry
+    QString value;
+    int number = 0;
+
+    bool isSubfield() const { return second.startsWith(QLatin1Char('|')); }
+    bool operator==(const TemplateEntry& other) const
+    {
+        return tag == other.tag && second == other.second && value == other.value
+            && number == other.number;
+    }
+};
+using TemplateEntries = QList<TemplateEntry>;
+
+// The configuration values of one tag or subfield, each under its value name,
+// ending with ("problem", "0"), or ("problem", "1") alone for an unknown one.
+using TagConfig = QList<QPair<QString, QString>>;
+
+// A new empty record as the window makes one: one-character subfield codes,
+// the window's format as its type (so no field is split as a linking field).
+inline ColfieldPtr emptyRecord(const QString& marcformat = QString())
+{
+    auto record = std::make_shared<colfield>();
+    record->submarclen = 1;
+    record->subseparator = 31;
+    record->marctype = marcformat;
+    return record;
+}
+
+struct AuthorityState
+{
+    ColfieldPtr editrecord = emptyRecord();
+    ColfieldPtr openedrecord = emptyRecord();
+    QString marcformat;         // "gfusmarc" or "gfcnmarc": the settings branch
+    QString basemarcformat;     // "usmarc" or "cnmarc": the record's format family
+    int formatindex = 0;        // 0 "gfusmarc", 1 "gfcnmarc"
+    TemplateEntries templateentries;
+    TagConfig tagconfig;
+    QString recordfilename;
+    QString templatefilename;
+    bool templatemode = false;  // a template window
+    bool fullscreen = false;
+
+    platform::TreeNode* buildnode = nullptr;
+    platform::TreeNode* currentnode = nullptr;
+    platform::TreeNode* targetnode = nullptr;
+    platform::TreeNode* fieldnode = nullptr;
+    int currentkind = 0;        // 1 record row, 2 field, 3 subfield; 0 none since the view switch
+    int currentrow = 0;
+    bool splitting = false;
+
+    // The in-place edit of the full-screen grid.
+    int editrow = 0;
+    int editcolumn = 0;
+    int newrow = 0;
+    bool newrowpending = false;
+    bool newrowisfield = false;
+    int findpos = -1;
+
+    // The prepared upload.
+    QByteArray uploadimage;
+    int uploadlength = 0;
+    int uploadaction = 0;
+    int uploadtick = 0;
+    bool uploaded = false;
+
+    // Forgets every tree node (the views are being rebuilt).
+    void forgetNodes()
+    {
+        buildnode = currentnode = targetnode = fieldnode = nullptr;
+    }
+};
+
+// The format family of an authority format name: "usmarc" for "gfusmarc" or
+// "usmarc", "cnmarc" for every other.
+inline QString formatFamily(const QString& marcformat)
+{
+    return marcformat == QLatin1String("gfusmarc") || marcformat == QLatin1String("usmarc")
+        ? QStringLiteral("usmarc")
+        : QStringLiteral("cnmarc");
+}
+
+} // namespace authority

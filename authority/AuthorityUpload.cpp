@@ -1,0 +1,213 @@
+#include "authority/AuthorityUpload.h"
+
+#include "config/HostSettings.h"
+#include "editor/EditorTexts.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "record/Iso2709Writer.h"
+#include "record/RecordLookup.h"
+#include "record/UploadImage.h"
+#include "results/TickSource.h"
+#include "shell/ShellHelpers.h"
+#include "z39_50_control/Tarnic.h"
+#include "z39_50_control/TarnicError.h"
+
+namespace authority {
+
+namespace {
+
+constexpr int kWatchdog = 0;
+constexpr int kTicksBeforeGivingUp = 10;
+constexpr int kLargestRecord = 99999;
+
+QString joinedTexts(const QStringList& texts)
+{
+    QStringList kept;
+    for (const QString& text : texts) {
+        if (!text.trimmed().isEmpty())
+            kept << text.trimmed();
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+AuthorityUpload::AuthorityUpload(AuthorityContext& context, Tarnic& control, results::TickSource& watchdog,
+                                 Status status)
+    : m_ctx(context), m_control(control), m_watchdog(watchdog), m_status(std::move(status))
+{
+    m_watchdog.setInterval(kWatchdog, 5000);
+    m_watchdog.setTick([this](int) { tick(); });
+}
+
+void AuthorityUpload::say(const QString& text) const
+{
+    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+void AuthorityUpload::startWatchdog()
+{
+    m_ctx.state.uploadtick = 0;
+    m_watchdog.restart(kWatchdog);
+}
+
+bool AuthorityUpload::submit(const std::function<UploadOptions()>& options)
+{
+    if (m_running) {
+        say(QStringLiteral("正在上载，请等待上一次提交完成"));
+        return false;
+    }
+    if (m_ctx.messages.show(QStringLiteral("是否提交记录?"), platform::Buttons::YesNo, platform::Icon::Question,
+                            platform::kProductTitle)
+        != platform::Answer::Yes)
+        return false;
+    const UploadOptions chosen = options ? options() : askUploadOptions(nullptr);
+    if (chosen.cancelled || !prepare(chosen))
+        return false;
+    const QString charset = QString::fromLatin1(uploadCharset(chosen.language));
+    if (!pointAtHost(charset))
+        return false;
+    m_running = true;
+    startWatchdog();
+    m_status(1, QStringLiteral("正在上载"));
+    if (m_beforeConnect)
+        m_beforeConnect();
+    m_control.Connect();
+    return true;
+}
+
+bool AuthorityUpload::prepare(const UploadOptions& options)
+{
+    AuthorityState& s = m_ctx.state;
+    colfield& record = *s.editrecord;
+    s.uploadaction = options.editStatus + 1;
+    const QString charset = QString::fromLatin1(uploadCharset(options.language));
+    const QString family = formatFamily(s.marcformat);
+    const QString at = findMarcPos(record, QStringLiteral("find"), QStringLiteral("001"), family, -1,
+                                   QStringLiteral("nothing"), -1, false);
+    if (at == QLatin1String("null"))
+        record.append(QStringLiteral("001"), QString(), QStringLiteral("||||"), family, QStringLiteral("nothing"));
+    else if (const FieldPtr f = record.Item(at.section(QLatin1Char(','), 0, 0).toInt()); f->content().isEmpty())
+        f->setContent(QStringLiteral("||||"));
+    int error = 0;
+    const QByteArray written = writeIso2709(charset, s.marcformat, record, &error);
+    if (written.isEmpty()) {
+        // The writer refuses a record over 99,999 bytes, as any other it cannot write.
+        say(QStringLiteral("记录不能编码上载（记录不能超过%1字节，字符须能以所选编码表示）").arg(kLargestRecord));
+        return false;
+    }
+    s.uploadimage = record::uploadImage(charset, written);
+    s.uploadlength = int(s.uploadimage.size());
+    return true;
+}
+
+bool AuthorityUpload::pointAtHost(const QString& charset)
+{
+    const QString host = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("normhost"),
+                                                    QStringLiteral("hostname"));
+    if (host.isEmpty()) {
+        say(QStringLiteral("没找到规范主机名"));
+        return false;
+    }
+    const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
+    if (c.server.isEmpty()) {
+        say(editor::editorString(2240));
+        return false;
+    }
+    m_control.setServer(c.server);
+    if (c.port <= 0) {
+        say(editor::editorString(2241));
+        return false;
+    }
+    m_control.setPort(c.port);
+    if (!c.language.isEmpty() && charset != QLatin1String("default")
+        && shell::charsetCode(c.language) != shell::charsetCode(charset)) {
+        say(QStringLiteral("主机不支持当前语言"));
+        return false;
+    }
+    m_updatePackage = c.updatePackage;
+    return true;
+}
+
+void AuthorityUpload::end()
+{
+    m_watchdog.stop(kWatchdog);
+    m_running = false;
+    m_status(1, QStringLiteral("浏览状态"));
+}
+
+void AuthorityUpload::onConnected(int errorCode)
+{
+    if (!m_running)
+        return;
+    m_watchdog.stop(kWatchdog);
+    if (errorCode != 0) {
+        say(QStringLiteral("连接失败"));
+        return end();
+    }
+    m_status(2, m_control.Server() + QStringLiteral("连接成功"));
+    // The account of the authority server goes to this Init alone.
+    const QString user = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("normhost"),
+                                                    QStringLiteral("uploaduser"));
+    const QString password = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("normhost"),
+                                                        QStringLiteral("uploadpasswd"));
+    m_control.Init(user, password, QString(), true, 1);
+    startWatchdog();
+}
+
+void AuthorityUpload::onInitResponse(bool initResult, int errorCode, const QString& errorMessage)
+{
+    if (!m_running)
+        return;
+    if (errorCode != 0 || !initResult) {
+        say(joinedTexts({QStringLiteral("连接中断"), errorMessage}));
+        return end();
+    }
+    m_status(2, m_control.Server() + QStringLiteral("初始化成功"));
+    const AuthorityState& s = m_ctx.state;
+    if (s.uploadlength <= 10)
+        return;
+    try {
+        m_control.PrepareUploadRecord(s.uploadlength);
+        m_control.setUploadRecordBytes(s.uploadimage);
+        m_control.setRecordSyntax(s.marcformat == QLatin1String("gfusmarc") ? QStringLiteral("1.2.840.10003.5.10")
+                                                                            : QStringLiteral("1.2.840.10003.5.1"));
+        if (!m_updatePackage.isEmpty())
+            m_control.setUpdatePackageOid(m_updatePackage);
+        startWatchdog();
+        m_control.Upload(QStringLiteral("cnmarc-authority"), s.uploadaction);
+    } catch (const TarnicError& error) {
+        say(joinedTexts({editor::editorString(2219), QString::fromUtf8(error.what())}));
+        end();
+    }
+}
+
+void AuthorityUpload::onESResponse(int esStatus, const QString& esError, int updateStatus,
+                                   const QString& updateError, int errorCode, const QString& errorMessage)
+{
+    if (!m_running)
+        return;
+    end();
+    // Done is status 1, updated (1) or taken without a task package (0).
+    if (esStatus == 1 && (updateStatus == 1 || updateStatus == 0)) {
+        m_ctx.state.uploaded = true;
+        say(editor::editorString(2220));
+        return;
+    }
+    const QString head = updateStatus == 2 ? QStringLiteral("上载部分成功") : editor::editorString(2219);
+    say(joinedTexts({head, esError, updateError, errorCode != 0 ? errorMessage : QString()}));
+}
+
+void AuthorityUpload::tick()
+{
+    AuthorityState& s = m_ctx.state;
+    if (s.uploadtick < kTicksBeforeGivingUp) {
+        ++s.uploadtick;
+        return;
+    }
+    m_control.CloseTimeOut();
+    say(QStringLiteral("连接失败"));
+    end();
+}
+
+} // namespace authority

@@ -1,0 +1,363 @@
+#include "authority/AuthorityViews.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/FieldSettings.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/WindowsColor.h"
+#include "record/RecordLookup.h"
+#include "record/colsubfield.h"
+#include "shell/ShellHelpers.h"
+#include "shell/ShellState.h"
+
+#include <QFont>
+
+using platform::TreeNode;
+
+namespace authority {
+
+namespace {
+
+constexpr int kStatusRole = platform::GridModel::CellDataRole;
+
+QString fieldContent(const field& f)
+{
+    if (!f.content().isEmpty() || !f.subfields())
+        return f.content();
+    return f.contentrefresh();
+}
+
+} // namespace
+
+QString AuthorityViews::caption(const QString& tag, const QString& code) const
+{
+    return editor::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("caption"), code);
+}
+
+bool AuthorityViews::nosubfieldflag(const QString& tag) const
+{
+    return editor::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"))
+               .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+TreeNode* AuthorityViews::addNode(TreeNode* parent, int id, const QString& text, const QString& tag)
+{
+    TreeNode* node = m_ctx.tree.add(parent, platform::KeyedTreeModel::Relation::Child,
+                                    QStringLiteral("u%1").arg(id), text, QStringLiteral("closed"));
+    m_ctx.tree.setTag(node, tag);
+    m_ctx.state.buildnode = node;
+    return node;
+}
+
+int AuthorityViews::addRow(const QStringList& texts, int id, bool hidden)
+{
+    const int row = m_ctx.grid.addRow(texts);
+    m_ctx.grid.setRowData(row, id);
+    if (hidden)
+        m_ctx.grid.setRowHeight(row, 0);
+    return row;
+}
+
+void AuthorityViews::initgrid()
+{
+    platform::GridModel& grid = m_ctx.grid;
+    m_ctx.state.forgetNodes();
+    m_ctx.tree.clear();
+    grid.setRows(2);
+    grid.setCols(6);
+    grid.clearCells();
+    for (int r = 0; r < 2; ++r)
+        grid.setRowHeight(r, -1);
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    grid.setRowTexts(0, {QStringLiteral("  "), editor::editorString(2107), editor::editorString(2108),
+                         editor::editorString(2109), editor::editorString(2110), editor::editorString(2111)});
+    grid.setText(1, ColMarker, QStringLiteral("*"));
+    grid.setText(1, ColCaption, editor::editorString(2100));
+    grid.setRowData(0, QVariant());
+    grid.setRowData(1, 1);
+    for (int c = ColCaption; c <= ColContent; ++c)
+        grid.setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+    const int widths[] = {200, 2200, 500, 600, 600, 7000};
+    for (int c = 0; c < 6; ++c)
+        grid.setColWidth(c, widths[c]);
+    TreeNode* root = m_ctx.tree.add(nullptr, platform::KeyedTreeModel::Relation::Last, QStringLiteral("u1"),
+                                    editor::editorString(2100), QStringLiteral("closed"));
+    m_ctx.tree.setTag(root, QStringLiteral(" "));
+    m_ctx.state.buildnode = root;
+}
+
+bool AuthorityViews::blockRule(const QString& tag) const
+{
+    if (tag.isEmpty())
+        return false;
+    const QChar first = tag.at(0);
+    if (m_ctx.state.marcformat == QLatin1String("gfusmarc"))
+        return first >= QLatin1Char('1') && first <= QLatin1Char('9');
+    if (m_ctx.state.marcformat == QLatin1String("gfcnmarc"))
+        return first >= QLatin1Char('2') && first <= QLatin1Char('9');
+    return false;
+}
+
+void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, int& row, bool statuses)
+{
+    const ColsubfieldPtr subs = f->subfields();
+    if (!subs)
+        return;
+    const QString tag = f->id();
+    for (const SubfieldPtr& s : subs->items()) {
+        if (s->subid.isEmpty())
+            continue;
+        ++row;
+        const QString key = shell::subfieldKey(false, s->subid);
+        addNode(fieldNode, row, s->subid, key);
+        const int r = addRow({QString(), caption(tag, s->subid), QString(), QString(), s->subid, s->subcontent},
+                             row, true);
+        if (statuses && !canmodify(tag, fieldNode))
+            setrowstatus(r, 3, QStringLiteral("unmodify"));
+    }
+}
+
+void AuthorityViews::showbytemplate()
+{
+    AuthorityState& s = m_ctx.state;
+    colfield& record = *s.editrecord;
+    const QString family = formatFamily(s.marcformat);
+    TreeNode* root = m_ctx.tree.nodeAt(1);
+    int row = 1;
+    for (const TemplateEntry& entry : s.templateentries) {
+        if (entry.isSubfield())
+            continue;
+        const QString& tag = entry.tag;
+        QString indicator = entry.second;
+        if (indicator.isEmpty() && !nosubfieldflag(tag))
+            indicator = QStringLiteral("  ");
+        const FieldPtr added = record.append(tag, indicator, entry.value, family, QStringLiteral("nothing"));
+        if (!added)
+            return;
+        int occurrence = 1;
+        const bool block = blockRule(tag);
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            const QString other = root->child(i)->tag().toString();
+            if (block ? other.left(1) == tag.left(1) : other == tag)
+                ++occurrence;
+        }
+        const QString pos = findMarcPos(record, QString(), tag, family, occurrence, QStringLiteral("nothing"), -1, false);
+        if (pos == QLatin1String("null")) {
+            // The entry found no field of its own: the field it added goes again.
+            const int at = int(record.fields().indexOf(added));
+            if (at >= 0)
+                record.remove(at + 1);
+            return;
+        }
+        const FieldPtr f = record.Item(pos.section(QLatin1Char(','), 0, 0).toInt());
+        ++row;
+        TreeNode* node = addNode(root, row, tag, tag);
+        const int r = addRow({QString(), caption(tag), tag, indicator, QString(), entry.value}, row, false);
+        const bool allowed = s.templatemode || canmodify(tag, node);
+        setrowstatus(r, 2, allowed ? QStringLiteral("zd") : QStringLiteral("unmodify"));
+        addSubfieldRows(f, node, row, !s.templatemode);
+    }
+}
+
+bool AuthorityViews::intemplate(const QString& tag, const QString& code) const
+{
+    bool found = false;
+    for (const TemplateEntry& entry : m_ctx.state.templateentries) {
+        if (entry.tag == tag && (code.isEmpty() || entry.second == code))
+            found = true;
+    }
+    return found;
+}
+
+void AuthorityViews::showtemplate()
+{
+    initgrid();
+    TreeNode* root = m_ctx.tree.nodeAt(1);
+    TreeNode* fieldNode = nullptr;
+    QString tag;
+    int row = 1;
+    for (const TemplateEntry& entry : m_ctx.state.templateentries) {
+        if (!entry.tag.isEmpty())
+            tag = entry.tag;
+        if (!entry.isSubfield()) {
+            ++row;
+            fieldNode = addNode(root, row, tag, tag);
+            const int r = addRow({QString(), caption(tag), tag, entry.second, QString(), entry.value}, row, false);
+            setrowstatus(r, 2, QString());
+        } else if (fieldNode) {
+            // A subfield entry before any field has no field to belong to and is left out.
+            ++row;
+            addNode(fieldNode, row, entry.second, shell::subfieldKey(false, entry.second));
+            addRow({QString(), caption(tag, entry.second), QString(), QString(), entry.second, entry.value}, row, true);
+        }
+    }
+}
+
+void AuthorityViews::showrecord()
+{
+    initgrid();
+    showbytemplate();
+    int rowid = m_ctx.tree.count();
+    const colfield& record = *m_ctx.state.editrecord;
+    TreeNode* root = m_ctx.tree.nodeAt(1);
+    for (const FieldPtr& f : record.fields()) {
+        const QString tag = f->id();
+        if (intemplate(tag, QString()))
+            continue;
+        ++rowid;
+        TreeNode* node = addNode(root, rowid, tag, tag);
+        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, rowid, false);
+        setrowstatus(r, 2, QString());
+        addSubfieldRows(f, node, rowid, false);
+    }
+}
+
+int AuthorityViews::nodeKind(const TreeNode* node)
+{
+    const QString tag = node ? node->tag().toString() : QString();
+    if (tag.startsWith(QLatin1Char('|')))
+        return 3;
+    if (tag.startsWith(QLatin1Char(' ')))
+        return 1;
+    return 2;
+}
+
+int AuthorityViews::rowKind(int row) const
+{
+    const platform::GridModel& grid = m_ctx.grid;
+    if (row < 1 || row >= grid.rows())
+        return 0;
+    if (!grid.text(row, ColCode).isEmpty())
+        return 3;
+    if (grid.text(row, ColCaption) == editor::editorString(2100) && grid.text(row, ColTag).isEmpty())
+        return 1;
+    if (!grid.text(row, ColTag).isEmpty())
+        return 2;
+    return 0;
+}
+
+int AuthorityViews::fieldRowAbove(int row) const
+{
+    while (row > 0 && m_ctx.grid.text(row, ColTag).isEmpty())
+        --row;
+    return row;
+}
+
+int AuthorityViews::getfieldorder(const QString& tag) const
+{
+    TreeNode* node = m_ctx.state.currentnode;
+    if (!node)
+        return 1;
+    const int kind = nodeKind(node);
+    if (kind == 1)
+        return 1;
+    TreeNode* fieldNode = kind == 3 ? node->parent() : node;
+    TreeNode* root = fieldNode ? fieldNode->parent() : nullptr;
+    if (!root)
+        return 1;
+    const bool block = blockRule(tag);
+    int order = 1;
+    for (int i = 0; i < root->childCount() && root->child(i) != fieldNode; ++i) {
+        const QString other = root->child(i)->tag().toString();
+        if (block ? other.left(1) == tag.left(1) : other == tag)
+            ++order;
+    }
+    return order;
+}
+
+int AuthorityViews::gridrowofkey(const QString& key) const
+{
+    if (key.isEmpty())
+        return 0;
+    bool ok = false;
+    const int id = key.mid(1).toInt(&ok);
+    if (!ok)
+        return 0;
+    const platform::GridModel& grid = m_ctx.grid;
+    for (int r = 0; r < grid.rows(); ++r) {
+        const QVariant data = grid.rowData(r);
+        if (data.isValid() && data.toInt() == id)
+            return r;
+    }
+    return 0;
+}
+
+int AuthorityViews::siblingposition(const TreeNode* node)
+{
+    if (!node || node->tag().toString().size() < 2)
+        return -1;
+    return node->row() + 1;
+}
+
+QString AuthorityViews::rowstatus(int row) const
+{
+    return m_ctx.grid.cellData(row, ColMarker).toString();
+}
+
+void AuthorityViews::setrowstatus(int row, int level, const QString& given)
+{
+    platform::GridModel& grid = m_ctx.grid;
+    if (row < 1 || row >= grid.rows())
+        return;
+    QString status = given;
+    if (m_ctx.state.templatemode)
+        status = level == 2 ? QStringLiteral("zd") : QStringLiteral("zzd");
+    // An added row stays added until it is committed unchanged.
+    if (rowstatus(row) == QLatin1String("add") && status != QLatin1String("unmodify"))
+        return;
+    const shell::EditorColours& c = m_ctx.colours;
+    qint64 colour = -1;
+    if (status == QLatin1String("add")) colour = c.addcolor;
+    else if (status == QLatin1String("update")) colour = c.updatecolor;
+    else if (status == QLatin1String("unmodify")) colour = c.unmodifycolor;
+    else if (level == 2 && status == QLatin1String("zd")) colour = c.zdcolor;
+    if (colour < 0 || (level != 2 && level != 3))
+        return;
+    const QColor back = platform::colorFromWin(quint32(colour));
+    for (int col = ColCaption; col <= ColContent; ++col) {
+        grid.setCellBackColor(row, col, back);
+        if (level == 2) {
+            QFont font;
+            font.setBold(true);
+            grid.setCellFont(row, col, font);
+        }
+    }
+    grid.setCellData(row, ColMarker, status);
+    if (level == 2)
+        grid.setRowHeight(row, -1);
+}
+
+bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)
+{
+    AuthorityState& s = m_ctx.state;
+    if (s.templatemode && s.currentkind == 2 && !nosubfieldflag(tag))
+        return false;
+    if (s.newrowpending && (s.currentkind == 1 || s.currentkind == 2))
+        return true;
+    switch (s.currentkind) {
+    case 2: s.fieldnode = s.currentnode; break;
+    case 3: s.fieldnode = s.currentnode ? s.currentnode->parent() : nullptr; break;
+    case 1:
+        if (!node)
+            return false;
+        s.fieldnode = node;
+        break;
+    default: break;
+    }
+    return tag != QLatin1String("001");
+}
+
+bool AuthorityViews::fieldselected() const
+{
+    const TreeNode* node = m_ctx.state.currentnode;
+    return node && node->key().mid(1).toInt() >= 2;
+}
+
+void AuthorityViews::readcollection(const QString& tag, const QString& code)
+{
+    m_ctx.state.tagconfig = editor::readfieldsettings(m_ctx.settings, m_ctx.state.marcformat, tag, code);
+}
+
+} // namespace authority

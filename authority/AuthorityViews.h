@@ -1,0 +1,61 @@
+#pragma once
+// Builds the authority window's two views of its record or template, the tree
+// (a root "u1" with one node per field and, under it, one per subfield) and
+// the grid (heading, record row, then one row per field followed by its
+// hidden subfield rows), tied together by the row id kept in a row's RowData
+// and in its node's key "u" & id. Also answers the questions the window's
+// events ask of them: a node's grid row, a field's occurrence among the
+// fields before it, a node's place among its siblings, whether an edit may
+// begin; and colours rows by their status, which each row keeps in its marker
+// cell's data.
+//
+// Records are placed by their format family ("usmarc"/"cnmarc"), so record
+// and tree agree on where a block's fields go. Captions and flags are read
+// from the settings at each use. Trusts the models to be the window's own.
+
+#include "authority/AuthorityContext.h"
+
+#include <QString>
+
+namespace authority {
+
+class AuthorityViews
+{
+public:
+    explicit AuthorityViews(AuthorityContext& context) : m_ctx(context) {}
+
+    void initgrid();
+    void showbytemplate();
+    bool intemplate(const QString& tag, const QString& code) const;
+    void showtemplate();
+    void showrecord();
+
+    // Occurrence of the selected field among the earlier fields of its tag or block.
+    int getfieldorder(const QString& tag) const;
+    int gridrowofkey(const QString& key) const;
+    static int siblingposition(const platform::TreeNode* node);
+    void setrowstatus(int row, int level, const QString& status);
+    QString rowstatus(int row) const;
+    bool canmodify(const QString& tag, platform::TreeNode* node);
+    bool fieldselected() const;
+    void readcollection(const QString& tag, const QString& code);
+
+    QString caption(const QString& tag, const QString& code = QString()) const;
+    bool nosubfieldflag(const QString& tag) const;
+    // The kind of a node by its tag: 3 subfield, 1 root, 2 field.
+    static int nodeKind(const platform::TreeNode* node);
+    // The kind of a grid row by its cells: 3 code, 1 record caption, 2 tag, 0 none.
+    int rowKind(int row) const;
+    // The field row at or above a row (the row itself for a field row).
+    int fieldRowAbove(int row) const;
+
+private:
+    platform::TreeNode* addNode(platform::TreeNode* parent, int id, const QString& text, const QString& tag);
+    int addRow(const QStringList& texts, int id, bool hidden);
+    bool blockRule(const QString& tag) const;
+    void addSubfieldRows(const FieldPtr& f, platform::TreeNode* fieldNode, int& row, bool statuses);
+
+    AuthorityContext& m_ctx;
+};
+
+} // namespace authority

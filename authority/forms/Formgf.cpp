@@ -1,0 +1,690 @@
+#include "authority/forms/Formgf.h"
+
+#include "authority/AuthorityFiles.h"
+#include "authority/AuthorityOpening.h"
+#include "authority/AuthoritySelection.h"
+#include "authority/AuthorityUpload.h"
+#include "authority/AuthorityViews.h"
+#include "authority/forms/FormgfMenus.h"
+#include "editor/EditorTexts.h"
+#include "editor/QtFileDialogs.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/VbRuntime.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/WindowsColor.h"
+#include "results/TickSource.h"
+#include "shell/ErrorMessages.h"
+#include "shell/TarnicHost.h"
+#include "z39_50_control/Tarnic.h"
+#include "shell/ShellState.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using platform::TreeNode;
+using platform::pixelsToTwips;
+using platform::twipsToPixels;
+
+namespace authority {
+
+namespace {
+
+void place(QWidget* widget, const Pane& pane)
+{
+    widget->setGeometry(twipsToPixels(pane.left), twipsToPixels(pane.top), twipsToPixels(std::max(pane.width, 0)),
+                        twipsToPixels(std::max(pane.height, 0)));
+}
+
+void place(QWidget* widget, int left, int top, int width, int height)
+{
+    place(widget, Pane{left, top, width, height});
+}
+
+// The editors' modified markers; "0" while their text is as shown.
+void setChangeMark(QWidget* box, const char* mark)
+{
+    box->setProperty("changeMark", QString::fromLatin1(mark));
+}
+
+// What the panes leave below them for the status bar, in twips: the window
+// height the layout works with is the client's plus this.
+constexpr int kFrameAllowance = 450;
+
+} // namespace
+
+Formgf::Formgf(const editor::EditorServices& services, QWidget* parent)
+    : ChildWindow(Kind::Authority, parent), m_services(services)
+{
+    editor::registerEditorStrings();
+    setWindowTitle(QStringLiteral("规范编目窗体："));
+    buildWidgets();
+    m_ctx.reset(new AuthorityContext{m_state, grid(), treeModel(), platform::settings(), platform::messageSink(),
+                                     shell::shellState().colours});
+    m_views = std::make_unique<AuthorityViews>(*m_ctx);
+    m_selection = std::make_unique<AuthoritySelection>(*m_ctx, *m_views);
+    m_files = std::make_unique<AuthorityFiles>(*m_ctx);
+    m_opening = std::make_unique<AuthorityOpening>(*m_ctx, *m_views, *m_files);
+    m_tarnic1 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices());
+    m_timer1 = std::make_unique<results::QtTickSource>();
+    makeUpload();
+    registerCommands();
+    m_views->initgrid();
+    // The window sees every key before its controls (Ctrl+D, A, S, M).
+    qApp->installEventFilter(this);
+}
+
+Formgf::~Formgf() = default;
+
+void Formgf::makeUpload()
+{
+    m_upload = std::make_unique<AuthorityUpload>(*m_ctx, m_tarnic1->control(), *m_timer1,
+                                                 [this](int panel, const QString& text) { setStatusText(panel, text); });
+    m_upload->setBeforeConnect([this] { m_tarnic1->applyProxySettings(); });
+    Tarnic& control = m_tarnic1->control();
+    disconnect(&control, nullptr, this, nullptr);
+    connect(&control, &Tarnic::OnConnected, this, [this](int error) { m_upload->onConnected(error); });
+    connect(&control, &Tarnic::OnInitResponse, this,
+            [this](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const QString&, bool result, int error, const QString& message) {
+                m_upload->onInitResponse(result, error, message);
+            });
+    connect(&control, &Tarnic::OnESResponse, this,
+            [this](int es, const QString& esError, int update, const QString& updateError, int error,
+                   const QString& message) { m_upload->onESResponse(es, esError, update, updateError, error, message); });
+}
+
+void Formgf::setWatchdog(std::unique_ptr<results::TickSource> watchdog)
+{
+    m_timer1 = std::move(watchdog);
+    makeUpload();
+}
+
+platform::GridModel& Formgf::grid() const
+{
+    return *m_fg3->grid();
+}
+
+platform::KeyedTreeModel& Formgf::treeModel() const
+{
+    return *m_tvwdb->tree();
+}
+
+QMenu* Formgf::popupMenu() const
+{
+    return m_menus->popupMenu();
+}
+
+void Formgf::buildWidgets()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_menus = new FormgfMenus(this);
+    layout->setMenuBar(m_menus->menuBar());
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setMinimumSize(twipsToPixels(kMinWindowWidth), twipsToPixels(kMinWindowHeight - kFrameAllowance));
+    layout->addWidget(m_client);
+    m_client->installEventFilter(this);
+
+    m_menus->toolBar()->setParent(m_client);
+    m_picture1 = new QWidget(m_client);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_tvwdb = new platform::KeyedTreeView(m_client);
+    m_tvwdb->setObjectName(QStringLiteral("tvwdb"));
+    m_tvwdb->setEditTriggers(QAbstractItemView::NoEditTriggers);   // no label is ever edited
+    m_tvwdb->setContextMenuPolicy(Qt::CustomContextMenu);
+    QStyle* style = m_tvwdb->style();
+    treeModel().setIcon(QStringLiteral("closed"), style->standardIcon(QStyle::SP_DirClosedIcon));
+    treeModel().setIcon(QStringLiteral("open"), style->standardIcon(QStyle::SP_DirOpenIcon));
+    treeModel().setIcon(QStringLiteral("add"), style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    treeModel().setIcon(QStringLiteral("update"), style->standardIcon(QStyle::SP_BrowserReload));
+
+    m_image1 = new QWidget(m_client);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setCursor(Qt::SplitHCursor);
+    m_image1->installEventFilter(this);
+    m_pic1 = new QWidget(m_client);
+    m_pic1->setAutoFillBackground(true);
+    m_pic1->setBackgroundRole(QPalette::Dark);
+    m_pic1->hide();
+
+    m_frame1 = new QWidget(m_client);
+    m_frame1->setObjectName(QStringLiteral("frame1"));
+    m_label2 = new QLabel(QStringLiteral("字段"), m_frame1);
+    m_maskedbox1 = new QLineEdit(m_frame1);
+    m_maskedbox1->setObjectName(QStringLiteral("maskedbox1"));
+    m_maskedbox1->setMaxLength(3);
+    m_label3 = new QLabel(editor::editorString(2109), m_frame1);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_maskedbox2 = new QLineEdit(m_frame1);
+    m_maskedbox2->setObjectName(QStringLiteral("maskedbox2"));
+    m_maskedbox2->setMaxLength(2);
+    m_combo2 = new QComboBox(m_frame1);
+    m_combo2->setObjectName(QStringLiteral("Combo2"));
+    m_combo2->hide();
+    m_label1 = new QLabel(m_frame1);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_rtx1 = new QPlainTextEdit(m_frame1);
+    m_rtx1->setObjectName(QStringLiteral("rtx1"));
+    // The boxes commit nothing until the field editing lands: they show the
+    // selection and take no typing, so nothing typed is silently lost.
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2})
+        box->setReadOnly(true);
+    m_rtx1->setReadOnly(true);
+    place(m_label2, 120, 120, 495, 285);
+    place(m_maskedbox1, 720, 90, 615, 345);
+    place(m_label3, 1530, 120, 735, 285);
+    place(m_maskedbox2, 2520, 90, 405, 345);
+    place(m_combo2, 2520, 90, 645, 330);
+    place(m_label1, 3330, 150, 4935, 285);
+    place(m_rtx1, 60, kContentTop, 8205, 405);
+
+    m_fg3 = new platform::GridView(m_client);
+    m_fg3->setObjectName(QStringLiteral("fg3"));
+    m_fg3->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_statusBar1 = new QStatusBar(m_client);
+    m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(m_statusBar1);
+        m_statusBar1->addWidget(m_panels[i], i == 2 ? 1 : 0);
+    }
+    m_panels[0]->setText(QStringLiteral("浏览状态"));
+    m_pic2 = new QLabel(m_client);
+
+    connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, &Formgf::tvwdb_NodeClick);
+    connect(m_tvwdb, &platform::KeyedTreeView::nodeDoubleClick, this, [this](TreeNode*) { fg3_DblClick(); });
+    connect(m_tvwdb, &platform::KeyedTreeView::nodeExpand, this,
+            [this](TreeNode* node) { treeModel().setImage(node, QStringLiteral("open")); });
+    connect(m_tvwdb, &platform::KeyedTreeView::nodeCollapse, this,
+            [this](TreeNode* node) { treeModel().setImage(node, QStringLiteral("closed")); });
+    connect(m_tvwdb, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { openContextMenu(false, m_tvwdb->viewport()->mapToGlobal(pos)); });
+    connect(m_fg3, &platform::GridView::cellClicked, this, [this](int row, int) { fg3_Click(row); });
+    connect(m_fg3, &platform::GridView::cellDoubleClicked, this, [this](int, int) { fg3_DblClick(); });
+    connect(m_fg3, &platform::GridView::enterCell, this,
+            [this](int row, int col) { m_selection->entercell(row, col, false); });
+    connect(m_fg3, &platform::GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool& swallow) {
+        if (fg3_KeyDown(key))
+            swallow = true;
+    });
+    connect(m_fg3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { openContextMenu(true, m_fg3->viewport()->mapToGlobal(pos)); });
+    connect(m_menus, &FormgfMenus::command, this, [this](const QString& name) { commands().run(name); });
+}
+
+QAction* Formgf::command(const QString& name) const
+{
+    if (name.startsWith(QLatin1String("tool:")))
+        return m_menus->button(name.mid(5));
+    if (QAction* item = m_menus->item(name))
+        return item;
+    return m_menus->button(name);
+}
+
+bool Formgf::runCommand(const QString& name)
+{
+    QAction* action = command(name);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+QString Formgf::statusText(int panel) const
+{
+    return panel >= 1 && panel <= 3 ? m_panels[panel - 1]->text() : QString();
+}
+
+void Formgf::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 3)
+        m_panels[panel - 1]->setText(text);
+}
+
+void Formgf::say(const QString& text)
+{
+    m_ctx->messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+bool Formgf::ask(const QString& text)
+{
+    return m_ctx->messages.show(text, platform::Buttons::OkCancel, platform::Icon::Question, platform::kProductTitle)
+        == platform::Answer::Ok;
+}
+
+QString Formgf::askFile(const editor::FileRequest& request)
+{
+    return editor::fileDialogs(m_services.fileDialogs).askFile(this, request);
+}
+
+// ---- Opening --------------------------------------------------------------
+
+void Formgf::onLoad()
+{
+    try {
+        openingSequence();
+    } catch (const vb::RuntimeError& error) {
+        shell::showError(error.number());
+    }
+}
+
+void Formgf::openingSequence()
+{
+    shell::AuthorityHandover& shared = shell::shellState().authorityHandover;
+    const shell::AuthorityHandover handover = shared;
+    // Read once: the next window never shows this hand-over again.
+    shared = shell::AuthorityHandover();
+    for (QWidget* box : {static_cast<QWidget*>(m_combo2), static_cast<QWidget*>(m_rtx1),
+                         static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2)})
+        setChangeMark(box, "0");
+    m_state.fullscreen = false;
+    if (!openFromHandover(handover))
+        return giveUp();
+    setupwindow();
+    afterShow();
+    switchFullScreen();
+    m_state.templateentries.clear();
+}
+
+bool Formgf::openFromHandover(const shell::AuthorityHandover& handover)
+{
+    if (handover.authorityNewRecord) {
+        QString path = m_ctx->settings.readSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\gfdefaultmodule"),
+                                                   QStringLiteral("filename"));
+        if (path.size() < 5) {
+            path = askFile(templateOpenRequest(-1));
+            if (path.isEmpty())
+                return false;
+        }
+        m_opening->newfromtemplate(path);
+        return true;
+    }
+    if (handover.templateWindowFlag) {
+        const QString path = askFile(templateOpenRequest(-1));
+        if (path.isEmpty())
+            return false;
+        m_opening->opentemplate(path);
+        return true;
+    }
+    if (handover.recordHandedOver && handover.handoverRecord) {
+        m_opening->takehandover(*handover.handoverRecord, handover.handoverFormat);
+        return true;
+    }
+    editor::FileRequest request;
+    request.title = QStringLiteral("载入文件");
+    request.folder = userFolder(QStringLiteral("temp"));
+    request.filter = QStringLiteral("usmarc 文件 (*.usl)| *.usl|cnmarc 文件(*.csl)| *.csl|usmarc unicode 文件(*.usu)|*.usu|cnmarc unicode文件 (*.csu)|*.csu");
+    const QString path = askFile(request);
+    return !path.isEmpty() && m_opening->openrecordfile(path);
+}
+
+void Formgf::giveUp()
+{
+    // Only this window closes unasked; no program-wide flag is left behind.
+    m_closeUnasked = true;
+    close();
+}
+
+QString Formgf::userFolder(const QString& name) const
+{
+    const QString folder = shell::shellState().folders.userDataFolder + name + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString Formgf::moduleFolder() const
+{
+    const shell::ProgramFolders& folders = shell::shellState().folders;
+    const QString own = folders.userDataFolder + QStringLiteral("module/");
+    return QFileInfo(own).isDir() ? own : folders.programFolder + QStringLiteral("module/");
+}
+
+editor::FileRequest Formgf::templateOpenRequest(int database) const
+{
+    const QString t = editor::editorString(2228);
+    editor::FileRequest request;
+    request.title = editor::editorString(2227);
+    request.folder = moduleFolder();
+    request.filterIndex = 1;
+    if (database == 1)
+        request.filter = QStringLiteral("usmarc%1(*.uml)| *.uml|usmarc unicode %1 (*.umu)|*.umu|").arg(t);
+    else if (database == 0 || database == 2)
+        request.filter = QStringLiteral("cnmarc%1(*.cml)| *.cml|cnmarc unicode%1(*.cmu)|*.cmu").arg(t);
+    else if (database == 3)
+        request.filter = QStringLiteral("zvqmarc%1 (*.mml)| *.mml").arg(t);
+    else
+        request.filter = QStringLiteral("usmarc%1(*.uml)| *.uml|cnmarc%1(*.cml)| *.cml|usmarc unicode %1 (*.umu)|*.umu|cnmarc unicode%1(*.cmu)|*.cmu").arg(t);
+    return request;
+}
+
+editor::FileRequest Formgf::recordSaveRequest() const
+{
+    editor::FileRequest request;
+    request.folder = userFolder(QStringLiteral("temp"));
+    request.filter = QStringLiteral("usmarc record simple Text (*.usl)| *.usl|cnmarc record simple Text (*.csl)| *.csl|usmarc record unicode Text (*.usu)|*.usu|cnmarc record unicode Text (*.csu)|*.csu");
+    request.save = true;
+    return request;
+}
+
+editor::FileRequest Formgf::templateSaveRequest() const
+{
+    editor::FileRequest request;
+    request.folder = userFolder(QStringLiteral("gfmodule"));
+    request.filter = QStringLiteral("usmarc模板文件 (*.uml)| *.uml|cnmarc模板文件(*.cml)| *.cml|usmarc unicode 模板文件 (*.umu)|*.umu|cnmarc unicode模板文件(*.cmu)|*.cmu");
+    request.save = true;
+    return request;
+}
+
+void Formgf::setupwindow()
+{
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->move(0, 0);
+    frame->resize(twipsToPixels(kSetupWidth), twipsToPixels(kSetupHeight));
+    m_menus->setCaptions();
+    m_layout = setupLayout();
+    m_layout.fullscreen = m_state.fullscreen;
+    const bool record = !m_state.templatemode;
+    for (const char* name : {"mnumodulesave", "mnumodulesaveas"})
+        m_menus->item(QLatin1String(name))->setVisible(!record);
+    for (const char* name : {"mnuSubmit", "mnumoduleChg", "mnuLine7"})
+        m_menus->item(QLatin1String(name))->setVisible(record);
+    m_menus->button(QStringLiteral("submit"))->setVisible(record);
+    for (const char* name : {"mnuOriginEdit", "mnuFileLoad", "mnuFileSave", "mnuFileSaveAs", "mnuEditReset"})
+        m_menus->item(QLatin1String(name))->setVisible(record);
+    m_menus->button(QStringLiteral("load"))->setVisible(record);
+    m_menus->button(QStringLiteral("save"))->setVisible(record);
+    m_menus->button(QStringLiteral("reset"))->setVisible(record);
+    layoutControls();
+}
+
+// After the views were rebuilt: the selection is gone and the boxes are empty.
+void Formgf::afterShow()
+{
+    m_state.currentnode = nullptr;
+    m_state.currentkind = 0;
+    m_state.currentrow = 0;
+    m_tvwdb->expandAll();
+    m_tvwdb->collapseAll();
+    if (TreeNode* root = treeModel().nodeAt(1))
+        treeModel().setExpanded(root, true);
+    if (TreeNode* first = treeModel().nodeAt(2))
+        m_tvwdb->scrollTo(treeModel().modelIndex(first));
+    resetBoxes();
+    fitcontentbox();
+    applyCommandStates();
+}
+
+void Formgf::resetBoxes()
+{
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
+        box->clear();
+        box->setEnabled(false);
+    }
+    m_rtx1->clear();
+    m_rtx1->setEnabled(false);
+    QPalette palette = m_rtx1->palette();
+    palette.setColor(QPalette::Base, platform::colorFromWin(0x8000000B));
+    m_rtx1->setPalette(palette);
+    m_label1->setText(editor::editorString(2100));
+}
+
+// ---- Layout ---------------------------------------------------------------
+
+void Formgf::layoutControls()
+{
+    if (isMinimized() || !m_ctx)
+        return;
+    m_layout = resizeLayout(m_layout, pixelsToTwips(m_client->width()),
+                            pixelsToTwips(m_client->height()) + kFrameAllowance);
+    applyLayout();
+}
+
+void Formgf::applyLayout()
+{
+    const PaneLayout& l = m_layout;
+    m_menus->toolBar()->setGeometry(0, 0, m_client->width(), twipsToPixels(kToolbarHeight));
+    place(m_picture1, 0, kToolbarHeight, l.windowWidth, kPicture1Height);
+    place(m_tvwdb, l.tree);
+    place(m_image1, l.splitter);
+    place(m_frame1, l.frame);
+    place(m_fg3, l.grid);
+    m_rtx1->resize(m_rtx1->width(), twipsToPixels(l.contentHeight));
+    for (QWidget* pane : {static_cast<QWidget*>(m_tvwdb), m_image1, m_frame1})
+        pane->setVisible(!l.fullscreen);
+    m_panels[2]->setVisible(l.fullscreen);
+    const int statusHeight = m_statusBar1->sizeHint().height();
+    m_statusBar1->setGeometry(0, m_client->height() - statusHeight, m_client->width(), statusHeight);
+    place(m_pic2, l.pic2Left, 0, 600, kToolbarHeight);
+    m_pic2->setVisible(l.fullscreen);
+    if (l.fullscreen)
+        m_fg3->raise();
+}
+
+void Formgf::fitcontentbox()
+{
+    m_layout = authority::fitcontentbox(m_layout, int(m_rtx1->toPlainText().size()));
+    applyLayout();
+}
+
+void Formgf::SizeControls(int x)
+{
+    m_layout = sizeControls(m_layout, x);
+    applyLayout();
+}
+
+void Formgf::switchFullScreen()
+{
+    QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
+    if (!m_state.fullscreen) {
+        m_layout = enterFullScreen(m_layout);
+        m_state.fullscreen = true;
+        item->setText(QStringLiteral("恢复原状"));
+        grid().setColWidth(ColTag, 600);
+    } else {
+        m_layout = leaveFullScreen(m_layout);
+        m_state.fullscreen = false;
+        item->setText(QStringLiteral("全屏编辑"));
+        m_state.currentkind = 0;
+        m_state.templatefilename.clear();
+        grid().setColWidth(ColTag, 500);
+    }
+    applyLayout();
+}
+
+// ---- Selection ------------------------------------------------------------
+
+void Formgf::selectInViews(TreeNode* node, int row, bool scrollToTop)
+{
+    m_selecting = true;
+    if (node) {
+        m_tvwdb->setCurrentNode(node);
+        m_tvwdb->scrollTo(treeModel().modelIndex(node));
+    }
+    if (row > 0) {
+        m_fg3->setCurrentCell(row, std::max(m_fg3->col(), 1));
+        const QModelIndex index = grid().cellIndex(row, std::max(m_fg3->col(), 1));
+        if (index.isValid())
+            m_fg3->scrollTo(index, scrollToTop ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
+    }
+    m_selecting = false;
+}
+
+void Formgf::applyBoxes(const BoxesShown& shown)
+{
+    m_maskedbox1->setText(shown.tag);
+    m_maskedbox2->setText(shown.indicator);
+    m_rtx1->setPlainText(shown.content);
+    m_maskedbox1->setEnabled(shown.tagEnabled);
+    m_maskedbox2->setEnabled(shown.indicatorEnabled);
+    m_rtx1->setEnabled(shown.contentEnabled);
+    QPalette palette = m_rtx1->palette();
+    const quint32 colour = shown.background == BoxesShown::Background::White ? 0xFFFFFF
+        : shown.background == BoxesShown::Background::InactiveBorder          ? 0x8000000B
+                                                                              : 0x80000003;
+    palette.setColor(QPalette::Base, platform::colorFromWin(colour));
+    m_rtx1->setPalette(palette);
+    m_label3->setText(shown.label3);
+    if (shown.label1)
+        m_label1->setText(*shown.label1);
+    if (shown.status2)
+        setStatusText(3, *shown.status2);
+    m_allowed.insert(QStringLiteral("mnuEditInsertWord"), shown.insertFieldEnabled);
+    fitcontentbox();
+    if (shown.focusContent)
+        m_rtx1->setFocus();
+    applyCommandStates();
+}
+
+void Formgf::tvwdb_NodeClick(TreeNode* node)
+{
+    if (m_selecting || !node)
+        return;
+    try {
+        const BoxesShown shown = m_selection->nodeclick(node);
+        selectInViews(node, m_state.currentrow, shown.scrollToTop);
+        applyBoxes(shown);
+    } catch (const vb::RuntimeError& error) {
+        shell::showError(error.number());
+    }
+}
+
+void Formgf::fg3_Click(int row)
+{
+    if (m_selecting)
+        return;
+    const std::optional<BoxesShown> shown = m_selection->gridclick(row);
+    if (!shown)
+        return;
+    selectInViews(m_state.currentnode, 0, false);
+    applyBoxes(*shown);
+}
+
+void Formgf::fg3_DblClick()
+{
+    try {
+        m_selection->fold();
+    } catch (const vb::RuntimeError&) {
+        // The rows keep the heights set so far.
+    }
+}
+
+bool Formgf::fg3_KeyDown(int key)
+{
+    if (m_state.fullscreen || (key != Qt::Key_Up && key != Qt::Key_Down))
+        return false;
+    if (TreeNode* target = m_selection->neighbour(key == Qt::Key_Up ? -1 : 1)) {
+        m_state.targetnode = target;
+        tvwdb_NodeClick(target);
+    }
+    return true;
+}
+
+void Formgf::applyMenuStates(const ContextMenuStates& states)
+{
+    m_allowed.insert(QStringLiteral("pop_addzd"), states.addField);
+    m_allowed.insert(QStringLiteral("pop_addsubzd"), states.addSubfield);
+    m_menus->item(QStringLiteral("pop_edit"))->setVisible(states.editShown);
+    applyCommandStates();
+}
+
+void Formgf::openContextMenu(bool fromGrid, const QPoint& globalPos)
+{
+    const std::optional<ContextMenuStates> states = fromGrid ? m_selection->gridMenu() : m_selection->treeMenu();
+    if (!states)
+        return;
+    applyMenuStates(*states);
+    popupMenu()->popup(globalPos);
+}
+
+// ---- Keys, splitter and closing -----------------------------------------
+
+bool Formgf::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        != Qt::ControlModifier)
+        return false;
+    static const QHash<int, QString> keys = {{Qt::Key_D, QStringLiteral("pop_delete")},
+                                             {Qt::Key_A, QStringLiteral("pop_addzd")},
+                                             {Qt::Key_S, QStringLiteral("pop_addsubzd")},
+                                             {Qt::Key_M, QStringLiteral("mnuSubmit")}};
+    if (!keys.contains(key))
+        return false;
+    commands().run(keys.value(key));
+    return true;
+}
+
+bool Formgf::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        layoutControls();
+    } else if (watched == m_image1) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_pic1->setGeometry(m_image1->x(), m_image1->y(), m_image1->width() / 2, m_image1->height() - twipsToPixels(20));
+            m_pic1->show();
+            m_pic1->raise();
+            m_state.splitting = true;
+            return true;
+        case QEvent::MouseMove:
+            if (m_state.splitting)
+                m_pic1->move(twipsToPixels(dragBarLeft(m_layout.splitter.left,
+                                                       pixelsToTwips(int(mouse->position().x())),
+                                                       m_layout.windowWidth)),
+                             m_pic1->y());
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (m_state.splitting) {
+                SizeControls(pixelsToTwips(m_pic1->x()));
+                m_pic1->hide();
+                m_state.splitting = false;
+            }
+            return true;
+        default: break;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (widget && (widget == this || isAncestorOf(widget)) && Form_KeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void Formgf::closeEvent(QCloseEvent* event)
+{
+    if (isLoaded() && !m_closeUnasked) {
+        shell::ShellState& shared = shell::shellState();
+        if (shared.closeWithoutPrompt) {
+            shared.closeWithoutPrompt = false;
+        } else if (!ask(editor::editorString(2232))) {
+            event->ignore();
+            m_fg3->setFocus();
+            return;
+        }
+    }
+    ChildWindow::closeEvent(event);
+}
+
+} // namespace authority

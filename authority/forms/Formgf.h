@@ -1,0 +1,198 @@
+#pragma once
+// The authority cataloguing window: one MARC 21 or CNMARC authority record
+// (or, in a template window, one template) shown as a tree beside a grid,
+// with the tag, indicator and content boxes above the grid, its menus,
+// toolbar and status bar. It lives in a numbered slot of the shell; its Load
+// reads the shell's authority hand-over once and resets it.
+//
+// The window owns its state (AuthorityState), the grid and tree models and
+// the logic over them (views, selection, files, opening); the widgets only
+// forward their events to that logic and show its answers. Every menu item
+// and button is a command of the window's registry: a command nobody serves
+// yet (the field commands, the box commits, submit) stays disabled. File
+// names come from the services' FileDialogs, messages go through the
+// program's message sink.
+
+#include "authority/AuthorityContext.h"
+#include "authority/AuthorityLayout.h"
+#include "editor/EditorServices.h"
+#include "editor/FileDialogs.h"
+#include "shell/ChildWindow.h"
+
+#include <QHash>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStatusBar;
+
+namespace platform {
+class GridModel;
+class GridView;
+class KeyedTreeModel;
+class KeyedTreeView;
+class TreeNode;
+}
+
+namespace shell {
+class TarnicHost;
+struct AuthorityHandover;
+}
+namespace results {
+class TickSource;
+}
+
+namespace authority {
+
+class AuthorityFiles;
+class AuthorityUpload;
+class AuthorityOpening;
+class AuthoritySelection;
+class AuthorityViews;
+class FormgfMenus;
+struct BoxesShown;
+struct ContextMenuStates;
+
+class Formgf : public shell::ChildWindow
+{
+    Q_OBJECT
+public:
+    explicit Formgf(const editor::EditorServices& services, QWidget* parent = nullptr);
+    ~Formgf() override;
+
+    AuthorityState& state() { return m_state; }
+    AuthorityContext& context() { return *m_ctx; }
+    platform::GridModel& grid() const;
+    platform::KeyedTreeModel& treeModel() const;
+    platform::GridView& gridView() const { return *m_fg3; }
+    platform::KeyedTreeView& treeView() const { return *m_tvwdb; }
+    AuthorityViews& views() const { return *m_views; }
+    AuthorityFiles& files() const { return *m_files; }
+    AuthorityUpload& upload() const { return *m_upload; }
+    // The window's own control instance and its upload watchdog.
+    shell::TarnicHost& tarnic1() const { return *m_tarnic1; }
+    results::TickSource& timer1() const { return *m_timer1; }
+    // The watchdog a test or the scripting tool ticks by hand (before Load).
+    void setWatchdog(std::unique_ptr<results::TickSource> watchdog);
+    FormgfMenus& menus() const { return *m_menus; }
+    const PaneLayout& paneLayout() const { return m_layout; }
+    QMenu* popupMenu() const;
+
+    // A menu item by name or a toolbar button by key (null when neither).
+    QAction* command(const QString& name) const;
+    // Runs an item's or a button's command; false when unknown or disabled.
+    bool runCommand(const QString& name);
+
+    // The events the widgets forward, public for the scripting tool and tests.
+    void tvwdb_NodeClick(platform::TreeNode* node);
+    void fg3_Click(int row);
+    void fg3_DblClick();
+    // Up and Down outside the grid-only view; true when the key was used.
+    bool fg3_KeyDown(int key);
+    // The right button on the tree or the grid; the menu then pops up at pos.
+    void openContextMenu(bool fromGrid, const QPoint& globalPos);
+    void switchFullScreen();
+    void SizeControls(int x);
+    // Ctrl with D, A, S or M: one command; true when the key was one of them.
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // What the boxes and the status bar show (for the tool and the tests).
+    QLineEdit* tagBox() const { return m_maskedbox1; }
+    QLineEdit* indicatorBox() const { return m_maskedbox2; }
+    QPlainTextEdit* contentBox() const { return m_rtx1; }
+    QLabel* captionLabel() const { return m_label1; }
+    QLabel* kindLabel() const { return m_label3; }
+    // Panel 1 the mode, 2 the connection, 3 the indicator description.
+    QString statusText(int panel) const;
+    void setStatusText(int panel, const QString& text);
+    // The context-menu states the last right click set (item name → enabled).
+    bool contextAllowed(const QString& name) const { return m_allowed.value(name, true); }
+
+protected:
+    void onLoad() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWidgets();
+    void registerCommands();
+    void serve(const QStringList& names, std::function<void()> run, std::function<bool()> available = {});
+    void applyCommandStates();
+    void openingSequence();
+    bool openFromHandover(const shell::AuthorityHandover& handover);
+    void giveUp();
+    void setupwindow();
+    void layoutControls();
+    void applyLayout();
+    void fitcontentbox();
+    void applyBoxes(const BoxesShown& shown);
+    void resetBoxes();
+    void afterShow();
+    void selectInViews(platform::TreeNode* node, int row, bool scrollToTop);
+    void applyMenuStates(const ContextMenuStates& states);
+    QString askFile(const editor::FileRequest& request);
+    QString moduleFolder() const;
+    QString userFolder(const QString& name) const;
+    editor::FileRequest templateOpenRequest(int database) const;
+    editor::FileRequest recordSaveRequest() const;
+    editor::FileRequest templateSaveRequest() const;
+    void say(const QString& text);
+    bool ask(const QString& text);
+
+    // Commands.
+    void openNew(bool newRecord, bool templateWindow);
+    void saveRecord();
+    void saveRecordAs();
+    void saveTemplate();
+    void saveTemplateAs();
+    void resetRecord();
+    void changeTemplate();
+    void setDefaultTemplate();
+    void printRecord();
+    void printPreview();
+    void printSetup();
+    void exitProgram();
+    void toggleBar(const QString& item, QWidget* bar);
+    void openHelp();
+
+    editor::EditorServices m_services;
+    AuthorityState m_state;
+    std::unique_ptr<AuthorityContext> m_ctx;
+    std::unique_ptr<AuthorityViews> m_views;
+    std::unique_ptr<AuthoritySelection> m_selection;
+    std::unique_ptr<AuthorityFiles> m_files;
+    std::unique_ptr<AuthorityOpening> m_opening;
+    shell::TarnicHost* m_tarnic1 = nullptr;
+    std::unique_ptr<results::TickSource> m_timer1;
+    std::unique_ptr<AuthorityUpload> m_upload;
+    void makeUpload();
+    PaneLayout m_layout;
+    QHash<QString, bool> m_allowed;
+    bool m_closeUnasked = false;     // a window that gave up at its Load closes without the question
+    bool m_selecting = false;
+
+    FormgfMenus* m_menus = nullptr;
+    QWidget* m_client = nullptr;
+    QWidget* m_picture1 = nullptr;
+    platform::KeyedTreeView* m_tvwdb = nullptr;
+    QWidget* m_image1 = nullptr;
+    QWidget* m_pic1 = nullptr;
+    QWidget* m_frame1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLineEdit* m_maskedbox1 = nullptr;
+    QLineEdit* m_maskedbox2 = nullptr;
+    QComboBox* m_combo2 = nullptr;
+    QPlainTextEdit* m_rtx1 = nullptr;
+    platform::GridView* m_fg3 = nullptr;
+    QStatusBar* m_statusBar1 = nullptr;
+    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+    QLabel* m_pic2 = nullptr;
+};
+
+} // namespace authority

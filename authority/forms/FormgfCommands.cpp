@@ -1,0 +1,224 @@
+// The authority window's menu and toolbar commands.
+#include "authority/forms/Formgf.h"
+
+#include "aids/CatalogAids.h"
+#include "authority/AuthorityFiles.h"
+#include "authority/AuthorityOpening.h"
+#include "authority/AuthorityUpload.h"
+#include "authority/UploadOptions.h"
+#include "authority/AuthorityViews.h"
+#include "authority/forms/FormgfMenus.h"
+#include "editor/EditorTexts.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/HelpLauncher.h"
+#include "shell/MDIMainForm.h"
+#include "shell/RecordPrinter.h"
+#include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
+#include "shell/frmLogin.h"
+
+#include <QAction>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QToolBar>
+
+namespace authority {
+
+namespace {
+
+// The middle letter of a name's last three characters: "m" for a template.
+bool namesTemplate(const QString& path)
+{
+    return path.size() >= 3 && path.right(3).at(1).toLower() == QLatin1Char('m');
+}
+
+} // namespace
+
+void Formgf::serve(const QStringList& names, std::function<void()> run, std::function<bool()> available)
+{
+    for (const QString& name : names) {
+        commands().add(name, run, [this, name, available] {
+            return m_allowed.value(name, true) && (!available || available());
+        });
+    }
+}
+
+void Formgf::registerCommands()
+{
+    serve({QStringLiteral("mnuOriginEdit")}, [this] { openNew(true, false); });
+    serve({QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, [this] { openNew(false, false); });
+    serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, [this] { saveRecord(); });
+    serve({QStringLiteral("mnuFileSaveAs")}, [this] { saveRecordAs(); });
+    serve({QStringLiteral("mnuClose")}, [this] { close(); });
+    // Offered once the upload options dialog is connected, and only in a record window.
+    serve({QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")},
+          [this] { m_upload->submit([this] { return askUploadOptions(this); }); },
+          [this] { return hasUploadOptionsDialog() && !m_state.templatemode; });
+    serve({QStringLiteral("mnuPrint")}, [this] { printRecord(); });
+    serve({QStringLiteral("mnuPreview")}, [this] { printPreview(); });
+    serve({QStringLiteral("mnuPrintSetup")}, [this] { printSetup(); });
+    serve({QStringLiteral("mnuExit")}, [this] { exitProgram(); });
+    serve({QStringLiteral("mnufullscreen")}, [this] { switchFullScreen(); });
+    serve({QStringLiteral("mnuEditReset"), QStringLiteral("tool:reset")}, [this] { resetRecord(); });
+    serve({QStringLiteral("mnumoduleload")}, [this] { openNew(false, true); });
+    serve({QStringLiteral("mnumodulesave")}, [this] { saveTemplate(); });
+    serve({QStringLiteral("mnumodulesaveas")}, [this] { saveTemplateAs(); });
+    serve({QStringLiteral("mnumoduleChg")}, [this] { changeTemplate(); },
+          [this] { return m_services.aids != nullptr; });
+    serve({QStringLiteral("mnumoddefault")}, [this] { setDefaultTemplate(); });
+    serve({QStringLiteral("mnuOptionTool")}, [this] { toggleBar(QStringLiteral("mnuOptionTool"), m_menus->toolBar()); });
+    serve({QStringLiteral("mnuOptionStatus")}, [this] { toggleBar(QStringLiteral("mnuOptionStatus"), m_statusBar1); });
+    serve({QStringLiteral("mnuOptionSetting")}, [this] { shell::windowFactory().showMarcSettingsDialog(this); },
+          [] { return shell::windowFactory().hasMarcSettingsDialog(); });
+    serve({QStringLiteral("mnulogin")}, [this] { shell::frmLogin::localLogin(true, this); });
+    serve({QStringLiteral("mnuhelptopic")}, [this] { openHelp(); });
+    commands().setChanged([this] { applyCommandStates(); });
+    applyCommandStates();
+}
+
+void Formgf::applyCommandStates()
+{
+    for (const QString& name : m_menus->commandNames()) {
+        if (QAction* action = name.startsWith(QLatin1String("tool:")) ? m_menus->button(name.mid(5)) : m_menus->item(name))
+            action->setEnabled(commands().isAvailable(name));
+    }
+}
+
+void Formgf::openNew(bool newRecord, bool templateWindow)
+{
+    shell::AuthorityHandover handover;
+    handover.authorityNewRecord = newRecord;
+    handover.templateWindowFlag = templateWindow;
+    shell::openAuthorityWindow(handover);
+}
+
+void Formgf::saveRecord()
+{
+    const QString path = m_state.recordfilename;
+    if (path.isEmpty() || namesTemplate(path))
+        return saveRecordAs();
+    m_files->saverecordfile(path);
+}
+
+void Formgf::saveRecordAs()
+{
+    const QString path = askFile(recordSaveRequest());
+    if (path.isEmpty())
+        return;
+    if (m_files->saverecordfile(path))
+        m_state.recordfilename = path;
+}
+
+void Formgf::saveTemplate()
+{
+    const QString path = m_state.templatefilename;
+    // The program's own templates stay as shipped: a changed one gets a name of the user's.
+    const bool shipped = path.startsWith(shell::shellState().folders.programFolder);
+    if (path.isEmpty() || !namesTemplate(path) || shipped)
+        return saveTemplateAs();
+    m_files->savetemplatefile(path);
+}
+
+void Formgf::saveTemplateAs()
+{
+    const QString path = askFile(templateSaveRequest());
+    if (path.isEmpty())
+        return;
+    if (m_files->savetemplatefile(path))
+        m_state.templatefilename = path;
+}
+
+void Formgf::resetRecord()
+{
+    if (!ask(editor::editorString(2235)))
+        return;
+    m_opening->reset();
+    afterShow();
+}
+
+void Formgf::changeTemplate()
+{
+    if (!ask(editor::editorString(2237)))
+        return;
+    const aids::TemplateChoice choice = m_services.aids->chooseTemplate(this, QString(), {});
+    // The ready templates of the module folder are bibliographic: only a file
+    // of the cataloguer's own can be an authority template.
+    if (choice.cancelled() || choice.material != 6)
+        return;
+    const QString path = askFile(templateOpenRequest(choice.database));
+    if (path.isEmpty())
+        return;
+    if (!m_opening->changetemplate(path)) {
+        say(QStringLiteral("模板中没有字段，记录没有改变"));
+        return;
+    }
+    afterShow();
+}
+
+void Formgf::setDefaultTemplate()
+{
+    if (m_state.templatefilename.isEmpty()) {
+        say(editor::editorString(2236));
+        return;
+    }
+    m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\gfdefaultmodule"),
+                                 QStringLiteral("filename"), m_state.templatefilename);
+}
+
+void Formgf::printRecord()
+{
+    shell::setDefaultFont();
+    shell::printText(*m_state.editrecord, QString(), QString());
+    m_fg3->setFocus();
+}
+
+void Formgf::printPreview()
+{
+    QString text;
+    if (!shell::recordPrintText(shell::printedFields(*m_state.editrecord), QString(), QString(), &text))
+        return;
+    QPrintPreviewDialog dialog(&shell::currentPrinter(), this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&text](QPrinter* printer) {
+        QTextDocument document;
+        document.setDefaultFont(shell::currentPrinterFont());
+        document.setPlainText(text);
+        shell::printDocument(document, *printer);
+    });
+    dialog.exec();
+}
+
+void Formgf::printSetup()
+{
+    QPageSetupDialog dialog(&shell::currentPrinter(), this);
+    dialog.exec();
+}
+
+void Formgf::exitProgram()
+{
+    // The main window's close asks each window as it closes.
+    if (shell::MDIMainForm* main = shell::shellState().windows.mainWindow)
+        main->close();
+    else
+        close();
+}
+
+void Formgf::toggleBar(const QString& itemName, QWidget* bar)
+{
+    QAction* item = m_menus->item(itemName);
+    const bool shown = bar->isHidden();
+    bar->setVisible(shown);
+    item->setChecked(shown);
+}
+
+void Formgf::openHelp()
+{
+    if (!platform::HelpLauncher::show(QStringLiteral("authority.html")))
+        say(QStringLiteral("没有找到帮助文件：") + platform::HelpLauncher::pageUrl(QStringLiteral("authority.html")).toString());
+}
+
+} // namespace authority

@@ -1,0 +1,607 @@
+// The real authority window opened through the shell's opener and from a
+// search window's row: MARC 21 and CNMARC records handed over, new records
+// from the default template, template windows, record files saved and
+// loaded again, clicks, arrows and folds, Reset, the template switch, the
+// toolbar and status bar, the Ctrl keys and the close question.
+
+#include "AuthorityTestSupport.h"
+#include "support/ShellTestEnvironment.h"
+
+#include "aids/CatalogAids.h"
+#include "authority/AuthorityFiles.h"
+#include "authority/AuthorityUpload.h"
+#include "authority/UploadOptions.h"
+#include "authority/AuthorityViews.h"
+#include "authority/forms/AuthorityWindows.h"
+#include "authority/forms/Formgf.h"
+#include "authority/forms/FormgfMenus.h"
+#include "editor/FieldClipboard.h"
+#include "editor/FileDialogs.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/KeyedTreeView.h"
+#include "results/actions/GridRow.h"
+#include "results/actions/RowOpening.h"
+#include "shell/ShellState.h"
+#include "shell/WindowOpeners.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QtTest>
+
+using authority::Formgf;
+using platform::Answer;
+
+namespace {
+
+const QChar kEnd(28);
+
+class ScriptedAids : public aids::CatalogAids
+{
+public:
+    QList<aids::TemplateChoice> choices;
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
+    {
+        return choices.isEmpty() ? aids::TemplateChoice() : choices.takeFirst();
+    }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
+    QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return aids::kDialogCancelled; }
+    QString editLeader(QWidget*, const QString&, const QString&) override { return aids::kDialogCancelled; }
+    QString lookupisbnpublisher(QWidget*, const QString&) override { return {}; }
+    void showIsbnTable(QWidget*) override {}
+    bool createpyfield(aids::PinyinEditor&, const QString&, const QString&, int) override { return false; }
+    bool fieldpinyin(aids::PinyinEditor&, const QString&) override { return false; }
+    bool generatepinyinall(aids::PinyinEditor&) override { return false; }
+};
+
+ColfieldPtr record(const QString& family, const QList<QStringList>& fields)
+{
+    ColfieldPtr r = authority::emptyRecord(family);
+    for (const QStringList& f : fields)
+        r->append(f[0], f[1], f[2], family, QStringLiteral("nothing"));
+    return r;
+}
+
+ColfieldPtr marc21Name()
+{
+    return record(QStringLiteral("usmarc"), {{"001", "", "n79021164"}, {"100", "1 ", "|aTolkien, J. R. R.|d1892-1973"},
+                                             {"400", "1 ", "|aTolkin, Dzhon"}});
+}
+
+ColfieldPtr cnmarcName()
+{
+    return record(QStringLiteral("cnmarc"), {{"001", "", "A000001"}, {"200", " 0", "|a鲁迅|f1881-1936"},
+                                             {"400", " 0", "|a周树人"}});
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList gridTags(const platform::GridModel& grid)
+{
+    QStringList tags;
+    for (int r = 2; r < grid.rows(); ++r)
+        tags << (grid.text(r, 4).isEmpty() ? grid.text(r, 2) : grid.text(r, 4));
+    return tags;
+}
+
+} // namespace
+
+class FormgfTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void handedOverRecordOpensFullScreen_data();
+    void handedOverRecordOpensFullScreen();
+    void newRecordFromTheDefaultTemplate_data();
+    void newRecordFromTheDefaultTemplate();
+    void cancelledChoicesCloseOnlyThatWindow_data();
+    void cancelledChoicesCloseOnlyThatWindow();
+    void templateWindowSavesItsTemplate();
+    void savedRecordLoadsIntoANewWindow();
+    void saveAsksForANameInsteadOfOverwritingATemplate();
+    void clicksArrowsAndFolds();
+    void resetAsksFirst();
+    void changeTemplateNeedsEntries();
+    void defaultTemplateIsStored();
+    void barsToggle();
+    void ctrlKeysRunOneCommandEach();
+    void closeAsks();
+    void openedFromASearchWindowRow();
+    void submitIsOfferedWithTheOptionsDialog();
+
+private:
+    Formgf* openWindow(const shell::AuthorityHandover& handover);
+    // A window on the MARC 21 ("usmarc") or CNMARC name record, handed over.
+    Formgf* openRecord(const QString& format);
+    Formgf* newest() const;
+    QString moduleFolder() const { return m_env->programFolder() + QStringLiteral("module/"); }
+    std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    editor::FieldClipboard m_clipboard;
+    editor::ScriptedFileDialogs m_files;
+    ScriptedAids m_aids;
+    editor::EditorServices m_services;
+};
+
+void FormgfTest::init()
+{
+    m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
+    m_files = editor::ScriptedFileDialogs();
+    m_aids = ScriptedAids();
+    m_services = editor::EditorServices{&m_clipboard, &m_aids, nullptr, &m_files};
+    authority::registerWindows(m_env->windows(), m_services);
+    shell::ProgramFolders& folders = shell::shellState().folders;
+    folders.programFolder = m_env->programFolder();
+    folders.userDataFolder = m_env->userDataFolder();
+    const QString body = QStringLiteral("001,,") + kEnd + QStringLiteral("100,1 ,|a") + kEnd
+        + QStringLiteral(",|a,") + kEnd + QStringLiteral("400,1 ,|a") + kEnd;
+    writeBytes(moduleFolder() + QStringLiteral("gfus.umu"), authoritytest::utf16le(body));
+}
+
+void FormgfTest::cleanup()
+{
+    QList<QPointer<Formgf>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Formgf*>(w))
+            windows << window;
+    }
+    for (const QPointer<Formgf>& window : windows) {
+        if (!window)
+            continue;
+        shell::shellState().closeWithoutPrompt = true;
+        window->close();
+        delete window.data();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    authority::setUploadOptionsDialog(nullptr);
+    m_env.reset();
+}
+
+Formgf* FormgfTest::newest() const
+{
+    const auto& table = shell::shellState().windows.authorityWindows;
+    for (int slot = int(table.windows.size()) - 1; slot >= 1; --slot) {
+        if (auto* w = qobject_cast<Formgf*>(table.windows[slot].data()); w && !table.free[slot])
+            return w;
+    }
+    return nullptr;
+}
+
+Formgf* FormgfTest::openWindow(const shell::AuthorityHandover& handover)
+{
+    const Formgf* before = newest();
+    shell::openAuthorityWindow(handover);
+    Formgf* w = newest();
+    if (w == before)
+        return nullptr;
+    w->resize(1000, 640);
+    w->show();
+    return w;
+}
+
+Formgf* FormgfTest::openRecord(const QString& format)
+{
+    shell::AuthorityHandover handover;
+    handover.recordHandedOver = true;
+    handover.handoverRecord = format == QLatin1String("usmarc") ? marc21Name() : cnmarcName();
+    handover.handoverFormat = format;
+    return openWindow(handover);
+}
+
+void FormgfTest::handedOverRecordOpensFullScreen_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("marcformat");
+    QTest::addColumn<QStringList>("tags");
+    QTest::newRow("MARC 21") << "usmarc" << "gfusmarc" << QStringList{"001", "100", "|a", "|d", "400", "|a"};
+    QTest::newRow("CNMARC") << "cnmarc" << "gfcnmarc" << QStringList{"001", "200", "|a", "|f", "400", "|a"};
+}
+
+void FormgfTest::handedOverRecordOpensFullScreen()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, marcformat);
+    QFETCH(QStringList, tags);
+    Formgf* w = openRecord(format);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("规范编目窗体：1"));
+    QCOMPARE(w->state().marcformat, marcformat);
+    QCOMPARE(gridTags(w->grid()), tags);
+    QVERIFY(w->state().fullscreen);
+    QCOMPARE(w->command(QStringLiteral("mnufullscreen"))->text(), QStringLiteral("恢复原状"));
+    QVERIFY(!w->treeView().isVisible());
+    QCOMPARE(w->statusText(1), QStringLiteral("浏览状态"));
+    QVERIFY(w->state().templateentries.isEmpty());
+    // The hand-over was read once.
+    QVERIFY(!shell::shellState().authorityHandover.recordHandedOver);
+    QVERIFY(!shell::shellState().authorityHandover.handoverRecord);
+    // A record window: submit shown but not served yet, template saving hidden.
+    QVERIFY(w->command(QStringLiteral("mnuSubmit"))->isVisible());
+    QVERIFY(!w->command(QStringLiteral("mnuSubmit"))->isEnabled());
+    QVERIFY(!w->command(QStringLiteral("mnumodulesave"))->isVisible());
+    QVERIFY(!w->command(QStringLiteral("pop_addzd"))->isEnabled());
+    QCOMPARE(w->command(QStringLiteral("pop_addzd"))->text(), QStringLiteral("增加字段(&A)"));
+    QCOMPARE(w->command(QStringLiteral("mnuEditReset"))->text(), QStringLiteral("重置(&R)"));
+    QVERIFY(w->command(QStringLiteral("mnuEditReset"))->isEnabled());
+}
+
+void FormgfTest::newRecordFromTheDefaultTemplate_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("none") << QString() << true;
+    QTest::newRow("four characters") << "a.cm" << true;
+    QTest::newRow("a path") << "PATH" << false;
+}
+
+void FormgfTest::newRecordFromTheDefaultTemplate()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, asks);
+    const QString path = moduleFolder() + QStringLiteral("gfus.umu");
+    if (setting == QLatin1String("PATH"))
+        setting = path;
+    m_env->settings().writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\gfdefaultmodule"),
+                                   QStringLiteral("filename"), setting);
+    m_files.queue(path);
+    shell::AuthorityHandover handover;
+    handover.authorityNewRecord = true;
+    Formgf* w = openWindow(handover);
+    QVERIFY(w);
+    QCOMPARE(m_files.requests.size(), asks ? 1 : 0);
+    if (asks) {
+        QCOMPARE(m_files.requests[0].title, QStringLiteral("选择模板文件"));
+        QCOMPARE(m_files.requests[0].folder, moduleFolder());
+    }
+    QCOMPARE(w->state().marcformat, QStringLiteral("gfusmarc"));
+    QCOMPARE(gridTags(w->grid()), (QStringList{"001", "100", "|a", "400", "|a"}));
+    QCOMPARE(w->views().rowstatus(2), QStringLiteral("unmodify"));
+    QCOMPARE(w->views().rowstatus(3), QStringLiteral("zd"));
+    QCOMPARE(w->state().editrecord->count(), 3);
+    QVERIFY(w->state().fullscreen);
+    QVERIFY(!shell::shellState().authorityHandover.authorityNewRecord);
+}
+
+void FormgfTest::cancelledChoicesCloseOnlyThatWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("new record") << 0;
+    QTest::newRow("template window") << 1;
+    QTest::newRow("load") << 2;
+}
+
+void FormgfTest::cancelledChoicesCloseOnlyThatWindow()
+{
+    QFETCH(int, kind);
+    Formgf* first = openRecord(QStringLiteral("cnmarc"));
+    QVERIFY(first);
+    shell::AuthorityHandover handover;
+    handover.authorityNewRecord = kind == 0;
+    handover.templateWindowFlag = kind == 1;
+    QVERIFY(!openWindow(handover));
+    QVERIFY(m_env->messages().texts().isEmpty());
+    QVERIFY(!shell::shellState().closeWithoutPrompt);
+    // Nothing handed over earlier shows up either, and the other window still asks.
+    QCOMPARE(shell::shellState().windows.authorityWindows.free.count(false), 2);
+    m_env->messages().queueAnswer(Answer::Cancel);
+    QVERIFY(!first->close());
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("是否要关闭窗口?")});
+}
+
+void FormgfTest::templateWindowSavesItsTemplate()
+{
+    m_files.queue(moduleFolder() + QStringLiteral("gfus.umu"));
+    shell::AuthorityHandover handover;
+    handover.templateWindowFlag = true;
+    Formgf* w = openWindow(handover);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("规范模板窗体：1"));
+    QVERIFY(w->state().templatemode);
+    QCOMPARE(gridTags(w->grid()), (QStringList{"001", "100", "|a", "400"}));
+    QCOMPARE(w->views().rowstatus(3), QStringLiteral("zd"));
+    QCOMPARE(w->state().editrecord->count(), 0);
+    QVERIFY(w->command(QStringLiteral("mnumodulesave"))->isVisible());
+    QVERIFY(!w->command(QStringLiteral("mnuSubmit"))->isVisible());
+    QVERIFY(!w->command(QStringLiteral("mnuFileSave"))->isVisible());
+    QVERIFY(!w->menus().button(QStringLiteral("submit"))->isVisible());
+    // A template of the program's own is never overwritten: 存储模板 asks for a name.
+    const QString saved = m_env->userDataFolder() + QStringLiteral("gfmodule/mine.uml");
+    m_files.queue(saved);
+    QVERIFY(w->runCommand(QStringLiteral("mnumodulesave")));
+    QCOMPARE(m_files.requests.last().folder, m_env->userDataFolder() + QStringLiteral("gfmodule/"));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes, QByteArray("001,,\x1C" "100,1 ,|a\x1C" ",|a,\x1C" "400,1 ,|a\x1C"));
+    QCOMPARE(w->state().templatefilename, saved);
+    QVERIFY(w->runCommand(QStringLiteral("mnumodulesave")));   // now without a dialog
+    QCOMPARE(m_files.requests.size(), 2);
+}
+
+void FormgfTest::savedRecordLoadsIntoANewWindow()
+{
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    QVERIFY(w);
+    const QString path = m_env->userDataFolder() + QStringLiteral("temp/lu.csu");
+    m_files.queue(path);
+    QVERIFY(w->runCommand(QStringLiteral("mnuFileSave")));
+    QCOMPARE(m_files.requests.last().folder, m_env->userDataFolder() + QStringLiteral("temp/"));
+    QCOMPARE(w->state().recordfilename, path);
+    QVERIFY(QFile::exists(path));
+
+    m_files.queue(path);
+    QVERIFY(w->runCommand(QStringLiteral("tool:load")));
+    QCOMPARE(m_files.requests.last().title, QStringLiteral("载入文件"));
+    Formgf* loaded = newest();
+    QVERIFY(loaded && loaded != w);
+    QCOMPARE(loaded->state().marcformat, QStringLiteral("gfcnmarc"));
+    // A record read from a file carries its leader as field 000.
+    QCOMPARE(gridTags(loaded->grid()), QStringList{QStringLiteral("000")} + gridTags(w->grid()));
+    QCOMPARE(loaded->grid().text(4, 5), QStringLiteral("|a鲁迅|f1881-1936"));
+    QCOMPARE(loaded->state().recordfilename, path);
+}
+
+void FormgfTest::saveAsksForANameInsteadOfOverwritingATemplate()
+{
+    Formgf* w = openRecord(QStringLiteral("usmarc"));
+    QVERIFY(w);
+    w->state().recordfilename = moduleFolder() + QStringLiteral("gfus.umu");
+    QVERIFY(w->runCommand(QStringLiteral("tool:save")));   // cancelled dialog: nothing written
+    QCOMPARE(m_files.requests.size(), 1);
+    QVERIFY(m_files.requests[0].save);
+    QFile file(moduleFolder() + QStringLiteral("gfus.umu"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(QByteArray("\xFF\xFE" "0\0" "0\0" "1\0", 8)));
+}
+
+void FormgfTest::clicksArrowsAndFolds()
+{
+    m_env->settings().writeSetting(platform::kInstallKey, QStringLiteral("configuration\\gfusmarc\\100"),
+                                   QStringLiteral("indicator1"), QStringLiteral("名称类型"));
+    Formgf* w = openRecord(QStringLiteral("usmarc"));
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
+    QVERIFY(!w->state().fullscreen);
+    QCOMPARE(w->command(QStringLiteral("mnufullscreen"))->text(), QStringLiteral("全屏编辑"));
+    QTRY_VERIFY_WITH_TIMEOUT(w->treeView().isVisible(), 30000);
+
+    // A click on the tree's 100 node.
+    platform::TreeNode* node100 = w->treeModel().find(QStringLiteral("u3"));
+    const QRect rect = w->treeView().visualRect(w->treeModel().modelIndex(node100));
+    QVERIFY(!rect.isEmpty());
+    QTest::mouseClick(w->treeView().viewport(), Qt::LeftButton, {}, rect.center());
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentnode, node100, 30000);
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("100"));
+    QCOMPARE(w->indicatorBox()->text(), QStringLiteral("1 "));
+    QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("|aTolkien, J. R. R.|d1892-1973"));
+    QCOMPARE(w->captionLabel()->text(), QStringLiteral("指示符1:名称类型 指示符2:"));
+    QCOMPARE(w->gridView().row(), 3);
+    QVERIFY(w->contentBox()->isEnabled());
+    // The indicator description has a panel of its own; panels 1 and 2 keep mode and connection.
+    QCOMPARE(w->statusText(3), QStringLiteral("指示符1:名称类型 指示符2:"));
+    QCOMPARE(w->statusText(1), QStringLiteral("浏览状态"));
+    QVERIFY(w->statusText(2).isEmpty());
+    // The tree's right button offers the context menu for a field, with Add subfield by its flag.
+    w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
+    QTRY_VERIFY_WITH_TIMEOUT(w->popupMenu()->isVisible(), 30000);
+    QVERIFY(w->contextAllowed(QStringLiteral("pop_addsubzd")));
+    w->popupMenu()->hide();
+
+    // Down moves through the node click onto the hidden subfield row, which shows.
+    QVERIFY(w->grid().isRowHidden(4));
+    w->gridView().setFocus();
+    QTest::keyClick(&w->gridView(), Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentrow, 4, 30000);
+    QVERIFY(!w->grid().isRowHidden(4));
+    QCOMPARE(w->state().currentkind, 3);
+    QCOMPARE(w->kindLabel()->text(), QStringLiteral("子字段"));
+    QCOMPARE(w->indicatorBox()->text(), QStringLiteral("|a"));
+    QVERIFY(!w->tagBox()->isEnabled());
+    w->gridView().setFocus();
+    QTest::keyClick(&w->gridView(), Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentrow, 3, 30000);
+
+    // A double click folds the field's subfield rows in and out (its first one shows now).
+    w->fg3_DblClick();
+    QVERIFY(w->grid().isRowHidden(4));
+    QVERIFY(w->grid().isRowHidden(5));
+    w->fg3_DblClick();
+    QVERIFY(!w->grid().isRowHidden(4));
+    QVERIFY(!w->grid().isRowHidden(5));
+    QCOMPARE(w->state().currentrow, 3);
+
+    // A grid click on the record row greys the content box; on 001 (MARC 21) the
+    // node click disables the indicator box.
+    const QRect recordRow = w->gridView().cellRect(1, 1);
+    QTest::mouseClick(w->gridView().viewport(), Qt::LeftButton, {}, recordRow.center());
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentkind, 1, 30000);
+    QVERIFY(!w->contentBox()->isEnabled());
+    // On the record row the tree's right button opens nothing.
+    w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
+    QVERIFY(!w->popupMenu()->isVisible());
+    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u2")));
+    QVERIFY(!w->indicatorBox()->isEnabled());
+    QVERIFY(w->tagBox()->isEnabled());
+    // The tree's labels are never edited.
+    QCOMPARE(w->treeView().editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void FormgfTest::resetAsksFirst()
+{
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    QVERIFY(w);
+    w->state().editrecord->remove(2);
+    m_env->messages().queueAnswer(Answer::Cancel);
+    QVERIFY(w->runCommand(QStringLiteral("tool:reset")));
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("所有改动将丢失,是否继续?"));
+    QCOMPARE(w->state().editrecord->count(), 2);
+    QVERIFY(w->runCommand(QStringLiteral("mnuEditReset")));
+    QCOMPARE(w->state().editrecord->count(), 3);
+    QCOMPARE(gridTags(w->grid()), (QStringList{"001", "200", "|a", "|f", "400", "|a"}));
+}
+
+void FormgfTest::changeTemplateNeedsEntries()
+{
+    Formgf* w = openRecord(QStringLiteral("usmarc"));
+    QVERIFY(w);
+    const QString empty = moduleFolder() + QStringLiteral("empty.uml");
+    writeBytes(empty, QByteArray());
+    aids::TemplateChoice own;
+    own.database = 1;
+    own.material = 6;
+    m_aids.choices = {own};
+    m_files.queue(empty);
+    QVERIFY(w->runCommand(QStringLiteral("mnumoduleChg")));
+    QCOMPARE(m_env->messages().texts().first(), QStringLiteral("所有内容为空的字段将被删除,是否继续?"));
+    QCOMPARE(m_files.requests.last().title, QStringLiteral("选择模板文件"));
+    QVERIFY(m_files.requests.last().filter.contains(QStringLiteral("*.uml")));
+    QCOMPARE(w->state().editrecord->count(), 3);      // record and views as they were
+    QCOMPARE(gridTags(w->grid()).first(), QStringLiteral("001"));
+
+    m_aids.choices = {own};
+    m_files.queue(moduleFolder() + QStringLiteral("gfus.umu"));
+    QVERIFY(w->runCommand(QStringLiteral("mnumoduleChg")));
+    QCOMPARE(gridTags(w->grid()), (QStringList{"001", "100", "|a", "400", "|a"}));
+    QCOMPARE(w->state().editrecord->count(), 3);
+    QCOMPARE(w->grid().text(3, 5), QStringLiteral("|a"));
+}
+
+void FormgfTest::defaultTemplateIsStored()
+{
+    m_files.queue(moduleFolder() + QStringLiteral("gfus.umu"));
+    shell::AuthorityHandover handover;
+    handover.authorityNewRecord = true;
+    Formgf* w = openWindow(handover);
+    QVERIFY(w);
+    // Opening full screen and leaving it empties the template name.
+    w->runCommand(QStringLiteral("mnufullscreen"));
+    QVERIFY(w->runCommand(QStringLiteral("mnumoddefault")));
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("没有模板文件"));
+    w->state().templatefilename = moduleFolder() + QStringLiteral("gfus.umu");
+    QVERIFY(w->runCommand(QStringLiteral("mnumoddefault")));
+    QCOMPARE(m_env->settings().readSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\gfdefaultmodule"),
+                                           QStringLiteral("filename")),
+             moduleFolder() + QStringLiteral("gfus.umu"));
+    // 原编 now opens without a dialog.
+    const int asked = m_files.requests.size();
+    QVERIFY(w->runCommand(QStringLiteral("mnuOriginEdit")));
+    QVERIFY(newest() != w);
+    QCOMPARE(m_files.requests.size(), asked);
+}
+
+void FormgfTest::barsToggle()
+{
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    QVERIFY(w);
+    QToolBar* toolbar = w->menus().toolBar();
+    QVERIFY(!toolbar->isHidden());
+    QVERIFY(w->runCommand(QStringLiteral("mnuOptionTool")));
+    QVERIFY(toolbar->isHidden());
+    QVERIFY(!w->command(QStringLiteral("mnuOptionTool"))->isChecked());
+    QVERIFY(w->runCommand(QStringLiteral("mnuOptionTool")));
+    QVERIFY(!toolbar->isHidden());
+    auto* status = w->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    QVERIFY(status);
+    QVERIFY(w->runCommand(QStringLiteral("mnuOptionStatus")));
+    QVERIFY(status->isHidden());
+}
+
+void FormgfTest::ctrlKeysRunOneCommandEach()
+{
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QHash<QString, int> runs;
+    for (const char* name : {"pop_delete", "pop_addzd", "pop_addsubzd", "mnuSubmit"})
+        w->commands().add(QLatin1String(name), [&runs, name] { ++runs[QLatin1String(name)]; });
+    w->gridView().setFocus();
+    QTest::keyClick(&w->gridView(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&w->gridView(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&w->gridView(), Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(&w->gridView(), Qt::Key_M, Qt::AltModifier);
+    QTest::keyClick(&w->gridView(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(runs.value(QStringLiteral("pop_delete")), 1);
+    QCOMPARE(runs.value(QStringLiteral("pop_addzd")), 1);
+    QCOMPARE(runs.value(QStringLiteral("pop_addsubzd")), 1);
+    QCOMPARE(runs.value(QStringLiteral("mnuSubmit")), 1);
+}
+
+void FormgfTest::closeAsks()
+{
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    QVERIFY(w);
+    m_env->messages().queueAnswer(Answer::Cancel);
+    QVERIFY(w->runCommand(QStringLiteral("mnuClose")));
+    QVERIFY(w->isVisible());
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("是否要关闭窗口?")});
+    // 退出 with no main window closes this window, asking as well.
+    QVERIFY(w->runCommand(QStringLiteral("mnuExit")));
+    QCOMPARE(m_env->messages().texts().size(), 2);
+    QVERIFY(!w->isVisible());
+    QVERIFY(shell::shellState().windows.authorityWindows.free[1]);
+}
+
+void FormgfTest::openedFromASearchWindowRow()
+{
+    // A row of an authority find window, opened as the search window opens it:
+    // the row's answer, with the row's own record handed over.
+    results::GridRow row;
+    row.row = 1;
+    row.position = QStringLiteral("1");
+    row.connection = QStringLiteral("1");
+    row.format = QStringLiteral("usmarc");
+    results::OpenContext context;
+    context.authorityWindow = true;
+    const results::OpenStep step = results::RowOpening(m_env->messages()).openresultrecord(row, context);
+    QCOMPARE(int(step.kind), int(results::OpenStep::Kind::OpenAuthority));
+    shell::AuthorityHandover handover = step.authority;
+    handover.handoverRecord = marc21Name();
+    Formgf* w = openWindow(handover);
+    QVERIFY(w);
+    QCOMPARE(w->state().marcformat, QStringLiteral("gfusmarc"));
+    QCOMPARE(gridTags(w->grid()), (QStringList{"001", "100", "|a", "|d", "400", "|a"}));
+    QCOMPARE(w->windowTitle(), QStringLiteral("规范编目窗体：1"));
+}
+
+void FormgfTest::submitIsOfferedWithTheOptionsDialog()
+{
+    Formgf* without = openRecord(QStringLiteral("usmarc"));
+    QVERIFY(without);
+    QVERIFY(!without->command(QStringLiteral("mnuSubmit"))->isEnabled());
+    int asked = 0;
+    authority::setUploadOptionsDialog([&asked](QWidget*) {
+        ++asked;
+        return authority::UploadOptions();      // cancelled
+    });
+    Formgf* w = openRecord(QStringLiteral("usmarc"));
+    QVERIFY(w);
+    QVERIFY(w->command(QStringLiteral("mnuSubmit"))->isEnabled());
+    QVERIFY(w->command(QStringLiteral("tool:submit"))->isEnabled());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->gridView().setFocus();
+    QTest::keyClick(&w->gridView(), Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("是否提交记录?")});
+    QCOMPARE(asked, 1);
+    QVERIFY(!w->upload().running());
+    QCOMPARE(w->state().editrecord->count(), 3);   // a cancel adds no placeholder
+    authority::setUploadOptionsDialog(nullptr);
+}
+
+QTEST_MAIN(FormgfTest)
+#include "formgf_qtest.moc"

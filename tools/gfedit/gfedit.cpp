@@ -1,0 +1,379 @@
+// gfedit: one authority window driven by commands on standard input, one a
+// line, for scripts, screenshots and checks by hand:
+//   open FILE                 加载 a record file into a new window
+//   handover FILE FORMAT      a window on the first record of an ISO 2709 file
+//   new                       原编: a new record from the default template
+//   template FILE             打开模板: a template window on the file
+//   file PATH|cancel          the next file dialog's answer
+//   answer OK|Cancel|Yes|No   the next message box's answer
+//   node KEY | row N | dblclick | menu NAME (an item, or tool:KEY) | fullscreen
+//   grid | tree | boxes | dump | shot PNG | close | window N | wait [S]
+//   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options' answer
+//   tick [N]                  N ticks (1 by default) of the window's upload watchdog
+// Message boxes print "message: TEXT", an opened window "window CAPTION", a
+// changed status panel "status1 TEXT" or "status2 TEXT", an update answer
+// "es ESSTATUS UPDATESTATUS", a failed command
+// "error ...", a command whose owner has not landed "not available ...".
+// "grid" prints per row: id, caption, tag, indicators, code, content,
+// status, height; "tree" per node: key, text, tag, image, indented by depth.
+//
+//   gfedit [--settings FILE.reg]... [--today YYYYMMDD] < script
+
+#include "authority/AuthorityViews.h"
+#include "authority/UploadOptions.h"
+#include "authority/forms/AuthorityWindows.h"
+#include "authority/forms/Formgf.h"
+#include "editor/FieldClipboard.h"
+#include "editor/FileDialogs.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "record/Iso2709FileReader.h"
+#include "record/Iso2709Reader.h"
+#include "record/Iso2709Writer.h"
+#include "record/MarcLines.h"
+#include "results/TickSource.h"
+#include "shell/InterfaceTexts.h"
+#include "shell/ShellState.h"
+#include "shell/ShellWindows.h"
+#include "shell/TarnicHost.h"
+#include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
+#include "z39_50_control/Tarnic.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using authority::Formgf;
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+class PrintingSink : public platform::MessageSink
+{
+public:
+    QList<platform::Answer> answers;
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon, const QString&) override
+    {
+        out() << "message: " << QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")) << Qt::endl;
+        return answers.isEmpty() ? platform::firstButton(buttons) : answers.takeFirst();
+    }
+};
+
+int chosenSlot = 0;
+
+// What the upload options dialog answers next ("uploadstatus"); cancelled at first.
+authority::UploadOptions& uploadAnswer()
+{
+    static authority::UploadOptions answer;
+    return answer;
+}
+
+Formgf* windowInSlot(int slot)
+{
+    const auto& table = shell::shellState().windows.authorityWindows;
+    if (slot <= 0 || slot >= int(table.windows.size()) || table.free[slot])
+        return nullptr;
+    return qobject_cast<Formgf*>(table.windows[slot].data());
+}
+
+Formgf* currentWindow()
+{
+    if (Formgf* w = windowInSlot(chosenSlot))
+        return w;
+    const int count = int(shell::shellState().windows.authorityWindows.windows.size());
+    for (int slot = count - 1; slot >= 1; --slot) {
+        if (Formgf* w = windowInSlot(slot))
+            return w;
+    }
+    return nullptr;
+}
+
+void opened(const Formgf* before)
+{
+    QApplication::processEvents();
+    Formgf* w = currentWindow();
+    if (!w || w == before) {
+        out() << "error no window opened" << Qt::endl;
+        return;
+    }
+    chosenSlot = 0;
+    w->resize(1000, 620);
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    out() << "window " << w->windowTitle() << Qt::endl;
+}
+
+void open(const shell::AuthorityHandover& handover)
+{
+    const Formgf* before = currentWindow();
+    shell::openAuthorityWindow(handover);
+    opened(before);
+}
+
+// Read in the format given, as a search window reads the records it lists.
+ColfieldPtr firstRecord(const QString& path, const QString& format)
+{
+    const QChar last = path.isEmpty() ? QChar() : path.back().toLower();
+    const QString charset = last == QLatin1Char('u') ? QStringLiteral("ucs-2")
+        : last == QLatin1Char('f')                   ? QStringLiteral("utf-8")
+                                                     : QStringLiteral("GBK");
+    Iso2709FileReader reader(path, charset);
+    QByteArray bytes;
+    if (!reader.open() || !reader.next(&bytes))
+        return nullptr;
+    return readIso2709Now(charset, format, true, bytes);
+}
+
+void printGrid(Formgf& w)
+{
+    const platform::GridModel& grid = w.grid();
+    for (int r = 1; r < grid.rows(); ++r) {
+        QStringList cells{QString::number(grid.rowData(r).toInt())};
+        for (int col = 1; col <= 5; ++col)
+            cells << grid.text(r, col);
+        cells << w.views().rowstatus(r) << QString::number(grid.rowHeight(r));
+        out() << cells.join(QLatin1Char('\t')) << Qt::endl;
+    }
+}
+
+void printTree(const platform::TreeNode* node, int depth)
+{
+    out() << QString(depth * 2, QLatin1Char(' ')) << node->key() << '\t' << node->text() << '\t'
+          << node->tag().toString() << '\t' << node->image().toString() << Qt::endl;
+    for (int i = 0; i < node->childCount(); ++i)
+        printTree(node->child(i), depth + 1);
+}
+
+void printBoxes(Formgf& w)
+{
+    auto state = [](const QWidget* box) { return box->isEnabled() ? "enabled" : "disabled"; };
+    out() << "tag\t" << w.tagBox()->text() << '\t' << state(w.tagBox()) << Qt::endl;
+    out() << "indicator\t" << w.indicatorBox()->text() << '\t' << state(w.indicatorBox()) << Qt::endl;
+    out() << "content\t" << w.contentBox()->toPlainText() << '\t' << state(w.contentBox()) << Qt::endl;
+    out() << "label1\t" << w.captionLabel()->text() << Qt::endl;
+    out() << "label3\t" << w.kindLabel()->text() << Qt::endl;
+}
+
+void wait(double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < qint64(seconds * 1000))
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Commands of the field editing and the upload, whose owners are still to come.
+bool notYet(const QString& verb)
+{
+    static const QStringList later{QStringLiteral("cell"),
+                                   QStringLiteral("keys"), QStringLiteral("ime"), QStringLiteral("focus"),
+                                   QStringLiteral("pick"), QStringLiteral("type")};
+    if (!later.contains(verb))
+        return false;
+    out() << "not available " << verb << Qt::endl;
+    return true;
+}
+
+void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files)
+{
+    const QString verb = line.section(QLatin1Char(' '), 0, 0);
+    const QString rest = line.section(QLatin1Char(' '), 1);
+    Formgf* w = currentWindow();
+    auto needWindow = [&] {
+        if (!w)
+            out() << "error no window" << Qt::endl;
+        return w != nullptr;
+    };
+    if (verb == QLatin1String("window") && !rest.isEmpty()) {
+        chosenSlot = rest.toInt();
+        if (!windowInSlot(chosenSlot))
+            out() << "error no window " << rest << Qt::endl;
+    } else if (verb == QLatin1String("open")) {
+        files.queue(QFileInfo(rest).absoluteFilePath());
+        open(shell::AuthorityHandover());
+    } else if (verb == QLatin1String("handover")) {
+        const QString path = QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath();
+        shell::AuthorityHandover handover;
+        handover.recordHandedOver = true;
+        handover.handoverFormat = rest.section(QLatin1Char(' '), 1, 1);
+        handover.handoverRecord = firstRecord(path, handover.handoverFormat);
+        if (!handover.handoverRecord)
+            out() << "error cannot read " << rest << Qt::endl;
+        else
+            open(handover);
+    } else if (verb == QLatin1String("new")) {
+        shell::AuthorityHandover handover;
+        handover.authorityNewRecord = true;
+        open(handover);
+    } else if (verb == QLatin1String("template")) {
+        files.queue(QFileInfo(rest).absoluteFilePath());
+        shell::AuthorityHandover handover;
+        handover.templateWindowFlag = true;
+        open(handover);
+    } else if (verb == QLatin1String("file")) {
+        files.queue(rest == QLatin1String("cancel") ? QString() : QFileInfo(rest).absoluteFilePath());
+    } else if (verb == QLatin1String("answer")) {
+        static const QHash<QString, platform::Answer> answers = {
+            {QStringLiteral("OK"), platform::Answer::Ok}, {QStringLiteral("Cancel"), platform::Answer::Cancel},
+            {QStringLiteral("Yes"), platform::Answer::Yes}, {QStringLiteral("No"), platform::Answer::No}};
+        if (!answers.contains(rest))
+            out() << "error unknown answer " << rest << Qt::endl;
+        else
+            sink.answers << answers.value(rest);
+    } else if (notYet(verb)) {
+    } else if (verb == QLatin1String("uploadstatus")) {
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        uploadAnswer() = authority::UploadOptions();
+        uploadAnswer().cancelled = rest == QLatin1String("cancel") || parts.size() < 3;
+        uploadAnswer().editStatus = parts.value(0).toInt();
+        uploadAnswer().language = parts.value(2).toInt();   // the finish choice is the bibliographic upload's
+    } else if (verb == QLatin1String("wait")) {
+        wait(rest.isEmpty() ? 1.0 : rest.toDouble());
+    } else if (!w && !verb.isEmpty() && !verb.startsWith(QLatin1Char('#'))) {
+        needWindow();
+    } else if (verb == QLatin1String("node")) {
+        if (platform::TreeNode* node = w->treeModel().find(rest))
+            w->tvwdb_NodeClick(node);
+        else
+            out() << "error no node " << rest << Qt::endl;
+    } else if (verb == QLatin1String("row")) {
+        w->fg3_Click(rest.toInt());
+    } else if (verb == QLatin1String("tick")) {
+        auto* watchdog = static_cast<results::ManualTickSource*>(&w->timer1());
+        for (int i = 0, n = rest.isEmpty() ? 1 : rest.toInt(); i < n; ++i)
+            watchdog->tick(0);
+    } else if (verb == QLatin1String("dblclick")) {
+        w->fg3_DblClick();
+    } else if (verb == QLatin1String("menu")) {
+        const Formgf* before = currentWindow();
+        if (!w->runCommand(rest))
+            out() << "error " << (w->command(rest) ? "disabled " : "no command ") << rest << Qt::endl;
+        else if (currentWindow() != before)
+            opened(before);
+    } else if (verb == QLatin1String("fullscreen")) {
+        w->switchFullScreen();
+    } else if (verb == QLatin1String("grid")) {
+        printGrid(*w);
+    } else if (verb == QLatin1String("tree")) {
+        if (w->treeModel().count() > 0)
+            printTree(w->treeModel().nodeAt(1), 0);
+    } else if (verb == QLatin1String("boxes")) {
+        printBoxes(*w);
+    } else if (verb == QLatin1String("dump")) {
+        const QString family = w->state().marcformat;
+        const QByteArray bytes = writeIso2709(QStringLiteral("utf-8"), family, *w->state().editrecord);
+        out() << marcLines(bytes, QStringLiteral("utf-8"), nullptr, family);
+    } else if (verb == QLatin1String("shot")) {
+        w->show();
+        QApplication::processEvents();
+        if (!w->grab().save(rest))
+            out() << "error cannot save " << rest << Qt::endl;
+    } else if (verb == QLatin1String("close")) {
+        if (w->close())
+            delete w;
+    } else if (!verb.isEmpty() && !verb.startsWith(QLatin1Char('#'))) {
+        out() << "error unknown command " << verb << Qt::endl;
+    }
+    out().flush();
+}
+
+// Prints the status panels that a command changed.
+void reportStatus(QString (&last)[2])
+{
+    Formgf* w = currentWindow();
+    for (int panel = 1; panel <= 2; ++panel) {
+        const QString text = w ? w->statusText(panel) : QString();
+        if (text != last[panel - 1] && !text.isEmpty())
+            out() << "status" << panel << ' ' << text << Qt::endl;
+        last[panel - 1] = text;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QStringList regFiles;
+    QDate today = QDate::currentDate();
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--settings"))
+            regFiles << args[i + 1];
+        else if (args[i] == QLatin1String("--today"))
+            today = QDate::fromString(args[i + 1], QStringLiteral("yyyyMMdd"));
+    }
+    QTemporaryDir dir;
+    platform::SettingsStore store(dir.path() + QStringLiteral("/settings.db"));
+    for (const QString& reg : regFiles) {
+        QString error;
+        if (!store.importRegFile(reg, &error)) {
+            std::fprintf(stderr, "error %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+    (void)today;   // the window stamps no date yet; kept so scripts of both tools run alike
+    platform::setSettings(&store);
+    PrintingSink sink;
+    platform::setMessageSink(&sink);
+    editor::ScriptedFileDialogs files;
+    editor::FieldClipboard clipboard;
+    const editor::EditorServices services{&clipboard, nullptr, nullptr, &files};
+    shell::registerShellStrings();
+    shell::ShellState& state = shell::shellState();
+    state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');
+    state.folders.userDataFolder = dir.path() + QLatin1Char('/');
+    shell::WindowFactory windows;
+    shell::registerWindows(windows);
+    authority::registerWindows(windows, services);
+    authority::setUploadOptionsDialog([](QWidget*) { return uploadAnswer(); });
+    // The tool's windows: a watchdog ticked by "tick", the update answers printed.
+    windows.setAuthorityWindow([&services] {
+        auto* w = new Formgf(services);
+        w->setWatchdog(std::make_unique<results::ManualTickSource>());
+        QObject::connect(&w->tarnic1().control(), &Tarnic::OnESResponse,
+                         [](int es, const QString&, int update, const QString&, int, const QString&) {
+                             out() << "es " << es << ' ' << update << Qt::endl;
+                         });
+        return w;
+    });
+    state.windows.factory = &windows;
+
+    QTextStream in(stdin);
+    QString line;
+    QString last[2];
+    while (in.readLineInto(&line)) {
+        run(line.trimmed(), sink, files);
+        reportStatus(last);
+    }
+    const int count = int(state.windows.authorityWindows.windows.size());
+    for (int slot = count - 1; slot >= 1; --slot) {
+        if (Formgf* w = windowInSlot(slot)) {
+            state.closeWithoutPrompt = true;
+            w->close();
+            delete w;
+        }
+    }
+    platform::setMessageSink(nullptr);
+    platform::setSettings(nullptr);
+    return 0;
+}
