@@ -221,6 +221,10 @@ TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)
     for (unsigned seed = 1; seed <= walksPerRecord(20); ++seed)
         if (seedRuns(seed))
             walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
+    // A soak's walk that once failed: typing left in a cell that a key moved away from.
+    for (unsigned seed : {39u})
+        if (seed > walksPerRecord(20) && seedRuns(seed))
+            walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
 }
 
 
@@ -546,6 +550,14 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     const QList<QPair<QString, ColfieldPtr>> records = walkRecords();
     ASSERT_GE(records.size(), 2);
     const unsigned walks = walksPerRecord(2);
+    // Soak walks that once failed (record index, walk): a tag cell edited again
+    // after its commit was refused; a refused new subfield code that gave its row up.
+    const QList<QPair<int, unsigned>> replays = {{2, 8}, {3, 17}};
+    for (const auto& [i, k] : replays) {
+        const unsigned seed = 5000u + unsigned(i) * 1000u + k;
+        if (i < records.size() && k >= walks && seedRuns(seed))
+            windowWalk(records[i].first, records[i].second, seed, qPrintable(records[i].first), 60);
+    }
     for (int i = 0; i < records.size(); ++i) {
         for (unsigned k = 0; k < walks; ++k) {
             const unsigned seed = 5000u + unsigned(i) * 1000u + k;
