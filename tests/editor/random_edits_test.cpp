@@ -507,8 +507,8 @@ void windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed,
         QApplication::processEvents();
         if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE")) {
             const EditorState& s = w->state();
-            std::fprintf(stderr, "%d %s: full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
-                         step, qPrintable(done.back()), s.layout.fullscreen, s.selection.rowkind, s.pending.adding, s.pending.celldirty,
+            std::fprintf(stderr, "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
+                         step, qPrintable(done.back()), w->gridView().row(), w->gridView().col(), s.layout.fullscreen, s.selection.rowkind, s.pending.adding, s.pending.celldirty,
                          s.selection.cursorrow, s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
                          qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
             if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
@@ -551,8 +551,9 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     ASSERT_GE(records.size(), 2);
     const unsigned walks = walksPerRecord(2);
     // Soak walks that once failed (record index, walk): a tag cell edited again
-    // after its commit was refused; a refused new subfield code that gave its row up.
-    const QList<QPair<int, unsigned>> replays = {{2, 8}, {3, 17}};
+    // after its commit was refused; a refused new subfield code that gave its row up;
+    // typing after a cut, whose removal had shifted the grid cursor off the selection.
+    const QList<QPair<int, unsigned>> replays = {{0, 101}, {2, 8}, {3, 17}};
     for (const auto& [i, k] : replays) {
         const unsigned seed = 5000u + unsigned(i) * 1000u + k;
         if (i < records.size() && k >= walks && seedRuns(seed))
