@@ -378,7 +378,7 @@ void Formbm::followEngineCursor()
     // the removal only shifted, goes to the cell the engine selected, or the next key
     // typed would edit a row the engine does not take for the current one.
     const EditorSelection& sel = m_state.selection;
-    if (!m_state.layout.fullscreen || m_state.pending.adding || sel.cursorrow < 2 || sel.cursorrow >= grid().rows()
+    if (!m_state.layout.fullscreen || m_state.pending.adding || sel.cursorrow < grid().fixedRows() || sel.cursorrow >= grid().rows()
         || sel.cursorcol < 1 || sel.cursorcol >= grid().cols())
         return;
     if (m_fg3->row() != sel.cursorrow || m_fg3->col() != sel.cursorcol)

@@ -552,8 +552,9 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     const unsigned walks = walksPerRecord(2);
     // Soak walks that once failed (record index, walk): a tag cell edited again
     // after its commit was refused; a refused new subfield code that gave its row up;
-    // typing after a cut, whose removal had shifted the grid cursor off the selection.
-    const QList<QPair<int, unsigned>> replays = {{0, 101}, {2, 8}, {3, 17}};
+    // typing after a cut or delete, whose removal had shifted the grid cursor off the
+    // selection; a tree click while a code was typed in a cell.
+    const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17}};
     for (const auto& [i, k] : replays) {
         const unsigned seed = 5000u + unsigned(i) * 1000u + k;
         if (i < records.size() && k >= walks && seedRuns(seed))
