@@ -255,7 +255,14 @@ void Formbm::buildWidgets()
     m_txtmemo->installEventFilter(this);
     m_pic2 = new QLabel(m_menus->toolBar());
 
-    connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, &Formbm::tvwdb_NodeClick);
+    connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, [this](TreeNode* node) {
+        // A click on the tree moves the grid's cursor by code, which the grid does
+        // not ask about: an edit open in a cell is finished first.
+        if (m_gridEditing->leaveCellForTree())
+            tvwdb_NodeClick(node);
+        else if (m_state.selection.currentnode)
+            m_tvwdb->setCurrentNode(m_state.selection.currentnode);
+    });
     connect(m_tvwdb, &platform::KeyedTreeView::nodeExpand, this, [this](TreeNode* node) {
         const QString image = node->image().toString();
         if (image != QLatin1String("add") && image != QLatin1String("update"))

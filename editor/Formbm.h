@@ -183,6 +183,7 @@ private:
     void resetRowRules();
     void applyCommandStates();
     void engineCommand(const QString& operation);
+    void followEngineCursor();
     void workflowCommand(const QString& name);
     void showRecentFile();
     void focusGrid();

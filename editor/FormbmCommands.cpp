@@ -366,8 +366,23 @@ void Formbm::engineCommand(const QString& op)
     else if (op == QLatin1String("paste")) a.paste();
     else if (op == QLatin1String("addholdingsfield")) a.addholdingsfield();
     else if (op == QLatin1String("fillfromisbn")) a.fillfromisbn(QStringLiteral("all"));
-    if (m_state.pending.celldirty != 1)
+    if (m_state.pending.celldirty != 1) {
         m_gridEditing->settleEditor();
+        followEngineCursor();
+    }
+}
+
+void Formbm::followEngineCursor()
+{
+    // The engine reselects after removing rows (cut, delete): the grid's cursor, which
+    // the removal only shifted, goes to the cell the engine selected, or the next key
+    // typed would edit a row the engine does not take for the current one.
+    const EditorSelection& sel = m_state.selection;
+    if (!m_state.layout.fullscreen || m_state.pending.adding || sel.cursorrow < grid().fixedRows() || sel.cursorrow >= grid().rows()
+        || sel.cursorcol < 1 || sel.cursorcol >= grid().cols())
+        return;
+    if (m_fg3->row() != sel.cursorrow || m_fg3->col() != sel.cursorcol)
+        m_gridEditing->setCurrentCell(sel.cursorrow, sel.cursorcol);
 }
 
 void Formbm::workflowCommand(const QString& name)

@@ -149,6 +149,17 @@ void FormbmGrid::settleEditor()
     closeOpenEditor();
 }
 
+bool FormbmGrid::leaveCellForTree()
+{
+    const int r = row();
+    const int c = col();
+    if (!m_window.state().layout.fullscreen || r < 0 || c < 0)
+        return true;
+    bool cancel = false;
+    beforeRowColChange(r, c, r, c, cancel);
+    return !cancel;
+}
+
 bool FormbmGrid::typeIntoClosedCell(QEvent& event)
 {
     if (!m_window.state().layout.fullscreen || editorOpen())

@@ -44,6 +44,10 @@ public:
     QWidget* editor() const { return m_editor; }
     // After a command settled the pending edit (finishgridedit): the editor closes.
     void settleEditor();
+    // Before the tree moves the cursor by code: the current cell is left as a move
+    // by the user leaves it (its editor's text committed). False when the commit was
+    // refused and the cursor must stay.
+    bool leaveCellForTree();
 
     // GridSurface
     int row() const override;

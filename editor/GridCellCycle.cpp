@@ -171,8 +171,14 @@ bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
     const int r = m_surface.row();
     if (s.pending.adding && s.pending.celldirty == 1 && mark(r, col) == 1)
         s.pending.cellentrytext = m_ctx.grid.text(r, col);
-    setMark(r, col, 0);
-    s.pending.celldirty = 0;
+    // A cell whose commit was refused still shows text the record does not hold:
+    // editing it again keeps it changed, so that leaving it commits or asks again.
+    const bool refusedChange = !s.pending.adding && s.pending.celldirty == 1 && mark(r, col) == 1
+        && s.selection.cursorrow == r && s.selection.cursorcol == col;
+    if (!refusedChange) {
+        setMark(r, col, 0);
+        s.pending.celldirty = 0;
+    }
     return false;
 }
 
@@ -282,9 +288,17 @@ bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, i
         return false;
     const int saved = s.pending.celldirty;
     const QString entry = s.pending.cellentrytext;
+    const bool wasAdding = s.pending.adding;
     bool second = false;
     if (m_actions.commitgridrow(true, second))
         return false;
+    if (wasAdding && !s.pending.adding && m_ctx.grid.rows() < rows) {
+        // The refused commit gave its new row up: the row now at oldRow is another
+        // one, whose cell must not take the refused text or its pending mark.
+        s.pending.celldirty = 0;
+        m_surface.setCurrentCell(std::min(oldRow, m_ctx.grid.rows() - 1), oldCol);
+        return true;
+    }
     m_surface.setCurrentCell(oldRow, oldCol);
     m_surface.reopenEditor();
     s.selection.cursorcol = oldCol;

@@ -138,6 +138,11 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
     if (!key.altOnly() && cursortarget(key.code, row, col, grid.rows(), grid.cols(), toRow, toCol)) {
         if (row != 0) {
             dropUntypedMark(row, col);
+            // A move by keys is made by code, which the grid does not ask about: the
+            // cell left is committed here as a mouse move commits it, or typing
+            // shown in it would never reach the record.
+            if ((toRow != row || toCol != col) && m_cycle.fg3_BeforeRowColChange(row, col, toRow, toCol))
+                return true;
             m_surface.setCurrentCell(toRow, toCol);
             m_actions.setrowkind(toRow);
             const int id = grid.rowData(toRow).toInt();

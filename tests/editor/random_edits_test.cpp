@@ -221,6 +221,10 @@ TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)
     for (unsigned seed = 1; seed <= walksPerRecord(20); ++seed)
         if (seedRuns(seed))
             walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
+    // A soak's walk that once failed: typing left in a cell that a key moved away from.
+    for (unsigned seed : {39u})
+        if (seed > walksPerRecord(20) && seedRuns(seed))
+            walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
 }
 
 
@@ -503,8 +507,8 @@ void windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed,
         QApplication::processEvents();
         if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE")) {
             const EditorState& s = w->state();
-            std::fprintf(stderr, "%d %s: full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
-                         step, qPrintable(done.back()), s.layout.fullscreen, s.selection.rowkind, s.pending.adding, s.pending.celldirty,
+            std::fprintf(stderr, "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
+                         step, qPrintable(done.back()), w->gridView().row(), w->gridView().col(), s.layout.fullscreen, s.selection.rowkind, s.pending.adding, s.pending.celldirty,
                          s.selection.cursorrow, s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
                          qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
             if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
@@ -546,6 +550,16 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     const QList<QPair<QString, ColfieldPtr>> records = walkRecords();
     ASSERT_GE(records.size(), 2);
     const unsigned walks = walksPerRecord(2);
+    // Soak walks that once failed (record index, walk): a tag cell edited again
+    // after its commit was refused; a refused new subfield code that gave its row up;
+    // typing after a cut or delete, whose removal had shifted the grid cursor off the
+    // selection; a tree click while a code was typed in a cell.
+    const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17}};
+    for (const auto& [i, k] : replays) {
+        const unsigned seed = 5000u + unsigned(i) * 1000u + k;
+        if (i < records.size() && k >= walks && seedRuns(seed))
+            windowWalk(records[i].first, records[i].second, seed, qPrintable(records[i].first), 60);
+    }
     for (int i = 0; i < records.size(); ++i) {
         for (unsigned k = 0; k < walks; ++k) {
             const unsigned seed = 5000u + unsigned(i) * 1000u + k;
