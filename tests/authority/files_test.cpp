@@ -124,8 +124,9 @@ TEST(TemplateFiles, LoadTable)
         w.files.loadtemplate(c.path);
         EXPECT_EQ(w.sink.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.path.toStdString();
         ASSERT_EQ(w.state.templateentries.size(), c.count) << c.path.toStdString();
-        if (c.count)
+        if (c.count) {
             EXPECT_EQ(w.state.templateentries[0].value, QStringLiteral("|a张"));
+        }
     }
 }
 

@@ -144,6 +144,8 @@ void FormgfTest::init()
     m_aids = ScriptedAids();
     m_services = editor::EditorServices{&m_clipboard, &m_aids, nullptr, &m_files};
     authority::registerWindows(m_env->windows(), m_services);
+    // Each test connects the upload options it needs; none at first.
+    authority::setUploadOptionsDialog(nullptr);
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();

@@ -101,9 +101,11 @@ void FormbmStoreTest::saveToTheLocalStoreFromTheMenu()
     Formbm* w = m_world->open();
     QVERIFY(w);
     QVERIFY(w->commandAvailable(QStringLiteral("mnusavetodb")));
-    // The upload itself is not built yet: its items stay off.
-    for (const char* name : {"mnuSubmit", "tool:submit", "mnulogremote", "tool:DelRecord"})
+    // The upload itself is not built yet: its items stay off; the record
+    // requests are offered (a record that is no union record is refused).
+    for (const char* name : {"mnuSubmit", "tool:submit", "mnulogremote"})
         QVERIFY2(!w->commandAvailable(QLatin1String(name)), name);
+    QVERIFY(w->commandAvailable(QStringLiteral("tool:DelRecord")));
     w->findChild<QPlainTextEdit*>(QStringLiteral("txtmemo"))->setPlainText(QStringLiteral("待查"));
     m_answers.queue({false, 0, 0, 2});
     m_world->env.messages().queueAnswer(platform::Answer::Yes);
