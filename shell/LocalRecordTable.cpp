@@ -178,24 +178,49 @@ qint64 LocalRecordTable::nextRecordId()
 }
 
 MarcRowInserter::MarcRowInserter(LocalStoreConnection& connection)
-    : m_db(connection), m_query(connection.db())
+    : m_db(connection)
 {
 }
 
 bool MarcRowInserter::insert(const MarcRow& row)
 {
-    if (!m_prepared) {
+    if (!m_statement.isPrepared()) {
         if (!m_db.ready())
             return false;
-        m_prepared = m_query.prepare(insertStatement());
-        if (!m_prepared)
-            return m_db.fail(m_query.lastError());
+        sqlite3* handle = platform::sqliteHandle(m_db.db());
+        if (!handle)
+            return m_db.fail(LocalStoreError::NotADatabase, QStringLiteral("not an SQLite store"));
+        if (!m_statement.prepare(handle, insertStatement().toUtf8().constData()))
+            return m_db.fail(m_statement.sqlError());
     }
-    for (const QVariant& value : marcValues(datedRow(row), row.recordid))
-        m_query.addBindValue(value);
-    if (!m_query.exec())
-        return m_db.fail(m_query.lastError());
-    return true;
+    // Bound as marcValues() binds them through Qt SQL, in kMarcColumns' order.
+    const MarcRow dated = datedRow(row);
+    platform::SqliteStatement& q = m_statement;
+    q.bindInt(1, row.recordid);
+    q.bindString(2, dated.editid);
+    q.bindBytes(3, dated.editmarc);
+    q.bindString(4, dated.language);
+    q.bindString(5, dated.marctype);
+    bindOptionalInt(6, dated.editstatus);
+    q.bindString(7, dated.edittime);
+    q.bindString(8, dated.message);
+    q.bindBytes(9, dated.checkmarc);
+    q.bindString(10, dated.checkid);
+    bindOptionalInt(11, dated.checkstatus);
+    q.bindString(12, dated.checktime);
+    q.bindString(13, dated.checklan);
+    const bool ok = q.run();
+    const QSqlError error = ok ? QSqlError() : q.sqlError();
+    q.reset();
+    return ok || m_db.fail(error);
+}
+
+void MarcRowInserter::bindOptionalInt(int index, const std::optional<int>& value)
+{
+    if (value)
+        m_statement.bindInt(index, *value);
+    else
+        m_statement.bindNull(index);
 }
 
 qint64 LocalRecordTable::insert(const MarcRow& row)

@@ -4,6 +4,8 @@
 // statements on the store's connection and reports failures through it.
 // Export selections arrive as values, never as statement text.
 
+#include "platform/core/SqliteStatement.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlQuery>
@@ -69,9 +71,11 @@ public:
     bool insert(const MarcRow& row);
 
 private:
+    void bindOptionalInt(int index, const std::optional<int>& value);
     LocalStoreConnection& m_db;
-    QSqlQuery m_query;
-    bool m_prepared = false;
+    // On SQLite's own interface: an import binds thirteen values a row, where
+    // Qt SQL's per-value work cost as much as SQLite's insert.
+    platform::SqliteStatement m_statement;
 };
 
 class LocalRecordTable

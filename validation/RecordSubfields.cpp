@@ -4,6 +4,35 @@
 
 namespace validation {
 
+struct RecordSubfields::SpareBuffers
+{
+    std::vector<Range> fields;
+    std::vector<SubfieldView> views;
+};
+
+RecordSubfields::SpareBuffers& RecordSubfields::spareBuffers()
+{
+    thread_local SpareBuffers spare;
+    return spare;
+}
+
+void RecordSubfields::takeSpareBuffers()
+{
+    SpareBuffers& spare = spareBuffers();
+    m_fields.swap(spare.fields);
+    m_views.swap(spare.views);
+}
+
+RecordSubfields::~RecordSubfields()
+{
+    // The larger buffers are kept for the next split.
+    SpareBuffers& spare = spareBuffers();
+    if (m_views.capacity() > spare.views.capacity()) {
+        m_fields.swap(spare.fields);
+        m_views.swap(spare.views);
+    }
+}
+
 void RecordSubfields::add(QStringView code, QStringView data)
 {
     if (size_t(m_used) == m_views.size())

@@ -26,8 +26,15 @@ struct SubfieldView
 class RecordSubfields
 {
 public:
-    RecordSubfields() = default;
-    explicit RecordSubfields(const colfield& record) { reset(record); }
+    // Each split takes the buffers the last one of this thread gave back: the
+    // checks make a split or three for every record they check.
+    RecordSubfields() { takeSpareBuffers(); }
+    explicit RecordSubfields(const colfield& record) { takeSpareBuffers(); reset(record); }
+    ~RecordSubfields();
+    RecordSubfields(const RecordSubfields&) = default;
+    RecordSubfields(RecordSubfields&&) = default;
+    RecordSubfields& operator=(const RecordSubfields&) = default;
+    RecordSubfields& operator=(RecordSubfields&&) = default;
     // Splits the record anew, reusing the memory of the last split.
     void reset(const colfield& record);
 
@@ -48,6 +55,9 @@ private:
         qsizetype begin = 0, end = 0;
         bool present = false;
     };
+    struct SpareBuffers;
+    static SpareBuffers& spareBuffers();
+    void takeSpareBuffers();
     void splitTextForm(const QString& text);
     void add(QStringView code, QStringView data);
 

@@ -5,6 +5,7 @@
 #include "platform/core/TextProtector.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace platform {
@@ -326,6 +328,14 @@ public:
     // Returns ok; when it is false, records the error of query under what.
     bool succeeded(bool ok, const QSqlQuery& query, const QString& what);
     bool exec(const QString& sql);
+    int userVersion();
+    // Finalizes the statements and closes the file; the store is closed after it.
+    void closeConnection();
+    // Closes this store when the application object goes, if there is one.
+    void closeWithApplication();
+    static void closeOpenStoresWithApplication();
+    static std::mutex openStoresMutex;
+    static std::set<Impl*>& openStores();
     // Runs a query whose rows are read once, front to back.
     bool select(QSqlQuery* query, const QString& sql, const QString& what);
     // Runs a statement that takes one row id.
@@ -456,8 +466,55 @@ SettingsStore::Impl::Impl(const QString& file)
 {
 }
 
+// The stores open in this process. Qt SQL closes every connection still
+// registered when the application object goes, before a program-wide store's
+// own destructor runs; SQLite refuses to close one whose statements are still
+// prepared, and the connection then never closes: its log is never folded into
+// the file, and the next start reads all of it again.
+std::mutex SettingsStore::Impl::openStoresMutex;
+
+std::set<SettingsStore::Impl*>& SettingsStore::Impl::openStores()
+{
+    static std::set<Impl*> stores;
+    return stores;
+}
+
+void SettingsStore::Impl::closeOpenStoresWithApplication()
+{
+    std::lock_guard lock(openStoresMutex);
+    for (Impl* impl : openStores())
+        impl->closeConnection();
+    openStores().clear();
+}
+
+// Registered after Qt SQL's own clean-up, so that it runs first.
+void SettingsStore::Impl::closeWithApplication()
+{
+    static const QCoreApplication* registeredFor = nullptr;
+    std::lock_guard lock(openStoresMutex);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (registeredFor != app) {
+        qAddPostRoutine(&Impl::closeOpenStoresWithApplication);
+        registeredFor = app;
+    }
+    openStores().insert(this);
+}
+
 SettingsStore::Impl::~Impl()
 {
+    {
+        std::lock_guard lock(openStoresMutex);
+        openStores().erase(this);
+    }
+    closeConnection();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+void SettingsStore::Impl::closeConnection()
+{
+    std::lock_guard lock(mutex);
     versionQuery.reset();
     // Finalized before Qt SQL closes the connection, which would stay open otherwise.
     insertKeyQuery.finalize();
@@ -466,12 +523,10 @@ SettingsStore::Impl::~Impl()
     keyValuesQuery.finalize();
     subkeysQuery.finalize();
     rootKeysQuery.finalize();
-    {
-        QSqlDatabase db = database();
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName);
+    QSqlDatabase db = database();
+    if (db.isOpen())
+        db.close();
+    isOpen = false;
 }
 
 void SettingsStore::Impl::fail(const QString& what, const QSqlError& error)
@@ -491,6 +546,12 @@ bool SettingsStore::Impl::exec(const QString& sql)
 {
     QSqlQuery query(database());
     return succeeded(query.exec(sql), query, sql);
+}
+
+int SettingsStore::Impl::userVersion()
+{
+    QSqlQuery query(database());
+    return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() ? query.value(0).toInt() : -1;
 }
 
 bool SettingsStore::Impl::select(QSqlQuery* query, const QString& sql, const QString& what)
@@ -545,8 +606,11 @@ bool SettingsStore::Impl::open()
                                 " name TEXT NOT NULL,"
                                 " data TEXT NOT NULL)"))
         || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_key_parent ON settings_key(parent)"))
-        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)"))
-        || !exec(QStringLiteral("PRAGMA user_version=1")))   // the layout above, for later changes
+        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)")))
+        return false;
+    // The layout above, for later changes. Set once: writing it at every open
+    // made each start commit (and sync) a write of its own.
+    if (userVersion() != 1 && !exec(QStringLiteral("PRAGMA user_version=1")))
         return false;
     if (!prepareStatements())
         return false;
@@ -555,6 +619,8 @@ bool SettingsStore::Impl::open()
                    QStringLiteral("data_version")))
         return false;
     isOpen = loadTree();
+    if (isOpen)
+        closeWithApplication();
     return isOpen;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QStringEncoder>
 #include <QVariant>
 
@@ -59,6 +60,22 @@ void SqliteStatement::bindText(int index, const QString& text)
     sqlite3_bind_text(m_statement, index, bytes.constData(), int(end - bytes.constData()), SQLITE_STATIC);
 }
 
+void SqliteStatement::bindString(int index, const QString& text)
+{
+    if (text.isNull())
+        sqlite3_bind_null(m_statement, index);
+    else
+        sqlite3_bind_text16(m_statement, index, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+}
+
+void SqliteStatement::bindBytes(int index, const QByteArray& bytes)
+{
+    if (bytes.isNull())
+        sqlite3_bind_null(m_statement, index);
+    else
+        sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+}
+
 bool SqliteStatement::next()
 {
     const int result = sqlite3_step(m_statement);
@@ -105,6 +122,12 @@ qint64 SqliteStatement::lastInsertId() const
 QString SqliteStatement::error() const
 {
     return QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" Unable to fetch row");
+}
+
+QSqlError SqliteStatement::sqlError() const
+{
+    return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(m_db)),
+                     QSqlError::ConnectionError, QString::number(sqlite3_extended_errcode(m_db)));
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)

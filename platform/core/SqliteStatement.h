@@ -16,6 +16,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 class QSqlDatabase;
+class QSqlError;
 
 namespace platform {
 
@@ -35,6 +36,11 @@ public:
     void bindNull(int index);   // 1-based, as SQLite counts
     void bindInt(int index, qint64 value);
     void bindText(int index, const QString& text);
+    // The caller's own UTF-16 text and bytes, as Qt SQL binds a QString and a
+    // QByteArray (a null one as NULL); both must stay alive until the statement
+    // has run.
+    void bindString(int index, const QString& text);
+    void bindBytes(int index, const QByteArray& bytes);
     // Runs to the next row: true when there is one; false at the end or on an
     // error (failed() tells which).
     bool next();
@@ -51,6 +57,8 @@ public:
     qint64 lastInsertId() const;
     // SQLite's message, worded as Qt SQL words a failed step.
     QString error() const;
+    // The same as the error Qt SQL reports for a failed step, with SQLite's code.
+    QSqlError sqlError() const;
 
 private:
     sqlite3* m_db = nullptr;

@@ -63,11 +63,13 @@ public:
                || (reloadIfNewFiles() && m_entries.contains(entryKey(id, language)));
     }
 
+    // Read again at the next lookup: every subsystem asks for a reload as it
+    // registers its tables at start, and reading them all at each ask read the
+    // files as many times as there are subsystems before the first window.
     void reload()
     {
         std::lock_guard lock(m_mutex);
         m_loaded = false;
-        load();
     }
 
 private:

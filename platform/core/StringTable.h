@@ -15,8 +15,8 @@ namespace platform {
 QString loadString(int id, int language = 2052);
 bool hasString(int id, int language = 2052);
 
-// Loads the table again. Resources registered after the first use are also
-// picked up by themselves, at the first id that is not found.
+// Loads the table again at the next lookup. Resources registered after the
+// first use are also picked up by themselves, at the first id that is not found.
 void reloadStringTable();
 
 } // namespace platform

@@ -20,16 +20,25 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && isExposedMainWindow(watched)) {
+        if (!m_seen && event->type() == QEvent::Expose && isExposedMainWindow(watched)) {
+            m_seen = true;
             std::fputs("exposed\n", stdout);
             std::fflush(stdout);
-            // No teardown: what is timed ends here, as a window on the screen.
+            // Timed by the line: the program then ends as a user's quit ends it,
+            // so the next start finds what a normal end leaves (no stale lock,
+            // the settings log folded into the store).
+            if (qEnvironmentVariableIsSet("STARTUP_BENCH_QUIT")) {
+                QCoreApplication::quit();
+                return false;
+            }
+            // Timed as a whole process: no teardown, it ends here.
             ::_exit(0);
         }
         return false;
     }
 
 private:
+    bool m_seen = false;
     static bool isExposedMainWindow(QObject* watched)
     {
         auto* window = qobject_cast<QWindow*>(watched);

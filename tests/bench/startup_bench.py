@@ -4,24 +4,29 @@
     tests/bench/startup_bench.py [BIN-FOLDER] [--pairs N] [--no-wm]
 
 Runs under a display of its own (Xvfb, with openbox as the window manager
-unless --no-wm) the two benchmark programs of the release tree's bin/, which
-end themselves the moment their main window is first exposed:
-startup_bench_quillcat (the program's own start) and startup_bench_bare (a
-bare QMainWindow). Each run is timed as a whole process, from its start to its
-exit at the expose. The runs alternate, program then bare, and the figures are
-the median of each and the median of the pairs' ratios.
+unless --no-wm; the runs begin once openbox says it has started) the two
+benchmark programs of the release tree's bin/, which write "exposed" the moment
+their main window is first exposed: startup_bench_quillcat (the program's own
+start) and startup_bench_bare (a bare QMainWindow). Each run is timed from its
+start to that line; the program then quits as a user's quit ends it, untimed,
+so that the next start finds what a normal end leaves. The runs alternate,
+program then bare, and the figures are the median of each and the median of
+the pairs' ratios.
 
 Second start: one start first imports the shipped seed into a new user folder,
 then every pair starts on it. First start: every program run gets a new, empty
-user folder, so each one imports the seed.
+user folder, so each one imports the seed. The runtime folder (the lock) is on
+a memory file system where there is one, as a desktop session's is.
 """
 import argparse
 import os
+import select
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -40,24 +45,55 @@ def start_display(work, window_manager):
     env = dict(os.environ, DISPLAY=":" + display)
     wm = None
     if window_manager:
-        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        wm = start_window_manager(env)
     return xvfb, wm, env
 
 
-def user_env(base, home):
-    runtime = os.path.join(home, "run")
+WM_READY = b"startup-bench-wm-ready"
+
+
+def start_window_manager(env):
+    """openbox, once it says so: it runs its start-up command when it manages the screen."""
+    wm = subprocess.Popen(["openbox", "--startup", "echo " + WM_READY.decode()], env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 20
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([wm.stdout], [], [], left)[0]:
+            wm.kill()
+            sys.exit("startup_bench: openbox did not start")
+        line = wm.stdout.readline()
+        if not line:
+            sys.exit("startup_bench: openbox ended at its start")
+        if WM_READY in line:
+            break
+    # Whatever it prints later is read and dropped, so that it never blocks on the pipe.
+    threading.Thread(target=lambda: wm.stdout.read(), daemon=True).start()
+    return wm
+
+
+def user_env(base, home, runtime_base):
+    runtime = os.path.join(runtime_base, os.path.basename(home))
     os.makedirs(runtime, mode=0o700, exist_ok=True)
     return dict(base, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+                XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+                STARTUP_BENCH_QUIT="1")
 
 
 def timed(program, env):
+    """Seconds from the start to the "exposed" line; then the program's own end, untimed."""
     started = time.perf_counter()
-    done = subprocess.run([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    child = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    line = child.stdout.readline()
     seconds = time.perf_counter() - started
-    if b"exposed" not in done.stdout:
-        sys.exit(f"startup_bench: {program} ended without showing its main window ({done.returncode})")
+    try:
+        child.stdout.read()
+        child.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        sys.exit(f"startup_bench: {program} did not end after its window showed")
+    if line.strip() != b"exposed":
+        sys.exit(f"startup_bench: {program} ended without showing its main window ({child.returncode})")
     return seconds
 
 
@@ -83,23 +119,26 @@ def main():
         if not os.access(program, os.X_OK):
             sys.exit(f"startup_bench: build {program} first")
     work = tempfile.mkdtemp(prefix="startup-bench-")
+    runtime = tempfile.mkdtemp(prefix="startup-bench-run-", dir="/dev/shm" if os.path.isdir("/dev/shm") else work)
     xvfb, wm, display_env = start_display(work, not args.no_wm)
     try:
-        bare_env = user_env(display_env, os.path.join(work, "bare"))
+        bare_env = user_env(display_env, os.path.join(work, "bare"), runtime)
         print("| start | program | bare QMainWindow | ratio (median of pairs, min-max) |")
         print("|---|---|---|---|")
-        second = user_env(display_env, os.path.join(work, "second"))
+        second = user_env(display_env, os.path.join(work, "second"), runtime)
         timed(ours, second)   # the first start: imports the seed
         timed(bare, bare_env)
         series("second start", ours, bare, lambda: second, bare_env, args.pairs)
         counter = iter(range(10 ** 6))
         series("first start (seed import)", ours, bare,
-               lambda: user_env(display_env, os.path.join(work, f"first{next(counter)}")), bare_env, args.pairs)
+               lambda: user_env(display_env, os.path.join(work, f"first{next(counter)}"), runtime),
+               bare_env, args.pairs)
     finally:
         if wm:
             wm.kill()
         xvfb.kill()
         shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(runtime, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlDatabase>
@@ -318,6 +319,64 @@ TEST_F(SettingsStoreTest, ChangesOfAnotherConnectionAreSeenAtTheNextRead)
     EXPECT_EQ(first->readSetting(kClientKey, "ConOnline\\Version", "Version"), QString());
     first->writeSetting(kClientKey, "ConOnline\\Version", "UpFile", "T");
     EXPECT_EQ(names(second->readSection(kClientKey, "ConOnline\\Version")), "UpFile=T");
+}
+
+// A start opens the store for its reads: when the file holds its tables
+// already, opening commits nothing (each commit is a sync of the disk); a store
+// of an older layout still gets its version.
+TEST_F(SettingsStoreTest, OpeningAStoreThatHoldsItsLayoutWritesNothing)
+{
+    open()->writeSetting(kClientKey, "ConOnline\\Version", "Version", "3.3");
+    const auto version = [](QSqlDatabase& db, const char* pragma) {
+        QSqlQuery q(db);
+        return q.exec(QString::fromLatin1(pragma)) && q.next() ? q.value(0).toLongLong() : -1;
+    };
+    {
+        QSqlDatabase watch = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("watch"));
+        watch.setDatabaseName(storeFile());
+        ASSERT_TRUE(watch.open());
+        const qint64 before = version(watch, "PRAGMA data_version");
+        auto reopened = open();
+        EXPECT_EQ(reopened->readSetting(kClientKey, "ConOnline\\Version", "Version"), "3.3");
+        EXPECT_EQ(version(watch, "PRAGMA data_version"), before) << "opening committed a write";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("watch"));
+
+    ASSERT_TRUE(execRaw(storeFile(), QStringLiteral("PRAGMA user_version=0")));
+    open();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(storeFile());
+        ASSERT_TRUE(raw.open());
+        EXPECT_EQ(version(raw, "PRAGMA user_version"), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+// A program-wide store lives until the process ends, after the application
+// object. It is closed with the application all the same, so that its log is
+// folded into the file and the next start does not read the whole log again.
+TEST_F(SettingsStoreTest, AStoreStillOpenWhenTheApplicationEndsIsClosedWithIt)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool written = false;
+        {
+            int argc = 1;
+            char name[] = "settings_store_test";
+            char* argv[] = {name, nullptr};
+            QCoreApplication app(argc, argv);
+            auto* programWide = new SettingsStore(storeFile());   // never deleted, as a static is not yet
+            written = programWide->writeSetting(kClientKey, "ConOnline\\Version", "Version", "3.3");
+        }
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(QFile::exists(storeFile() + QStringLiteral("-wal"))) << "the store was left open";
+    EXPECT_EQ(open()->readSetting(kClientKey, "ConOnline\\Version", "Version"), "3.3");
 }
 
 TEST_F(SettingsStoreTest, ChangesOfAnotherProcessAreSeen)

@@ -501,6 +501,47 @@ TEST_F(LocalStoreTest, AnUndatedRowIsDatedTheDayItComesIn)
     EXPECT_EQ(store.records().count(saidToday), 2);
 }
 
+// An import's inserter stores a row exactly as a single insert does: null
+// values as NULL, empty ones as empty, numbers as numbers; a refused row is
+// reported as the single insert reports it.
+TEST_F(LocalStoreTest, TheImportInserterStoresWhatASingleInsertStores)
+{
+    MarcRow row;
+    row.editid = QStringLiteral("1");
+    row.editmarc = QByteArray("record\x1e\x00", 8);
+    row.language = QStringLiteral("utf-8");
+    row.marctype = QStringLiteral("cnmarc");
+    row.editstatus = 2;
+    row.edittime = QStringLiteral("20240131");
+    row.message = QStringLiteral("");
+    row.checkmarc = QByteArray("");
+    row.checkid = QStringLiteral("校对员");
+    row.checklan = QString();
+    row.recordid = 1;
+    ASSERT_EQ(store.records().insert(row), 1);
+    row.recordid = 2;
+    ASSERT_TRUE(store.transaction([&] { return store.records().inserter().insert(row); }));
+    QSqlQuery q(store.database());
+    const QString columns = QStringLiteral("editid, editmarc, language, marctype, editstatus, edittime,"
+                                           " Message, CheckMarc, checkid, checkstatus, checktime, checklan");
+    QStringList typed;
+    for (const QString& c : columns.split(QStringLiteral(", ")))
+        typed << QStringLiteral("typeof(%1)").arg(c) << c;
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM table_marc ORDER BY recordid").arg(typed.join(QLatin1Char(',')))));
+    ASSERT_TRUE(q.next());
+    QVariantList single;
+    for (int i = 0; i < typed.size(); ++i)
+        single << q.value(i);
+    ASSERT_TRUE(q.next());
+    for (int i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(q.value(i), single[i]) << typed[i].toStdString();
+    q.finish();
+
+    EXPECT_FALSE(store.transaction([&] { return store.records().inserter().insert(row); }));
+    EXPECT_EQ(store.lastError(), LocalStoreError::DuplicateKey);
+    EXPECT_EQ(store.records().rows().size(), 2);
+}
+
 TEST_F(LocalStoreTest, StatisticsRowsAndSums)
 {
     ASSERT_TRUE(store.statistics().add(QStringLiteral("c1"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));

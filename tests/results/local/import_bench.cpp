@@ -1,14 +1,16 @@
 // Importing 100,000 records from an ISO 2709 file into the local store, against
 // the limit of a bulk insert of the same rows (one transaction, one prepared
-// statement, the same table).
+// statement on SQLite's own interface, the same table, the same values).
 
 #include "LocalStoreFixture.h"
 
 #include "platform/core/MessageSink.h"
+#include "platform/core/SqliteStatement.h"
 #include "results/local/RecordFileImport.h"
 #include "results/local/RecordFileReader.h"
 #include "record/Iso2709Reader.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
@@ -96,23 +98,35 @@ void BM_BulkInsertLimit(benchmark::State& state)
             records << r;
         shell::LocalStore store(QStringLiteral("bench-bulk"));
         store.open(freshStore());
+        // The same rows as the import's: every column it gives a value, the same
+        // values, the date of the day included.
+        const QString encoding = reader.encoding();
+        const QString editid = QString::number(store.users().add(QStringLiteral("u"), QStringLiteral("p"), 1));
+        const QString marctype = QStringLiteral("cnmarc");
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         state.ResumeTiming();
         QSqlDatabase db = store.database();
         db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO table_marc (recordid, editid, editmarc, marctype,"
-                                 " language, editstatus, checkstatus) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        // On SQLite's own interface, one prepared statement: the floor of any import.
+        platform::SqliteStatement q;
+        q.prepare(platform::sqliteHandle(db),
+                  "INSERT INTO table_marc (recordid, editid, editmarc, language, marctype,"
+                  " editstatus, edittime, checkstatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         qint64 id = 0;
         for (const QByteArray& record : records) {
-            q.addBindValue(++id);
-            q.addBindValue(QStringLiteral("2"));
-            q.addBindValue(record);
-            q.addBindValue(QStringLiteral("cnmarc"));
-            q.addBindValue(QStringLiteral("GBK"));
-            q.addBindValue(0);
-            q.addBindValue(0);
-            q.exec();
+            q.bindInt(1, ++id);
+            q.bindString(2, editid);
+            q.bindBytes(3, record);
+            q.bindString(4, encoding);
+            q.bindString(5, marctype);
+            q.bindInt(6, 0);
+            q.bindString(7, today);
+            q.bindInt(8, 0);
+            if (!q.run())
+                state.SkipWithError("insert failed");
+            q.reset();
         }
+        q.finalize();
         db.commit();
     }
 }
