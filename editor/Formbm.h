@@ -255,7 +255,6 @@ private:
     QWidget* m_picture3 = nullptr;
     QPlainTextEdit* m_txtmemo = nullptr;
     QLabel* m_pic2 = nullptr;
-    shell::TarnicHost* m_tarnic2 = nullptr;
 
     int m_treeWidth = 1665;          // twips, changed by the splitter
     int m_gridLeft = 1800;

@@ -278,11 +278,9 @@ void Formbm::registerWindowCommands()
         {QStringLiteral("tool:chgmodule"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
         {QStringLiteral("mnuOptionSetting"), [](const Formbm*) { return shell::windowFactory().hasMarcSettingsDialog(); }},
         {QStringLiteral("mnudbset"), [](const Formbm*) { return shell::windowFactory().hasHostsDialog(); }},
-        // The connect leads to the workflow's notice exchange.
+        // The workflow's notice session.
         {QStringLiteral("tool:viewnotify"), [](const Formbm* w) {
-             return w->m_workflow
-                 && !clientSetting(w->m_ctx->settings, QStringLiteral("institution"),
-                                   QStringLiteral("NotifyURL")).isEmpty();
+             return w->m_workflow && w->m_workflow->viewNotifyAvailable();
          }},
     };
     for (auto it = commands.cbegin(); it != commands.cend(); ++it) {
@@ -726,27 +724,8 @@ void Formbm::submitAsUpdate()
 
 void Formbm::viewNotify()
 {
-    if (!m_workflow)
-        return;
-    const platform::SettingsStore& settings = m_ctx->settings;
-    auto value = [&](const char* name) {
-        return clientSetting(settings, QStringLiteral("institution"), QLatin1String(name));
-    };
-    if (!m_tarnic2)
-        m_tarnic2 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices());
-    Tarnic& control = m_tarnic2->control();
-    control.setServer(value("NotifyURL"));
-    control.setPort(value("NotifyPort").toInt());
-    control.setUserName(value("NotifyUsername"));
-    control.setPassword(value("NotifyPasswd"));
-    m_tarnic2->applyProxySettings();
-    m_state.upload.noticesession = true;
-    m_state.upload.localticks = 0;
-    connect(&control, &Tarnic::OnConnected, this, [this](int) {
-        if (m_workflow && m_state.upload.noticesession)
-            m_workflow->noticeConnected();
-    }, Qt::UniqueConnection);
-    control.Connect();
+    if (m_workflow)
+        m_workflow->viewnotify();
 }
 
 void Formbm::openHelp()

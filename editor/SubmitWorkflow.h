@@ -30,6 +30,7 @@ namespace editor {
 
 class EditActions;
 class RecordViews;
+class SubmitView;
 struct EditorState;
 
 // What a window hands its workflow. Everything it refers to belongs to the
@@ -59,6 +60,9 @@ struct SubmitContext
     std::function<shell::CatalogRecordSource*()> replaceSource;
     // Gives the grid the keyboard focus (where a command ends).
     std::function<void()> focusGrid;
+    // What the upload sessions show and ask through the window (status panels,
+    // network picture, login, returned-record file); null without one.
+    SubmitView* view = nullptr;
 };
 
 // The items a workflow may serve: menu items by name, buttons as "tool:KEY".
@@ -86,8 +90,12 @@ public:
         (void)row;
     }
     virtual void requestrecorddeletion() {}
-    // Tarnic2 connected with state.upload.noticesession set: the notice exchange.
-    virtual void noticeConnected() {}
+    // tool:viewnotify: the server-notice session (the workflow owns both of the
+    // window's hosts), and whether the button can run now.
+    virtual void viewnotify() {}
+    virtual bool viewNotifyAvailable() const { return false; }
+    // The window closes: every session ends before the window's parts go.
+    virtual void dropSessions() {}
 };
 
 // setSubmitWorkflowFactory (Formbm.h) sets the factory every new window calls.

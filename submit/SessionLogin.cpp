@@ -152,7 +152,7 @@ bool SubmitSession::loginFromTable(const QString& host)
     ctl.setPassword(c.password);
     if (c.anonymous || !c.needsLogin)
         return true;
-    const std::optional<SessionLogin> typed = m_window.askLogin(loginPrompt(host), c.userName);
+    const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host), c.userName);
     if (!typed) {
         // A cancelled login ends the submit: nothing is sent with a guessed password.
         m_tarnic1.tag = QStringLiteral("3");
@@ -169,7 +169,7 @@ bool SubmitSession::menuLogin(const QString& host)
     editor::UploadState& up = m_ctx.state.upload;
     Tarnic& ctl = control(1);
     const QString stored = hostValue(m_ctx.settings, host, "username");
-    const std::optional<SessionLogin> typed = m_window.askLogin(loginPrompt(host), stored);
+    const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host), stored);
     if (!typed) {
         m_tarnic1.tag = QStringLiteral("3");
         up.remotelogin = false;
@@ -206,7 +206,7 @@ bool SubmitSession::preparelocallogin(const QString& host)
     ctl.setUserName(c.userName);
     ctl.setPassword(c.password);
     if (!c.anonymous && c.needsLogin) {
-        const std::optional<SessionLogin> typed = m_window.askLogin(loginPrompt(host), control(1).UserName());
+        const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host), control(1).UserName());
         if (!typed) {
             m_tarnic2.tag = QStringLiteral("3");
             m_window.focusGrid();

@@ -37,7 +37,7 @@ auto currentRecord(const Tarnic& ctl)
 } // namespace
 
 SubmitSession::SubmitSession(editor::SubmitContext& context, const shell::ProgramServices& services,
-                             SessionWindow& window, results::TickSource& ticks,
+                             editor::SubmitView& window, results::TickSource& ticks,
                              shell::WindowOpener& opener, QString userDataFolder, SessionHooks hooks,
                              QObject* parent)
     : QObject(parent),
@@ -75,7 +75,7 @@ void SubmitSession::wire(int which)
 {
     Instance& in = instance(which);
     in.host->setLoginPrompt([this](const QString& prompt, const QString& userName) {
-        const std::optional<SessionLogin> typed = m_window.askLogin(prompt, userName);
+        const std::optional<editor::SubmitLogin> typed = m_window.askLogin(prompt, userName);
         if (!typed)
             return false;
         m_services.login.remoteuser = typed->userName;

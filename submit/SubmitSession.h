@@ -13,7 +13,7 @@
 // Entry points: the submit command (prepared record in state.upload) calls
 // startUpload(); the window's commands call mnulogremote() and viewnotify().
 // The members it works on are the window's (state.upload, the record and its
-// copies, through SubmitContext); what it shows goes through SessionWindow,
+// copies, through SubmitContext); what it shows goes through editor::SubmitView,
 // message boxes through the context's sink, what other parts of submit do
 // through SessionHooks. It does not own the context, the window, the tick
 // source or the opener. Servers are trusted only as their answers say:
@@ -23,7 +23,7 @@
 #include "editor/SubmitWorkflow.h"
 #include "shell/ProgramServices.h"
 #include "submit/SessionHooks.h"
-#include "submit/SessionWindow.h"
+#include "editor/SubmitView.h"
 #include "submit/UploadAnswer.h"
 
 #include <QByteArray>
@@ -70,7 +70,7 @@ public:
     };
 
     SubmitSession(editor::SubmitContext& context, const shell::ProgramServices& services,
-                  SessionWindow& window, results::TickSource& ticks, shell::WindowOpener& opener,
+                  editor::SubmitView& window, results::TickSource& ticks, shell::WindowOpener& opener,
                   QString userDataFolder, SessionHooks hooks = {}, QObject* parent = nullptr);
     ~SubmitSession() override;
 
@@ -174,7 +174,7 @@ private:
 
     editor::SubmitContext& m_ctx;
     shell::ProgramServices m_services;
-    SessionWindow& m_window;
+    editor::SubmitView& m_window;
     results::TickSource& m_ticks;
     shell::WindowOpener& m_opener;
     QString m_userDataFolder;

@@ -32,13 +32,13 @@ namespace sessiontest {
 
 inline constexpr int kPatience = 60000;
 
-struct ScriptedWindow : submit::SessionWindow
+struct ScriptedWindow : editor::SubmitView
 {
     void setModeText(const QString& text) override { modes.append(text); }
     void setConnectionText(const QString& text) override { connections.append(text); }
     void showNetworkPicture(const QString& file) override { pictures.append(file); }
     void focusGrid() override { ++focus; }
-    std::optional<submit::SessionLogin> askLogin(const QString& prompt, const QString& user) override
+    std::optional<editor::SubmitLogin> askLogin(const QString& prompt, const QString& user) override
     {
         prompts.append(prompt + QLatin1Char('|') + user);
         if (logins.empty())
@@ -59,7 +59,7 @@ struct ScriptedWindow : submit::SessionWindow
     QString mode() const { return modes.isEmpty() ? QString() : modes.last(); }
 
     QStringList modes, connections, pictures, prompts, fileFolders, filters;
-    std::deque<std::optional<submit::SessionLogin>> logins;
+    std::deque<std::optional<editor::SubmitLogin>> logins;
     QString file;
     int focus = 0;
     int typeShown = 0;
@@ -95,7 +95,7 @@ struct SessionWorld : editortest::Window
         state, engine, views, [](int, const QString&) { return true; }, [] { return QString(); },
         [](const QString&) {}, settings, messages, [this] { return &localStore; },
         [this] { return new shell::TarnicHost(&hostParent, settings, messages, services()); },
-        [] { return QDate(2026, 3, 9); }, [this] { ++commandChanges; }, {}, {}};
+        [] { return QDate(2026, 3, 9); }, [this] { ++commandChanges; }, {}, {}, &window};
     QObject hostParent;
     submit::SessionHooks hooks;
     std::unique_ptr<submit::SubmitSession> session;

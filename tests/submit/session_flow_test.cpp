@@ -222,7 +222,7 @@ TEST(SessionFlowTest, NoticeSessionAndMenuLoginWithoutHost)
     FakeTarget notices;
     SessionWorld w(QStringLiteral("[QuillcatClient\\institution]\nNotifyURL=127.0.0.1\nNotifyPort=%1\n"
                                   "NotifyUsername=reader\n").arg(notices.port()), kBook);
-    w.window.logins = {submit::SessionLogin{QStringLiteral("reader"), QStringLiteral("pw")}};
+    w.window.logins = {editor::SubmitLogin{QStringLiteral("reader"), QStringLiteral("pw")}};
     w.start();
     EXPECT_TRUE(w.session->viewNotifyEnabled());
     notices.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())

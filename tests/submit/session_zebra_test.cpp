@@ -147,7 +147,7 @@ TEST_F(SessionZebraTest, PasswordFileTestLoginAndProxy)
     w.start();
 
     // A wrong password: the Init is refused and nothing is remembered.
-    w.window.logins = {submit::SessionLogin{QStringLiteral("cat"), QStringLiteral("wrong")}};
+    w.window.logins = {editor::SubmitLogin{QStringLiteral("cat"), QStringLiteral("wrong")}};
     w.session->mnulogremote();
     ASSERT_TRUE(w.waitFor([&] { return !w.messages.texts().isEmpty(); }));
     EXPECT_TRUE(w.hostValue("zebra", "NewUser").isEmpty());
@@ -155,7 +155,7 @@ TEST_F(SessionZebraTest, PasswordFileTestLoginAndProxy)
     ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == QLatin1String("0"); }));
 
     // The right one is remembered (the host keeps passwords) and closes at once.
-    w.window.logins = {submit::SessionLogin{QStringLiteral("cat"), QStringLiteral("secret")}};
+    w.window.logins = {editor::SubmitLogin{QStringLiteral("cat"), QStringLiteral("secret")}};
     w.session->mnulogremote();
     ASSERT_TRUE(w.waitFor([&] { return !w.hostValue("zebra", "NewUser").isEmpty(); }));
     EXPECT_EQ(w.hostValue("zebra", "NewPasswd"), QStringLiteral("secret"));
