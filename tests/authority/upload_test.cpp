@@ -9,6 +9,8 @@
 #include "authority/AuthorityUpload.h"
 #include "record/Iso2709Writer.h"
 #include "results/TickSource.h"
+#include "tests/z39_50_control/fake_target/FakeTarget.h"
+#include "tests/z39_50_control/fake_target/TargetPdus.h"
 #include "tests/z39_50_control/peers/PeerSkip.h"
 #include "tests/z39_50_control/peers/ZebraServer.h"
 #include "z39_50_control/Tarnic.h"
@@ -209,6 +211,29 @@ TEST(Upload, WatchdogGivesUpAtTheEleventhTick)
 
 namespace {
 
+// The control's events reach the upload as the window forwards them.
+void wire(Uploading& u)
+{
+    QObject::connect(&u.control, &Tarnic::OnConnected, [&u](int e) { u.upload.onConnected(e); });
+    QObject::connect(&u.control, &Tarnic::OnInitResponse,
+                     [&u](const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, bool r, int e, const QString& m) { u.upload.onInitResponse(r, e, m); });
+    QObject::connect(&u.control, &Tarnic::OnESResponse,
+                     [&u](int es, const QString& ee, int us, const QString& ue, int e, const QString& m) {
+                         u.upload.onESResponse(es, ee, us, ue, e, m);
+                     });
+}
+
+// Waits for a condition without a fixed sleep.
+bool waitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
 // Waits for a signal without a fixed sleep.
 bool waitFor(QSignalSpy& spy, int count = 1)
 {
@@ -233,16 +258,7 @@ TEST(Upload, ToZebraAndFoundByItsControlNumber)
     u.state.editrecord->append(QStringLiteral("001"), QString(), QStringLiteral("qnauth1"), QStringLiteral("usmarc"),
                                QStringLiteral("nothing"));
     QSignalSpy answered(&u.control, &Tarnic::OnESResponse);
-    QSignalSpy connected(&u.control, &Tarnic::OnConnected);
-    QSignalSpy initialised(&u.control, &Tarnic::OnInitResponse);
-    QObject::connect(&u.control, &Tarnic::OnConnected, [&u](int e) { u.upload.onConnected(e); });
-    QObject::connect(&u.control, &Tarnic::OnInitResponse,
-                     [&u](const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, bool r, int e, const QString& m) { u.upload.onInitResponse(r, e, m); });
-    QObject::connect(&u.control, &Tarnic::OnESResponse,
-                     [&u](int es, const QString& ee, int us, const QString& ue, int e, const QString& m) {
-                         u.upload.onESResponse(es, ee, us, ue, e, m);
-                     });
+    wire(u);
     ASSERT_TRUE(u.submit());
     ASSERT_TRUE(waitFor(answered)) << u.sink.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(u.message(), QStringLiteral("提交完成")) << u.sink.texts().join(QLatin1Char('|')).toStdString();
@@ -262,4 +278,58 @@ TEST(Upload, ToZebraAndFoundByItsControlNumber)
                               QStringLiteral("qnauth1/12")));
     ASSERT_TRUE(waitFor(found));
     EXPECT_EQ(found.first().at(1).toInt(), 1);
+}
+
+// Against the scripted target: the update names the authority database, the
+// record syntax and the package, and carries the image byte for byte; a
+// partial answer and a refused Init are shown with the server's texts.
+TEST(Upload, TheScriptedTargetSeesTheImageAndItsAnswersAreShown)
+{
+    struct Case
+    {
+        const char* name;
+        bool initResult;
+        int updateStatus;
+        const char* message;
+        bool uploaded;
+    } cases[] = {
+        {"accepted", true, 1, "提交完成", true},
+        {"partial", true, 2, "上载部分成功\npartly\nbad record", false},
+        {"failed", true, 3, "上载失败\npartly\nbad record", false},
+        {"refused Init", false, 0, "连接中断", false},
+    };
+    for (const Case& c : cases) {
+        FakeTarget target;
+        TargetPdus::InitResponse init;
+        init.result = c.initResult;
+        target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init));
+        if (c.initResult) {
+            TargetPdus::EsResponse es;
+            es.updateStatus = c.updateStatus;
+            if (c.updateStatus != 1) {
+                es.esError = "partly";
+                es.updateError = "bad record";
+            }
+            target.expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(es));
+        }
+        Uploading u;
+        u.host(QStringLiteral("port"), QString::number(target.port()));
+        wire(u);
+        ASSERT_TRUE(u.submit(1, 1)) << c.name;
+        ASSERT_TRUE(target.waitForScript(60000)) << c.name << target.failures().join(u'\n').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !u.upload.running(); })) << c.name;
+        EXPECT_TRUE(u.message().startsWith(QString::fromUtf8(c.message))) << c.name << ": " << u.message().toStdString();
+        EXPECT_EQ(u.state.uploaded, c.uploaded) << c.name;
+        EXPECT_FALSE(u.watchdog.running(0)) << c.name;
+        if (!c.initResult) {
+            EXPECT_EQ(target.receivedPdus().size(), 1) << c.name;    // nothing sent after the refusal
+            continue;
+        }
+        const QByteArray update = target.receivedPdus().at(1);
+        EXPECT_TRUE(update.contains(u.state.uploadimage)) << c.name;
+        EXPECT_TRUE(u.state.uploadimage.startsWith("\xFE\xFF")) << c.name;
+        EXPECT_TRUE(update.contains("cnmarc-authority")) << c.name;
+        EXPECT_TRUE(update.contains(TargetPdus::oid("1.2.840.10003.5.10"))) << c.name;
+        EXPECT_TRUE(update.contains(TargetPdus::oid("1.2.840.10003.9.5"))) << c.name;
+    }
 }
