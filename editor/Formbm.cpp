@@ -251,6 +251,9 @@ void Formbm::buildWidgets()
     for (int panel = 1; panel <= 2; ++panel) {
         auto* label = new QLabel(m_statusBar1);
         label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(panel));
+        // The mode panel keeps its width whatever the connection panel says.
+        if (panel == 1)
+            label->setMinimumWidth(twipsToPixels(1800));
         m_statusBar1->addWidget(label, panel - 1);
     }
     m_picture3 = new QWidget(m_client);
