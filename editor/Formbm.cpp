@@ -148,6 +148,7 @@ void Formbm::makeWorkflow()
         [] { return shell::shellState().localDb.get(); },
         [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices()); },
         m_ctx->today,
+        // Every workflow item follows available() again.
         [this] { applyCommandStates(); },
         // The replace source is found through the shell's slots, never by its class.
         []() -> shell::CatalogRecordSource* {
@@ -157,7 +158,7 @@ void Formbm::makeWorkflow()
                 return nullptr;
             return table.windows[slot]->catalogRecordSource();
         },
-        [this] { focusGrid(); }});
+        [this] { focusGrid(); }, this});
     m_workflow = workflowFactory()(*m_submitContext);
 }
 
@@ -246,14 +247,24 @@ void Formbm::buildWidgets()
     connect(m_command1, &QPushButton::clicked, m_picJian, &QWidget::hide);
 
     m_statusBar1 = new QStatusBar(m_client);
-    m_statusBar1->addWidget(new QLabel(m_statusBar1));
-    m_statusBar1->addWidget(new QLabel(m_statusBar1), 1);
+    m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int panel = 1; panel <= 2; ++panel) {
+        auto* label = new QLabel(m_statusBar1);
+        label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(panel));
+        // The mode panel keeps its width whatever the connection panel says.
+        if (panel == 1)
+            label->setMinimumWidth(twipsToPixels(1800));
+        m_statusBar1->addWidget(label, panel - 1);
+    }
     m_picture3 = new QWidget(m_client);
     m_txtmemo = new QPlainTextEdit(m_client);
     m_txtmemo->setObjectName(QStringLiteral("txtmemo"));
     m_txtmemo->hide();
     m_txtmemo->installEventFilter(this);
     m_pic2 = new QLabel(m_menus->toolBar());
+    m_pic2->setObjectName(QStringLiteral("pic2"));
+    m_pic2->setScaledContents(true);
+    m_pic2->resize(twipsToPixels(390), twipsToPixels(390));
 
     connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, [this](TreeNode* node) {
         // A click on the tree moves the grid's cursor by code, which the grid does
@@ -476,7 +487,7 @@ void Formbm::initwindow()
     QWidget* frame = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     frame->move(0, 0);
     frame->resize(twipsToPixels(size.width), twipsToPixels(size.height));
-    m_pic2->setPixmap(QPixmap(m_files->programFolder() + QStringLiteral("dunnet.ico")));
+    showNetworkPicture(QStringLiteral("dunnet.ico"));
     m_menus->setCaptions();
     // The tree and the box panel start under the band below the toolbar, the
     // grid under the panel as it was; the panel then fits the content box.
@@ -656,6 +667,11 @@ void Formbm::closeEvent(QCloseEvent* event)
 
 void Formbm::onUnload()
 {
+    // A window closed mid-upload ends its sessions before its parts go: no
+    // answer of a server may reach a record, a panel or a dialog of a window
+    // that is closing.
+    if (m_workflow)
+        m_workflow->dropSessions();
     m_state.selection.currentnode = nullptr;
     platform::SettingsStore& settings = m_ctx->settings;
     const QString host = clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
@@ -825,8 +841,7 @@ void Formbm::applyBoxes(const NodeBoxes& boxes)
     m_maskedbox2->setEnabled(boxes.indicatorEnabled);
     m_rtx1->setEnabled(boxes.contentActive);
     m_rtx1->setFocusPolicy(boxes.contentActive ? Qt::StrongFocus : Qt::NoFocus);
-    if (auto* status = m_statusBar1->findChildren<QLabel*>().value(1))
-        status->setText(boxes.statusText);
+    setStatusPanel(2, boxes.statusText);
     if (boxes.focusContent)
         m_rtx1->setFocus();
 }

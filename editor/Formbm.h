@@ -19,6 +19,7 @@
 #include "editor/EditorContext.h"
 #include "editor/FieldBoxes.h"
 #include "editor/FileDialogs.h"
+#include "editor/SubmitView.h"
 #include "shell/CatalogRecordSource.h"
 #include "shell/ChildWindow.h"
 #include "shell/HeadingReceiver.h"
@@ -77,7 +78,7 @@ void setEditorToday(std::function<QDate()> today);
 
 // Other windows reach it only through the shell interfaces it implements.
 class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, private shell::RecordCheckTarget,
-               private shell::CatalogRecordSource
+               private shell::CatalogRecordSource, private SubmitView
 {
     Q_OBJECT
 public:
@@ -108,7 +109,8 @@ public:
     bool hasspecialchars() const;
     void tvwdb_NodeClick(platform::TreeNode* node);
     void buildviews(bool full);
-    void showrecordtype();
+    // The title and type panel for the record's kind (also after an upload replaced the record).
+    void showrecordtype() override;
     void switchFullScreen();
     // Form_KeyDown: Ctrl alone with A, Z, D, S, T, F or P; true when it ran a command.
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -186,7 +188,15 @@ private:
     void followEngineCursor();
     void workflowCommand(const QString& name);
     void showRecentFile();
-    void focusGrid();
+    void focusGrid() override;
+    // What the upload sessions show and ask through the window (SubmitView).
+    void setModeText(const QString& text) override;
+    void setConnectionText(const QString& text) override;
+    void showNetworkPicture(const QString& file) override;
+    std::optional<SubmitLogin> askLogin(const QString& prompt, const QString& userName) override;
+    QString askReturnedRecordFile(const QString& folder, const QString& filter) override;
+    void showError(int number) override;
+    void setStatusPanel(int panel, const QString& text);
     void treeMouseUp(const QPoint& pos);
     void splitterPressed(int x);
     void splitterMoved(int x);

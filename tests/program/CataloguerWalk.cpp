@@ -20,9 +20,12 @@
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
 #include "shell/frmLogin.h"
+#include "submit/forms/frmuploadstatus.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -271,6 +274,7 @@ void CataloguerWalk::run()
             logInLocally(first);
             saveMarkedRowToLocalStore(first);
             openFromLocalView();
+            saveEditorToLocalStore(editor);
         }
     } catch (const WalkAborted&) {
         // Logged where it failed; the program is still left through its menu.
@@ -602,6 +606,50 @@ void CataloguerWalk::openFromLocalView()
     m_user.require(listed, QStringLiteral("the local view does not list the saved record"));
     Formbm* editor = openRow(local, 1, QStringLiteral("是否编辑记录"));
     m_user.check(editor != nullptr, QStringLiteral("the saved record did not open"));
+}
+
+void CataloguerWalk::saveEditorToLocalStore(Formbm* editor)
+{
+    m_user.step(QStringLiteral("存入客户端临时库 from the cataloguing window"));
+    shell::LocalStore* store = shell::shellState().localDb.get();
+    m_user.require(store != nullptr, QStringLiteral("no local store"));
+    shell::MarcSelection everything;
+    everything.everything = true;
+    const int before = store->records().count(everything);
+    m_user.expectMessage(QStringLiteral("是否保存到本地库?"), QMessageBox::Yes);
+    // A new row, finished, in UTF-8, as the cataloguer clicks them.
+    m_user.expectDialog(UserActions::ofClass("submit::frmuploadstatus"), [&](QWidget* w) {
+        auto* d = static_cast<submit::frmuploadstatus*>(w);
+        for (auto [group, id] : {std::pair{d->opbeditstatus, 0}, std::pair{d->opbfinishstatus, 1},
+                                 std::pair{d->opblanguage, 2}}) {
+            if (QAbstractButton* option = group->button(id); option && option->isEnabled())
+                m_user.click(option);
+        }
+        m_user.check(d->opblanguage->checkedId() == 2, QStringLiteral("the encoding offered is not UTF-8"));
+        m_user.click(d->cmdOK);
+    }, QStringLiteral("上载状态设置"));
+    // The configurable checks run before the save and say how each went.
+    const QString contentCheck = m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("暂不能检测")
+                                                                      : QStringLiteral("内容取值范围检测正确");
+    for (const QString& check : {QStringLiteral("字段必备性检测正确"), QStringLiteral("字段检测正确"), contentCheck,
+                                 QStringLiteral("位间约束检测正确"), QStringLiteral("字段间必备性约束检测正确")})
+        m_user.expectMessage(check, QMessageBox::Ok);
+    m_user.expectMessage(QStringLiteral("保存到客户端临时库成功"), QMessageBox::Ok);
+    m_user.require(menu(editor, {QStringLiteral("文件"), QStringLiteral("存入客户端临时库")}),
+                   QStringLiteral("文件→存入客户端临时库 cannot be chosen"));
+    m_user.expectedDialogsCame(QStringLiteral("存入客户端临时库"));
+    m_user.waitFor([] { return !QApplication::activeModalWidget(); });
+    m_user.require(store->records().count(everything) == before + 1,
+                   QStringLiteral("the local store holds %1 rows, %2 before").arg(store->records().count(everything)).arg(before));
+    // The new row is the window's record, the typed title included.
+    const qint64 id = editor->state().origin.localrecordid;
+    const std::optional<shell::MarcRow> row = store->records().find(id);
+    m_user.require(row.has_value(), QStringLiteral("no row %1 in the local store").arg(id));
+    m_user.check(row->language == QStringLiteral("utf-8"), QStringLiteral("the row is in %1").arg(row->language));
+    const QString format = m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
+    const ColfieldPtr stored = readIso2709(row->language, format, false, row->editmarc);
+    const QString title = stored ? fieldsText(*stored, titleField()) : QString();
+    m_user.check(title.contains(kTypedTitle), QStringLiteral("the stored title is %1").arg(title));
 }
 
 // ---- the other walks ----

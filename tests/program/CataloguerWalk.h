@@ -2,7 +2,7 @@
 // The walks of a cataloguer through the running program: each starts from the
 // program as it came up, adds the test's Zebra through 主机数据库, chooses
 // it, searches, and goes on with the walk's own steps (editing a record,
-// the local store, a time-out, printing, exporting), then leaves through
+// the local store from both windows, a time-out, printing, exporting), then leaves through
 // 文件→退出. It drives the windows only through what a user sees (menus by
 // their texts, dialogs, cells, keys) and reads the windows' models to check.
 
@@ -55,6 +55,7 @@ private:
     void logInLocally(results::frmqueryresult* window);
     void saveMarkedRowToLocalStore(results::frmqueryresult* window);
     void openFromLocalView();
+    void saveEditorToLocalStore(editor::Formbm* editor);
     // ---- the other walks ----
     void timeOutThenDownload(results::frmqueryresult* window);
     void printToPdf(results::frmqueryresult* window);

@@ -50,6 +50,7 @@ QByteArray servedRecord(RecordKind kind, int n)
         ' ', {{"001", "qc" + number},
               {"010", "  \x1f" "a978-7-100-000" + number.rightJustified(2, '0') + "-0"},
               {"100", "  \x1f" "a20260309d2026    em y0chiy0110    ea"},
+              {"101", "0 \x1f" "achi"},
               {"200", "1 \x1f" "a" + QByteArray(gbk(title)) + "\x1f" "f" + QByteArray(gbk(QStringLiteral("王小明著")))},
               {"210", "  \x1f" "a" + QByteArray(gbk(QStringLiteral("北京"))) + "\x1f" "c"
                           + QByteArray(gbk(QStringLiteral("商务印书馆"))) + "\x1f" "d2026"},

@@ -8,7 +8,8 @@
 //
 // Walks: one per record kind (search, page, show, the cataloguing window,
 // typing, 增加字段 and delete, save and read back, 数据检测, the local login,
-// 保存到临时库 from the first search window, the local view), an idle
+// 保存到临时库 from the first search window, the local view, 存入客户端临时库
+// from the cataloguing window through the upload options dialog), an idle
 // time-out then a download, printing to PDF, and exporting marked rows.
 //
 // QUILLON_WALK_SCREENSHOTS=<folder> keeps a picture of every step (run it
