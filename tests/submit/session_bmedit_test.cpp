@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -87,6 +88,8 @@ TEST(BmeditUploads, AMenuSubmitReachesZebraAndWaitSeesTheEnd)
     const QString all = lines.join(u'\n');
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 是否要新增馆藏？"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("status1 正在上载"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("connect 1 127.0.0.1:%1").arg(zebra.port()))) << all.toStdString();
+    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^es 1 "))).size() == 1) << all.toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("still busy"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 提交完成"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("not available nosuch"))) << all.toStdString();

@@ -12,6 +12,7 @@
 #include "submit/forms/SubmitWindows.h"
 #include "submit/RecordRequestDialogs.h"
 #include "shell/WindowOpeners.h"
+#include "z39_50_control/Tarnic.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -70,6 +71,28 @@ HeadlessUploads::HeadlessUploads(QTextStream& out, editor::EditorContext& ctx, e
     services.userDataFolder = shell::shellState().folders.userDataFolder;
     services.duplicateDialog = submit::requestDialogs().duplicate;
     m_workflow = std::make_unique<submit::CatalogWorkflow>(*m_context, services);
+    if (m_workflow->session())
+        for (int which : {1, 2})
+            traceControl(which);
+}
+
+// What each control answers, as the script's reader needs to follow it.
+void HeadlessUploads::traceControl(int which)
+{
+    Tarnic& ctl = m_workflow->session()->control(which);
+    QObject::connect(&ctl, &Tarnic::OnConnected, &m_hostParent, [this, which, &ctl](int error) {
+        m_out << "connect " << which << ' ' << ctl.Server() << ':' << ctl.Port();
+        if (error != 0)
+            m_out << " error " << error;
+        m_out << Qt::endl;
+    });
+    QObject::connect(&ctl, &Tarnic::OnESResponse, &m_hostParent,
+                     [this, which](int esStatus, const QString& esError, int updateStatus, const QString& updateError,
+                                   int, const QString& errorMsg) {
+                         const QString text = !esError.isEmpty() ? esError
+                                              : !updateError.isEmpty() ? updateError : errorMsg;
+                         m_out << "es " << which << ' ' << esStatus << ' ' << updateStatus << ' ' << text << Qt::endl;
+                     });
 }
 
 HeadlessUploads::~HeadlessUploads()

@@ -3,7 +3,8 @@
 // sessions run on real connections; their timers tick only by the script's
 // "tick", the template chooser answers by "chooser", and what the window
 // would show goes to standard output ("status1 TEXT", "status2 TEXT",
-// "picture FILE", "state S" when the submit state changes). "wait [S]" lets
+// "picture FILE", "state S" when the submit state changes, "connect I
+// HOST:PORT" and "es I ESSTATUS UPDATESTATUS TEXT" as control I answers). "wait [S]" lets
 // the sessions run until none is busy, at most S seconds (60 by default);
 // "bytes FILE" writes the last upload image.
 
@@ -48,6 +49,7 @@ private:
     void wait(int seconds);
     void tick(const QString& which, int count);
     void printState();
+    void traceControl(int which);
 
     QTextStream& m_out;
     editor::EditorContext& m_ctx;
