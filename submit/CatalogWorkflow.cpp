@@ -59,6 +59,7 @@ SessionHooks CatalogWorkflow::hooks()
     h.removeemptyfields = [](colfield& record) { removeemptyfields(record); };
     h.collectfieldkeys = [&ctx] { return collectfieldkeys(ctx.state); };
     h.savetolocalstore = [this] { savetolocalstore(); };
+    h.trace = m_services.trace;
     if (DuplicateRecordDialog* dialog = m_services.duplicateDialog)
         h.askDuplicate = [dialog, &ctx](const colfield& serverRecord, const QString& question) {
             const DuplicateRecordChoice choice

@@ -53,6 +53,8 @@ struct SubmitServices
     QString userDataFolder;
     // The server-duplicate question; null: answered as cancelled.
     DuplicateRecordDialog* duplicateDialog = nullptr;
+    // The sessions' trace lines (SessionHooks::trace); empty: none.
+    std::function<void(const QString& line)> trace;
 };
 
 } // namespace submit

@@ -90,6 +90,11 @@ TEST(BmeditUploads, AMenuSubmitReachesZebraAndWaitSeesTheEnd)
     EXPECT_TRUE(lines.contains(QStringLiteral("status1 正在上载"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("connect 1 127.0.0.1:%1").arg(zebra.port()))) << all.toStdString();
     EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^es 1 "))).size() == 1) << all.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^init 1 .* utf-8 1 2$"))).size(), 1) << all.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^upload 1 Default 2 .* 1\\.2\\.840\\.10003\\.9\\.5\\.1\\.1$"))).size(), 1)
+        << all.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^stat up_success .*:Default$"))).size(), 1)
+        << all.toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("still busy"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 提交完成"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("not available nosuch"))) << all.toStdString();

@@ -70,6 +70,7 @@ HeadlessUploads::HeadlessUploads(QTextStream& out, editor::EditorContext& ctx, e
     services.program.emplace(shell::programServices());
     services.userDataFolder = shell::shellState().folders.userDataFolder;
     services.duplicateDialog = submit::requestDialogs().duplicate;
+    services.trace = [this](const QString& line) { m_out << line << Qt::endl; };
     m_workflow = std::make_unique<submit::CatalogWorkflow>(*m_context, services);
     if (m_workflow->session())
         for (int which : {1, 2})
