@@ -10,6 +10,7 @@
 #include "editor/SubmitView.h"
 #include "editor/SubmitWorkflow.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "record/Iso2709Writer.h"
 #include "record/UploadImage.h"
@@ -28,6 +29,7 @@
 #include "validation/FieldFinder.h"
 #include "validation/HeadlessGrid.h"
 #include "validation/IsbnIssn.h"
+#include "z39_50_control/Tarnic.h"
 
 namespace submit {
 
@@ -101,10 +103,19 @@ void SubmitCommand::say(const QString& text)
 bool SubmitCommand::mnuSubmit_Click()
 {
     bool started = false;
+    // A run-time error ends the command with its number, as the sessions do.
+    const auto showError = [this](int number) {
+        if (m_ctx.view)
+            m_ctx.view->showError(number);
+    };
     try {
         started = run();
+    } catch (const vb::RuntimeError& error) {
+        showError(error.number());
+    } catch (const TarnicError& error) {
+        showError(error.number());
     } catch (const std::exception&) {
-        shell::tell(m_ctx.messages, QStringLiteral("提交失败"));
+        showError(vb::InvalidProcedureCall);
     }
     if (m_ctx.focusGrid)
         m_ctx.focusGrid();
