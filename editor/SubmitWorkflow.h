@@ -15,6 +15,9 @@
 #include <functional>
 #include <memory>
 
+namespace validation {
+class CheckGrid;
+}
 namespace platform {
 class GridModel;
 class MessageSink;
@@ -29,6 +32,7 @@ class TarnicHost;
 namespace editor {
 
 class EditActions;
+struct EditorContext;
 class RecordViews;
 class SubmitView;
 struct EditorState;
@@ -63,6 +67,15 @@ struct SubmitContext
     // What the upload sessions show and ask through the window (status panels,
     // network picture, login, returned-record file); null without one.
     SubmitView* view = nullptr;
+    // The submit command's pieces of the window: its editor context (the grid
+    // rows it reads, the cataloguing aids with the template chooser through
+    // its services, the stamp's date), the grid's rows as the data check marks
+    // them and the check result list (showcheckresults). Without the context
+    // the submit items stay disabled; without the check grid the findings mark
+    // no rows; without the list they are not shown.
+    EditorContext* editor = nullptr;
+    validation::CheckGrid* checkGrid = nullptr;
+    std::function<void(const QString& text)> showCheckResults;
 };
 
 // The items a workflow may serve: menu items by name, buttons as "tool:KEY".

@@ -2,10 +2,18 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorState.h"
+#include "editor/RecordEdits.h"
 #include "record/colsubfield.h"
 #include "record/field.h"
 #include "submit/LocalSave.h"
+#include "submit/CatalogingSourceStamp.h"
+#include "submit/DuplicateRecordDialog.h"
+#include "submit/FieldKeys.h"
 #include "submit/RecordReplace.h"
+#include "submit/SubmitCommand.h"
+#include "submit/SubmitSession.h"
+#include "submit/UpdateRights.h"
+#include "results/TickSource.h"
 
 namespace submit {
 
@@ -14,6 +22,51 @@ CatalogWorkflow::CatalogWorkflow(editor::SubmitContext& context, const SubmitSer
 {
     if (services.reportDialog)
         m_requests.emplace(context.settings, context.messages, *services.reportDialog, services.showPage);
+    makeSession();
+}
+
+CatalogWorkflow::~CatalogWorkflow()
+{
+    // The session's events must not outlive the window's parts they use.
+    if (m_session)
+        m_session->dropSessions();
+    m_session.reset();
+}
+
+void CatalogWorkflow::makeSession()
+{
+    if (!m_ctx.view || !m_services.makeTicks || !m_services.opener || !m_services.program)
+        return;
+    m_ticks = m_services.makeTicks();
+    if (!m_ticks)
+        return;
+    m_hooks = hooks();
+    m_session = std::make_unique<SubmitSession>(m_ctx, *m_services.program, *m_ctx.view, *m_ticks,
+                                                *m_services.opener, m_services.userDataFolder, m_hooks);
+}
+
+SessionHooks CatalogWorkflow::hooks()
+{
+    SessionHooks h;
+    editor::SubmitContext& ctx = m_ctx;
+    if (ctx.editor)
+        h.stampcatalogingsource = [&ctx](colfield& record, bool refresh, const QString& level) {
+            CatalogingSourceStamp(*ctx.editor, ctx.actions).stampcatalogingsource(record, refresh, level);
+        };
+    h.applyupdaterights = [&ctx](colfield& record, int targetdbindex) {
+        applyupdaterights(record, ctx.state.marcformat, targetdbindex, ctx.settings);
+    };
+    h.removeemptyfields = [](colfield& record) { removeemptyfields(record); };
+    h.collectfieldkeys = [&ctx] { return collectfieldkeys(ctx.state); };
+    h.savetolocalstore = [this] { savetolocalstore(); };
+    h.trace = m_services.trace;
+    if (DuplicateRecordDialog* dialog = m_services.duplicateDialog)
+        h.askDuplicate = [dialog, &ctx](const colfield& serverRecord, const QString& question) {
+            const DuplicateRecordChoice choice
+                = dialog->askDuplicate({question, editor::copyRecord(serverRecord, ctx.state.marcformat)});
+            return DuplicateAnswer{choice.choice, choice.email};
+        };
+    return h;
 }
 
 bool CatalogWorkflow::available(const QString& command) const
@@ -25,7 +78,47 @@ bool CatalogWorkflow::available(const QString& command) const
         return bool(m_ctx.replaceSource) && m_ctx.actions.available(QStringLiteral("addrelatedfields"));
     if (RecordRequests::serves(command))
         return m_requests && RecordRequests::available(command, m_ctx.state);
+    if (command == QLatin1String("mnuSubmit") || command == QLatin1String("tool:submit")
+        || command == QLatin1String("tool:USubmit"))
+        return m_session && m_ctx.editor && m_session->submitControlsEnabled();
+    if (command == QLatin1String("mnulogremote") || command == QLatin1String("tool:login"))
+        return m_session && m_session->submitControlsEnabled();
     return command == QLatin1String("getcontrolnumber");
+}
+
+void CatalogWorkflow::mnuSubmit_Click()
+{
+    if (available(QStringLiteral("mnuSubmit")))
+        SubmitCommand(m_ctx, m_hooks, *m_session).mnuSubmit_Click();
+}
+
+void CatalogWorkflow::markrecordupdated()
+{
+    if (available(QStringLiteral("tool:USubmit")))
+        SubmitCommand(m_ctx, m_hooks, *m_session).markrecordupdated();
+}
+
+void CatalogWorkflow::mnulogremote()
+{
+    if (available(QStringLiteral("mnulogremote")))
+        m_session->mnulogremote();
+}
+
+void CatalogWorkflow::viewnotify()
+{
+    if (viewNotifyAvailable())
+        m_session->viewnotify();
+}
+
+bool CatalogWorkflow::viewNotifyAvailable() const
+{
+    return m_session && m_session->viewNotifyEnabled();
+}
+
+void CatalogWorkflow::dropSessions()
+{
+    if (m_session)
+        m_session->dropSessions();
 }
 
 void CatalogWorkflow::mnu_replace()

@@ -2,28 +2,46 @@
 // The submit workflow of one cataloguing window (editor::SubmitWorkflow over
 // the window's SubmitContext): saving the record in the local temporary store
 // (LocalSave), overwriting it with a union record of another window
-// (RecordReplace), the record's union control number and the record requests
-// of a union record (RecordRequests). The upload itself (submit, log in) is
-// not part of it yet: those items answer false in available() and the window
-// keeps them disabled.
+// (RecordReplace), the record's union control number, the record requests
+// of a union record (RecordRequests), and the upload: the submit command
+// (SubmitCommand) and the window's upload sessions (SubmitSession), made when
+// the window shows what they need (its SubmitView) and the program gave the
+// timers, the opener and its state. The session's hooks are the submit rules
+// of this folder, the local save and the duplicate dialog.
 //
-// Owns nothing but its logic; the context and the services belong to the
-// window and to the program.
+// Owns its session and the session's timers; the context and the services
+// belong to the window and to the program.
 
 #include "editor/SubmitWorkflow.h"
 #include "submit/RecordRequests.h"
+#include "submit/SessionHooks.h"
 #include "submit/SubmitServices.h"
 
+#include <memory>
 #include <optional>
 
+namespace results {
+class TickSource;
+}
+
 namespace submit {
+
+class SubmitSession;
 
 class CatalogWorkflow : public editor::SubmitWorkflow
 {
 public:
     CatalogWorkflow(editor::SubmitContext& context, const SubmitServices& services);
 
+    ~CatalogWorkflow() override;
+
     bool available(const QString& command) const override;
+    void mnuSubmit_Click() override;
+    void markrecordupdated() override;
+    void mnulogremote() override;
+    void viewnotify() override;
+    bool viewNotifyAvailable() const override;
+    void dropSessions() override;
     void mnu_replace() override;
     void savetolocalstore() override;
     QString getcontrolnumber() override;
@@ -35,10 +53,19 @@ public:
     // empty when it has none.
     static QString controlNumberOf(const colfield& record);
 
+    // The window's upload sessions; null while the window cannot upload.
+    SubmitSession* session() const { return m_session.get(); }
+
 private:
+    void makeSession();
+    SessionHooks hooks();
+
     editor::SubmitContext& m_ctx;
     SubmitServices m_services;
     std::optional<RecordRequests> m_requests;   // only with a report dialog
+    SessionHooks m_hooks;
+    std::unique_ptr<results::TickSource> m_ticks;
+    std::unique_ptr<SubmitSession> m_session;
 };
 
 } // namespace submit

@@ -64,6 +64,8 @@ QString SubmitSession::statisticServer(int which)
 void SubmitSession::addStatistic(const QString& status, int which, const QString& number)
 {
     shell::LocalStore* store = m_ctx.localStore ? m_ctx.localStore() : nullptr;
+    if (m_hooks.trace)
+        m_hooks.trace(QStringLiteral("stat ") + status + QLatin1Char(' ') + statisticServer(which));
     if (store)
         shell::addStatistic(*store, m_services.login, number, status, statisticServer(which));
 }

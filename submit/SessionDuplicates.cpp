@@ -21,6 +21,8 @@
 #include "shell/ShellState.h"
 #include "shell/WindowOpener.h"
 #include "shell/SinkMessages.h"
+#include "submit/DuplicateRecordChoice.h"
+#include "submit/PriceStrip.h"
 #include "submit/SessionTexts.h"
 #include "validation/FieldFinder.h"
 #include "z39_50_control/Tarnic.h"
@@ -30,48 +32,6 @@ namespace submit {
 namespace {
 
 const QString kUploadSet = QStringLiteral("upload");
-
-// A Western record sent again loses its price: every 020 $c, and the ISBD
-// colon the subfield before it ended with; a 020 left empty goes.
-void stripPrices(colfield& copy, const QString& format)
-{
-    for (int k = 1; k <= copy.count();) {
-        const FieldPtr f = copy.Item(k);
-        const ColsubfieldPtr subs = f->id() == QLatin1String("020") ? f->subfields() : ColsubfieldPtr();
-        if (!subs) {
-            ++k;
-            continue;
-        }
-        for (int s = 1; s <= subs->count();) {
-            if (subs->Item(s)->subid != QLatin1String("|c")) {
-                ++s;
-                continue;
-            }
-            subs->remove(s, true);
-            if (s > 1) {
-                QString& before = subs->Item(s - 1)->subcontent;
-                QString text = before;
-                while (text.endsWith(QLatin1Char(' ')))
-                    text.chop(1);
-                bool colon = false;
-                while (text.endsWith(QLatin1Char(':')) || text.endsWith(QStringLiteral("："))) {
-                    text.chop(1);
-                    while (text.endsWith(QLatin1Char(' ')))
-                        text.chop(1);
-                    colon = true;
-                }
-                if (colon)
-                    before = text;
-            }
-        }
-        f->setContent(f->contentrefresh());
-        if (f->content().isEmpty() || subs->count() == 0)
-            copy.remove(k);
-        else
-            ++k;
-    }
-    Q_UNUSED(format);
-}
 
 } // namespace
 
@@ -159,8 +119,7 @@ void SubmitSession::Tarnic1_OnPresentResponse(int returned, const Returned& fetc
         finishFollowUp();
         return;
     }
-    const QString question = QStringLiteral("系统判断MERVO库中已有相同记录") + up.maintaincontrolnumber
-                             + QStringLiteral("（请见下方简单MARC），是否下载维护该记录？");
+    const QString question = duplicatequestion(up.maintaincontrolnumber);
     const DuplicateAnswer answer = m_hooks.askDuplicate ? m_hooks.askDuplicate(*record, question)
                                                         : DuplicateAnswer{};
     if (answer.choice == 1) {
@@ -182,7 +141,7 @@ void SubmitSession::sendAgainConfirmed(const QString& email)
     editor::UploadState& up = st.upload;
     const ColfieldPtr copy = editor::copyRecord(*st.editrecord, st.marcformat);
     if (st.kind.langgroup == 1)
-        stripPrices(*copy, st.marcformat);
+        stripprices(*copy);
     const QString level = validation::cataloginglevel(*copy, st.marcformat, int(st.kind.doctype),
                                                       int(st.kind.langgroup), m_ctx.settings);
     if (m_hooks.stampcatalogingsource)
@@ -193,7 +152,7 @@ void SubmitSession::sendAgainConfirmed(const QString& email)
         m_hooks.removeemptyfields(*copy);
     // The dialog checked the address: nothing but an address reaches 997.
     copy->append(QStringLiteral("997"), QStringLiteral("  "),
-                 email.isEmpty() ? QStringLiteral("|au") : QStringLiteral("|au|b") + email, st.marcformat,
+                 duplicate997(email), st.marcformat,
                  QStringLiteral("nothing"));
     setUploadRecord(*copy);
     up.uploadstate = QStringLiteral("r3");

@@ -116,8 +116,17 @@ void SubmitSession::continueafterinit(int which)
                    serverCopyQuery(up.maintaincontrolnumber, up.uploadcharset, m_ctx.messages));
         return;
     }
+    const QString libraryCode = in.servesUnion ? uploadLibraryCode(int(st.kind.doctype), targetdb) : QString();
     if (in.servesUnion)
-        ctl.setLibraryCode(uploadLibraryCode(int(st.kind.doctype), targetdb));
+        ctl.setLibraryCode(libraryCode);
+    if (m_hooks.trace)
+        m_hooks.trace(QStringLiteral("upload %1 %2 %3 %4 %5 %6 %7")
+                          .arg(which)
+                          .arg(db)
+                          .arg(up.uploadaction)
+                          .arg(recordSyntaxOid(st.marcformat), libraryCode.isEmpty() ? QStringLiteral("-") : libraryCode)
+                          .arg(up.uploadlength)
+                          .arg(ctl.UpdatePackageOid()));
     ctl.Upload(db, up.uploadaction);
 }
 

@@ -36,6 +36,10 @@ struct SessionHooks
     std::function<bool()> collectfieldkeys;
     std::function<void()> savetolocalstore;
     std::function<DuplicateAnswer(const colfield& serverRecord, const QString& question)> askDuplicate;
+    // One line for each Init, upload and statistics row, for the scripting
+    // tool's reader ("init I USER CODE RECONNECT FUNCTION", "upload I DB ACTION
+    // SYNTAX CODE LENGTH PACKAGE", "stat STATUS SERVER"); never a password.
+    std::function<void(const QString& line)> trace;
 };
 
 } // namespace submit

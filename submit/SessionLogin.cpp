@@ -249,6 +249,9 @@ void SubmitSession::onconnectresult(int which, int errorCode)
     if (which == 1)
         setControlsEnabled(false);
     m_window.setConnectionText(ctl.Server() + texts::kConnected);
+    if (m_hooks.trace)
+        m_hooks.trace(QStringLiteral("init %1 %2 %3 %4 2").arg(which).arg(ctl.UserName(), initCode(code),
+                                                               QLatin1String(version != 2 ? "1" : "0")));
     ctl.Init(ctl.UserName(), ctl.Password(), initCode(code), version != 2, 2);
     startWatchdog(which);
 }
@@ -314,6 +317,8 @@ void SubmitSession::Tarnic2_OnConnected(int errorCode)
         return;
     }
     Tarnic& ctl = control(2);
+    if (m_hooks.trace)
+        m_hooks.trace(QStringLiteral("init 2 %1  1 2").arg(ctl.UserName()));
     ctl.Init(ctl.UserName(), ctl.Password(), QString(), true, 2);
     startWatchdog(2);
 }

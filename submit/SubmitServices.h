@@ -9,10 +9,22 @@
 #include "record/colfield.h"
 #include "submit/RecordRequests.h"
 
+#include "shell/ProgramServices.h"
+
 #include <functional>
+#include <memory>
+#include <optional>
+
+namespace results {
+class TickSource;
+}
+namespace shell {
+class WindowOpener;
+}
 
 namespace submit {
 
+class DuplicateRecordDialog;
 class LocalSignIn;
 class ReportDialog;
 class UploadStatus;
@@ -29,6 +41,20 @@ struct SubmitServices
     // The record requests; without a dialog the request items stay disabled.
     ReportDialog* reportDialog = nullptr;
     RecordRequests::PageShower showPage;
+
+    // The upload sessions. Each window gets its own timers (makeTicks: the
+    // program's QTimers, a test's hand-stepped ones); the opener takes the
+    // maintenance window of a server's duplicate; returned records go under
+    // userDataFolder. Without ticks, opener or program state no session is
+    // made and submitting and logging in stay disabled.
+    std::function<std::unique_ptr<results::TickSource>()> makeTicks;
+    shell::WindowOpener* opener = nullptr;
+    std::optional<shell::ProgramServices> program;
+    QString userDataFolder;
+    // The server-duplicate question; null: answered as cancelled.
+    DuplicateRecordDialog* duplicateDialog = nullptr;
+    // The sessions' trace lines (SessionHooks::trace); empty: none.
+    std::function<void(const QString& line)> trace;
 };
 
 } // namespace submit

@@ -24,16 +24,11 @@ const QString kLineEnd = QStringLiteral("\n\r");
 
 bool isbnAndIssn(const colfield& record, const QString& format, FindingLists& lists)
 {
-    QString isbnTag, issnTag;
-    if (format == QLatin1String("usmarc")) {
-        isbnTag = QStringLiteral("020");
-        issnTag = QStringLiteral("022");
-    } else if (format == QLatin1String("cnmarc")) {
-        isbnTag = QStringLiteral("010");
-        issnTag = QStringLiteral("011");
-    } else {
+    const IsbnIssnTags tags = isbnissntags(format);
+    if (tags.isbn.isEmpty())
         return true;
-    }
+    const QString& isbnTag = tags.isbn;
+    const QString& issnTag = tags.issn;
     bool ok = true;
     const QList<FieldPtr>& fields = record.fields();
     for (int i = 0; i < fields.size(); ++i) {

@@ -58,4 +58,13 @@ bool checkisbnissn(const QString& value, const QString& kind)
     return n.size() == 10 && modulus11(n);
 }
 
+IsbnIssnTags isbnissntags(const QString& format)
+{
+    if (format == QLatin1String("usmarc"))
+        return {QStringLiteral("020"), QStringLiteral("022")};
+    if (format == QLatin1String("cnmarc"))
+        return {QStringLiteral("010"), QStringLiteral("011")};
+    return {};
+}
+
 } // namespace validation

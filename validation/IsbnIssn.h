@@ -11,4 +11,13 @@ namespace validation {
 // kind "isbn" or "issn".
 bool checkisbnissn(const QString& value, const QString& kind);
 
+// The ISBN and ISSN tags of a format: 020 and 022 in "usmarc", 010 and 011 in
+// "cnmarc"; both empty in any other format, which has none to check.
+struct IsbnIssnTags
+{
+    QString isbn;
+    QString issn;
+};
+IsbnIssnTags isbnissntags(const QString& format);
+
 } // namespace validation

@@ -1,7 +1,9 @@
 #include "submit/forms/SubmitWindows.h"
 
 #include "editor/Formbm.h"
+#include "results/TickSource.h"
 #include "shell/ShellState.h"
+#include "shell/WindowOpeners.h"
 #include "shell/frmLogin.h"
 #include "submit/CatalogWorkflow.h"
 #include "submit/LocalSignIn.h"
@@ -114,6 +116,11 @@ void registerWindows(shell::WindowFactory& windows, const editor::EditorServices
         submitServices.removeEmptyFields = pieces().removal;
         submitServices.reportDialog = requestDialogs().report;
         submitServices.showPage = programPageWindow();
+        submitServices.makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+        submitServices.opener = &shell::programWindowOpener();
+        submitServices.program.emplace(shell::programServices());
+        submitServices.userDataFolder = shell::shellState().folders.userDataFolder;
+        submitServices.duplicateDialog = requestDialogs().duplicate;
         return std::unique_ptr<editor::SubmitWorkflow>(new CatalogWorkflow(context, submitServices));
     });
 }

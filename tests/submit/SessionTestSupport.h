@@ -95,7 +95,7 @@ struct SessionWorld : editortest::Window
         state, engine, views, [](int, const QString&) { return true; }, [] { return QString(); },
         [](const QString&) {}, settings, messages, [this] { return &localStore; },
         [this] { return new shell::TarnicHost(&hostParent, settings, messages, services()); },
-        [] { return QDate(2026, 3, 9); }, [this] { ++commandChanges; }, {}, {}, &window};
+        [] { return QDate(2026, 3, 9); }, [this] { ++commandChanges; }, {}, {}, &window, nullptr, nullptr, {}};
     QObject hostParent;
     submit::SessionHooks hooks;
     std::unique_ptr<submit::SubmitSession> session;

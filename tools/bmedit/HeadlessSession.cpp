@@ -1,4 +1,5 @@
 #include "HeadlessSession.h"
+#include "HeadlessUploads.h"
 #include "RulesCommands.h"
 
 #include "WindowDriver.h"
@@ -68,6 +69,7 @@ struct Session
     GridCellCycle cycle{ctx, engine, surface};
     GridKeys keys{ctx, engine, surface, cycle};
     RecordFiles files{ctx, QDir::currentPath() + QLatin1Char('/'), QDir::tempPath() + QLatin1Char('/')};
+    HeadlessUploads uploads{out, ctx, engine, views};
     bool selectAll = false;
 
     Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink,
@@ -298,6 +300,8 @@ struct Session
         const QString rest = line.section(QLatin1Char(' '), 1);
         const QString first = rest.section(QLatin1Char(' '), 0, 0);
         const QString tail = rest.section(QLatin1Char(' '), 1);
+        if (uploads.run(verb, rest))
+            return;
         static const QHash<QString, QString> menuNames = {
             {QStringLiteral("addfield"), QStringLiteral("pop_addzd")},
             {QStringLiteral("addsubfield"), QStringLiteral("pop_addsubzd")},

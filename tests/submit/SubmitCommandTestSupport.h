@@ -1,0 +1,71 @@
+#pragma once
+// A cataloguing window's submit workflow as the program builds it, without
+// widgets: the session world's context with the editor context, a scripted
+// template chooser and duplicate dialog, and the workflow over them with its
+// own hand-stepped timers.
+
+#include "SessionTestSupport.h"
+
+#include "query/SearchHistory.h"
+#include "submit/CatalogWorkflow.h"
+#include "submit/DuplicateRecordDialog.h"
+#include "submit/LocalSignIn.h"
+#include "submit/ScriptedTemplateChooser.h"
+#include "submit/SubmitServices.h"
+#include "submit/UploadStatus.h"
+
+namespace sessiontest {
+
+struct CommandWorld : SessionWorld
+{
+    submit::ScriptedTemplateChooser chooser;
+    submit::ScriptedDuplicateDialog duplicates{messages};
+    submit::UploadStatus uploadStatus;
+    results::ManualTickSource* workflowTicks = nullptr;
+    std::unique_ptr<submit::CatalogWorkflow> workflow;
+
+    CommandWorld(const QString& config, std::initializer_list<editortest::FieldSpec> fields,
+                 const QString& format = QStringLiteral("cnmarc"))
+        : SessionWorld(config, fields, format)
+    {
+        ctx.services.aids = &chooser;
+        submitContext.editor = &ctx;
+    }
+    ~CommandWorld() { workflow.reset(); }
+
+    void build()
+    {
+        submit::SubmitServices services;
+        services.uploadStatus = &uploadStatus;
+        services.makeTicks = [this] {
+            auto ticks = std::make_unique<results::ManualTickSource>();
+            workflowTicks = ticks.get();
+            return std::unique_ptr<results::TickSource>(std::move(ticks));
+        };
+        services.opener = &opener;
+        services.program.emplace(this->services());
+        services.userDataFolder = dir.path() + QLatin1Char('/');
+        services.duplicateDialog = &duplicates;
+        workflow = std::make_unique<submit::CatalogWorkflow>(submitContext, services);
+    }
+
+    // Shows a record built from a list made at run time.
+    void showFields(const QString& format, const std::vector<editortest::FieldSpec>& fields)
+    {
+        auto record = editortest::makeRecord(format, {});
+        for (const editortest::FieldSpec& f : fields)
+            record->append(QString::fromUtf8(f.tag), QString::fromUtf8(f.indicator), QString::fromUtf8(f.content),
+                           format, QStringLiteral("nothing"));
+        show(format, record);
+    }
+
+    submit::SubmitSession& uploads() { return *workflow->session(); }
+
+    // Searches of the union database as the query window sends them.
+    void searched(const QString& query, const QString& database)
+    {
+        query::parseBoolQuery(localStore, messages, query, database, QStringLiteral("GBK"));
+    }
+};
+
+} // namespace sessiontest
