@@ -12,6 +12,7 @@
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFiles.h"
+#include "editor/RecordChecks.h"
 #include "editor/RecordViews.h"
 #include "editor/SubmitWorkflow.h"
 #include "editor/TreeNavigator.h"
@@ -158,7 +159,12 @@ void Formbm::makeWorkflow()
                 return nullptr;
             return table.windows[slot]->catalogRecordSource();
         },
-        [this] { focusGrid(); }, this});
+        [this] { focusGrid(); }, this, m_ctx.get(), nullptr,
+        // The submit's data check findings go to the window's result list.
+        [this](const QString& text) {
+            if (m_services.checks)
+                m_services.checks->showcheckresults(*this, text);
+        }});
     m_workflow = workflowFactory()(*m_submitContext);
 }
 

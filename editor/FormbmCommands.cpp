@@ -715,11 +715,10 @@ void Formbm::userManagement() {}
 
 void Formbm::submitAsUpdate()
 {
+    // The workflow marks the upload copy's 099 and puts the record's back.
     finishPendingEdit();
-    if (!mark099AsUpdate(*m_state.editrecord, m_state.marcformat))
-        return;
     if (m_workflow)
-        m_workflow->mnuSubmit_Click();
+        m_workflow->markrecordupdated();
 }
 
 void Formbm::viewNotify()

@@ -18,6 +18,12 @@ public:
     virtual bool CheckMarc(Formbm& window, int mode, const QString& selection) = 0;
     virtual void mnuCheckData_Click(Formbm& window) = 0;
     virtual void showcheckdialog(Formbm& window) = 0;
+    // The check result list of the window shows text (a submit's data check).
+    virtual void showcheckresults(Formbm& window, const QString& text)
+    {
+        (void)window;
+        (void)text;
+    }
 };
 
 } // namespace editor

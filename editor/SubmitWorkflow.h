@@ -75,7 +75,7 @@ struct SubmitContext
     // no rows; without the list they are not shown.
     EditorContext* editor = nullptr;
     validation::CheckGrid* checkGrid = nullptr;
-    std::function<void(const QString& text)> showCheckResults;
+    std::function<void(const QString& text)> showCheckResults = {};
 };
 
 // The items a workflow may serve: menu items by name, buttons as "tool:KEY".

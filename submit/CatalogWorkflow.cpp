@@ -1,5 +1,7 @@
 #include "submit/CatalogWorkflow.h"
 
+#include "validation/GridCheckAdapter.h"
+
 #include "editor/EditActions.h"
 #include "editor/EditorState.h"
 #include "editor/RecordEdits.h"
@@ -22,6 +24,10 @@ CatalogWorkflow::CatalogWorkflow(editor::SubmitContext& context, const SubmitSer
 {
     if (services.reportDialog)
         m_requests.emplace(context.settings, context.messages, *services.reportDialog, services.showPage);
+    if (!context.checkGrid && context.editor) {
+        m_checkGrid = std::make_unique<validation::GridCheckAdapter>(*context.editor, context.actions);
+        context.checkGrid = m_checkGrid.get();
+    }
     makeSession();
 }
 

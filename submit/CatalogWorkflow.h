@@ -24,6 +24,10 @@ namespace results {
 class TickSource;
 }
 
+namespace validation {
+class CheckGrid;
+}
+
 namespace submit {
 
 class SubmitSession;
@@ -63,6 +67,8 @@ private:
     editor::SubmitContext& m_ctx;
     SubmitServices m_services;
     std::optional<RecordRequests> m_requests;   // only with a report dialog
+    // The data check's view of the window's grid rows, when the window gave none.
+    std::unique_ptr<validation::CheckGrid> m_checkGrid;
     SessionHooks m_hooks;
     std::unique_ptr<results::TickSource> m_ticks;
     std::unique_ptr<SubmitSession> m_session;

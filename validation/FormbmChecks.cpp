@@ -64,6 +64,11 @@ void runDataCheck(editor::Formbm& window)
 
 } // namespace
 
+void FormbmChecks::showcheckresults(editor::Formbm& window, const QString& text)
+{
+    validation::showcheckresults(*window.checkList(), *window.checkPanel(), text);
+}
+
 void FormbmChecks::mnuCheckData_Click(editor::Formbm& window)
 {
     try {

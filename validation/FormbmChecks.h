@@ -24,6 +24,7 @@ public:
     bool CheckMarc(editor::Formbm& window, int mode, const QString& selection) override;
     void mnuCheckData_Click(editor::Formbm& window) override;
     void showcheckdialog(editor::Formbm& window) override;
+    void showcheckresults(editor::Formbm& window, const QString& text) override;
 
 private:
     const shell::WindowState& m_windows;

@@ -101,11 +101,10 @@ void FormbmStoreTest::saveToTheLocalStoreFromTheMenu()
     Formbm* w = m_world->open();
     QVERIFY(w);
     QVERIFY(w->commandAvailable(QStringLiteral("mnusavetodb")));
-    // The upload itself is not built yet: its items stay off; the record
-    // requests are offered (a record that is no union record is refused).
-    for (const char* name : {"mnuSubmit", "tool:submit", "mnulogremote"})
-        QVERIFY2(!w->commandAvailable(QLatin1String(name)), name);
-    QVERIFY(w->commandAvailable(QStringLiteral("tool:DelRecord")));
+    // The window's workflow serves submit, login and the record requests too
+    // (a record that is no union record is refused when asked).
+    for (const char* name : {"mnuSubmit", "tool:submit", "mnulogremote", "tool:DelRecord"})
+        QVERIFY2(w->commandAvailable(QLatin1String(name)), name);
     w->findChild<QPlainTextEdit*>(QStringLiteral("txtmemo"))->setPlainText(QStringLiteral("待查"));
     m_answers.queue({false, 0, 0, 2});
     m_world->env.messages().queueAnswer(platform::Answer::Yes);
