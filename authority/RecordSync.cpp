@@ -87,8 +87,12 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
         tag = clip->cliprows.first().value(ColTag - ColCaption);
     }
     // The field is named by the current node's place; nothing current since the
-    // view switch names the first field the search finds.
-    const int occurrence = s.currentkind == 0 ? 0 : m_views.getfieldorder(tag);
+    // view switch names the first field the search finds. A field added at the
+    // root gets its node last in the tree, so it goes last of its group.
+    const bool adding = action == QLatin1String("add") || action.startsWith(QLatin1String("paste"));
+    const int occurrence = s.currentkind == 0 ? 0
+        : s.currentkind == 1 && adding        ? m_views.groupCount(tag) + 1
+                                              : m_views.getfieldorder(tag);
     const int idx = fieldPosition(tag, occurrence);
     const auto place = [&](const QString& indicator, const QString& content) {
         if (idx == -1)

@@ -31,10 +31,12 @@ public:
     // row: the grid row of the field holding the subfield (level 3).
     Result syncrecord(const QString& action, const QString& key, int level, int row);
 
+    // The indicators a new field of the tag gets from an "add", "paste" or "pasteall".
+    QString newIndicators(const QString& action, const QString& tag) const;
+
 private:
     Result syncfield(const QString& action, const QString& tag);
     Result syncsubfield(const QString& action, const QString& code, int row);
-    QString newIndicators(const QString& action, const QString& tag) const;
     int fieldPosition(const QString& tag, int occurrence) const;
     QString subfieldTag(int row) const;
 
