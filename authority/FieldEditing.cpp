@@ -166,21 +166,26 @@ FieldEditing::Paste FieldEditing::pastefields()
     return Paste::Refused;
 }
 
+bool FieldEditing::mayPasteField(const QString& tag)
+{
+    if (AuthorityViews::nodeKind(m_ctx.state.currentnode) == 3) {
+        refuse(2205);
+        return false;
+    }
+    const QString repeat = editor::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
+    if (repeat.isEmpty()) {
+        refuse(2203);
+        return false;
+    }
+    return !checkrepeat(repeat, tag, QString());
+}
+
 FieldEditing::Paste FieldEditing::pasteSingleField()
 {
     AuthorityState& s = m_ctx.state;
     const editor::FieldClipboard& clip = *m_ctx.clipboard;
-    if (AuthorityViews::nodeKind(s.currentnode) == 3) {
-        refuse(2205);
-        return Paste::Refused;
-    }
     const QString tag = clip.cliptag.trimmed();
-    const QString repeat = editor::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("repeat"));
-    if (repeat.isEmpty()) {
-        refuse(2203);
-        return Paste::Refused;
-    }
-    if (checkrepeat(repeat, tag, QString()))
+    if (!mayPasteField(tag))
         return Paste::Refused;
     s.curind = clip.clipindicators;
     s.curcontent = clip.clipcontent;
@@ -228,22 +233,14 @@ FieldEditing::Paste FieldEditing::pasteRows()
 {
     AuthorityState& s = m_ctx.state;
     const QList<QStringList>& rows = m_ctx.clipboard->cliprows;
-    if (AuthorityViews::nodeKind(s.currentnode) == 3) {
-        refuse(2205);
-        return Paste::Refused;
-    }
     const QStringList first = rows.first();
     const QString tag = first.value(1);
-    const QString repeat = editor::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("repeat"));
-    if (repeat.isEmpty()) {
-        refuse(2203);
+    if (!mayPasteField(tag))
         return Paste::Refused;
-    }
-    if (checkrepeat(repeat, tag, QString()))
-        return Paste::Refused;
+    const QString indicators = m_sync.newIndicators(QStringLiteral("pasteall"), tag);
     m_sync.syncrecord(QStringLiteral("pasteall"), tag, 2, 0);
     int row = m_views.gridrowofkey(s.currentnode->key());
-    TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, first.value(2), QString(), first.value(4)},
+    TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
                                         s.currentnode, false, tag, tag);
     m_views.setrowstatus(row, 2, QString());
     for (int i = 1; i < rows.size(); ++i) {

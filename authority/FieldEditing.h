@@ -53,6 +53,7 @@ private:
     QString configured(const QString& name) const;
     void refuse(int message);
     void dropPendingField();
+    bool mayPasteField(const QString& tag);
     Paste pasteSingleField();
     Paste pasteSingleSubfield();
     Paste pasteRows();
