@@ -6,7 +6,7 @@
 
 #include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
-#include "authority/FieldEditing.h"
+#include "authority/FieldCommands.h"
 #include "editor/FieldClipboard.h"
 
 using namespace authority;
@@ -261,4 +261,99 @@ TEST(Edit, ClipboardIndicatorsHoldBlanks)
     w.grid.setText(row, ColIndicator, QStringLiteral("1_"));    // as the cataloguing grid shows a blank
     w.edit.copyrows(0, row);
     EXPECT_EQ(w.clip.cliprows.first().at(2), QStringLiteral("1 "));
+}
+
+TEST(Edit, DeleteMovesTheSelection)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tag;
+        int subfield;           // 0 the field node
+        const char* selected;   // text of the node chosen afterwards
+        const char* record;
+    };
+    const Case cases[] = {
+        {"a field with subfields chooses the record row", "400", 0, "编目字段",
+         "001 n1;100 |a鲁迅|d1881-1936;670 |a来源"},
+        {"a field without subfields chooses the next field", "001", 0, "100",
+         "100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;670 |a来源"},
+        {"a subfield chooses the next subfield", "400", 1, "|d", "001 n1;100 |a鲁迅|d1881-1936;400 |d1881-1936;670 |a来源"},
+        {"the last subfield chooses its field", "400", 2, "400", "001 n1;100 |a鲁迅|d1881-1936;400 |a周树人;670 |a来源"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow w(kRecord);
+        platform::TreeNode* field = w.fieldNode(QString::fromLatin1(c.tag));
+        w.click(c.subfield ? field->child(c.subfield - 1) : field);
+        FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+        platform::TreeNode* next = commands.deletefield();
+        ASSERT_TRUE(next);
+        w.click(next);
+        w.check("deleted");
+        EXPECT_EQ(next->text(), QString::fromUtf8(c.selected));
+        EXPECT_EQ(w.record(), QString::fromUtf8(c.record));
+    }
+    // The record row is not deleted.
+    EditWindow w(kRecord);
+    w.click(w.fieldNode(QString()));
+    FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+    EXPECT_EQ(commands.deletefield(), nullptr);
+}
+
+TEST(Edit, CopyCutAndPasteKeepViewsAndRecordTogether)
+{
+    EditWindow w(kRecord);
+    FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+    // Cut the 400 with its subfields, paste it back in front of the 670, twice.
+    w.click(w.fieldNode(QStringLiteral("400")));
+    platform::TreeNode* next = commands.cutfield();
+    ASSERT_TRUE(next);
+    w.click(next);
+    w.check("cut");
+    w.click(w.fieldNode(QStringLiteral("670")));
+    EXPECT_TRUE(commands.pastefield());
+    EXPECT_TRUE(commands.pastefield());
+    w.check("pasted");
+    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 |a周树人|d1881-1936;670 |a来源"));
+    // A subfield copied and pasted into the other 400, in front of its |d.
+    w.click(w.fieldNode(QStringLiteral("400"))->child(1));
+    EXPECT_TRUE(commands.copyfield());
+    EXPECT_EQ(w.clip.clipcode, QStringLiteral("|d"));
+    w.click(w.fieldNode(QStringLiteral("400"), 2)->child(1));
+    EXPECT_TRUE(commands.pastefield());
+    w.check("subfield pasted");
+    EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|a周树人|d1881-1936|d1881-1936"));
+    // An unconfigured field is not copied; the record row neither.
+    w.click(w.fieldNode(QStringLiteral("001")));
+    EXPECT_FALSE(commands.copyfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("找不到该字段设置"));
+    w.click(w.fieldNode(QString()));
+    EXPECT_FALSE(commands.copyfield());
+    EXPECT_FALSE(commands.pastefield());
+}
+
+TEST(Edit, AddCommandsNeedAPlace)
+{
+    EditWindow w(kRecord);
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QStringLiteral("|a"), QStringLiteral(""));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QStringLiteral("|d"), QStringLiteral(""));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+    FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+    w.state.currentkind = 0;
+    EXPECT_FALSE(commands.addfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("请选择插入字段位置"));
+    w.click(w.fieldNode(QStringLiteral("001")));
+    EXPECT_TRUE(commands.addfield());
+    EXPECT_FALSE(commands.addsubfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("该字段不可增加子字段"));
+    w.click(w.fieldNode(QStringLiteral("670")));
+    EXPECT_FALSE(commands.addsubfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("请先输入指示符"));
+    w.click(w.fieldNode(QStringLiteral("100")));
+    EXPECT_FALSE(commands.addsubfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("找不到子字段设置"));
+    w.click(w.fieldNode(QStringLiteral("400")));
+    EXPECT_EQ(commands.addsubfield(), (QStringList{"|a", "|d"}));
+    EXPECT_TRUE(w.state.newrowpending);
 }
