@@ -4,6 +4,7 @@
 // loaded again, clicks, arrows and folds, Reset, the template switch, the
 // toolbar and status bar, the Ctrl keys and the close question.
 
+#include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
 #include "support/ShellTestEnvironment.h"
 
@@ -27,6 +28,7 @@
 #include "shell/WindowOpeners.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,8 +125,13 @@ private slots:
     void closeAsks();
     void openedFromASearchWindowRow();
     void submitIsOfferedWithTheOptionsDialog();
+    void fieldAndSubfieldTypedInTheBoxes();
+    void copyCutPasteAndDeleteFromTheMenus();
 
 private:
+    // A CNMARC window in the view with the tree, with field definitions for its edits.
+    Formgf* openForEditing();
+    QString recordTags(Formgf* w) const;
     Formgf* openWindow(const shell::AuthorityHandover& handover);
     // A window on the MARC 21 ("usmarc") or CNMARC name record, handed over.
     Formgf* openRecord(const QString& format);
@@ -603,6 +610,125 @@ void FormgfTest::submitIsOfferedWithTheOptionsDialog()
     QVERIFY(!w->upload().running());
     QCOMPARE(w->state().editrecord->count(), 3);   // a cancel adds no placeholder
     authority::setUploadOptionsDialog(nullptr);
+}
+
+Formgf* FormgfTest::openForEditing()
+{
+    const auto define = [this](const QString& section, const QString& name, const QString& value) {
+        m_env->settings().writeSetting(platform::kInstallKey, QStringLiteral("configuration\\gfcnmarc\\") + section,
+                                       name, value);
+    };
+    for (const char* tag : {"200", "400", "410"}) {
+        define(QLatin1String(tag), QStringLiteral("caption"), QStringLiteral("名称") + QLatin1String(tag));
+        define(QLatin1String(tag), QStringLiteral("repeat"), QStringLiteral("R"));
+    }
+    define(QStringLiteral("200"), QStringLiteral("repeat"), QStringLiteral("NR"));
+    define(QStringLiteral("400\\member"), QStringLiteral("|a"), QString());
+    define(QStringLiteral("400\\member"), QStringLiteral("|c"), QString());
+    define(QStringLiteral("400\\|a"), QStringLiteral("repeat"), QStringLiteral("NR"));
+    define(QStringLiteral("400\\|c"), QStringLiteral("caption"), QStringLiteral("附加"));
+    define(QStringLiteral("400\\|c"), QStringLiteral("repeat"), QStringLiteral("R"));
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    if (!w || !QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    w->runCommand(QStringLiteral("mnufullscreen"));
+    return w;
+}
+
+QString FormgfTest::recordTags(Formgf* w) const
+{
+    QStringList list;
+    for (const FieldPtr& f : w->state().editrecord->fields())
+        list << f->id() + QLatin1Char(' ') + f->content();
+    return list.join(QLatin1Char(';'));
+}
+
+platform::TreeNode* fieldNodeOf(Formgf* w, const QString& tag)
+{
+    platform::TreeNode* root = w->treeModel().nodeAt(1);
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (root->child(i)->tag().toString() == tag)
+            return root->child(i);
+    }
+    return root;
+}
+
+void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
+{
+    Formgf* w = openForEditing();
+    QVERIFY(w);
+    QVERIFY(!w->state().fullscreen);
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    QVERIFY(w->command(QStringLiteral("pop_addzd"))->isEnabled());
+    // Ctrl+A at the 400: the tag box takes digits only, Enter commits.
+    w->treeView().setFocus();
+    QTest::keyClick(&w->treeView(), Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY(w->tagBox()->hasFocus());
+    QTest::keyClicks(w->tagBox(), QStringLiteral("4x10"));
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("410"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Return);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 ;400 |a周树人"));
+    QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(w->state().currentnode->text(), QStringLiteral("410"));
+    QCOMPARE(w->state().currentnode->image().toString(), QStringLiteral("add"));
+    QVERIFY(w->tagBox()->isReadOnly());
+
+    // A second 200 is refused and the box keeps its text for another try.
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    QVERIFY(w->runCommand(QStringLiteral("mnuEditInsertWord")));
+    QTest::keyClicks(w->tagBox(), QStringLiteral("200"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("不能添加重复字段"));
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("200"));
+    QVERIFY(w->state().newrowpending);
+
+    // Ctrl+S at the 400 offers its codes; an arrow chooses, Enter commits.
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    QVERIFY(!w->state().newrowpending);
+    w->treeView().setFocus();
+    QTest::keyClick(&w->treeView(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(w->codeList()->isVisible());
+    QCOMPARE(w->codeList()->count(), 2);
+    QTest::keyClick(w->codeList(), Qt::Key_Down);
+    QCOMPARE(w->codeList()->currentText(), QStringLiteral("|c"));
+    QVERIFY(w->state().editrecord->Item(4)->content() == QStringLiteral("|a周树人"));
+    QTest::keyClick(w->codeList(), Qt::Key_Return);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 ;400 |a周树人|c"));
+    QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(w->state().currentnode->text(), QStringLiteral("|c"));
+    QVERIFY(!w->codeList()->isVisible());
+}
+
+void FormgfTest::copyCutPasteAndDeleteFromTheMenus()
+{
+    Formgf* w = openForEditing();
+    QVERIFY(w);
+    const auto agree = [w] { return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()); };
+    // The record row offers neither delete nor paste.
+    w->tvwdb_NodeClick(w->treeModel().nodeAt(1));
+    QVERIFY(!w->command(QStringLiteral("pop_delete"))->isEnabled());
+    QVERIFY(!w->command(QStringLiteral("tool:paste"))->isEnabled());
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    QVERIFY(w->runCommand(QStringLiteral("tool:copy")));
+    QCOMPARE(m_clipboard.cliprows.size(), 2);
+    QCOMPARE(m_clipboard.cliprows.first().at(2), QStringLiteral(" 0"));
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("200")));
+    QVERIFY(w->runCommand(QStringLiteral("mnuEditPaste")));
+    QCOMPARE(agree(), QString());
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人;400 |a周树人"));
+    // Cut the 200 (its subfields go too) and paste it back at the second 400.
+    QVERIFY(w->runCommand(QStringLiteral("pop_cut")));
+    QCOMPARE(agree(), QString());
+    QCOMPARE(w->state().currentnode, w->treeModel().nodeAt(1));
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 |a周树人;400 |a周树人"));
+    // Ctrl+D on a subfield: the next one is chosen, then the field.
+    platform::TreeNode* field = fieldNodeOf(w, QStringLiteral("400"));
+    w->tvwdb_NodeClick(field->child(0));
+    w->treeView().setFocus();
+    QTest::keyClick(&w->treeView(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(agree(), QString());
+    QCOMPARE(w->state().currentnode, field);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 ;400 |a周树人"));
 }
 
 QTEST_MAIN(FormgfTest)

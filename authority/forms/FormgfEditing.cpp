@@ -1,0 +1,205 @@
+// The authority window's field commands: the context menu, the Edit menu, the
+// toolbar and Ctrl+A, S, D run them on the selection; the tag box and the
+// code list commit what is typed for a new field or subfield.
+#include "authority/forms/Formgf.h"
+
+#include "aids/CatalogAids.h"
+#include "authority/FieldCommands.h"
+#include "authority/AuthoritySelection.h"
+#include "editor/EditorTexts.h"
+#include "platform/core/VbRuntime.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ErrorMessages.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using platform::TreeNode;
+
+namespace authority {
+
+void Formgf::registerEditingCommands()
+{
+    const auto selected = [this] { return m_views->fieldselected(); };
+    // The grid-only view adds through its in-place editor, which is still to come.
+    const auto boxesShown = [this] { return !m_state.fullscreen; };
+    serve({QStringLiteral("pop_addzd"), QStringLiteral("mnuEditInsertWord"), QStringLiteral("tool:addzd")},
+          [this] { addField(); }, boxesShown);
+    serve({QStringLiteral("pop_addsubzd"), QStringLiteral("mnuEditInsertSubword"), QStringLiteral("tool:addsubzd")},
+          [this] { addSubfield(); }, [this, selected, boxesShown] { return selected() && boxesShown(); });
+    serve({QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")},
+          [this] { deleteField(); }, selected);
+    serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")},
+          [this] { copyField(); }, [this] { return m_state.currentnode != nullptr && m_services.clipboard; });
+    serve({QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, [this] { cutField(); },
+          [this, selected] { return selected() && m_services.clipboard; });
+    serve({QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")},
+          [this] { pasteField(); }, [this, selected] { return selected() && m_services.clipboard; });
+    serve({QStringLiteral("pop_edit")}, [this] { editCoded(); },
+          [this, selected] { return selected() && m_services.aids != nullptr; });
+}
+
+void Formgf::readTypedTexts()
+{
+    TypedTexts& typed = m_state.typed;
+    typed.tagbox = m_maskedbox1->text();
+    typed.indicatorbox = m_combo2->isVisible() ? m_combo2->currentText() : m_maskedbox2->text();
+    typed.contentbox = m_rtx1->toPlainText();
+}
+
+void Formgf::closeBoxAdd()
+{
+    m_maskedbox1->setReadOnly(true);
+    m_combo2->hide();
+    m_maskedbox2->show();
+}
+
+void Formgf::showCurrent()
+{
+    closeBoxAdd();
+    if (TreeNode* node = m_state.currentnode)
+        tvwdb_NodeClick(node);
+    else
+        resetBoxes();
+    applyCommandStates();
+}
+
+void Formgf::endBoxAdd()
+{
+    // Another command gives up a field or subfield the boxes were taking.
+    if (!m_state.newrowpending)
+        return;
+    m_state.newrowpending = false;
+    showCurrent();
+}
+
+void Formgf::addField()
+{
+    endBoxAdd();
+    if (!m_commands->addfield())
+        return;
+    m_label1->clear();
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
+        box->clear();
+        box->setEnabled(true);
+    }
+    m_maskedbox1->setReadOnly(false);
+    m_rtx1->clear();
+    m_rtx1->setEnabled(true);
+    QPalette palette = m_rtx1->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    m_rtx1->setPalette(palette);
+    m_label3->setText(editor::editorString(2109));
+    m_maskedbox1->setFocus();
+}
+
+void Formgf::addSubfield()
+{
+    endBoxAdd();
+    readTypedTexts();
+    const std::optional<QStringList> codes = m_commands->addsubfield();
+    if (!codes)
+        return;
+    m_combo2->clear();
+    m_combo2->addItems(*codes);
+    m_maskedbox2->clear();
+    m_maskedbox2->hide();
+    m_rtx1->clear();
+    m_rtx1->setEnabled(true);
+    m_label3->setText(editor::editorString(2110));
+    m_combo2->show();
+    m_combo2->setFocus();
+}
+
+void Formgf::commitTag()
+{
+    if (!m_state.newrowpending || !m_state.newrowisfield)
+        return;
+    readTypedTexts();
+    try {
+        const FieldEditing::Commit done = m_editing->applytag();
+        if (done == FieldEditing::Commit::Refused) {
+            m_maskedbox1->setFocus();
+            return;
+        }
+        m_state.newrowpending = false;
+        showCurrent();
+    } catch (const vb::RuntimeError& error) {
+        shell::showError(error.number());
+    }
+}
+
+void Formgf::commitCode()
+{
+    if (!m_state.newrowpending || m_state.newrowisfield)
+        return;
+    readTypedTexts();
+    try {
+        m_editing->applycode();
+        showCurrent();
+    } catch (const vb::RuntimeError& error) {
+        shell::showError(error.number());
+    }
+}
+
+void Formgf::deleteField()
+{
+    endBoxAdd();
+    TreeNode* next = m_commands->deletefield();
+    if (!next)
+        return;
+    m_state.currentnode = next;
+    showCurrent();
+}
+
+void Formgf::copyField()
+{
+    endBoxAdd();
+    m_commands->copyfield();
+}
+
+void Formgf::cutField()
+{
+    endBoxAdd();
+    if (TreeNode* next = m_commands->cutfield()) {
+        m_state.currentnode = next;
+        showCurrent();
+    }
+}
+
+void Formgf::pasteField()
+{
+    endBoxAdd();
+    if (m_commands->pastefield())
+        showCurrent();
+}
+
+void Formgf::editCoded()
+{
+    endBoxAdd();
+    TreeNode* node = m_state.currentnode;
+    const int row = m_views->gridrowofkey(node->key());
+    if (AuthorityViews::nodeKind(node) == 3) {
+        // The coded data of a subfield is looked at, not written back.
+        m_services.aids->editCodedField(this, {QStringLiteral("100a"), QString(), 0, QString()});
+        return;
+    }
+    if (node->tag().toString() != QLatin1String("008") || m_state.marcformat != QLatin1String("gfusmarc"))
+        return;
+    const QString edited = m_services.aids->editCodedField(
+        this, {QStringLiteral("008"), grid().text(row, ColContent), 0, QStringLiteral("usmarc")});
+    if (edited == aids::kDialogCancelled)
+        return;
+    grid().setText(row, ColContent, edited);
+    m_state.editrow = row;
+    m_state.typed.contentbox = edited;
+    m_sync->syncrecord(QStringLiteral("update"), QStringLiteral("008"), 2, 0);
+    m_views->setrowstatus(row, 2, QStringLiteral("update"));
+    m_editing->setnodeimage(node, 2, QStringLiteral("update"));
+    showCurrent();
+}
+
+} // namespace authority
