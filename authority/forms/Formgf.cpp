@@ -222,6 +222,11 @@ void Formgf::buildWidgets()
     m_pic2 = new QLabel(m_client);
 
     connect(m_maskedbox1, &QLineEdit::returnPressed, this, [this] { commitTag(); });
+    connect(m_maskedbox2, &QLineEdit::returnPressed, this, [this] { commitIndicators(); });
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
+        connect(box, &QLineEdit::textEdited, box, [box] { setChangeMark(box, "1"); });
+        box->installEventFilter(this);
+    }
     connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, &Formgf::tvwdb_NodeClick);
     connect(m_tvwdb, &platform::KeyedTreeView::nodeDoubleClick, this, [this](TreeNode*) { fg3_DblClick(); });
     connect(m_tvwdb, &platform::KeyedTreeView::nodeExpand, this,
@@ -562,6 +567,7 @@ void Formgf::applyBoxes(const BoxesShown& shown)
         setStatusText(3, *shown.status2);
     m_allowed.insert(QStringLiteral("mnuEditInsertWord"), shown.insertFieldEnabled);
     fitcontentbox();
+    openBoxesForTheField();
     if (shown.focusContent)
         m_rtx1->setFocus();
     applyCommandStates();
@@ -677,10 +683,15 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
             return true;
         default: break;
         }
+    } else if (event->type() == QEvent::FocusOut && (watched == m_maskedbox1 || watched == m_maskedbox2)) {
+        leaveBox(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
     } else if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
         if (widget && (widget == this || isAncestorOf(widget)) && Form_KeyDown(key->key(), key->modifiers()))
+            return true;
+        // The tag box takes digits only; Backspace is no digit either.
+        if (watched == m_maskedbox1 && key->key() == Qt::Key_Backspace)
             return true;
         // Enter in the code list commits the chosen code; an arrow only chooses.
         if (watched == m_combo2 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

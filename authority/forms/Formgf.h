@@ -179,6 +179,9 @@ private:
     void commitCode();
     void endBoxAdd();
     void closeBoxAdd();
+    void openBoxesForTheField();
+    void commitIndicators();
+    bool leaveBox(QWidget* box, Qt::FocusReason reason);
 
     editor::EditorServices m_services;
     AuthorityState m_state;
@@ -198,6 +201,7 @@ private:
     QHash<QString, bool> m_allowed;
     bool m_closeUnasked = false;     // a window that gave up at its Load closes without the question
     bool m_selecting = false;
+    bool m_asking = false;         // a leave question is open: no other focus handler runs
 
     FormgfMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;

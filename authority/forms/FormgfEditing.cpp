@@ -6,7 +6,10 @@
 #include "aids/CatalogAids.h"
 #include "authority/FieldCommands.h"
 #include "authority/AuthoritySelection.h"
+#include "authority/EntryChecks.h"
+#include "authority/RecordSync.h"
 #include "editor/EditorTexts.h"
+#include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -20,6 +23,16 @@
 using platform::TreeNode;
 
 namespace authority {
+
+namespace {
+
+// "1" once the box's text was typed over, "0" while it shows the selection.
+void setChangeMark(QWidget* box, const char* mark)
+{
+    box->setProperty("changeMark", QString::fromLatin1(mark));
+}
+
+} // namespace
 
 void Formgf::registerEditingCommands()
 {
@@ -114,9 +127,23 @@ void Formgf::addSubfield()
     m_combo2->setFocus();
 }
 
+void Formgf::openBoxesForTheField()
+{
+    // A field's tag and indicators are typed over in the boxes; 001 and template
+    // rows the window may not change stay shown only.
+    TreeNode* node = m_state.currentnode;
+    const bool field = m_state.currentkind == 2 && node && AuthorityViews::nodeKind(node) == 2;
+    const bool editable = field && !m_state.templatemode && node->tag().toString() != QLatin1String("001");
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
+        box->setReadOnly(!editable);
+        setChangeMark(box, "0");
+    }
+}
+
 void Formgf::commitTag()
 {
-    if (!m_state.newrowpending || !m_state.newrowisfield)
+    const bool adding = m_state.newrowpending && m_state.newrowisfield;
+    if (!adding && m_state.currentkind != 2)
         return;
     readTypedTexts();
     try {
@@ -126,7 +153,10 @@ void Formgf::commitTag()
             return;
         }
         m_state.newrowpending = false;
+        setChangeMark(m_maskedbox1, "0");
         showCurrent();
+        if (!adding)
+            m_maskedbox2->setFocus();
     } catch (const vb::RuntimeError& error) {
         shell::showError(error.number());
     }
@@ -143,6 +173,46 @@ void Formgf::commitCode()
     } catch (const vb::RuntimeError& error) {
         shell::showError(error.number());
     }
+}
+
+void Formgf::commitIndicators()
+{
+    if (m_state.currentkind != 2 || m_label3->text() != editor::editorString(2109) || m_maskedbox1->text().isEmpty()
+        || m_maskedbox2->isReadOnly())
+        return;
+    readTypedTexts();
+    if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox)) {
+        m_maskedbox2->setFocus();
+        return;
+    }
+    m_maskedbox2->setText(m_state.typed.indicatorbox);
+    grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
+    m_sync->syncrecord(QStringLiteral("updateflag"), m_state.typed.tagbox, 2, 0);
+    m_views->setrowstatus(m_state.currentrow, 2, QStringLiteral("update"));
+    m_editing->setnodeimage(m_state.currentnode, 2, QStringLiteral("update"));
+    setChangeMark(m_maskedbox2, "0");
+    m_rtx1->setFocus();
+}
+
+bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
+{
+    // Another window or a menu taking the focus is no leaving; one question at a time.
+    if (m_asking || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+        || box->property("changeMark").toString() != QLatin1String("1"))
+        return false;
+    const bool tag = box == m_maskedbox1;
+    m_asking = true;
+    const bool keep = m_ctx->messages.show(editor::editorString(tag ? 2223 : 2225), platform::Buttons::OkCancel,
+                                           platform::Icon::Question, QString())
+        == platform::Answer::Ok;
+    if (keep && tag)
+        commitTag();
+    else if (keep)
+        commitIndicators();
+    else
+        showCurrent();     // the row as it was: what was typed is given up, as asked
+    m_asking = false;
+    return true;
 }
 
 void Formgf::deleteField()

@@ -127,6 +127,7 @@ private slots:
     void submitIsOfferedWithTheOptionsDialog();
     void fieldAndSubfieldTypedInTheBoxes();
     void copyCutPasteAndDeleteFromTheMenus();
+    void tagAndIndicatorsTypedOverAField();
 
 private:
     // A CNMARC window in the view with the tree, with field definitions for its edits.
@@ -623,6 +624,8 @@ Formgf* FormgfTest::openForEditing()
         define(QLatin1String(tag), QStringLiteral("repeat"), QStringLiteral("R"));
     }
     define(QStringLiteral("200"), QStringLiteral("repeat"), QStringLiteral("NR"));
+    define(QStringLiteral("410"), QStringLiteral("indicator1"), QStringLiteral("UN"));
+    define(QStringLiteral("410"), QStringLiteral("indicator2"), QStringLiteral("0-1"));
     define(QStringLiteral("400\\member"), QStringLiteral("|a"), QString());
     define(QStringLiteral("400\\member"), QStringLiteral("|c"), QString());
     define(QStringLiteral("400\\|a"), QStringLiteral("repeat"), QStringLiteral("NR"));
@@ -671,7 +674,7 @@ void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
     QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(w->state().currentnode->text(), QStringLiteral("410"));
     QCOMPARE(w->state().currentnode->image().toString(), QStringLiteral("add"));
-    QVERIFY(w->tagBox()->isReadOnly());
+    QVERIFY(!w->tagBox()->isReadOnly());
 
     // A second 200 is refused and the box keeps its text for another try.
     w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
@@ -729,6 +732,59 @@ void FormgfTest::copyCutPasteAndDeleteFromTheMenus()
     QCOMPARE(agree(), QString());
     QCOMPARE(w->state().currentnode, field);
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 ;400 |a周树人"));
+}
+
+void FormgfTest::tagAndIndicatorsTypedOverAField()
+{
+    Formgf* w = openForEditing();
+    QVERIFY(w);
+    const auto agree = [w] { return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()); };
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("001")));
+    QVERIFY(w->tagBox()->isReadOnly());
+    platform::TreeNode* field = fieldNodeOf(w, QStringLiteral("400"));
+    w->tvwdb_NodeClick(field);
+    w->tagBox()->setFocus();
+    w->tagBox()->selectAll();
+    QTest::keyClicks(w->tagBox(), QStringLiteral("410"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Backspace);
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("410"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Return);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 |a周树人"));
+    QCOMPARE(agree(), QString());
+    QCOMPARE(field->text(), QStringLiteral("410"));
+    QTRY_VERIFY(w->indicatorBox()->hasFocus());
+
+    // One typed character is not a pair; a pair in range goes to row and record.
+    w->indicatorBox()->selectAll();
+    QTest::keyClicks(w->indicatorBox(), QStringLiteral("1"));
+    QTest::keyClick(w->indicatorBox(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().last(),
+             QStringLiteral("410指示符输入有误\n指示符1取值范围:UN\n指示符2取值范围:0-1\n"));
+    w->indicatorBox()->selectAll();
+    QTest::keyClicks(w->indicatorBox(), QStringLiteral(" 1"));
+    QTest::keyClick(w->indicatorBox(), Qt::Key_Return);
+    QCOMPARE(w->state().editrecord->Item(3)->indicator(), QStringLiteral(" 1"));
+    QCOMPARE(agree(), QString());
+    QTRY_VERIFY(w->contentBox()->hasFocus());
+
+    // Leaving a changed tag asks; Cancel shows the field as it is.
+    w->tagBox()->setFocus();
+    w->tagBox()->selectAll();
+    QTest::keyClicks(w->tagBox(), QStringLiteral("400"));
+    m_env->messages().queueAnswer(Answer::Cancel);
+    w->treeView().setFocus(Qt::MouseFocusReason);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("是否保存已修改字段"));
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("410"));
+    QCOMPARE(field->text(), QStringLiteral("410"));
+    // OK commits it.
+    w->tagBox()->setFocus();
+    w->tagBox()->selectAll();
+    QTest::keyClicks(w->tagBox(), QStringLiteral("400"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    w->treeView().setFocus(Qt::MouseFocusReason);
+    QCOMPARE(field->text(), QStringLiteral("400"));
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人"));
+    QCOMPARE(agree(), QString());
 }
 
 QTEST_MAIN(FormgfTest)
