@@ -111,6 +111,19 @@ TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild
     return node;
 }
 
+void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
+{
+    const int row = m_views.gridrowofkey(fieldNode->key());
+    if (fieldNode->childCount() > 0)
+        m_ctx.grid.removeGridRows(row + 1, fieldNode->childCount());
+    while (fieldNode->childCount() > 0)
+        m_ctx.tree.remove(fieldNode->child(0));
+    addRecordSubfieldRows(fieldNode);
+    // Rebuilt rows are shown folded, as the field's rows were laid out.
+    for (int i = 0; i < fieldNode->childCount(); ++i)
+        m_ctx.grid.setRowHeight(m_views.gridrowofkey(fieldNode->child(i)->key()), 0);
+}
+
 void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
 {
     // A field pasted from its text gets its subfields from the record, and shows them.

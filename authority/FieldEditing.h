@@ -39,6 +39,8 @@ public:
     Commit applytag();
     Commit applycode();
 
+    // The field's subfield rows and nodes made again from the record (after its content changed).
+    void rebuildsubrows(platform::TreeNode* fieldNode);
     void setnodeimage(platform::TreeNode* node, int level, const QString& status);
     // The key number the next node gets: one past the highest in the tree.
     int nextNodeNumber() const;

@@ -25,6 +25,8 @@
 #include "shell/ShellState.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QCloseEvent>
 #include <QDir>
@@ -227,6 +229,7 @@ void Formgf::buildWidgets()
         connect(box, &QLineEdit::textEdited, box, [box] { setChangeMark(box, "1"); });
         box->installEventFilter(this);
     }
+    m_rtx1->installEventFilter(this);
     connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, &Formgf::tvwdb_NodeClick);
     connect(m_tvwdb, &platform::KeyedTreeView::nodeDoubleClick, this, [this](TreeNode*) { fg3_DblClick(); });
     connect(m_tvwdb, &platform::KeyedTreeView::nodeExpand, this,
@@ -683,11 +686,18 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
             return true;
         default: break;
         }
-    } else if (event->type() == QEvent::FocusOut && (watched == m_maskedbox1 || watched == m_maskedbox2)) {
+    } else if (event->type() == QEvent::InputMethod && watched == m_rtx1) {
+        if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty() && !m_rtx1->isReadOnly())
+            setChangeMark(m_rtx1, "1");
+    } else if (event->type() == QEvent::FocusOut
+               && (watched == m_maskedbox1 || watched == m_maskedbox2 || watched == m_rtx1)) {
         leaveBox(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
     } else if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
+        // The content box has a Ctrl table of its own (Ctrl+S saves there, Ctrl+Z adds a subfield).
+        if (watched == m_rtx1 && !m_rtx1->isReadOnly())
+            return contentKey(key);
         if (widget && (widget == this || isAncestorOf(widget)) && Form_KeyDown(key->key(), key->modifiers()))
             return true;
         // The tag box takes digits only; Backspace is no digit either.

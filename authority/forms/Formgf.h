@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QStatusBar;
+class QKeyEvent;
 
 namespace platform {
 class GridModel;
@@ -182,6 +183,9 @@ private:
     void openBoxesForTheField();
     void commitIndicators();
     bool leaveBox(QWidget* box, Qt::FocusReason reason);
+    // The content box's keys: its Ctrl table, typing, Enter; true when the key is used up.
+    bool contentKey(QKeyEvent* key);
+    bool commitContent(bool moveOn);
 
     editor::EditorServices m_services;
     AuthorityState m_state;

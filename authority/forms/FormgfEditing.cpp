@@ -16,6 +16,7 @@
 #include "shell/ErrorMessages.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -138,6 +139,107 @@ void Formgf::openBoxesForTheField()
         box->setReadOnly(!editable);
         setChangeMark(box, "0");
     }
+    const bool content = (field || m_state.currentkind == 3) && !m_state.templatemode
+        && m_views->canmodify(m_maskedbox1->text(), node);
+    m_rtx1->setReadOnly(!content);
+    setChangeMark(m_rtx1, "0");
+}
+
+bool Formgf::contentKey(QKeyEvent* key)
+{
+    if (m_rtx1->isReadOnly())
+        return false;
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (mods == Qt::ControlModifier) {
+        static const QHash<int, QString> table = {{Qt::Key_A, QStringLiteral("pop_addzd")},
+                                                  {Qt::Key_Z, QStringLiteral("pop_addsubzd")},
+                                                  {Qt::Key_D, QStringLiteral("pop_delete")},
+                                                  {Qt::Key_S, QStringLiteral("mnuFileSave")},
+                                                  {Qt::Key_T, QStringLiteral("mnuSubmit")}};
+        if (table.contains(key->key())) {
+            commands().run(table.value(key->key()));
+            return true;
+        }
+        if (key->key() == Qt::Key_C)
+            return false;
+        if (key->key() == Qt::Key_V || key->key() == Qt::Key_X) {
+            setChangeMark(m_rtx1, "1");
+            return false;
+        }
+        return key->key() != Qt::Key_Control;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        commitContent(true);
+        return true;
+    }
+    // Keys that type nothing are no change.
+    if (key->text().isEmpty() || key->text().at(0).unicode() < 32)
+        return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ? (setChangeMark(m_rtx1, "1"), false)
+                                                                              : false;
+    if (m_state.currentkind == 2 && !m_views->nosubfieldflag(m_maskedbox1->text())) {
+        // The field's indicators must be right before its content is typed.
+        readTypedTexts();
+        if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox))
+            return true;
+    }
+    setChangeMark(m_rtx1, "1");
+    return false;
+}
+
+bool Formgf::commitContent(bool moveOn)
+{
+    AuthorityState& s = m_state;
+    TreeNode* node = s.currentnode;
+    if (!node || (s.currentkind != 2 && s.currentkind != 3))
+        return false;
+    const QString tag = s.currentkind == 3 ? node->parent()->tag().toString() : node->tag().toString();
+    QString text = m_rtx1->toPlainText();
+    const bool control = tag.startsWith(QLatin1String("00"));
+    if (s.currentkind == 2 && !control) {
+        if (m_views->nosubfieldflag(tag) && !text.startsWith(QLatin1Char('|'))) {
+            say(editor::editorString(2246));
+            return false;
+        }
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        text = normalizecontent(text);
+        m_rtx1->setPlainText(text);
+    }
+    if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
+        readTypedTexts();
+        QString shown = text;
+        // Fixed-length data keeps its blanks; elsewhere trailing blanks are not content.
+        while (!control && shown.endsWith(QLatin1Char(' ')))
+            shown.chop(1);
+        grid().setText(s.currentrow, ColContent, shown);
+        s.typed.contentbox = shown;
+        s.editrow = s.currentrow;
+        if (s.currentkind == 2) {
+            m_sync->syncrecord(QStringLiteral("update"), tag, 2, 0);
+            m_editing->rebuildsubrows(node);
+            m_views->setrowstatus(s.currentrow, 2, QStringLiteral("update"));
+            m_editing->setnodeimage(node, 2, QStringLiteral("update"));
+        } else {
+            const int fieldrow = m_views->gridrowofkey(node->parent()->key());
+            m_sync->syncrecord(QStringLiteral("update"), node->text(), 3, fieldrow);
+            m_views->setrowstatus(s.currentrow, 3, QStringLiteral("update"));
+            m_views->setrowstatus(fieldrow, 2, QStringLiteral("update"));
+            m_editing->setnodeimage(node, 3, QStringLiteral("update"));
+        }
+        setChangeMark(m_rtx1, "0");
+        fitcontentbox();
+    }
+    if (!moveOn)
+        return true;
+    const int r = m_views->gridrowofkey(node->key());
+    if (r + 1 <= grid().rows() - 1) {
+        if (TreeNode* next = treeModel().find(QStringLiteral("u%1").arg(grid().rowData(r + 1).toInt()))) {
+            m_state.targetnode = next;
+            tvwdb_NodeClick(next);
+            m_rtx1->setFocus();
+        }
+    }
+    return true;
 }
 
 void Formgf::commitTag()
@@ -201,12 +303,16 @@ bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
         || box->property("changeMark").toString() != QLatin1String("1"))
         return false;
     const bool tag = box == m_maskedbox1;
+    const bool content = box == m_rtx1;
     m_asking = true;
-    const bool keep = m_ctx->messages.show(editor::editorString(tag ? 2223 : 2225), platform::Buttons::OkCancel,
+    const int question = tag ? 2223 : content ? 2226 : 2225;
+    const bool keep = m_ctx->messages.show(editor::editorString(question), platform::Buttons::OkCancel,
                                            platform::Icon::Question, QString())
         == platform::Answer::Ok;
     if (keep && tag)
         commitTag();
+    else if (keep && content)
+        commitContent(false);     // as Enter does, without moving on
     else if (keep)
         commitIndicators();
     else

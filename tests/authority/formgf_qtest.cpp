@@ -128,6 +128,7 @@ private slots:
     void fieldAndSubfieldTypedInTheBoxes();
     void copyCutPasteAndDeleteFromTheMenus();
     void tagAndIndicatorsTypedOverAField();
+    void contentTypedAndCommitted();
 
 private:
     // A CNMARC window in the view with the tree, with field definitions for its edits.
@@ -624,8 +625,10 @@ Formgf* FormgfTest::openForEditing()
         define(QLatin1String(tag), QStringLiteral("repeat"), QStringLiteral("R"));
     }
     define(QStringLiteral("200"), QStringLiteral("repeat"), QStringLiteral("NR"));
-    define(QStringLiteral("410"), QStringLiteral("indicator1"), QStringLiteral("UN"));
-    define(QStringLiteral("410"), QStringLiteral("indicator2"), QStringLiteral("0-1"));
+    for (const char* tag : {"400", "410"}) {
+        define(QLatin1String(tag), QStringLiteral("indicator1"), QStringLiteral("UN"));
+        define(QLatin1String(tag), QStringLiteral("indicator2"), QStringLiteral("0-1"));
+    }
     define(QStringLiteral("400\\member"), QStringLiteral("|a"), QString());
     define(QStringLiteral("400\\member"), QStringLiteral("|c"), QString());
     define(QStringLiteral("400\\|a"), QStringLiteral("repeat"), QStringLiteral("NR"));
@@ -785,6 +788,59 @@ void FormgfTest::tagAndIndicatorsTypedOverAField()
     QCOMPARE(field->text(), QStringLiteral("400"));
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人"));
     QCOMPARE(agree(), QString());
+}
+
+void FormgfTest::contentTypedAndCommitted()
+{
+    Formgf* w = openForEditing();
+    QVERIFY(w);
+    const auto agree = [w] { return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()); };
+    QHash<QString, int> runs;
+    for (const char* name : {"mnuFileSave", "pop_addsubzd"})
+        w->commands().add(QLatin1String(name), [&runs, name] { ++runs[QLatin1String(name)]; });
+    platform::TreeNode* field = fieldNodeOf(w, QStringLiteral("200"));
+    w->tvwdb_NodeClick(field->child(0));
+    QVERIFY(!w->contentBox()->isReadOnly());
+    w->contentBox()->setFocus();
+    w->contentBox()->selectAll();
+    QTest::keyClicks(w->contentBox(), QStringLiteral("Lu Xun "));
+    QInputMethodEvent ime;
+    ime.setCommitString(QStringLiteral("鲁"));
+    QApplication::sendEvent(w->contentBox(), &ime);
+    // Ctrl+S saves from the content box, once; Ctrl+Z adds a subfield there.
+    QTest::keyClick(w->contentBox(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(runs.value(QStringLiteral("mnuFileSave")), 1);
+    QCOMPARE(runs.value(QStringLiteral("pop_addsubzd")), 0);
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881-1936"));
+    QCOMPARE(agree(), QString());
+    // Enter moves on to the next row.
+    QCOMPARE(w->state().currentnode, field->child(1));
+
+    // Leaving a changed content asks; OK commits it without moving on.
+    w->contentBox()->setFocus();
+    w->contentBox()->selectAll();
+    QTest::keyClicks(w->contentBox(), QStringLiteral("1881"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    w->treeView().setFocus(Qt::MouseFocusReason);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("是否保存已修改内容"));
+    QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881"));
+    QCOMPARE(w->state().currentnode, field->child(1));
+    QCOMPARE(agree(), QString());
+
+    // A whole field's content: delimiters spaced, its subfield rows made again.
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    w->contentBox()->setFocus();
+    w->contentBox()->selectAll();
+    QTest::keyClicks(w->contentBox(), QStringLiteral("|aZhou|cx"));
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    QCOMPARE(w->grid().text(w->views().gridrowofkey(fieldNodeOf(w, QStringLiteral("400"))->key()), 5),
+             QStringLiteral("|a Zhou |c x"));
+    QCOMPARE(fieldNodeOf(w, QStringLiteral("400"))->childCount(), 2);
+    QCOMPARE(agree(), QString());
+    // 001 is not typed over.
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("001")));
+    QVERIFY(w->contentBox()->isReadOnly());
 }
 
 QTEST_MAIN(FormgfTest)
