@@ -15,6 +15,9 @@ class SettingsStore;
 namespace shell {
 struct EditorColours;
 }
+namespace editor {
+struct FieldClipboard;
+}
 
 namespace authority {
 
@@ -26,6 +29,9 @@ struct AuthorityContext
     platform::SettingsStore& settings;
     platform::MessageSink& messages;
     const shell::EditorColours& colours;
+    // The program-wide field clipboard, shared with the cataloguing windows;
+    // none in tests that copy nothing.
+    editor::FieldClipboard* clipboard = nullptr;
 };
 
 // Grid columns.

@@ -55,6 +55,17 @@ inline ColfieldPtr emptyRecord(const QString& marcformat = QString())
     return record;
 }
 
+// What the window's edit boxes hold when an edit reaches the record: the tag,
+// indicator (or code) and content boxes of the view with the tree, and the
+// in-place editor of the grid-only view. The window copies them in first.
+struct TypedTexts
+{
+    QString tagbox;
+    QString indicatorbox;
+    QString contentbox;
+    QString celleditor;
+};
+
 struct AuthorityState
 {
     ColfieldPtr editrecord = emptyRecord();
@@ -84,6 +95,11 @@ struct AuthorityState
     bool newrowpending = false;
     bool newrowisfield = false;
     int findpos = -1;
+
+    // The field or subfield being added, pasted or updated.
+    QString curind;
+    QString curcontent;
+    TypedTexts typed;
 
     // The prepared upload.
     QByteArray uploadimage;

@@ -267,6 +267,22 @@ int AuthorityViews::getfieldorder(const QString& tag) const
     return order;
 }
 
+bool AuthorityViews::sameGroup(const QString& tag, const QString& other) const
+{
+    return blockRule(tag) ? other.left(1) == tag.left(1) : other == tag;
+}
+
+int AuthorityViews::groupCount(const QString& tag) const
+{
+    const TreeNode* root = m_ctx.tree.nodeAt(1);
+    int count = 0;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (sameGroup(tag, root->child(i)->tag().toString()))
+            ++count;
+    }
+    return count;
+}
+
 int AuthorityViews::gridrowofkey(const QString& key) const
 {
     if (key.isEmpty())

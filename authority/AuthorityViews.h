@@ -32,6 +32,10 @@ public:
 
     // Occurrence of the selected field among the earlier fields of its tag or block.
     int getfieldorder(const QString& tag) const;
+    // Whether two tags are counted together: the same hundred block or the same tag.
+    bool sameGroup(const QString& tag, const QString& other) const;
+    // The field nodes of a tag's group under the root.
+    int groupCount(const QString& tag) const;
     int gridrowofkey(const QString& key) const;
     static int siblingposition(const platform::TreeNode* node);
     void setrowstatus(int row, int level, const QString& status);

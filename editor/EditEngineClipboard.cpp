@@ -32,7 +32,7 @@ void EditEngine::copyrows(int count, int start)
         QStringList cells;
         for (int col = ColCaption; col <= ColContent; ++col)
             cells << m_ctx.grid.text(row, col);
-        clip.cliprows << cells;
+        clip.cliprows << clipboardRow(cells);
     }
 }
 

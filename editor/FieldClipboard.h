@@ -24,4 +24,14 @@ struct FieldClipboard
     void clear() { *this = FieldClipboard(); }
 };
 
+// One grid row as the clipboard holds it (columns 1 to 5). Indicators are held
+// with blanks: the "_" a grid may show for a blank is only how it is shown,
+// and must not reach a record of another window.
+inline QStringList clipboardRow(QStringList cells)
+{
+    if (cells.size() > 2)
+        cells[2].replace(QLatin1Char('_'), QLatin1Char(' '));
+    return cells;
+}
+
 } // namespace editor

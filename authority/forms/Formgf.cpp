@@ -1,5 +1,7 @@
 #include "authority/forms/Formgf.h"
 
+#include "authority/FieldCommands.h"
+
 #include "authority/AuthorityFiles.h"
 #include "authority/AuthorityOpening.h"
 #include "authority/AuthoritySelection.h"
@@ -23,6 +25,9 @@
 #include "shell/ShellState.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +40,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -78,11 +84,14 @@ Formgf::Formgf(const editor::EditorServices& services, QWidget* parent)
     setWindowTitle(QStringLiteral("规范编目窗体："));
     buildWidgets();
     m_ctx.reset(new AuthorityContext{m_state, grid(), treeModel(), platform::settings(), platform::messageSink(),
-                                     shell::shellState().colours});
+                                     shell::shellState().colours, services.clipboard});
     m_views = std::make_unique<AuthorityViews>(*m_ctx);
     m_selection = std::make_unique<AuthoritySelection>(*m_ctx, *m_views);
     m_files = std::make_unique<AuthorityFiles>(*m_ctx);
     m_opening = std::make_unique<AuthorityOpening>(*m_ctx, *m_views, *m_files);
+    m_sync = std::make_unique<RecordSync>(*m_ctx, *m_views);
+    m_editing = std::make_unique<FieldEditing>(*m_ctx, *m_views, *m_sync);
+    m_commands = std::make_unique<FieldCommands>(*m_ctx, *m_views, *m_sync, *m_editing);
     m_tarnic1 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices());
     m_timer1 = std::make_unique<results::QtTickSource>();
     makeUpload();
@@ -186,10 +195,12 @@ void Formgf::buildWidgets()
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_rtx1 = new QPlainTextEdit(m_frame1);
     m_rtx1->setObjectName(QStringLiteral("rtx1"));
-    // The boxes commit nothing until the field editing lands: they show the
-    // selection and take no typing, so nothing typed is silently lost.
+    // The boxes show the selection; the tag box takes a tag (digits only) for a
+    // field being added, the code list a code for a subfield. The others take
+    // no typing yet, so nothing typed is silently lost.
     for (QLineEdit* box : {m_maskedbox1, m_maskedbox2})
         box->setReadOnly(true);
+    m_maskedbox1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_maskedbox1));
     m_rtx1->setReadOnly(true);
     place(m_label2, 120, 120, 495, 285);
     place(m_maskedbox1, 720, 90, 615, 345);
@@ -212,6 +223,13 @@ void Formgf::buildWidgets()
     m_panels[0]->setText(QStringLiteral("浏览状态"));
     m_pic2 = new QLabel(m_client);
 
+    connect(m_maskedbox1, &QLineEdit::returnPressed, this, [this] { commitTag(); });
+    connect(m_maskedbox2, &QLineEdit::returnPressed, this, [this] { commitIndicators(); });
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
+        connect(box, &QLineEdit::textEdited, box, [box] { setChangeMark(box, "1"); });
+        box->installEventFilter(this);
+    }
+    m_rtx1->installEventFilter(this);
     connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, &Formgf::tvwdb_NodeClick);
     connect(m_tvwdb, &platform::KeyedTreeView::nodeDoubleClick, this, [this](TreeNode*) { fg3_DblClick(); });
     connect(m_tvwdb, &platform::KeyedTreeView::nodeExpand, this,
@@ -510,6 +528,7 @@ void Formgf::switchFullScreen()
         grid().setColWidth(ColTag, 500);
     }
     applyLayout();
+    applyCommandStates();
 }
 
 // ---- Selection ------------------------------------------------------------
@@ -551,6 +570,7 @@ void Formgf::applyBoxes(const BoxesShown& shown)
         setStatusText(3, *shown.status2);
     m_allowed.insert(QStringLiteral("mnuEditInsertWord"), shown.insertFieldEnabled);
     fitcontentbox();
+    openBoxesForTheField();
     if (shown.focusContent)
         m_rtx1->setFocus();
     applyCommandStates();
@@ -560,6 +580,9 @@ void Formgf::tvwdb_NodeClick(TreeNode* node)
 {
     if (m_selecting || !node)
         return;
+    // Choosing another node gives up a field or subfield the boxes were taking.
+    m_state.newrowpending = false;
+    closeBoxAdd();
     try {
         const BoxesShown shown = m_selection->nodeclick(node);
         selectInViews(node, m_state.currentrow, shown.scrollToTop);
@@ -663,11 +686,28 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
             return true;
         default: break;
         }
+    } else if (event->type() == QEvent::InputMethod && watched == m_rtx1) {
+        if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty() && !m_rtx1->isReadOnly())
+            setChangeMark(m_rtx1, "1");
+    } else if (event->type() == QEvent::FocusOut
+               && (watched == m_maskedbox1 || watched == m_maskedbox2 || watched == m_rtx1)) {
+        leaveBox(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
     } else if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
+        // The content box has a Ctrl table of its own (Ctrl+S saves there, Ctrl+Z adds a subfield).
+        if (watched == m_rtx1 && !m_rtx1->isReadOnly())
+            return contentKey(key);
         if (widget && (widget == this || isAncestorOf(widget)) && Form_KeyDown(key->key(), key->modifiers()))
             return true;
+        // The tag box takes digits only; Backspace is no digit either.
+        if (watched == m_maskedbox1 && key->key() == Qt::Key_Backspace)
+            return true;
+        // Enter in the code list commits the chosen code; an arrow only chooses.
+        if (watched == m_combo2 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            commitCode();
+            return true;
+        }
     }
     return ChildWindow::eventFilter(watched, event);
 }

@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QStatusBar;
+class QKeyEvent;
 
 namespace platform {
 class GridModel;
@@ -53,7 +54,10 @@ class AuthorityUpload;
 class AuthorityOpening;
 class AuthoritySelection;
 class AuthorityViews;
+class FieldCommands;
+class FieldEditing;
 class FormgfMenus;
+class RecordSync;
 struct BoxesShown;
 struct ContextMenuStates;
 
@@ -73,6 +77,7 @@ public:
     AuthorityViews& views() const { return *m_views; }
     AuthorityFiles& files() const { return *m_files; }
     AuthorityUpload& upload() const { return *m_upload; }
+    FieldEditing& editing() const { return *m_editing; }
     // The window's own control instance and its upload watchdog.
     shell::TarnicHost& tarnic1() const { return *m_tarnic1; }
     results::TickSource& timer1() const { return *m_timer1; }
@@ -104,6 +109,7 @@ public:
     QLineEdit* tagBox() const { return m_maskedbox1; }
     QLineEdit* indicatorBox() const { return m_maskedbox2; }
     QPlainTextEdit* contentBox() const { return m_rtx1; }
+    QComboBox* codeList() const { return m_combo2; }
     QLabel* captionLabel() const { return m_label1; }
     QLabel* kindLabel() const { return m_label3; }
     // Panel 1 the mode, 2 the connection, 3 the indicator description.
@@ -159,6 +165,28 @@ private:
     void toggleBar(const QString& item, QWidget* bar);
     void openHelp();
 
+    // Field commands (FormgfEditing.cpp).
+    void registerEditingCommands();
+    void readTypedTexts();
+    void showCurrent();
+    void addField();
+    void addSubfield();
+    void deleteField();
+    void copyField();
+    void cutField();
+    void pasteField();
+    void editCoded();
+    void commitTag();
+    void commitCode();
+    void endBoxAdd();
+    void closeBoxAdd();
+    void openBoxesForTheField();
+    void commitIndicators();
+    bool leaveBox(QWidget* box, Qt::FocusReason reason);
+    // The content box's keys: its Ctrl table, typing, Enter; true when the key is used up.
+    bool contentKey(QKeyEvent* key);
+    bool commitContent(bool moveOn);
+
     editor::EditorServices m_services;
     AuthorityState m_state;
     std::unique_ptr<AuthorityContext> m_ctx;
@@ -166,6 +194,9 @@ private:
     std::unique_ptr<AuthoritySelection> m_selection;
     std::unique_ptr<AuthorityFiles> m_files;
     std::unique_ptr<AuthorityOpening> m_opening;
+    std::unique_ptr<RecordSync> m_sync;
+    std::unique_ptr<FieldEditing> m_editing;
+    std::unique_ptr<FieldCommands> m_commands;
     shell::TarnicHost* m_tarnic1 = nullptr;
     std::unique_ptr<results::TickSource> m_timer1;
     std::unique_ptr<AuthorityUpload> m_upload;
@@ -174,6 +205,7 @@ private:
     QHash<QString, bool> m_allowed;
     bool m_closeUnasked = false;     // a window that gave up at its Load closes without the question
     bool m_selecting = false;
+    bool m_asking = false;         // a leave question is open: no other focus handler runs
 
     FormgfMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;

@@ -77,6 +77,7 @@ void Formgf::registerCommands()
           [] { return shell::windowFactory().hasMarcSettingsDialog(); });
     serve({QStringLiteral("mnulogin")}, [this] { shell::frmLogin::localLogin(true, this); });
     serve({QStringLiteral("mnuhelptopic")}, [this] { openHelp(); });
+    registerEditingCommands();
     commands().setChanged([this] { applyCommandStates(); });
     applyCommandStates();
 }

@@ -21,10 +21,13 @@
 #include <memory>
 #include <ostream>
 
+// A test that also includes the cataloguing window's test support has its printer already.
+#ifndef AUTHORITYTEST_QSTRING_PRINTED
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+#endif
 
 namespace authoritytest {
 

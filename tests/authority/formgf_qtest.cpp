@@ -4,6 +4,7 @@
 // loaded again, clicks, arrows and folds, Reset, the template switch, the
 // toolbar and status bar, the Ctrl keys and the close question.
 
+#include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
 #include "support/ShellTestEnvironment.h"
 
@@ -27,6 +28,7 @@
 #include "shell/WindowOpeners.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,8 +125,15 @@ private slots:
     void closeAsks();
     void openedFromASearchWindowRow();
     void submitIsOfferedWithTheOptionsDialog();
+    void fieldAndSubfieldTypedInTheBoxes();
+    void copyCutPasteAndDeleteFromTheMenus();
+    void tagAndIndicatorsTypedOverAField();
+    void contentTypedAndCommitted();
 
 private:
+    // A CNMARC window in the view with the tree, with field definitions for its edits.
+    Formgf* openForEditing();
+    QString recordTags(Formgf* w) const;
     Formgf* openWindow(const shell::AuthorityHandover& handover);
     // A window on the MARC 21 ("usmarc") or CNMARC name record, handed over.
     Formgf* openRecord(const QString& format);
@@ -603,6 +612,235 @@ void FormgfTest::submitIsOfferedWithTheOptionsDialog()
     QVERIFY(!w->upload().running());
     QCOMPARE(w->state().editrecord->count(), 3);   // a cancel adds no placeholder
     authority::setUploadOptionsDialog(nullptr);
+}
+
+Formgf* FormgfTest::openForEditing()
+{
+    const auto define = [this](const QString& section, const QString& name, const QString& value) {
+        m_env->settings().writeSetting(platform::kInstallKey, QStringLiteral("configuration\\gfcnmarc\\") + section,
+                                       name, value);
+    };
+    for (const char* tag : {"200", "400", "410"}) {
+        define(QLatin1String(tag), QStringLiteral("caption"), QStringLiteral("名称") + QLatin1String(tag));
+        define(QLatin1String(tag), QStringLiteral("repeat"), QStringLiteral("R"));
+    }
+    define(QStringLiteral("200"), QStringLiteral("repeat"), QStringLiteral("NR"));
+    for (const char* tag : {"400", "410"}) {
+        define(QLatin1String(tag), QStringLiteral("indicator1"), QStringLiteral("UN"));
+        define(QLatin1String(tag), QStringLiteral("indicator2"), QStringLiteral("0-1"));
+    }
+    define(QStringLiteral("400\\member"), QStringLiteral("|a"), QString());
+    define(QStringLiteral("400\\member"), QStringLiteral("|c"), QString());
+    define(QStringLiteral("400\\|a"), QStringLiteral("repeat"), QStringLiteral("NR"));
+    define(QStringLiteral("400\\|c"), QStringLiteral("caption"), QStringLiteral("附加"));
+    define(QStringLiteral("400\\|c"), QStringLiteral("repeat"), QStringLiteral("R"));
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    if (!w || !QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    w->runCommand(QStringLiteral("mnufullscreen"));
+    return w;
+}
+
+QString FormgfTest::recordTags(Formgf* w) const
+{
+    QStringList list;
+    for (const FieldPtr& f : w->state().editrecord->fields())
+        list << f->id() + QLatin1Char(' ') + f->content();
+    return list.join(QLatin1Char(';'));
+}
+
+platform::TreeNode* fieldNodeOf(Formgf* w, const QString& tag)
+{
+    platform::TreeNode* root = w->treeModel().nodeAt(1);
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (root->child(i)->tag().toString() == tag)
+            return root->child(i);
+    }
+    return root;
+}
+
+void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
+{
+    Formgf* w = openForEditing();
+    QVERIFY(w);
+    QVERIFY(!w->state().fullscreen);
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    QVERIFY(w->command(QStringLiteral("pop_addzd"))->isEnabled());
+    // Ctrl+A at the 400: the tag box takes digits only, Enter commits.
+    w->treeView().setFocus();
+    QTest::keyClick(&w->treeView(), Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY(w->tagBox()->hasFocus());
+    QTest::keyClicks(w->tagBox(), QStringLiteral("4x10"));
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("410"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Return);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 ;400 |a周树人"));
+    QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(w->state().currentnode->text(), QStringLiteral("410"));
+    QCOMPARE(w->state().currentnode->image().toString(), QStringLiteral("add"));
+    QVERIFY(!w->tagBox()->isReadOnly());
+
+    // A second 200 is refused and the box keeps its text for another try.
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    QVERIFY(w->runCommand(QStringLiteral("mnuEditInsertWord")));
+    QTest::keyClicks(w->tagBox(), QStringLiteral("200"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("不能添加重复字段"));
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("200"));
+    QVERIFY(w->state().newrowpending);
+
+    // Ctrl+S at the 400 offers its codes; an arrow chooses, Enter commits.
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    QVERIFY(!w->state().newrowpending);
+    w->treeView().setFocus();
+    QTest::keyClick(&w->treeView(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(w->codeList()->isVisible());
+    QCOMPARE(w->codeList()->count(), 2);
+    QTest::keyClick(w->codeList(), Qt::Key_Down);
+    QCOMPARE(w->codeList()->currentText(), QStringLiteral("|c"));
+    QVERIFY(w->state().editrecord->Item(4)->content() == QStringLiteral("|a周树人"));
+    QTest::keyClick(w->codeList(), Qt::Key_Return);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 ;400 |a周树人|c"));
+    QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(w->state().currentnode->text(), QStringLiteral("|c"));
+    QVERIFY(!w->codeList()->isVisible());
+}
+
+void FormgfTest::copyCutPasteAndDeleteFromTheMenus()
+{
+    Formgf* w = openForEditing();
+    QVERIFY(w);
+    const auto agree = [w] { return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()); };
+    // The record row offers neither delete nor paste.
+    w->tvwdb_NodeClick(w->treeModel().nodeAt(1));
+    QVERIFY(!w->command(QStringLiteral("pop_delete"))->isEnabled());
+    QVERIFY(!w->command(QStringLiteral("tool:paste"))->isEnabled());
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    QVERIFY(w->runCommand(QStringLiteral("tool:copy")));
+    QCOMPARE(m_clipboard.cliprows.size(), 2);
+    QCOMPARE(m_clipboard.cliprows.first().at(2), QStringLiteral(" 0"));
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("200")));
+    QVERIFY(w->runCommand(QStringLiteral("mnuEditPaste")));
+    QCOMPARE(agree(), QString());
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人;400 |a周树人"));
+    // Cut the 200 (its subfields go too) and paste it back at the second 400.
+    QVERIFY(w->runCommand(QStringLiteral("pop_cut")));
+    QCOMPARE(agree(), QString());
+    QCOMPARE(w->state().currentnode, w->treeModel().nodeAt(1));
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 |a周树人;400 |a周树人"));
+    // Ctrl+D on a subfield: the next one is chosen, then the field.
+    platform::TreeNode* field = fieldNodeOf(w, QStringLiteral("400"));
+    w->tvwdb_NodeClick(field->child(0));
+    w->treeView().setFocus();
+    QTest::keyClick(&w->treeView(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(agree(), QString());
+    QCOMPARE(w->state().currentnode, field);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 ;400 |a周树人"));
+}
+
+void FormgfTest::tagAndIndicatorsTypedOverAField()
+{
+    Formgf* w = openForEditing();
+    QVERIFY(w);
+    const auto agree = [w] { return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()); };
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("001")));
+    QVERIFY(w->tagBox()->isReadOnly());
+    platform::TreeNode* field = fieldNodeOf(w, QStringLiteral("400"));
+    w->tvwdb_NodeClick(field);
+    w->tagBox()->setFocus();
+    w->tagBox()->selectAll();
+    QTest::keyClicks(w->tagBox(), QStringLiteral("410"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Backspace);
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("410"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Return);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 |a周树人"));
+    QCOMPARE(agree(), QString());
+    QCOMPARE(field->text(), QStringLiteral("410"));
+    QTRY_VERIFY(w->indicatorBox()->hasFocus());
+
+    // One typed character is not a pair; a pair in range goes to row and record.
+    w->indicatorBox()->selectAll();
+    QTest::keyClicks(w->indicatorBox(), QStringLiteral("1"));
+    QTest::keyClick(w->indicatorBox(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().last(),
+             QStringLiteral("410指示符输入有误\n指示符1取值范围:UN\n指示符2取值范围:0-1\n"));
+    w->indicatorBox()->selectAll();
+    QTest::keyClicks(w->indicatorBox(), QStringLiteral(" 1"));
+    QTest::keyClick(w->indicatorBox(), Qt::Key_Return);
+    QCOMPARE(w->state().editrecord->Item(3)->indicator(), QStringLiteral(" 1"));
+    QCOMPARE(agree(), QString());
+    QTRY_VERIFY(w->contentBox()->hasFocus());
+
+    // Leaving a changed tag asks; Cancel shows the field as it is.
+    w->tagBox()->setFocus();
+    w->tagBox()->selectAll();
+    QTest::keyClicks(w->tagBox(), QStringLiteral("400"));
+    m_env->messages().queueAnswer(Answer::Cancel);
+    w->treeView().setFocus(Qt::MouseFocusReason);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("是否保存已修改字段"));
+    QCOMPARE(w->tagBox()->text(), QStringLiteral("410"));
+    QCOMPARE(field->text(), QStringLiteral("410"));
+    // OK commits it.
+    w->tagBox()->setFocus();
+    w->tagBox()->selectAll();
+    QTest::keyClicks(w->tagBox(), QStringLiteral("400"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    w->treeView().setFocus(Qt::MouseFocusReason);
+    QCOMPARE(field->text(), QStringLiteral("400"));
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人"));
+    QCOMPARE(agree(), QString());
+}
+
+void FormgfTest::contentTypedAndCommitted()
+{
+    Formgf* w = openForEditing();
+    QVERIFY(w);
+    const auto agree = [w] { return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()); };
+    QHash<QString, int> runs;
+    for (const char* name : {"mnuFileSave", "pop_addsubzd"})
+        w->commands().add(QLatin1String(name), [&runs, name] { ++runs[QLatin1String(name)]; });
+    platform::TreeNode* field = fieldNodeOf(w, QStringLiteral("200"));
+    w->tvwdb_NodeClick(field->child(0));
+    QVERIFY(!w->contentBox()->isReadOnly());
+    w->contentBox()->setFocus();
+    w->contentBox()->selectAll();
+    QTest::keyClicks(w->contentBox(), QStringLiteral("Lu Xun "));
+    QInputMethodEvent ime;
+    ime.setCommitString(QStringLiteral("鲁"));
+    QApplication::sendEvent(w->contentBox(), &ime);
+    // Ctrl+S saves from the content box, once; Ctrl+Z adds a subfield there.
+    QTest::keyClick(w->contentBox(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(runs.value(QStringLiteral("mnuFileSave")), 1);
+    QCOMPARE(runs.value(QStringLiteral("pop_addsubzd")), 0);
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881-1936"));
+    QCOMPARE(agree(), QString());
+    // Enter moves on to the next row.
+    QCOMPARE(w->state().currentnode, field->child(1));
+
+    // Leaving a changed content asks; OK commits it without moving on.
+    w->contentBox()->setFocus();
+    w->contentBox()->selectAll();
+    QTest::keyClicks(w->contentBox(), QStringLiteral("1881"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    w->treeView().setFocus(Qt::MouseFocusReason);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("是否保存已修改内容"));
+    QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881"));
+    QCOMPARE(w->state().currentnode, field->child(1));
+    QCOMPARE(agree(), QString());
+
+    // A whole field's content: delimiters spaced, its subfield rows made again.
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
+    w->contentBox()->setFocus();
+    w->contentBox()->selectAll();
+    QTest::keyClicks(w->contentBox(), QStringLiteral("|aZhou|cx"));
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    QCOMPARE(w->grid().text(w->views().gridrowofkey(fieldNodeOf(w, QStringLiteral("400"))->key()), 5),
+             QStringLiteral("|a Zhou |c x"));
+    QCOMPARE(fieldNodeOf(w, QStringLiteral("400"))->childCount(), 2);
+    QCOMPARE(agree(), QString());
+    // 001 is not typed over.
+    w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("001")));
+    QVERIFY(w->contentBox()->isReadOnly());
 }
 
 QTEST_MAIN(FormgfTest)

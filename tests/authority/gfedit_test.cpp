@@ -101,3 +101,18 @@ TEST_F(Gfedit, UploadGivesUpAtTheEleventhTick)
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 连接失败"))) << printed.toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("status1 浏览状态")) << printed.toStdString();
 }
+
+TEST_F(Gfedit, FieldTypedIntoTheTagBoxAndASubfieldPicked)
+{
+    const QStringList lines = run(QStringLiteral(
+        "handover luxun.csl cnmarc\nfullscreen\nnode u7\nfocus tree\nkey Ctrl+A\nkeys 410\nkey Enter\n"
+        "node u7\nfocus tree\nkey Ctrl+S\npick 3\nkey Enter\ntree\ndump\ncell 2 2\n"));
+    const QString printed = lines.join(QLatin1Char('\n'));
+    // The new field's node comes in front of the 400 it was added at, marked added.
+    const qsizetype at410 = printed.indexOf(QStringLiteral("\t410\t410\tadd"));
+    const qsizetype at400 = printed.indexOf(QStringLiteral("u7\t400\t400"));
+    EXPECT_TRUE(at410 > 0 && at410 < at400) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a 周树人 $A zhou shu ren $b "))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("not available cell")));
+}

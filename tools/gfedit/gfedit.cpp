@@ -7,13 +7,16 @@
 //   file PATH|cancel          the next file dialog's answer
 //   answer OK|Cancel|Yes|No   the next message box's answer
 //   node KEY | row N | dblclick | menu NAME (an item, or tool:KEY) | fullscreen
+//   focus tag|ind|code|content|tree|grid | keys TEXT | key NAME (Enter, Down,
+//   Ctrl+S...) | ime TEXT (committed input-method text) | pick N (the open
+//   code list's Nth code; Enter then commits it)
 //   grid | tree | boxes | dump | shot PNG | close | window N | wait [S]
 //   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options' answer
 //   tick [N]                  N ticks (1 by default) of the window's upload watchdog
 // Message boxes print "message: TEXT", an opened window "window CAPTION", a
 // changed status panel "status1 TEXT" or "status2 TEXT", an update answer
 // "es ESSTATUS UPDATESTATUS", a failed command
-// "error ...", a command whose owner has not landed "not available ...".
+// "error ...", a command whose owner has not landed (cell, type) "not available ...".
 // "grid" prints per row: id, caption, tag, indicators, code, content,
 // status, height; "tree" per node: key, text, tag, image, indented by depth.
 //
@@ -42,6 +45,9 @@
 #include "shell/WindowOpeners.h"
 #include "z39_50_control/Tarnic.h"
 
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -181,16 +187,100 @@ void wait(double seconds)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// Commands of the field editing and the upload, whose owners are still to come.
+// Commands of the in-place cell editing, whose owner is still to come.
 bool notYet(const QString& verb)
 {
-    static const QStringList later{QStringLiteral("cell"),
-                                   QStringLiteral("keys"), QStringLiteral("ime"), QStringLiteral("focus"),
-                                   QStringLiteral("pick"), QStringLiteral("type")};
+    static const QStringList later{QStringLiteral("cell"), QStringLiteral("type")};
     if (!later.contains(verb))
         return false;
     out() << "not available " << verb << Qt::endl;
     return true;
+}
+
+// A key press and release to the focused widget, as the keyboard sends them.
+void sendKey(int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) {
+        out() << "error no focus" << Qt::endl;
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    if (QWidget* now = QApplication::focusWidget()) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(now, &release);
+    }
+    QApplication::processEvents();
+}
+
+// Committed input-method text to the focused widget.
+void sendIme(const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) {
+        out() << "error no focus" << Qt::endl;
+        return;
+    }
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+}
+
+void typeKeys(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 128) {
+            sendIme(c);
+            continue;
+        }
+        const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+        sendKey(key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, c);
+    }
+}
+
+// "key Enter", "key Ctrl+S", "key Down": one named key, with Ctrl, Shift or Alt.
+void namedKey(const QString& name)
+{
+    static const QHash<QString, int> keys = {
+        {QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Tab"), Qt::Key_Tab},
+        {QStringLiteral("Up"), Qt::Key_Up}, {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("Left"), Qt::Key_Left}, {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace}, {QStringLiteral("Escape"), Qt::Key_Escape},
+        {QStringLiteral("Delete"), Qt::Key_Delete}};
+    Qt::KeyboardModifiers modifiers;
+    QStringList parts = name.split(QLatin1Char('+'));
+    const QString last = parts.takeLast();
+    for (const QString& part : parts) {
+        if (part == QLatin1String("Ctrl")) modifiers |= Qt::ControlModifier;
+        else if (part == QLatin1String("Shift")) modifiers |= Qt::ShiftModifier;
+        else if (part == QLatin1String("Alt")) modifiers |= Qt::AltModifier;
+    }
+    int key = keys.value(last);
+    if (!key && last.size() == 1)
+        key = last.at(0).toUpper().unicode();
+    if (!key) {
+        out() << "error unknown key " << name << Qt::endl;
+        return;
+    }
+    sendKey(key, modifiers, modifiers ? QString() : (last.size() == 1 ? last : QString()));
+}
+
+void focusBox(Formgf& w, const QString& box)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("grid"), QStringLiteral("fg3")}, {QStringLiteral("tag"), QStringLiteral("maskedbox1")},
+        {QStringLiteral("ind"), QStringLiteral("maskedbox2")}, {QStringLiteral("code"), QStringLiteral("Combo2")},
+        {QStringLiteral("content"), QStringLiteral("rtx1")}, {QStringLiteral("tree"), QStringLiteral("tvwdb")}};
+    QWidget* widget = names.contains(box) ? w.findChild<QWidget*>(names.value(box)) : nullptr;
+    if (!widget) {
+        out() << "error no box " << box << Qt::endl;
+        return;
+    }
+    w.activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
 }
 
 void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files)
@@ -269,6 +359,21 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             out() << "error " << (w->command(rest) ? "disabled " : "no command ") << rest << Qt::endl;
         else if (currentWindow() != before)
             opened(before);
+    } else if (verb == QLatin1String("focus")) {
+        focusBox(*w, rest);
+    } else if (verb == QLatin1String("keys")) {
+        typeKeys(rest);
+    } else if (verb == QLatin1String("key")) {
+        namedKey(rest);
+    } else if (verb == QLatin1String("ime")) {
+        sendIme(rest);
+    } else if (verb == QLatin1String("pick")) {
+        QComboBox* list = w->codeList();
+        const int n = rest.toInt();
+        if (!list->isVisible() || n < 1 || n > list->count())
+            out() << "error no code " << rest << Qt::endl;
+        else
+            list->setCurrentIndex(n - 1);
     } else if (verb == QLatin1String("fullscreen")) {
         w->switchFullScreen();
     } else if (verb == QLatin1String("grid")) {

@@ -1,0 +1,28 @@
+#pragma once
+// Checks and tidying of what is typed into the authority window before it is
+// committed: the indicator pair against the field's configured ranges (the
+// authority window refuses a single typed character, and three or more, on
+// every tag), and the blanks around each subfield delimiter of a content text.
+
+#include "authority/AuthorityContext.h"
+
+#include <QString>
+
+namespace authority {
+
+// One indicator position (one character or empty) against one range value:
+// "UN" a blank only, else a character list ("0-9", "0,1,2", "!..."), or empty
+// for an empty position only. A comma is never an indicator.
+bool indicatorinrange(const QString& ch, const QString& ranges);
+
+// kind "indicator" checks the pair typed for the tag; a refusal shows the
+// three-line range message. An accepted pair is written back where it was
+// typed when that place still holds the tag: the edited row's indicator cell
+// in the grid-only view, the typed indicator box otherwise. Other kinds pass.
+bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& tag, const QString& value);
+
+// One blank before each "|" (none at the very start), its code, one blank,
+// then the data without blanks at its edges. A "|" at the very end stays as typed.
+QString normalizecontent(const QString& text);
+
+} // namespace authority

@@ -1,0 +1,146 @@
+#include "authority/FieldCommands.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/FieldBoxes.h"
+#include "editor/FieldClipboard.h"
+#include "editor/FieldConfig.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+using platform::TreeNode;
+
+namespace authority {
+
+void FieldCommands::refuse(const QString& text)
+{
+    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+bool FieldCommands::addfield()
+{
+    AuthorityState& s = m_ctx.state;
+    if (s.currentkind != 1 && s.currentkind != 2) {
+        refuse(editor::editorString(2245));
+        return false;
+    }
+    s.newrowpending = true;
+    s.newrowisfield = true;
+    return true;
+}
+
+std::optional<QStringList> FieldCommands::addsubfield()
+{
+    AuthorityState& s = m_ctx.state;
+    if (!m_views.fieldselected())
+        return std::nullopt;
+    TreeNode* field = s.currentkind == 3 ? s.currentnode->parent() : s.currentnode;
+    const QString tag = field->tag().toString();
+    if (m_views.nosubfieldflag(tag)) {
+        refuse(editor::editorString(2249));
+        return std::nullopt;
+    }
+    if (s.currentkind == 2 && s.typed.indicatorbox.trimmed().isEmpty()
+        && m_ctx.grid.text(m_views.gridrowofkey(field->key()), ColIndicator).trimmed().isEmpty()) {
+        refuse(editor::editorString(2242));
+        return std::nullopt;
+    }
+    const QStringList codes = editor::memberCodes(m_ctx.settings, s.marcformat, tag);
+    if (codes.isEmpty()) {
+        refuse(QStringLiteral("找不到子字段设置"));
+        return std::nullopt;
+    }
+    s.newrowpending = true;
+    s.newrowisfield = false;
+    return codes;
+}
+
+TreeNode* FieldCommands::deletefield()
+{
+    AuthorityState& s = m_ctx.state;
+    if (!m_views.fieldselected())
+        return nullptr;
+    TreeNode* node = s.currentnode;
+    const int row = m_views.gridrowofkey(node->key());
+    TreeNode* root = m_ctx.tree.nodeAt(1);
+    const bool subfield = AuthorityViews::nodeKind(node) == 3;
+    TreeNode* parent = node->parent();
+    TreeNode* next = parent && node->row() + 1 < parent->childCount() ? parent->child(node->row() + 1) : nullptr;
+    if (subfield) {
+        m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 3, m_views.gridrowofkey(parent->key()));
+        if (!next)
+            next = parent;
+    } else {
+        m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 2, 0);
+        // A whole field goes with its subfield rows; the record row is chosen after it.
+        next = node->childCount() > 0 ? root : (next ? next : root);
+    }
+    // Gone from the record or never in it: the views lose it either way, so the three agree.
+    m_ctx.grid.removeGridRows(row, 1 + node->childCount());
+    s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
+    m_ctx.tree.remove(node);
+    s.editrow = next ? m_views.gridrowofkey(next->key()) : 1;
+    return next;
+}
+
+bool FieldCommands::repeatConfigured(TreeNode* node)
+{
+    const QString marcformat = m_ctx.state.marcformat;
+    QString repeat;
+    if (AuthorityViews::nodeKind(node) == 3)
+        repeat = editor::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
+                                     QStringLiteral("repeat"), node->text());
+    else if (AuthorityViews::nodeKind(node) == 2)
+        repeat = editor::configValue(m_ctx.settings, marcformat, node->tag().toString(), QStringLiteral("repeat"));
+    if (repeat.isEmpty()) {
+        refuse(editor::editorString(2203));
+        return false;
+    }
+    return true;
+}
+
+void FieldCommands::copyNode(TreeNode* node)
+{
+    editor::FieldClipboard& clip = *m_ctx.clipboard;
+    const int row = m_views.gridrowofkey(node->key());
+    if (node->childCount() > 0) {
+        m_editing.copyrows(node->childCount(), row);
+        clip.cliptag = QStringLiteral("   ");
+        clip.clipcode.clear();
+        return;
+    }
+    // The grid row holds what was committed; a box may still hold typing.
+    const bool subfield = AuthorityViews::nodeKind(node) == 3;
+    const QString tag = (subfield ? node->parent() : node)->tag().toString();
+    clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
+    clip.clipindicators = subfield ? QString() : m_ctx.grid.text(row, ColIndicator);
+    clip.clipcode = subfield ? m_ctx.grid.text(row, ColCode) : QString();
+    clip.clipcontent = m_ctx.grid.text(row, ColContent);
+    clip.clipcaption = m_ctx.grid.text(row, ColCaption);
+    clip.cliprows.clear();
+}
+
+bool FieldCommands::copyfield()
+{
+    TreeNode* node = m_ctx.state.currentnode;
+    if (!m_ctx.clipboard || !node || AuthorityViews::nodeKind(node) == 1 || !repeatConfigured(node))
+        return false;
+    copyNode(node);
+    return true;
+}
+
+TreeNode* FieldCommands::cutfield()
+{
+    if (!m_views.fieldselected() || !copyfield())
+        return nullptr;
+    return deletefield();
+}
+
+bool FieldCommands::pastefield()
+{
+    if (!m_views.fieldselected())
+        return false;
+    return m_editing.pastefields() != FieldEditing::Paste::Refused;
+}
+
+} // namespace authority

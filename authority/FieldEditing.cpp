@@ -1,0 +1,407 @@
+#include "authority/FieldEditing.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/FieldClipboard.h"
+#include "editor/FieldConfig.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ShellHelpers.h"
+
+using platform::KeyedTreeModel;
+using platform::TreeNode;
+
+namespace authority {
+
+void FieldEditing::refuse(int message)
+{
+    m_ctx.messages.show(editor::editorString(message), platform::Buttons::Ok, platform::Icon::None,
+                        platform::kProductTitle);
+}
+
+QString FieldEditing::configured(const QString& name) const
+{
+    for (const auto& value : m_ctx.state.tagconfig) {
+        if (value.first.compare(name, Qt::CaseInsensitive) == 0)
+            return value.second;
+    }
+    return QString();
+}
+
+bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const QString& parentkey)
+{
+    if (repeat != QLatin1String("NR"))
+        return false;
+    const platform::GridModel& grid = m_ctx.grid;
+    if (parentkey.isEmpty()) {
+        for (int row = 2; row < grid.rows(); ++row) {
+            if (grid.text(row, ColTag) == item) {
+                refuse(2206);
+                return true;
+            }
+        }
+        return false;
+    }
+    const int fieldrow = m_views.gridrowofkey(parentkey);
+    for (int row = fieldrow + 1; fieldrow > 0 && row < grid.rows() && !grid.text(row, ColCode).isEmpty(); ++row) {
+        if (grid.text(row, ColCode) == item) {
+            refuse(2207);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FieldEditing::canadd(const QString& tag, const QString& code, const QString& fieldkey)
+{
+    m_views.readcollection(tag, code);
+    if (configured(QStringLiteral("problem")) == QLatin1String("1")) {
+        refuse(2203);
+        return false;
+    }
+    const QString repeat = configured(QStringLiteral("repeat"));
+    return fieldkey.isEmpty() ? !checkrepeat(repeat, tag, QString()) : !checkrepeat(repeat, code, fieldkey);
+}
+
+void FieldEditing::setnodeimage(TreeNode* node, int level, const QString& status)
+{
+    if (!node || (level != 2 && level != 3))
+        return;
+    const auto mark = [this](TreeNode* n, const QString& st) {
+        if (st == QLatin1String("add"))
+            m_ctx.tree.setImage(n, QStringLiteral("add"));
+        else if (st == QLatin1String("update") && n->image().toString() != QLatin1String("add"))
+            m_ctx.tree.setImage(n, QStringLiteral("update"));
+    };
+    mark(node, status);
+    if (level == 3 && node->parent())
+        mark(node->parent(), QStringLiteral("update"));
+}
+
+int FieldEditing::nextNodeNumber() const
+{
+    // One past the highest key, so a key is never given twice while its node lives.
+    int highest = 1;
+    for (int i = 1; i <= m_ctx.tree.count(); ++i)    // the tree's nodes count from 1
+        highest = qMax(highest, m_ctx.tree.nodeAt(i)->key().mid(1).toInt());
+    return highest + 1;
+}
+
+int FieldEditing::addGridRow(int row, const QStringList& cells)
+{
+    const int number = nextNodeNumber();
+    const int at = m_ctx.grid.addRow(cells, row);
+    m_ctx.grid.setRowData(at, number);
+    m_ctx.grid.setRowHeight(at, -1);
+    return number;
+}
+
+TreeNode* FieldEditing::addNodeAndRow(int row, const QStringList& cells, TreeNode* relative, bool asChild,
+                                      const QString& text, const QString& tag)
+{
+    return addTreeNode(addGridRow(row, cells), relative, asChild, text, tag);
+}
+
+TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild, const QString& text,
+                                    const QString& tag)
+{
+    TreeNode* node = m_ctx.tree.add(relative, asChild ? KeyedTreeModel::Relation::Child : KeyedTreeModel::Relation::Previous,
+                                    QStringLiteral("u%1").arg(number), text, QStringLiteral("closed"));
+    m_ctx.tree.setTag(node, tag);
+    return node;
+}
+
+void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
+{
+    const int row = m_views.gridrowofkey(fieldNode->key());
+    if (fieldNode->childCount() > 0)
+        m_ctx.grid.removeGridRows(row + 1, fieldNode->childCount());
+    while (fieldNode->childCount() > 0)
+        m_ctx.tree.remove(fieldNode->child(0));
+    addRecordSubfieldRows(fieldNode);
+    // Rebuilt rows are shown folded, as the field's rows were laid out.
+    for (int i = 0; i < fieldNode->childCount(); ++i)
+        m_ctx.grid.setRowHeight(m_views.gridrowofkey(fieldNode->child(i)->key()), 0);
+}
+
+void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
+{
+    // A field pasted from its text gets its subfields from the record, and shows them.
+    AuthorityState& s = m_ctx.state;
+    s.findpos = -1;
+    m_sync.syncrecord(QStringLiteral("find"), fieldNode->tag().toString(), 2, 0);
+    const ColsubfieldPtr subs = s.findpos > 0 ? s.editrecord->Item(s.findpos)->subfields() : ColsubfieldPtr();
+    int row = m_views.gridrowofkey(fieldNode->key());
+    const QString tag = fieldNode->tag().toString();
+    for (int i = 0; subs && i < subs->count(); ++i) {
+        const SubfieldPtr sub = subs->items().at(i);
+        if (sub->subid.isEmpty())
+            continue;
+        addNodeAndRow(++row, {QString(), m_views.caption(tag, sub->subid), QString(), QString(), sub->subid, sub->subcontent},
+                      fieldNode, true, sub->subid, shell::subfieldKey(false, sub->subid));
+    }
+}
+
+void FieldEditing::select(TreeNode* node)
+{
+    AuthorityState& s = m_ctx.state;
+    s.currentnode = node;
+    s.currentkind = AuthorityViews::nodeKind(node);
+    s.currentrow = node ? m_views.gridrowofkey(node->key()) : 0;
+}
+
+void FieldEditing::copyrows(int lastoffset, int firstrow)
+{
+    if (!m_ctx.clipboard)
+        return;
+    QList<QStringList>& rows = m_ctx.clipboard->cliprows;
+    rows.clear();
+    for (int row = firstrow; row <= firstrow + lastoffset && row < m_ctx.grid.rows(); ++row) {
+        QStringList cells;
+        for (int col = ColCaption; col <= ColContent; ++col)
+            cells << m_ctx.grid.text(row, col);
+        rows << editor::clipboardRow(cells);
+    }
+}
+
+FieldEditing::Paste FieldEditing::pastefields()
+{
+    const editor::FieldClipboard* clip = m_ctx.clipboard;
+    TreeNode* current = m_ctx.state.currentnode;
+    if (!clip || !current || AuthorityViews::nodeKind(current) == 1)
+        return Paste::Refused;
+    if (!clip->cliprows.isEmpty())
+        return pasteRows();
+    if (clip->clipcode.isEmpty())
+        return pasteSingleField();
+    if (clip->clipindicators.isEmpty())
+        return pasteSingleSubfield();
+    return Paste::Refused;
+}
+
+bool FieldEditing::mayPasteField(const QString& tag)
+{
+    if (AuthorityViews::nodeKind(m_ctx.state.currentnode) == 3) {
+        refuse(2205);
+        return false;
+    }
+    const QString repeat = editor::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
+    if (repeat.isEmpty()) {
+        refuse(2203);
+        return false;
+    }
+    return !checkrepeat(repeat, tag, QString());
+}
+
+FieldEditing::Paste FieldEditing::pasteSingleField()
+{
+    AuthorityState& s = m_ctx.state;
+    const editor::FieldClipboard& clip = *m_ctx.clipboard;
+    const QString tag = clip.cliptag.trimmed();
+    if (!mayPasteField(tag))
+        return Paste::Refused;
+    s.curind = clip.clipindicators;
+    s.curcontent = clip.clipcontent;
+    const int row = m_views.gridrowofkey(s.currentnode->key());
+    const QString indicators = m_sync.newIndicators(QStringLiteral("paste"), tag);
+    m_sync.syncrecord(QStringLiteral("paste"), tag, 2, 0);
+    TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
+                                   s.currentnode, false, tag, tag);
+    m_views.setrowstatus(row, 2, QString());
+    select(node);
+    addRecordSubfieldRows(node);
+    s.tagconfig.clear();
+    return Paste::Field;
+}
+
+FieldEditing::Paste FieldEditing::pasteSingleSubfield()
+{
+    AuthorityState& s = m_ctx.state;
+    const editor::FieldClipboard& clip = *m_ctx.clipboard;
+    const bool atSubfield = AuthorityViews::nodeKind(s.currentnode) == 3;
+    TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
+    const QString repeat = editor::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
+                                               QStringLiteral("repeat"), clip.clipcode);
+    if (repeat.isEmpty()) {
+        refuse(2203);
+        return Paste::Refused;
+    }
+    // The subfield refusal alone says what is wrong.
+    if (checkrepeat(repeat, clip.clipcode, fieldNode->key()))
+        return Paste::Refused;
+    s.curind = clip.clipcode;
+    s.curcontent = clip.clipcontent;
+    const int fieldrow = m_views.gridrowofkey(fieldNode->key());
+    const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key()) : fieldrow + fieldNode->childCount() + 1;
+    m_sync.syncrecord(QStringLiteral("paste"), clip.clipcode, 3, fieldrow);
+    TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, QString(), QString(), clip.clipcode, s.curcontent},
+                                   atSubfield ? s.currentnode : fieldNode, !atSubfield, clip.clipcode,
+                                   shell::subfieldKey(false, clip.clipcode));
+    select(node);
+    s.tagconfig.clear();
+    return Paste::Subfield;
+}
+
+FieldEditing::Paste FieldEditing::pasteRows()
+{
+    AuthorityState& s = m_ctx.state;
+    const QList<QStringList>& rows = m_ctx.clipboard->cliprows;
+    const QStringList first = rows.first();
+    const QString tag = first.value(1);
+    if (!mayPasteField(tag))
+        return Paste::Refused;
+    const QString indicators = m_sync.newIndicators(QStringLiteral("pasteall"), tag);
+    m_sync.syncrecord(QStringLiteral("pasteall"), tag, 2, 0);
+    int row = m_views.gridrowofkey(s.currentnode->key());
+    TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
+                                        s.currentnode, false, tag, tag);
+    m_views.setrowstatus(row, 2, QString());
+    for (int i = 1; i < rows.size(); ++i) {
+        const QStringList& entry = rows.at(i);
+        const QString code = entry.value(3);
+        addNodeAndRow(++row, {QString(), entry.value(0), QString(), QString(), code, entry.value(4)}, fieldNode, true,
+                      code, shell::subfieldKey(false, code));
+    }
+    // The current node stays where it was (the pasted field is not selected); its row moved.
+    s.currentrow = m_views.gridrowofkey(s.currentnode->key());
+    return Paste::Rows;
+}
+
+void FieldEditing::dropPendingField()
+{
+    AuthorityState& s = m_ctx.state;
+    if (s.fullscreen && s.newrowpending && s.newrowisfield) {
+        s.newrowisfield = false;
+        m_ctx.grid.removeGridRows(s.newrow);
+    }
+}
+
+FieldEditing::Commit FieldEditing::applytag()
+{
+    AuthorityState& s = m_ctx.state;
+    const QString tag = s.fullscreen ? s.typed.celleditor : s.typed.tagbox;
+    TreeNode* current = s.currentnode;
+    if (s.currentkind != 1 && s.currentkind != 2)
+        return Commit::NoPlace;
+    TreeNode* anchor = s.currentkind == 2 ? (current ? current->parent() : nullptr) : current;
+    if (!anchor) {
+        dropPendingField();
+        s.newrowpending = false;
+        return Commit::NoPlace;
+    }
+    if (!canadd(tag, QString(), QString()))
+        return Commit::Refused;
+    const QString caption = configured(QStringLiteral("caption"));
+    if (s.newrowpending) {
+        s.curind.clear();
+        s.curcontent.clear();
+        dropPendingField();
+        s.newrowpending = false;
+        const int row = s.currentkind == 1 ? m_ctx.grid.rows() : m_views.gridrowofkey(current->key());
+        // The row shows the indicators the record gives the field.
+        const QString indicators = m_sync.newIndicators(QStringLiteral("add"), tag);
+        m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
+        TreeNode* node = addNodeAndRow(row, {QString(), caption, tag, indicators, QString(), QString()}, current,
+                                       s.currentkind == 1, tag, tag);
+        m_views.setrowstatus(row, 2, QStringLiteral("add"));
+        setnodeimage(node, 2, QStringLiteral("add"));
+        select(node);
+        return Commit::Added;
+    }
+    if (s.currentkind != 2)
+        return Commit::NoPlace;
+    const int row = m_views.gridrowofkey(current->key());
+    s.curind = s.fullscreen ? m_ctx.grid.text(row, ColIndicator) : s.typed.indicatorbox;
+    s.curcontent = s.fullscreen ? m_ctx.grid.text(row, ColContent) : s.typed.contentbox;
+    const QString oldtag = current->tag().toString();
+    if (m_ctx.grid.text(row, ColTag) == tag)
+        return Commit::Unchanged;
+    const int before = s.editrecord->count();
+    s.findpos = -1;
+    m_sync.syncrecord(QStringLiteral("find"), oldtag, 2, 0);
+    const int oldpos = s.findpos;
+    const FieldPtr old = oldpos > 0 ? s.editrecord->Item(oldpos) : FieldPtr();
+    m_sync.syncrecord(QStringLiteral("delete"), oldtag, 2, 0);
+    m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
+    if (old && s.editrecord->count() < before) {
+        // The new field was not taken: the old one goes back where it was.
+        s.editrecord->add(old, oldpos - 1);
+        return Commit::Refused;
+    }
+    m_ctx.grid.setText(row, ColTag, tag);
+    m_ctx.grid.setText(row, ColCaption, caption);
+    m_views.setrowstatus(row, 2, QStringLiteral("update"));
+    setnodeimage(current, 2, QStringLiteral("update"));
+    for (int i = 0; i < current->childCount(); ++i) {
+        const int subrow = row + 1 + i;
+        m_ctx.grid.setText(subrow, ColCaption, m_views.caption(tag, m_ctx.grid.text(subrow, ColCode)));
+        m_views.setrowstatus(subrow, 3, QStringLiteral("update"));
+        setnodeimage(current->child(i), 3, QStringLiteral("update"));
+    }
+    m_ctx.tree.setText(current, tag);
+    m_ctx.tree.setTag(current, tag);
+    return Commit::Changed;
+}
+
+FieldEditing::Commit FieldEditing::applycode()
+{
+    AuthorityState& s = m_ctx.state;
+    const QString code = s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox;
+    TreeNode* current = s.currentnode;
+    const int kind = AuthorityViews::nodeKind(current);
+    if (!current || kind == 1)
+        return Commit::NoPlace;     // a subfield needs its field
+    TreeNode* fieldNode = kind == 3 ? current->parent() : current;
+    const QString tag = fieldNode->tag().toString();
+    const QString fieldkey = fieldNode->key();
+    if (s.newrowpending) {
+        if (s.fullscreen && !s.newrowisfield)
+            m_ctx.grid.removeGridRows(s.newrow);
+        s.curcontent.clear();
+        s.newrowpending = false;
+        if (!canadd(tag, code, fieldkey))
+            return Commit::Refused;
+        const int fieldrow = m_views.gridrowofkey(fieldkey);
+        const int row = kind == 3 ? m_views.gridrowofkey(current->key()) : fieldrow + fieldNode->childCount() + 1;
+        const QString caption = configured(QStringLiteral("caption"));
+        // The new subfield starts empty, whatever the boxes showed before; its
+        // row is in place first, so the record reads its (empty) content cell.
+        s.typed.contentbox.clear();
+        const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
+        s.editrow = row;
+        m_sync.syncrecord(QStringLiteral("add"), code, 3, fieldrow);
+        TreeNode* node = addTreeNode(number, current, kind == 2, code, shell::subfieldKey(false, code));
+        m_views.setrowstatus(row, 3, QStringLiteral("add"));
+        m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
+        setnodeimage(node, 3, QStringLiteral("add"));
+        select(node);
+        return Commit::Added;
+    }
+    if (kind != 3)
+        return Commit::NoPlace;
+    if (!canadd(tag, code, fieldkey))
+        return Commit::Refused;
+    const int row = m_views.gridrowofkey(current->key());
+    const QString oldcode = m_ctx.grid.text(row, ColCode);
+    if (oldcode == code)
+        return Commit::Unchanged;
+    const int fieldrow = m_views.gridrowofkey(fieldkey);
+    // The subfield keeps its data: the content box or cell shows it.
+    if (s.fullscreen)
+        s.editrow = row;
+    else
+        s.typed.contentbox = m_ctx.grid.text(row, ColContent);
+    m_sync.syncrecord(QStringLiteral("delete"), oldcode, 3, fieldrow);
+    m_ctx.grid.setText(row, ColCode, code);
+    m_ctx.grid.setText(row, ColCaption, configured(QStringLiteral("caption")));
+    m_views.setrowstatus(row, 3, QStringLiteral("update"));
+    m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
+    m_sync.syncrecord(QStringLiteral("add"), code, 3, fieldrow);
+    m_ctx.tree.setText(current, code);
+    m_ctx.tree.setTag(current, shell::subfieldKey(false, code));
+    setnodeimage(current, 3, QStringLiteral("update"));
+    s.curcontent = m_ctx.grid.text(row, ColContent);
+    return Commit::Changed;
+}
+
+} // namespace authority

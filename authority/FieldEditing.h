@@ -1,0 +1,70 @@
+#pragma once
+// The authority window's field and subfield edits that add, retag or paste:
+// the repeat rule (checkrepeat) and the check both commits run first (canadd),
+// the tag commit (applytag: a new field or a retag), the code commit
+// (applycode: a new subfield or a recode), the row copy into the program-wide
+// field clipboard (copyrows) and the paste from it (pastefields). Each changes
+// the grid and tree and then the record through syncrecord, so after each one
+// the three agree.
+//
+// Typed tags and codes come from the state's TypedTexts, the clipboard from
+// the context; refusals are messages titled "Quillon" through the sink.
+
+#include "authority/RecordSync.h"
+
+#include <QString>
+
+namespace authority {
+
+class FieldEditing
+{
+public:
+    FieldEditing(AuthorityContext& context, AuthorityViews& views, RecordSync& sync)
+        : m_ctx(context), m_views(views), m_sync(sync)
+    {
+    }
+
+    // True when the field (parentkey empty) or the subfield of the field node
+    // parentkey may not be added once more; the refusal has been shown.
+    bool checkrepeat(const QString& repeat, const QString& item, const QString& parentkey);
+    // Reads the tag's or code's settings (tagconfig) and answers whether the
+    // commit may go ahead; a refusal has been shown.
+    bool canadd(const QString& tag, const QString& code, const QString& fieldkey);
+    void copyrows(int lastoffset, int firstrow);
+    // What a paste did: Refused leaves everything as it was.
+    enum class Paste { Field, Subfield, Rows, Refused };
+    Paste pastefields();
+
+    enum class Commit { Added, Changed, Unchanged, Refused, NoPlace };
+    Commit applytag();
+    Commit applycode();
+
+    // The field's subfield rows and nodes made again from the record (after its content changed).
+    void rebuildsubrows(platform::TreeNode* fieldNode);
+    void setnodeimage(platform::TreeNode* node, int level, const QString& status);
+    // The key number the next node gets: one past the highest in the tree.
+    int nextNodeNumber() const;
+    // Inserts a grid row and its tree node (relative to a node).
+    platform::TreeNode* addNodeAndRow(int row, const QStringList& cells, platform::TreeNode* relative,
+                                      bool asChild, const QString& text, const QString& tag);
+
+private:
+    int addGridRow(int row, const QStringList& cells);
+    platform::TreeNode* addTreeNode(int number, platform::TreeNode* relative, bool asChild, const QString& text,
+                                    const QString& tag);
+    QString configured(const QString& name) const;
+    void refuse(int message);
+    void dropPendingField();
+    bool mayPasteField(const QString& tag);
+    Paste pasteSingleField();
+    Paste pasteSingleSubfield();
+    Paste pasteRows();
+    void select(platform::TreeNode* node);
+    void addRecordSubfieldRows(platform::TreeNode* fieldNode);
+
+    AuthorityContext& m_ctx;
+    AuthorityViews& m_views;
+    RecordSync& m_sync;
+};
+
+} // namespace authority

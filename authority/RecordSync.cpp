@@ -1,0 +1,205 @@
+#include "authority/RecordSync.h"
+
+#include "editor/FieldClipboard.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "record/RecordLookup.h"
+#include "record/colsubfield.h"
+#include "shell/ShellHelpers.h"
+
+using platform::TreeNode;
+
+namespace authority {
+
+namespace {
+
+QString withoutTrailingBlanks(QString text)
+{
+    int end = int(text.size());
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+// Control fields (001 to 009) are fixed-length data: their blanks are content.
+QString trimmedFor(const QString& tag, const QString& text)
+{
+    if (tag.size() == 3 && tag.startsWith(QLatin1String("00")) && tag != QLatin1String("000"))
+        return text;
+    return withoutTrailingBlanks(text);
+}
+
+} // namespace
+
+RecordSync::Result RecordSync::syncrecord(const QString& action, const QString& key, int level, int row)
+{
+    AuthorityState& s = m_ctx.state;
+    if (s.templatemode)
+        return Result::Ignored;
+    if (!s.editrecord)
+        s.editrecord = emptyRecord(formatFamily(s.marcformat));
+    const QString normalised = shell::subfieldKey(true, key);
+    if (level == 2)
+        return syncfield(action, normalised);
+    if (level == 3)
+        return syncsubfield(action, normalised, row);
+    return Result::Ignored;
+}
+
+int RecordSync::fieldPosition(const QString& tag, int occurrence) const
+{
+    const QString pos = findMarcPos(*m_ctx.state.editrecord, QString(), tag, formatFamily(m_ctx.state.marcformat),
+                                    occurrence, QStringLiteral("nothing"), -1, false);
+    if (pos == QLatin1String("null"))
+        return -1;
+    bool ok = false;
+    const int idx = pos.section(QLatin1Char(','), 0, 0).toInt(&ok);
+    return ok ? idx : -1;
+}
+
+QString RecordSync::newIndicators(const QString& action, const QString& tag) const
+{
+    if (tag == QLatin1String("000") || tag == QLatin1String("001"))
+        return QString();
+    QString given;
+    if (action == QLatin1String("add"))
+        given = m_ctx.state.curind;
+    else if (action == QLatin1String("paste") && m_ctx.clipboard)
+        given = m_ctx.clipboard->clipindicators;
+    else if (action == QLatin1String("pasteall") && m_ctx.clipboard && !m_ctx.clipboard->cliprows.isEmpty())
+        given = m_ctx.clipboard->cliprows.first().value(ColIndicator - ColCaption);
+    if (given.size() >= 2)
+        return given;
+    return m_views.nosubfieldflag(tag) ? QString() : QStringLiteral("  ");
+}
+
+RecordSync::Result RecordSync::syncfield(const QString& action, const QString& key)
+{
+    AuthorityState& s = m_ctx.state;
+    colfield& record = *s.editrecord;
+    const QString family = formatFamily(s.marcformat);
+    const editor::FieldClipboard* clip = m_ctx.clipboard;
+    QString tag = key;
+    if (action == QLatin1String("pasteall")) {
+        if (!clip || clip->cliprows.isEmpty())
+            return Result::NotFound;
+        tag = clip->cliprows.first().value(ColTag - ColCaption);
+    }
+    // The field is named by the current node's place; nothing current since the
+    // view switch names the first field the search finds. A field added at the
+    // root gets its node last in the tree, so it goes last of its group.
+    const bool adding = action == QLatin1String("add") || action.startsWith(QLatin1String("paste"));
+    const int occurrence = s.currentkind == 0 ? 0
+        : s.currentkind == 1 && adding        ? m_views.groupCount(tag) + 1
+                                              : m_views.getfieldorder(tag);
+    const int idx = fieldPosition(tag, occurrence);
+    const auto place = [&](const QString& indicator, const QString& content) {
+        if (idx == -1)
+            record.append(tag, indicator, content, family, QStringLiteral("nothing"));
+        else
+            record.insert(tag, indicator, content, idx - 1);
+    };
+
+    if (action == QLatin1String("add")) {
+        place(newIndicators(action, tag), trimmedFor(tag, s.curcontent));
+    } else if (action == QLatin1String("paste")) {
+        if (!clip)
+            return Result::NotFound;
+        place(newIndicators(action, tag), trimmedFor(tag, clip->clipcontent));
+    } else if (action == QLatin1String("pasteall")) {
+        place(newIndicators(action, tag), trimmedFor(tag, clip->cliprows.first().value(ColContent - ColCaption)));
+    } else if (action == QLatin1String("find")) {
+        s.findpos = idx;
+    } else if (idx == -1) {
+        return action == QLatin1String("delete") || action == QLatin1String("update")
+                || action == QLatin1String("updateflag")
+            ? Result::NotFound
+            : Result::Ignored;
+    } else if (action == QLatin1String("delete")) {
+        record.remove(idx);
+    } else if (action == QLatin1String("update")) {
+        const FieldPtr old = record.Item(idx);
+        s.curind = old->indicator();
+        tag = old->id();
+        const QString typed = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : s.typed.contentbox;
+        s.curcontent = trimmedFor(tag, typed);
+        record.remove(idx);
+        if (record.count() < idx)
+            record.append(tag, s.curind, s.curcontent, family, QStringLiteral("nothing"));
+        else
+            record.insert(tag, s.curind, s.curcontent, idx - 1);
+    } else if (action == QLatin1String("updateflag")) {
+        record.Item(idx)->setIndicator(s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox);
+    } else {
+        return Result::Ignored;
+    }
+    return Result::Done;
+}
+
+QString RecordSync::subfieldTag(int row) const
+{
+    const QString cell = row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColTag) : QString();
+    if (!cell.isEmpty())
+        return cell;
+    // The field node holds the committed tag even while a box shows a typed one.
+    const TreeNode* node = m_ctx.state.currentnode;
+    if (node && AuthorityViews::nodeKind(node) == 3)
+        node = node->parent();
+    return node && AuthorityViews::nodeKind(node) == 2 ? node->tag().toString() : QString();
+}
+
+RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString& code, int row)
+{
+    AuthorityState& s = m_ctx.state;
+    const QString tag = subfieldTag(row);
+    TreeNode* current = s.currentnode;
+    int sidx = 0;
+    int focc = 0;
+    if (current && (s.currentkind == 1 || s.currentkind == 2)) {
+        sidx = current->childCount() + 1;
+        focc = m_views.getfieldorder(tag);
+    } else if (current && s.currentkind == 3) {
+        sidx = AuthorityViews::siblingposition(current);
+        focc = m_views.getfieldorder(tag);
+    }
+    if (action == QLatin1String("add"))
+        s.typed.celleditor.clear();
+    const int fidx = tag.isEmpty() ? -1 : fieldPosition(tag, focc);
+    if (fidx == -1)
+        return Result::NotFound;
+    const FieldPtr f = s.editrecord->Item(fidx);
+    const ColsubfieldPtr subs = f->subfields();
+    if (!subs)
+        return Result::NotFound;
+
+    bool trimGrid = false;
+    if (action == QLatin1String("add") || action == QLatin1String("paste")) {
+        QString content;
+        if (action == QLatin1String("paste"))
+            content = m_ctx.clipboard ? withoutTrailingBlanks(m_ctx.clipboard->clipcontent) : QString();
+        else
+            content = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : withoutTrailingBlanks(s.typed.contentbox);
+        if (sidx < 1 || subs->count() < sidx)
+            subs->append(code, content);
+        else
+            subs->insert(code, content, sidx);
+    } else if (action == QLatin1String("delete")) {
+        if (subs->remove(sidx, false) == 0)
+            return Result::NotFound;
+    } else if (action == QLatin1String("update")) {
+        if (sidx < 1 || sidx > subs->count())
+            return Result::NotFound;
+        subs->Item(sidx)->subcontent = withoutTrailingBlanks(s.fullscreen ? s.typed.celleditor : s.typed.contentbox);
+        trimGrid = true;
+    } else {
+        return Result::Ignored;
+    }
+    const QString content = f->contentrefresh();
+    f->setContent(content);
+    if (row > 0 && row < m_ctx.grid.rows())
+        m_ctx.grid.setText(row, ColContent, trimGrid ? withoutTrailingBlanks(content) : content);
+    return Result::Done;
+}
+
+} // namespace authority

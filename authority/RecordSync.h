@@ -1,0 +1,47 @@
+#pragma once
+// The one way an edit made in the authority window's tree and grid reaches its
+// record: after a field or subfield has been added, changed, re-indicated,
+// deleted or pasted in the views, and while the current node still marks the
+// place, syncrecord makes the same change to the record. The field is named by
+// its tag and its occurrence among the earlier field nodes of its tag or
+// hundred block, which is how the record counts its fields too, so the n-th
+// node of a block and the n-th field of that block stay the same field.
+//
+// Typed texts come from the state's TypedTexts (the window copies its boxes in
+// first), the field row's cells from the grid, pasted ones from the field
+// clipboard. A template window has no record to keep in step: nothing changes.
+// A field or subfield that is not there changes nothing and is answered as
+// NotFound, so the caller can put the row back as the record has it.
+
+#include "authority/AuthorityViews.h"
+
+#include <QString>
+
+namespace authority {
+
+class RecordSync
+{
+public:
+    enum class Result { Done, NotFound, Ignored };
+
+    RecordSync(AuthorityContext& context, AuthorityViews& views) : m_ctx(context), m_views(views) {}
+
+    // action: "add", "update", "updateflag", "delete", "paste", "pasteall",
+    // "find"; key: the tag (level 2) or the code, "|a" or "|A1" (level 3);
+    // row: the grid row of the field holding the subfield (level 3).
+    Result syncrecord(const QString& action, const QString& key, int level, int row);
+
+    // The indicators a new field of the tag gets from an "add", "paste" or "pasteall".
+    QString newIndicators(const QString& action, const QString& tag) const;
+
+private:
+    Result syncfield(const QString& action, const QString& tag);
+    Result syncsubfield(const QString& action, const QString& code, int row);
+    int fieldPosition(const QString& tag, int occurrence) const;
+    QString subfieldTag(int row) const;
+
+    AuthorityContext& m_ctx;
+    AuthorityViews& m_views;
+};
+
+} // namespace authority

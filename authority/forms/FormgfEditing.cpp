@@ -1,0 +1,381 @@
+// The authority window's field commands: the context menu, the Edit menu, the
+// toolbar and Ctrl+A, S, D run them on the selection; the tag box and the
+// code list commit what is typed for a new field or subfield.
+#include "authority/forms/Formgf.h"
+
+#include "aids/CatalogAids.h"
+#include "authority/FieldCommands.h"
+#include "authority/AuthoritySelection.h"
+#include "authority/EntryChecks.h"
+#include "authority/RecordSync.h"
+#include "editor/EditorTexts.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/VbRuntime.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ErrorMessages.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using platform::TreeNode;
+
+namespace authority {
+
+namespace {
+
+// "1" once the box's text was typed over, "0" while it shows the selection.
+void setChangeMark(QWidget* box, const char* mark)
+{
+    box->setProperty("changeMark", QString::fromLatin1(mark));
+}
+
+} // namespace
+
+void Formgf::registerEditingCommands()
+{
+    const auto selected = [this] { return m_views->fieldselected(); };
+    // The grid-only view adds through its in-place editor, which is still to come.
+    const auto boxesShown = [this] { return !m_state.fullscreen; };
+    serve({QStringLiteral("pop_addzd"), QStringLiteral("mnuEditInsertWord"), QStringLiteral("tool:addzd")},
+          [this] { addField(); }, boxesShown);
+    serve({QStringLiteral("pop_addsubzd"), QStringLiteral("mnuEditInsertSubword"), QStringLiteral("tool:addsubzd")},
+          [this] { addSubfield(); }, [this, selected, boxesShown] { return selected() && boxesShown(); });
+    serve({QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")},
+          [this] { deleteField(); }, selected);
+    serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")},
+          [this] { copyField(); }, [this] { return m_state.currentnode != nullptr && m_services.clipboard; });
+    serve({QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, [this] { cutField(); },
+          [this, selected] { return selected() && m_services.clipboard; });
+    serve({QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")},
+          [this] { pasteField(); }, [this, selected] { return selected() && m_services.clipboard; });
+    serve({QStringLiteral("pop_edit")}, [this] { editCoded(); },
+          [this, selected] { return selected() && m_services.aids != nullptr; });
+}
+
+void Formgf::readTypedTexts()
+{
+    TypedTexts& typed = m_state.typed;
+    typed.tagbox = m_maskedbox1->text();
+    typed.indicatorbox = m_combo2->isVisible() ? m_combo2->currentText() : m_maskedbox2->text();
+    typed.contentbox = m_rtx1->toPlainText();
+}
+
+void Formgf::closeBoxAdd()
+{
+    m_maskedbox1->setReadOnly(true);
+    m_combo2->hide();
+    m_maskedbox2->show();
+}
+
+void Formgf::showCurrent()
+{
+    closeBoxAdd();
+    if (TreeNode* node = m_state.currentnode)
+        tvwdb_NodeClick(node);
+    else
+        resetBoxes();
+    applyCommandStates();
+}
+
+void Formgf::endBoxAdd()
+{
+    // Another command gives up a field or subfield the boxes were taking.
+    if (!m_state.newrowpending)
+        return;
+    m_state.newrowpending = false;
+    showCurrent();
+}
+
+void Formgf::addField()
+{
+    endBoxAdd();
+    if (!m_commands->addfield())
+        return;
+    m_label1->clear();
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
+        box->clear();
+        box->setEnabled(true);
+    }
+    m_maskedbox1->setReadOnly(false);
+    m_rtx1->clear();
+    m_rtx1->setEnabled(true);
+    QPalette palette = m_rtx1->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    m_rtx1->setPalette(palette);
+    m_label3->setText(editor::editorString(2109));
+    m_maskedbox1->setFocus();
+}
+
+void Formgf::addSubfield()
+{
+    endBoxAdd();
+    readTypedTexts();
+    const std::optional<QStringList> codes = m_commands->addsubfield();
+    if (!codes)
+        return;
+    m_combo2->clear();
+    m_combo2->addItems(*codes);
+    m_maskedbox2->clear();
+    m_maskedbox2->hide();
+    m_rtx1->clear();
+    m_rtx1->setEnabled(true);
+    m_label3->setText(editor::editorString(2110));
+    m_combo2->show();
+    m_combo2->setFocus();
+}
+
+void Formgf::openBoxesForTheField()
+{
+    // A field's tag and indicators are typed over in the boxes; 001 and template
+    // rows the window may not change stay shown only.
+    TreeNode* node = m_state.currentnode;
+    const bool field = m_state.currentkind == 2 && node && AuthorityViews::nodeKind(node) == 2;
+    const bool editable = field && !m_state.templatemode && node->tag().toString() != QLatin1String("001");
+    for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
+        box->setReadOnly(!editable);
+        setChangeMark(box, "0");
+    }
+    const bool content = (field || m_state.currentkind == 3) && !m_state.templatemode
+        && m_views->canmodify(m_maskedbox1->text(), node);
+    m_rtx1->setReadOnly(!content);
+    setChangeMark(m_rtx1, "0");
+}
+
+bool Formgf::contentKey(QKeyEvent* key)
+{
+    if (m_rtx1->isReadOnly())
+        return false;
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (mods == Qt::ControlModifier) {
+        static const QHash<int, QString> table = {{Qt::Key_A, QStringLiteral("pop_addzd")},
+                                                  {Qt::Key_Z, QStringLiteral("pop_addsubzd")},
+                                                  {Qt::Key_D, QStringLiteral("pop_delete")},
+                                                  {Qt::Key_S, QStringLiteral("mnuFileSave")},
+                                                  {Qt::Key_T, QStringLiteral("mnuSubmit")}};
+        if (table.contains(key->key())) {
+            commands().run(table.value(key->key()));
+            return true;
+        }
+        if (key->key() == Qt::Key_C)
+            return false;
+        if (key->key() == Qt::Key_V || key->key() == Qt::Key_X) {
+            setChangeMark(m_rtx1, "1");
+            return false;
+        }
+        return key->key() != Qt::Key_Control;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        commitContent(true);
+        return true;
+    }
+    // Keys that type nothing are no change.
+    if (key->text().isEmpty() || key->text().at(0).unicode() < 32)
+        return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ? (setChangeMark(m_rtx1, "1"), false)
+                                                                              : false;
+    if (m_state.currentkind == 2 && !m_views->nosubfieldflag(m_maskedbox1->text())) {
+        // The field's indicators must be right before its content is typed.
+        readTypedTexts();
+        if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox))
+            return true;
+    }
+    setChangeMark(m_rtx1, "1");
+    return false;
+}
+
+bool Formgf::commitContent(bool moveOn)
+{
+    AuthorityState& s = m_state;
+    TreeNode* node = s.currentnode;
+    if (!node || (s.currentkind != 2 && s.currentkind != 3))
+        return false;
+    const QString tag = s.currentkind == 3 ? node->parent()->tag().toString() : node->tag().toString();
+    QString text = m_rtx1->toPlainText();
+    const bool control = tag.startsWith(QLatin1String("00"));
+    if (s.currentkind == 2 && !control) {
+        if (m_views->nosubfieldflag(tag) && !text.startsWith(QLatin1Char('|'))) {
+            say(editor::editorString(2246));
+            return false;
+        }
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        text = normalizecontent(text);
+        m_rtx1->setPlainText(text);
+    }
+    if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
+        readTypedTexts();
+        QString shown = text;
+        // Fixed-length data keeps its blanks; elsewhere trailing blanks are not content.
+        while (!control && shown.endsWith(QLatin1Char(' ')))
+            shown.chop(1);
+        grid().setText(s.currentrow, ColContent, shown);
+        s.typed.contentbox = shown;
+        s.editrow = s.currentrow;
+        if (s.currentkind == 2) {
+            m_sync->syncrecord(QStringLiteral("update"), tag, 2, 0);
+            m_editing->rebuildsubrows(node);
+            m_views->setrowstatus(s.currentrow, 2, QStringLiteral("update"));
+            m_editing->setnodeimage(node, 2, QStringLiteral("update"));
+        } else {
+            const int fieldrow = m_views->gridrowofkey(node->parent()->key());
+            m_sync->syncrecord(QStringLiteral("update"), node->text(), 3, fieldrow);
+            m_views->setrowstatus(s.currentrow, 3, QStringLiteral("update"));
+            m_views->setrowstatus(fieldrow, 2, QStringLiteral("update"));
+            m_editing->setnodeimage(node, 3, QStringLiteral("update"));
+        }
+        setChangeMark(m_rtx1, "0");
+        fitcontentbox();
+    }
+    if (!moveOn)
+        return true;
+    const int r = m_views->gridrowofkey(node->key());
+    if (r + 1 <= grid().rows() - 1) {
+        if (TreeNode* next = treeModel().find(QStringLiteral("u%1").arg(grid().rowData(r + 1).toInt()))) {
+            m_state.targetnode = next;
+            tvwdb_NodeClick(next);
+            m_rtx1->setFocus();
+        }
+    }
+    return true;
+}
+
+void Formgf::commitTag()
+{
+    const bool adding = m_state.newrowpending && m_state.newrowisfield;
+    if (!adding && m_state.currentkind != 2)
+        return;
+    readTypedTexts();
+    try {
+        const FieldEditing::Commit done = m_editing->applytag();
+        if (done == FieldEditing::Commit::Refused) {
+            m_maskedbox1->setFocus();
+            return;
+        }
+        m_state.newrowpending = false;
+        setChangeMark(m_maskedbox1, "0");
+        showCurrent();
+        if (!adding)
+            m_maskedbox2->setFocus();
+    } catch (const vb::RuntimeError& error) {
+        shell::showError(error.number());
+    }
+}
+
+void Formgf::commitCode()
+{
+    if (!m_state.newrowpending || m_state.newrowisfield)
+        return;
+    readTypedTexts();
+    try {
+        m_editing->applycode();
+        showCurrent();
+    } catch (const vb::RuntimeError& error) {
+        shell::showError(error.number());
+    }
+}
+
+void Formgf::commitIndicators()
+{
+    if (m_state.currentkind != 2 || m_label3->text() != editor::editorString(2109) || m_maskedbox1->text().isEmpty()
+        || m_maskedbox2->isReadOnly())
+        return;
+    readTypedTexts();
+    if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox)) {
+        m_maskedbox2->setFocus();
+        return;
+    }
+    m_maskedbox2->setText(m_state.typed.indicatorbox);
+    grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
+    m_sync->syncrecord(QStringLiteral("updateflag"), m_state.typed.tagbox, 2, 0);
+    m_views->setrowstatus(m_state.currentrow, 2, QStringLiteral("update"));
+    m_editing->setnodeimage(m_state.currentnode, 2, QStringLiteral("update"));
+    setChangeMark(m_maskedbox2, "0");
+    m_rtx1->setFocus();
+}
+
+bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
+{
+    // Another window or a menu taking the focus is no leaving; one question at a time.
+    if (m_asking || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+        || box->property("changeMark").toString() != QLatin1String("1"))
+        return false;
+    const bool tag = box == m_maskedbox1;
+    const bool content = box == m_rtx1;
+    m_asking = true;
+    const int question = tag ? 2223 : content ? 2226 : 2225;
+    const bool keep = m_ctx->messages.show(editor::editorString(question), platform::Buttons::OkCancel,
+                                           platform::Icon::Question, QString())
+        == platform::Answer::Ok;
+    if (keep && tag)
+        commitTag();
+    else if (keep && content)
+        commitContent(false);     // as Enter does, without moving on
+    else if (keep)
+        commitIndicators();
+    else
+        showCurrent();     // the row as it was: what was typed is given up, as asked
+    m_asking = false;
+    return true;
+}
+
+void Formgf::deleteField()
+{
+    endBoxAdd();
+    TreeNode* next = m_commands->deletefield();
+    if (!next)
+        return;
+    m_state.currentnode = next;
+    showCurrent();
+}
+
+void Formgf::copyField()
+{
+    endBoxAdd();
+    m_commands->copyfield();
+}
+
+void Formgf::cutField()
+{
+    endBoxAdd();
+    if (TreeNode* next = m_commands->cutfield()) {
+        m_state.currentnode = next;
+        showCurrent();
+    }
+}
+
+void Formgf::pasteField()
+{
+    endBoxAdd();
+    if (m_commands->pastefield())
+        showCurrent();
+}
+
+void Formgf::editCoded()
+{
+    endBoxAdd();
+    TreeNode* node = m_state.currentnode;
+    const int row = m_views->gridrowofkey(node->key());
+    if (AuthorityViews::nodeKind(node) == 3) {
+        // The coded data of a subfield is looked at, not written back.
+        m_services.aids->editCodedField(this, {QStringLiteral("100a"), QString(), 0, QString()});
+        return;
+    }
+    if (node->tag().toString() != QLatin1String("008") || m_state.marcformat != QLatin1String("gfusmarc"))
+        return;
+    const QString edited = m_services.aids->editCodedField(
+        this, {QStringLiteral("008"), grid().text(row, ColContent), 0, QStringLiteral("usmarc")});
+    if (edited == aids::kDialogCancelled)
+        return;
+    grid().setText(row, ColContent, edited);
+    m_state.editrow = row;
+    m_state.typed.contentbox = edited;
+    m_sync->syncrecord(QStringLiteral("update"), QStringLiteral("008"), 2, 0);
+    m_views->setrowstatus(row, 2, QStringLiteral("update"));
+    m_editing->setnodeimage(node, 2, QStringLiteral("update"));
+    showCurrent();
+}
+
+} // namespace authority

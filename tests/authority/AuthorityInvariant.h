@@ -1,0 +1,113 @@
+#pragma once
+// The agreement of an authority window's record, tree and grid, for tests
+// after every step: grid rows from row 2 are the tree's nodes in tree order
+// with unique row ids; per tag or hundred block the record's fields and the
+// tree's field nodes match in order (tag and indicators); each field's
+// subfields match its subfield rows (code and data). Empty text when they
+// agree, else the first difference.
+
+#include "authority/AuthorityContext.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "record/colsubfield.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace authoritytest {
+
+inline QString groupOf(const QString& tag, const QString& marcformat)
+{
+    const QChar first = tag.isEmpty() ? QChar() : tag.at(0);
+    const QChar low = marcformat == QLatin1String("gfusmarc") ? QLatin1Char('1') : QLatin1Char('2');
+    if (first >= low && first <= QLatin1Char('9'))
+        return QString(first) + QStringLiteral("xx");
+    return tag;
+}
+
+inline QString rightTrimmed(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f)
+{
+    using namespace authority;
+    const QString where = QStringLiteral("row %1 (%2): ").arg(row).arg(f->id());
+    if (grid.text(row, ColIndicator) != f->indicator())
+        return where + QStringLiteral("indicators '%1' vs '%2'").arg(grid.text(row, ColIndicator), f->indicator());
+    int r = row + 1;
+    const ColsubfieldPtr subs = f->subfields();
+    for (int i = 1; subs && i <= subs->count(); ++i) {
+        const SubfieldPtr s = subs->Item(i);
+        if (s->subid.isEmpty())
+            continue;       // the placeholder of an emptied field has no row
+        if (r >= grid.rows() || !grid.text(r, ColTag).isEmpty() || grid.text(r, ColCode) != s->subid)
+            return where + QStringLiteral("no row for subfield %1").arg(s->subid);
+        if (rightTrimmed(grid.text(r, ColContent)) != rightTrimmed(s->subcontent))
+            return where + QStringLiteral("subfield %1 '%2' vs '%3'").arg(s->subid, grid.text(r, ColContent), s->subcontent);
+        ++r;
+    }
+    if (r < grid.rows() && grid.text(r, ColTag).isEmpty() && !grid.text(r, ColCode).isEmpty())
+        return where + QStringLiteral("subfield row %1 without a subfield").arg(r);
+    return QString();
+}
+
+inline QString recordInvariant(const authority::AuthorityState& state, const platform::GridModel& grid,
+                               const platform::KeyedTreeModel& tree)
+{
+    using namespace authority;
+    QStringList treeKeys;
+    const platform::TreeNode* root = tree.nodeAt(1);
+    QHash<QString, QList<const platform::TreeNode*>> nodesOfGroup;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        const platform::TreeNode* f = root->child(i);
+        treeKeys << f->key();
+        nodesOfGroup[groupOf(f->tag().toString(), state.marcformat)] << f;
+        for (int j = 0; j < f->childCount(); ++j)
+            treeKeys << f->child(j)->key();
+    }
+    if (treeKeys.size() != grid.rows() - 2)
+        return QStringLiteral("%1 nodes for %2 rows").arg(treeKeys.size()).arg(grid.rows() - 2);
+    QSet<int> ids;
+    QHash<QString, int> rowOfKey;
+    for (int row = 2; row < grid.rows(); ++row) {
+        const int id = grid.rowData(row).toInt();
+        if (ids.contains(id))
+            return QStringLiteral("row %1 repeats id %2").arg(row).arg(id);
+        ids.insert(id);
+        const QString key = QStringLiteral("u%1").arg(id);
+        if (treeKeys.at(row - 2) != key)
+            return QStringLiteral("row %1 (%2) is not the tree's node there").arg(row).arg(key);
+        const platform::TreeNode* node = tree.find(key);
+        const bool fieldRow = !grid.text(row, ColTag).isEmpty();
+        const QString shown = grid.text(row, fieldRow ? ColTag : ColCode);
+        if (!node || node->text() != shown)
+            return QStringLiteral("node %1 shows '%2', row %3 '%4'").arg(key, node ? node->text() : QString()).arg(row).arg(shown);
+        rowOfKey.insert(key, row);
+    }
+    if (state.templatemode)
+        return QString();
+    QHash<QString, int> seen;
+    for (const FieldPtr& f : state.editrecord->fields()) {
+        const QString group = groupOf(f->id(), state.marcformat);
+        const int k = seen[group]++;
+        const auto nodes = nodesOfGroup.value(group);
+        if (k >= nodes.size())
+            return QStringLiteral("no node for field %1 #%2 of %3").arg(f->id()).arg(k + 1).arg(group);
+        if (nodes.at(k)->tag().toString() != f->id())
+            return QStringLiteral("node %1 of %2 is %3, field %4").arg(k + 1).arg(group, nodes.at(k)->tag().toString(), f->id());
+        const QString differs = subfieldsDiffer(grid, rowOfKey.value(nodes.at(k)->key()), f);
+        if (!differs.isEmpty())
+            return differs;
+    }
+    for (auto it = nodesOfGroup.cbegin(); it != nodesOfGroup.cend(); ++it) {
+        if (it.value().size() != seen.value(it.key()))
+            return QStringLiteral("%1 nodes of %2 for %3 fields").arg(it.value().size()).arg(it.key()).arg(seen.value(it.key()));
+    }
+    return QString();
+}
+
+} // namespace authoritytest

@@ -1,0 +1,359 @@
+// Tag and code commits, the repeat rule and the paste from the field clipboard:
+// where the new field, subfield or pasted rows go in grid, tree and record,
+// what a retag and a recode keep, and the refusals. After every step record,
+// tree and grid agree.
+#include <gtest/gtest.h>
+
+#include "AuthorityInvariant.h"
+#include "AuthorityTestSupport.h"
+#include "authority/FieldCommands.h"
+#include "editor/FieldClipboard.h"
+
+using namespace authority;
+using authoritytest::makeRecord;
+using Commit = FieldEditing::Commit;
+using Paste = FieldEditing::Paste;
+
+namespace {
+
+const auto kGuiApp = ::testing::AddGlobalTestEnvironment(new authoritytest::GuiApplicationEnvironment);
+
+struct EditWindow : authoritytest::Window
+{
+    explicit EditWindow(std::initializer_list<authoritytest::FieldSpec> fields)
+    {
+        ctx.clipboard = &clip;
+        for (const char* tag : {"001", "100", "400", "410", "670"})
+            define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag), QStringLiteral("caption"),
+                   QStringLiteral("标目") + QString::fromLatin1(tag));
+        define(QStringLiteral("gfusmarc"), QStringLiteral("100"), QStringLiteral("repeat"), QStringLiteral("NR"));
+        define(QStringLiteral("gfusmarc"), QStringLiteral("400"), QStringLiteral("repeat"), QStringLiteral("R"));
+        define(QStringLiteral("gfusmarc"), QStringLiteral("410"), QStringLiteral("repeat"), QStringLiteral("R"));
+        define(QStringLiteral("gfusmarc"), QStringLiteral("670"), QStringLiteral("repeat"), QStringLiteral("R"));
+        for (const char* code : {"|a", "|A1", "|d"}) {
+            for (const char* tag : {"400", "410"})
+                define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag) + QLatin1Char('\\') + QString::fromLatin1(code),
+                       QStringLiteral("caption"), QStringLiteral("子") + QString::fromLatin1(tag) + QString::fromLatin1(code));
+        }
+        define(QStringLiteral("gfusmarc"), QStringLiteral("400\\|a"), QStringLiteral("repeat"), QStringLiteral("NR"));
+        define(QStringLiteral("gfusmarc"), QStringLiteral("400\\|d"), QStringLiteral("repeat"), QStringLiteral("R"));
+        opening.takehandover(*makeRecord(QStringLiteral("usmarc"), fields), QStringLiteral("usmarc"));
+        check("opened");
+    }
+    void check(const char* step) const
+    {
+        EXPECT_EQ(authoritytest::recordInvariant(state, grid, tree), QString()) << step;
+    }
+    platform::TreeNode* fieldNode(const QString& tag, int nth = 1) const
+    {
+        platform::TreeNode* root = tree.nodeAt(1);
+        for (int i = 0; i < root->childCount(); ++i) {
+            if (root->child(i)->tag().toString() == tag && --nth == 0)
+                return root->child(i);
+        }
+        return root;
+    }
+    void click(platform::TreeNode* node) { selection.nodeclick(node); }
+    QString record() const
+    {
+        QStringList list;
+        for (const FieldPtr& f : state.editrecord->fields())
+            list << f->id() + QLatin1Char(' ') + f->content();
+        return list.join(QLatin1Char(';'));
+    }
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (int r = 2; r < grid.rows(); ++r)
+            texts << (grid.text(r, ColTag).isEmpty() ? grid.text(r, ColCode) : grid.text(r, ColTag));
+        return texts;
+    }
+    editor::FieldClipboard clip;
+    RecordSync sync{ctx, views};
+    FieldEditing edit{ctx, views, sync};
+};
+
+const std::initializer_list<authoritytest::FieldSpec> kRecord = {
+    {"001", "", "n1"}, {"100", "1 ", "|a鲁迅|d1881-1936"}, {"400", "1 ", "|a周树人|d1881-1936"}, {"670", "  ", "|a来源"}};
+
+} // namespace
+
+TEST(Edit, RepeatRuleAndConfiguration)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tag;
+        const char* code;
+        bool subfieldOf400;
+        bool allowed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a second 100 is refused", "100", "", false, false, "不能添加重复字段"},
+        {"a repeatable 400", "400", "", false, true, ""},
+        {"an unconfigured tag", "500", "", false, false, "找不到该字段设置"},
+        {"a second |a in the 400", "400", "|a", true, false, "不能添加重复子字段"},
+        {"a repeatable |d", "400", "|d", true, true, ""},
+        {"an unconfigured code", "400", "|z", true, false, "找不到该字段设置"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow w(kRecord);
+        const QString key = c.subfieldOf400 ? w.fieldNode(QStringLiteral("400"))->key() : QString();
+        EXPECT_EQ(w.edit.canadd(QString::fromLatin1(c.tag), QString::fromLatin1(c.code), key), c.allowed);
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(w.sink.shown.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty() && !w.sink.shown.isEmpty())
+            EXPECT_EQ(w.sink.shown.first().text, message);
+    }
+}
+
+TEST(Edit, NewFieldAtTheRootAndAtAField)
+{
+    EditWindow w(kRecord);
+    w.click(w.fieldNode(QString()));
+    w.state.newrowpending = true;
+    w.state.typed.tagbox = QStringLiteral("400");
+    EXPECT_EQ(w.edit.applytag(), Commit::Added);
+    w.check("400 at the root");
+    EXPECT_EQ(w.shown().last(), QStringLiteral("400"));
+    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 ;670 |a来源"));
+    EXPECT_EQ(w.state.currentnode->image().toString(), QStringLiteral("add"));
+    EXPECT_EQ(w.views.rowstatus(w.state.currentrow), QStringLiteral("add"));
+    EXPECT_EQ(w.grid.text(w.state.currentrow, ColCaption), QStringLiteral("标目400"));
+
+    w.click(w.fieldNode(QStringLiteral("400")));
+    w.state.newrowpending = true;
+    w.state.typed.tagbox = QStringLiteral("410");
+    EXPECT_EQ(w.edit.applytag(), Commit::Added);
+    w.check("410 at the first 400");
+    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;410 ;400 |a周树人|d1881-1936;400 ;670 |a来源"));
+
+    // A refused tag keeps the pending add, so it can be typed again.
+    w.state.newrowpending = true;
+    w.state.typed.tagbox = QStringLiteral("100");
+    EXPECT_EQ(w.edit.applytag(), Commit::Refused);
+    EXPECT_TRUE(w.state.newrowpending);
+    w.check("refused 100");
+}
+
+TEST(Edit, RetagKeepsContentAndRecaptionsSubfields)
+{
+    EditWindow w(kRecord);
+    platform::TreeNode* node = w.fieldNode(QStringLiteral("400"));
+    w.click(node);
+    w.state.typed = {QStringLiteral("410"), QStringLiteral("1 "), QStringLiteral("|a周树人|d1881-1936"), QString()};
+    EXPECT_EQ(w.edit.applytag(), Commit::Changed);
+    w.check("400 to 410");
+    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;410 |a周树人|d1881-1936;670 |a来源"));
+    EXPECT_EQ(node->text(), QStringLiteral("410"));
+    EXPECT_EQ(node->image().toString(), QStringLiteral("update"));
+    const int row = w.views.gridrowofkey(node->key());
+    EXPECT_EQ(w.grid.text(row + 1, ColCaption), QStringLiteral("子410|a"));
+    EXPECT_EQ(w.views.rowstatus(row + 1), QStringLiteral("update"));
+    // The same tag again changes nothing.
+    EXPECT_EQ(w.edit.applytag(), Commit::Unchanged);
+    // At a subfield or with nothing chosen nothing happens, without a message.
+    w.click(node->child(0));
+    EXPECT_EQ(w.edit.applytag(), Commit::NoPlace);
+    EXPECT_TRUE(w.sink.shown.isEmpty());
+}
+
+TEST(Edit, NewAndChangedSubfieldCodes)
+{
+    struct Case
+    {
+        const char* name;
+        int at;             // 0 the 400 field node, else its subfield at that position
+        const char* code;
+        const char* record400;
+        const char* nodeTag;
+    };
+    const Case cases[] = {
+        {"after the last subfield", 0, "|d", "|a周树人|d1881-1936|d", "|d"},
+        {"in front of the current subfield", 2, "|d", "|a周树人|d|d1881-1936", "|d"},
+        {"a capital code", 0, "|A", "|a周树人|d1881-1936|A", "|A1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow w(kRecord);
+        platform::TreeNode* field = w.fieldNode(QStringLiteral("400"));
+        w.click(c.at ? field->child(c.at - 1) : field);
+        w.state.newrowpending = true;
+        w.state.typed.indicatorbox = QString::fromLatin1(c.code);
+        w.state.typed.contentbox = QStringLiteral("旧内容");
+        EXPECT_EQ(w.edit.applycode(), Commit::Added);
+        w.check("new code");
+        EXPECT_EQ(w.state.editrecord->Item(3)->content(), QString::fromUtf8(c.record400));
+        EXPECT_EQ(w.state.currentnode->tag().toString(), QString::fromLatin1(c.nodeTag));
+        EXPECT_EQ(w.state.currentnode->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(field->image().toString(), QStringLiteral("update"));
+    }
+    EditWindow w(kRecord);
+    platform::TreeNode* field = w.fieldNode(QStringLiteral("400"));
+    w.click(field->child(1));
+    w.state.typed.indicatorbox = QStringLiteral("|a");
+    EXPECT_EQ(w.edit.applycode(), Commit::Refused);     // |a is not repeatable in a 400
+    w.state.typed.indicatorbox = QStringLiteral("|A");
+    EXPECT_EQ(w.edit.applycode(), Commit::Changed);
+    w.check("recode");
+    EXPECT_EQ(w.state.editrecord->Item(3)->content(), QStringLiteral("|a周树人|A1881-1936"));
+}
+
+TEST(Edit, PasteInItsThreeForms)
+{
+    EditWindow w(kRecord);
+    // Nothing copied: a single-field paste with no tag.
+    w.click(w.fieldNode(QStringLiteral("670")));
+    EXPECT_EQ(w.edit.pastefields(), Paste::Refused);
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("找不到该字段设置"));
+
+    // The 400 with its subfields, pasted twice at the 670.
+    platform::TreeNode* source = w.fieldNode(QStringLiteral("400"));
+    w.edit.copyrows(source->childCount(), w.views.gridrowofkey(source->key()));
+    w.clip.cliptag = QStringLiteral("   ");
+    EXPECT_EQ(w.edit.pastefields(), Paste::Rows);
+    w.check("rows");
+    EXPECT_EQ(w.edit.pastefields(), Paste::Rows);
+    w.check("rows again");
+    EXPECT_EQ(w.shown().mid(7), (QStringList{"400", "|a", "|d", "400", "|a", "|d", "670", "|a"}));
+    EXPECT_EQ(w.state.currentnode, w.fieldNode(QStringLiteral("670")));
+
+    // A single subfield at a subfield goes in front of it; a second |a is refused with one message.
+    w.clip = {};
+    w.clip.cliptag = QStringLiteral("400");
+    w.clip.clipcode = QStringLiteral("|d");
+    w.clip.clipcontent = QStringLiteral("1936");
+    w.clip.clipcaption = QStringLiteral("日期");
+    w.click(w.fieldNode(QStringLiteral("400"))->child(0));
+    EXPECT_EQ(w.edit.pastefields(), Paste::Subfield);
+    w.check("subfield");
+    EXPECT_EQ(w.state.editrecord->Item(3)->content(), QStringLiteral("|d1936|a周树人|d1881-1936"));
+    w.clip.clipcode = QStringLiteral("|a");
+    const qsizetype before = w.sink.shown.size();
+    EXPECT_EQ(w.edit.pastefields(), Paste::Refused);
+    ASSERT_EQ(w.sink.shown.size(), before + 1);
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("不能添加重复子字段"));
+
+    // A single field: refused at a subfield, placed in front of the field node.
+    w.clip = {};
+    w.clip.cliptag = QStringLiteral("670");
+    w.clip.clipindicators = QStringLiteral("  ");
+    w.clip.clipcontent = QStringLiteral("|a又一来源");
+    EXPECT_EQ(w.edit.pastefields(), Paste::Refused);
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("字段不可粘贴为子字段"));
+    w.click(w.fieldNode(QStringLiteral("670")));
+    EXPECT_EQ(w.edit.pastefields(), Paste::Field);
+    w.check("single field");
+    EXPECT_EQ(w.record().section(QLatin1Char(';'), -2), QStringLiteral("670 |a又一来源;670 |a来源"));
+    // A second 100 is not pasted.
+    w.clip.cliptag = QStringLiteral("100");
+    EXPECT_EQ(w.edit.pastefields(), Paste::Refused);
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("不能添加重复字段"));
+    w.check("refused 100");
+}
+
+TEST(Edit, ClipboardIndicatorsHoldBlanks)
+{
+    EditWindow w(kRecord);
+    const int row = w.views.gridrowofkey(w.fieldNode(QStringLiteral("100"))->key());
+    w.grid.setText(row, ColIndicator, QStringLiteral("1_"));    // as the cataloguing grid shows a blank
+    w.edit.copyrows(0, row);
+    EXPECT_EQ(w.clip.cliprows.first().at(2), QStringLiteral("1 "));
+}
+
+TEST(Edit, DeleteMovesTheSelection)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tag;
+        int subfield;           // 0 the field node
+        const char* selected;   // text of the node chosen afterwards
+        const char* record;
+    };
+    const Case cases[] = {
+        {"a field with subfields chooses the record row", "400", 0, "编目字段",
+         "001 n1;100 |a鲁迅|d1881-1936;670 |a来源"},
+        {"a field without subfields chooses the next field", "001", 0, "100",
+         "100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;670 |a来源"},
+        {"a subfield chooses the next subfield", "400", 1, "|d", "001 n1;100 |a鲁迅|d1881-1936;400 |d1881-1936;670 |a来源"},
+        {"the last subfield chooses its field", "400", 2, "400", "001 n1;100 |a鲁迅|d1881-1936;400 |a周树人;670 |a来源"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow w(kRecord);
+        platform::TreeNode* field = w.fieldNode(QString::fromLatin1(c.tag));
+        w.click(c.subfield ? field->child(c.subfield - 1) : field);
+        FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+        platform::TreeNode* next = commands.deletefield();
+        ASSERT_TRUE(next);
+        w.click(next);
+        w.check("deleted");
+        EXPECT_EQ(next->text(), QString::fromUtf8(c.selected));
+        EXPECT_EQ(w.record(), QString::fromUtf8(c.record));
+    }
+    // The record row is not deleted.
+    EditWindow w(kRecord);
+    w.click(w.fieldNode(QString()));
+    FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+    EXPECT_EQ(commands.deletefield(), nullptr);
+}
+
+TEST(Edit, CopyCutAndPasteKeepViewsAndRecordTogether)
+{
+    EditWindow w(kRecord);
+    FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+    // Cut the 400 with its subfields, paste it back in front of the 670, twice.
+    w.click(w.fieldNode(QStringLiteral("400")));
+    platform::TreeNode* next = commands.cutfield();
+    ASSERT_TRUE(next);
+    w.click(next);
+    w.check("cut");
+    w.click(w.fieldNode(QStringLiteral("670")));
+    EXPECT_TRUE(commands.pastefield());
+    EXPECT_TRUE(commands.pastefield());
+    w.check("pasted");
+    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 |a周树人|d1881-1936;670 |a来源"));
+    // A subfield copied and pasted into the other 400, in front of its |d.
+    w.click(w.fieldNode(QStringLiteral("400"))->child(1));
+    EXPECT_TRUE(commands.copyfield());
+    EXPECT_EQ(w.clip.clipcode, QStringLiteral("|d"));
+    w.click(w.fieldNode(QStringLiteral("400"), 2)->child(1));
+    EXPECT_TRUE(commands.pastefield());
+    w.check("subfield pasted");
+    EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|a周树人|d1881-1936|d1881-1936"));
+    // An unconfigured field is not copied; the record row neither.
+    w.click(w.fieldNode(QStringLiteral("001")));
+    EXPECT_FALSE(commands.copyfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("找不到该字段设置"));
+    w.click(w.fieldNode(QString()));
+    EXPECT_FALSE(commands.copyfield());
+    EXPECT_FALSE(commands.pastefield());
+}
+
+TEST(Edit, AddCommandsNeedAPlace)
+{
+    EditWindow w(kRecord);
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QStringLiteral("|a"), QStringLiteral(""));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QStringLiteral("|d"), QStringLiteral(""));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+    FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+    w.state.currentkind = 0;
+    EXPECT_FALSE(commands.addfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("请选择插入字段位置"));
+    w.click(w.fieldNode(QStringLiteral("001")));
+    EXPECT_TRUE(commands.addfield());
+    EXPECT_FALSE(commands.addsubfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("该字段不可增加子字段"));
+    w.click(w.fieldNode(QStringLiteral("670")));
+    EXPECT_FALSE(commands.addsubfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("请先输入指示符"));
+    w.click(w.fieldNode(QStringLiteral("100")));
+    EXPECT_FALSE(commands.addsubfield());
+    EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("找不到子字段设置"));
+    w.click(w.fieldNode(QStringLiteral("400")));
+    EXPECT_EQ(commands.addsubfield(), (QStringList{"|a", "|d"}));
+    EXPECT_TRUE(w.state.newrowpending);
+}

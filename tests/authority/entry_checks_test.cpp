@@ -1,0 +1,100 @@
+// The indicator range check with its write-back and the delimiter spacing of
+// a committed content text.
+#include <gtest/gtest.h>
+
+#include "AuthorityTestSupport.h"
+#include "authority/EntryChecks.h"
+
+using namespace authority;
+
+namespace {
+
+const auto kGuiApp = ::testing::AddGlobalTestEnvironment(new authoritytest::GuiApplicationEnvironment);
+
+QString dots(const char* text)
+{
+    return QString::fromUtf8(text).replace(QStringLiteral("·"), QStringLiteral(" "));
+}
+
+} // namespace
+
+TEST(EntryChecks, IndicatorPairsAgainstTheRanges)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        const char* value;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"0-3", "UN", "1 ", true},  {"0-3", "UN", "4 ", false}, {"0-3", "UN", "10", false},
+        {"0,1,2", "#", "0#", true}, {"0,1,2", "#", ",#", false}, {"0,1,2", "#", "0,", false},
+        {"", "", "", true},         {"", "", "  ", false},       {"", "", "abc", false},
+        {"0-3", "UN", "1", false},  {"0-3", "UN", "1  ", false}, {"!0", "0-9", "10", true},
+        {"!0", "0-9", "01", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 '%3'").arg(c.first, c.second, c.value).toStdString());
+        authoritytest::Window w;
+        w.state.marcformat = QStringLiteral("gfusmarc");
+        if (*c.first)
+            w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator1"), QString::fromUtf8(c.first));
+        if (*c.second)
+            w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator2"), QString::fromUtf8(c.second));
+        w.state.typed.tagbox = QStringLiteral("100");
+        w.state.typed.indicatorbox = QStringLiteral("old");
+        const QString value = QString::fromUtf8(c.value);
+        EXPECT_EQ(checkindicator(w.ctx, QStringLiteral("indicator"), QStringLiteral("100"), value), c.allowed);
+        if (c.allowed) {
+            EXPECT_TRUE(w.sink.shown.isEmpty());
+            EXPECT_EQ(w.state.typed.indicatorbox, value);
+        } else {
+            ASSERT_EQ(w.sink.shown.size(), 1);
+            EXPECT_EQ(w.sink.shown.first().text, QStringLiteral("100指示符输入有误\n指示符1取值范围:%1\n指示符2取值范围:%2\n")
+                                                     .arg(QString::fromUtf8(c.first), QString::fromUtf8(c.second)));
+            EXPECT_EQ(w.sink.shown.first().title, QStringLiteral("Quillon"));
+            EXPECT_EQ(w.state.typed.indicatorbox, QStringLiteral("old"));
+        }
+    }
+}
+
+TEST(EntryChecks, AcceptedPairGoesOnlyWhereItsTagIs)
+{
+    authoritytest::Window w;
+    w.state.marcformat = QStringLiteral("gfusmarc");
+    w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator1"), QStringLiteral("0-3"));
+    w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator2"), QStringLiteral("UN"));
+    w.grid.setRows(4);
+    w.grid.setCols(6);
+    w.grid.setText(2, ColTag, QStringLiteral("100"));
+    w.grid.setText(3, ColTag, QStringLiteral("400"));
+    w.state.fullscreen = true;
+    w.state.editrow = 3;
+    EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("indicator"), QStringLiteral("100"), QStringLiteral("2 ")));
+    EXPECT_EQ(w.grid.text(3, ColIndicator), QString());
+    w.state.editrow = 2;
+    EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("indicator"), QStringLiteral("100"), QStringLiteral("2 ")));
+    EXPECT_EQ(w.grid.text(2, ColIndicator), QStringLiteral("2 "));
+    // Another kind is not checked.
+    EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("code"), QStringLiteral("100"), QStringLiteral("9")));
+}
+
+TEST(EntryChecks, DelimiterSpacing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"|aSmith,·John|d1950-", "|a·Smith,·John·|d·1950-"},
+        {"|a···Smith··|d··1950-", "|a·Smith·|d·1950-"},
+        {"x·····|b·y|c·z", "x·|b·y·|c·z"},
+        {"··|a·x", "·|a·x"},
+        {"|a", "|a·"},
+        {"|ab|c", "|a·b·|c·"},
+        {"no·delimiter··", "no·delimiter··"},
+        {"x", "x"},
+        {"|a·Smith·|d·1950-", "|a·Smith·|d·1950-"},
+        {"|a·x·|", "|a·x·|"},
+        {"|a·x|", "|a·x|"},
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(normalizecontent(dots(typed)), dots(expected)) << typed;
+}
