@@ -104,8 +104,9 @@ TEST(Edit, RepeatRuleAndConfiguration)
         EXPECT_EQ(w.edit.canadd(QString::fromLatin1(c.tag), QString::fromLatin1(c.code), key), c.allowed);
         const QString message = QString::fromUtf8(c.message);
         EXPECT_EQ(w.sink.shown.size(), message.isEmpty() ? 0 : 1);
-        if (!message.isEmpty() && !w.sink.shown.isEmpty())
+        if (!message.isEmpty() && !w.sink.shown.isEmpty()) {
             EXPECT_EQ(w.sink.shown.first().text, message);
+        }
     }
 }
 
