@@ -3,6 +3,9 @@
 #include "validation/CompiledRules.h"
 #include "validation/ValidationTexts.h"
 
+#include "platform/core/StringTable.h"
+#include "shell/InterfaceTexts.h"
+
 #include <array>
 
 namespace validation {
@@ -84,19 +87,82 @@ const QList<Token>& kindTokens(int kind)
     return tokens[size_t(kind)];
 }
 
-void appendPiece(QString& out, const Token& token, const QString& field, int n, const QStringList& s)
+// A kind's pieces with the string-table entries looked up in one language:
+// the fixed text between two variable pieces is one string.
+struct WordedPiece
 {
-    switch (token.kind) {
-    case Token::Length: out += validationString(n != 0 ? 8012 : 8011); break;
-    case Token::String: out += validationString(token.value); break;
+    Token::Kind kind = Token::Text;
+    int value = 0;
+    QString text;
+};
+using WordedKind = QList<WordedPiece>;
+
+WordedKind wordKind(int kind, int language)
+{
+    WordedKind out;
+    for (const Token& token : kindTokens(kind)) {
+        QString fixed;
+        if (token.kind == Token::String)
+            fixed = platform::loadString(token.value, language);
+        else if (token.kind == Token::Text)
+            fixed = token.text;
+        else {
+            out.append({token.kind, token.value, {}});
+            continue;
+        }
+        if (!out.isEmpty() && out.last().kind == Token::Text)
+            out.last().text += fixed;
+        else
+            out.append({Token::Text, 0, fixed});
+    }
+    return out;
+}
+
+// Each kind worded in the interface language, again when the language changes:
+// sentences are worded by the hundred thousand, from texts that never change.
+struct Worded
+{
+    int language = -1;
+    std::array<WordedKind, 28> kinds;
+    QString tooShort, tooLong;
+};
+
+const Worded& worded()
+{
+    thread_local Worded worded;
+    registerValidationStrings();
+    const int language = shell::uiLanguage();
+    if (worded.language != language) {
+        for (size_t k = 1; k < worded.kinds.size(); ++k)
+            worded.kinds[k] = wordKind(int(k), language);
+        worded.tooShort = platform::loadString(8011, language);
+        worded.tooLong = platform::loadString(8012, language);
+        worded.language = language;
+    }
+    return worded;
+}
+
+void appendPiece(QString& out, const Worded& w, const WordedPiece& piece, const QString& field, int n,
+                 const QStringList& s)
+{
+    switch (piece.kind) {
+    case Token::Length: out += n != 0 ? w.tooLong : w.tooShort; break;
     case Token::Field: out += field; break;
     case Token::Number: out += QString::number(n); break;
     case Token::Argument:
-        if (token.value >= 0 && token.value < s.size())
-            out += s.at(token.value);
+        if (piece.value >= 0 && piece.value < s.size())
+            out += s.at(piece.value);
         break;
-    case Token::Text: out += token.text; break;
+    case Token::String:
+    case Token::Text: out += piece.text; break;
     }
+}
+
+void appendSentence(QString& out, int kind, const QString& field, int n, const QStringList& s)
+{
+    const Worded& w = worded();
+    for (const WordedPiece& piece : w.kinds[size_t(kind)])
+        appendPiece(out, w, piece, field, n, s);
 }
 
 } // namespace
@@ -104,7 +170,8 @@ void appendPiece(QString& out, const Token& token, const QString& field, int n, 
 void ValidatorState::checkInit()
 {
     checkErrorCount = 1;
-    checkMessage.clear();
+    // Emptied, its memory kept: a run of checks words a few sentences into it.
+    checkMessage.resize(0);
     checkErrorLimit = 40;
     checkRuleRoot = QStringLiteral("QuillcatClient\\myapp\\configuration");
 }
@@ -114,8 +181,7 @@ QString ValidatorState::sentence(int kind, const QString& field, int n, const QS
     if (kind < 1 || kind > 27)
         return QString();
     QString out;
-    for (const Token& token : kindTokens(kind))
-        appendPiece(out, token, field, n, s);
+    appendSentence(out, kind, field, n, s);
     return out;
 }
 
@@ -124,7 +190,8 @@ void ValidatorState::addCheckError(int kind, const QString& field, int, int n, c
     ++checkErrorCount;
     if (kind < 1 || kind > 27)
         return;
-    checkMessage += sentence(kind, field, n, s) + QLatin1String(".\n");
+    appendSentence(checkMessage, kind, field, n, s);
+    checkMessage += QLatin1String(".\n");
 }
 
 RuleCache& ValidatorState::ruleCache()

@@ -30,11 +30,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringEncoder>
+#include <QStringTokenizer>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <unistd.h>
 
@@ -102,17 +106,65 @@ bool parseArguments(const QStringList& args, Options* o)
     return !o->files.isEmpty();
 }
 
+// Writes lines "PREFIX TEXT" in UTF-8 to a stream, each as fputs would write
+// it (up to a NUL the text may hold). A check of a large file writes hundreds
+// of thousands of lines: each is encoded into one reused buffer, no string
+// made for it.
+class LineWriter
+{
+public:
+    explicit LineWriter(std::FILE* stream) : m_stream(stream) {}
+    // Starts a line with the given prefix bytes and the record's number.
+    void begin(const char* prefix, qint64 number, const char* afterNumber)
+    {
+        m_line.assign(prefix);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        m_line.append(digits, end);
+        m_line.append(afterNumber);
+    }
+    void text(QStringView text)
+    {
+        const size_t at = m_line.size();
+        m_line.resize(at + size_t(m_encoder.requiredSpace(text.size())));
+        char* const end = m_encoder.appendToBuffer(m_line.data() + at, text);
+        m_line.resize(size_t(end - m_line.data()));
+    }
+    void end()
+    {
+        const size_t nul = m_line.find('\0');
+        if (nul != std::string::npos)
+            m_line.resize(nul);
+        m_line.push_back('\n');
+        std::fwrite(m_line.data(), 1, m_line.size(), m_stream);
+    }
+
+private:
+    std::FILE* m_stream;
+    std::string m_line;
+    // Each line encoded on its own, as toUtf8 does.
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+};
+
 // Message boxes of the checks, told on standard error.
 class ErrorStreamSink : public platform::MessageSink
 {
 public:
     platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon, const QString&) override
     {
-        std::fprintf(stderr, "marccheck: %lld: %s\n", number, text.trimmed().toUtf8().constData());
+        m_out.begin("marccheck: ", number, ": ");
+        m_out.text(QStringView(text).trimmed());
+        m_out.end();
         return platform::firstButton(buttons);
     }
     qint64 number = 0;
+
+private:
+    LineWriter m_out{stderr};
 };
+
+// The end of a line of the check result text (checkResultLines).
+constexpr QStringView kResultLineEnd = u"\n\r";
 
 class Checker
 {
@@ -128,11 +180,13 @@ public:
 
 private:
     int groupOf(const colfield& record) const;
-    void print(qint64 number, const QStringList& lines, bool* clean);
+    // Prints each non-empty piece of text between separators as a finding line.
+    void print(qint64 number, const QString& text, QStringView separator, bool* clean);
     const Options& m_o;
     const platform::SettingsStore& m_settings;
     validation::ValidatorState m_state;
     mutable editor::EditorState m_classification;
+    LineWriter m_out{stdout};
 };
 
 int Checker::groupOf(const colfield& record) const
@@ -153,10 +207,12 @@ int Checker::groupOf(const colfield& record) const
     return int(state.kind.langgroup);
 }
 
-void Checker::print(qint64 number, const QStringList& lines, bool* clean)
+void Checker::print(qint64 number, const QString& text, QStringView separator, bool* clean)
 {
-    for (const QString& line : lines) {
-        std::fputs((QString::number(number) + QLatin1Char('\t') + line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    for (const QStringView line : QStringTokenizer(text, separator, Qt::SkipEmptyParts)) {
+        m_out.begin("", number, "\t");
+        m_out.text(line);
+        m_out.end();
         *clean = false;
     }
 }
@@ -190,10 +246,10 @@ bool Checker::check(colfield& record, qint64 number)
         const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true};
         if (!checkdata(record, input, m_settings, grid, text) && text.isEmpty())
             clean = false;      // at level "S" only a leader finding writes a line
-        print(number, checkResultLines(text), &clean);
+        print(number, text, kResultLineEnd, &clean);
     }
-    print(number, checkResultLines(doctypeText), &clean);
-    print(number, state.checkMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts), &clean);
+    print(number, doctypeText, kResultLineEnd, &clean);
+    print(number, state.checkMessage, u"\n", &clean);
     return clean;
 }
 
@@ -268,6 +324,10 @@ int main(int argc, char** argv)
     static char errorBuffer[1 << 16];
     if (!::isatty(STDERR_FILENO))
         std::setvbuf(stderr, errorBuffer, _IOFBF, sizeof errorBuffer);
+    // The finding lines, tens of megabytes of them, go out in large blocks.
+    static char outputBuffer[1 << 18];
+    if (!::isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     platform::setMessageSink(nullptr);
     Checker checker(options, *settings);
     platform::setMessageSink(&checker.sink);
