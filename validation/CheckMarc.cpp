@@ -6,6 +6,8 @@
 #include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
 
+#include <optional>
+
 namespace validation {
 
 const QStringList& checkSwitchKeys()
@@ -77,12 +79,13 @@ bool runCheck(int k, CheckContext& ctx, const colfield& record, const QString& f
 
 bool CheckMarc(int mode, const QString& selection, const colfield& record, const QString& format,
                const platform::SettingsStore& settings, platform::MessageSink& messages,
-               ValidatorState& state)
+               ValidatorState& state, const RecordSubfields* given)
 {
     const QString chosen = mode == -1 ? storedSelection(settings) : selection;
     state.checkInit();
     // The checks only read the record: one split serves them all.
-    const RecordSubfields split(record);
+    std::optional<RecordSubfields> own;
+    const RecordSubfields& split = given && &given->record() == &record ? *given : own.emplace(record);
     CheckContext ctx{settings, messages, state, &split};
     for (int k = 0; k < 5; ++k) {
         if (k >= chosen.size() || chosen.at(k) != QLatin1Char('1'))

@@ -16,6 +16,7 @@ class SettingsStore;
 
 namespace validation {
 
+class RecordSubfields;
 class ValidatorState;
 
 // The settings keys of the five checks, in the order they run.
@@ -29,9 +30,10 @@ bool switchIsOn(const QString& value);
 // The five switches of section checkmarc as a selection ("00000" without it).
 QString storedSelection(const platform::SettingsStore& settings);
 
-// True when every selected check found nothing.
+// True when every selected check found nothing. split: the record's subfields
+// split already (by a caller that checks the record more ways), else CheckMarc splits them.
 bool CheckMarc(int mode, const QString& selection, const colfield& record, const QString& format,
                const platform::SettingsStore& settings, platform::MessageSink& messages,
-               ValidatorState& state);
+               ValidatorState& state, const RecordSubfields* split = nullptr);
 
 } // namespace validation

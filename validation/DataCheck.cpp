@@ -10,11 +10,14 @@
 #include "validation/IsbnIssn.h"
 #include "validation/RecordSubfields.h"
 #include "validation/RuleTables.h"
+#include "validation/StoreMemo.h"
 #include "validation/SubfieldCodeChecks.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace validation {
 
@@ -156,9 +159,24 @@ bool fullLevelChecks(const colfield& record, const DataCheckInput& in, FindingLi
     return ok;
 }
 
+// A tag of up to three characters as one number (its length included), for
+// sorting; false for a longer tag.
+bool packTag(const QString& tag, quint64* key)
+{
+    if (tag.size() > 3)
+        return false;
+    quint64 k = quint64(tag.size()) << 48;
+    for (qsizetype c = 0; c < tag.size(); ++c)
+        k |= quint64(tag.at(c).unicode()) << (32 - 16 * c);
+    *key = k;
+    return true;
+}
+
 // The grid row of each field: the k-th field of a tag is shown in the k-th row
-// of that tag, whatever order the checked copy keeps its tags in.
-QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
+// of that tag, whatever order the checked copy keeps its tags in. A field
+// past the last row of its tag gets the rows after the grid's last, one each.
+// This form serves any tag (a slow path for tags longer than three characters).
+QList<int> fieldRowsByText(const colfield& record, const CheckGrid& grid)
 {
     const int last = grid.lastRow();
     // Where the search for a tag's first row would stop, found in one pass.
@@ -178,6 +196,60 @@ QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
             ++row;
         rows[i] = row;
         nextFrom[tag] = row + 1;
+    }
+    return rows;
+}
+
+// The same rows for short tags, by sorting the grid's tag rows and the
+// record's fields by tag: no string is hashed or compared.
+QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
+{
+    struct Entry
+    {
+        quint64 key;
+        int at;     // a grid row, or a field number
+        bool operator<(const Entry& o) const { return key < o.key; }
+    };
+    thread_local std::vector<Entry> tagRows, fields;
+    tagRows.clear();
+    fields.clear();
+    const int last = grid.lastRow();
+    quint64 key = 0;
+    for (int row = 2; row <= last; ++row) {
+        const QString tag = grid.tag(row);
+        if (tag.isEmpty())
+            continue;
+        if (!packTag(tag, &key))
+            return fieldRowsByText(record, grid);
+        tagRows.push_back({key, row});
+    }
+    const QList<FieldPtr>& all = record.fields();
+    for (int i = 2; i <= int(all.size()); ++i) {
+        if (!packTag(all.at(i - 1)->id(), &key))
+            return fieldRowsByText(record, grid);
+        fields.push_back({key, i});
+    }
+    std::stable_sort(tagRows.begin(), tagRows.end());
+    std::stable_sort(fields.begin(), fields.end());
+    QList<int> rows(all.size() + 1, 0);
+    const int past = std::max(last + 1, 2);
+    auto tagRow = tagRows.cbegin();
+    for (auto f = fields.cbegin(); f != fields.cend();) {
+        const quint64 k = f->key;
+        while (tagRow != tagRows.cend() && tagRow->key < k)
+            ++tagRow;
+        auto own = tagRow;
+        int beyond = past;
+        for (; f != fields.cend() && f->key == k; ++f) {
+            if (own != tagRows.cend() && own->key == k) {
+                rows[f->at] = own->at;
+                ++own;
+                beyond = last + 1;
+            } else {
+                rows[f->at] = beyond++;
+            }
+        }
+        tagRow = own;
     }
     return rows;
 }
@@ -221,7 +293,7 @@ void clearOldMarks(CheckGrid& grid)
 } // namespace
 
 bool checkdata(colfield& record, const DataCheckInput& in, const platform::SettingsStore& settings,
-               CheckGrid& grid, QString& resultText)
+               CheckGrid& grid, QString& resultText, const RecordSubfields* given)
 {
     FindingLists lists(record.count());
     bool ok = true;
@@ -235,16 +307,23 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
         return ok;
     }
     // One split of the subfields for the checks below, made after the leader
-    // changed; the rule tables change only indicators.
-    const RecordSubfields split(record);
+    // changed; the rule tables change only indicators. A split made before
+    // serves when nothing of it viewed the leader (the only content changed).
+    std::optional<RecordSubfields> own;
+    const bool givenServes = given && &given->record() == &record && given->fieldCount() == record.count()
+        && (given->fieldCount() == 0 || given->of(0).empty());
+    const RecordSubfields& split = givenServes ? *given : own.emplace(record);
     ok = checksubfieldcodes(split, in.format, in.langgroup, settings, lists.warnings) && ok;
     ok = repeatLimits(split, in, settings, lists) && ok;
     const RuleTableInput tables{in.format, in.langgroup, in.doctype, in.subtype, in.level, in.newRecord};
     ok = checkruletable(record, split, tables, settings, lists) && ok;
     ok = fullLevelChecks(record, in, lists) && ok;
     resultText.clear();
-    const QStringList exempt = exemptLibraryCodes(
-        settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QLatin1String(kExemptCodesName)));
+    thread_local StoreMemo<QStringList> exemptMemo;
+    const QStringList& exempt = exemptMemo.get(settings, QString(), [&] {
+        return exemptLibraryCodes(settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
+                                                       QLatin1String(kExemptCodesName)));
+    });
     ok = checklibrarycode(record, in.newRecord, ownLibraryCode(settings), exempt, lists.errors) && ok;
     clearOldMarks(grid);
     if (!ok)

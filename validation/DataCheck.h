@@ -17,6 +17,7 @@ class SettingsStore;
 namespace validation {
 
 class CheckGrid;
+class RecordSubfields;
 
 struct DataCheckInput
 {
@@ -31,8 +32,11 @@ struct DataCheckInput
 
 // True when nothing failed. resultText receives the lines (emptied first,
 // before the library code check, as the result list shows only this run).
+// split: the record's subfields split before the check (by a caller that
+// checks the record more ways); used where the leader's normalisation leaves
+// it whole, else the check splits the record itself.
 bool checkdata(colfield& record, const DataCheckInput& input, const platform::SettingsStore& settings,
-               CheckGrid& grid, QString& resultText);
+               CheckGrid& grid, QString& resultText, const RecordSubfields* split = nullptr);
 
 // What the menu command decides before it runs the check.
 struct DataCheckPlan

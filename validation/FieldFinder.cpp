@@ -4,6 +4,7 @@
 #include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
 #include "validation/RecordSubfields.h"
+#include "validation/StoreMemo.h"
 
 namespace validation {
 
@@ -141,7 +142,9 @@ QString fieldConfig(const platform::SettingsStore& settings, const QString& form
                                 QStringLiteral("configuration\\") + format + QLatin1Char('\\') + tag, name);
 }
 
-QStringList configuredTags(const platform::SettingsStore& settings, const QString& format, int from, int to)
+namespace {
+
+QStringList readConfiguredTags(const platform::SettingsStore& settings, const QString& format, int from, int to)
 {
     QStringList out;
     for (int t = from; t <= to; ++t) {
@@ -154,9 +157,31 @@ QStringList configuredTags(const platform::SettingsStore& settings, const QStrin
     return out;
 }
 
+} // namespace
+
+QStringList configuredTags(const platform::SettingsStore& settings, const QString& format, int from, int to)
+{
+    // A CNMARC record at full level asks for two ranges, 675-696 and 600-610:
+    // each range asked for has a memo of its own, under the format.
+    struct Memo
+    {
+        int from = -1, to = -1;
+        StoreMemo<QStringList> tags;
+    };
+    thread_local Memo memos[2];
+    const auto holds = [&](const Memo& m) { return m.from == from && m.to == to; };
+    Memo& memo = holds(memos[0]) || memos[0].from < 0 ? memos[0] : memos[1];
+    if (!holds(memo))
+        memo = Memo{from, to, {}};
+    return memo.tags.get(settings, format, [&] { return readConfiguredTags(settings, format, from, to); });
+}
+
 QString ownLibraryCode(const platform::SettingsStore& settings)
 {
-    return settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name"));
+    thread_local StoreMemo<QString> memo;
+    return memo.get(settings, QString(), [&] {
+        return settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name"));
+    });
 }
 
 QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,

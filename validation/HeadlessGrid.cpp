@@ -11,9 +11,14 @@ const QString kUnmodified = QStringLiteral("unmodify");
 } // namespace
 
 HeadlessGrid::HeadlessGrid(const colfield& record)
-{
     // Counted on a split of its own, which leaves the record's subfields unmade.
-    const RecordSubfields split(record);
+    : HeadlessGrid(RecordSubfields(record))
+{
+}
+
+HeadlessGrid::HeadlessGrid(const RecordSubfields& split)
+{
+    const colfield& record = split.record();
     m_tags.reserve(record.count() * 3 + 1);
     m_tags.append(QString());
     for (int i = 0; i < split.fieldCount(); ++i) {

@@ -13,10 +13,14 @@
 
 namespace validation {
 
+class RecordSubfields;
+
 class HeadlessGrid : public CheckGrid
 {
 public:
     explicit HeadlessGrid(const colfield& record);
+    // The rows of the split's record, counted on that split.
+    explicit HeadlessGrid(const RecordSubfields& split);
     int lastRow() const override { return int(m_tags.size()); }
     QString tag(int row) const override;
     bool showsFinding(int row) const override;

@@ -26,6 +26,7 @@
 #include "validation/DocTypeRules.h"
 #include "validation/FieldFinder.h"
 #include "validation/HeadlessGrid.h"
+#include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
 
 #include <QCoreApplication>
@@ -187,6 +188,7 @@ private:
     validation::ValidatorState m_state;
     mutable editor::EditorState m_classification;
     LineWriter m_out{stdout};
+    validation::RecordSubfields m_split;
 };
 
 int Checker::groupOf(const colfield& record) const
@@ -237,14 +239,16 @@ bool Checker::check(colfield& record, qint64 number)
     // One state for every record: it keeps the compiled rules between them.
     ValidatorState& state = m_state;
     state.checkInit();
+    // One split of the subfields serves every check of the record.
+    m_split.reset(record);
     if (!m_o.selection.isEmpty())
-        CheckMarc(0, m_o.selection, record, m_o.format, m_settings, sink, state);
+        CheckMarc(0, m_o.selection, record, m_o.format, m_settings, sink, state, &m_split);
     if (plan.run) {
         // The record is not used after this check, so it serves as the window's copy.
-        HeadlessGrid grid(record);
+        HeadlessGrid grid(m_split);
         QString text;
         const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true};
-        if (!checkdata(record, input, m_settings, grid, text) && text.isEmpty())
+        if (!checkdata(record, input, m_settings, grid, text, &m_split) && text.isEmpty())
             clean = false;      // at level "S" only a leader finding writes a line
         print(number, text, kResultLineEnd, &clean);
     }
