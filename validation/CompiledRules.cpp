@@ -134,6 +134,21 @@ const QStringList& FormatRules::necessaryTags()
 
 TagRules& FormatRules::tag(const QString& tag)
 {
+    const int number = tagNumber(tag);
+    if (number >= 0 && m_byNumber.size() == 1000 && m_byNumber[size_t(number)])
+        return *m_byNumber[size_t(number)];
+    if (number >= 0) {
+        if (m_byNumber.empty())
+            m_byNumber.resize(1000, nullptr);
+        TagRules& rules = shortTag(tag);
+        m_byNumber[size_t(number)] = &rules;
+        return rules;
+    }
+    return shortTag(tag);
+}
+
+TagRules& FormatRules::shortTag(const QString& tag)
+{
     if (tag.size() == 3) {
         const quint64 key = quint64(tag.at(0).unicode()) << 32 | quint64(tag.at(1).unicode()) << 16
             | tag.at(2).unicode();
@@ -164,10 +179,10 @@ TagRules FormatRules::readTag(const QString& tag)
     rules.nonRepeatable = r.value(tag, QStringLiteral("repeat")) == QLatin1String("NR");
     rules.indicators[0] = IndicatorRule(r.value(tag, QStringLiteral("indicator1")));
     rules.indicators[1] = IndicatorRule(r.value(tag, QStringLiteral("indicator2")));
-    rules.lengthText = r.value(tag, QStringLiteral("length"));
+    rules.length = ruleNumber(r.value(tag, QStringLiteral("length")));
     const QString required = r.value(tag, QStringLiteral("subnecessary"));
-    if (!(required.startsWith(QLatin1Char('(')) && required.endsWith(QLatin1Char(')'))))
-        rules.subnecessary = required;
+    if (!required.isEmpty() && !(required.startsWith(QLatin1Char('(')) && required.endsWith(QLatin1Char(')'))))
+        rules.subnecessary = required.split(QLatin1Char(','));
     return rules;
 }
 

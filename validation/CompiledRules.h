@@ -54,8 +54,8 @@ struct TagRules
     bool defined = false;
     bool nonRepeatable = false;
     IndicatorRule indicators[2];
-    QString lengthText;
-    QString subnecessary;          // empty, or "(...)" left aside: nothing to check
+    int length = 0;                // the length rule as a number (0: none to check)
+    QStringList subnecessary;      // the codes; none for "(...)", left aside
     // Subfield definitions by the record's two-character code, read at first
     // use: "|" and an ASCII letter by the letter, any other code by both characters.
     std::vector<SubfieldRules> ascii;       // 128 once one is read
@@ -143,11 +143,14 @@ private:
     std::optional<QStringList> m_members;
     QStringList m_necessaryTags;
     TagRules readTag(const QString& tag);
+    TagRules& shortTag(const QString& tag);
     SubfieldRules readSubfield(const QString& tag, QStringView code) const;
     // Tags of three characters by their characters, others by their text;
     // references stay valid as they grow.
     std::unordered_map<quint64, TagRules> m_shortTags;
     std::unordered_map<QString, TagRules> m_tags;
+    // Tags of three digits by their number, asked for at every field of every record.
+    std::vector<TagRules*> m_byNumber;
     std::optional<QList<ValueItem>> m_valueItems;
     std::optional<QList<LimitItem>> m_limitItems;
     std::optional<QList<Obligation>> m_obligations;

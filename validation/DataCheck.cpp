@@ -263,8 +263,17 @@ void report(const colfield& record, const FindingLists& lists, CheckGrid& grid, 
         text += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;
         grid.setrowstatus(2, 2, QStringLiteral("ERROR"));
     }
+    // Most fields have no finding: nothing is worded or placed for them.
+    const auto hasFinding = [&](int i) { return !lists.errors[i - 1].isEmpty() || !lists.warnings[i - 1].isEmpty(); };
+    int first = 2;
+    while (first <= n && !hasFinding(first))
+        ++first;
+    if (first > n)
+        return;
     const QList<int> rows = fieldRows(record, grid);
-    for (int i = 2; i <= n; ++i) {
+    for (int i = first; i <= n; ++i) {
+        if (!hasFinding(i))
+            continue;
         const int row = rows[i];
         const QString head = QLatin1Char('(') + QString::number(row) + QLatin1Char(')');
         const QString tag = record.Item(i)->id() + QStringLiteral("字段：");

@@ -15,11 +15,11 @@ namespace validation {
 namespace {
 
 // checkSubNecessary on a record split already.
-void subNecessary(CheckContext& ctx, const RecordSubfields& split, const QString& tag, const QString& list,
+void subNecessary(CheckContext& ctx, const RecordSubfields& split, const QString& tag, const QStringList& codes,
                   int fieldPosition)
 {
     const field& f = *split.record().fields().at(fieldPosition - 1);
-    for (const QString& code : list.split(QLatin1Char(','))) {
+    for (const QString& code : codes) {
         // The subfield is found in a data field that has it.
         bool found = false;
         if (!f.indicator().isEmpty()) {
@@ -55,7 +55,7 @@ private:
         return true;
     }
     bool checkIndicators(const field& f, const TagRules& rules, const QString& tag, int position);
-    bool checkLength(int length, const QString& limitText, const QString& tag, int position);
+    bool checkLength(int length, int limit, const QString& tag, int position);
     bool checkSubfields(TagRules& rules, const QString& tag, int position);
     bool checkCode(std::span<const SubfieldView> subs, int j, QVarLengthArray<bool, 32>& handled,
                    TagRules& rules, const QString& tag, int position);
@@ -81,7 +81,7 @@ bool FieldRules::checkOne(int position, QString& previousTag)
         return report(7, tag, position, 0);
     if (!checkIndicators(f, rules, tag, position))
         return false;
-    if (!checkLength(int(f.content().size()), rules.lengthText, tag, position))
+    if (!checkLength(int(f.content().size()), rules.length, tag, position))
         return false;
     if (!rules.subnecessary.isEmpty()) {
         subNecessary(m_ctx, m_split, tag, rules.subnecessary, position);
@@ -111,9 +111,8 @@ bool FieldRules::checkIndicators(const field& f, const TagRules& rules, const QS
     return true;
 }
 
-bool FieldRules::checkLength(int length, const QString& limitText, const QString& tag, int position)
+bool FieldRules::checkLength(int length, int limit, const QString& tag, int position)
 {
-    const int limit = ruleNumber(limitText);
     if (limit <= 0 || length == limit)
         return true;
     return report(6, tag, position, length < limit ? 0 : 1, {QString::number(limit)});
@@ -192,7 +191,7 @@ void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString&
 {
     record.Item(fieldPosition);   // a position outside the record throws, as a lookup does
     std::optional<RecordSubfields> own;
-    subNecessary(ctx, splitOf(ctx, record, own), tag, list, fieldPosition);
+    subNecessary(ctx, splitOf(ctx, record, own), tag, list.split(QLatin1Char(',')), fieldPosition);
 }
 
 } // namespace validation

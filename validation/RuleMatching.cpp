@@ -101,4 +101,17 @@ bool subfieldPatternSelects(const QString& pattern, const QString& code)
     }
 }
 
+int tagNumber(const QString& tag)
+{
+    if (tag.size() != 3)
+        return -1;
+    int n = 0;
+    for (const QChar c : tag) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
 } // namespace validation

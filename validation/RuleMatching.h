@@ -51,4 +51,8 @@ PositionRange parsePositionRange(const QString& text);
 // Whether the subfield code (without its delimiter) is selected by the pattern.
 bool subfieldPatternSelects(const QString& pattern, const QString& code);
 
+// A tag of three ASCII digits as its number (0 to 999), else -1: rules are
+// looked up for every field of every record, by number where they can be.
+int tagNumber(const QString& tag);
+
 } // namespace validation

@@ -5,13 +5,14 @@
 #include "validation/FieldFinder.h"
 #include "validation/FindingLists.h"
 #include "validation/RecordSubfields.h"
+#include "validation/RuleMatching.h"
 #include "validation/SubfieldCodeChecks.h"
 
 #include <QHash>
-#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 
 namespace validation {
 
@@ -74,11 +75,18 @@ QString item(const Entry& e, int index)
     return index < e.size() ? e.at(index) : QString();
 }
 
+// A length of a table as a number when it is one as QString::number writes it
+// (only such a text can equal a length); -1 otherwise.
+int lengthValueOf(const QString& length)
+{
+    bool number = false;
+    const int n = length.toInt(&number);
+    return number && QString::number(n) == length ? n : -1;
+}
+
 struct Group
 {
     QString code, length, mandatory, nonRepeatable;
-    // The length as a number when it is one as QString::number writes it
-    // (only such a text can equal a length); -1 otherwise.
     int lengthValue = -1;
 };
 
@@ -87,26 +95,45 @@ QList<Group> groupsOf(const Entry& e)
     QList<Group> out;
     for (int i = 6; i < e.size(); i += 4) {
         Group g{item(e, i), item(e, i + 1), item(e, i + 2), item(e, i + 3)};
-        bool number = false;
-        const int n = g.length.toInt(&number);
-        g.lengthValue = number && QString::number(n) == g.length ? n : -1;
+        g.lengthValue = lengthValueOf(g.length);
         out.append(g);
     }
     return out;
 }
 
-// An entry with its subfield groups, split once.
+// An entry with its subfield groups, split once, and its items as the check
+// asks for them at every record.
 struct Rule
 {
+    explicit Rule(const Entry& e)
+        : items(e), groups(groupsOf(e)), tag(item(e, 0)), indicatorRules{item(e, 1), item(e, 2)},
+          length(item(e, 3)), lengthValue(lengthValueOf(length)),
+          mandatory(item(e, 4) == QLatin1String("M")), nonRepeatable(item(e, 5) == QLatin1String("N"))
+    {
+    }
     Entry items;
     QList<Group> groups;
+    QString tag;
+    QString indicatorRules[2];
+    QString length;
+    int lengthValue;
+    bool mandatory;
+    bool nonRepeatable;
 };
 
-// An adapted table: its rules, and the first rule of each tag.
+// An adapted table: its rules, and the first rule of each tag (looked up for
+// every field of every record: tags of three digits by their number).
 struct Rules
 {
     QList<Rule> rules;
     QHash<QString, qsizetype> firstOfTag;
+    std::array<qsizetype, 1000> firstOfNumber;
+    Rules() { firstOfNumber.fill(-1); }
+    qsizetype firstOf(const QString& tag) const
+    {
+        const int n = tagNumber(tag);
+        return n >= 0 ? firstOfNumber[size_t(n)] : firstOfTag.value(tag, -1);
+    }
 };
 
 class RuleTableCheck
@@ -124,7 +151,7 @@ private:
     void mandatoryFields(const QList<Rule>& rules);
     void classification();
     void applyEntry(const Rule& rule, int index);
-    void indicators(const Entry& e, field& f, int index);
+    void indicators(const Rule& rule, field& f, int index);
     void subfields(const QList<Group>& groups, int index);
     void error(int index, const QString& text)
     {
@@ -137,7 +164,8 @@ private:
     const RuleTableInput& m_in;
     const platform::SettingsStore& m_settings;
     FindingLists& m_lists;
-    QSet<QString> m_seenTags;
+    // The tags of non-repeatable entries met: a record has a handful.
+    QVarLengthArray<QString, 16> m_seenTags;
     bool m_ok = true;
 };
 
@@ -154,9 +182,12 @@ const Rules& adaptedRules(int langgroup, int doctype, int subtype, const QString
     if (it == cache.end()) {
         Rules rules;
         for (Entry& e : entriesOf(adaptedRuleTable(langgroup, typeClass, electronic ? 2 : 0, level))) {
-            if (!e.isEmpty() && !rules.firstOfTag.contains(e.first()))
+            if (!e.isEmpty() && !rules.firstOfTag.contains(e.first())) {
                 rules.firstOfTag.insert(e.first(), rules.rules.size());
-            rules.rules.append({e, groupsOf(e)});
+                if (const int n = tagNumber(e.first()); n >= 0)
+                    rules.firstOfNumber[size_t(n)] = rules.rules.size();
+            }
+            rules.rules.append(Rule(e));
         }
         it = cache.insert(key, rules);
     }
@@ -170,9 +201,9 @@ bool RuleTableCheck::run()
     classification();
     const QList<FieldPtr>& fields = m_record.fields();
     for (int i = 0; i < fields.size() && i < m_lists.recordLevel(); ++i) {
-        const auto r = rules.firstOfTag.constFind(fields.at(i)->id());
-        if (r != rules.firstOfTag.cend() && hasContent(m_split, i))
-            applyEntry(rules.rules.at(*r), i);
+        const qsizetype r = rules.firstOf(fields.at(i)->id());
+        if (r >= 0 && hasContent(m_split, i))
+            applyEntry(rules.rules.at(r), i);
     }
     return m_ok;
 }
@@ -181,9 +212,8 @@ void RuleTableCheck::mandatoryFields(const QList<Rule>& rules)
 {
     QString missing;
     for (const Rule& r : rules) {
-        const Entry& e = r.items;
-        if (item(e, 4) == QLatin1String("M") && findfield(m_split, e.first()) == 0)
-            missing += e.first() + QLatin1Char(',');
+        if (r.mandatory && findfield(m_split, r.tag) == 0)
+            missing += r.tag + QLatin1Char(',');
     }
     const int lg = m_in.langgroup;
     if (((lg == 1 && m_in.level == QLatin1String("X")) || lg == 3) && !holds("264") && !holds("260"))
@@ -228,31 +258,30 @@ void RuleTableCheck::classification()
 
 void RuleTableCheck::applyEntry(const Rule& rule, int index)
 {
-    const Entry& e = rule.items;
     field& f = *m_record.Item(index + 1);
-    indicators(e, f, index);
-    const QString length = item(e, 3);
-    if (!length.isEmpty() && QString::number(f.content().size()) != length)
-        error(index, QStringLiteral("字段长度(") + length + QStringLiteral(")不正确;"));
-    if (item(e, 5) == QLatin1String("N")) {
-        if (m_seenTags.contains(f.id()))
+    indicators(rule, f, index);
+    if (!rule.length.isEmpty() && f.content().size() != rule.lengthValue)
+        error(index, QStringLiteral("字段长度(") + rule.length + QStringLiteral(")不正确;"));
+    if (rule.nonRepeatable) {
+        if (std::find(m_seenTags.cbegin(), m_seenTags.cend(), f.id()) != m_seenTags.cend())
             error(index, QStringLiteral("字段不可重复;"));
-        m_seenTags.insert(f.id());
+        else
+            m_seenTags.append(f.id());
     }
     subfields(rule.groups, index);
 }
 
-void RuleTableCheck::indicators(const Entry& e, field& f, int index)
+void RuleTableCheck::indicators(const Rule& r, field& f, int index)
 {
     // A field without indicators (a control field) has none to set.
-    if (item(e, 1).isEmpty() || f.indicator().isEmpty())
+    if (r.indicatorRules[0].isEmpty() || f.indicator().isEmpty())
         return;
     // The pair as a padded copy would hold it; the text is made only for a change.
     const QString& current = f.indicator();
     const QChar old[2] = {current.at(0), current.size() > 1 ? current.at(1) : QLatin1Char(' ')};
     QChar ind[2] = {old[0], old[1]};
     for (int j = 0; j < 2; ++j) {
-        const QString rule = item(e, 1 + j);
+        const QString& rule = r.indicatorRules[j];
         const QChar c = ind[j];
         if (rule == QLatin1String("U")) {
             ind[j] = QLatin1Char(' ');
