@@ -107,37 +107,60 @@ int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& 
     return 0;
 }
 
+namespace {
+
+// Where findMarcPos points, as numbers: field 0 for nothing found, subfield 0
+// for the field itself. The checks look values up at every record: no
+// position text is made for them.
+struct MarcPosition
+{
+    int field = 0;
+    int subfield = 0;
+};
+
+MarcPosition findMarcPosition(const colfield& record, const QString& mode, const QString& tag,
+                              const QString& format, int fieldOccurrence, const QString& subfieldCode,
+                              int subfieldOccurrence, bool reportFlag)
+{
+    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, mode);
+    if (i == 0)
+        return {};
+    if (subfieldCode == kNothing)
+        return {i, 0};
+    const int j = findSubfieldIndex(record, i, subfieldCode, subfieldOccurrence, reportFlag);
+    if (j == 0)
+        return {};
+    return {i, j};
+}
+
+} // namespace
+
 QString findMarcPos(const colfield& record, const QString& mode, const QString& tag,
                     const QString& format, int fieldOccurrence, const QString& subfieldCode,
                     int subfieldOccurrence, bool reportFlag)
 {
-    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, mode);
-    if (i == 0)
+    const MarcPosition p = findMarcPosition(record, mode, tag, format, fieldOccurrence, subfieldCode,
+                                            subfieldOccurrence, reportFlag);
+    if (p.field == 0)
         return kNull;
-    if (subfieldCode == kNothing)
-        return QString::number(i);
-    const int j = findSubfieldIndex(record, i, subfieldCode, subfieldOccurrence, reportFlag);
-    if (j == 0)
-        return kNull;
-    return QString::number(i) + QLatin1Char(',') + QString::number(j);
+    if (p.subfield == 0)
+        return QString::number(p.field);
+    return QString::number(p.field) + QLatin1Char(',') + QString::number(p.subfield);
 }
 
 QString getMarcValue(const colfield& record, const QString& mode, bool reportFlag,
                      const QString& tag, const QString& format, int fieldOccurrence,
                      const QString& subfieldCode, int subfieldOccurrence, const QString& range)
 {
-    const QString pos = findMarcPos(record, mode, tag, format, fieldOccurrence, subfieldCode,
-                                    subfieldOccurrence, reportFlag);
-    if (pos == kNull)
+    const MarcPosition p = findMarcPosition(record, mode, tag, format, fieldOccurrence, subfieldCode,
+                                            subfieldOccurrence, reportFlag);
+    if (p.field == 0)
         return QString();
     QString value;
-    const qsizetype comma = pos.indexOf(QLatin1Char(','));
-    if (comma < 0) {
-        value = record.Item(pos.toInt())->content();
-    } else {
-        const FieldPtr target = record.Item(pos.left(comma).toInt());
-        value = target->subfields()->Item(pos.mid(comma + 1).toInt())->subcontent;
-    }
+    if (p.subfield == 0)
+        value = record.Item(p.field)->content();
+    else
+        value = record.Item(p.field)->subfields()->Item(p.subfield)->subcontent;
     if (range == kNothing)
         return value;
     const qsizetype dash = range.indexOf(QLatin1Char('-'));

@@ -89,6 +89,12 @@ std::optional<LimitConstraint> limitConstraint(const RuleReader& rules, const Li
     return c;
 }
 
+// A section's "necessary" is "M": a mandatory field or subfield.
+bool isNecessary(const RuleReader& rules, const QString& section)
+{
+    return rules.value(section, QStringLiteral("necessary")) == QLatin1String("M");
+}
+
 // The numbered subsections of a section whose count is its own "total".
 QList<int> numberedItems(const RuleReader& rules, const QString& section)
 {
@@ -114,8 +120,11 @@ void FormatRules::readMembers()
     if (m_members)
         return;
     m_members = m_reader->members(QStringLiteral("member"));
+    // Only each member's own "necessary": the rest of a tag's rules (its
+    // subfield sections, the bulk of the store's reads) waits until a record
+    // holds the tag.
     for (const QString& t : *m_members) {
-        if (tag(t).necessary)
+        if (isNecessary(*m_reader, t))
             m_necessaryTags.append(t);
     }
 }
@@ -167,9 +176,9 @@ TagRules FormatRules::readTag(const QString& tag)
 {
     const RuleReader& r = *m_reader;
     TagRules rules;
-    rules.necessary = r.value(tag, QStringLiteral("necessary")) == QLatin1String("M");
+    rules.necessary = isNecessary(r, tag);
     for (const QString& member : r.members(tag + QStringLiteral("\\member"))) {
-        if (r.value(tag + QLatin1Char('\\') + member, QStringLiteral("necessary")) != QLatin1String("M"))
+        if (!isNecessary(r, tag + QLatin1Char('\\') + member))
             continue;
         // The definitions keep |A as |A1; the record holds |A.
         const QString code = shell::subfieldKey(true, member);

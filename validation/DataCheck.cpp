@@ -25,7 +25,7 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\n\r");
 
-bool isbnAndIssn(const colfield& record, const QString& format, FindingLists& lists)
+bool isbnAndIssn(const RecordSubfields& split, const QString& format, FindingLists& lists)
 {
     const IsbnIssnTags tags = isbnissntags(format);
     if (tags.isbn.isEmpty())
@@ -33,20 +33,16 @@ bool isbnAndIssn(const colfield& record, const QString& format, FindingLists& li
     const QString& isbnTag = tags.isbn;
     const QString& issnTag = tags.issn;
     bool ok = true;
-    const QList<FieldPtr>& fields = record.fields();
+    const QList<FieldPtr>& fields = split.record().fields();
     for (int i = 0; i < fields.size(); ++i) {
         const field& f = *fields.at(i);
         const bool isbn = f.id() == isbnTag;
-        // Only these fields are split: the others' subfields stay unmade.
         if (!isbn && f.id() != issnTag)
             continue;
-        const ColsubfieldPtr subs = f.subfields();
-        if (!subs)
-            continue;
-        for (const SubfieldPtr& s : subs->items()) {
-            if (s->subid != QLatin1String("|a") || s->subcontent.isEmpty())
+        for (const SubfieldView& s : split.of(i)) {
+            if (s.code != QLatin1String("|a") || s.data.isEmpty())
                 continue;
-            if (checkisbnissn(s->subcontent, isbn ? QStringLiteral("isbn") : QStringLiteral("issn")))
+            if (checkisbnissn(s.data.toString(), isbn ? QStringLiteral("isbn") : QStringLiteral("issn")))
                 continue;
             if (lists.warnings[i].isEmpty())
                 lists.warnings[i] = isbn ? QStringLiteral("ISBN错误;") : QStringLiteral("ISSN错误;");
@@ -306,8 +302,15 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
 {
     FindingLists lists(record.count());
     bool ok = true;
+    // One split of the subfields for the whole check. The leader's
+    // normalisation changes only the first field's content, so the split
+    // serves after it unless it viewed that field; the rule tables change only
+    // indicators.
+    std::optional<RecordSubfields> own;
+    const RecordSubfields* split = given && &given->record() == &record && given->fieldCount() == record.count()
+        ? given : &own.emplace(record);
     if (in.isbnTest)
-        ok = isbnAndIssn(record, in.format, lists) && ok;
+        ok = isbnAndIssn(*split, in.format, lists) && ok;
     ok = leaderStep(record, in, lists) && ok;
     if (in.level == QLatin1String("S")) {
         // Own holdings: only the leader is judged; its finding is the line.
@@ -315,17 +318,12 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
             resultText += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;
         return ok;
     }
-    // One split of the subfields for the checks below, made after the leader
-    // changed; the rule tables change only indicators. A split made before
-    // serves when nothing of it viewed the leader (the only content changed).
-    std::optional<RecordSubfields> own;
-    const bool givenServes = given && &given->record() == &record && given->fieldCount() == record.count()
-        && (given->fieldCount() == 0 || given->of(0).empty());
-    const RecordSubfields& split = givenServes ? *given : own.emplace(record);
-    ok = checksubfieldcodes(split, in.format, in.langgroup, settings, lists.warnings) && ok;
-    ok = repeatLimits(split, in, settings, lists) && ok;
+    if (split->fieldCount() > 0 && !split->of(0).empty())
+        split = &own.emplace(record);
+    ok = checksubfieldcodes(*split, in.format, in.langgroup, settings, lists.warnings) && ok;
+    ok = repeatLimits(*split, in, settings, lists) && ok;
     const RuleTableInput tables{in.format, in.langgroup, in.doctype, in.subtype, in.level, in.newRecord};
-    ok = checkruletable(record, split, tables, settings, lists) && ok;
+    ok = checkruletable(record, *split, tables, settings, lists) && ok;
     ok = fullLevelChecks(record, in, lists) && ok;
     resultText.clear();
     thread_local StoreMemo<QStringList> exemptMemo;

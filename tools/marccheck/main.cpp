@@ -137,7 +137,8 @@ public:
         if (nul != std::string::npos)
             m_line.resize(nul);
         m_line.push_back('\n');
-        std::fwrite(m_line.data(), 1, m_line.size(), m_stream);
+        // One thread writes: the stream's lock is not taken for each line.
+        ::fwrite_unlocked(m_line.data(), 1, m_line.size(), m_stream);
     }
 
 private:
