@@ -5,6 +5,7 @@
 #include "validation/DocTypeRules.h"
 #include "validation/FindingLists.h"
 #include "validation/HeadlessGrid.h"
+#include "validation/RecordSubfields.h"
 #include "validation/RuleTables.h"
 
 #include "ValidationTestSupport.h"
@@ -230,6 +231,42 @@ TEST_F(Driver, RecordLevelLineComesFirst)
     EXPECT_TRUE(text.startsWith(QStringLiteral("ERROR:\t必备字段：008,245,300,264或260不存在;\n\r"
                                                "(2)ERROR:\t记录头标：头标区/05应为n,a,c或p;\n\r")))
         << text.toStdString();
+}
+
+// A caller that checks a record more ways hands the check the split it made
+// before: lines, row colours and the normalised leader are those of a check
+// that splits the record itself, also when the first field (the one the
+// leader's normalisation rewrites) has subfields.
+TEST_F(Driver, SplitMadeBeforeServesAsItsOwn)
+{
+    QStringList withFindings = westernBook();
+    withFindings += {"020   |a0306406153|a123", "650  9|aThree", "245 20|aSecond"};
+    const QList<QStringList> records = {
+        westernBook(),
+        withFindings,
+        {"000 nam  ", "020   |a123", "245 20|aTitle"},
+        {"020   |a0306406153|a123", "245 10|aTitle", "300   |a12 p."},
+    };
+    for (const QString& level : {QStringLiteral("X"), QStringLiteral("J"), QStringLiteral("S")}) {
+        input.level = level;
+        for (const QStringList& lines : records) {
+            auto own = makeRecord(QStringLiteral("usmarc"), lines);
+            auto shared = makeRecord(QStringLiteral("usmarc"), lines);
+            HeadlessGrid ownGrid(*own);
+            const RecordSubfields split(*shared);
+            HeadlessGrid sharedGrid(split);
+            QString ownText, sharedText;
+            const bool ownOk = checkdata(*own, input, world.store(), ownGrid, ownText);
+            const bool sharedOk = checkdata(*shared, input, world.store(), sharedGrid, sharedText, &split);
+            const std::string where = level.toStdString() + " " + lines.join(QLatin1Char('/')).toStdString();
+            EXPECT_EQ(sharedOk, ownOk) << where;
+            EXPECT_EQ(sharedText, ownText) << where;
+            EXPECT_EQ(shared->Item(1)->content(), own->Item(1)->content()) << where;
+            ASSERT_EQ(sharedGrid.lastRow(), ownGrid.lastRow()) << where;
+            for (int row = 1; row <= ownGrid.lastRow(); ++row)
+                EXPECT_EQ(sharedGrid.shown(row), ownGrid.shown(row)) << where << " row " << row;
+        }
+    }
 }
 
 TEST(DataCheckPlan, NewUpdatedOrNothing)

@@ -281,6 +281,28 @@ TEST(CatalogingLevel, OwnHoldingsClassificationAndSubjects)
     EXPECT_EQ(level("usmarc", 0, 3, {s008, "093   |aA1"}), "J");
 }
 
+// The library code and the configured tags are kept between checks while the
+// store stays as it was: a change between two checks counts at the second.
+TEST(CatalogingLevel, FollowsSettingsChangedBetweenChecks)
+{
+    StoreWorld world;
+    ASSERT_TRUE(world.importReg(QStringLiteral("[institution]\nname=LIB1\n"
+                                               "[myapp\\configuration\\cnmarc\\606]\nfield=606\n")));
+    platform::SettingsStore& store = world.store();
+    const auto held = makeRecord(QStringLiteral("cnmarc"), {"690   |aI2", "606   |aX", "920   |aLIB1|z4"});
+    const auto level = [&] { return cataloginglevel(*held, QStringLiteral("cnmarc"), 0, 0, store).toStdString(); };
+    EXPECT_EQ(level(), "S");
+    ASSERT_TRUE(store.writeSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name"),
+                                   QStringLiteral("LIB2")));
+    EXPECT_EQ(level(), "J");    // no longer its own holdings; 690 is no configured classification tag
+    ASSERT_TRUE(store.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\cnmarc\\690"),
+                                   QStringLiteral("field"), QStringLiteral("690")));
+    EXPECT_EQ(level(), "X");
+    ASSERT_TRUE(store.writeSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name"),
+                                   QStringLiteral("LIB1")));
+    EXPECT_EQ(level(), "S");
+}
+
 TEST(UnionRecord, NewOrUpdated)
 {
     const struct {
