@@ -11,6 +11,8 @@
 #include <QList>
 #include <QPair>
 
+#include <vector>
+
 namespace validation {
 
 class RecordSubfields;
@@ -21,7 +23,7 @@ public:
     explicit HeadlessGrid(const colfield& record);
     // The rows of the split's record, counted on that split.
     explicit HeadlessGrid(const RecordSubfields& split);
-    int lastRow() const override { return int(m_tags.size()); }
+    int lastRow() const override { return int(m_tagOfRow.size()); }
     QString tag(int row) const override;
     bool showsFinding(int row) const override;
     QString status(int row) const override;
@@ -31,9 +33,12 @@ public:
 
 private:
     bool valid(int row) const { return row >= 1 && row <= lastRow(); }
-    // One tag per row (empty for the record row and subfield rows); the rows
-    // the check marked, with their status word and shown colour word.
+    // The fields' tags, and for each row the index of its tag there (-1 for
+    // the record row and subfield rows): a record has some hundred rows, a
+    // handful of them fields. The rows the check marked, with their status
+    // word and shown colour word.
     QList<QString> m_tags;
+    std::vector<qint32> m_tagOfRow;
     QHash<int, QPair<QString, QString>> m_marked;
 };
 
