@@ -6,7 +6,7 @@ namespace validation {
 
 QStringList checkResultLines(const QString& text)
 {
-    return text.split(QStringLiteral("\n\r"), Qt::SkipEmptyParts);
+    return text.split(kCheckResultLineEnd.toString(), Qt::SkipEmptyParts);
 }
 
 QList<CheckResultRow> checkResultRows(const QString& text)

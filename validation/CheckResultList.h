@@ -4,6 +4,7 @@
 // message), the rest of a long message continuing in rows of its own. Pure.
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace validation {
 
@@ -13,6 +14,9 @@ struct CheckResultRow
     QString kind;    // "ERROR:" or "Warning:"; empty on continuation rows
     QString text;    // a piece of the message
 };
+
+// The end of a line of the check result text.
+inline constexpr QStringView kCheckResultLineEnd = u"\n\r";
 
 // Lines end with LF CR; empty lines are skipped.
 QList<CheckResultRow> checkResultRows(const QString& text);

@@ -53,6 +53,37 @@ def marccheck(args, path):
     return run.returncode, [l.partition("\t")[2] for l in run.stdout.splitlines()]
 
 
+def nul_in_a_finding(first):
+    """A NUL byte in a value a finding quotes (245's first indicator) ends the
+    written text where it stands, as the C string calls do: the finding line
+    loses its line end (the next line follows at once), the message box's line
+    keeps the one its format adds."""
+    rules = os.path.join(WORK, "indicator.reg")
+    key = "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\usmarc\\245]"
+    with open(rules, "w", encoding="utf-8") as out:
+        out.write("Windows Registry Editor Version 5.00\r\n\r\n%s\r\n"
+                  "\"field\"=\"245\"\r\n\"indicator1\"=\"UN\"\r\n\"indicator2\"=\"0-9\"\r\n" % key)
+    path = lines_to_marc(first, "nul-indicator")
+    with open(path, "rb") as src:
+        data = bytearray(src.read())
+    base, at = int(data[12:17]), 24
+    while data[at] != 0x1E:
+        if data[at:at + 3] == b"245":
+            data[base + int(data[at + 7:at + 12])] = 0
+        at += 12
+    with open(path, "wb") as out:
+        out.write(bytes(data))
+    run = subprocess.run([MARCCHECK, "-l", "X", "-g", "1", "-c", "01000", "-s", rules, path], capture_output=True)
+    quoted = "字段 245的指示符1 在规则中未被定义,所以 ".encode("utf-8")
+    out_at, err_at = run.stdout.find(quoted), run.stderr.find(quoted)
+    after_out = run.stdout[out_at + len(quoted):out_at + len(quoted) + 2] if out_at >= 0 else None
+    after_err = run.stderr[err_at + len(quoted):err_at + len(quoted) + 1] if err_at >= 0 else None
+    if after_out != b"1\t" or after_err != b"\n":
+        print("a NUL in a finding: after it on stdout %r, on stderr %r" % (after_out, after_err))
+        return 1
+    return 0
+
+
 def main():
     global REG
     os.makedirs(WORK, exist_ok=True)
@@ -99,6 +130,7 @@ def main():
     if run.returncode != 1 or odd or "注册表出错" not in run.stderr:
         failures += 1
         print("all samples: exit %d, odd lines %r" % (run.returncode, odd[:5]))
+    failures += nul_in_a_finding(first)
     code, _ = marccheck([], os.path.join(WORK, "missing.mrc"))
     if code != 2:
         failures += 1

@@ -107,10 +107,10 @@ bool parseArguments(const QStringList& args, Options* o)
     return !o->files.isEmpty();
 }
 
-// Writes lines "PREFIX TEXT" in UTF-8 to a stream, each as fputs would write
-// it (up to a NUL the text may hold). A check of a large file writes hundreds
-// of thousands of lines: each is encoded into one reused buffer, no string
-// made for it.
+// Writes lines "PREFIX TEXT" in UTF-8 to a stream, each as the stdio call it
+// stands for would write it (up to a NUL the text may hold). A check of a
+// large file writes hundreds of thousands of lines: each is encoded into one
+// reused buffer, no string made for it.
 class LineWriter
 {
 public:
@@ -131,12 +131,19 @@ public:
         char* const end = m_encoder.appendToBuffer(m_line.data() + at, text);
         m_line.resize(size_t(end - m_line.data()));
     }
-    void end()
+    // A NUL in the text ends what is written: with it the line's own end
+    // when the line was written as one string (fputs), not the end a format
+    // adds after the text (fprintf's "%s\n").
+    enum class NulEnds { Line, Text };
+    void end(NulEnds nul)
     {
-        const size_t nul = m_line.find('\0');
-        if (nul != std::string::npos)
-            m_line.resize(nul);
-        m_line.push_back('\n');
+        if (nul == NulEnds::Line)
+            m_line.push_back('\n');
+        const size_t at = m_line.find('\0');
+        if (at != std::string::npos)
+            m_line.resize(at);
+        if (nul == NulEnds::Text)
+            m_line.push_back('\n');
         // One thread writes: the stream's lock is not taken for each line.
         ::fwrite_unlocked(m_line.data(), 1, m_line.size(), m_stream);
     }
@@ -156,7 +163,7 @@ public:
     {
         m_out.begin("marccheck: ", number, ": ");
         m_out.text(QStringView(text).trimmed());
-        m_out.end();
+        m_out.end(LineWriter::NulEnds::Text);
         return platform::firstButton(buttons);
     }
     qint64 number = 0;
@@ -164,9 +171,6 @@ public:
 private:
     LineWriter m_out{stderr};
 };
-
-// The end of a line of the check result text (checkResultLines).
-constexpr QStringView kResultLineEnd = u"\n\r";
 
 class Checker
 {
@@ -215,7 +219,7 @@ void Checker::print(qint64 number, const QString& text, QStringView separator, b
     for (const QStringView line : QStringTokenizer(text, separator, Qt::SkipEmptyParts)) {
         m_out.begin("", number, "\t");
         m_out.text(line);
-        m_out.end();
+        m_out.end(LineWriter::NulEnds::Line);
         *clean = false;
     }
 }
@@ -251,9 +255,9 @@ bool Checker::check(colfield& record, qint64 number)
         const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true};
         if (!checkdata(record, input, m_settings, grid, text, &m_split) && text.isEmpty())
             clean = false;      // at level "S" only a leader finding writes a line
-        print(number, text, kResultLineEnd, &clean);
+        print(number, text, validation::kCheckResultLineEnd, &clean);
     }
-    print(number, doctypeText, kResultLineEnd, &clean);
+    print(number, doctypeText, validation::kCheckResultLineEnd, &clean);
     print(number, state.checkMessage, u"\n", &clean);
     return clean;
 }
