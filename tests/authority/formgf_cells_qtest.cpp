@@ -24,6 +24,8 @@
 #include "shell/WindowOpeners.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,6 +64,7 @@ class BouncingSink : public platform::ScriptedMessageSink
 {
 public:
     Formgf* window = nullptr;
+    std::function<void()> during;     // what the cataloguer tries while the box is up
     int open = 0;
     int nested = 0;
     Answer show(const QString& text, platform::Buttons buttons, platform::Icon icon, const QString& title) override
@@ -73,6 +76,8 @@ public:
             window->cellEditor()->setFocus(Qt::OtherFocusReason);
             window->gridView().setFocus(Qt::OtherFocusReason);
         }
+        if (during)
+            during();
         const Answer answer = ScriptedMessageSink::show(text, buttons, icon, title);
         --open;
         return answer;
@@ -99,6 +104,8 @@ private slots:
     void indicatorsLeftUseTheEditedRowsTag();
     void oneQuestionPerFocusChange();
     void cellCtrlTableRunsOneCommand();
+    void oneCommandAtATime();
+    void indicatorBoxHandsOverToTheCodeList();
     void commandsFinishThePendingEdit();
     void fixedLengthKeepsItsBlanks();
 
@@ -555,6 +562,65 @@ void FormgfCellsTest::cellCtrlTableRunsOneCommand()
     QTest::keyClick(w->cellEditor(), Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(w->cellEditor()->toPlainText(), QStringLiteral("|a周树人"));
     QCOMPARE(w->cells().mark(), authority::CellEditing::Mark::Unchanged);
+}
+
+void FormgfCellsTest::oneCommandAtATime()
+{
+    BouncingSink sink;
+    platform::setMessageSink(&sink);
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    clickCell(w, kRow400, authority::ColContent);
+    typeOver(w, QStringLiteral("|aZ"));
+    // While Save asks about the typed cell, Delete is tried: it does not run inside Save.
+    sink.during = [w] { w->runCommand(QStringLiteral("pop_delete")); };
+    m_files.queue(m_env->userDataFolder() + QStringLiteral("one.csu"));
+    QVERIFY(w->runCommand(QStringLiteral("mnuFileSave")));
+    sink.during = nullptr;
+    platform::setMessageSink(&m_env->messages());
+    QCOMPARE(sink.texts(), QStringList{QStringLiteral("是否保存已修改内容")});
+    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|a Z"));
+    QCOMPARE(agree(w), QString());
+    QVERIFY(QFileInfo::exists(m_env->userDataFolder() + QStringLiteral("one.csu")));
+}
+
+void FormgfCellsTest::indicatorBoxHandsOverToTheCodeList()
+{
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
+    platform::TreeNode* field = w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow200).toInt()));
+    w->tvwdb_NodeClick(field->child(1));
+    QCOMPARE(w->kindLabel()->text(), QStringLiteral("子字段"));
+    w->indicatorBox()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(w->codeList()->isVisible());
+    QVERIFY(w->indicatorBox()->isHidden());
+    w->codeList()->hidePopup();
+    QTRY_VERIFY(w->codeList()->hasFocus());
+    QStringList codes;
+    for (int i = 0; i < w->codeList()->count(); ++i)
+        codes << w->codeList()->itemText(i);
+    QCOMPARE(codes, (QStringList{"|a", "|A", "|f"}));
+    QCOMPARE(w->codeList()->currentText(), QStringLiteral("|f"));
+    // A code chosen and confirmed with Enter recodes the subfield; the content box is next.
+    w->codeList()->setCurrentIndex(1);
+    QTest::keyClick(w->codeList(), Qt::Key_Return);
+    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|a鲁迅|A1881-1936"));
+    QCOMPARE(agree(w), QString());
+    QTRY_VERIFY(w->contentBox()->hasFocus());
+    QVERIFY(w->codeList()->isHidden());
+    QVERIFY(!w->indicatorBox()->isHidden());
+    // Chosen but left without Enter: nothing is committed and the box comes back.
+    w->tvwdb_NodeClick(field->child(0));
+    w->indicatorBox()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(w->codeList()->isVisible());
+    w->codeList()->setCurrentIndex(2);
+    w->codeList()->hidePopup();
+    w->treeView().setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(w->codeList()->isHidden());
+    QVERIFY(!w->indicatorBox()->isHidden());
+    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|a鲁迅|A1881-1936"));
+    QCOMPARE(agree(w), QString());
 }
 
 void FormgfCellsTest::commandsFinishThePendingEdit()
