@@ -42,11 +42,17 @@ bool namesTemplate(const QString& path)
 
 void Formgf::serve(const QStringList& names, std::function<void()> run, std::function<bool()> available)
 {
+    // The field commands of the grid-only view work on rows the in-place editor may be
+    // typing over: that edit is finished first, as the adding commands do.
+    static const QStringList onRows{QStringLiteral("pop_delete"), QStringLiteral("pop_copy"), QStringLiteral("pop_cut"),
+                                    QStringLiteral("pop_paste"), QStringLiteral("pop_edit")};
+    const bool onTheRows = !names.isEmpty() && onRows.contains(names.first());
     // One command at a time: a key or a question's events never start a second inside the first.
-    const auto guarded = [this, run] {
+    const auto guarded = [this, run, onTheRows] {
         const editor::CommandFlagGuard guard(m_commandRunning);
-        if (guard)
-            run();
+        if (!guard || (onTheRows && m_state.fullscreen && !finishPendingEdit()))
+            return;
+        run();
     };
     for (const QString& name : names) {
         commands().add(name, guarded, [this, name, available] {

@@ -332,6 +332,9 @@ void FormgfCellsTest::tabAndAltMoves_data()
     QTest::newRow("Up to the row above") << kRow400 << 3 << int(Qt::Key_Up) << none << kRow400 - 1 << 5;
     QTest::newRow("Down to the row below") << kRow200 << 5 << int(Qt::Key_Down) << none << kRow200 + 1 << 5;
     QTest::newRow("Up on row 1 stays") << 1 << 5 << int(Qt::Key_Up) << none << 1 << 5;
+    QTest::newRow("picker Tab to content") << kRow400 + 1 << 4 << int(Qt::Key_Tab) << none << kRow400 + 1 << 5;
+    QTest::newRow("picker Alt+Right to content") << kRow400 + 1 << 4 << int(Qt::Key_Right) << alt << kRow400 + 1 << 5;
+    QTest::newRow("picker Alt+Up to the row above") << kRow400 + 1 << 4 << int(Qt::Key_Up) << alt << kRow400 << 5;
 }
 
 void FormgfCellsTest::tabAndAltMoves()
@@ -345,9 +348,15 @@ void FormgfCellsTest::tabAndAltMoves()
     Formgf* w = openWindow();
     QVERIFY(w);
     clickCell(w, row, col);
-    QTRY_VERIFY(w->cellEditor()->hasFocus());
+    QWidget* editor = w->cellEditor();
+    if (col == authority::ColCode) {
+        editor = w->cellCodeList();
+        QTRY_VERIFY(!editor->isHidden());
+        w->cellCodeList()->hidePopup();
+    }
+    QTRY_VERIFY(editor->hasFocus());
     QCOMPARE(editedCell(w), qMakePair(row, col));
-    QTest::keyClick(w->cellEditor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(editedCell(w), qMakePair(toRow, toCol));
     QWidget* open = toCol == authority::ColCode ? static_cast<QWidget*>(w->cellCodeList()) : w->cellPanel();
     QVERIFY(!open->isHidden());
@@ -640,6 +649,22 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains(QByteArray("S\0", 2)));
     QCOMPARE(agree(w), QString());
+    // A resize of the grid-only view, and Delete from the cell, finish the typed cell first too.
+    clickCell(w, kRow400, authority::ColContent);
+    typeOver(w, QStringLiteral("|aR"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    w->resize(1010, 650);
+    QTRY_COMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a R"));
+    QCOMPARE(agree(w), QString());
+    clickCell(w, kRow400, authority::ColContent);
+    typeOver(w, QStringLiteral("|aS"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    QTest::keyClick(w->cellEditor(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(w->cellPanel()->isHidden());
+    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936"));
+    QCOMPARE(agree(w), QString());
+    w->runCommand(QStringLiteral("mnuEditReset"));     // the record as it was opened
+    QCOMPARE(agree(w), QString());
     // The view switch: Cancel gives the typed text up, then the view changes.
     clickCell(w, kRow400, authority::ColContent);
     typeOver(w, QStringLiteral("|aT"));
@@ -647,7 +672,7 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
     QVERIFY(!w->state().fullscreen);
     QVERIFY(w->cellPanel()->isHidden());
-    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a S"));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a周树人"));
     QCOMPARE(agree(w), QString());
     // In the view with the boxes a changed box is finished first too.
     w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow400).toInt())));
