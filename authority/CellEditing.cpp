@@ -325,6 +325,9 @@ CellAnswer CellEditing::enter()
         return placeAt(s.editrow, ColContent);
     case ColTag: {
         const QString typed = s.typed.celleditor;
+        // A tag as shown is no retag (the repeat rule would refuse the field's own tag).
+        if (m_mark != Mark::Changed && !(s.newrowpending && s.newrowisfield))
+            return placeAt(s.editrow, m_views.nosubfieldflag(typed) ? ColContent : ColIndicator, s.editrow);
         const FieldEditing::Commit done = committag();
         if (done == FieldEditing::Commit::Refused || done == FieldEditing::Commit::NoPlace) {
             swallowed.refocus = done == FieldEditing::Commit::Refused;
@@ -576,7 +579,9 @@ CellAnswer CellEditing::pickerkey(const KeyStroke& key)
 CellAnswer CellEditing::pickerenter(const QString& code)
 {
     AuthorityState& s = m_ctx.state;
-    if (!code.isEmpty()) {
+    // The subfield's own code again is no recode (the repeat rule would refuse it).
+    const bool same = !s.newrowpending && code == m_ctx.grid.text(s.editrow, ColCode);
+    if (!code.isEmpty() && !same) {
         s.typed.celleditor = code;
         m_editing.applycode();
     }

@@ -356,10 +356,13 @@ void Formgf::commitCodeList()
     if (m_label3->text() != editor::editorString(2110) || m_state.currentkind != 3)
         return;
     readTypedTexts();
-    try {
-        m_editing->applycode();
-    } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+    // The subfield's own code again is no recode (the repeat rule would refuse it).
+    if (m_state.typed.indicatorbox != grid().text(m_state.currentrow, ColCode)) {
+        try {
+            m_editing->applycode();
+        } catch (const vb::RuntimeError& error) {
+            shell::showError(error.number());
+        }
     }
     showCurrent();
     m_rtx1->setFocus();

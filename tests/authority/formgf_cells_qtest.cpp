@@ -149,6 +149,7 @@ void FormgfCellsTest::init()
         define(QStringLiteral("200\\") + QLatin1String(code), QStringLiteral("repeat"), QStringLiteral("R"));
         define(QStringLiteral("200\\") + QLatin1String(code), QStringLiteral("caption"), QStringLiteral("子") + QLatin1String(code));
     }
+    define(QStringLiteral("200\\|a"), QStringLiteral("repeat"), QStringLiteral("NR"));
     for (const char* code : {"|a", "|c"}) {
         define(QStringLiteral("400\\member"), QLatin1String(code), QString());
         define(QStringLiteral("400\\") + QLatin1String(code), QStringLiteral("repeat"), QStringLiteral("R"));
@@ -261,6 +262,12 @@ void FormgfCellsTest::enterChainByColumn()
 {
     Formgf* w = openWindow();
     QVERIFY(w);
+    // Enter on a tag as shown goes on, though 200 may not stand twice.
+    clickCell(w, kRow200, authority::ColTag);
+    QTRY_VERIFY(w->cellEditor()->hasFocus());
+    QTest::keyClick(w->cellEditor(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts(), QStringList());
+    QCOMPARE(editedCell(w), qMakePair(kRow200, int(authority::ColIndicator)));
     // The tag cell: digits only, three at most; Enter retags and goes on to the indicators.
     clickCell(w, kRow400, authority::ColTag);
     QTRY_VERIFY(!w->cellPanel()->isHidden());
@@ -400,6 +407,16 @@ void FormgfCellsTest::codePickerRecodesAndAdds()
     for (int i = 0; i < w->cellCodeList()->count(); ++i)
         codes << w->cellCodeList()->itemText(i);
     QCOMPARE(codes, (QStringList{"|a", "|A", "|f"}));
+    // The subfield's own code again changes nothing and refuses nothing.
+    w->cellCodeList()->setCurrentIndex(0);
+    w->cellCodeList()->hidePopup();
+    QTRY_VERIFY(w->cellCodeList()->hasFocus());
+    QTest::keyClick(w->cellCodeList(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts(), QStringList());
+    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|a鲁迅|f1881-1936"));
+    QCOMPARE(editedCell(w), qMakePair(kRow200 + 1, int(authority::ColContent)));
+    clickCell(w, kRow200 + 1, authority::ColCode);
+    QTRY_VERIFY(!w->cellCodeList()->isHidden());
     // A code picked from the list, then Enter: the subfield is recoded and the editor is on its content.
     w->cellCodeList()->setCurrentIndex(1);
     w->cellCodeList()->hidePopup();

@@ -425,7 +425,8 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         // A choice in the list closes it, as a click on a code does.
         list->hidePopup();
     } else if (verb == QLatin1String("fullscreen")) {
-        w->switchFullScreen();
+        // As 全屏编辑 does: what is typed in a cell or a box is finished first.
+        w->runCommand(QStringLiteral("mnufullscreen"));
     } else if (verb == QLatin1String("grid")) {
         printGrid(*w);
     } else if (verb == QLatin1String("tree")) {
