@@ -666,6 +666,17 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains(QByteArray("S\0", 2)));
     QCOMPARE(agree(w), QString());
+    // Submit asks about the typed cell before its own question.
+    authority::setUploadOptionsDialog([](QWidget*) { return authority::UploadOptions(); });
+    clickCell(w, kRow400, authority::ColContent);
+    typeOver(w, QStringLiteral("|aT"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    m_env->messages().queueAnswer(Answer::No);
+    QVERIFY(w->runCommand(QStringLiteral("mnuSubmit")));
+    QCOMPARE(m_env->messages().texts().mid(m_env->messages().texts().size() - 2),
+             (QStringList{QStringLiteral("是否保存已修改内容"), QStringLiteral("是否提交记录?")}));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a T"));
+    authority::setUploadOptionsDialog(nullptr);
     // A resize of the grid-only view, and Delete from the cell, finish the typed cell first too.
     clickCell(w, kRow400, authority::ColContent);
     typeOver(w, QStringLiteral("|aR"));
