@@ -121,7 +121,7 @@ TEST_F(Gfedit, CellsEditedInPlace)
     // Rows: 2 the leader, 3 001, 4 200 (5 |a, 6 |A), 7 400 (8 |a, 9 |A).
     const QStringList lines = run(QStringLiteral(
         "handover luxun.csl cnmarc\ncell 7 5\nboxes\ntype 5 |aZhou\ndump\ncell 8 4\nboxes\npick 2\nkey Enter\n"
-        "boxes\ndump\ncell 3 5\nkeys x\ncell 7 3\nkeys 1\nkey Enter\nfullscreen\ntype 5 x\n"));
+        "boxes\ndump\ncell 3 5\nkeys x\ncell 7 3\nkeys 1\nkey Enter\nanswer Cancel\nfullscreen\ntype 5 x\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("cell\t7\t5\t|a周树人|Azhou shu ren"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a  Zhou"))) << printed.toStdString();
@@ -132,6 +132,8 @@ TEST_F(Gfedit, CellsEditedInPlace)
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 无权修改"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 400指示符输入有误\\n指示符1取值范围:UN\\n指示符2取值范围:0,1\\n")))
         << printed.toStdString();
+    // The view switch asks about the refused pair first; Cancel gives it up.
+    EXPECT_TRUE(lines.contains(QStringLiteral("message: 是否保存已修改指示符"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("not available type outside full-screen editing"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
 }
