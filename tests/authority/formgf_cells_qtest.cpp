@@ -482,6 +482,17 @@ void FormgfCellsTest::fieldAddedInTheGrid()
              QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;410/  /;400/ 0/|a周树人"));
     QCOMPARE(agree(w), QString());
     QCOMPARE(editedCell(w), qMakePair(kRow400, int(authority::ColIndicator)));
+    // At the record row the new row goes last, and the field last of its block.
+    clickCell(w, 1, authority::ColContent);
+    QTRY_VERIFY(w->cellEditor()->hasFocus());
+    QTest::keyClick(w->cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(editedCell(w), qMakePair(w->grid().rows() - 1, int(authority::ColTag)));
+    QTest::keyClicks(w->cellEditor(), QStringLiteral("410"));
+    QTest::keyClick(w->cellEditor(), Qt::Key_Return);
+    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;410/  /;400/ 0/|a周树人;"
+                                           "410/  /"));
+    QCOMPARE(agree(w), QString());
+    QCOMPARE(editedCell(w), qMakePair(w->grid().rows() - 1, int(authority::ColIndicator)));
     // Leaving an untouched new row gives it up.
     QTest::keyClick(w->cellEditor(), Qt::Key_A, Qt::ControlModifier);
     const int rows = w->grid().rows();
