@@ -7,6 +7,7 @@
 // hold before each call (BoxTexts). Trusts the views built by RecordViews.
 
 #include "editor/BasicEditActions.h"
+#include "editor/CommandGuard.h"
 
 #include <QString>
 
@@ -174,26 +175,10 @@ public:
 
     // One command that lets events run at a time per window: a guard taken while
     // another command holds the window is inactive, and the command does nothing.
-    class CommandGuard
+    class CommandGuard : public CommandFlagGuard
     {
     public:
-        explicit CommandGuard(EditEngine& engine)
-            : m_flag(engine.m_commandRunning), m_active(!m_flag)
-        {
-            m_flag = true;
-        }
-        ~CommandGuard()
-        {
-            if (m_active)
-                m_flag = false;
-        }
-        CommandGuard(const CommandGuard&) = delete;
-        CommandGuard& operator=(const CommandGuard&) = delete;
-        explicit operator bool() const { return m_active; }
-
-    private:
-        bool& m_flag;
-        bool m_active;
+        explicit CommandGuard(EditEngine& engine) : CommandFlagGuard(engine.m_commandRunning) {}
     };
     bool commandRunning() const { return m_commandRunning; }
     // Whether the operation is one of this block's (fillfromisbn only with the window's aids).

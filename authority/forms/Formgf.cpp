@@ -7,6 +7,7 @@
 #include "authority/AuthoritySelection.h"
 #include "authority/AuthorityUpload.h"
 #include "authority/AuthorityViews.h"
+#include "authority/CellEditing.h"
 #include "authority/forms/FormgfMenus.h"
 #include "editor/EditorTexts.h"
 #include "editor/QtFileDialogs.h"
@@ -92,6 +93,7 @@ Formgf::Formgf(const editor::EditorServices& services, QWidget* parent)
     m_sync = std::make_unique<RecordSync>(*m_ctx, *m_views);
     m_editing = std::make_unique<FieldEditing>(*m_ctx, *m_views, *m_sync);
     m_commands = std::make_unique<FieldCommands>(*m_ctx, *m_views, *m_sync, *m_editing);
+    buildCellEditors();
     m_tarnic1 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices());
     m_timer1 = std::make_unique<results::QtTickSource>();
     makeUpload();
@@ -241,7 +243,10 @@ void Formgf::buildWidgets()
     connect(m_fg3, &platform::GridView::cellClicked, this, [this](int row, int) { fg3_Click(row); });
     connect(m_fg3, &platform::GridView::cellDoubleClicked, this, [this](int, int) { fg3_DblClick(); });
     connect(m_fg3, &platform::GridView::enterCell, this,
-            [this](int row, int col) { m_selection->entercell(row, col, false); });
+            [this](int row, int col) {
+                // A cell typed over and not committed keeps its place.
+                m_selection->entercell(row, col, m_cells && m_cells->mark() == CellEditing::Mark::Changed);
+            });
     connect(m_fg3, &platform::GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool& swallow) {
         if (fg3_KeyDown(key))
             swallow = true;
@@ -522,6 +527,7 @@ void Formgf::switchFullScreen()
     } else {
         m_layout = leaveFullScreen(m_layout);
         m_state.fullscreen = false;
+        hideCellEditors();
         item->setText(QStringLiteral("全屏编辑"));
         m_state.currentkind = 0;
         m_state.templatefilename.clear();
@@ -596,11 +602,25 @@ void Formgf::fg3_Click(int row)
 {
     if (m_selecting)
         return;
+    // A typed cell whose commit was refused stays open with its text, on its row.
+    if (m_state.fullscreen && m_cells->mark() == CellEditing::Mark::Changed && !m_pictext->isHidden()) {
+        m_txt1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const std::optional<BoxesShown> shown = m_selection->gridclick(row);
     if (!shown)
         return;
     selectInViews(m_state.currentnode, 0, false);
     applyBoxes(*shown);
+    if (!shown->openInPlaceEditor)
+        return;
+    // A click made by code names its row; the grid's click has entered the cell already.
+    if (m_state.editrow != row && m_cells->mark() != CellEditing::Mark::Changed) {
+        m_state.editrow = row;
+        if (m_state.editcolumn < ColTag)
+            m_state.editcolumn = ColContent;
+    }
+    placeeditor();
 }
 
 void Formgf::fg3_DblClick()
@@ -659,7 +679,14 @@ bool Formgf::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool Formgf::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_txt1 || watched == m_combo1)
+        return cellEvent(watched, event);
+    if (cellEvent(watched, event))
+        return true;
     if (watched == m_client && event->type() == QEvent::Resize) {
+        // What was typed in a cell is finished first, asked as on leaving it.
+        if (m_state.fullscreen && m_cells)
+            finishPendingEdit();
         layoutControls();
     } else if (watched == m_image1) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -703,11 +730,6 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
         // The tag box takes digits only; Backspace is no digit either.
         if (watched == m_maskedbox1 && key->key() == Qt::Key_Backspace)
             return true;
-        // Enter in the code list commits the chosen code; an arrow only chooses.
-        if (watched == m_combo2 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            commitCode();
-            return true;
-        }
     }
     return ChildWindow::eventFilter(watched, event);
 }

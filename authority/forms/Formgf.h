@@ -47,6 +47,10 @@ namespace results {
 class TickSource;
 }
 
+namespace editor {
+struct KeyStroke;
+}
+
 namespace authority {
 
 class AuthorityFiles;
@@ -54,6 +58,8 @@ class AuthorityUpload;
 class AuthorityOpening;
 class AuthoritySelection;
 class AuthorityViews;
+class CellEditing;
+struct CellAnswer;
 class FieldCommands;
 class FieldEditing;
 class FormgfMenus;
@@ -110,6 +116,16 @@ public:
     QLineEdit* indicatorBox() const { return m_maskedbox2; }
     QPlainTextEdit* contentBox() const { return m_rtx1; }
     QComboBox* codeList() const { return m_combo2; }
+    // The grid-only view's in-place editors: the text editor in its panel and the code picker.
+    QPlainTextEdit* cellEditor() const { return m_txt1; }
+    QWidget* cellPanel() const { return m_pictext; }
+    QComboBox* cellCodeList() const { return m_combo1; }
+    CellEditing& cells() const { return *m_cells; }
+    // The in-place editor over the grid's cell (editrow, editcolumn), as a click opens it.
+    void placeeditor();
+    // A pending box or cell edit is committed or given up, asked as on leaving
+    // it; false when it is still open (refused), so the command waits.
+    bool finishPendingEdit();
     QLabel* captionLabel() const { return m_label1; }
     QLabel* kindLabel() const { return m_label3; }
     // Panel 1 the mode, 2 the connection, 3 the indicator description.
@@ -186,6 +202,31 @@ private:
     // The content box's keys: its Ctrl table, typing, Enter; true when the key is used up.
     bool contentKey(QKeyEvent* key);
     bool commitContent(bool moveOn);
+
+    // In-place editing of the grid-only view (FormgfCells.cpp).
+    void buildCellEditors();
+    bool cellEvent(QObject* watched, QEvent* event);
+    bool cellKey(const editor::KeyStroke& key);
+    bool pickerKey(const editor::KeyStroke& key);
+    void applyCellAnswer(const CellAnswer& answer);
+    void leaveEditor(const QString& text, const std::function<CellAnswer()>& leave);
+    void leaveCell();
+    void openPicker();
+    void hideCellEditors();
+    void leavePicker();
+    void fg3_Scroll();
+    void addFieldInCells();
+    void addSubfieldInCells();
+    // The indicator box of a subfield hands over to the code list (Combo2).
+    void handOverToCodeList();
+    void commitCodeList();
+    void leaveCodeList();
+    bool m_placing = false;        // the in-place editor is being moved: no lost-focus handler runs
+    bool m_commandRunning = false; // one command at a time
+    QWidget* m_pictext = nullptr;
+    QPlainTextEdit* m_txt1 = nullptr;
+    QComboBox* m_combo1 = nullptr;
+    std::unique_ptr<CellEditing> m_cells;
 
     editor::EditorServices m_services;
     AuthorityState m_state;

@@ -38,12 +38,11 @@ void setChangeMark(QWidget* box, const char* mark)
 void Formgf::registerEditingCommands()
 {
     const auto selected = [this] { return m_views->fieldselected(); };
-    // The grid-only view adds through its in-place editor, which is still to come.
-    const auto boxesShown = [this] { return !m_state.fullscreen; };
+    // The grid-only view adds through its in-place editor.
     serve({QStringLiteral("pop_addzd"), QStringLiteral("mnuEditInsertWord"), QStringLiteral("tool:addzd")},
-          [this] { addField(); }, boxesShown);
+          [this] { m_state.fullscreen ? addFieldInCells() : addField(); });
     serve({QStringLiteral("pop_addsubzd"), QStringLiteral("mnuEditInsertSubword"), QStringLiteral("tool:addsubzd")},
-          [this] { addSubfield(); }, [this, selected, boxesShown] { return selected() && boxesShown(); });
+          [this] { m_state.fullscreen ? addSubfieldInCells() : addSubfield(); }, selected);
     serve({QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")},
           [this] { deleteField(); }, selected);
     serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")},

@@ -244,7 +244,8 @@ void FormgfTest::handedOverRecordOpensFullScreen()
     QVERIFY(w->command(QStringLiteral("mnuSubmit"))->isVisible());
     QVERIFY(!w->command(QStringLiteral("mnuSubmit"))->isEnabled());
     QVERIFY(!w->command(QStringLiteral("mnumodulesave"))->isVisible());
-    QVERIFY(!w->command(QStringLiteral("pop_addzd"))->isEnabled());
+    // The grid-only view adds fields through its in-place editor.
+    QVERIFY(w->command(QStringLiteral("pop_addzd"))->isEnabled());
     QCOMPARE(w->command(QStringLiteral("pop_addzd"))->text(), QStringLiteral("增加字段(&A)"));
     QCOMPARE(w->command(QStringLiteral("mnuEditReset"))->text(), QStringLiteral("重置(&R)"));
     QVERIFY(w->command(QStringLiteral("mnuEditReset"))->isEnabled());

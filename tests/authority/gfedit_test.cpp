@@ -106,7 +106,7 @@ TEST_F(Gfedit, FieldTypedIntoTheTagBoxAndASubfieldPicked)
 {
     const QStringList lines = run(QStringLiteral(
         "handover luxun.csl cnmarc\nfullscreen\nnode u7\nfocus tree\nkey Ctrl+A\nkeys 410\nkey Enter\n"
-        "node u7\nfocus tree\nkey Ctrl+S\npick 3\nkey Enter\ntree\ndump\ncell 2 2\n"));
+        "node u7\nfocus tree\nkey Ctrl+S\npick 3\nkey Enter\ntree\ndump\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
     // The new field's node comes in front of the 400 it was added at, marked added.
     const qsizetype at410 = printed.indexOf(QStringLiteral("\t410\t410\tadd"));
@@ -114,5 +114,26 @@ TEST_F(Gfedit, FieldTypedIntoTheTagBoxAndASubfieldPicked)
     EXPECT_TRUE(at410 > 0 && at410 < at400) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a 周树人 $A zhou shu ren $b "))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("not available cell")));
+}
+
+TEST_F(Gfedit, CellsEditedInPlace)
+{
+    // Rows: 2 the leader, 3 001, 4 200 (5 |a, 6 |A), 7 400 (8 |a, 9 |A).
+    const QStringList lines = run(QStringLiteral(
+        "handover luxun.csl cnmarc\ncell 7 5\nboxes\ntype 5 |aZhou\ndump\ncell 8 4\nboxes\npick 2\nkey Enter\n"
+        "boxes\ndump\ncell 3 5\nkeys x\ncell 7 3\nkeys 1\nkey Enter\nanswer Cancel\nfullscreen\ntype 5 x\n"));
+    const QString printed = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t7\t5\t|a周树人|Azhou shu ren"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a  Zhou"))) << printed.toStdString();
+    // The content's subfield rows were made again and shown: the code cell opens the picker.
+    EXPECT_TRUE(printed.contains(QStringLiteral("picker\t8\t|a |A"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $A  Zhou"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t8\t5\t Zhou"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("message: 无权修改"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("message: 400指示符输入有误\\n指示符1取值范围:UN\\n指示符2取值范围:0,1\\n")))
+        << printed.toStdString();
+    // The view switch asks about the refused pair first; Cancel gives it up.
+    EXPECT_TRUE(lines.contains(QStringLiteral("message: 是否保存已修改指示符"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("not available type outside full-screen editing"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
 }

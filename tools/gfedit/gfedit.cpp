@@ -10,13 +10,15 @@
 //   focus tag|ind|code|content|tree|grid | keys TEXT | key NAME (Enter, Down,
 //   Ctrl+S...) | ime TEXT (committed input-method text) | pick N (the open
 //   code list's Nth code; Enter then commits it)
+//   cell ROW COL              a click on a cell of the grid-only view (opens its in-place editor)
+//   type COL TEXT             the current row's cell COL typed over with TEXT, then Enter
 //   grid | tree | boxes | dump | shot PNG | close | window N | wait [S]
 //   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options' answer
 //   tick [N]                  N ticks (1 by default) of the window's upload watchdog
 // Message boxes print "message: TEXT", an opened window "window CAPTION", a
 // changed status panel "status1 TEXT" or "status2 TEXT", an update answer
 // "es ESSTATUS UPDATESTATUS", a failed command
-// "error ...", a command whose owner has not landed (cell, type) "not available ...".
+// "error ...", "type" outside the grid-only view "not available ...".
 // "grid" prints per row: id, caption, tag, indicators, code, content,
 // status, height; "tree" per node: key, text, tag, image, indented by depth.
 //
@@ -31,6 +33,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
@@ -46,6 +49,9 @@
 #include "z39_50_control/Tarnic.h"
 
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QApplication>
@@ -177,6 +183,17 @@ void printBoxes(Formgf& w)
     out() << "content\t" << w.contentBox()->toPlainText() << '\t' << state(w.contentBox()) << Qt::endl;
     out() << "label1\t" << w.captionLabel()->text() << Qt::endl;
     out() << "label3\t" << w.kindLabel()->text() << Qt::endl;
+    // The grid-only view's in-place editor, when one is open.
+    const authority::AuthorityState& s = w.state();
+    if (!w.cellPanel()->isHidden())
+        out() << "cell\t" << s.editrow << '\t' << s.editcolumn << '\t' << w.cellEditor()->toPlainText() << Qt::endl;
+    if (!w.cellCodeList()->isHidden()) {
+        QStringList codes;
+        for (int i = 0; i < w.cellCodeList()->count(); ++i)
+            codes << w.cellCodeList()->itemText(i);
+        out() << "picker\t" << s.editrow << '\t' << codes.join(QLatin1Char(' ')) << '\t'
+              << w.cellCodeList()->currentText() << Qt::endl;
+    }
 }
 
 void wait(double seconds)
@@ -185,16 +202,6 @@ void wait(double seconds)
     timer.start();
     while (timer.elapsed() < qint64(seconds * 1000))
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-// Commands of the in-place cell editing, whose owner is still to come.
-bool notYet(const QString& verb)
-{
-    static const QStringList later{QStringLiteral("cell"), QStringLiteral("type")};
-    if (!later.contains(verb))
-        return false;
-    out() << "not available " << verb << Qt::endl;
-    return true;
 }
 
 // A key press and release to the focused widget, as the keyboard sends them.
@@ -283,6 +290,43 @@ void focusBox(Formgf& w, const QString& box)
     QApplication::processEvents();
 }
 
+// A mouse click in the middle of a grid cell, as the cataloguer makes it.
+void clickCell(Formgf& w, int row, int col)
+{
+    platform::GridView& view = w.gridView();
+    view.scrollTo(w.grid().cellIndex(row, col));
+    const QRect cell = view.cellRect(row, col);
+    if (cell.isEmpty()) {
+        out() << "error no cell " << row << ' ' << col << Qt::endl;
+        return;
+    }
+    const QPointF at = cell.center();
+    const QPointF global = view.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &release);
+    QApplication::processEvents();
+}
+
+// The current row's cell typed over: the editor's text selected, the text typed, Enter.
+void typeCell(Formgf& w, int col, const QString& text)
+{
+    if (!w.state().fullscreen) {
+        out() << "not available type outside full-screen editing" << Qt::endl;
+        return;
+    }
+    clickCell(w, w.gridView().row(), col);
+    if (!w.cellPanel()->isHidden()) {
+        w.cellEditor()->selectAll();
+    } else if (w.cellCodeList()->isHidden()) {
+        out() << "error no editor on " << col << Qt::endl;
+        return;
+    }
+    typeKeys(text);
+    namedKey(QStringLiteral("Enter"));
+}
+
 void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files)
 {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -329,7 +373,6 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             out() << "error unknown answer " << rest << Qt::endl;
         else
             sink.answers << answers.value(rest);
-    } else if (notYet(verb)) {
     } else if (verb == QLatin1String("uploadstatus")) {
         const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         uploadAnswer() = authority::UploadOptions();
@@ -367,15 +410,23 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         namedKey(rest);
     } else if (verb == QLatin1String("ime")) {
         sendIme(rest);
+    } else if (verb == QLatin1String("cell")) {
+        clickCell(*w, rest.section(QLatin1Char(' '), 0, 0).toInt(), rest.section(QLatin1Char(' '), 1, 1).toInt());
+    } else if (verb == QLatin1String("type")) {
+        typeCell(*w, rest.section(QLatin1Char(' '), 0, 0).toInt(), rest.section(QLatin1Char(' '), 1));
     } else if (verb == QLatin1String("pick")) {
-        QComboBox* list = w->codeList();
+        // The grid-only view's picker when it is open, else the code list of the boxes.
+        QComboBox* list = w->cellCodeList()->isVisible() ? w->cellCodeList() : w->codeList();
         const int n = rest.toInt();
         if (!list->isVisible() || n < 1 || n > list->count())
             out() << "error no code " << rest << Qt::endl;
         else
             list->setCurrentIndex(n - 1);
+        // A choice in the list closes it, as a click on a code does.
+        list->hidePopup();
     } else if (verb == QLatin1String("fullscreen")) {
-        w->switchFullScreen();
+        // As 全屏编辑 does: what is typed in a cell or a box is finished first.
+        w->runCommand(QStringLiteral("mnufullscreen"));
     } else if (verb == QLatin1String("grid")) {
         printGrid(*w);
     } else if (verb == QLatin1String("tree")) {
@@ -390,7 +441,13 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
     } else if (verb == QLatin1String("shot")) {
         w->show();
         QApplication::processEvents();
-        if (!w->grab().save(rest))
+        // The screen where there is one, so an open code list (a window of its own) is in the picture.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect frame = w->frameGeometry();
+        QPixmap picture = screen ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()) : QPixmap();
+        if (picture.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            picture = w->grab();
+        if (!picture.save(rest))
             out() << "error cannot save " << rest << Qt::endl;
     } else if (verb == QLatin1String("close")) {
         if (w->close())

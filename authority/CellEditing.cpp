@@ -1,0 +1,670 @@
+#include "authority/CellEditing.h"
+
+#include "authority/EntryChecks.h"
+#include "editor/EditorTexts.h"
+#include "editor/FieldConfig.h"
+#include "editor/KeyTable.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ShellHelpers.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+using editor::KeyStroke;
+namespace vk = editor::vk;
+using platform::TreeNode;
+
+namespace authority {
+
+namespace {
+
+constexpr int kTwipsPerCharacter = 190;
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// Control fields (001 to 009) hold fixed-length data: their blanks are content.
+bool controlTag(const QString& tag)
+{
+    return tag.size() == 3 && tag.startsWith(QLatin1String("00")) && tag != QLatin1String("000");
+}
+
+// Keys that change no text go to the editor without marking it.
+bool passesThrough(int code)
+{
+    return code < vk::Back || (code >= vk::Tab && code <= 31) || (code >= vk::Prior && code <= vk::Insert)
+        || code == vk::Help || (code >= vk::F1 && code <= 128);
+}
+
+// A key used up, or one that has no effect here.
+CellAnswer swallowedKey()
+{
+    CellAnswer answer;
+    answer.swallow = true;
+    return answer;
+}
+
+bool typesDigits(const KeyStroke& key)
+{
+    if (key.text.isEmpty())
+        return false;
+    return std::all_of(key.text.cbegin(), key.text.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
+int placedrowheight(int contentLength, int captionLength, int contentWidth, int captionWidth)
+{
+    // A column narrower than one character takes one character a line.
+    const int w5 = std::max(1, contentWidth / kTwipsPerCharacter);
+    const int w1 = std::max(1, captionWidth / kTwipsPerCharacter);
+    const double lines = std::max(double(contentLength) / w5, double(captionLength) / w1);
+    if (lines > 10)
+        return 3000;
+    if (lines > 1)
+        return (int(lines) + 1) * 280;
+    return 300;
+}
+
+QStringList pickercodes(const platform::SettingsStore& settings, const QString& marcformat, const QString& tag)
+{
+    QStringList codes;
+    if (tag.isEmpty())
+        return codes;
+    const auto names = settings.readSection(platform::kInstallKey,
+                                            editor::configSection(marcformat, tag) + QStringLiteral("\\member"));
+    for (const auto& name : names)
+        codes << shell::subfieldKey(true, name.first);
+    return codes;
+}
+
+// ---- Rows ---------------------------------------------------------------
+
+bool CellEditing::fieldRow(int row) const
+{
+    return row >= 1 && row < m_ctx.grid.rows() && !m_ctx.grid.text(row, ColTag).isEmpty();
+}
+
+bool CellEditing::subfieldRow(int row) const
+{
+    return row >= 1 && row < m_ctx.grid.rows() && m_ctx.grid.text(row, ColTag).isEmpty()
+        && !m_ctx.grid.text(row, ColCode).isEmpty();
+}
+
+QString CellEditing::fieldTagOf(int row) const
+{
+    if (fieldRow(row))
+        return m_ctx.grid.text(row, ColTag);
+    if (!subfieldRow(row))
+        return QString();
+    return m_ctx.grid.text(m_views.fieldRowAbove(row), ColTag);
+}
+
+TreeNode* CellEditing::nodeOfRow(int row) const
+{
+    if (row < 1 || row >= m_ctx.grid.rows())
+        return nullptr;
+    const int id = m_ctx.grid.rowData(row).toInt();
+    return id > 0 ? m_ctx.tree.find(QStringLiteral("u%1").arg(id)) : nullptr;
+}
+
+void CellEditing::makeCurrent(int row)
+{
+    // What a commit writes and what syncrecord reads is the edited row's node.
+    if (TreeNode* node = nodeOfRow(row)) {
+        AuthorityState& s = m_ctx.state;
+        s.currentnode = node;
+        s.currentkind = AuthorityViews::nodeKind(node);
+        s.currentrow = row;
+    }
+}
+
+CellAnswer CellEditing::placeAt(int row, int column, int select) const
+{
+    CellAnswer answer = swallowedKey();
+    answer.select = select;
+    answer.placeRow = row;
+    answer.placeColumn = column;
+    return answer;
+}
+
+bool CellEditing::ask(int question)
+{
+    return m_ctx.messages.show(editor::editorString(question), platform::Buttons::OkCancel, platform::Icon::Question,
+                               QString())
+        == platform::Answer::Ok;
+}
+
+void CellEditing::say(int message)
+{
+    m_ctx.messages.show(editor::editorString(message), platform::Buttons::Ok, platform::Icon::None,
+                        platform::kProductTitle);
+}
+
+void CellEditing::dropPendingFieldRow()
+{
+    AuthorityState& s = m_ctx.state;
+    if (!s.newrowpending || !s.newrowisfield)
+        return;
+    s.newrowpending = s.newrowisfield = false;
+    if (s.newrow >= 1 && s.newrow < m_ctx.grid.rows())
+        m_ctx.grid.removeGridRows(s.newrow);
+}
+
+void CellEditing::dropPendingSubfieldRow()
+{
+    AuthorityState& s = m_ctx.state;
+    if (!s.newrowpending || s.newrowisfield)
+        return;
+    s.newrowpending = false;
+    if (s.newrow >= 1 && s.newrow < m_ctx.grid.rows())
+        m_ctx.grid.removeGridRows(s.newrow);
+}
+
+// ---- Placing the editor -------------------------------------------------
+
+Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
+{
+    AuthorityState& s = m_ctx.state;
+    platform::GridModel& grid = m_ctx.grid;
+    if (s.editrow > grid.rows() - 1)
+        s.editrow = grid.rows() - 1;
+    Placement placement;
+    if (s.editrow < 1)
+        return placement;
+    const int row = s.editrow;
+    grid.setRowHeight(row, placedrowheight(int(grid.text(row, ColContent).size()), int(grid.text(row, ColCaption).size()),
+                                           contentWidth, captionWidth));
+    switch (s.editcolumn) {
+    case ColTag:
+    case ColIndicator:
+        if (s.currentkind == 2 || (s.currentkind == 1 && s.newrowpending))
+            placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2};
+        break;
+    case ColCode:
+        if (s.currentkind == 3 || (s.currentkind == 2 && s.newrowpending))
+            placement = {Placement::Editor::Codes, ColCode, 0};
+        break;
+    case ColContent: placement = {Placement::Editor::Text, ColContent, 0}; break;
+    default: break;
+    }
+    return placement;
+}
+
+// ---- The text editor's keys ---------------------------------------------
+
+CellAnswer CellEditing::keydown(const KeyStroke& key)
+{
+    const AuthorityState& s = m_ctx.state;
+    CellAnswer swallowed = swallowedKey();
+    if (key.ctrlOnly()) {
+        // The editor's own Ctrl table: Ctrl+S saves here, Ctrl+Z adds a subfield.
+        static const QHash<int, QString> table = {{vk::KeyD, QStringLiteral("pop_delete")},
+                                                  {vk::KeyA, QStringLiteral("pop_addzd")},
+                                                  {vk::KeyZ, QStringLiteral("pop_addsubzd")},
+                                                  {vk::KeyS, QStringLiteral("mnuFileSave")},
+                                                  {vk::KeyT, QStringLiteral("mnuSubmit")}};
+        if (table.contains(key.code)) {
+            swallowed.command = table.value(key.code);
+            return swallowed;
+        }
+        if (key.code == vk::KeyC)
+            return {};
+        if (key.code != vk::KeyV && key.code != vk::KeyX && key.code != vk::Control)
+            return swallowed;
+        return typing(key);
+    }
+    // A row waiting for its tag is left or committed, never moved away from.
+    const bool pendingRow = s.newrowpending && s.newrowisfield && s.editrow == s.newrow;
+    if (key.altOnly() && m_mark != Mark::Changed) {
+        if (pendingRow)
+            return swallowed;
+        switch (key.code) {
+        case vk::Up:
+        case vk::Down: return move(key.code == vk::Up ? -1 : 1, fieldRow(s.editrow));
+        case vk::Left:
+        case vk::Right: return sideways(key.code == vk::Left ? -1 : 1);
+        default: return swallowed;
+        }
+    }
+    if (m_mark != Mark::Changed && (key.code == vk::Up || key.code == vk::Down || key.code == vk::Tab))
+        return pendingRow ? swallowed : key.code == vk::Tab ? tab() : move(key.code == vk::Up ? -1 : 1, false);
+    if (key.code == vk::Return)
+        return enter();
+    // A cell never holds a tab character.
+    if (key.code == vk::Tab)
+        return swallowed;
+    return typing(key);
+}
+
+CellAnswer CellEditing::move(int direction, bool fieldRowsOnly)
+{
+    const AuthorityState& s = m_ctx.state;
+    const platform::GridModel& grid = m_ctx.grid;
+    if (fieldRowsOnly) {
+        for (int r = s.editrow + direction; r >= 1 && r <= grid.rows() - 1; r += direction) {
+            if (!grid.text(r, ColTag).isEmpty() && grid.text(r, ColCode).isEmpty())
+                return placeAt(r, s.editcolumn, r);
+        }
+        return placeAt(s.editrow, s.editcolumn);
+    }
+    const int r = s.editrow + direction;
+    if (r < 1 || r > grid.rows() - 1) {
+        return swallowedKey();
+    }
+    return placeAt(r, ColContent, r);
+}
+
+CellAnswer CellEditing::sideways(int direction)
+{
+    const AuthorityState& s = m_ctx.state;
+    int to = 0;
+    if (fieldRow(s.editrow)) {
+        if (direction < 0)
+            to = s.editcolumn == ColIndicator ? ColTag : s.editcolumn == ColContent ? ColIndicator : 0;
+        else
+            to = s.editcolumn == ColTag ? ColIndicator : s.editcolumn == ColIndicator ? ColContent : 0;
+    } else if (subfieldRow(s.editrow)) {
+        if (direction < 0 && s.editcolumn == ColContent)
+            to = ColCode;
+        else if (direction > 0 && s.editcolumn == ColCode)
+            to = ColContent;
+    }
+    if (to == 0) {
+        return swallowedKey();
+    }
+    return placeAt(s.editrow, to);
+}
+
+CellAnswer CellEditing::tab()
+{
+    const AuthorityState& s = m_ctx.state;
+    if (fieldRow(s.editrow)) {
+        const int to = s.editcolumn == ColTag ? ColIndicator : s.editcolumn == ColIndicator ? ColContent : ColTag;
+        return placeAt(s.editrow, to);
+    }
+    if (subfieldRow(s.editrow))
+        return placeAt(s.editrow, s.editcolumn == ColContent ? ColCode : s.editcolumn);
+    return swallowedKey();
+}
+
+CellAnswer CellEditing::enter()
+{
+    AuthorityState& s = m_ctx.state;
+    CellAnswer swallowed = swallowedKey();
+    switch (s.editcolumn) {
+    case ColContent: {
+        if (m_mark == Mark::Idle)
+            return swallowed;
+        if (m_mark == Mark::Changed) {
+            const Commit done = commitcontent();
+            if (done == Commit::Refused || done == Commit::NoRow) {
+                swallowed.refocus = done == Commit::Refused;
+                return swallowed;
+            }
+        }
+        const int next = s.editrow + 1;
+        return next <= m_ctx.grid.rows() - 1 ? placeAt(next, ColContent, next) : swallowed;
+    }
+    case ColIndicator:
+        if (!fieldRow(s.editrow))
+            return swallowed;
+        if (m_mark == Mark::Changed && !commitindicators()) {
+            swallowed.refocus = true;
+            return swallowed;
+        }
+        return placeAt(s.editrow, ColContent);
+    case ColTag: {
+        const QString typed = s.typed.celleditor;
+        // A tag as shown is no retag (the repeat rule would refuse the field's own tag).
+        if (m_mark != Mark::Changed && !(s.newrowpending && s.newrowisfield))
+            return placeAt(s.editrow, m_views.nosubfieldflag(typed) ? ColContent : ColIndicator, s.editrow);
+        const FieldEditing::Commit done = committag();
+        if (done == FieldEditing::Commit::Refused || done == FieldEditing::Commit::NoPlace) {
+            swallowed.refocus = done == FieldEditing::Commit::Refused;
+            return swallowed;
+        }
+        return placeAt(s.currentrow, m_views.nosubfieldflag(typed) ? ColContent : ColIndicator, s.currentrow);
+    }
+    default: return swallowed;
+    }
+}
+
+CellAnswer CellEditing::typing(const KeyStroke& key)
+{
+    AuthorityState& s = m_ctx.state;
+    const int row = s.editrow;
+    const QString rowTag = row >= 1 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColTag) : QString();
+    const bool through = passesThrough(key.code);
+    // A field the window may not change: "无权修改", and the key is used up.
+    const auto mayChange = [this](const QString& tag) {
+        if (m_views.canmodify(tag, nullptr))
+            return true;
+        say(2222);
+        return false;
+    };
+    bool allowed = false;
+    switch (s.editcolumn) {
+    case ColContent:
+        if (!mayChange(rowTag))
+            return swallowedKey();
+        if (through)
+            return {};
+        if (!fieldRow(row) || m_views.nosubfieldflag(rowTag))
+            allowed = true;
+        else if (!s.templatemode)
+            // A field's indicators must be right before its content is typed.
+            allowed = checkindicator(m_ctx, QStringLiteral("indicator"), rowTag, m_ctx.grid.text(row, ColIndicator));
+        break;
+    case ColIndicator:
+        if (through)
+            return {};
+        if (!mayChange(rowTag))
+            return swallowedKey();
+        allowed = true;
+        break;
+    case ColTag:
+        // Digits only; a field the window may not change keeps its tag as well.
+        if (key.code == vk::Back || key.code == vk::Delete || typesDigits(key)) {
+            if (!mayChange(typesDigits(key) ? rowTag : s.typed.celleditor))
+                return swallowedKey();
+            allowed = true;
+        }
+        break;
+    default: return {};
+    }
+    if (allowed)
+        m_mark = Mark::Changed;
+    CellAnswer answer;
+    answer.swallow = !allowed;
+    return answer;
+}
+
+// ---- Commits --------------------------------------------------------------
+
+CellEditing::Commit CellEditing::commitcontent()
+{
+    AuthorityState& s = m_ctx.state;
+    platform::GridModel& grid = m_ctx.grid;
+    const int row = s.editrow;
+    if (row < 1 || row > grid.rows() - 1)
+        return Commit::NoRow;
+    QString text = s.typed.celleditor;
+    const QString tag = fieldTagOf(row);
+    const bool control = controlTag(tag);
+    const bool field = fieldRow(row);
+    if (field) {
+        const QString trimmed = text.trimmed();
+        if (!control && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|')) && !m_views.nosubfieldflag(tag)) {
+            say(2246);
+            return Commit::Refused;
+        }
+        text = normalizecontent(control ? text : trimmed);
+    }
+    TreeNode* node = nodeOfRow(row);
+    if (tag.isEmpty() || !node) {
+        m_mark = Mark::Unchanged;
+        return Commit::NoTag;
+    }
+    makeCurrent(row);
+    const QString shown = control ? text : withoutTrailingBlanks(text);
+    grid.setText(row, ColContent, shown);
+    s.typed.celleditor = shown;
+    if (field) {
+        m_sync.syncrecord(QStringLiteral("update"), tag, 2, 0);
+        if (!s.templatemode) {
+            m_views.setrowstatus(row, 2, QStringLiteral("update"));
+            m_editing.setnodeimage(node, 2, QStringLiteral("update"));
+            rebuildsubrows(node);
+        }
+    } else {
+        const int fieldrow = m_views.gridrowofkey(node->parent()->key());
+        m_sync.syncrecord(QStringLiteral("update"), grid.text(row, ColCode), 3, fieldrow);
+        s.fieldnode = node->parent();
+        if (!s.templatemode) {
+            m_views.setrowstatus(row, 3, QStringLiteral("update"));
+            m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
+            m_editing.setnodeimage(node, 3, QStringLiteral("update"));
+        }
+    }
+    m_mark = Mark::Unchanged;
+    return Commit::Done;
+}
+
+bool CellEditing::commitindicators()
+{
+    AuthorityState& s = m_ctx.state;
+    const int row = s.editrow;
+    // The edited row's own tag, whatever the hidden tag box last showed.
+    const QString tag = m_ctx.grid.text(row, ColTag);
+    const QString typed = s.typed.celleditor;
+    if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, typed))
+        return false;
+    makeCurrent(row);
+    m_ctx.grid.setText(row, ColIndicator, typed);
+    m_sync.syncrecord(QStringLiteral("updateflag"), tag, 2, 0);
+    m_views.setrowstatus(row, 2, QStringLiteral("update"));
+    m_editing.setnodeimage(nodeOfRow(row), 2, QStringLiteral("update"));
+    m_mark = Mark::Unchanged;
+    return true;
+}
+
+FieldEditing::Commit CellEditing::committag()
+{
+    // A retag is of the edited row's field; a row waiting for its tag has no node yet.
+    makeCurrent(m_ctx.state.editrow);
+    const FieldEditing::Commit done = m_editing.applytag();
+    if (done != FieldEditing::Commit::Refused)
+        m_mark = Mark::Unchanged;
+    return done;
+}
+
+void CellEditing::rebuildsubrows(TreeNode* fieldNode)
+{
+    m_editing.rebuildsubrows(fieldNode);
+    // The rows made again are the field's new subfields: shown, and marked.
+    for (int i = 0; i < fieldNode->childCount(); ++i) {
+        TreeNode* child = fieldNode->child(i);
+        const int row = m_views.gridrowofkey(child->key());
+        m_ctx.grid.setRowHeight(row, -1);
+        m_views.setrowstatus(row, 3, QStringLiteral("update"));
+        m_editing.setnodeimage(child, 3, QStringLiteral("update"));
+    }
+}
+
+// ---- Leaving the text editor ----------------------------------------------
+
+CellAnswer CellEditing::lostfocus()
+{
+    AuthorityState& s = m_ctx.state;
+    CellAnswer answer;
+    if (m_mark == Mark::Idle)
+        return answer;
+    answer.hide = true;
+    if (m_mark == Mark::Unchanged) {
+        dropPendingFieldRow();
+        return answer;
+    }
+    const auto givenUp = [&](bool dropRow) {
+        if (dropRow)
+            dropPendingFieldRow();
+        m_mark = Mark::Unchanged;
+        answer.showRowAgain = true;
+        return answer;
+    };
+    const auto kept = [&](bool done) {
+        answer.hide = done;
+        answer.refocus = !done;
+        return answer;
+    };
+    switch (s.editcolumn) {
+    case ColContent: {
+        if (!ask(2226))
+            return givenUp(false);
+        const Commit done = commitcontent();
+        return kept(done != Commit::Refused);
+    }
+    case ColIndicator:
+        if (!ask(2225))
+            return givenUp(false);
+        if (!fieldRow(s.editrow)) {
+            m_mark = Mark::Unchanged;
+            return answer;
+        }
+        return kept(commitindicators());
+    case ColTag: {
+        if (!ask(2223))
+            return givenUp(true);
+        const FieldEditing::Commit done = committag();
+        if (done == FieldEditing::Commit::Added)
+            answer.select = s.currentrow;
+        return kept(done != FieldEditing::Commit::Refused);
+    }
+    default: m_mark = Mark::Unchanged; return answer;
+    }
+}
+
+// ---- The code picker ------------------------------------------------------
+
+std::optional<QStringList> CellEditing::pickeropened()
+{
+    const AuthorityState& s = m_ctx.state;
+    m_pickerMark = Mark::Unchanged;
+    int r = s.editrow;
+    while (r >= 1 && r < m_ctx.grid.rows() && m_ctx.grid.text(r, ColTag).isEmpty())
+        --r;
+    const QString tag = r >= 1 && r < m_ctx.grid.rows() ? m_ctx.grid.text(r, ColTag) : QString();
+    const QStringList codes = pickercodes(m_ctx.settings, s.marcformat, tag);
+    if (codes.isEmpty()) {
+        dropPendingSubfieldRow();
+        say(2204);
+        return std::nullopt;
+    }
+    return codes;
+}
+
+CellAnswer CellEditing::pickerkey(const KeyStroke& key)
+{
+    const AuthorityState& s = m_ctx.state;
+    CellAnswer swallowed = swallowedKey();
+    // A row waiting for its code gets it with Enter or is given up by leaving.
+    const bool pendingRow = s.newrowpending && !s.newrowisfield;
+    if (key.altOnly() && m_pickerMark != Mark::Changed) {
+        if (key.code == vk::Up || key.code == vk::Down) {
+            const int r = s.editrow + (key.code == vk::Up ? -1 : 1);
+            if (pendingRow || r < 1 || r > m_ctx.grid.rows() - 1)
+                return swallowed;
+            return placeAt(r, ColContent, r);
+        }
+        if (key.code == vk::Right)
+            return pendingRow || s.editcolumn + 1 != ColContent ? swallowed : placeAt(s.editrow, ColContent);
+    }
+    if (key.code == vk::Tab) {
+        if (!pendingRow && s.currentkind == 3 && s.editcolumn + 1 == ColContent)
+            return placeAt(s.editrow, ColContent);
+        return swallowed;
+    }
+    return {};
+}
+
+CellAnswer CellEditing::pickerenter(const QString& code)
+{
+    AuthorityState& s = m_ctx.state;
+    // The subfield's own code again is no recode (the repeat rule would refuse it).
+    const bool same = !s.newrowpending && code == m_ctx.grid.text(s.editrow, ColCode);
+    if (!code.isEmpty() && !same) {
+        s.typed.celleditor = code;
+        m_editing.applycode();
+    }
+    dropPendingSubfieldRow();
+    m_pickerMark = Mark::Unchanged;
+    const int row = std::min(s.editrow, m_ctx.grid.rows() - 1);
+    CellAnswer answer = placeAt(row, ColContent, row);
+    answer.hide = true;
+    return answer;
+}
+
+CellAnswer CellEditing::pickerleft()
+{
+    AuthorityState& s = m_ctx.state;
+    CellAnswer answer;
+    answer.hide = true;
+    if (m_pickerMark != Mark::Changed) {
+        dropPendingSubfieldRow();
+        return answer;
+    }
+    m_pickerMark = Mark::Unchanged;
+    if (!ask(2224)) {
+        dropPendingSubfieldRow();
+        answer.showRowAgain = true;
+        return answer;
+    }
+    // A subfield, or a row waiting for its code: the typed code is committed.
+    if (s.currentkind == 3 || s.newrowpending)
+        m_editing.applycode();
+    dropPendingSubfieldRow();
+    return answer;
+}
+
+// ---- Add field and Add subfield -------------------------------------------
+
+bool CellEditing::addfieldrow()
+{
+    AuthorityState& s = m_ctx.state;
+    TreeNode* node = s.currentnode;
+    int position = 0;
+    if (s.currentkind == 2 && node) {
+        if (!node->parent())
+            return false;
+        position = m_views.gridrowofkey(node->key());
+    } else if (s.currentkind == 1 && node) {
+        position = m_ctx.grid.rows();
+    } else {
+        say(2245);
+        return false;
+    }
+    s.newrowpending = s.newrowisfield = true;
+    position = m_ctx.grid.addRow(QStringList(6, QString()), position);
+    m_ctx.grid.setRowData(position, 0);
+    m_views.setrowstatus(position, 2, QStringLiteral("add"));
+    s.editcolumn = ColTag;
+    s.editrow = s.newrow = position;
+    return true;
+}
+
+bool CellEditing::addsubfieldrow()
+{
+    AuthorityState& s = m_ctx.state;
+    if (!m_views.fieldselected())
+        return false;
+    TreeNode* field = s.currentkind == 3 ? s.currentnode->parent() : s.currentnode;
+    const QString tag = field->tag().toString();
+    const int fieldrow = m_views.gridrowofkey(field->key());
+    const int position = s.currentkind == 3 ? m_views.gridrowofkey(s.currentnode->key())
+                                            : fieldrow + field->childCount() + 1;
+    if (m_views.nosubfieldflag(tag)) {
+        say(2249);
+        return false;
+    }
+    if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_ctx.grid.text(fieldrow, ColIndicator)))
+        return false;
+    s.newrowpending = true;
+    s.newrowisfield = false;
+    const int at = m_ctx.grid.addRow(QStringList(6, QString()), position);
+    m_ctx.grid.setRowData(at, 0);
+    m_views.setrowstatus(at, 2, QStringLiteral("add"));
+    s.editcolumn = ColCode;
+    s.editrow = s.newrow = at;
+    return true;
+}
+
+} // namespace authority

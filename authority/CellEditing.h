@@ -1,0 +1,131 @@
+#pragma once
+// The grid-only view's in-place editing, without its widgets: where the
+// editor goes over a cell and how tall the row grows (placeeditor), the keys
+// of the text editor (its Ctrl table, the Alt and navigation moves, Enter by
+// column, the typing filters), leaving it (commit or give up, asked first),
+// the code picker's keys, the rows Add field and Add subfield put into the
+// grid for their tag or code, and the codes the pickers offer.
+//
+// The window copies the editor's text into TypedTexts::celleditor first and
+// applies the answer afterwards (a node click, the editor placed again or
+// hidden, the row shown again). A commit writes the edited row (editrow) and
+// reads that same row back, with the row's node current, and reaches the
+// record only through syncrecord, so record, tree and grid agree after each
+// one. Messages and questions go through the context's sink; keys arrive as
+// editor::KeyStroke (committed input-method text is code 229 and types).
+
+#include "authority/FieldEditing.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace editor {
+struct KeyStroke;
+}
+namespace platform {
+class SettingsStore;
+}
+
+namespace authority {
+
+// The height (twips) of a grid row whose content and caption have so many
+// characters, at 190 twips a character in the content and caption columns.
+int placedrowheight(int contentLength, int captionLength, int contentWidth, int captionWidth);
+
+// The codes of a tag's member section in the order the store keeps them, as
+// the lists show them ("|A1" shows as "|A").
+QStringList pickercodes(const platform::SettingsStore& settings, const QString& marcformat, const QString& tag);
+
+// What the window does after an event of the in-place editors.
+struct CellAnswer
+{
+    bool swallow = false;       // the key never reaches the editor
+    QString command;            // a window command the key runs (after the key is swallowed)
+    int select = 0;             // this grid row is selected first (a node click)
+    int placeRow = 0;           // then the editor is placed over (placeRow, placeColumn)
+    int placeColumn = 0;
+    bool hide = false;          // the editor (panel or picker) is hidden
+    bool showRowAgain = false;  // the current row is shown again as it is
+    bool refocus = false;       // the editor keeps the focus
+    bool place() const { return placeColumn > 0; }
+};
+
+// Which editor placeeditor opens, and how many characters the text editor takes.
+struct Placement
+{
+    enum class Editor { None, Text, Codes };
+    Editor editor = Editor::None;
+    int column = 0;
+    int maxLength = 0;          // 0: any number
+};
+
+class CellEditing
+{
+public:
+    // The editor's change mark: not opened yet, open as shown, typed over.
+    enum class Mark { Idle, Unchanged, Changed };
+
+    CellEditing(AuthorityContext& context, AuthorityViews& views, RecordSync& sync, FieldEditing& editing)
+        : m_ctx(context), m_views(views), m_sync(sync), m_editing(editing)
+    {
+    }
+
+    // Sizes row editrow to its text and names the editor for editcolumn.
+    Placement placeeditor(int contentWidth, int captionWidth);
+
+    // The text editor got the focus / took a key / lost the focus.
+    void opened() { m_mark = Mark::Unchanged; }
+    CellAnswer keydown(const editor::KeyStroke& key);
+    CellAnswer lostfocus();
+    Mark mark() const { return m_mark; }
+
+    // The code picker: its codes (none: refused, the picker closes); a key;
+    // Enter with its text; a typed change; leaving it.
+    std::optional<QStringList> pickeropened();
+    CellAnswer pickerkey(const editor::KeyStroke& key);
+    CellAnswer pickerenter(const QString& code);
+    void pickerchanged() { m_pickerMark = Mark::Changed; }
+    CellAnswer pickerleft();
+    Mark pickerMark() const { return m_pickerMark; }
+
+    // Add field and Add subfield in the grid-only view: the empty row waiting
+    // for its tag or code, at editrow; false when refused (shown).
+    bool addfieldrow();
+    bool addsubfieldrow();
+    // The pending subfield row is given up (no code was committed).
+    void dropPendingSubfieldRow();
+
+    // The field's subfield rows made again from the record, shown.
+    void rebuildsubrows(platform::TreeNode* fieldNode);
+
+private:
+    enum class Commit { Done, Refused, NoRow, NoTag };
+    Commit commitcontent();
+    bool commitindicators();
+    FieldEditing::Commit committag();
+    CellAnswer enter();
+    CellAnswer typing(const editor::KeyStroke& key);
+    CellAnswer move(int direction, bool fieldRowsOnly);
+    CellAnswer sideways(int direction);
+    CellAnswer tab();
+    void makeCurrent(int row);
+    bool ask(int question);
+    void say(int message);
+    void dropPendingFieldRow();
+    bool fieldRow(int row) const;
+    bool subfieldRow(int row) const;
+    QString fieldTagOf(int row) const;
+    platform::TreeNode* nodeOfRow(int row) const;
+    CellAnswer placeAt(int row, int column, int select = 0) const;
+
+    AuthorityContext& m_ctx;
+    AuthorityViews& m_views;
+    RecordSync& m_sync;
+    FieldEditing& m_editing;
+    Mark m_mark = Mark::Idle;
+    Mark m_pickerMark = Mark::Idle;
+};
+
+} // namespace authority
