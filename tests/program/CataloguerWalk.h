@@ -2,7 +2,8 @@
 // The walks of a cataloguer through the running program: each starts from the
 // program as it came up, adds the test's Zebra through 主机数据库, chooses
 // it, searches, and goes on with the walk's own steps (editing a record,
-// the local store from both windows, a time-out, printing, exporting), then leaves through
+// the local store from both windows, a time-out, printing, exporting, a
+// submit to the Zebra, the authority window), then leaves through
 // 文件→退出. It drives the windows only through what a user sees (menus by
 // their texts, dialogs, cells, keys) and reads the windows' models to check.
 

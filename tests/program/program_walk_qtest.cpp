@@ -10,7 +10,9 @@
 // typing, 增加字段 and delete, save and read back, 数据检测, the local login,
 // 保存到临时库 from the first search window, the local view, 存入客户端临时库
 // from the cataloguing window through the upload options dialog), an idle
-// time-out then a download, printing to PDF, and exporting marked rows.
+// time-out then a download, printing to PDF, exporting marked rows, a submit
+// of a union record to the Zebra through 文件→提交, and the authority window
+// opened from a heading lookup, edited, saved and closed.
 //
 // QUILLON_WALK_SCREENSHOTS=<folder> keeps a picture of every step (run it
 // under Xvfb with a window manager: scripts/screenshots.sh);
