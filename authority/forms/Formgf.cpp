@@ -335,6 +335,9 @@ bool Formgf::openFromHandover(const shell::AuthorityHandover& handover)
     if (handover.authorityNewRecord) {
         QString path = m_ctx->settings.readSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\gfdefaultmodule"),
                                                    QStringLiteral("filename"));
+        // The shipped value ("module\\gfus.ugl") names a template of the program's folder.
+        if (path.size() >= 5 && QDir::isRelativePath(path.replace(QLatin1Char('\\'), QLatin1Char('/'))))
+            path = shell::shellState().folders.programFolder + path;
         if (path.size() < 5) {
             path = askFile(templateOpenRequest(-1));
             if (path.isEmpty())

@@ -1,5 +1,7 @@
 #include "CataloguerWalk.h"
+#include "WalkViews.h"
 
+#include "authority/forms/Formgf.h"
 #include "config/frmDbhost.h"
 #include "config/frmconnect.h"
 #include "editor/EditorContext.h"
@@ -56,85 +58,7 @@ using results::frmqueryresult;
 
 namespace {
 
-const QString kTypedTitle = QStringLiteral("Walked title");
 const QString kNewPassword = QStringLiteral("walk-pass-1");
-
-// The records of an ISO 2709 file, read as the program reads them.
-QList<ColfieldPtr> readRecordFile(const QString& path, const QString& charset, const QString& format)
-{
-    QFile file(path);
-    QList<ColfieldPtr> records;
-    if (!file.open(QIODevice::ReadOnly))
-        return records;
-    QByteArray bytes = file.readAll();
-    if (charset == QLatin1String("ucs-2")) {
-        // UCS-2 files open with the mark FF FE; records end at 1D 00.
-        if (bytes.startsWith("\xff\xfe"))
-            bytes.remove(0, 2);
-        for (qsizetype at = 0; at + 1 < bytes.size();) {
-            qsizetype end = at;
-            while (end + 1 < bytes.size() && !(bytes[end] == '\x1d' && bytes[end + 1] == '\0'))
-                end += 2;
-            records.append(readIso2709(charset, format, false, bytes.mid(at, end + 2 - at)));
-            at = end + 2;
-        }
-        return records;
-    }
-    for (const QByteArray& one : bytes.split('\x1d')) {
-        if (one.trimmed().isEmpty())
-            continue;
-        records.append(readIso2709(charset, format, false, one + '\x1d'));
-    }
-    return records;
-}
-
-QString fieldsText(const colfield& record, const QString& tag)
-{
-    QStringList texts;
-    for (const FieldPtr& f : record.fields()) {
-        if (f->id() == tag)
-            texts.append(f->indicator() + f->content());
-    }
-    return texts.join(QLatin1Char('\n'));
-}
-
-int rowOf(Formbm& w, const QString& tag, const QString& code = QString())
-{
-    const platform::GridModel& grid = w.grid();
-    int row = 1;
-    while (row < grid.rows() && grid.text(row, editor::ColTag) != tag)
-        ++row;
-    if (row >= grid.rows())
-        return -1;
-    if (code.isEmpty())
-        return row;
-    for (++row; row < grid.rows() && grid.text(row, editor::ColTag).isEmpty(); ++row) {
-        if (grid.text(row, editor::ColCode) == code)
-            return row;
-    }
-    return -1;
-}
-
-void clickGrid(platform::GridView& view, platform::GridModel& grid, int row, int col, bool twice = false)
-{
-    view.scrollTo(grid.cellIndex(row, col));
-    const QPoint at = view.cellRect(row, col).center();
-    // A double click reaches a window as a click, then the second press.
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    if (twice)
-        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
-QToolButton* toolButtonFor(QWidget* window, const QString& text)
-{
-    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
-        for (QAction* action : bar->actions()) {
-            if (plainText(action->text()) == text || action->toolTip() == text)
-                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -261,6 +185,26 @@ void CataloguerWalk::run()
             printToPdf(first);
         } else if (m_setup.walk == QLatin1String("export")) {
             exportMarkedRows(first);
+        } else if (m_setup.walk == QLatin1String("submit")) {
+            Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
+            m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
+            configureUploadToZebra();
+            typeIntoTitle(editor);
+            logInLocally(first);
+            submitToZebra(editor);
+            findSubmittedRecord(first);
+            submitUnknownNumberIsRefused(editor);
+        } else if (m_setup.walk == QLatin1String("authority")) {
+            Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
+            m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
+            configureAuthorityHost();
+            frmqueryresult* finder = lookUpAuthority(editor);
+            authority::Formgf* window = newAuthorityRecord(finder);
+            editAuthorityRecord(window);
+            saveAuthorityRecord(window);
+            closeAuthorityWindow(window);
+            // The program is left from the first search window.
+            activate(first);
         } else {
             pageAndShow(first);
             Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
@@ -608,6 +552,33 @@ void CataloguerWalk::openFromLocalView()
     m_user.check(editor != nullptr, QStringLiteral("the saved record did not open"));
 }
 
+void CataloguerWalk::expectUploadOptions(int editStatus)
+{
+    // The edit status, finished, in UTF-8, as the cataloguer clicks them.
+    m_user.expectDialog(UserActions::ofClass("submit::frmuploadstatus"), [this, editStatus](QWidget* w) {
+        auto* d = static_cast<submit::frmuploadstatus*>(w);
+        for (auto [group, id] : {std::pair{d->opbeditstatus, editStatus}, std::pair{d->opbfinishstatus, 1},
+                                 std::pair{d->opblanguage, 2}}) {
+            if (QAbstractButton* option = group->button(id); option && option->isEnabled())
+                m_user.click(option);
+        }
+        m_user.check(d->opbeditstatus->checkedId() == editStatus,
+                     QStringLiteral("the options dialog does not take edit status %1").arg(editStatus));
+        m_user.check(d->opblanguage->checkedId() == 2, QStringLiteral("the encoding offered is not UTF-8"));
+        m_user.click(d->cmdOK);
+    }, QStringLiteral("上载状态设置"));
+}
+
+void CataloguerWalk::expectRecordChecks()
+{
+    // The configurable checks say how each went.
+    const QString contentCheck = m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("暂不能检测")
+                                                                      : QStringLiteral("内容取值范围检测正确");
+    for (const QString& check : {QStringLiteral("字段必备性检测正确"), QStringLiteral("字段检测正确"), contentCheck,
+                                 QStringLiteral("位间约束检测正确"), QStringLiteral("字段间必备性约束检测正确")})
+        m_user.expectMessage(check, QMessageBox::Ok);
+}
+
 void CataloguerWalk::saveEditorToLocalStore(Formbm* editor)
 {
     m_user.step(QStringLiteral("存入客户端临时库 from the cataloguing window"));
@@ -617,23 +588,8 @@ void CataloguerWalk::saveEditorToLocalStore(Formbm* editor)
     everything.everything = true;
     const int before = store->records().count(everything);
     m_user.expectMessage(QStringLiteral("是否保存到本地库?"), QMessageBox::Yes);
-    // A new row, finished, in UTF-8, as the cataloguer clicks them.
-    m_user.expectDialog(UserActions::ofClass("submit::frmuploadstatus"), [&](QWidget* w) {
-        auto* d = static_cast<submit::frmuploadstatus*>(w);
-        for (auto [group, id] : {std::pair{d->opbeditstatus, 0}, std::pair{d->opbfinishstatus, 1},
-                                 std::pair{d->opblanguage, 2}}) {
-            if (QAbstractButton* option = group->button(id); option && option->isEnabled())
-                m_user.click(option);
-        }
-        m_user.check(d->opblanguage->checkedId() == 2, QStringLiteral("the encoding offered is not UTF-8"));
-        m_user.click(d->cmdOK);
-    }, QStringLiteral("上载状态设置"));
-    // The configurable checks run before the save and say how each went.
-    const QString contentCheck = m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("暂不能检测")
-                                                                      : QStringLiteral("内容取值范围检测正确");
-    for (const QString& check : {QStringLiteral("字段必备性检测正确"), QStringLiteral("字段检测正确"), contentCheck,
-                                 QStringLiteral("位间约束检测正确"), QStringLiteral("字段间必备性约束检测正确")})
-        m_user.expectMessage(check, QMessageBox::Ok);
+    expectUploadOptions(kNewRecord);
+    expectRecordChecks();
     m_user.expectMessage(QStringLiteral("保存到客户端临时库成功"), QMessageBox::Ok);
     m_user.require(menu(editor, {QStringLiteral("文件"), QStringLiteral("存入客户端临时库")}),
                    QStringLiteral("文件→存入客户端临时库 cannot be chosen"));
@@ -760,14 +716,19 @@ void CataloguerWalk::exitThroughMenu()
     }
     // The search window keeps 退出 under 连接; the cataloguing window and the
     // main window under 文件.
+    // An authority find window keeps it under 编辑记录.
     QStringList path{QStringLiteral("文件"), QStringLiteral("退出")};
-    if (!UserActions::findMenuItem(mainBar(), path))
-        path.first() = QStringLiteral("连接");
+    for (const char* top : {"连接", "编辑记录"}) {
+        if (!UserActions::findMenuItem(mainBar(), path))
+            path.first() = QString::fromUtf8(top);
+    }
     // Each open cataloguing window asks before it closes, but for the one
     // whose own 退出 it is.
     QMdiSubWindow* active = m_main->mdiArea()->activeSubWindow();
-    const bool fromEditor = active && qobject_cast<Formbm*>(active->widget());
-    for (qsizetype i = fromEditor ? 1 : 0; i < windowsOf<Formbm>().size(); ++i)
+    const bool fromEditor = active && (qobject_cast<Formbm*>(active->widget())
+                                       || qobject_cast<authority::Formgf*>(active->widget()));
+    const qsizetype asking = windowsOf<Formbm>().size() + windowsOf<authority::Formgf>().size();
+    for (qsizetype i = fromEditor ? 1 : 0; i < asking; ++i)
         m_user.expectMessage(QStringLiteral("是否要关闭窗口"), QMessageBox::Ok);
     m_exited = menu(nullptr, path);
     m_user.expectedDialogsCame(QStringLiteral("退出"));

@@ -2,7 +2,8 @@
 // The walks of a cataloguer through the running program: each starts from the
 // program as it came up, adds the test's Zebra through 主机数据库, chooses
 // it, searches, and goes on with the walk's own steps (editing a record,
-// the local store from both windows, a time-out, printing, exporting), then leaves through
+// the local store from both windows, a time-out, printing, exporting, a
+// submit to the Zebra, the authority window), then leaves through
 // 文件→退出. It drives the windows only through what a user sees (menus by
 // their texts, dialogs, cells, keys) and reads the windows' models to check.
 
@@ -23,6 +24,9 @@ class frmqueryresult;
 }
 namespace editor {
 class Formbm;
+}
+namespace authority {
+class Formgf;
 }
 
 namespace programwalk {
@@ -56,6 +60,27 @@ private:
     void saveMarkedRowToLocalStore(results::frmqueryresult* window);
     void openFromLocalView();
     void saveEditorToLocalStore(editor::Formbm* editor);
+    // The upload options dialog, answered with the edit status (kNewRecord, kModifiedRecord).
+    static constexpr int kNewRecord = 0;
+    static constexpr int kModifiedRecord = 1;
+    void expectUploadOptions(int editStatus);
+    // The messages of the checks that run before a record is stored or submitted.
+    void expectRecordChecks();
+    // ---- the submit walk ----
+    void configureUploadToZebra();
+    QString giveNewControlNumber(editor::Formbm* editor);
+    // 文件→提交 with its questions answered, until a message holding answer; the messages it brought.
+    QStringList submitThroughMenu(editor::Formbm* editor, const QString& answer);
+    void submitToZebra(editor::Formbm* editor);
+    void findSubmittedRecord(results::frmqueryresult* window);
+    void submitUnknownNumberIsRefused(editor::Formbm* editor);
+    // ---- the authority walk ----
+    void configureAuthorityHost();
+    results::frmqueryresult* lookUpAuthority(editor::Formbm* editor);
+    authority::Formgf* newAuthorityRecord(results::frmqueryresult* finder);
+    void editAuthorityRecord(authority::Formgf* window);
+    void saveAuthorityRecord(authority::Formgf* window);
+    void closeAuthorityWindow(authority::Formgf* window);
     // ---- the other walks ----
     void timeOutThenDownload(results::frmqueryresult* window);
     void printToPdf(results::frmqueryresult* window);
@@ -77,6 +102,10 @@ private:
     QStringList markRows(results::frmqueryresult* window, int count);
     QString titleField() const;     // 245 or 200
     QString recordText(editor::Formbm* editor, const QString& tag) const;
+    // Settings the program has no widget for, written as an administrator does.
+    void writeSetting(const QString& section, const QString& name, const QString& value);
+    // 新建查询 with term typed into the query window's row whose label holds label.
+    void searchFor(results::frmqueryresult* window, const QString& label, const QString& term);
     QString filePath(const QString& name) const;
 
     shell::MDIMainForm* m_main;

@@ -130,6 +130,11 @@ void UserActions::require(bool ok, const QString& what)
         throw WalkAborted(what.toStdString());
 }
 
+void UserActions::skip(const QString& why)
+{
+    log(QStringLiteral("SKIPPED [%1] %2").arg(m_step, why));
+}
+
 void UserActions::screenshot(const QString& name)
 {
     if (m_folder.isEmpty())

@@ -58,6 +58,9 @@ public:
     bool check(bool ok, const QString& what);
     // A failed requirement ends the walk.
     void require(bool ok, const QString& what);
+    // A step the program does not let a user take: logged as skipped, with
+    // what the walk does in its place.
+    void skip(const QString& why);
     int failures() const { return m_failures; }
     QStringList failedChecks() const { return m_failed; }
     // A picture of the screen under this name in the screenshot folder, if any.

@@ -31,19 +31,22 @@ QString titleStem(RecordKind kind)
     return kind == RecordKind::Cnmarc ? QStringLiteral("quillon 中文图书") : QStringLiteral("quillon 书目");
 }
 
-QByteArray servedRecord(RecordKind kind, int n)
+QByteArray servedRecord(RecordKind kind, int n, bool unionNumber)
 {
     const QByteArray number = QByteArray::number(n);
     const QString title = titleStem(kind) + QLatin1Char(' ') + QString::number(n);
     if (kind == RecordKind::Marc21) {
+        QList<std::pair<QByteArray, QByteArray>> fields{
+            {"001", "qm" + number},
+            {"008", "260309s2026    cc            000 0 chi d"},
+            {"020", "  \x1f" "a97871000000" + number.rightJustified(2, '0')},
+            {"100", "1 \x1f" "aMüller, Jörg"},
+            {"245", "10\x1f" "a" + title.toUtf8() + "\x1f" "cJörg Müller."},
+            {"260", "  \x1f" "aBeijing :\x1f" "bQuillon,\x1f" "c2026."}};
+        if (unionNumber)
+            fields.insert(3, {"099", "  \x1f" "aMRV 2" + number.rightJustified(11, '0')});
         // Leader/09 "a": UTF-8.
-        return MarcFixture::makeRecord(
-            'a', {{"001", "qm" + number},
-                  {"008", "260309s2026    cc            000 0 chi d"},
-                  {"020", "  \x1f" "a97871000000" + number.rightJustified(2, '0')},
-                  {"100", "1 \x1f" "aMüller, Jörg"},
-                  {"245", "10\x1f" "a" + title.toUtf8() + "\x1f" "cJörg Müller."},
-                  {"260", "  \x1f" "aBeijing :\x1f" "bQuillon,\x1f" "c2026."}});
+        return MarcFixture::makeRecord('a', fields);
     }
     QStringEncoder gbk("GB18030");
     return MarcFixture::makeRecord(

@@ -17,7 +17,7 @@ enum class RecordKind { Marc21, Cnmarc };
 
 struct WalkSetup
 {
-    QString walk;          // marc21, cnmarc, timeout, print, export
+    QString walk;          // marc21, cnmarc, timeout, print, export, submit, authority
     int port = 0;          // the Zebra's port on 127.0.0.1
     QString database;      // the Zebra's database
     QString files;         // where saved, exported and printed files go
@@ -30,8 +30,10 @@ struct WalkSetup
 
 // The title every served record of the kind starts with, and the records.
 QString titleStem(RecordKind kind);
-// Record n (1-based) of the kind: MARC 21 in UTF-8, or CNMARC in GBK.
-QByteArray servedRecord(RecordKind kind, int n);
+// Record n (1-based) of the kind: MARC 21 in UTF-8, or CNMARC in GBK; with
+// unionNumber a MARC 21 record carries the union catalogue's number in 099, as
+// the union catalogue gives its records out.
+QByteArray servedRecord(RecordKind kind, int n, bool unionNumber = false);
 inline constexpr int kServedRecords = 12;
 
 } // namespace programwalk

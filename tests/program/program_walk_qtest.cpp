@@ -10,7 +10,9 @@
 // typing, 增加字段 and delete, save and read back, 数据检测, the local login,
 // 保存到临时库 from the first search window, the local view, 存入客户端临时库
 // from the cataloguing window through the upload options dialog), an idle
-// time-out then a download, printing to PDF, and exporting marked rows.
+// time-out then a download, printing to PDF, exporting marked rows, a submit
+// of a union record to the Zebra through 文件→提交, and the authority window
+// opened from a heading lookup, edited, saved and closed.
 //
 // QUILLON_WALK_SCREENSHOTS=<folder> keeps a picture of every step (run it
 // under Xvfb with a window manager: scripts/screenshots.sh);
@@ -173,17 +175,22 @@ void ProgramWalkTest::walk_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("cnmarc");
-    QTest::newRow("MARC 21 record") << "marc21" << false;
-    QTest::newRow("CNMARC record") << "cnmarc" << true;
-    QTest::newRow("time-out then download") << "timeout" << false;
-    QTest::newRow("print to PDF") << "print" << false;
-    QTest::newRow("export marked rows") << "export" << true;
+    // Records as the union catalogue gives them out, with its number in 099.
+    QTest::addColumn<bool>("fromUnion");
+    QTest::newRow("MARC 21 record") << "marc21" << false << false;
+    QTest::newRow("CNMARC record") << "cnmarc" << true << false;
+    QTest::newRow("time-out then download") << "timeout" << false << false;
+    QTest::newRow("print to PDF") << "print" << false << false;
+    QTest::newRow("export marked rows") << "export" << true << false;
+    QTest::newRow("submit to Zebra") << "submit" << false << true;
+    QTest::newRow("authority window") << "authority" << false << false;
 }
 
 void ProgramWalkTest::walk()
 {
     QFETCH(QString, name);
     QFETCH(bool, cnmarc);
+    QFETCH(bool, fromUnion);
     if (!ZebraServer::available())
         QSKIP("Zebra is not installed");
     const RecordKind kind = cnmarc ? RecordKind::Cnmarc : RecordKind::Marc21;
@@ -196,7 +203,7 @@ void ProgramWalkTest::walk()
     }
     QList<QByteArray> records;
     for (int n = 1; n <= kServedRecords; ++n)
-        records.append(servedRecord(kind, n));
+        records.append(servedRecord(kind, n, fromUnion));
     options.databases = {{QStringLiteral("walk"), records}};
     QVERIFY2(zebra.start(options), qPrintable(zebra.lastError()));
 
@@ -216,6 +223,10 @@ void ProgramWalkTest::walk()
                                          + QStringLiteral("\nfailed:\n") + failed));
     QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("failed checks:\n") + failed));
     QCOMPARE(result.exitCode, 0);
+    // A step the program kept from the user is shown as a skip, so that it is not taken for walked.
+    const QString skipped = walkLines(result.log, QStringLiteral("SKIPPED")).join(QLatin1Char('\n'));
+    if (!skipped.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("the walk passed, with steps skipped:\n") + skipped));
 }
 
 int main(int argc, char** argv)
