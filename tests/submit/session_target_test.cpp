@@ -5,6 +5,7 @@
 // silence until the watchdog gives up, refused Inits and failed updates.
 
 #include "SessionTestSupport.h"
+#include "UnionServerAnswers.h"
 
 #include "record/Iso2709Reader.h"
 #include "submit/SessionTexts.h"
@@ -34,21 +35,8 @@ std::initializer_list<editortest::FieldSpec> book()
     return fields;
 }
 
-QByteArray unionInit(const QByteArray& libraryCode = "1234")
-{
-    TargetPdus::InitResponse init;
-    init.implementationName = "mervo union server";
-    init.otherInfo = {TargetPdus::binaryItem(libraryCode)};
-    return TargetPdus::initResponse(init);
-}
-
-QByteArray accepted(const QString& text, const QByteArray& record = {})
-{
-    TargetPdus::EsResponse es;
-    es.esError = gbk(text);
-    es.record = record;
-    return TargetPdus::esResponse(es);
-}
+using submittest::accepted;
+using submittest::unionInit;
 
 class SessionTargetTest : public ::testing::Test
 {
