@@ -3,13 +3,15 @@
 //   open FILE | handover FILE FORMAT [SERVER DB CLASS] | template     open a window
 //   file PATH|cancel    the next file dialog's answer
 //   answer OK|Cancel|Yes|No   the next message box's answer
-//   node KEY | menu NAME (an item or a toolbar key) | fullscreen
+//   node KEY | menu NAME (an item, a toolbar key or tool:KEY) | fullscreen
 //   grid | tree | dump | shot PNG | close
 //   cell ROW COL | select ROW | type COL TEXT | keys TEXT | key NAME | ime TEXT
 //   focus grid|tag|ind|code|content|tree | rclick | pick N | window N
 //   addfield | addsubfield | copy | cut | delete | paste | addgc | fill
 //   controlnumber TEXT
 //   dup 1|0 [EMAIL]|cancel | report TEXT|cancel   the next FormRepDlg's, frmReport's answer
+//   chooser LAN MATERIAL SUB|cancel | wait [S] | tick union|local|icon [N] | bytes FILE | panels
+//                       the submit and its sessions (SubmitScript.h), in both modes
 //   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options dialog's
 //                       answer (option indexes; a locked encoding stays)
 //   window N            makes window N the one commands go to and activates it
