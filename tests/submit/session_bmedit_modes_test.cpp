@@ -185,7 +185,7 @@ const QList<Case>& cases()
          QStringLiteral("chooser 1 0 0\nfocus tree\nkey Ctrl+F\nwait 60\nbytes sent.bin\ndump\n"),
          {QStringLiteral("choose sel001 1 0 0"), QStringLiteral("message: 是否要更新原记录？"),
           QStringLiteral("^upload 1 Default 2 "), kSubmitted, QStringLiteral("099    $a MRV 2000001")},
-         {QStringLiteral("still busy"), QStringLiteral("^099 .*\\$b u")},
+         {QStringLiteral("still busy"), QStringLiteral("^099 .*\\$b u"), QStringLiteral("^error")},
          {},
          [](const FakeTarget&, const QString& folder) {
              QFile sent(folder + QStringLiteral("/sent.bin"));
