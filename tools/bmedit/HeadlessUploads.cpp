@@ -11,6 +11,20 @@
 
 namespace bmedit {
 
+namespace {
+
+// The workflow item of a name: an item, "tool:KEY", or a button by its key
+// alone as the window's "menu" takes it; empty when it is none.
+QString workflowItem(const QString& name)
+{
+    const QStringList& items = editor::workflowCommands();
+    if (items.contains(name))
+        return name;
+    return items.contains(QStringLiteral("tool:") + name) ? QStringLiteral("tool:") + name : QString();
+}
+
+} // namespace
+
 HeadlessUploads::HeadlessUploads(SubmitScript& script, QTextStream& out, editor::EditorContext& ctx,
                                  editor::EditActions& actions, editor::RecordViews& views,
                                  std::function<int()> currentRow)
@@ -41,20 +55,6 @@ bool HeadlessUploads::run(const QString& verb, const QString& rest)
     menu(rest);
     return true;
 }
-
-namespace {
-
-// The workflow item of a name: an item, "tool:KEY", or a button by its key
-// alone as the window's "menu" takes it; empty when it is none.
-QString workflowItem(const QString& name)
-{
-    const QStringList& items = editor::workflowCommands();
-    if (items.contains(name))
-        return name;
-    return items.contains(QStringLiteral("tool:") + name) ? QStringLiteral("tool:") + name : QString();
-}
-
-} // namespace
 
 bool HeadlessUploads::command(const QString& name)
 {
