@@ -221,7 +221,6 @@ private:
     void userManagement();
     void loginLocal();
     void specialCharacters(const QString& mode);
-    void submitAsUpdate();
     void viewNotify();
     void openHelp();
     void resetAfterReload();

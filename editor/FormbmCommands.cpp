@@ -155,6 +155,35 @@ const QStringList& workflowCommands()
     return commands;
 }
 
+bool runWorkflowCommand(SubmitWorkflow& workflow, const QString& name, platform::MessageSink& messages,
+                        const platform::GridModel& grid, int row)
+{
+    if (name == QLatin1String("mnusavetodb")) {
+        if (messages.show(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo, platform::Icon::None,
+                          platform::kProductTitle)
+            != platform::Answer::Yes)
+            return false;
+        workflow.savetolocalstore();
+    } else if (name == QLatin1String("tool:savetodb")) {
+        workflow.savetolocalstore();
+    } else if (name == QLatin1String("mnuSubmit") || name == QLatin1String("tool:submit")) {
+        workflow.mnuSubmit_Click();
+    } else if (name == QLatin1String("tool:USubmit")) {
+        workflow.markrecordupdated();
+    } else if (name == QLatin1String("mnu_replace") || name == QLatin1String("tool:replace")) {
+        workflow.mnu_replace();
+    } else if (name == QLatin1String("mnulogremote") || name == QLatin1String("tool:login")) {
+        workflow.mnulogremote();
+    } else if (name == QLatin1String("tool:DelRecord")) {
+        workflow.requestrecorddeletion();
+    } else if (name == QLatin1String("pop_ReportRecord")) {
+        workflow.pop_ReportRecord_Click(grid, row);
+    } else {
+        workflow.reportrecordproblem();
+    }
+    return true;
+}
+
 void Formbm::bindCommands()
 {
     registerCommands();
@@ -385,30 +414,9 @@ void Formbm::followEngineCursor()
 
 void Formbm::workflowCommand(const QString& name)
 {
-    SubmitWorkflow& workflow = *m_workflow;
     finishPendingEdit();
-    if (name == QLatin1String("mnusavetodb")) {
-        if (platform::msgBox(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo) == platform::Answer::Yes)
-            workflow.savetolocalstore();
-        else
-            focusGrid();
-    } else if (name == QLatin1String("tool:savetodb")) {
-        workflow.savetolocalstore();
-    } else if (name == QLatin1String("mnuSubmit") || name == QLatin1String("tool:submit")) {
-        workflow.mnuSubmit_Click();
-    } else if (name == QLatin1String("tool:USubmit")) {
-        submitAsUpdate();
-    } else if (name == QLatin1String("mnu_replace") || name == QLatin1String("tool:replace")) {
-        workflow.mnu_replace();
-    } else if (name == QLatin1String("mnulogremote") || name == QLatin1String("tool:login")) {
-        workflow.mnulogremote();
-    } else if (name == QLatin1String("tool:DelRecord")) {
-        workflow.requestrecorddeletion();
-    } else if (name == QLatin1String("pop_ReportRecord")) {
-        workflow.pop_ReportRecord_Click(grid(), m_fg3->row());
-    } else {
-        workflow.reportrecordproblem();
-    }
+    if (!runWorkflowCommand(*m_workflow, name, m_ctx->messages, grid(), m_fg3->row()))
+        focusGrid();
 }
 
 bool Formbm::CheckMarc(int mode, const QString& selection)
@@ -712,14 +720,6 @@ void Formbm::specialCharacters(const QString& mode)
 }
 
 void Formbm::userManagement() {}
-
-void Formbm::submitAsUpdate()
-{
-    // The workflow marks the upload copy's 099 and puts the record's back.
-    finishPendingEdit();
-    if (m_workflow)
-        m_workflow->markrecordupdated();
-}
 
 void Formbm::viewNotify()
 {

@@ -81,6 +81,14 @@ struct SubmitContext
 // The items a workflow may serve: menu items by name, buttons as "tool:KEY".
 const QStringList& workflowCommands();
 
+class SubmitWorkflow;
+
+// Runs an item of workflowCommands() as the window's menus and buttons do,
+// after the window settled what is typed: mnusavetodb first asks "是否保存到本地库?"
+// (false when the answer was not Yes), pop_ReportRecord reads the grid's row.
+bool runWorkflowCommand(SubmitWorkflow& workflow, const QString& name, platform::MessageSink& messages,
+                        const platform::GridModel& grid, int row);
+
 class SubmitWorkflow
 {
 public:

@@ -109,20 +109,25 @@ void registerWindows(shell::WindowFactory& windows, const editor::EditorServices
     if (!pieces().removal)
         pieces().removal = [](colfield& record, const QString&) { return removeemptyfields(record); };
     editor::setSubmitWorkflowFactory([](editor::SubmitContext& context) {
-        SubmitServices submitServices;
-        submitServices.uploadStatus = &programUploadStatus();
-        submitServices.uploadStatusDialog = &uploadStatusDialog();
-        submitServices.signIn = &localSignIn();
-        submitServices.removeEmptyFields = pieces().removal;
-        submitServices.reportDialog = requestDialogs().report;
-        submitServices.showPage = programPageWindow();
-        submitServices.makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
-        submitServices.opener = &shell::programWindowOpener();
-        submitServices.program.emplace(shell::programServices());
-        submitServices.userDataFolder = shell::shellState().folders.userDataFolder;
-        submitServices.duplicateDialog = requestDialogs().duplicate;
-        return std::unique_ptr<editor::SubmitWorkflow>(new CatalogWorkflow(context, submitServices));
+        return std::unique_ptr<editor::SubmitWorkflow>(new CatalogWorkflow(context, programSubmitServices()));
     });
+}
+
+SubmitServices programSubmitServices()
+{
+    SubmitServices submitServices;
+    submitServices.uploadStatus = &programUploadStatus();
+    submitServices.uploadStatusDialog = &uploadStatusDialog();
+    submitServices.signIn = &localSignIn();
+    submitServices.removeEmptyFields = pieces().removal;
+    submitServices.reportDialog = requestDialogs().report;
+    submitServices.showPage = programPageWindow();
+    submitServices.makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+    submitServices.opener = &shell::programWindowOpener();
+    submitServices.program.emplace(shell::programServices());
+    submitServices.userDataFolder = shell::shellState().folders.userDataFolder;
+    submitServices.duplicateDialog = requestDialogs().duplicate;
+    return submitServices;
 }
 
 } // namespace submit

@@ -11,6 +11,7 @@
 // a change use the new piece; null restores the program's own.
 
 #include "record/colfield.h"
+#include "submit/SubmitServices.h"
 
 #include <functional>
 
@@ -28,6 +29,12 @@ class UploadStatus;
 class UploadStatusDialog;
 
 void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services);
+
+// What each window's workflow gets from the program, read afresh for every
+// window: the pieces below, the request dialogs, the page window, the
+// program's timers, opener and state. The scripting tool starts from these
+// and replaces the timers and the trace.
+SubmitServices programSubmitServices();
 
 // frmuploadstatus's values, one for the program (the authority window's submit
 // shows the same dialog).

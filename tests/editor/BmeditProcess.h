@@ -8,14 +8,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 namespace editortest {
 
+// How the caller waits for the tool to end, false when it did not in time. The
+// default blocks; a test whose peer runs in the test's own event loop gives one
+// that keeps that loop running.
+using BmeditWait = std::function<bool(QProcess& tool)>;
+
 inline QStringList runBmedit(const QString& program, const QString& folder, const QStringList& args,
                              const QString& script,
-                             std::initializer_list<std::pair<const char*, const char*>> environment = {})
+                             std::initializer_list<std::pair<const char*, const char*>> environment = {},
+                             const BmeditWait& wait = {})
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,8 +36,11 @@ inline QStringList runBmedit(const QString& program, const QString& folder, cons
         return {QStringLiteral("not started")};
     tool.write(script.toUtf8());
     tool.closeWriteChannel();
-    if (!tool.waitForFinished(120000))
+    if (!(wait ? wait(tool) : tool.waitForFinished(120000))) {
+        tool.kill();
+        tool.waitForFinished();
         return {QStringLiteral("not finished")};
+    }
     return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

@@ -5,6 +5,7 @@
 // target and a real Zebra.
 
 #include "SubmitCommandTestSupport.h"
+#include "UnionServerAnswers.h"
 
 #include "record/Iso2709Reader.h"
 #include "submit/SessionTexts.h"
@@ -44,20 +45,8 @@ QString unionConfig(quint16 port, const QString& more = QString())
            + definitions();
 }
 
-QByteArray unionInit()
-{
-    TargetPdus::InitResponse init;
-    init.implementationName = "mervo union server";
-    init.otherInfo = {TargetPdus::binaryItem("1234")};
-    return TargetPdus::initResponse(init);
-}
-
-QByteArray accepted(const QString& text)
-{
-    TargetPdus::EsResponse es;
-    es.esError = gbk(text);
-    return TargetPdus::esResponse(es);
-}
+using submittest::accepted;
+using submittest::unionInit;
 
 TEST(SubmitCommand, TheActionCodeAsksItsQuestion)
 {

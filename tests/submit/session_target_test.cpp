@@ -5,6 +5,7 @@
 // silence until the watchdog gives up, refused Inits and failed updates.
 
 #include "SessionTestSupport.h"
+#include "UnionServerAnswers.h"
 
 #include "record/Iso2709Reader.h"
 #include "submit/SessionTexts.h"
@@ -34,21 +35,8 @@ std::initializer_list<editortest::FieldSpec> book()
     return fields;
 }
 
-QByteArray unionInit(const QByteArray& libraryCode = "1234")
-{
-    TargetPdus::InitResponse init;
-    init.implementationName = "mervo union server";
-    init.otherInfo = {TargetPdus::binaryItem(libraryCode)};
-    return TargetPdus::initResponse(init);
-}
-
-QByteArray accepted(const QString& text, const QByteArray& record = {})
-{
-    TargetPdus::EsResponse es;
-    es.esError = gbk(text);
-    es.record = record;
-    return TargetPdus::esResponse(es);
-}
+using submittest::accepted;
+using submittest::unionInit;
 
 class SessionTargetTest : public ::testing::Test
 {
@@ -66,6 +54,8 @@ protected:
 TEST_F(SessionTargetTest, ControlNumberIsWrittenAndTheUpdateCarriesTheRecord)
 {
     SessionWorld w(unionConfig(target.port()), book());
+    QStringList stamps;
+    w.hooks.stampcatalogingsource = [&](colfield&, bool, const QString& level) { stamps << level; };
     w.start();
     w.prepare(QStringLiteral("GBK"));
     const QByteArray sent = w.state.upload.uploadbytes;
@@ -82,6 +72,8 @@ TEST_F(SessionTargetTest, ControlNumberIsWrittenAndTheUpdateCarriesTheRecord)
     EXPECT_TRUE(w.value("099").startsWith(QStringLiteral("|a") + kNumber));
     EXPECT_EQ(w.state.submitcopy->count(), w.state.editrecord->count());
     EXPECT_TRUE(w.state.upload.databasegranted);
+    // A granted group's copy took the editor's source fields: nothing to stamp.
+    EXPECT_TRUE(stamps.isEmpty());
     EXPECT_EQ(w.session->tag(1), QStringLiteral("2"));
     EXPECT_TRUE(w.session->submitControlsEnabled());
     EXPECT_EQ(w.window.mode(), submit::texts::kIdle);
@@ -103,6 +95,8 @@ TEST_F(SessionTargetTest, AnUpdateIsMarkedAndTheNextSubmitReusesTheSession)
     SessionWorld w(unionConfig(target.port()),
                    {{"000", "", "nam0 22"}, {"001", "", "MRV 000000000042"},
                     {"099", "  ", "|aMRV 000000000042|bn"}, {"200", "1 ", "|a书名"}});
+    QStringList stamps;
+    w.hooks.stampcatalogingsource = [&](colfield&, bool, const QString& level) { stamps << level; };
     w.start();
     w.prepare(QStringLiteral("GBK"), 2);
     target.expectPdu(TargetPdus::InitRequestTag).reply(unionInit("3"))
@@ -114,6 +108,8 @@ TEST_F(SessionTargetTest, AnUpdateIsMarkedAndTheNextSubmitReusesTheSession)
     ASSERT_TRUE(w.waitFor([&] { return target.receivedPdus().size() == 2 && !w.state.upload.unionbusy; }));
     EXPECT_EQ(w.value("099"), QStringLiteral("|a") + kNumber + QStringLiteral("|bu"));
     EXPECT_FALSE(w.state.upload.databasegranted);    // "3" grants only the Japanese group
+    // Not granted: the accepted union record is stamped at full level.
+    EXPECT_EQ(stamps, QStringList{QStringLiteral("X")});
 
     // Tag "2": the next submit goes straight to the hand-over on the open session.
     ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));

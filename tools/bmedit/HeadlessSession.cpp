@@ -1,6 +1,7 @@
 #include "HeadlessSession.h"
 #include "HeadlessUploads.h"
 #include "RulesCommands.h"
+#include "SubmitScript.h"
 
 #include "WindowDriver.h"
 #include "editor/ContextMenuStates.h"
@@ -23,6 +24,8 @@
 #include "record/Iso2709Writer.h"
 #include "record/MarcLines.h"
 #include "shell/ShellState.h"
+#include "shell/WindowOpener.h"
+#include "submit/forms/SubmitWindows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,16 +72,19 @@ struct Session
     GridCellCycle cycle{ctx, engine, surface};
     GridKeys keys{ctx, engine, surface, cycle};
     RecordFiles files{ctx, QDir::currentPath() + QLatin1Char('/'), QDir::tempPath() + QLatin1Char('/')};
-    HeadlessUploads uploads{out, ctx, engine, views};
+    HeadlessUploads uploads;
     bool selectAll = false;
 
     Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink,
-            const shell::EditorColours& colours, const QDate& today, const EditorServices& services)
+            const shell::EditorColours& colours, const QDate& today, const EditorServices& services,
+            SubmitScript& script)
         : out(stream), settings(store), messages(sink),
-          ctx{state, grid, tree, store, messages, colours, [today] { return today; }, services}
+          ctx{state, grid, tree, store, messages, colours, [today] { return today; }, services},
+          uploads(script, out, ctx, engine, views, [this] { return surface.row(); })
     {
         RecordViews::prepareGrid(grid);
-        surface.commands = [this](const QString& name) { return command(name); };
+        // The grid's Ctrl+T and Ctrl+F are the workflow's, the others the engine's.
+        surface.commands = [this](const QString& name) { return uploads.command(name) || command(name); };
     }
 
     // What the window does once its record is in: classified, shown, full-screen editing.
@@ -105,10 +111,15 @@ struct Session
         ColfieldPtr record = firstRecord(path, format);
         if (!record)
             return false;
-        state.origin.handedover = true;
-        files.takehandedover(*record, format);
-        shown();
+        take(*record, format);
         return true;
+    }
+
+    void take(const colfield& record, const QString& format)
+    {
+        state.origin.handedover = true;
+        files.takehandedover(record, format);
+        shown();
     }
 
     bool command(const QString& name)
@@ -356,14 +367,36 @@ struct Session
 
 // The windows a script opened, by number (1 for the first), and the one its
 // commands go to: the newest, or the one "window N" chose.
-class Sessions
+class Sessions : private shell::WindowOpener
 {
 public:
     Sessions(QTextStream& out, platform::SettingsStore& store, const shell::EditorColours& colours,
              const QDate& today)
-        : m_out(out), m_store(store), m_colours(colours), m_today(today), m_messages(out)
+        : m_out(out), m_store(store), m_colours(colours), m_today(today), m_messages(out),
+          m_script(out, m_messages, nullptr)
     {
+        m_services.aids = m_script.aids();
+        // The program-wide messages (a run-time error's) print as the windows' do.
+        platform::setMessageSink(&m_messages);
+        m_script.dialogs().installDialogs();
+        // The program's services, with this tool's windows and pages.
+        m_script.setServices([this] {
+            submit::SubmitServices services = submit::programSubmitServices();
+            services.opener = this;
+            services.showPage = [this](const results::PageRequest& page) {
+                m_script.dialogs().printPage(page.caption, page.url.toString(QUrl::FullyEncoded));
+            };
+            return services;
+        });
     }
+
+    ~Sessions() override
+    {
+        m_windows.clear();
+        platform::setMessageSink(nullptr);
+    }
+
+    void printStates() { m_script.printStates(); }
 
     void run(const QString& line)
     {
@@ -372,7 +405,7 @@ public:
         if (verb.isEmpty() || verb.startsWith(QLatin1Char('#')))
             return;
         if (verb == QLatin1String("open") || verb == QLatin1String("handover")) {
-            auto session = std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_services);
+            auto session = newSession();
             const bool read = verb == QLatin1String("open")
                 ? session->open(QFileInfo(rest).absoluteFilePath())
                 : session->handover(QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
@@ -410,11 +443,38 @@ public:
 private:
     Session* active() const { return m_current > 0 ? m_windows[size_t(m_current - 1)].get() : nullptr; }
 
+    std::unique_ptr<Session> newSession()
+    {
+        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_services, m_script);
+    }
+
+    // A session's server record for maintenance opens as the next window.
+    void openCatalogWindow(const shell::CatalogHandover& handover) override
+    {
+        if (!handover.recordHandedOver || !handover.handoverRecord) {
+            m_out << "not available window without a record" << Qt::endl;
+            return;
+        }
+        auto session = newSession();
+        session->take(*handover.handoverRecord, handover.handoverFormat);
+        m_windows.push_back(std::move(session));
+        m_current = int(m_windows.size());
+    }
+    void openResultWindow(const shell::ResultWindowRequest&) override
+    {
+        m_out << "not available result window" << Qt::endl;
+    }
+    void openAuthorityWindow(const shell::AuthorityHandover&) override
+    {
+        m_out << "not available authority window" << Qt::endl;
+    }
+
     QTextStream& m_out;
     platform::SettingsStore& m_store;
     shell::EditorColours m_colours;
     QDate m_today;
     PrintingMessages m_messages;
+    SubmitScript m_script;         // before the windows, whose workflows it made
     FieldClipboard m_clipboard;    // shared by the windows, as in the program
     EditorServices m_services{&m_clipboard};
     std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null
@@ -442,6 +502,7 @@ int runHeadless(platform::SettingsStore& store, const shell::EditorColours& colo
     QString line;
     while (in.readLineInto(&line)) {
         sessions.run(line.trimmed());
+        sessions.printStates();
         out.flush();
     }
     return 0;

@@ -1,65 +1,54 @@
 #pragma once
-// bmedit --headless: the submit workflow of one scripted window. The upload
-// sessions run on real connections; their timers tick only by the script's
-// "tick", the template chooser answers by "chooser", and what the window
-// would show goes to standard output ("status1 TEXT", "status2 TEXT",
-// "picture FILE", "state S" when the submit state changes, "connect I
-// HOST:PORT" and "es I ESSTATUS UPDATESTATUS TEXT" as control I answers). "wait [S]" lets
-// the sessions run until none is busy, at most S seconds (60 by default);
-// "bytes FILE" writes the last upload image.
+// bmedit --headless: the submit workflow of one scripted window. Its workflow
+// is the program-wide script's (SubmitScript: the sessions on hand-stepped
+// timers, the chooser, the dialogs, wait, tick, bytes, panels); this part
+// gives it the window's logic without widgets and runs the workflow's items
+// as the window's menus, buttons and Ctrl keys do: "menu NAME" with an item
+// name or a button as "tool:KEY" or "KEY", and the grid's Ctrl+T and Ctrl+F
+// (command()).
 
-#include "editor/EditorContext.h"
 #include "editor/SubmitWorkflow.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTextStream;
 
 namespace editor {
-class EditActions;
-class RecordViews;
-}
-namespace results {
-class ManualTickSource;
-}
-
-namespace submit {
-class CatalogWorkflow;
-class ScriptedTemplateChooser;
+struct EditorContext;
 }
 
 namespace bmedit {
 
+class SubmitScript;
+class UploadScript;
+
 class HeadlessUploads
 {
 public:
-    HeadlessUploads(QTextStream& out, editor::EditorContext& ctx, editor::EditActions& actions,
-                    editor::RecordViews& views);
+    // currentRow: the grid row the context menu's item reads.
+    HeadlessUploads(SubmitScript& script, QTextStream& out, editor::EditorContext& ctx,
+                    editor::EditActions& actions, editor::RecordViews& views, std::function<int()> currentRow);
     ~HeadlessUploads();
 
     // True when the line was one of the upload commands.
     bool run(const QString& verb, const QString& rest);
+    // A workflow item by its name or button key; false when it is none.
+    bool command(const QString& name);
 
 private:
-    class PrintingView;
     void menu(const QString& name);
-    void wait(int seconds);
-    void tick(const QString& which, int count);
-    void printState();
-    void traceControl(int which);
 
+    SubmitScript& m_script;
     QTextStream& m_out;
     editor::EditorContext& m_ctx;
-    QObject m_hostParent;
-    std::unique_ptr<PrintingView> m_view;
-    std::unique_ptr<submit::ScriptedTemplateChooser> m_chooser;
+    std::function<int()> m_currentRow;
+    QObject m_hostParent;       // the window's hosts, which outlive its sessions
     std::unique_ptr<editor::SubmitContext> m_context;
-    results::ManualTickSource* m_ticks = nullptr;
-    std::unique_ptr<submit::CatalogWorkflow> m_workflow;
-    QString m_lastState;
+    std::unique_ptr<UploadScript> m_workflow;
 };
 
 } // namespace bmedit

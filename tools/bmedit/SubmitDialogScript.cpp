@@ -20,11 +20,21 @@ SubmitDialogScript::~SubmitDialogScript()
 
 void SubmitDialogScript::install(shell::WindowFactory& windows)
 {
-    submit::requestDialogs() = submit::RequestDialogs{&m_duplicates, &m_reports};
+    installDialogs();
     windows.setPageWindow([this](QWidget*) {
         const shell::ShellState& state = shell::shellState();
-        m_out << "page " << state.pagecaption << ' ' << state.pageurl << Qt::endl;
+        printPage(state.pagecaption, state.pageurl);
     });
+}
+
+void SubmitDialogScript::installDialogs()
+{
+    submit::requestDialogs() = submit::RequestDialogs{&m_duplicates, &m_reports};
+}
+
+void SubmitDialogScript::printPage(const QString& caption, const QString& url)
+{
+    m_out << "page " << caption << ' ' << url << Qt::endl;
 }
 
 bool SubmitDialogScript::run(const QString& verb, const QString& rest)

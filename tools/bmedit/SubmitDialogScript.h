@@ -30,6 +30,9 @@ public:
 
     // Makes the scripted dialogs the program's and prints pages instead of showing them.
     void install(shell::WindowFactory& windows);
+    // The dialogs alone, for a headless window (which shows its pages by printPage).
+    void installDialogs();
+    void printPage(const QString& caption, const QString& url);
     // Runs "dup" and "report"; false for any other verb.
     bool run(const QString& verb, const QString& rest);
 

@@ -116,7 +116,7 @@ void WindowDriver::focus(editor::Formbm& w, const QString& box)
     static const QHash<QString, QString> names = {
         {QStringLiteral("grid"), QStringLiteral("fg3")}, {QStringLiteral("tag"), QStringLiteral("maskedbox1")},
         {QStringLiteral("ind"), QStringLiteral("maskedbox2")}, {QStringLiteral("code"), QStringLiteral("Combo2")},
-        {QStringLiteral("content"), QStringLiteral("rtx1")},
+        {QStringLiteral("content"), QStringLiteral("rtx1")}, {QStringLiteral("tree"), QStringLiteral("tvwdb")},
     };
     QWidget* widget = names.contains(box) ? w.findChild<QWidget*>(names.value(box)) : nullptr;
     if (!widget) {

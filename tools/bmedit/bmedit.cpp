@@ -3,13 +3,15 @@
 //   open FILE | handover FILE FORMAT [SERVER DB CLASS] | template     open a window
 //   file PATH|cancel    the next file dialog's answer
 //   answer OK|Cancel|Yes|No   the next message box's answer
-//   node KEY | menu NAME (an item or a toolbar key) | fullscreen
+//   node KEY | menu NAME (an item, a toolbar key or tool:KEY) | fullscreen
 //   grid | tree | dump | shot PNG | close
 //   cell ROW COL | select ROW | type COL TEXT | keys TEXT | key NAME | ime TEXT
-//   focus grid|tag|ind|code|content | rclick | pick N | window N
+//   focus grid|tag|ind|code|content|tree | rclick | pick N | window N
 //   addfield | addsubfield | copy | cut | delete | paste | addgc | fill
 //   controlnumber TEXT
 //   dup 1|0 [EMAIL]|cancel | report TEXT|cancel   the next FormRepDlg's, frmReport's answer
+//   chooser LAN MATERIAL SUB|cancel | wait [S] | tick union|local|icon [N] | bytes FILE | panels
+//                       the submit and its sessions (SubmitScript.h), in both modes
 //   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options dialog's
 //                       answer (option indexes; a locked encoding stays)
 //   window N            makes window N the one commands go to and activates it
@@ -37,7 +39,8 @@
 #include "editor/EditActions.h"
 #include "editor/Formbm.h"
 #include "HeadlessSession.h"
-#include "SubmitDialogScript.h"
+#include "SubmitScript.h"
+#include "UploadScript.h"
 #include "RulesCommands.h"
 #include "WindowDriver.h"
 #include "platform/core/MessageSink.h"
@@ -69,6 +72,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -314,8 +318,34 @@ bool openStore(const QString& folder, const QString& user)
     return true;
 }
 
+// The upload commands' workflow of a window (null without one).
+bmedit::UploadScript* uploadsOf(editor::Formbm* w)
+{
+    return w ? dynamic_cast<bmedit::UploadScript*>(w->submitWorkflow()) : nullptr;
+}
+
+// The status panels and the picture as the window's widgets show them.
+void printPanels(editor::Formbm& w, bmedit::SubmitScript& script)
+{
+    const auto panel = [&w](int n) {
+        const auto* label = w.findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(n));
+        return label ? label->text() : QString();
+    };
+    const auto* picture = w.findChild<QLabel*>(QStringLiteral("pic2"));
+    script.printPanels(panel(1), panel(2), picture ? picture->property("picture").toString() : QString());
+}
+
+// "menu NAME": an item by name, a button by its key or as "tool:KEY".
+void menu(editor::Formbm& w, const QString& name)
+{
+    const QString command = name.startsWith(QLatin1String("tool:")) ? name.mid(5) : name;
+    if (!w.runCommand(command))
+        out() << "error " << (w.command(command) ? "disabled " : "no command ") << name << Qt::endl;
+    QApplication::processEvents();
+}
+
 void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files,
-         bmedit::SubmitDialogScript& submitDialogs)
+         bmedit::SubmitScript& submitScript)
 {
     static bmedit::WindowDriver driver(out());
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -371,8 +401,11 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
                 out() << "error no node " << rest << Qt::endl;
         }
     } else if (verb == QLatin1String("menu")) {
-        if (needWindow() && !w->runCommand(rest))
-            out() << "error " << (w->command(rest) ? "disabled " : "no command ") << rest << Qt::endl;
+        if (needWindow())
+            menu(*w, rest);
+    } else if (verb == QLatin1String("panels")) {
+        if (needWindow())
+            printPanels(*w, submitScript);
     } else if (verb == QLatin1String("fullscreen")) {
         if (needWindow())
             w->switchFullScreen();
@@ -396,7 +429,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             if (!w->grab().save(rest))
                 out() << "error cannot save " << rest << Qt::endl;
         }
-    } else if (submitDialogs.run(verb, rest)) {
+    } else if (submitScript.run(verb, rest, uploadsOf(w))) {
     } else if (w && bmedit::runRulesCommand(w->context(), w->actions(), verb, rest, out())) {
     } else if (w && runEditing(w, verb, rest, driver)) {
     } else if (verb == QLatin1String("close")) {
@@ -456,13 +489,23 @@ int main(int argc, char** argv)
     // The subsystems register as the program registers them.
     shell::WindowFactory windows;
     shell::registerWindows(windows);
-    bmedit::SubmitDialogScript submitDialogs(sink, out());
-    submitDialogs.install(windows);
     const std::unique_ptr<aids::CatalogAids> aids = aids::registerWindows(windows);
+    // The submit's dialogs before the submit registers, so the program's stay out.
+    bmedit::SubmitScript submitScript(out(), sink, aids.get());
+    submitScript.dialogs().install(windows);
+    windows.setRemoteLoginDialog([](const QString& prompt, const QString&, QObject*) {
+        out() << "login " << prompt << " cancelled" << Qt::endl;
+        return false;
+    });
     const std::unique_ptr<editor::RecordChecks> checks = validation::registerWindows(windows);
-    const editor::EditorServices services{&clipboard, aids.get(), checks.get(), &files};
+    const editor::EditorServices services{&clipboard, submitScript.aids(), checks.get(), &files};
     editor::registerWindows(windows, services);
     submit::registerWindows(windows, services);
+    // Every window's workflow is the program's on hand-stepped timers, traced.
+    submitScript.setServices([] { return submit::programSubmitServices(); });
+    editor::setSubmitWorkflowFactory([&submitScript](editor::SubmitContext& context) {
+        return std::unique_ptr<editor::SubmitWorkflow>(submitScript.makeWorkflow(context));
+    });
     ScriptSignIn signIn;
     submit::setUploadStatusDialog(&uploadStatusAnswers());
     submit::setLocalSignIn(&signIn);
@@ -476,13 +519,21 @@ int main(int argc, char** argv)
 
     QTextStream in(stdin);
     QString line;
-    while (in.readLineInto(&line))
-        run(line.trimmed(), sink, files, submitDialogs);
-    if (editor::Formbm* w = currentWindow()) {
-        shell::shellState().closeWithoutPrompt = true;
-        w->close();
-        delete w;
+    while (in.readLineInto(&line)) {
+        run(line.trimmed(), sink, files, submitScript);
+        submitScript.printStates();
+        out().flush();
     }
+    // Every window goes before the script whose workflows they hold, the
+    // ones the sessions opened too.
+    shell::shellState().closeWithoutPrompt = true;
+    for (const QPointer<editor::Formbm>& w : QList<QPointer<editor::Formbm>>(openedWindows())) {
+        if (w) {
+            w->close();
+            delete w.data();
+        }
+    }
+    editor::setSubmitWorkflowFactory({});
     submit::setUploadStatusDialog(nullptr);
     submit::setLocalSignIn(nullptr);
     shell::shellState().localDb->close();
