@@ -59,9 +59,11 @@ const MenuEntry kMenuBar[] = {
     {1, "mnuEditInsert", "插入(&I)", 2016, false},
     {2, "mnuEditInsertWord", "字段(&A)", 2017, false},
     {2, "mnuEditInsertSubword", "子字段(&S)", 2018, false},
-    {1, "mnuLine10", "-", 0, true},
+    {1, "mnuLine10", "-", 0, false},
     {1, "mnuEditReset", "重置(&R)", 2019, true},
-    {1, "mnufullscreen", "全屏编辑", 0, true},
+    // Shown, so the boxes beside the tree (and the content box's authority
+    // lookup) can be reached: every record opens in the grid-only view.
+    {1, "mnufullscreen", "全屏编辑", 0, false},
     {0, "mnumoduleedit", "模板(&M)", 2021, false},
     {1, "mnuselect", "选择模板", 0, false},
     {1, "mnutemplatesave", "保存模板", 0, false},

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QLayout>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 
 namespace shell {
@@ -51,8 +52,17 @@ void ChildWindow::setChildMenuBar(QMenuBar* bar)
 void ChildWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
-        unload();
+    if (!event->isAccepted())
+        return;
+    unload();
+    if (m_frameClosing)
+        return;
+    m_frameClosing = true;
+    // A window that closes itself (its 关闭) would only hide inside its frame,
+    // leaving an empty frame that stays active and asks again: the frame goes
+    // with it. Queued, since the frame's own close may be what called us.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
 }
 
 void ChildWindow::unload()

@@ -30,7 +30,8 @@ public:
     QString tag() const { return m_tag; }
     // Stores the slot number; the first call runs the window's Load.
     void setTag(const QString& tag);
-    bool isLoaded() const { return m_loaded; }
+    // Loaded and not yet unloaded: a window that has closed asks nothing again.
+    bool isLoaded() const { return m_loaded && !m_unloaded; }
 
     // The window became the active child: search and cataloguing windows make
     // their Tag the main window's Tag.
@@ -71,6 +72,7 @@ private:
     QString m_tag;
     bool m_loaded = false;
     bool m_unloaded = false;
+    bool m_frameClosing = false;    // the frame's close is under way or queued
     QPointer<QMenuBar> m_menuBar;
     CommandRegistry m_commands;
 };

@@ -415,6 +415,8 @@ void FormbmTest::fullScreenSwitch()
     QVERIFY(window);
     QVERIFY(window->state().layout.fullscreen);
     QCOMPARE(window->command(QStringLiteral("mnufullscreen"))->text(), QStringLiteral("非全屏编辑"));
+    // Shown in the menu: the only way to the boxes beside the tree.
+    QVERIFY(window->command(QStringLiteral("mnufullscreen"))->isVisible());
     // The views are built after the switch, with the stored or default widths,
     // widened where the tags would not fit (formbm_parts_qtest).
     QVERIFY(window->grid().colWidth(2) >= 400);

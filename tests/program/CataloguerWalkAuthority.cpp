@@ -93,23 +93,9 @@ void CataloguerWalk::configureAuthorityHost()
 frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor)
 {
     m_user.step(QStringLiteral("a heading typed in the content box looks itself up"));
-    // The boxes above the grid show outside the grid-only view. Every record
-    // opens in that view and its menu item is hidden: the walk then switches
-    // as the item would, and says so.
-    if (editor->state().layout.fullscreen) {
-        const QStringList item{QStringLiteral("编辑"), QStringLiteral("非全屏编辑")};
-        QAction* action = UserActions::findMenuItem(mainBar(), item);
-        if (action && action->isVisible() && action->isEnabled()) {
-            menu(editor, item);
-        } else {
-            m_user.skip(QStringLiteral("编辑→非全屏编辑 (mnufullscreen) is %1 in the cataloguing window, which "
-                                       "opens every record in the grid-only view: the content box and its "
-                                       "authority lookup are out of a user's reach; the walk calls "
-                                       "Formbm::switchFullScreen itself")
-                            .arg(action ? QStringLiteral("hidden") : QStringLiteral("missing")));
-            editor->switchFullScreen();
-        }
-    }
+    // The boxes above the grid show outside the grid-only view every record opens in.
+    if (editor->state().layout.fullscreen)
+        menu(editor, {QStringLiteral("编辑"), QStringLiteral("非全屏编辑")});
     m_user.require(m_user.waitFor([editor] { return !editor->state().layout.fullscreen; }),
                    QStringLiteral("the cataloguing window stays in the grid-only view"));
     // The name's subfield, clicked in the tree, shows in the boxes; Enter there
@@ -259,28 +245,10 @@ void CataloguerWalk::closeAuthorityWindow(Formgf* window)
     m_user.expectedDialogsCame(QStringLiteral("关闭"));
     m_user.check(m_user.waitFor([&] { return !watched || !watched->isVisible(); }),
                  QStringLiteral("the authority window is still open"));
-    // A closed child should leave the area; one that stays there hidden asks
-    // its question again when the program ends.
-    if (!m_user.waitFor([this] { return windowsOf<Formgf>().isEmpty(); }, kPatience / 12)) {
-        QMdiSubWindow* frame = nullptr;
-        for (QMdiSubWindow* sub : children()) {
-            if (sub->widget() == watched)
-                frame = sub;
-        }
-        m_user.skip(QStringLiteral("文件→关闭 hides the authority window but its frame (QMdiSubWindow, %1) stays in "
-                                   "the multiple-document area; the walk closes the frame as its close box does")
-                        .arg(frame && frame->isVisible() ? QStringLiteral("shown, empty") : QStringLiteral("hidden")));
-        m_user.expectMessage(QStringLiteral("是否要关闭窗口"), QMessageBox::Ok, QStringLiteral("the frame's close question"));
-        if (frame)
-            frame->close();
-        m_user.expectedDialogsCame(QStringLiteral("the frame's close box"));
-        m_user.check(m_user.waitFor([this] { return windowsOf<Formgf>().isEmpty(); }),
-                     QStringLiteral("the authority window's frame stays after its close box"));
-        // The closed question's box hands the activation to no window: the user clicks the program's.
-        m_main->activateWindow();
-        m_user.check(m_user.waitFor([this] { return m_main->isActiveWindow(); }),
-                     QStringLiteral("the main window is not active after the frame closed"));
-    }
+    // A closed child leaves the area with its frame; an empty frame left
+    // behind would stay active and ask its question again when the program ends.
+    m_user.check(m_user.waitFor([this] { return windowsOf<Formgf>().isEmpty(); }),
+                 QStringLiteral("the authority window's frame stays after 文件→关闭"));
 }
 
 } // namespace programwalk

@@ -9,7 +9,9 @@
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -82,6 +84,28 @@ protected:
     }
 };
 
+// A child that asks before it closes, as the editors do: counts the questions.
+class QuestioningChild : public ChildWindow
+{
+public:
+    QuestioningChild() : ChildWindow(Kind::Catalog) { resize(200, 150); }
+    int questions = 0;
+    bool answer = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (isLoaded()) {
+            ++questions;
+            if (!answer) {
+                event->ignore();
+                return;
+            }
+        }
+        ChildWindow::closeEvent(event);
+    }
+};
+
 QRect areaRect(MDIMainForm& main)
 {
     return QRect(QPoint(0, 0), main.mdiArea()->viewport()->size());
@@ -125,6 +149,8 @@ private slots:
     void aChildWithoutMenusKeepsTheMainMenus();
     void mainCommandsTheChildLacksStayInItsMenu();
     void aNewWindowComesToTheFront();
+    void aWindowClosedByItselfTakesItsFrameAlong_data();
+    void aWindowClosedByItselfTakesItsFrameAlong();
 };
 
 void MdiAreaTest::childrenOpenInsideTheVisibleArea()
@@ -258,6 +284,46 @@ void MdiAreaTest::aNewWindowComesToTheFront()
     QMdiSubWindow* sub = main.addChildWindow(asking);
     QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
     QCOMPARE(main.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub);
+}
+
+void MdiAreaTest::aWindowClosedByItselfTakesItsFrameAlong_data()
+{
+    QTest::addColumn<bool>("byFrame");     // the frame's close box, else the window's 关闭
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("关闭, yes") << false << true;
+    QTest::newRow("关闭, no") << false << false;
+    QTest::newRow("close box, yes") << true << true;
+    QTest::newRow("close box, no") << true << false;
+}
+
+void MdiAreaTest::aWindowClosedByItselfTakesItsFrameAlong()
+{
+    QFETCH(bool, byFrame);
+    QFETCH(bool, answer);
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
+    QMdiSubWindow* other = main.addChildWindow(new MenuChild(QStringLiteral("1")));
+    auto* child = new QuestioningChild;
+    child->setTag(QStringLiteral("2"));
+    child->answer = answer;
+    QPointer<QMdiSubWindow> sub = main.addChildWindow(child);
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub.data());
+    QPointer<QuestioningChild> watched = child;
+    if (byFrame)
+        sub->close();
+    else
+        child->close();
+    if (answer) {
+        QTRY_VERIFY(sub.isNull());
+        QVERIFY(watched.isNull());
+        QCOMPARE(main.mdiArea()->subWindowList(), QList<QMdiSubWindow*>{other});
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(!sub.isNull());
+        QVERIFY(child->isVisible());
+        QCOMPARE(child->questions, 1);
+    }
 }
 
 QTEST_MAIN(MdiAreaTest)
