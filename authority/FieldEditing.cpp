@@ -1,5 +1,6 @@
 #include "authority/FieldEditing.h"
 
+#include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
@@ -13,10 +14,30 @@ using platform::TreeNode;
 
 namespace authority {
 
+namespace {
+
+// The leader and 001 to 009: plain data without subfields.
+bool isControlTag(const QString& tag)
+{
+    return tag.startsWith(QLatin1String("00"));
+}
+
+} // namespace
+
 void FieldEditing::refuse(int message)
 {
-    m_ctx.messages.show(editor::editorString(message), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
+    refuse(editor::editorString(message));
+}
+
+void FieldEditing::refuse(const QString& text)
+{
+    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+bool FieldEditing::inTree(const TreeNode* node) const
+{
+    // Compared by address only: a node the tree gave up is never looked into.
+    return node && m_ctx.tree.indexOf(node) > 0;
 }
 
 QString FieldEditing::configured(const QString& name) const
@@ -142,6 +163,13 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
     }
 }
 
+void FieldEditing::settleSelection()
+{
+    AuthorityState& s = m_ctx.state;
+    if (s.currentnode && s.currentkind == 0)
+        select(s.currentnode);
+}
+
 void FieldEditing::select(TreeNode* node)
 {
     AuthorityState& s = m_ctx.state;
@@ -233,7 +261,11 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     s.curcontent = clip.clipcontent;
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
     const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key()) : fieldrow + fieldNode->childCount() + 1;
-    m_sync.syncrecord(QStringLiteral("paste"), clip.clipcode, 3, fieldrow);
+    // A field of plain data (a control field) holds no subfields to paste among.
+    if (m_sync.syncrecord(QStringLiteral("paste"), clip.clipcode, 3, fieldrow) == RecordSync::Result::NotFound) {
+        refuse(2249);
+        return Paste::Refused;
+    }
     TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, QString(), QString(), clip.clipcode, s.curcontent},
                                    atSubfield ? s.currentnode : fieldNode, !atSubfield, clip.clipcode,
                                    shell::subfieldKey(false, clip.clipcode));
@@ -283,6 +315,14 @@ FieldEditing::Commit FieldEditing::applytag()
     TreeNode* current = s.currentnode;
     if (s.currentkind != 1 && s.currentkind != 2)
         return Commit::NoPlace;
+    if (current && !inTree(current)) {
+        // The node the new field is placed by is gone from the tree: nothing is
+        // changed, the pending field is given up and a place is asked for.
+        dropPendingField();
+        s.newrowpending = false;
+        refuse(QStringLiteral("请选择添加字段的位置"));
+        return Commit::NoPlace;
+    }
     TreeNode* anchor = s.currentkind == 2 ? (current ? current->parent() : nullptr) : current;
     if (!anchor) {
         dropPendingField();
@@ -316,11 +356,20 @@ FieldEditing::Commit FieldEditing::applytag()
     const QString oldtag = current->tag().toString();
     if (m_ctx.grid.text(row, ColTag) == tag)
         return Commit::Unchanged;
+    // Plain data under a tag that takes subfields would lose its first character
+    // as a delimiter: such a retag waits for a content that begins with "|".
+    if (isControlTag(oldtag) && !isControlTag(tag) && !fieldcontentaccepted(tag, s.curcontent)) {
+        refuse(2246);
+        return Commit::Refused;
+    }
     const int before = s.editrecord->count();
     s.findpos = -1;
     m_sync.syncrecord(QStringLiteral("find"), oldtag, 2, 0);
     const int oldpos = s.findpos;
     const FieldPtr old = oldpos > 0 ? s.editrecord->Item(oldpos) : FieldPtr();
+    // A control field retagged as a data field gets blank indicators (and the
+    // other way round none): the row shows what the record is given.
+    const QString indicators = m_sync.newIndicators(QStringLiteral("add"), tag);
     m_sync.syncrecord(QStringLiteral("delete"), oldtag, 2, 0);
     m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
     if (old && s.editrecord->count() < before) {
@@ -329,6 +378,7 @@ FieldEditing::Commit FieldEditing::applytag()
         return Commit::Refused;
     }
     m_ctx.grid.setText(row, ColTag, tag);
+    m_ctx.grid.setText(row, ColIndicator, indicators);
     m_ctx.grid.setText(row, ColCaption, caption);
     m_views.setrowstatus(row, 2, QStringLiteral("update"));
     setnodeimage(current, 2, QStringLiteral("update"));
@@ -340,6 +390,10 @@ FieldEditing::Commit FieldEditing::applytag()
     }
     m_ctx.tree.setText(current, tag);
     m_ctx.tree.setTag(current, tag);
+    // Between a control field and a data field the same content has other
+    // subfields: the rows are made again from what the record now holds.
+    if (isControlTag(oldtag) != isControlTag(tag))
+        rebuildsubrows(current);
     return Commit::Changed;
 }
 
@@ -347,10 +401,22 @@ FieldEditing::Commit FieldEditing::applycode()
 {
     AuthorityState& s = m_ctx.state;
     const QString code = s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox;
+    const bool placed = inTree(s.currentnode);
+    if (placed)
+        settleSelection();
     TreeNode* current = s.currentnode;
+    if (!placed || AuthorityViews::nodeKind(current) == 1) {
+        // A subfield needs its field: at the record row, or at a node the tree gave
+        // up, a new subfield is not added and a place is asked for.
+        if (s.newrowpending) {
+            if (s.fullscreen && !s.newrowisfield)
+                m_ctx.grid.removeGridRows(s.newrow);
+            s.newrowpending = false;
+            refuse(QStringLiteral("请选择添加子字段的位置"));
+        }
+        return Commit::NoPlace;
+    }
     const int kind = AuthorityViews::nodeKind(current);
-    if (!current || kind == 1)
-        return Commit::NoPlace;     // a subfield needs its field
     TreeNode* fieldNode = kind == 3 ? current->parent() : current;
     const QString tag = fieldNode->tag().toString();
     const QString fieldkey = fieldNode->key();

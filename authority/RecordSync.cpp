@@ -175,6 +175,10 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
 
     bool trimGrid = false;
     if (action == QLatin1String("add") || action == QLatin1String("paste")) {
+        // An emptied field keeps one empty placeholder, which has no node: the
+        // first real subfield takes its place, so positions count nodes again.
+        if (subs->count() == 1 && subs->Item(1)->subid.isEmpty())
+            subs->remove(1, true);
         QString content;
         if (action == QLatin1String("paste"))
             content = m_ctx.clipboard ? withoutTrailingBlanks(m_ctx.clipboard->clipcontent) : QString();

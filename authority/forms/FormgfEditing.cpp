@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 using platform::TreeNode;
 
 namespace authority {
@@ -196,13 +198,18 @@ bool Formgf::commitContent(bool moveOn)
     QString text = m_rtx1->toPlainText();
     const bool control = tag.startsWith(QLatin1String("00"));
     if (s.currentkind == 2 && !control) {
-        if (m_views->nosubfieldflag(tag) && !text.startsWith(QLatin1Char('|'))) {
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        const QString spaced = normalizecontent(text);
+        // A data field's content is its subfields: typed without a leading delimiter,
+        // the record would take its first character for one.
+        const bool changed = m_rtx1->property("changeMark").toString() == QLatin1String("1");
+        if (m_views->nosubfieldflag(tag) ? !spaced.startsWith(QLatin1Char('|'))
+                                         : changed && !fieldcontentaccepted(tag, spaced)) {
             say(editor::editorString(2246));
             return false;
         }
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        text = normalizecontent(text);
+        text = spaced;
         m_rtx1->setPlainText(text);
     }
     if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
@@ -309,6 +316,9 @@ bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
     const bool keep = m_ctx->messages.show(editor::editorString(question), platform::Buttons::OkCancel,
                                            platform::Icon::Question, QString())
         == platform::Answer::Ok;
+    // The switch to the grid-only view hides the boxes and so leaves them: what a
+    // box holds is still committed from the box, as in the view it was typed in.
+    const bool fullscreen = std::exchange(m_state.fullscreen, false);
     if (keep && tag)
         commitTag();
     else if (keep && content)
@@ -317,6 +327,7 @@ bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
         commitIndicators();
     else
         showCurrent();     // the row as it was: what was typed is given up, as asked
+    m_state.fullscreen = fullscreen;
     m_asking = false;
     return true;
 }
