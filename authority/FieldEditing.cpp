@@ -351,8 +351,10 @@ FieldEditing::Commit FieldEditing::applytag()
     if (s.currentkind != 2)
         return Commit::NoPlace;
     const int row = m_views.gridrowofkey(current->key());
-    s.curind = s.fullscreen ? m_ctx.grid.text(row, ColIndicator) : s.typed.indicatorbox;
-    s.curcontent = s.fullscreen ? m_ctx.grid.text(row, ColContent) : s.typed.contentbox;
+    // The field keeps what was committed: the row's indicators and content, never
+    // typing the boxes still hold (a refused content would reach the record so).
+    s.curind = m_ctx.grid.text(row, ColIndicator);
+    s.curcontent = m_ctx.grid.text(row, ColContent);
     const QString oldtag = current->tag().toString();
     if (m_ctx.grid.text(row, ColTag) == tag)
         return Commit::Unchanged;

@@ -377,7 +377,7 @@ void Formgf::editCoded()
     if (node->tag().toString() != QLatin1String("008") || m_state.marcformat != QLatin1String("gfusmarc"))
         return;
     const QString edited = m_services.aids->editCodedField(
-        this, {QStringLiteral("008"), grid().text(row, ColContent), 0, QStringLiteral("usmarc")});
+        this, {QStringLiteral("008"), grid().text(row, ColContent), 3, QStringLiteral("usmarc")});
     if (edited == aids::kDialogCancelled)
         return;
     grid().setText(row, ColContent, edited);

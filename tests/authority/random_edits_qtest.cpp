@@ -12,9 +12,9 @@
 // failure, whose steps the failure message lists.
 
 #include "AuthorityInvariant.h"
+#include "FormgfTestSupport.h"
 #include "support/ShellTestEnvironment.h"
 
-#include "aids/CatalogAids.h"
 #include "authority/AuthorityViews.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
@@ -40,56 +40,8 @@ using platform::Answer;
 
 namespace {
 
-// The coded-field editor: a subfield's answer is not used; an 008 gets its
-// text back with one position changed, or the cancel.
-class WalkAids : public aids::CatalogAids
-{
-public:
-    bool cancel = true;
-    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
-    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
-    QString editCodedField(QWidget*, const aids::CodedFieldRequest& request) override
-    {
-        if (cancel || request.text.size() < 7)
-            return aids::kDialogCancelled;
-        QString text = request.text;
-        text[6] = text.at(6) == QLatin1Char('n') ? QLatin1Char('s') : QLatin1Char('n');
-        return text;
-    }
-    QString editLeader(QWidget*, const QString&, const QString&) override { return aids::kDialogCancelled; }
-    QString lookupisbnpublisher(QWidget*, const QString&) override { return {}; }
-    void showIsbnTable(QWidget*) override {}
-    bool createpyfield(aids::PinyinEditor&, const QString&, const QString&, int) override { return false; }
-    bool fieldpinyin(aids::PinyinEditor&, const QString&) override { return false; }
-    bool generatepinyinall(aids::PinyinEditor&) override { return false; }
-};
-
-ColfieldPtr record(const QString& family, const QList<QStringList>& fields)
-{
-    ColfieldPtr r = authority::emptyRecord(family);
-    for (const QStringList& f : fields)
-        r->append(f[0], f[1], f[2], family, QStringLiteral("nothing"));
-    return r;
-}
-
-ColfieldPtr marc21Fixture()
-{
-    return record(QStringLiteral("usmarc"),
-                  {{"000", "", "00000nz  a2200000n  4500"}, {"001", "", "n79021164"}, {"005", "", "20260309101010.0"},
-                   {"008", "", "790315n| acannaabn          |a aaa      "}, {"040", "  ", "|aDLC|beng|cDLC"},
-                   {"100", "1 ", "|aTolkien, J. R. R.|q(John Ronald Reuel),|d1892-1973"},
-                   {"400", "1 ", "|aTolkin, Dzhon"}, {"400", "1 ", "|aTolkien, John Ronald Reuel"},
-                   {"500", "1 ", "|aHammond, Wayne G."}, {"670", "  ", "|aHis The hobbit, 1937."},
-                   {"670", "  ", "|aLC data base|b(n79021164)"}});
-}
-
-ColfieldPtr cnmarcFixture()
-{
-    return record(QStringLiteral("cnmarc"),
-                  {{"001", "", "A000001"}, {"005", "", "20260309101010.0"}, {"100", "  ", "|a20260309achiy0120    ea"},
-                   {"152", "  ", "|aCCR"}, {"200", " 0", "|a鲁迅|f1881-1936"}, {"400", " 0", "|a周树人|f1881-1936"},
-                   {"400", " 0", "|a豫才"}, {"500", " 0", "|a许广平"}, {"810", "  ", "|a中国人名大辞典"}});
-}
+using authoritytest::cnmarcFixture;
+using authoritytest::marc21Fixture;
 
 unsigned walksPerRecord(unsigned suite)
 {
@@ -169,12 +121,11 @@ private:
     // Runs the steps in a new window: the first difference, empty when none.
     QString replay(const QString& format, const QStringList& steps, QString* failedStep = nullptr);
     QStringList shrink(const QString& format, QStringList steps);
-    void closeWindows();
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     editor::FieldClipboard m_clipboard;
     editor::ScriptedFileDialogs m_files;
-    WalkAids m_aids;
+    authoritytest::ScriptedAids m_aids;
     editor::EditorServices m_services;
 };
 
@@ -198,49 +149,15 @@ void RandomEditsTest::init()
     m_clipboard.clear();
 }
 
-void RandomEditsTest::closeWindows()
-{
-    QList<QPointer<Formgf>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Formgf*>(w))
-            windows << window;
-    }
-    for (const QPointer<Formgf>& window : windows) {
-        if (!window)
-            continue;
-        shell::shellState().closeWithoutPrompt = true;
-        window->close();
-        delete window.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void RandomEditsTest::cleanup()
 {
-    closeWindows();
+    authoritytest::closeAuthorityWindows();
     m_env.reset();
 }
 
 Formgf* RandomEditsTest::open(const QString& format)
 {
-    shell::AuthorityHandover handover;
-    handover.recordHandedOver = true;
-    handover.handoverRecord = format == QLatin1String("usmarc") ? marc21Fixture() : cnmarcFixture();
-    handover.handoverFormat = format;
-    shell::openAuthorityWindow(handover);
-    Formgf* w = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Formgf*>(top))
-            w = window;
-    }
-    if (!w)
-        return nullptr;
-    w->resize(1000, 640);
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return authoritytest::openHandedOver(format, format == QLatin1String("usmarc") ? marc21Fixture() : cnmarcFixture());
 }
 
 QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
@@ -331,7 +248,10 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
             w.treeView().setFocus(Qt::MouseFocusReason);
         }
     } else if (verb == QLatin1String("edit008")) {
-        m_aids.cancel = rest == QLatin1String("cancel");
+        // An 008 comes back changed at one position, or the editor is cancelled.
+        m_aids.codedAnswers.clear();
+        if (rest == QLatin1String("ok"))
+            m_aids.codedAnswers << QStringLiteral("790315s| acannaabn          |a aaa      ");
         w.runCommand(QStringLiteral("pop_edit"));
     } else if (verb == QLatin1String("view")) {
         w.switchFullScreen();
@@ -354,7 +274,7 @@ QString RandomEditsTest::replay(const QString& format, const QStringList& steps,
             break;
         }
     }
-    closeWindows();
+    authoritytest::closeAuthorityWindows();
     return difference;
 }
 
@@ -406,7 +326,7 @@ void RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
             std::fprintf(stderr, "%u %d %s\n", seed, i, qPrintable(done.last()));
         difference = runChecked(*w, done.last());
     }
-    closeWindows();
+    authoritytest::closeAuthorityWindows();
     if (difference.isEmpty())
         return;
     // QUILLON_EDIT_WALK_SHRINK=1 gives the fewest steps that still fail, for a replay case.
@@ -449,6 +369,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
                                                    "cmd pop_addsubzd", "code 4", "enter '|aZhou|cx'"};
     QTest::newRow("indicators typed, then the grid-only view: the box's pair is asked for and committed")
         << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind '1 '", "ctrl Z", "view"};
+    QTest::newRow("a retag keeps the committed content, not a refused one the box holds")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "leave ok '1881-1936'", "tag 670"};
     QTest::newRow("a subfield pasted on the 008 is refused")
         << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
