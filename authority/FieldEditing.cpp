@@ -288,14 +288,13 @@ FieldEditing::Paste FieldEditing::pasteRows()
     TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
                                         s.currentnode, false, tag, tag);
     m_views.setrowstatus(row, 2, QString());
-    for (int i = 1; i < rows.size(); ++i) {
-        const QStringList& entry = rows.at(i);
-        const QString code = entry.value(3);
-        addNodeAndRow(++row, {QString(), entry.value(0), QString(), QString(), code, entry.value(4)}, fieldNode, true,
-                      code, shell::subfieldKey(false, code));
-    }
+    // The subfield rows are those the record reads from the pasted content (a
+    // "|" in copied data starts a subfield there too), with this window's captions.
+    TreeNode* current = s.currentnode;
+    select(fieldNode);
+    addRecordSubfieldRows(fieldNode);
     // The current node stays where it was (the pasted field is not selected); its row moved.
-    s.currentrow = m_views.gridrowofkey(s.currentnode->key());
+    select(current);
     return Paste::Rows;
 }
 

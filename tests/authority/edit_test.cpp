@@ -407,3 +407,23 @@ TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
         w.check("nothing placed");
     }
 }
+
+TEST(Edit, ANewNodeTakesTheNumberAfterTheLastOne)
+{
+    EditWindow w(kRecord);
+    FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+    const auto addAtRoot = [&w](const char* tag) {
+        w.click(w.fieldNode(QString()));
+        w.state.newrowpending = true;
+        w.state.typed.tagbox = QString::fromLatin1(tag);
+        EXPECT_EQ(w.edit.applytag(), Commit::Added);
+        return w.state.currentnode->key();
+    };
+    EXPECT_EQ(addAtRoot("400"), QStringLiteral("u11"));
+    EXPECT_EQ(addAtRoot("410"), QStringLiteral("u12"));
+    w.click(w.node(QStringLiteral("u12")));
+    ASSERT_TRUE(commands.deletefield());
+    EXPECT_EQ(addAtRoot("410"), QStringLiteral("u12"));
+    EXPECT_EQ(w.grid.rowData(w.state.currentrow).toInt(), 12);
+    w.check("numbered");
+}

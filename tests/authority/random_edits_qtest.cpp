@@ -371,6 +371,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind '1 '", "ctrl Z", "view"};
     QTest::newRow("a retag keeps the committed content, not a refused one the box holds")
         << QStringLiteral("usmarc") << QStringList{"view", "node u14", "leave ok '1881-1936'", "tag 670"};
+    QTest::newRow("a field whose subfield data holds a delimiter, copied and pasted")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u15", "enter '|a'", "node u14", "cmd pop_copy", "cmd pop_paste"};
     QTest::newRow("a subfield pasted on the 008 is refused")
         << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
