@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 using authority::Formgf;
 using platform::Answer;
@@ -57,6 +58,24 @@ void typeOver(QPlainTextEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
+// A question that, like a modal box, takes the focus and gives it back: the
+// focus passes through another box first.
+class FocusTakingSink : public platform::ScriptedMessageSink
+{
+public:
+    QWidget* through = nullptr;
+    QWidget* back = nullptr;
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon icon,
+                          const QString& title) override
+    {
+        if (through && back) {
+            through->setFocus(Qt::OtherFocusReason);
+            back->setFocus(Qt::OtherFocusReason);
+        }
+        return ScriptedMessageSink::show(text, buttons, icon, title);
+    }
+};
+
 const QString k008 = QStringLiteral("790315n| acannaabn          |a aaa      ");
 
 } // namespace
@@ -73,6 +92,7 @@ private slots:
     void controlDataKeepsItsBlanks();
     void contentBoxGrowsWithItsText();
     void fieldCopiedBetweenTheWindowsKeepsItsBlanks();
+    void aQuestionOnLeavingLetsNoOtherBoxAsk();
 
 private:
     // A window on the MARC 21 or CNMARC name record in the view with the tree.
@@ -278,6 +298,29 @@ void FormgfEditingTest::fieldCopiedBetweenTheWindowsKeepsItsBlanks()
     QCOMPARE(gf->grid().text(gf->views().gridrowofkey(fieldNode(gf, QStringLiteral("300"))->key()), 3),
              QStringLiteral("1 "));
     QCOMPARE(agree(gf), QString());
+}
+
+void FormgfEditingTest::aQuestionOnLeavingLetsNoOtherBoxAsk()
+{
+    // The window takes the program's message sink when it is made.
+    FocusTakingSink sink;
+    platform::setMessageSink(&sink);
+    const auto restore = qScopeGuard([this] { platform::setMessageSink(&m_world->env.messages()); });
+    Formgf* w = openWithTree(QStringLiteral("usmarc"));
+    QVERIFY(w);
+    w->tvwdb_NodeClick(fieldNode(w, QStringLiteral("400")));
+    w->tagBox()->setFocus(Qt::OtherFocusReason);
+    w->tagBox()->selectAll();
+    QTest::keyClicks(w->tagBox(), QStringLiteral("410"));
+    // The indicator box holds typing too; the question's focus passes through it.
+    w->indicatorBox()->setProperty("changeMark", QStringLiteral("1"));
+    sink.through = w->indicatorBox();
+    sink.back = &w->treeView();
+    sink.queueAnswer(Answer::Ok);
+    w->treeView().setFocus(Qt::MouseFocusReason);
+    QCOMPARE(sink.texts(), QStringList{QStringLiteral("是否保存已修改字段")});
+    QCOMPARE(fieldNode(w, QStringLiteral("410"))->text(), QStringLiteral("410"));
+    QCOMPARE(agree(w), QString());
 }
 
 QTEST_MAIN(FormgfEditingTest)
