@@ -145,6 +145,26 @@ void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
         m_ctx.grid.setRowHeight(m_views.gridrowofkey(fieldNode->child(i)->key()), 0);
 }
 
+bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
+{
+    AuthorityState& s = m_ctx.state;
+    s.findpos = -1;
+    m_sync.syncrecord(QStringLiteral("find"), fieldNode->tag().toString(), 2, 0);
+    const ColsubfieldPtr subs = s.findpos > 0 ? s.editrecord->Item(s.findpos)->subfields() : ColsubfieldPtr();
+    const int row = m_views.gridrowofkey(fieldNode->key());
+    int child = 0;
+    for (int i = 0; subs && i < subs->count(); ++i) {
+        const SubfieldPtr sub = subs->items().at(i);
+        if (sub->subid.isEmpty())
+            continue;       // an emptied field's placeholder has no row
+        if (child >= fieldNode->childCount() || fieldNode->child(child)->text() != sub->subid
+            || m_ctx.grid.text(row + 1 + child, ColContent).trimmed() != sub->subcontent.trimmed())
+            return false;
+        ++child;
+    }
+    return child == fieldNode->childCount();
+}
+
 void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
 {
     // A field pasted from its text gets its subfields from the record, and shows them.
@@ -391,10 +411,15 @@ FieldEditing::Commit FieldEditing::applytag()
     }
     m_ctx.tree.setText(current, tag);
     m_ctx.tree.setTag(current, tag);
-    // Between a control field and a data field the same content has other
-    // subfields: the rows are made again from what the record now holds.
-    if (isControlTag(oldtag) != isControlTag(tag))
+    // The record reads the content again under the new tag (a control field has
+    // no subfields, a "|" in subfield data starts one): the rows follow it.
+    if (!subrowsMatchRecord(current)) {
         rebuildsubrows(current);
+        for (int i = 0; i < current->childCount(); ++i) {
+            m_views.setrowstatus(row + 1 + i, 3, QStringLiteral("update"));
+            setnodeimage(current->child(i), 3, QStringLiteral("update"));
+        }
+    }
     return Commit::Changed;
 }
 

@@ -373,6 +373,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u14", "leave ok '1881-1936'", "tag 670"};
     QTest::newRow("a field whose subfield data holds a delimiter, copied and pasted")
         << QStringLiteral("usmarc") << QStringList{"view", "node u15", "enter '|a'", "node u14", "cmd pop_copy", "cmd pop_paste"};
+    QTest::newRow("a field retagged after its subfield data took a delimiter")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u7", "leave ok '|a 甲 |b乙'", "node u6", "tag 400"};
     QTest::newRow("a subfield pasted on the 008 is refused")
         << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
