@@ -87,6 +87,20 @@ inline authority::Formgf* openHandedOver(const QString& format, ColfieldPtr hand
     return QTest::qWaitForWindowActive(w) ? w : nullptr;
 }
 
+// ASCII as keys, anything else as committed input-method text.
+inline void typeInto(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, char(c.unicode()));
+            continue;
+        }
+        QInputMethodEvent ime;
+        ime.setCommitString(QString(c));
+        QApplication::sendEvent(target, &ime);
+    }
+}
+
 inline void closeAuthorityWindows()
 {
     QList<QPointer<authority::Formgf>> windows;

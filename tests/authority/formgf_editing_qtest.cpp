@@ -55,7 +55,7 @@ void typeOver(QPlainTextEdit* box, const QString& text)
 {
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
-    QTest::keyClicks(box, text);
+    authoritytest::typeInto(box, text);
 }
 
 // A question that, like a modal box, takes the focus and gives it back: the
@@ -93,6 +93,7 @@ private slots:
     void contentBoxGrowsWithItsText();
     void fieldCopiedBetweenTheWindowsKeepsItsBlanks();
     void aQuestionOnLeavingLetsNoOtherBoxAsk();
+    void fieldAddedAtTheRootThenFilledByTheEnterChain();
 
 private:
     // A window on the MARC 21 or CNMARC name record in the view with the tree.
@@ -320,6 +321,47 @@ void FormgfEditingTest::aQuestionOnLeavingLetsNoOtherBoxAsk()
     w->treeView().setFocus(Qt::MouseFocusReason);
     QCOMPARE(sink.texts(), QStringList{QStringLiteral("是否保存已修改字段")});
     QCOMPARE(fieldNode(w, QStringLiteral("410"))->text(), QStringLiteral("410"));
+    QCOMPARE(agree(w), QString());
+}
+
+void FormgfEditingTest::fieldAddedAtTheRootThenFilledByTheEnterChain()
+{
+    Formgf* w = openWithTree(QStringLiteral("cnmarc"));
+    QVERIFY(w);
+    // Ctrl+A at the record row: the new 400 goes last, in tree, grid and record.
+    w->tvwdb_NodeClick(w->treeModel().nodeAt(1));
+    w->treeView().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&w->treeView(), Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY(w->tagBox()->hasFocus());
+    QTest::keyClicks(w->tagBox(), QStringLiteral("400"));
+    QTest::keyClick(w->tagBox(), Qt::Key_Return);
+    platform::TreeNode* root = w->treeModel().nodeAt(1);
+    platform::TreeNode* added = root->child(root->childCount() - 1);
+    QCOMPARE(added->text(), QStringLiteral("400"));
+    QCOMPARE(w->state().editrecord->Item(w->state().editrecord->count())->id(), QStringLiteral("810"));
+    QCOMPARE(fieldOf(w, QStringLiteral("400"), 3), QStringLiteral("  /"));
+    QCOMPARE(agree(w), QString());
+    // Its indicators, then its content; Enter walks on each time.
+    w->indicatorBox()->setFocus(Qt::OtherFocusReason);
+    w->indicatorBox()->selectAll();
+    QTest::keyClicks(w->indicatorBox(), QStringLiteral(" 0"));
+    QTest::keyClick(w->indicatorBox(), Qt::Key_Return);
+    QTRY_VERIFY(w->contentBox()->hasFocus());
+    authoritytest::typeInto(w->contentBox(), QStringLiteral("|a鲁迅|f1881-1936"));
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    QCOMPARE(fieldOf(w, QStringLiteral("400"), 3), QStringLiteral(" 0/|a 鲁迅 |f 1881-1936"));
+    QCOMPARE(added->childCount(), 2);
+    QCOMPARE(agree(w), QString());
+    // The Enter chain through the subfield rows, each typed over and committed.
+    w->tvwdb_NodeClick(fieldNode(w, QStringLiteral("200"))->child(0));
+    w->contentBox()->setFocus(Qt::OtherFocusReason);
+    for (const char* text : {"鲁迅", "1881-1936"}) {
+        w->contentBox()->selectAll();
+        authoritytest::typeInto(w->contentBox(), QString::fromUtf8(text));
+        QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    }
+    QCOMPARE(fieldOf(w, QStringLiteral("200")), QStringLiteral(" 0/|a鲁迅|f1881-1936"));
+    QCOMPARE(w->state().currentnode, fieldNode(w, QStringLiteral("400")));
     QCOMPARE(agree(w), QString());
 }
 

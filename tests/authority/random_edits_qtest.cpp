@@ -63,20 +63,6 @@ QWidget* focusTarget(Formgf& w)
     return focus && w.isAncestorOf(focus) ? focus : static_cast<QWidget*>(&w.treeView());
 }
 
-// ASCII as keys, anything else as committed input-method text.
-void typeInto(QWidget* target, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(target, char(c.unicode()));
-            continue;
-        }
-        QInputMethodEvent ime;
-        ime.setCommitString(QString(c));
-        QApplication::sendEvent(target, &ime);
-    }
-}
-
 bool typable(QWidget* box)
 {
     auto* line = qobject_cast<QLineEdit*>(box);
@@ -93,7 +79,7 @@ void typeOver(QWidget* box, const QString& text)
         line->selectAll();
     else if (auto* content = qobject_cast<QPlainTextEdit*>(box))
         content->selectAll();
-    typeInto(box, text);
+    authoritytest::typeInto(box, text);
 }
 
 } // namespace
