@@ -290,13 +290,16 @@ void Formgf::commitIndicators()
         || m_maskedbox2->isReadOnly())
         return;
     readTypedTexts();
-    if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox)) {
+    // The pair belongs to the field's own tag, not to one typed over it and not committed.
+    const QString tag = m_state.currentnode->tag().toString();
+    m_state.typed.tagbox = tag;
+    if (!checkindicator(*m_ctx, QStringLiteral("indicator"), tag, m_state.typed.indicatorbox)) {
         m_maskedbox2->setFocus();
         return;
     }
     m_maskedbox2->setText(m_state.typed.indicatorbox);
     grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
-    m_sync->syncrecord(QStringLiteral("updateflag"), m_state.typed.tagbox, 2, 0);
+    m_sync->syncrecord(QStringLiteral("updateflag"), tag, 2, 0);
     m_views->setrowstatus(m_state.currentrow, 2, QStringLiteral("update"));
     m_editing->setnodeimage(m_state.currentnode, 2, QStringLiteral("update"));
     setChangeMark(m_maskedbox2, "0");

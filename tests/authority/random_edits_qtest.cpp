@@ -285,8 +285,13 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
 {
     // An error that escapes the window's handlers would end the program.
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
-        std::fprintf(stderr, "%s: current %s kind %d\n", qPrintable(step),
-                     w.state().currentnode ? qPrintable(w.state().currentnode->key()) : "-", w.state().currentkind);
+        std::fprintf(stderr, "%s: current %s kind %d messages %s | boxes %s/%s\n", qPrintable(step),
+                     w.state().currentnode ? qPrintable(w.state().currentnode->key()) : "-", w.state().currentkind,
+                     qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
+                     qPrintable(w.indicatorBox()->text()));
+        for (int r = 2; r < w.grid().rows(); ++r)
+            if (!w.grid().text(r, 2).isEmpty())
+                std::fprintf(stderr, "   %d %s '%s'\n", r, qPrintable(w.grid().text(r, 2)), qPrintable(w.grid().text(r, 3)));
         for (const FieldPtr& f : w.state().editrecord->fields())
             std::fprintf(stderr, "   = %s '%s' %s\n", qPrintable(f->id()), qPrintable(f->indicator()), qPrintable(f->content()));
     }
@@ -361,6 +366,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u15", "enter '|a'", "node u14", "cmd pop_copy", "cmd pop_paste"};
     QTest::newRow("a field retagged after its subfield data took a delimiter")
         << QStringLiteral("usmarc") << QStringList{"view", "node u7", "leave ok '|a 甲 |b乙'", "node u6", "tag 400"};
+    QTest::newRow("refused indicators, another tag typed: the pair is checked and kept for the field's own tag")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind 'x'", "tag 008", "cmd pop_addsubzd"};
     QTest::newRow("a subfield pasted on the 008 is refused")
         << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
