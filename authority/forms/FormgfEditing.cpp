@@ -6,8 +6,10 @@
 #include "aids/CatalogAids.h"
 #include "authority/FieldCommands.h"
 #include "authority/AuthoritySelection.h"
+#include "authority/AuthorityUpload.h"
 #include "authority/EntryChecks.h"
 #include "authority/RecordSync.h"
+#include "authority/UploadOptions.h"
 #include "editor/EditorTexts.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
@@ -56,6 +58,25 @@ void Formgf::registerEditingCommands()
           [this] { pasteField(); }, [this, selected] { return selected() && m_services.clipboard; });
     serve({QStringLiteral("pop_edit")}, [this] { editCoded(); },
           [this, selected] { return selected() && m_services.aids != nullptr; });
+    // Save and Submit first finish what the box being typed in holds, asking as
+    // leaving it does, so nothing typed is saved or sent half.
+    const auto finishBoxEdit = [this] {
+        for (QWidget* box : {static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2),
+                             static_cast<QWidget*>(m_rtx1)}) {
+            if (box->hasFocus())
+                leaveBox(box, Qt::OtherFocusReason);
+        }
+    };
+    serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, [this, finishBoxEdit] {
+        finishBoxEdit();
+        saveRecord();
+    });
+    serve({QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")},
+          [this, finishBoxEdit] {
+              finishBoxEdit();
+              m_upload->submit([this] { return askUploadOptions(this); });
+          },
+          [this] { return hasUploadOptionsDialog() && !m_state.templatemode; });
 }
 
 void Formgf::readTypedTexts()

@@ -17,6 +17,7 @@
 #include "platform/gui/KeyedTreeView.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -220,6 +221,16 @@ void FormgfEditingTest::ctrlSSavesInTheContentBoxAndAddsASubfieldElsewhere()
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(!w->codeList()->isVisible());
     QVERIFY(!w->state().newrowpending);
+    // Typing in the box is finished first, asking as leaving it does; the file holds it.
+    typeOver(w->contentBox(), QStringLiteral("Tolkin, John"));
+    m_world->env.messages().queueAnswer(Answer::Ok);
+    QTest::keyClick(w->contentBox(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_world->env.messages().texts().last(), QStringLiteral("是否保存已修改内容"));
+    QCOMPARE(fieldOf(w, QStringLiteral("400")), QStringLiteral("1 /|aTolkin, John"));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.contains(QByteArray(reinterpret_cast<const char*>(QStringLiteral("Tolkin, John").utf16()), 24)));
     // Elsewhere Ctrl+S adds a subfield, and saves nothing.
     w->treeView().setFocus(Qt::OtherFocusReason);
     QTest::keyClick(&w->treeView(), Qt::Key_S, Qt::ControlModifier);
