@@ -8,8 +8,9 @@
 // agree, and nothing crashes.
 //
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
-// (a soak); QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a
-// failure, whose steps the failure message lists.
+// (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
+// QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a failure,
+// whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
 
 #include "AuthorityInvariant.h"
 #include "FormgfTestSupport.h"
@@ -48,6 +49,14 @@ unsigned walksPerRecord(unsigned suite)
     bool ok = false;
     const unsigned soak = qEnvironmentVariable("QUILLON_EDIT_WALKS").toUInt(&ok);
     return ok && soak > 0 ? soak : suite;
+}
+
+// Steps per walk: the suite's, or QUILLON_EDIT_WALK_STEPS of them.
+int stepsPerWalk(int suite)
+{
+    bool ok = false;
+    const int steps = qEnvironmentVariable("QUILLON_EDIT_WALK_STEPS").toInt(&ok);
+    return ok && steps > 0 ? steps : suite;
 }
 
 bool seedRuns(unsigned seed)
@@ -334,7 +343,7 @@ void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
         for (unsigned k = 0; k < walks; ++k) {
             const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + k;
             if (seedRuns(seed))
-                walk(QLatin1String(format), seed, 80);
+                walk(QLatin1String(format), seed, stepsPerWalk(80));
             if (QTest::currentTestFailed())
                 return;
         }
