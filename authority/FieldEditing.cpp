@@ -148,6 +148,8 @@ void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
 bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
 {
     AuthorityState& s = m_ctx.state;
+    if (s.templatemode)
+        return true;        // no record to follow
     s.findpos = -1;
     m_sync.syncrecord(QStringLiteral("find"), fieldNode->tag().toString(), 2, 0);
     const ColsubfieldPtr subs = s.findpos > 0 ? s.editrecord->Item(s.findpos)->subfields() : ColsubfieldPtr();
@@ -308,11 +310,21 @@ FieldEditing::Paste FieldEditing::pasteRows()
     TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
                                         s.currentnode, false, tag, tag);
     m_views.setrowstatus(row, 2, QString());
-    // The subfield rows are those the record reads from the pasted content (a
-    // "|" in copied data starts a subfield there too), with this window's captions.
     TreeNode* current = s.currentnode;
-    select(fieldNode);
-    addRecordSubfieldRows(fieldNode);
+    if (s.templatemode) {
+        // A template keeps no record: the copied rows are its entries.
+        for (int i = 1; i < rows.size(); ++i) {
+            const QStringList& entry = rows.at(i);
+            const QString code = entry.value(3);
+            addNodeAndRow(++row, {QString(), entry.value(0), QString(), QString(), code, entry.value(4)}, fieldNode,
+                          true, code, shell::subfieldKey(false, code));
+        }
+    } else {
+        // The subfield rows are those the record reads from the pasted content (a
+        // "|" in copied data starts a subfield there too), with this window's captions.
+        select(fieldNode);
+        addRecordSubfieldRows(fieldNode);
+    }
     // The current node stays where it was (the pasted field is not selected); its row moved.
     select(current);
     return Paste::Rows;

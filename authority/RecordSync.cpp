@@ -60,7 +60,9 @@ int RecordSync::fieldPosition(const QString& tag, int occurrence) const
 
 QString RecordSync::newIndicators(const QString& action, const QString& tag) const
 {
-    if (tag == QLatin1String("000") || tag == QLatin1String("001"))
+    // The leader and the control fields (001 to 009) have none: a field with
+    // indicators is a data field to the record, and its content would be split.
+    if (tag.startsWith(QLatin1String("00")))
         return QString();
     QString given;
     if (action == QLatin1String("add"))

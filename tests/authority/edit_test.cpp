@@ -427,3 +427,33 @@ TEST(Edit, ANewNodeTakesTheNumberAfterTheLastOne)
     EXPECT_EQ(w.grid.rowData(w.state.currentrow).toInt(), 12);
     w.check("numbered");
 }
+
+TEST(Edit, TemplateWindowPastesAndRetagsItsOwnRows)
+{
+    authoritytest::Window w;
+    editor::FieldClipboard clip;
+    w.ctx.clipboard = &clip;
+    for (const char* tag : {"400", "410"}) {
+        w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("repeat"), QStringLiteral("R"));
+        w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("caption"), QStringLiteral("名称"));
+    }
+    w.state.marcformat = QStringLiteral("gfcnmarc");
+    w.state.templatemode = true;
+    w.state.templateentries = authoritytest::entries({{"400", " 0", "|a"}, {"", "|a", ""}});
+    w.views.showtemplate();
+    RecordSync sync(w.ctx, w.views);
+    FieldEditing edit(w.ctx, w.views, sync);
+    platform::TreeNode* field = w.tree.nodeAt(1)->child(0);
+    w.selection.nodeclick(field);
+    edit.copyrows(field->childCount(), w.views.gridrowofkey(field->key()));
+    clip.cliptag = QStringLiteral("   ");
+    EXPECT_EQ(edit.pastefields(), Paste::Rows);
+    platform::TreeNode* pasted = w.tree.nodeAt(1)->child(0);
+    ASSERT_NE(pasted, field);
+    EXPECT_EQ(pasted->childCount(), 1);
+    w.selection.nodeclick(field);
+    w.state.typed.tagbox = QStringLiteral("410");
+    EXPECT_EQ(edit.applytag(), Commit::Changed);
+    EXPECT_EQ(field->childCount(), 1);
+    EXPECT_EQ(authoritytest::recordInvariant(w.state, w.grid, w.tree), QString());
+}

@@ -377,6 +377,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u7", "leave ok '|a 甲 |b乙'", "node u6", "tag 400"};
     QTest::newRow("refused indicators, another tag typed: the pair is checked and kept for the field's own tag")
         << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind 'x'", "tag 008", "cmd pop_addsubzd"};
+    QTest::newRow("a data field retagged 008 loses its indicators, so the record keeps it plain")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u5", "cmd pop_delete", "node u6", "tag 008", "edit008 ok"};
     QTest::newRow("a subfield pasted on the 008 is refused")
         << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
