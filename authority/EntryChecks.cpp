@@ -76,4 +76,9 @@ QString normalizecontent(const QString& text)
     return s;
 }
 
+bool fieldcontentaccepted(const QString& tag, const QString& text)
+{
+    return tag.startsWith(QLatin1String("00")) || text.isEmpty() || text.startsWith(QLatin1Char('|'));
+}
+
 } // namespace authority

@@ -60,6 +60,7 @@ TreeNode* FieldCommands::deletefield()
     AuthorityState& s = m_ctx.state;
     if (!m_views.fieldselected())
         return nullptr;
+    m_editing.settleSelection();
     TreeNode* node = s.currentnode;
     const int row = m_views.gridrowofkey(node->key());
     TreeNode* root = m_ctx.tree.nodeAt(1);
@@ -140,6 +141,7 @@ bool FieldCommands::pastefield()
 {
     if (!m_views.fieldselected())
         return false;
+    m_editing.settleSelection();
     return m_editing.pastefields() != FieldEditing::Paste::Refused;
 }
 

@@ -1,5 +1,6 @@
 #include "authority/FieldEditing.h"
 
+#include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
@@ -13,10 +14,30 @@ using platform::TreeNode;
 
 namespace authority {
 
+namespace {
+
+// The leader and 001 to 009: plain data without subfields.
+bool isControlTag(const QString& tag)
+{
+    return tag.startsWith(QLatin1String("00"));
+}
+
+} // namespace
+
 void FieldEditing::refuse(int message)
 {
-    m_ctx.messages.show(editor::editorString(message), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
+    refuse(editor::editorString(message));
+}
+
+void FieldEditing::refuse(const QString& text)
+{
+    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+bool FieldEditing::inTree(const TreeNode* node) const
+{
+    // Compared by address only: a node the tree gave up is never looked into.
+    return node && m_ctx.tree.indexOf(node) > 0;
 }
 
 QString FieldEditing::configured(const QString& name) const
@@ -124,6 +145,28 @@ void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
         m_ctx.grid.setRowHeight(m_views.gridrowofkey(fieldNode->child(i)->key()), 0);
 }
 
+bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
+{
+    AuthorityState& s = m_ctx.state;
+    if (s.templatemode)
+        return true;        // no record to follow
+    s.findpos = -1;
+    m_sync.syncrecord(QStringLiteral("find"), fieldNode->tag().toString(), 2, 0);
+    const ColsubfieldPtr subs = s.findpos > 0 ? s.editrecord->Item(s.findpos)->subfields() : ColsubfieldPtr();
+    const int row = m_views.gridrowofkey(fieldNode->key());
+    int child = 0;
+    for (int i = 0; subs && i < subs->count(); ++i) {
+        const SubfieldPtr sub = subs->items().at(i);
+        if (sub->subid.isEmpty())
+            continue;       // an emptied field's placeholder has no row
+        if (child >= fieldNode->childCount() || fieldNode->child(child)->text() != sub->subid
+            || m_ctx.grid.text(row + 1 + child, ColContent).trimmed() != sub->subcontent.trimmed())
+            return false;
+        ++child;
+    }
+    return child == fieldNode->childCount();
+}
+
 void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
 {
     // A field pasted from its text gets its subfields from the record, and shows them.
@@ -140,6 +183,13 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
         addNodeAndRow(++row, {QString(), m_views.caption(tag, sub->subid), QString(), QString(), sub->subid, sub->subcontent},
                       fieldNode, true, sub->subid, shell::subfieldKey(false, sub->subid));
     }
+}
+
+void FieldEditing::settleSelection()
+{
+    AuthorityState& s = m_ctx.state;
+    if (s.currentnode && s.currentkind == 0)
+        select(s.currentnode);
 }
 
 void FieldEditing::select(TreeNode* node)
@@ -233,7 +283,11 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     s.curcontent = clip.clipcontent;
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
     const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key()) : fieldrow + fieldNode->childCount() + 1;
-    m_sync.syncrecord(QStringLiteral("paste"), clip.clipcode, 3, fieldrow);
+    // A field of plain data (a control field) holds no subfields to paste among.
+    if (m_sync.syncrecord(QStringLiteral("paste"), clip.clipcode, 3, fieldrow) == RecordSync::Result::NotFound) {
+        refuse(2249);
+        return Paste::Refused;
+    }
     TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, QString(), QString(), clip.clipcode, s.curcontent},
                                    atSubfield ? s.currentnode : fieldNode, !atSubfield, clip.clipcode,
                                    shell::subfieldKey(false, clip.clipcode));
@@ -256,14 +310,23 @@ FieldEditing::Paste FieldEditing::pasteRows()
     TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
                                         s.currentnode, false, tag, tag);
     m_views.setrowstatus(row, 2, QString());
-    for (int i = 1; i < rows.size(); ++i) {
-        const QStringList& entry = rows.at(i);
-        const QString code = entry.value(3);
-        addNodeAndRow(++row, {QString(), entry.value(0), QString(), QString(), code, entry.value(4)}, fieldNode, true,
-                      code, shell::subfieldKey(false, code));
+    TreeNode* current = s.currentnode;
+    if (s.templatemode) {
+        // A template keeps no record: the copied rows are its entries.
+        for (int i = 1; i < rows.size(); ++i) {
+            const QStringList& entry = rows.at(i);
+            const QString code = entry.value(3);
+            addNodeAndRow(++row, {QString(), entry.value(0), QString(), QString(), code, entry.value(4)}, fieldNode,
+                          true, code, shell::subfieldKey(false, code));
+        }
+    } else {
+        // The subfield rows are those the record reads from the pasted content (a
+        // "|" in copied data starts a subfield there too), with this window's captions.
+        select(fieldNode);
+        addRecordSubfieldRows(fieldNode);
     }
     // The current node stays where it was (the pasted field is not selected); its row moved.
-    s.currentrow = m_views.gridrowofkey(s.currentnode->key());
+    select(current);
     return Paste::Rows;
 }
 
@@ -283,6 +346,14 @@ FieldEditing::Commit FieldEditing::applytag()
     TreeNode* current = s.currentnode;
     if (s.currentkind != 1 && s.currentkind != 2)
         return Commit::NoPlace;
+    if (current && !inTree(current)) {
+        // The node the new field is placed by is gone from the tree: nothing is
+        // changed, the pending field is given up and a place is asked for.
+        dropPendingField();
+        s.newrowpending = false;
+        refuse(QStringLiteral("请选择添加字段的位置"));
+        return Commit::NoPlace;
+    }
     TreeNode* anchor = s.currentkind == 2 ? (current ? current->parent() : nullptr) : current;
     if (!anchor) {
         dropPendingField();
@@ -311,16 +382,27 @@ FieldEditing::Commit FieldEditing::applytag()
     if (s.currentkind != 2)
         return Commit::NoPlace;
     const int row = m_views.gridrowofkey(current->key());
-    s.curind = s.fullscreen ? m_ctx.grid.text(row, ColIndicator) : s.typed.indicatorbox;
-    s.curcontent = s.fullscreen ? m_ctx.grid.text(row, ColContent) : s.typed.contentbox;
+    // The field keeps what was committed: the row's indicators and content, never
+    // typing the boxes still hold (a refused content would reach the record so).
+    s.curind = m_ctx.grid.text(row, ColIndicator);
+    s.curcontent = m_ctx.grid.text(row, ColContent);
     const QString oldtag = current->tag().toString();
     if (m_ctx.grid.text(row, ColTag) == tag)
         return Commit::Unchanged;
+    // Plain data under a tag that takes subfields would lose its first character
+    // as a delimiter: such a retag waits for a content that begins with "|".
+    if (isControlTag(oldtag) && !isControlTag(tag) && !fieldcontentaccepted(tag, s.curcontent)) {
+        refuse(2246);
+        return Commit::Refused;
+    }
     const int before = s.editrecord->count();
     s.findpos = -1;
     m_sync.syncrecord(QStringLiteral("find"), oldtag, 2, 0);
     const int oldpos = s.findpos;
     const FieldPtr old = oldpos > 0 ? s.editrecord->Item(oldpos) : FieldPtr();
+    // A control field retagged as a data field gets blank indicators (and the
+    // other way round none): the row shows what the record is given.
+    const QString indicators = m_sync.newIndicators(QStringLiteral("add"), tag);
     m_sync.syncrecord(QStringLiteral("delete"), oldtag, 2, 0);
     m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
     if (old && s.editrecord->count() < before) {
@@ -329,6 +411,7 @@ FieldEditing::Commit FieldEditing::applytag()
         return Commit::Refused;
     }
     m_ctx.grid.setText(row, ColTag, tag);
+    m_ctx.grid.setText(row, ColIndicator, indicators);
     m_ctx.grid.setText(row, ColCaption, caption);
     m_views.setrowstatus(row, 2, QStringLiteral("update"));
     setnodeimage(current, 2, QStringLiteral("update"));
@@ -340,6 +423,15 @@ FieldEditing::Commit FieldEditing::applytag()
     }
     m_ctx.tree.setText(current, tag);
     m_ctx.tree.setTag(current, tag);
+    // The record reads the content again under the new tag (a control field has
+    // no subfields, a "|" in subfield data starts one): the rows follow it.
+    if (!subrowsMatchRecord(current)) {
+        rebuildsubrows(current);
+        for (int i = 0; i < current->childCount(); ++i) {
+            m_views.setrowstatus(row + 1 + i, 3, QStringLiteral("update"));
+            setnodeimage(current->child(i), 3, QStringLiteral("update"));
+        }
+    }
     return Commit::Changed;
 }
 
@@ -347,10 +439,22 @@ FieldEditing::Commit FieldEditing::applycode()
 {
     AuthorityState& s = m_ctx.state;
     const QString code = s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox;
+    const bool placed = inTree(s.currentnode);
+    if (placed)
+        settleSelection();
     TreeNode* current = s.currentnode;
+    if (!placed || AuthorityViews::nodeKind(current) == 1) {
+        // A subfield needs its field: at the record row, or at a node the tree gave
+        // up, a new subfield is not added and a place is asked for.
+        if (s.newrowpending) {
+            if (s.fullscreen && !s.newrowisfield)
+                m_ctx.grid.removeGridRows(s.newrow);
+            s.newrowpending = false;
+            refuse(QStringLiteral("请选择添加子字段的位置"));
+        }
+        return Commit::NoPlace;
+    }
     const int kind = AuthorityViews::nodeKind(current);
-    if (!current || kind == 1)
-        return Commit::NoPlace;     // a subfield needs its field
     TreeNode* fieldNode = kind == 3 ? current->parent() : current;
     const QString tag = fieldNode->tag().toString();
     const QString fieldkey = fieldNode->key();

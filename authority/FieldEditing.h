@@ -35,10 +35,16 @@ public:
     enum class Paste { Field, Subfield, Rows, Refused };
     Paste pastefields();
 
+    // NoPlace: nothing to commit at the selection; a new field or subfield that
+    // has no place (its node gone from the tree, a subfield at the record row)
+    // is given up with "请选择添加字段的位置" or "请选择添加子字段的位置".
     enum class Commit { Added, Changed, Unchanged, Refused, NoPlace };
     Commit applytag();
     Commit applycode();
 
+    // After a view switch the node stays chosen while the kind reads "none";
+    // the record is searched by the kind, so an edit takes it from the node again.
+    void settleSelection();
     // The field's subfield rows and nodes made again from the record (after its content changed).
     void rebuildsubrows(platform::TreeNode* fieldNode);
     void setnodeimage(platform::TreeNode* node, int level, const QString& status);
@@ -54,6 +60,8 @@ private:
                                     const QString& tag);
     QString configured(const QString& name) const;
     void refuse(int message);
+    void refuse(const QString& text);
+    bool inTree(const platform::TreeNode* node) const;
     void dropPendingField();
     bool mayPasteField(const QString& tag);
     Paste pasteSingleField();
@@ -61,6 +69,8 @@ private:
     Paste pasteRows();
     void select(platform::TreeNode* node);
     void addRecordSubfieldRows(platform::TreeNode* fieldNode);
+    // Whether the field's subfield rows show the subfields the record holds.
+    bool subrowsMatchRecord(platform::TreeNode* fieldNode);
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;

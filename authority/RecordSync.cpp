@@ -60,7 +60,9 @@ int RecordSync::fieldPosition(const QString& tag, int occurrence) const
 
 QString RecordSync::newIndicators(const QString& action, const QString& tag) const
 {
-    if (tag == QLatin1String("000") || tag == QLatin1String("001"))
+    // The leader and the control fields (001 to 009) have none: a field with
+    // indicators is a data field to the record, and its content would be split.
+    if (tag.startsWith(QLatin1String("00")))
         return QString();
     QString given;
     if (action == QLatin1String("add"))
@@ -175,6 +177,10 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
 
     bool trimGrid = false;
     if (action == QLatin1String("add") || action == QLatin1String("paste")) {
+        // An emptied field keeps one empty placeholder, which has no node: the
+        // first real subfield takes its place, so positions count nodes again.
+        if (subs->count() == 1 && subs->Item(1)->subid.isEmpty())
+            subs->remove(1, true);
         QString content;
         if (action == QLatin1String("paste"))
             content = m_ctx.clipboard ? withoutTrailingBlanks(m_ctx.clipboard->clipcontent) : QString();

@@ -6,8 +6,10 @@
 #include "aids/CatalogAids.h"
 #include "authority/FieldCommands.h"
 #include "authority/AuthoritySelection.h"
+#include "authority/AuthorityUpload.h"
 #include "authority/EntryChecks.h"
 #include "authority/RecordSync.h"
+#include "authority/UploadOptions.h"
 #include "editor/EditorTexts.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
@@ -20,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <utility>
 
 using platform::TreeNode;
 
@@ -195,13 +199,18 @@ bool Formgf::commitContent(bool moveOn)
     QString text = m_rtx1->toPlainText();
     const bool control = tag.startsWith(QLatin1String("00"));
     if (s.currentkind == 2 && !control) {
-        if (m_views->nosubfieldflag(tag) && !text.startsWith(QLatin1Char('|'))) {
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        const QString spaced = normalizecontent(text);
+        // A data field's content is its subfields: typed without a leading delimiter,
+        // the record would take its first character for one.
+        const bool changed = m_rtx1->property("changeMark").toString() == QLatin1String("1");
+        if (m_views->nosubfieldflag(tag) ? !spaced.startsWith(QLatin1Char('|'))
+                                         : changed && !fieldcontentaccepted(tag, spaced)) {
             say(editor::editorString(2246));
             return false;
         }
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        text = normalizecontent(text);
+        text = spaced;
         m_rtx1->setPlainText(text);
     }
     if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
@@ -282,13 +291,16 @@ void Formgf::commitIndicators()
         || m_maskedbox2->isReadOnly())
         return;
     readTypedTexts();
-    if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox)) {
+    // The pair belongs to the field's own tag, not to one typed over it and not committed.
+    const QString tag = m_state.currentnode->tag().toString();
+    m_state.typed.tagbox = tag;
+    if (!checkindicator(*m_ctx, QStringLiteral("indicator"), tag, m_state.typed.indicatorbox)) {
         m_maskedbox2->setFocus();
         return;
     }
     m_maskedbox2->setText(m_state.typed.indicatorbox);
     grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
-    m_sync->syncrecord(QStringLiteral("updateflag"), m_state.typed.tagbox, 2, 0);
+    m_sync->syncrecord(QStringLiteral("updateflag"), tag, 2, 0);
     m_views->setrowstatus(m_state.currentrow, 2, QStringLiteral("update"));
     m_editing->setnodeimage(m_state.currentnode, 2, QStringLiteral("update"));
     setChangeMark(m_maskedbox2, "0");
@@ -308,6 +320,9 @@ bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
     const bool keep = m_ctx->messages.show(editor::editorString(question), platform::Buttons::OkCancel,
                                            platform::Icon::Question, QString())
         == platform::Answer::Ok;
+    // The switch to the grid-only view hides the boxes and so leaves them: what a
+    // box holds is still committed from the box, as in the view it was typed in.
+    const bool fullscreen = std::exchange(m_state.fullscreen, false);
     if (keep && tag)
         commitTag();
     else if (keep && content)
@@ -316,6 +331,7 @@ bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
         commitIndicators();
     else
         showCurrent();     // the row as it was: what was typed is given up, as asked
+    m_state.fullscreen = fullscreen;
     m_asking = false;
     return true;
 }
@@ -365,7 +381,7 @@ void Formgf::editCoded()
     if (node->tag().toString() != QLatin1String("008") || m_state.marcformat != QLatin1String("gfusmarc"))
         return;
     const QString edited = m_services.aids->editCodedField(
-        this, {QStringLiteral("008"), grid().text(row, ColContent), 0, QStringLiteral("usmarc")});
+        this, {QStringLiteral("008"), grid().text(row, ColContent), 3, QStringLiteral("usmarc")});
     if (edited == aids::kDialogCancelled)
         return;
     grid().setText(row, ColContent, edited);

@@ -4,7 +4,8 @@
 // with unique row ids; per tag or hundred block the record's fields and the
 // tree's field nodes match in order (tag and indicators); each field's
 // subfields match its subfield rows (code and data). Empty text when they
-// agree, else the first difference.
+// agree, else the first difference. A row the grid-only view added and still
+// waits for its tag or code (`newrowpending`) has no node yet and is passed over.
 
 #include "authority/AuthorityContext.h"
 #include "platform/gui/GridModel.h"
@@ -32,7 +33,7 @@ inline QString rightTrimmed(QString text)
     return text;
 }
 
-inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f)
+inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int pendingRow = -1)
 {
     using namespace authority;
     const QString where = QStringLiteral("row %1 (%2): ").arg(row).arg(f->id());
@@ -44,12 +45,16 @@ inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const F
         const SubfieldPtr s = subs->Item(i);
         if (s->subid.isEmpty())
             continue;       // the placeholder of an emptied field has no row
+        if (r == pendingRow)
+            ++r;
         if (r >= grid.rows() || !grid.text(r, ColTag).isEmpty() || grid.text(r, ColCode) != s->subid)
             return where + QStringLiteral("no row for subfield %1").arg(s->subid);
         if (rightTrimmed(grid.text(r, ColContent)) != rightTrimmed(s->subcontent))
             return where + QStringLiteral("subfield %1 '%2' vs '%3'").arg(s->subid, grid.text(r, ColContent), s->subcontent);
         ++r;
     }
+    if (r == pendingRow)
+        ++r;
     if (r < grid.rows() && grid.text(r, ColTag).isEmpty() && !grid.text(r, ColCode).isEmpty())
         return where + QStringLiteral("subfield row %1 without a subfield").arg(r);
     return QString();
@@ -69,17 +74,24 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
         for (int j = 0; j < f->childCount(); ++j)
             treeKeys << f->child(j)->key();
     }
-    if (treeKeys.size() != grid.rows() - 2)
-        return QStringLiteral("%1 nodes for %2 rows").arg(treeKeys.size()).arg(grid.rows() - 2);
+    const int pendingRow = state.newrowpending ? state.newrow : -1;
+    QList<int> rows;
+    for (int row = 2; row < grid.rows(); ++row) {
+        if (row != pendingRow)
+            rows << row;
+    }
+    if (treeKeys.size() != rows.size())
+        return QStringLiteral("%1 nodes for %2 rows").arg(treeKeys.size()).arg(rows.size());
     QSet<int> ids;
     QHash<QString, int> rowOfKey;
-    for (int row = 2; row < grid.rows(); ++row) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = rows.at(i);
         const int id = grid.rowData(row).toInt();
         if (ids.contains(id))
             return QStringLiteral("row %1 repeats id %2").arg(row).arg(id);
         ids.insert(id);
         const QString key = QStringLiteral("u%1").arg(id);
-        if (treeKeys.at(row - 2) != key)
+        if (treeKeys.at(i) != key)
             return QStringLiteral("row %1 (%2) is not the tree's node there").arg(row).arg(key);
         const platform::TreeNode* node = tree.find(key);
         const bool fieldRow = !grid.text(row, ColTag).isEmpty();
@@ -99,7 +111,7 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
             return QStringLiteral("no node for field %1 #%2 of %3").arg(f->id()).arg(k + 1).arg(group);
         if (nodes.at(k)->tag().toString() != f->id())
             return QStringLiteral("node %1 of %2 is %3, field %4").arg(k + 1).arg(group, nodes.at(k)->tag().toString(), f->id());
-        const QString differs = subfieldsDiffer(grid, rowOfKey.value(nodes.at(k)->key()), f);
+        const QString differs = subfieldsDiffer(grid, rowOfKey.value(nodes.at(k)->key()), f, pendingRow);
         if (!differs.isEmpty())
             return differs;
     }

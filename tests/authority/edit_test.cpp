@@ -358,3 +358,102 @@ TEST(Edit, AddCommandsNeedAPlace)
     EXPECT_EQ(commands.addsubfield(), (QStringList{"|a", "|d"}));
     EXPECT_TRUE(w.state.newrowpending);
 }
+
+TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool tag;               // applytag, else applycode
+        const char* at;         // "root", "400", "400/1" (its first subfield), "gone" (a node of no tree of the window's)
+        bool pending;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a new field at a node the tree gave up", true, "gone", true, "请选择添加字段的位置"},
+        {"a retag at a node the tree gave up", true, "gone", false, "请选择添加字段的位置"},
+        {"a new subfield at a node the tree gave up", false, "gone", true, "请选择添加子字段的位置"},
+        {"a new subfield at the record row", false, "root", true, "请选择添加子字段的位置"},
+        {"a recode at the record row", false, "root", false, ""},
+        {"a tag at a subfield", true, "400/1", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow w(kRecord);
+        platform::KeyedTreeModel other;
+        const QString at = QString::fromLatin1(c.at);
+        if (at == QLatin1String("gone")) {
+            w.click(w.fieldNode(QStringLiteral("400")));
+            w.state.currentnode = other.add(nullptr, platform::KeyedTreeModel::Relation::Last, QStringLiteral("u3"),
+                                            QStringLiteral("400"));
+            other.setTag(w.state.currentnode, QStringLiteral("400"));
+        } else if (at == QLatin1String("root")) {
+            w.click(w.fieldNode(QString()));
+        } else {
+            platform::TreeNode* field = w.fieldNode(at.left(3));
+            w.click(at.size() > 3 ? field->child(0) : field);
+        }
+        const QString before = w.record();
+        const QStringList shown = w.shown();
+        w.state.newrowpending = c.pending;
+        w.state.newrowisfield = c.tag;
+        w.state.typed = {QStringLiteral("410"), QStringLiteral("|d"), QString(), QString()};
+        EXPECT_EQ(c.tag ? w.edit.applytag() : w.edit.applycode(), Commit::NoPlace);
+        EXPECT_EQ(w.record(), before);
+        EXPECT_EQ(w.shown(), shown);
+        EXPECT_EQ(w.sink.texts(), c.message[0] ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+        EXPECT_FALSE(w.state.newrowpending && c.message[0]);
+        w.state.currentnode = nullptr;
+        w.check("nothing placed");
+    }
+}
+
+TEST(Edit, ANewNodeTakesTheNumberAfterTheLastOne)
+{
+    EditWindow w(kRecord);
+    FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
+    const auto addAtRoot = [&w](const char* tag) {
+        w.click(w.fieldNode(QString()));
+        w.state.newrowpending = true;
+        w.state.typed.tagbox = QString::fromLatin1(tag);
+        EXPECT_EQ(w.edit.applytag(), Commit::Added);
+        return w.state.currentnode->key();
+    };
+    EXPECT_EQ(addAtRoot("400"), QStringLiteral("u11"));
+    EXPECT_EQ(addAtRoot("410"), QStringLiteral("u12"));
+    w.click(w.node(QStringLiteral("u12")));
+    ASSERT_TRUE(commands.deletefield());
+    EXPECT_EQ(addAtRoot("410"), QStringLiteral("u12"));
+    EXPECT_EQ(w.grid.rowData(w.state.currentrow).toInt(), 12);
+    w.check("numbered");
+}
+
+TEST(Edit, TemplateWindowPastesAndRetagsItsOwnRows)
+{
+    authoritytest::Window w;
+    editor::FieldClipboard clip;
+    w.ctx.clipboard = &clip;
+    for (const char* tag : {"400", "410"}) {
+        w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("repeat"), QStringLiteral("R"));
+        w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("caption"), QStringLiteral("名称"));
+    }
+    w.state.marcformat = QStringLiteral("gfcnmarc");
+    w.state.templatemode = true;
+    w.state.templateentries = authoritytest::entries({{"400", " 0", "|a"}, {"", "|a", ""}});
+    w.views.showtemplate();
+    RecordSync sync(w.ctx, w.views);
+    FieldEditing edit(w.ctx, w.views, sync);
+    platform::TreeNode* field = w.tree.nodeAt(1)->child(0);
+    w.selection.nodeclick(field);
+    edit.copyrows(field->childCount(), w.views.gridrowofkey(field->key()));
+    clip.cliptag = QStringLiteral("   ");
+    EXPECT_EQ(edit.pastefields(), Paste::Rows);
+    platform::TreeNode* pasted = w.tree.nodeAt(1)->child(0);
+    ASSERT_NE(pasted, field);
+    EXPECT_EQ(pasted->childCount(), 1);
+    w.selection.nodeclick(field);
+    w.state.typed.tagbox = QStringLiteral("410");
+    EXPECT_EQ(edit.applytag(), Commit::Changed);
+    EXPECT_EQ(field->childCount(), 1);
+    EXPECT_EQ(authoritytest::recordInvariant(w.state, w.grid, w.tree), QString());
+}

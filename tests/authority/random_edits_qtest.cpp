@@ -1,0 +1,407 @@
+// Seeded walks of edits over a MARC 21 and a CNMARC authority record, a
+// property test of the authority window: the real window, offscreen, with the
+// shipped field definitions, driven through its commands (add field, add
+// subfield, delete, copy, cut, paste, edit), the Ctrl keys, tags, indicators,
+// codes and contents typed into the boxes and committed by Enter or by leaving
+// with either answer, clicks in tree and grid, and switches between the view
+// with the tree and the grid-only view. After every step record, tree and grid
+// agree, and nothing crashes.
+//
+// A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
+// (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
+// QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a failure,
+// whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
+
+#include "AuthorityInvariant.h"
+#include "FormgfTestSupport.h"
+#include "support/ShellTestEnvironment.h"
+
+#include "authority/AuthorityViews.h"
+#include "authority/forms/AuthorityWindows.h"
+#include "authority/forms/Formgf.h"
+#include "editor/FieldClipboard.h"
+#include "editor/FileDialogs.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/GridView.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "platform/gui/KeyedTreeView.h"
+#include "shell/ShellState.h"
+#include "shell/WindowOpeners.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <cstdio>
+#include <random>
+
+using authority::Formgf;
+using platform::Answer;
+
+namespace {
+
+using authoritytest::cnmarcFixture;
+using authoritytest::marc21Fixture;
+
+unsigned walksPerRecord(unsigned suite)
+{
+    bool ok = false;
+    const unsigned soak = qEnvironmentVariable("QUILLON_EDIT_WALKS").toUInt(&ok);
+    return ok && soak > 0 ? soak : suite;
+}
+
+// Steps per walk: the suite's, or QUILLON_EDIT_WALK_STEPS of them.
+int stepsPerWalk(int suite)
+{
+    bool ok = false;
+    const int steps = qEnvironmentVariable("QUILLON_EDIT_WALK_STEPS").toInt(&ok);
+    return ok && steps > 0 ? steps : suite;
+}
+
+bool seedRuns(unsigned seed)
+{
+    bool ok = false;
+    const unsigned only = qEnvironmentVariable("QUILLON_EDIT_WALK_SEED").toUInt(&ok);
+    return !ok || only == seed;
+}
+
+QWidget* focusTarget(Formgf& w)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && w.isAncestorOf(focus) ? focus : static_cast<QWidget*>(&w.treeView());
+}
+
+bool typable(QWidget* box)
+{
+    auto* line = qobject_cast<QLineEdit*>(box);
+    auto* text = qobject_cast<QPlainTextEdit*>(box);
+    const bool readOnly = line ? line->isReadOnly() : text && text->isReadOnly();
+    return box->isVisible() && box->isEnabled() && !readOnly;
+}
+
+// Gives the box the focus and types over its text.
+void typeOver(QWidget* box, const QString& text)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
+    else if (auto* content = qobject_cast<QPlainTextEdit*>(box))
+        content->selectAll();
+    authoritytest::typeInto(box, text);
+}
+
+} // namespace
+
+class RandomEditsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void walksKeepRecordTreeAndGridInStep();
+    void stepListsThatOnceFailed_data();
+    void stepListsThatOnceFailed();
+
+private:
+    Formgf* open(const QString& format);
+    // One step of a walk; its name for the failure message.
+    QString step(Formgf& w, std::mt19937& random);
+    // Runs one named step ("node u5", "cmd pop_copy", "tag 410", ...); what step() names.
+    void run(Formgf& w, const QString& step);
+    void walk(const QString& format, unsigned seed, int steps);
+    // Runs the step: the difference of record and views afterwards, or the error that escaped.
+    QString runChecked(Formgf& w, const QString& step);
+    // Runs the steps in a new window: the first difference, empty when none.
+    QString replay(const QString& format, const QStringList& steps, QString* failedStep = nullptr);
+    QStringList shrink(const QString& format, QStringList steps);
+
+    std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    editor::FieldClipboard m_clipboard;
+    editor::ScriptedFileDialogs m_files;
+    authoritytest::ScriptedAids m_aids;
+    editor::EditorServices m_services;
+};
+
+void RandomEditsTest::initTestCase()
+{
+    m_services = editor::EditorServices{&m_clipboard, &m_aids, nullptr, &m_files};
+}
+
+void RandomEditsTest::init()
+{
+    m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
+    authority::registerWindows(m_env->windows(), m_services);
+    shell::ProgramFolders& folders = shell::shellState().folders;
+    folders.programFolder = m_env->programFolder();
+    folders.userDataFolder = m_env->userDataFolder();
+    for (const char* seed : {"fields-gfusmarc.reg", "fields-gfcnmarc.reg"}) {
+        QString error;
+        QVERIFY2(m_env->settings().importRegFile(QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error),
+                 qPrintable(error));
+    }
+    m_clipboard.clear();
+}
+
+void RandomEditsTest::cleanup()
+{
+    authoritytest::closeAuthorityWindows();
+    m_env.reset();
+}
+
+Formgf* RandomEditsTest::open(const QString& format)
+{
+    return authoritytest::openHandedOver(format, format == QLatin1String("usmarc") ? marc21Fixture() : cnmarcFixture());
+}
+
+QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
+    const bool marc21 = w.state().marcformat == QLatin1String("gfusmarc");
+    static const QStringList marc21Tags = {"100", "400", "410", "500", "670", "040", "008", "001", "999", "1"};
+    static const QStringList cnmarcTags = {"200", "400", "410", "500", "810", "152", "100", "001", "999", "4"};
+    static const QStringList pairs = {"1 ", " 0", "10", "  ", "1", "x", "123", ""};
+    static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|"};
+    static const QStringList commands = {"pop_addzd", "pop_addsubzd", "pop_delete", "pop_copy",
+                                         "pop_cut", "pop_paste", "pop_edit"};
+    static const QStringList keys = {"A", "S", "D", "Z"};
+    switch (pick(14)) {
+    case 0: case 1: {
+        platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(w.treeModel().count()));
+        return QStringLiteral("node ") + (node ? node->key() : QStringLiteral("u1"));
+    }
+    case 2:
+        return QStringLiteral("row %1").arg(1 + pick(w.grid().rows() - 1));
+    case 3: case 4:
+        return QStringLiteral("cmd ") + commands[pick(int(commands.size()))];
+    case 5:
+        return QStringLiteral("ctrl ") + keys[pick(int(keys.size()))];
+    case 6: {
+        const QStringList& tags = marc21 ? marc21Tags : cnmarcTags;
+        return QStringLiteral("tag ") + tags[pick(int(tags.size()))];
+    }
+    case 7:
+        return QStringLiteral("ind '%1'").arg(pairs[pick(int(pairs.size()))]);
+    case 8:
+        return QStringLiteral("code %1").arg(pick(6));
+    case 9: case 10:
+        return QStringLiteral("enter '%1'").arg(texts[pick(int(texts.size()))]);
+    case 11:
+        return QStringLiteral("leave %1 '%2'").arg(pick(2) ? QStringLiteral("ok") : QStringLiteral("cancel"),
+                                                   texts[pick(int(texts.size()))]);
+    case 12:
+        return pick(2) ? QStringLiteral("edit008 ok") : QStringLiteral("edit008 cancel");
+    default:
+        return QStringLiteral("view");
+    }
+}
+
+void RandomEditsTest::run(Formgf& w, const QString& step)
+{
+    const QString verb = step.section(QLatin1Char(' '), 0, 0);
+    const QString rest = step.section(QLatin1Char(' '), 1);
+    const QString quoted = rest.section(QLatin1Char('\''), 1, 1);
+    if (verb == QLatin1String("node")) {
+        // The grid covers the tree in the grid-only view: a user picks the node's row there.
+        if (w.state().fullscreen) {
+            for (int row = 2; row < w.grid().rows(); ++row) {
+                if (QStringLiteral("u%1").arg(w.grid().rowData(row).toInt()) == rest) {
+                    w.fg3_Click(row);
+                    break;
+                }
+            }
+        } else if (platform::TreeNode* node = w.treeModel().find(rest)) {
+            w.tvwdb_NodeClick(node);
+        }
+    } else if (verb == QLatin1String("row")) {
+        if (rest.toInt() < w.grid().rows())
+            w.fg3_Click(rest.toInt());
+    } else if (verb == QLatin1String("cmd")) {
+        w.runCommand(rest);
+    } else if (verb == QLatin1String("ctrl")) {
+        QTest::keyClick(focusTarget(w), rest.at(0).toLatin1(), Qt::ControlModifier);
+    } else if (verb == QLatin1String("tag")) {
+        if (typable(w.tagBox())) {
+            typeOver(w.tagBox(), rest);
+            QTest::keyClick(w.tagBox(), Qt::Key_Return);
+        }
+    } else if (verb == QLatin1String("ind")) {
+        if (typable(w.indicatorBox())) {
+            w.indicatorBox()->setFocus(Qt::OtherFocusReason);
+            w.indicatorBox()->selectAll();
+            if (!quoted.isEmpty())
+                QTest::keyClicks(w.indicatorBox(), quoted);
+            QTest::keyClick(w.indicatorBox(), Qt::Key_Return);
+        }
+    } else if (verb == QLatin1String("code")) {
+        if (w.codeList()->isVisible() && w.codeList()->count() > 0) {
+            w.codeList()->setFocus(Qt::OtherFocusReason);
+            w.codeList()->setCurrentIndex(rest.toInt() % w.codeList()->count());
+            QTest::keyClick(w.codeList(), Qt::Key_Return);
+        }
+    } else if (verb == QLatin1String("enter")) {
+        if (typable(w.contentBox())) {
+            typeOver(w.contentBox(), quoted);
+            QTest::keyClick(w.contentBox(), Qt::Key_Return);
+        }
+    } else if (verb == QLatin1String("leave")) {
+        if (typable(w.contentBox())) {
+            typeOver(w.contentBox(), quoted);
+            m_env->messages().queueAnswer(rest.startsWith(QLatin1String("ok")) ? Answer::Ok : Answer::Cancel);
+            w.treeView().setFocus(Qt::MouseFocusReason);
+        }
+    } else if (verb == QLatin1String("edit008")) {
+        // An 008 comes back changed at one position, or the editor is cancelled.
+        m_aids.codedAnswers.clear();
+        if (rest == QLatin1String("ok"))
+            m_aids.codedAnswers << QStringLiteral("790315s| acannaabn          |a aaa      ");
+        w.runCommand(QStringLiteral("pop_edit"));
+    } else if (verb == QLatin1String("view")) {
+        w.runCommand(QStringLiteral("mnufullscreen"));   // as the menu does: a pending edit is finished first
+    }
+    QApplication::processEvents();
+}
+
+QString RandomEditsTest::replay(const QString& format, const QStringList& steps, QString* failedStep)
+{
+    m_clipboard.clear();
+    Formgf* w = open(format);
+    if (!w)
+        return QStringLiteral("no window");
+    QString difference;
+    for (const QString& s : steps) {
+        difference = runChecked(*w, s);
+        if (!difference.isEmpty()) {
+            if (failedStep)
+                *failedStep = s;
+            break;
+        }
+    }
+    authoritytest::closeAuthorityWindows();
+    return difference;
+}
+
+QStringList RandomEditsTest::shrink(const QString& format, QStringList steps)
+{
+    // Drops each step that the failure does not need, until none can go.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (int i = int(steps.size()) - 1; i >= 0; --i) {
+            QStringList fewer = steps;
+            fewer.removeAt(i);
+            if (!replay(format, fewer).isEmpty()) {
+                steps = fewer;
+                dropped = true;
+            }
+        }
+    }
+    return steps;
+}
+
+QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
+{
+    // An error that escapes the window's handlers would end the program.
+    if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
+        std::fprintf(stderr, "%s: current %s kind %d messages %s | boxes %s/%s\n", qPrintable(step),
+                     w.state().currentnode ? qPrintable(w.state().currentnode->key()) : "-", w.state().currentkind,
+                     qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
+                     qPrintable(w.indicatorBox()->text()));
+        for (int r = 2; r < w.grid().rows(); ++r)
+            if (!w.grid().text(r, 2).isEmpty())
+                std::fprintf(stderr, "   %d %s '%s'\n", r, qPrintable(w.grid().text(r, 2)), qPrintable(w.grid().text(r, 3)));
+        for (const FieldPtr& f : w.state().editrecord->fields())
+            std::fprintf(stderr, "   = %s '%s' %s\n", qPrintable(f->id()), qPrintable(f->indicator()), qPrintable(f->content()));
+    }
+    try {
+        run(w, step);
+    } catch (const std::exception& error) {
+        return QStringLiteral("escaped: ") + QString::fromUtf8(error.what());
+    }
+    return authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+}
+
+void RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
+{
+    m_clipboard.clear();
+    Formgf* w = open(format);
+    QVERIFY2(w, qPrintable(format));
+    std::mt19937 random(seed);
+    QStringList done;
+    QString difference;
+    for (int i = 0; i < steps && difference.isEmpty(); ++i) {
+        done << step(*w, random);
+        if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE"))
+            std::fprintf(stderr, "%u %d %s\n", seed, i, qPrintable(done.last()));
+        difference = runChecked(*w, done.last());
+    }
+    authoritytest::closeAuthorityWindows();
+    if (difference.isEmpty())
+        return;
+    // QUILLON_EDIT_WALK_SHRINK=1 gives the fewest steps that still fail, for a replay case.
+    if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SHRINK"))
+        done = shrink(format, done);
+    QFAIL(qPrintable(QStringLiteral("%1 seed %2 after %3 steps: %4\n  steps: \"%5\"")
+                         .arg(format).arg(seed).arg(done.size()).arg(difference, done.join(QStringLiteral("\", \"")))));
+}
+
+void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
+{
+    const unsigned walks = walksPerRecord(3);
+    for (const char* format : {"usmarc", "cnmarc"}) {
+        for (unsigned k = 0; k < walks; ++k) {
+            const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + k;
+            if (seedRuns(seed))
+                walk(QLatin1String(format), seed, stepsPerWalk(80));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+void RandomEditsTest::stepListsThatOnceFailed_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("005 retagged 400 is refused: its data has no delimiter")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 400"};
+    QTest::newRow("the leader retagged 400 is refused")
+        << QStringLiteral("usmarc") << QStringList{"view", "row 2", "tag 400"};
+    QTest::newRow("005 retagged 410, a content, delete")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 410", "enter '|aA|bB|'", "cmd pop_delete"};
+    QTest::newRow("005 holding a delimiter retagged 400: its subfield rows are made")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "enter '|ax'", "node u4", "tag 400"};
+    QTest::newRow("a subfield deleted after a view switch goes from the record too")
+        << QStringLiteral("usmarc") << QStringList{"row 9", "view", "cmd pop_delete"};
+    QTest::newRow("both subfields of the 200 deleted, a new one typed into after a view switch")
+        << QStringLiteral("cnmarc") << QStringList{"node u9", "cmd pop_delete", "cmd pop_delete", "view", "view", "view",
+                                                   "cmd pop_addsubzd", "code 4", "enter '|aZhou|cx'"};
+    QTest::newRow("indicators typed, then the grid-only view: the box's pair is asked for and committed")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind '1 '", "ctrl Z", "view"};
+    QTest::newRow("a retag keeps the committed content, not a refused one the box holds")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "leave ok '1881-1936'", "tag 670"};
+    QTest::newRow("a field whose subfield data holds a delimiter, copied and pasted")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u15", "enter '|a'", "node u14", "cmd pop_copy", "cmd pop_paste"};
+    QTest::newRow("a field retagged after its subfield data took a delimiter")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u7", "leave ok '|a 甲 |b乙'", "node u6", "tag 400"};
+    QTest::newRow("refused indicators, another tag typed: the pair is checked and kept for the field's own tag")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind 'x'", "tag 008", "cmd pop_addsubzd"};
+    QTest::newRow("a data field retagged 008 loses its indicators, so the record keeps it plain")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u5", "cmd pop_delete", "node u6", "tag 008", "edit008 ok"};
+    QTest::newRow("a subfield pasted on the 008 is refused")
+        << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
+    QTest::newRow("a field content of a bare delimiter")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u16", "enter '中文'", "enter '|'"};
+}
+
+void RandomEditsTest::stepListsThatOnceFailed()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, steps);
+    QString failedStep;
+    const QString difference = replay(format, steps, &failedStep);
+    QVERIFY2(difference.isEmpty(), qPrintable(failedStep + QStringLiteral(": ") + difference));
+}
+
+QTEST_MAIN(RandomEditsTest)
+#include "random_edits_qtest.moc"
