@@ -1,6 +1,7 @@
 #include "shell/LocalStoreConnection.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace shell {
 
@@ -104,8 +105,13 @@ bool LocalStoreConnection::transaction(const std::function<bool()>& change)
     if (m_transactionDepth > 0)
         return change();
     QSqlDatabase database = db();
-    if (!database.transaction())
-        return fail(database.lastError());
+    // The write lock is taken at the start: a change that reads before it
+    // writes (the next record number) would otherwise meet another program's
+    // change half way and fail at once, where the busy wait now lets it queue.
+    QSqlQuery begin(database);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(begin.lastError());
+    begin.finish();
     ++m_transactionDepth;
     const bool changed = change();
     --m_transactionDepth;

@@ -229,10 +229,10 @@ const QList<Case>& cases()
         {"silence: the picture blinks on the window's timer until the watchdog gives up", Peer::Union,
          kBothModes, "holding.csl",
          // The watchdog counts from the connection: the script lets it come first.
-         QStringLiteral("menu mnuSubmit\ntick icon 2\npanels\nwait 5\ntick union 10\npanels\ntick union\npanels\n"),
+         QStringLiteral("menu mnuSubmit\ntick icon 2\npanels\nwait connected 60\ntick union 10\npanels\ntick union\npanels\n"),
          {QStringLiteral("picture dnet.ico"), QStringLiteral("^init 1 "), QStringLiteral("pic2 dunnet.ico"), QStringLiteral("panel1 正在上载"),
-          QStringLiteral("still busy"), QStringLiteral("message: 连接失败"), QStringLiteral("panel1 浏览状态")},
-         {QStringLiteral("^es ")},
+          QStringLiteral("message: 连接失败"), QStringLiteral("panel1 浏览状态")},
+         {QStringLiteral("^es "), QStringLiteral("^not connected")},
          [](FakeTarget& t) { t.expectPdu(TargetPdus::InitRequestTag).staySilent(); }},
         {"the record requests' dialog and pages", Peer::None, kBothModes, "holding.csl",
          QStringLiteral("report 书名有误\nselect 4\nmenu pop_ReportRecord\nmenu ReportRecord\nmenu DelRecord\n"

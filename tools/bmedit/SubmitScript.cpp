@@ -57,6 +57,8 @@ bool SubmitScript::run(const QString& verb, const QString& rest, UploadScript* w
     if (m_dialogs.run(verb, rest)) {
     } else if (verb == QLatin1String("chooser")) {
         queueChooser(rest);
+    } else if (verb == QLatin1String("wait") && first == QLatin1String("connected")) {
+        waitUntilConnected(second.isEmpty() ? 60 : second.toInt());
     } else if (verb == QLatin1String("wait")) {
         wait(rest.isEmpty() ? 60 : rest.toInt());
     } else if (verb != QLatin1String("tick") && verb != QLatin1String("bytes") && verb != QLatin1String("panels")) {
@@ -104,6 +106,20 @@ void SubmitScript::wait(int seconds)
     }
     if (anyBusy())
         m_out << "still busy" << Qt::endl;
+}
+
+void SubmitScript::waitUntilConnected(int seconds)
+{
+    const auto allConnected = [this] {
+        return std::all_of(m_live.begin(), m_live.end(), [](const UploadScript* w) { return !w->busy() || w->connected(); });
+    };
+    QDeadlineTimer deadline(qint64(seconds) * 1000);
+    while (!allConnected() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        printStates();
+    }
+    if (!allConnected())
+        m_out << "not connected" << Qt::endl;
 }
 
 void SubmitScript::printStates()

@@ -8,6 +8,8 @@
 // sessions:
 //   wait [S]        lets the sessions of every window run until none is busy,
 //                   at most S seconds (60 by default); "still busy" when it gave up
+//   wait connected [S]  until every busy window's server answered its connection,
+//                   at most S seconds; "not connected" when it gave up
 //   tick union|local|icon [N]   N ticks (1 by default) of the window's timer
 //   bytes FILE      the window's last upload image into FILE
 //   panels          "panel1 TEXT", "panel2 TEXT", "pic2 FILE" as the window shows them
@@ -63,6 +65,7 @@ public:
 private:
     class PrintingChooser;
     void wait(int seconds);
+    void waitUntilConnected(int seconds);
     void queueChooser(const QString& rest);
 
     QTextStream& m_out;

@@ -111,7 +111,9 @@ void UploadScript::traceControl(int which)
         if (error != 0)
             m_out << " error " << error;
         m_out << Qt::endl;
+        m_open[which] = error == 0;
     });
+    QObject::connect(&ctl, &Tarnic::OnClosed, &m_receiver, [this, which](int, int) { m_open[which] = false; });
     QObject::connect(&ctl, &Tarnic::OnESResponse, &m_receiver,
                      [this, which](int esStatus, const QString& esError, int updateStatus, const QString& updateError,
                                    int, const QString& errorMsg) {
@@ -124,6 +126,11 @@ void UploadScript::traceControl(int which)
 bool UploadScript::busy() const
 {
     return m_workflow->session() && m_workflow->session()->busy();
+}
+
+bool UploadScript::connected() const
+{
+    return m_open[1] || m_open[2];
 }
 
 bool UploadScript::tick(const QString& which, int count)

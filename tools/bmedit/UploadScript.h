@@ -44,6 +44,8 @@ public:
 
     // Whether a session of this window runs.
     bool busy() const;
+    // Whether a control's connection was answered and has not closed since.
+    bool connected() const;
     // N ticks of "union", "local" or "icon" while that timer runs; false for another name.
     bool tick(const QString& which, int count);
     // The last upload image into path; false when it cannot be written.
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<PrintingView> m_view;
     QObject m_receiver;             // the controls' trace connections end with it
     results::ManualTickSource* m_ticks = nullptr;
+    bool m_open[3] = {false, false, false};      // by control, 1 union and 2 local
     QString m_lastState;
     std::unique_ptr<submit::CatalogWorkflow> m_workflow;
 };

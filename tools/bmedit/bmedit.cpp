@@ -10,7 +10,7 @@
 //   addfield | addsubfield | copy | cut | delete | paste | addgc | fill
 //   controlnumber TEXT
 //   dup 1|0 [EMAIL]|cancel | report TEXT|cancel   the next FormRepDlg's, frmReport's answer
-//   chooser LAN MATERIAL SUB|cancel | wait [S] | tick union|local|icon [N] | bytes FILE | panels
+//   chooser LAN MATERIAL SUB|cancel | wait [connected] [S] | tick union|local|icon [N] | bytes FILE | panels
 //                       the submit and its sessions (SubmitScript.h), in both modes
 //   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options dialog's
 //                       answer (option indexes; a locked encoding stays)
