@@ -99,10 +99,16 @@ void MainWindowLoad::resetUnrememberedPasswords()
 {
     const platform::SettingPairs hosts =
         m_settings.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"));
+    const QString checked = QStringLiteral("checkpasswd");
+    const QString no = QStringLiteral("False");
     for (const auto& host : hosts) {
-        if (!readHostFlag(m_settings, host.second, QStringLiteral("mempasswd")))
-            m_settings.writeSetting(platform::kClientKey, hostSection(host.second),
-                                    QStringLiteral("checkpasswd"), QStringLiteral("False"));
+        if (readHostFlag(m_settings, host.second, QStringLiteral("mempasswd")))
+            continue;
+        // Each write is a synced commit: a flag already off is left as it is,
+        // so that a start writes nothing.
+        const QString section = hostSection(host.second);
+        if (m_settings.readSetting(platform::kClientKey, section, checked) != no)
+            m_settings.writeSetting(platform::kClientKey, section, checked, no);
     }
 }
 

@@ -421,6 +421,11 @@ void StartUpTest::unrememberedPasswordsReset()
     QCOMPARE(setting(env, QStringLiteral("Hosts\\keeps"), QStringLiteral("checkpasswd")), QStringLiteral("True"));
     QCOMPARE(setting(env, QStringLiteral("Hosts\\forgets"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
     QCOMPARE(setting(env, QStringLiteral("Hosts\\unset"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
+    // Once off, the flags are left as they are: the next start writes nothing.
+    const quint64 written = env.settings().changeCount();
+    load.resetUnrememberedPasswords();
+    QCOMPARE(env.settings().changeCount(), written);
+    QCOMPARE(setting(env, QStringLiteral("Hosts\\keeps"), QStringLiteral("checkpasswd")), QStringLiteral("True"));
 }
 
 void StartUpTest::scheduleDefaults_data()
