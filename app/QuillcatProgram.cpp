@@ -6,10 +6,12 @@
 #include "config/ConfigWindows.h"
 #include "editor/EditorWindows.h"
 #include "editor/RecordChecks.h"
+#include "platform/gui/LazyIconStyle.h"
 #include "platform/gui/QtMessageSink.h"
 #include "platform/gui/QtTranslations.h"
 #include "query/QueryWindows.h"
 #include "results/window/ResultsWindows.h"
+#include "results/window/WindowLayout.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellWindows.h"
 #include "submit/forms/SubmitWindows.h"
@@ -17,12 +19,33 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace quillcat {
+
+namespace {
+
+// The search window's least size in pixels, as the window sets it on itself:
+// its smallest size in twips over whole twips per pixel of the screen.
+QSize searchWindowMinimumSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchX()) : 0;
+    const int twipsPerPixel = dpi > 0 ? std::max(1, 1440 / dpi) : 15;
+    const results::layout::Size smallest = results::layout::clampWindow({});
+    return {smallest.width / twipsPerPixel, smallest.height / twipsPerPixel};
+}
+
+} // namespace
 
 Program::Program()
 {
     QApplication::setApplicationName(QStringLiteral("Quillcat"));
+    // Before the first widget: the standard icons Qt's widgets take as they
+    // are made are read when first drawn.
+    platform::installLazyIconStyle();
     platform::installQtTranslations();
     shell::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 10));
@@ -38,6 +61,9 @@ Program::Program()
     m_checks = validation::registerWindows(m_windows);
     m_editorServices = {&m_clipboard, m_aids.get(), m_checks.get(), nullptr};
     results::registerWindows(m_windows, m_aids.get());
+    // The first search window opens once the main window shows; the main
+    // window keeps room for it meanwhile.
+    m_windows.setResultWindowMinimumSize(searchWindowMinimumSize());
     config::registerWindows(m_windows);
     query::registerWindows(m_windows);
     editor::registerWindows(m_windows, m_editorServices);

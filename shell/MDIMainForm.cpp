@@ -18,6 +18,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -205,6 +206,8 @@ QMdiSubWindow* MDIMainForm::addChildWindow(ChildWindow* window)
     const QSize wanted = window->size();
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (std::exchange(m_roomKept, false))
+        m_mdiArea->setMinimumSize(0, 0);    // the child itself holds the room now
     if (maximise) {
         sub->showMaximized();
     } else {
@@ -226,6 +229,33 @@ QMdiSubWindow* MDIMainForm::addChildWindow(ChildWindow* window)
     return sub;
 }
 
+QMdiSubWindow* MDIMainForm::addChildWindowAsAtStart(ChildWindow* window)
+{
+    if (!m_mdiArea->isVisible())
+        return addChildWindow(window);
+    // Hidden for the while, the area places its new child as it does before
+    // the frame shows; nothing is painted in between.
+    m_mdiArea->hide();
+    QMdiSubWindow* sub = addChildWindow(window);
+    m_mdiArea->show();
+    fitChildrenIntoArea();
+    return sub;
+}
+
+void MDIMainForm::keepRoomForChild(QSize childMinimum)
+{
+    if (!childMinimum.isValid())
+        return;
+    // The area holds room for its children's frames (title bar, borders) as
+    // well: a sub-window of the area's own, never shown, measures them.
+    QMdiSubWindow probe(m_mdiArea->viewport());
+    auto* content = new QWidget;
+    content->setMinimumSize(childMinimum);
+    probe.setWidget(content);
+    m_mdiArea->setMinimumSize(probe.minimumSizeHint().expandedTo(m_mdiArea->minimumSizeHint()));
+    m_roomKept = true;
+}
+
 void MDIMainForm::bringToFront(QMdiSubWindow* sub)
 {
     m_mdiArea->setActiveSubWindow(sub);
@@ -239,7 +269,7 @@ ChildWindow* MDIMainForm::menuChild() const
 
 void MDIMainForm::fitIntoArea(QMdiSubWindow* sub)
 {
-    if (sub->isMaximized() || sub->isMinimized() || !isVisible())
+    if (sub->isMaximized() || sub->isMinimized() || !m_mdiArea->isVisible())
         return;     // placed when the frame first shows
     const QSize area = m_mdiArea->viewport()->size();
     if (area.isEmpty())
@@ -254,7 +284,12 @@ void MDIMainForm::fitIntoArea(QMdiSubWindow* sub)
 void MDIMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // Children added before the frame had its size (the first search window).
+    fitChildrenIntoArea();
+}
+
+// Children added before the frame had its size (the first search window).
+void MDIMainForm::fitChildrenIntoArea()
+{
     for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
         fitIntoArea(sub);
 }

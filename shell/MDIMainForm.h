@@ -41,6 +41,14 @@ public:
     QMdiArea* mdiArea() const { return m_mdiArea; }
     // Shows the window as a child, in front and active.
     QMdiSubWindow* addChildWindow(ChildWindow* window);
+    // Sizes the frame, until its next child comes, as that child of at least
+    // `childMinimum` would: a child that opens once the frame is on the
+    // screen finds the frame as large as if it had been there before.
+    void keepRoomForChild(QSize childMinimum);
+    // Adds the child as addChildWindow does before the frame shows, also once
+    // it shows: the child is placed, sized and laid out in one go and then
+    // shown, as a child that was there when the frame showed.
+    QMdiSubWindow* addChildWindowAsAtStart(ChildWindow* window);
     // The child whose menus the menu bar shows; null: the main menu's own.
     ChildWindow* menuChild() const;
 
@@ -84,11 +92,13 @@ private:
     void bringToFront(QMdiSubWindow* sub);
     // Keeps a child inside the visible part of the area.
     void fitIntoArea(QMdiSubWindow* sub);
+    void fitChildrenIntoArea();
     void openNewSearchWindow();
     void openCatalogFromMenu(int openMode);
 
     QMdiArea* m_mdiArea;
     QMenu* m_windowMenu = nullptr;
+    bool m_roomKept = false;               // keepRoomForChild until the next child
     QLabel* m_localUser = nullptr;
     QList<QAction*> m_ownMenus;            // the main menu's own top items
     QPointer<ChildWindow> m_menuChild;     // whose menus the bar shows

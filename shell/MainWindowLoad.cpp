@@ -61,7 +61,10 @@ MainWindowLoad::Result MainWindowLoad::run()
     m_state.login.loginuserid = 0;
     m_state.login.loginright = 0;
     m_state.login.norightcheck = true;
-    openFirstSearchWindow();
+    if (m_env.openFirstSearchWindowWhenShown)
+        reserveFirstSearchSlot();
+    else
+        openFirstSearchWindow();
     if (!checkDatabaseFolder())
         return Result::EndProgram;
     if (openLocalDatabase()) {
@@ -96,10 +99,16 @@ void MainWindowLoad::resetUnrememberedPasswords()
 {
     const platform::SettingPairs hosts =
         m_settings.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"));
+    const QString checked = QStringLiteral("checkpasswd");
+    const QString no = QStringLiteral("False");
     for (const auto& host : hosts) {
-        if (!readHostFlag(m_settings, host.second, QStringLiteral("mempasswd")))
-            m_settings.writeSetting(platform::kClientKey, hostSection(host.second),
-                                    QStringLiteral("checkpasswd"), QStringLiteral("False"));
+        if (readHostFlag(m_settings, host.second, QStringLiteral("mempasswd")))
+            continue;
+        // Each write is a synced commit: a flag already off is left as it is,
+        // so that a start writes nothing.
+        const QString section = hostSection(host.second);
+        if (m_settings.readSetting(platform::kClientKey, section, checked) != no)
+            m_settings.writeSetting(platform::kClientKey, section, checked, no);
     }
 }
 
@@ -154,18 +163,33 @@ void MainWindowLoad::useDefaultDatabaseFolder()
 
 void MainWindowLoad::openFirstSearchWindow()
 {
+    reserveFirstSearchSlot();
+    fillFirstSearchSlot(m_state, m_form);
+}
+
+void MainWindowLoad::reserveFirstSearchSlot()
+{
     WindowSlots<ResultWindow>& table = m_state.windows.resultWindows;
     table.windows.clear();
     table.free.clear();
     table.sizeTo(1);
+    if (m_env.openFirstSearchWindowWhenShown && m_form)
+        m_form->keepRoomForChild(windowFactory().resultWindowMinimumSize());
+}
+
+void MainWindowLoad::fillFirstSearchSlot(ShellState& state, MDIMainForm* form)
+{
+    WindowSlots<ResultWindow>& table = state.windows.resultWindows;
+    if (table.windows.size() < 2 || table.windows[1] || table.free[1])
+        return;
     ResultWindow* window = windowFactory().createResultWindow();
     if (!window)
         return;     // slot 1 stays taken, as when its window is open
     table.windows[1] = window;
     window->setTag(QStringLiteral("1"));
     window->setWindowTitle(uiString(3103) + QStringLiteral("1"));
-    if (m_form)
-        m_form->addChildWindow(window);
+    if (form)
+        form->addChildWindowAsAtStart(window);
     window->connectDefaultHosts();
 }
 

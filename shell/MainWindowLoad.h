@@ -45,6 +45,12 @@ public:
     void setCaption();
     void readDatabaseFolder();
     void openFirstSearchWindow();
+    // The first search window's slot (1) taken, without its window yet; when
+    // the window opens once the main window shows, the main window keeps room for it.
+    void reserveFirstSearchSlot();
+    // The first search window into the slot reserved for it; nothing when the
+    // slot was given up or filled meanwhile.
+    static void fillFirstSearchSlot(ShellState& state, MDIMainForm* form);
     bool checkDatabaseFolder();
     bool openLocalDatabase();
     void trimSearchHistory();

@@ -1,6 +1,7 @@
 #include "shell/SplashChoice.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -30,7 +31,12 @@ QImage SplashChoice::picture(const QString& programFolder, const QSize& screenPi
 
 bool SplashChoice::hasPictureFile(const QString& programFolder, const QSize& screenPixels)
 {
-    QImageReader reader(QDir(programFolder).filePath(pictureName(screenPixels)));
+    // Most installations ship no picture: a reader given a missing file would
+    // load every image plug-in to try the name with each format's extension.
+    const QString file = QDir(programFolder).filePath(pictureName(screenPixels));
+    if (!QFileInfo(file).isFile())
+        return false;
+    QImageReader reader(file);
     return !reader.read().isNull();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/FirstExposure.h"
 #include "platform/gui/QtTranslations.h"
 #include "platform/net/SingleInstance.h"
 #include "shell/InterfaceTexts.h"
@@ -98,6 +99,8 @@ StartUp::Outcome StartUp::run()
     if (load.run() == MainWindowLoad::Result::EndProgram)
         return Outcome::BadDatabaseFolder;
     form->show();
+    if (m_env.openFirstSearchWindowWhenShown)
+        platform::runWhenFirstExposed(form, [form] { MainWindowLoad::fillFirstSearchSlot(shellState(), form); });
     showStartPicture(form);
     m_loopMayRun = true;
     return Outcome::Running;

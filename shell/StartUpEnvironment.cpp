@@ -21,6 +21,7 @@ StartUpEnvironment StartUpEnvironment::forRunningProgram()
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     env.userDataFolder = withTrailingSlash(dataHome + QStringLiteral("/quillon"));
     env.showSplash = true;
+    env.openFirstSearchWindowWhenShown = true;
     env.version = QVersionNumber(QUILLON_VERSION_MAJOR, QUILLON_VERSION_MINOR,
                                  QUILLON_VERSION_PATCH);
     return env;

@@ -34,6 +34,12 @@ struct StartUpEnvironment
     // Shows the start picture over the main window when the installation
     // ships one (new.jpg, new1.jpg for an 800x600 screen, in the program folder).
     bool showSplash = false;
+    // Opens the first search window once the main window is on the screen,
+    // from the event loop, rather than before the main window shows: the frame
+    // appears first and the window a moment later, with nothing asked of the
+    // user. Start-up's own tests leave it off and find the window in place
+    // when the start returns.
+    bool openFirstSearchWindowWhenShown = false;
     // The clock of the schedule defaults.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 

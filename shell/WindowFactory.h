@@ -8,6 +8,7 @@
 // window nobody registered is not created (null), and a dialog without a
 // creator leaves its menu item disabled.
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,11 @@ public:
                                            QObject* window)>;
 
     void setResultWindow(ResultCreator create) { m_result = std::move(create); }        // frmqueryresult
+    // The least size of a search window, known before one is made: the main
+    // window keeps room for its first search window when that opens after it
+    // shows. Unset (invalid): no room is kept.
+    void setResultWindowMinimumSize(QSize size) { m_resultMinimum = size; }
+    QSize resultWindowMinimumSize() const { return m_resultMinimum; }
     void setCatalogWindow(ChildCreator create) { m_catalog = std::move(create); }       // Formbm
     void setAuthorityWindow(ChildCreator create) { m_authority = std::move(create); }   // Formgf
     void setHostsDialog(Dialog show) { m_hosts = std::move(show); }                     // frmDbhost
@@ -92,6 +98,7 @@ private:
     }
 
     ResultCreator m_result;
+    QSize m_resultMinimum;
     ChildCreator m_catalog;
     ChildCreator m_authority;
     Dialog m_hosts;

@@ -11,7 +11,9 @@ start) and startup_bench_bare (a bare QMainWindow). Each run is timed from its
 start to that line; the program then quits as a user's quit ends it, untimed,
 so that the next start finds what a normal end leaves. The runs alternate,
 program then bare, and the figures are the median of each and the median of
-the pairs' ratios.
+the pairs' ratios. The program's runs also time the first search window: its
+first search window opens once the main window is on the screen, and the last
+column is the time from the start until it has been painted.
 
 Second start: one start first imports the shipped seed into a new user folder,
 then every pair starts on it. First start: every program run gets a new, empty
@@ -80,12 +82,19 @@ def user_env(base, home, runtime_base):
                 STARTUP_BENCH_QUIT="1")
 
 
-def timed(program, env):
-    """Seconds from the start to the "exposed" line; then the program's own end, untimed."""
+def timed(program, env, with_child=False):
+    """Seconds from the start to the "exposed" line (and to the "child" line, the
+    first search window painted, with with_child); then the program's own end, untimed."""
+    if with_child:
+        env = dict(env, STARTUP_BENCH_CHILD="1")
     started = time.perf_counter()
     child = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     line = child.stdout.readline()
     seconds = time.perf_counter() - started
+    child_seconds = None
+    if with_child and line.strip() == b"exposed":
+        if child.stdout.readline().strip() == b"child":
+            child_seconds = time.perf_counter() - started
     try:
         child.stdout.read()
         child.wait(timeout=60)
@@ -94,17 +103,24 @@ def timed(program, env):
         sys.exit(f"startup_bench: {program} did not end after its window showed")
     if line.strip() != b"exposed":
         sys.exit(f"startup_bench: {program} ended without showing its main window ({child.returncode})")
+    if with_child:
+        if child_seconds is None:
+            sys.exit(f"startup_bench: {program} showed no search window in its main window")
+        return seconds, child_seconds
     return seconds
 
 
 def series(name, ours, bare, ours_env, bare_env, pairs):
-    a, b = [], []
+    a, b, whole = [], [], []
     for _ in range(pairs):
-        a.append(timed(ours, ours_env()))
+        exposed, painted = timed(ours, ours_env(), with_child=True)
+        a.append(exposed)
+        whole.append(painted)
         b.append(timed(bare, bare_env))
     ratios = sorted(x / y for x, y in zip(a, b))
     print(f"| {name} | {statistics.median(a) * 1000:.0f} ms | {statistics.median(b) * 1000:.0f} ms "
-          f"| {statistics.median(ratios):.2f}x ({ratios[0]:.2f}-{ratios[-1]:.2f}) |")
+          f"| {statistics.median(ratios):.2f}x ({ratios[0]:.2f}-{ratios[-1]:.2f}) "
+          f"| {statistics.median(whole) * 1000:.0f} ms |")
 
 
 def main():
@@ -123,8 +139,9 @@ def main():
     xvfb, wm, display_env = start_display(work, not args.no_wm)
     try:
         bare_env = user_env(display_env, os.path.join(work, "bare"), runtime)
-        print("| start | program | bare QMainWindow | ratio (median of pairs, min-max) |")
-        print("|---|---|---|---|")
+        print("| start | program | bare QMainWindow | ratio (median of pairs, min-max) "
+              "| program, first search window painted |")
+        print("|---|---|---|---|---|")
         second = user_env(display_env, os.path.join(work, "second"), runtime)
         timed(ours, second)   # the first start: imports the seed
         timed(bare, bare_env)

@@ -80,6 +80,29 @@ protected:
     }
 };
 
+// A search window larger than the main window's own size, as the real one is.
+class WideSearchWindow : public ResultWindow
+{
+public:
+    static inline const QSize kMinimum{900, 300};
+    WideSearchWindow() { setMinimumSize(kMinimum); }
+};
+
+// What a start left on the screen: the main window's size and its children's places.
+struct ShownStart
+{
+    QSize mainWindow;
+    QList<QRect> children;
+};
+
+ShownStart shownStart(MDIMainForm* main)
+{
+    ShownStart shown{main->size(), {}};
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+        shown.children.append(sub->geometry());
+    return shown;
+}
+
 // A message sink that, while a message is "on screen", lets the updater ask
 // the program to close, and keeps the answers it got.
 class CloseRequestingSink : public platform::MessageSink
@@ -138,6 +161,7 @@ private slots:
     void closeRequestDuringAStartUpMessageIsRefused();
     void exitCommandEndsTheProgram();
     void firstSearchWindowKeepsTheStoreStartUpOpens();
+    void firstSearchWindowOpensOnceTheMainWindowShows();
     void startPictureShowsWhenTheInstallationShipsOne();
     void endOfStartUpClosesTheStore();
 };
@@ -397,6 +421,11 @@ void StartUpTest::unrememberedPasswordsReset()
     QCOMPARE(setting(env, QStringLiteral("Hosts\\keeps"), QStringLiteral("checkpasswd")), QStringLiteral("True"));
     QCOMPARE(setting(env, QStringLiteral("Hosts\\forgets"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
     QCOMPARE(setting(env, QStringLiteral("Hosts\\unset"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
+    // Once off, the flags are left as they are: the next start writes nothing.
+    const quint64 written = env.settings().changeCount();
+    load.resetUnrememberedPasswords();
+    QCOMPARE(env.settings().changeCount(), written);
+    QCOMPARE(setting(env, QStringLiteral("Hosts\\keeps"), QStringLiteral("checkpasswd")), QStringLiteral("True"));
 }
 
 void StartUpTest::scheduleDefaults_data()
@@ -514,6 +543,52 @@ void StartUpTest::firstSearchWindowKeepsTheStoreStartUpOpens()
     row.language = QStringLiteral("utf-8");
     row.editmarc = QByteArrayLiteral("00026nam a2200025 a 4500\x1e\x1d");
     QVERIFY(StoreTakingWindow::taken->records().insert(row) > 0);
+}
+
+void StartUpTest::firstSearchWindowOpensOnceTheMainWindowShows()
+{
+    ShellTestEnvironment env;
+    env.windows().setResultWindow([] { return new WideSearchWindow; });
+    env.windows().setResultWindowMinimumSize(WideSearchWindow::kMinimum);
+    ShownStart before;
+    {
+        StartUp startUp(env.startUpEnvironment());
+        QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+        QVERIFY(QTest::qWaitForWindowExposed(startUp.mainWindow()));
+        before = shownStart(startUp.mainWindow());
+    }
+    QCOMPARE(before.children.size(), 1);
+    QVERIFY(before.mainWindow.width() > WideSearchWindow::kMinimum.width());
+    resetShellState();
+
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    startEnv.openFirstSearchWindowWhenShown = true;
+    StartUp startUp(startEnv);
+    QCOMPARE(startUp.run(), StartUp::Outcome::Running);
+    MDIMainForm* main = startUp.mainWindow();
+    ShellState& state = shellState();
+    // The main window shows first, with room for the window and its slot kept.
+    QVERIFY(main->isVisible());
+    QCOMPARE(state.windows.resultWindows.windows.size(), 2);
+    QVERIFY(!state.windows.resultWindows.free[1]);
+    QVERIFY(main->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(main->size(), before.mainWindow);
+
+    // "查询" meanwhile takes the next slot, not the kept one.
+    main->menuItem(QStringLiteral("mnuNew"))->trigger();
+    QCOMPARE(state.windows.resultWindows.windows.size(), 3);
+    QCOMPARE(state.windows.resultWindows.windows[2]->windowTitle(), QStringLiteral("查找窗体2"));
+    main->mdiArea()->subWindowList().constFirst()->close();
+    QTRY_VERIFY(main->mdiArea()->subWindowList().isEmpty());
+
+    // Then the window comes by itself, where and as large as it was before.
+    QTRY_VERIFY(state.windows.resultWindows.windows[1]);
+    ResultWindow* first = state.windows.resultWindows.windows[1];
+    QCOMPARE(first->windowTitle(), QStringLiteral("查找窗体1"));
+    QCOMPARE(first->tag(), QStringLiteral("1"));
+    QCOMPARE(shownStart(main).mainWindow, before.mainWindow);
+    QCOMPARE(shownStart(main).children, before.children);
+    QVERIFY(first->isVisible());
 }
 
 void StartUpTest::startPictureShowsWhenTheInstallationShipsOne()
