@@ -158,6 +158,7 @@ void CellEditing::dropPendingFieldRow()
     s.newrowpending = s.newrowisfield = false;
     if (s.newrow >= 1 && s.newrow < m_ctx.grid.rows())
         m_ctx.grid.removeGridRows(s.newrow);
+    s.newrow = 0;
 }
 
 void CellEditing::dropPendingSubfieldRow()
@@ -168,6 +169,13 @@ void CellEditing::dropPendingSubfieldRow()
     s.newrowpending = false;
     if (s.newrow >= 1 && s.newrow < m_ctx.grid.rows())
         m_ctx.grid.removeGridRows(s.newrow);
+    s.newrow = 0;
+}
+
+void CellEditing::dropPendingRow()
+{
+    dropPendingFieldRow();
+    dropPendingSubfieldRow();
 }
 
 // ---- Placing the editor -------------------------------------------------

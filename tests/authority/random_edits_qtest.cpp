@@ -113,6 +113,7 @@ private:
     void walk(const QString& format, unsigned seed, int steps);
     // Runs the step: the difference of record and views afterwards, or the error that escaped.
     QString runChecked(Formgf& w, const QString& step);
+    void trace(Formgf& w, const QString& step);
     // Runs the steps in a new window: the first difference, empty when none.
     QString replay(const QString& format, const QStringList& steps, QString* failedStep = nullptr);
     QStringList shrink(const QString& format, QStringList steps);
@@ -299,25 +300,41 @@ QStringList RandomEditsTest::shrink(const QString& format, QStringList steps)
     return steps;
 }
 
+// The window after a step: selection, pending row, grid rows, tree and record.
+void RandomEditsTest::trace(Formgf& w, const QString& step)
+{
+    const authority::AuthorityState& s = w.state();
+    std::fprintf(stderr, "%s: current %s kind %d%s pending %d at %d%s messages %s | boxes %s/%s%s\n", qPrintable(step),
+                 s.currentnode ? qPrintable(s.currentnode->key()) : "-", s.currentkind,
+                 s.fullscreen ? " grid-only" : "", int(s.newrowpending), s.newrow, s.newrowisfield ? " field" : "",
+                 qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
+                 qPrintable(w.indicatorBox()->text()), w.contentBox()->isVisible() ? " shown" : "");
+    for (int r = 2; r < w.grid().rows(); ++r)
+        std::fprintf(stderr, "   %d u%d %s '%s' %s '%s'\n", r, w.grid().rowData(r).toInt(), qPrintable(w.grid().text(r, 2)),
+                     qPrintable(w.grid().text(r, 3)), qPrintable(w.grid().text(r, 4)), qPrintable(w.grid().text(r, 5)));
+    if (const platform::TreeNode* root = w.treeModel().nodeAt(1)) {
+        QStringList nodes;
+        for (int i = 0; i < root->childCount(); ++i) {
+            nodes << root->child(i)->key() + QLatin1Char(':') + root->child(i)->text();
+            for (int j = 0; j < root->child(i)->childCount(); ++j)
+                nodes << root->child(i)->child(j)->key() + QLatin1Char(':') + root->child(i)->child(j)->text();
+        }
+        std::fprintf(stderr, "   tree %s\n", qPrintable(nodes.join(QLatin1Char(' '))));
+    }
+    for (const FieldPtr& f : w.state().editrecord->fields())
+        std::fprintf(stderr, "   = %s '%s' %s\n", qPrintable(f->id()), qPrintable(f->indicator()), qPrintable(f->content()));
+}
+
 QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
 {
     // An error that escapes the window's handlers would end the program.
-    if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
-        std::fprintf(stderr, "%s: current %s kind %d messages %s | boxes %s/%s\n", qPrintable(step),
-                     w.state().currentnode ? qPrintable(w.state().currentnode->key()) : "-", w.state().currentkind,
-                     qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
-                     qPrintable(w.indicatorBox()->text()));
-        for (int r = 2; r < w.grid().rows(); ++r)
-            if (!w.grid().text(r, 2).isEmpty())
-                std::fprintf(stderr, "   %d %s '%s'\n", r, qPrintable(w.grid().text(r, 2)), qPrintable(w.grid().text(r, 3)));
-        for (const FieldPtr& f : w.state().editrecord->fields())
-            std::fprintf(stderr, "   = %s '%s' %s\n", qPrintable(f->id()), qPrintable(f->indicator()), qPrintable(f->content()));
-    }
     try {
         run(w, step);
     } catch (const std::exception& error) {
         return QStringLiteral("escaped: ") + QString::fromUtf8(error.what());
     }
+    if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2"))
+        trace(w, step);
     return authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
 }
 
@@ -392,6 +409,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
         << QStringLiteral("usmarc") << QStringList{"view", "node u16", "enter '中文'", "enter '|'"};
+    QTest::newRow("a grid-only subfield row given up by a view switch, then Add field in the boxes")
+        << QStringLiteral("cnmarc") << QStringList{"row 13", "cmd pop_addsubzd", "view", "node u14", "cmd pop_addzd"};
 }
 
 void RandomEditsTest::stepListsThatOnceFailed()
