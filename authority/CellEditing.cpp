@@ -654,6 +654,9 @@ bool CellEditing::addsubfieldrow()
     AuthorityState& s = m_ctx.state;
     if (!m_views.fieldselected())
         return false;
+    // Since a view switch the selection's kind is not known yet: the node's own is taken,
+    // so the new row goes by the right field and its code picker opens.
+    makeCurrent(m_views.gridrowofkey(s.currentnode->key()));
     TreeNode* field = s.currentkind == 3 ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     const int fieldrow = m_views.gridrowofkey(field->key());

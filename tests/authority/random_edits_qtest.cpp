@@ -411,6 +411,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u16", "enter '中文'", "enter '|'"};
     QTest::newRow("a grid-only subfield row given up by a view switch, then Add field in the boxes")
         << QStringLiteral("cnmarc") << QStringList{"row 13", "cmd pop_addsubzd", "view", "node u14", "cmd pop_addzd"};
+    QTest::newRow("Add subfield after two view switches, then Delete: the waiting row goes, the subfield is deleted")
+        << QStringLiteral("usmarc") << QStringList{"row 8", "view", "view", "ctrl S", "ctrl D"};
 }
 
 void RandomEditsTest::stepListsThatOnceFailed()
