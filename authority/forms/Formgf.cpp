@@ -621,6 +621,13 @@ void Formgf::fg3_Click(int row)
         m_txt1->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // Another row chosen gives up the row waiting for its tag or code; the rows below it move up.
+    if (m_state.fullscreen && m_state.newrowpending && m_state.newrow > 0 && row != m_state.newrow) {
+        const int id = grid().rowData(row).toInt();
+        givePendingRowUp();
+        if (id > 0)
+            row = m_views->gridrowofkey(QStringLiteral("u%1").arg(id));
+    }
     const std::optional<BoxesShown> shown = m_selection->gridclick(row);
     if (!shown)
         return;
