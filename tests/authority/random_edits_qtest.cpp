@@ -204,7 +204,9 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList cellKeys = {"Return", "Return", "Tab", "Up", "Down", "Alt+Up", "Alt+Down", "Alt+Left",
                                          "Alt+Right"};
     static const QStringList typedCodes = {"|a", "|b", "|c", "|9", "x"};
-    switch (pick(20)) {
+    // An editor open over a cell is mostly typed into or finished, as a cataloguer does.
+    const int open = !w.cellPanel()->isHidden() ? 16 : !w.cellCodeList()->isHidden() ? 18 : 0;
+    switch (open && pick(2) ? open + pick(2) : pick(20)) {
     case 0: case 1: {
         platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(w.treeModel().count()));
         return QStringLiteral("node ") + (node ? node->key() : QStringLiteral("u1"));
@@ -238,8 +240,9 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
         const QStringList& typed = column == authority::ColTag ? (marc21 ? marc21Tags : cnmarcTags)
             : column == authority::ColIndicator                ? pairs
                                                                : texts;
-        return QStringLiteral("celltype %1 '%2'").arg(pick(2) ? QStringLiteral("over") : QStringLiteral("end"),
-                                                      typed[pick(int(typed.size()))]);
+        const QString how = pick(2) ? QStringLiteral("over") : QStringLiteral("end");
+        const QString text = typed[pick(int(typed.size()))];
+        return QStringLiteral("celltype %1 '%2'%3").arg(how, text, pick(3) ? QStringLiteral(" enter") : QString());
     }
     case 17:
         return QStringLiteral("cellkey ") + cellKeys[pick(int(cellKeys.size()))];
@@ -323,6 +326,8 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
             else
                 w.cellEditor()->moveCursor(QTextCursor::End);
             authoritytest::typeInto(w.cellEditor(), quoted);
+            if (rest.endsWith(QLatin1String(" enter")))
+                QTest::keyClick(w.cellEditor(), Qt::Key_Return);
         }
     } else if (verb == QLatin1String("cellkey")) {
         if (QWidget* editor = openCellEditor(w)) {
