@@ -73,7 +73,10 @@ bool seedRuns(unsigned seed)
 QWidget* focusTarget(Formgf& w)
 {
     QWidget* focus = QApplication::focusWidget();
-    return focus && w.isAncestorOf(focus) ? focus : static_cast<QWidget*>(&w.treeView());
+    if (focus && w.isAncestorOf(focus) && focus->isVisible())
+        return focus;
+    // The grid covers the tree in the grid-only view: the keys go to what the cataloguer sees.
+    return w.state().fullscreen ? static_cast<QWidget*>(&w.gridView()) : static_cast<QWidget*>(&w.treeView());
 }
 
 bool typable(QWidget* box)
