@@ -158,6 +158,7 @@ void CellEditing::dropPendingFieldRow()
     s.newrowpending = s.newrowisfield = false;
     if (s.newrow >= 1 && s.newrow < m_ctx.grid.rows())
         m_ctx.grid.removeGridRows(s.newrow);
+    s.newrow = 0;
 }
 
 void CellEditing::dropPendingSubfieldRow()
@@ -168,6 +169,13 @@ void CellEditing::dropPendingSubfieldRow()
     s.newrowpending = false;
     if (s.newrow >= 1 && s.newrow < m_ctx.grid.rows())
         m_ctx.grid.removeGridRows(s.newrow);
+    s.newrow = 0;
+}
+
+void CellEditing::dropPendingRow()
+{
+    dropPendingFieldRow();
+    dropPendingSubfieldRow();
 }
 
 // ---- Placing the editor -------------------------------------------------
@@ -646,6 +654,9 @@ bool CellEditing::addsubfieldrow()
     AuthorityState& s = m_ctx.state;
     if (!m_views.fieldselected())
         return false;
+    // Since a view switch the selection's kind is not known yet: the node's own is taken,
+    // so the new row goes by the right field and its code picker opens.
+    makeCurrent(m_views.gridrowofkey(s.currentnode->key()));
     TreeNode* field = s.currentkind == 3 ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     const int fieldrow = m_views.gridrowofkey(field->key());

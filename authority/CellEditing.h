@@ -96,6 +96,9 @@ public:
     bool addsubfieldrow();
     // The pending subfield row is given up (no code was committed).
     void dropPendingSubfieldRow();
+    // Whichever row waits for its tag or code is given up: another node is
+    // chosen or the view switches, and the row never got what it waited for.
+    void dropPendingRow();
 
     // The field's subfield rows made again from the record, shown.
     void rebuildsubrows(platform::TreeNode* fieldNode);

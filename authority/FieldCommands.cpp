@@ -26,6 +26,7 @@ bool FieldCommands::addfield()
     }
     s.newrowpending = true;
     s.newrowisfield = true;
+    s.newrow = 0;       // the boxes take the new field: no grid row waits for it
     return true;
 }
 
@@ -52,6 +53,7 @@ std::optional<QStringList> FieldCommands::addsubfield()
     }
     s.newrowpending = true;
     s.newrowisfield = false;
+    s.newrow = 0;       // the code list takes the new subfield: no grid row waits for it
     return codes;
 }
 

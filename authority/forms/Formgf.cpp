@@ -519,9 +519,20 @@ void Formgf::SizeControls(int x)
     applyLayout();
 }
 
+void Formgf::givePendingRowUp()
+{
+    // The grid-only view's pending row leaves the grid with it; the boxes' has none.
+    if (m_state.fullscreen && m_cells)
+        m_cells->dropPendingRow();
+    m_state.newrowpending = false;
+}
+
 void Formgf::switchFullScreen()
 {
     QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
+    // A field or subfield still waiting for its tag or code is given up: the other view has no place for it.
+    givePendingRowUp();
+    closeBoxAdd();
     if (!m_state.fullscreen) {
         m_layout = enterFullScreen(m_layout);
         m_state.fullscreen = true;
@@ -589,8 +600,8 @@ void Formgf::tvwdb_NodeClick(TreeNode* node)
 {
     if (m_selecting || !node)
         return;
-    // Choosing another node gives up a field or subfield the boxes were taking.
-    m_state.newrowpending = false;
+    // Choosing another node gives up a field or subfield the boxes or a grid row were taking.
+    givePendingRowUp();
     closeBoxAdd();
     try {
         const BoxesShown shown = m_selection->nodeclick(node);
@@ -609,6 +620,13 @@ void Formgf::fg3_Click(int row)
     if (m_state.fullscreen && m_cells->mark() == CellEditing::Mark::Changed && !m_pictext->isHidden()) {
         m_txt1->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    // Another row chosen gives up the row waiting for its tag or code; the rows below it move up.
+    if (m_state.fullscreen && m_state.newrowpending && m_state.newrow > 0 && row != m_state.newrow) {
+        const int id = grid().rowData(row).toInt();
+        givePendingRowUp();
+        if (id > 0)
+            row = m_views->gridrowofkey(QStringLiteral("u%1").arg(id));
     }
     const std::optional<BoxesShown> shown = m_selection->gridclick(row);
     if (!shown)

@@ -107,6 +107,7 @@ public:
     // The right button on the tree or the grid; the menu then pops up at pos.
     void openContextMenu(bool fromGrid, const QPoint& globalPos);
     void switchFullScreen();
+    void givePendingRowUp();
     void SizeControls(int x);
     // Ctrl with D, A, S or M: one command; true when the key was one of them.
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);

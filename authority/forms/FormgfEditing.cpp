@@ -89,7 +89,7 @@ void Formgf::endBoxAdd()
     // Another command gives up a field or subfield the boxes were taking.
     if (!m_state.newrowpending)
         return;
-    m_state.newrowpending = false;
+    givePendingRowUp();
     showCurrent();
 }
 

@@ -4,8 +4,11 @@
 // subfield, delete, copy, cut, paste, edit), the Ctrl keys, tags, indicators,
 // codes and contents typed into the boxes and committed by Enter or by leaving
 // with either answer, clicks in tree and grid, and switches between the view
-// with the tree and the grid-only view. After every step record, tree and grid
-// agree, and nothing crashes.
+// with the tree and the grid-only view. In the grid-only view, where the boxes
+// are hidden, cells are clicked with the mouse and edited in place: tags,
+// indicators and contents typed into the cell editor, Enter, Tab and the Alt
+// moves, codes picked or typed in the picker, questions on leaving answered
+// either way. After every step record, tree and grid agree, and nothing crashes.
 //
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
@@ -29,6 +32,7 @@
 #include "shell/WindowOpeners.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -69,7 +73,10 @@ bool seedRuns(unsigned seed)
 QWidget* focusTarget(Formgf& w)
 {
     QWidget* focus = QApplication::focusWidget();
-    return focus && w.isAncestorOf(focus) ? focus : static_cast<QWidget*>(&w.treeView());
+    if (focus && w.isAncestorOf(focus) && focus->isVisible())
+        return focus;
+    // The grid covers the tree in the grid-only view: the keys go to what the cataloguer sees.
+    return w.state().fullscreen ? static_cast<QWidget*>(&w.gridView()) : static_cast<QWidget*>(&w.treeView());
 }
 
 bool typable(QWidget* box)
@@ -78,6 +85,36 @@ bool typable(QWidget* box)
     auto* text = qobject_cast<QPlainTextEdit*>(box);
     const bool readOnly = line ? line->isReadOnly() : text && text->isReadOnly();
     return box->isVisible() && box->isEnabled() && !readOnly;
+}
+
+// The in-place editor open over a cell, text editor or code picker; null when none is.
+QWidget* openCellEditor(Formgf& w)
+{
+    if (!w.cellPanel()->isHidden())
+        return w.cellEditor();
+    if (!w.cellCodeList()->isHidden())
+        return w.cellCodeList();
+    return nullptr;
+}
+
+Qt::Key cellKey(const QString& name)
+{
+    static const QHash<QString, Qt::Key> keys = {{"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"Up", Qt::Key_Up},
+                                                 {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}};
+    return keys.value(name, Qt::Key_Return);
+}
+
+// A mouse click on a grid cell, as the cataloguer makes it; a folded row
+// (a subfield row of height 0) and a cell off the grid take no click.
+void clickCell(Formgf& w, int row, int column)
+{
+    platform::GridView& view = w.gridView();
+    if (row >= w.grid().rows() || w.grid().rowHeight(row) == 0 || !view.isVisible())
+        return;
+    view.scrollTo(w.grid().cellIndex(row, column));
+    const QRect cell = view.cellRect(row, column);
+    if (!cell.isEmpty())
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
 // Gives the box the focus and types over its text.
@@ -113,6 +150,7 @@ private:
     void walk(const QString& format, unsigned seed, int steps);
     // Runs the step: the difference of record and views afterwards, or the error that escaped.
     QString runChecked(Formgf& w, const QString& step);
+    void trace(Formgf& w, const QString& step);
     // Runs the steps in a new window: the first difference, empty when none.
     QString replay(const QString& format, const QStringList& steps, QString* failedStep = nullptr);
     QStringList shrink(const QString& format, QStringList steps);
@@ -166,7 +204,12 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList commands = {"pop_addzd", "pop_addsubzd", "pop_delete", "pop_copy",
                                          "pop_cut", "pop_paste", "pop_edit"};
     static const QStringList keys = {"A", "S", "D", "Z"};
-    switch (pick(14)) {
+    static const QStringList cellKeys = {"Return", "Return", "Tab", "Up", "Down", "Alt+Up", "Alt+Down", "Alt+Left",
+                                         "Alt+Right"};
+    static const QStringList typedCodes = {"|a", "|b", "|c", "|9", "x"};
+    // An editor open over a cell is mostly typed into or finished, as a cataloguer does.
+    const int open = !w.cellPanel()->isHidden() ? 16 : !w.cellCodeList()->isHidden() ? 18 : 0;
+    switch (open && pick(2) ? open + pick(2) : pick(20)) {
     case 0: case 1: {
         platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(w.treeModel().count()));
         return QStringLiteral("node ") + (node ? node->key() : QStringLiteral("u1"));
@@ -192,6 +235,25 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
                                                    texts[pick(int(texts.size()))]);
     case 12:
         return pick(2) ? QStringLiteral("edit008 ok") : QStringLiteral("edit008 cancel");
+    case 14: case 15:
+        return QStringLiteral("cell %1 %2").arg(2 + pick(w.grid().rows() - 2)).arg(authority::ColTag + pick(4));
+    case 16: {
+        // What a cataloguer types suits the cell: a tag, an indicator pair or a content.
+        const int column = w.state().editcolumn;
+        const QStringList& typed = column == authority::ColTag ? (marc21 ? marc21Tags : cnmarcTags)
+            : column == authority::ColIndicator                ? pairs
+                                                               : texts;
+        const QString how = pick(2) ? QStringLiteral("over") : QStringLiteral("end");
+        const QString text = typed[pick(int(typed.size()))];
+        return QStringLiteral("celltype %1 '%2'%3").arg(how, text, pick(3) ? QStringLiteral(" enter") : QString());
+    }
+    case 17:
+        return QStringLiteral("cellkey ") + cellKeys[pick(int(cellKeys.size()))];
+    case 18:
+        return pick(4) ? QStringLiteral("pick %1").arg(pick(6))
+                       : QStringLiteral("picktype '%1'").arg(typedCodes[pick(int(typedCodes.size()))]);
+    case 19:
+        return QStringLiteral("answer cancel");
     default:
         return QStringLiteral("view");
     }
@@ -257,6 +319,45 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         if (rest == QLatin1String("ok"))
             m_aids.codedAnswers << QStringLiteral("790315s| acannaabn          |a aaa      ");
         w.runCommand(QStringLiteral("pop_edit"));
+    } else if (verb == QLatin1String("cell")) {
+        clickCell(w, rest.section(QLatin1Char(' '), 0, 0).toInt(), rest.section(QLatin1Char(' '), 1, 1).toInt());
+    } else if (verb == QLatin1String("celltype")) {
+        if (!w.cellPanel()->isHidden()) {
+            w.cellEditor()->setFocus(Qt::MouseFocusReason);
+            if (rest.startsWith(QLatin1String("over")))
+                w.cellEditor()->selectAll();
+            else
+                w.cellEditor()->moveCursor(QTextCursor::End);
+            authoritytest::typeInto(w.cellEditor(), quoted);
+            if (rest.endsWith(QLatin1String(" enter")))
+                QTest::keyClick(w.cellEditor(), Qt::Key_Return);
+        }
+    } else if (verb == QLatin1String("cellkey")) {
+        if (QWidget* editor = openCellEditor(w)) {
+            editor->setFocus(Qt::MouseFocusReason);
+            const bool alt = rest.startsWith(QLatin1String("Alt+"));
+            QTest::keyClick(editor, cellKey(alt ? rest.mid(4) : rest), alt ? Qt::AltModifier : Qt::NoModifier);
+        }
+    } else if (verb == QLatin1String("pick")) {
+        // A code chosen in the picker's list, then Enter.
+        QComboBox* picker = w.cellCodeList();
+        if (!picker->isHidden() && picker->count() > 0) {
+            picker->setCurrentIndex(rest.toInt() % picker->count());
+            picker->hidePopup();
+            picker->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(picker, Qt::Key_Return);
+        }
+    } else if (verb == QLatin1String("picktype")) {
+        // A code typed over the picker's text, left for the next step to finish or give up.
+        QComboBox* picker = w.cellCodeList();
+        if (!picker->isHidden()) {
+            picker->hidePopup();
+            picker->setFocus(Qt::MouseFocusReason);
+            picker->lineEdit()->selectAll();
+            QTest::keyClicks(picker, quoted);
+        }
+    } else if (verb == QLatin1String("answer")) {
+        m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
     } else if (verb == QLatin1String("view")) {
         w.runCommand(QStringLiteral("mnufullscreen"));   // as the menu does: a pending edit is finished first
     }
@@ -299,25 +400,41 @@ QStringList RandomEditsTest::shrink(const QString& format, QStringList steps)
     return steps;
 }
 
+// The window after a step: selection, pending row, grid rows, tree and record.
+void RandomEditsTest::trace(Formgf& w, const QString& step)
+{
+    const authority::AuthorityState& s = w.state();
+    std::fprintf(stderr, "%s: current %s kind %d%s pending %d at %d%s messages %s | boxes %s/%s%s\n", qPrintable(step),
+                 s.currentnode ? qPrintable(s.currentnode->key()) : "-", s.currentkind,
+                 s.fullscreen ? " grid-only" : "", int(s.newrowpending), s.newrow, s.newrowisfield ? " field" : "",
+                 qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
+                 qPrintable(w.indicatorBox()->text()), w.contentBox()->isVisible() ? " shown" : "");
+    for (int r = 2; r < w.grid().rows(); ++r)
+        std::fprintf(stderr, "   %d u%d %s '%s' %s '%s'\n", r, w.grid().rowData(r).toInt(), qPrintable(w.grid().text(r, 2)),
+                     qPrintable(w.grid().text(r, 3)), qPrintable(w.grid().text(r, 4)), qPrintable(w.grid().text(r, 5)));
+    if (const platform::TreeNode* root = w.treeModel().nodeAt(1)) {
+        QStringList nodes;
+        for (int i = 0; i < root->childCount(); ++i) {
+            nodes << root->child(i)->key() + QLatin1Char(':') + root->child(i)->text();
+            for (int j = 0; j < root->child(i)->childCount(); ++j)
+                nodes << root->child(i)->child(j)->key() + QLatin1Char(':') + root->child(i)->child(j)->text();
+        }
+        std::fprintf(stderr, "   tree %s\n", qPrintable(nodes.join(QLatin1Char(' '))));
+    }
+    for (const FieldPtr& f : w.state().editrecord->fields())
+        std::fprintf(stderr, "   = %s '%s' %s\n", qPrintable(f->id()), qPrintable(f->indicator()), qPrintable(f->content()));
+}
+
 QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
 {
     // An error that escapes the window's handlers would end the program.
-    if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
-        std::fprintf(stderr, "%s: current %s kind %d messages %s | boxes %s/%s\n", qPrintable(step),
-                     w.state().currentnode ? qPrintable(w.state().currentnode->key()) : "-", w.state().currentkind,
-                     qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
-                     qPrintable(w.indicatorBox()->text()));
-        for (int r = 2; r < w.grid().rows(); ++r)
-            if (!w.grid().text(r, 2).isEmpty())
-                std::fprintf(stderr, "   %d %s '%s'\n", r, qPrintable(w.grid().text(r, 2)), qPrintable(w.grid().text(r, 3)));
-        for (const FieldPtr& f : w.state().editrecord->fields())
-            std::fprintf(stderr, "   = %s '%s' %s\n", qPrintable(f->id()), qPrintable(f->indicator()), qPrintable(f->content()));
-    }
     try {
         run(w, step);
     } catch (const std::exception& error) {
         return QStringLiteral("escaped: ") + QString::fromUtf8(error.what());
     }
+    if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2"))
+        trace(w, step);
     return authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
 }
 
@@ -392,6 +509,12 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
         << QStringLiteral("usmarc") << QStringList{"view", "node u16", "enter '中文'", "enter '|'"};
+    QTest::newRow("a grid-only subfield row given up by a view switch, then Add field in the boxes")
+        << QStringLiteral("cnmarc") << QStringList{"row 13", "cmd pop_addsubzd", "view", "node u14", "cmd pop_addzd"};
+    QTest::newRow("Add subfield after two view switches, then Delete: the waiting row goes, the subfield is deleted")
+        << QStringLiteral("usmarc") << QStringList{"row 8", "view", "view", "ctrl S", "ctrl D"};
+    QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
+        << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
 }
 
 void RandomEditsTest::stepListsThatOnceFailed()
