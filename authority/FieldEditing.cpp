@@ -4,6 +4,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FieldConfig.h"
+#include "editor/NodeImage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -86,17 +87,7 @@ bool FieldEditing::canadd(const QString& tag, const QString& code, const QString
 
 void FieldEditing::setnodeimage(TreeNode* node, int level, const QString& status)
 {
-    if (!node || (level != 2 && level != 3))
-        return;
-    const auto mark = [this](TreeNode* n, const QString& st) {
-        if (st == QLatin1String("add"))
-            m_ctx.tree.setImage(n, QStringLiteral("add"));
-        else if (st == QLatin1String("update") && n->image().toString() != QLatin1String("add"))
-            m_ctx.tree.setImage(n, QStringLiteral("update"));
-    };
-    mark(node, status);
-    if (level == 3 && node->parent())
-        mark(node->parent(), QStringLiteral("update"));
+    editor::setnodeimage(m_ctx.tree, node, level, status);
 }
 
 int FieldEditing::nextNodeNumber() const

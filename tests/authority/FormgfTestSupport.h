@@ -9,6 +9,7 @@
 #include "authority/forms/Formgf.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
+#include "tests/support/CloseWindows.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -103,19 +104,7 @@ inline void typeInto(QWidget* target, const QString& text)
 
 inline void closeAuthorityWindows()
 {
-    QList<QPointer<authority::Formgf>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<authority::Formgf*>(w))
-            windows << window;
-    }
-    for (const QPointer<authority::Formgf>& window : windows) {
-        if (!window)
-            continue;
-        shell::shellState().closeWithoutPrompt = true;
-        window->close();
-        delete window.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::closeTopLevelWindows<authority::Formgf>();
 }
 
 } // namespace authoritytest

@@ -8,6 +8,7 @@
 #include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
 #include "support/ShellTestEnvironment.h"
+#include "tests/support/CloseWindows.h"
 
 #include "authority/AuthorityViews.h"
 #include "authority/CellEditing.h"
@@ -159,19 +160,7 @@ void FormgfCellsTest::init()
 
 void FormgfCellsTest::cleanup()
 {
-    QList<QPointer<Formgf>> windows;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* w = qobject_cast<Formgf*>(top))
-            windows << w;
-    }
-    for (const QPointer<Formgf>& w : windows) {
-        if (!w)
-            continue;
-        shell::shellState().closeWithoutPrompt = true;
-        w->close();
-        delete w.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::closeTopLevelWindows<Formgf>();
     m_env.reset();
 }
 

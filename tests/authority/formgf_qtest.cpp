@@ -7,6 +7,7 @@
 #include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
 #include "support/ShellTestEnvironment.h"
+#include "tests/support/CloseWindows.h"
 
 #include "aids/CatalogAids.h"
 #include "authority/AuthorityFiles.h"
@@ -165,19 +166,7 @@ void FormgfTest::init()
 
 void FormgfTest::cleanup()
 {
-    QList<QPointer<Formgf>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Formgf*>(w))
-            windows << window;
-    }
-    for (const QPointer<Formgf>& window : windows) {
-        if (!window)
-            continue;
-        shell::shellState().closeWithoutPrompt = true;
-        window->close();
-        delete window.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::closeTopLevelWindows<Formgf>();
     authority::setUploadOptionsDialog(nullptr);
     m_env.reset();
 }

@@ -10,6 +10,7 @@
 #include "record/Iso2709Writer.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
+#include "tests/support/CloseWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,19 +34,7 @@ struct WindowServices : editor::EditorServices
 
 inline void closeAllFormbmWindows()
 {
-    QList<QPointer<editor::Formbm>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<editor::Formbm*>(w))
-            windows << window;
-    }
-    for (const QPointer<editor::Formbm>& window : windows) {
-        if (!window)
-            continue;
-        shell::shellState().closeWithoutPrompt = true;
-        window->close();
-        delete window.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::closeTopLevelWindows<editor::Formbm>();
 }
 
 // A CNMARC default template (UCS-2) at path; false when it cannot be written.

@@ -1,13 +1,13 @@
 #include "UploadScript.h"
 
 #include "editor/EditorState.h"
+#include "editor/RecordFileWriter.h"
 #include "results/TickSource.h"
 #include "submit/CatalogWorkflow.h"
 #include "submit/SubmitServices.h"
 #include "submit/SubmitSession.h"
 #include "z39_50_control/Tarnic.h"
 
-#include <QFile>
 #include <QHash>
 #include <QTextStream>
 
@@ -148,8 +148,9 @@ bool UploadScript::tick(const QString& which, int count)
 
 bool UploadScript::writeBytes(const QString& path) const
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(m_ctx.state.upload.uploadbytes) >= 0;
+    editor::RecordFileWriter writer;
+    QString error;
+    return writer.replaceFile(path, QByteArray(), m_ctx.state.upload.uploadbytes, &error);
 }
 
 void UploadScript::printState()
