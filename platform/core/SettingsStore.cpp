@@ -4,18 +4,13 @@
 #include "platform/core/SqliteStatement.h"
 #include "platform/core/TextProtector.h"
 
-#include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
-#include <QVariant>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +18,8 @@
 #include <mutex>
 #include <set>
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace platform {
 
@@ -324,10 +321,9 @@ public:
     ~Impl();
 
     bool open();
-    QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
-    // Returns ok; when it is false, records the error of query under what.
-    bool succeeded(bool ok, const QSqlQuery& query, const QString& what);
-    bool exec(const QString& sql);
+    // Runs statements that return no rows; false (with the error recorded) on
+    // a failure.
+    bool exec(const char* sql);
     int userVersion();
     // Finalizes the statements and closes the file; the store is closed after it.
     void closeConnection();
@@ -336,10 +332,10 @@ public:
     static void closeOpenStoresWithApplication();
     static std::mutex openStoresMutex;
     static std::set<Impl*>& openStores();
-    // Runs a query whose rows are read once, front to back.
-    bool select(QSqlQuery* query, const QString& sql, const QString& what);
     // Runs a statement that takes one row id.
-    bool execForId(const QString& sql, qint64 id, const QString& what);
+    bool execForId(const char* sql, qint64 id, const QString& what);
+    // The file's data version: it moves when another connection commits.
+    bool readDataVersion(qint64* version);
     bool loadTree();
     // Brings the key's values into memory when they are not yet; false when the
     // file could not be read (the key then shows no values).
@@ -393,12 +389,12 @@ public:
 
     QString protectForStore(const QString& name, const QString& value) const;
     QString clearText(const Value& value) const;
-    void fail(const QString& what, const QSqlError& error);
+    // Records SQLite's last error on the connection under what.
+    void fail(const QString& what);
     bool deleteValue(Node* node, const QString& name);
     bool exportNode(const Node& node, const QString& path, RegFileWriter* writer) const;
 
     QString fileName;
-    QString connectionName;
     QString lastError;
     bool isOpen = false;
     bool scrubLog = false;
@@ -434,11 +430,13 @@ public:
     mutable QHash<Spelling, Found> valueBySpelling;
     TextProtector protector;
     mutable std::recursive_mutex mutex;
-    std::unique_ptr<QSqlQuery> versionQuery;
-    // The statements every write and every first read of a key runs, prepared
-    // once on SQLite's own interface: a first-start import writes tens of
-    // thousands of values, a check reads a whole format's field definitions.
+    // The file, opened on SQLite's own interface: the store needs nothing of
+    // Qt SQL, whose driver plug-in would be loaded before the first window.
+    // The statements every write and every first read of a key runs are
+    // prepared once: a first-start import writes tens of thousands of values,
+    // a check reads a whole format's field definitions.
     sqlite3* handle = nullptr;
+    SqliteStatement versionQuery;
     SqliteStatement insertKeyQuery;
     SqliteStatement insertValueQuery;
     SqliteStatement updateValueQuery;
@@ -455,22 +453,15 @@ public:
     bool failed(const SqliteStatement& statement, const QString& what) const;
 };
 
-namespace {
-QAtomicInteger<int> connectionCounter;
-}
-
 SettingsStore::Impl::Impl(const QString& file)
-    : fileName(file),
-      connectionName(QStringLiteral("quillon-settings-%1").arg(connectionCounter.fetchAndAddRelaxed(1))),
-      protector(SettingsStore::keyFileFor(file))
+    : fileName(file), protector(SettingsStore::keyFileFor(file))
 {
 }
 
-// The stores open in this process. Qt SQL closes every connection still
-// registered when the application object goes, before a program-wide store's
-// own destructor runs; SQLite refuses to close one whose statements are still
-// prepared, and the connection then never closes: its log is never folded into
-// the file, and the next start reads all of it again.
+// The stores open in this process, closed when the application object goes,
+// before the static state that holds a program-wide store is torn down: a
+// connection that never closes never folds its log into the file, and the
+// next start reads all of it again.
 std::mutex SettingsStore::Impl::openStoresMutex;
 
 std::set<SettingsStore::Impl*>& SettingsStore::Impl::openStores()
@@ -487,7 +478,6 @@ void SettingsStore::Impl::closeOpenStoresWithApplication()
     openStores().clear();
 }
 
-// Registered after Qt SQL's own clean-up, so that it runs first.
 void SettingsStore::Impl::closeWithApplication()
 {
     static const QCoreApplication* registeredFor = nullptr;
@@ -509,63 +499,62 @@ SettingsStore::Impl::~Impl()
         openStores().erase(this);
     }
     closeConnection();
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
 void SettingsStore::Impl::closeConnection()
 {
     std::lock_guard lock(mutex);
-    versionQuery.reset();
-    // Finalized before Qt SQL closes the connection, which would stay open otherwise.
+    // Finalized first: SQLite keeps a connection with prepared statements open.
+    versionQuery.finalize();
     insertKeyQuery.finalize();
     insertValueQuery.finalize();
     updateValueQuery.finalize();
     keyValuesQuery.finalize();
     subkeysQuery.finalize();
     rootKeysQuery.finalize();
-    QSqlDatabase db = database();
-    if (db.isOpen())
-        db.close();
+    if (handle)
+        sqlite3_close(handle);
+    handle = nullptr;
     isOpen = false;
 }
 
-void SettingsStore::Impl::fail(const QString& what, const QSqlError& error)
+void SettingsStore::Impl::fail(const QString& what)
 {
-    lastError = what + QLatin1String(": ") + error.text();
+    const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+    lastError = what + QLatin1String(": ") + message + QStringLiteral(" Unable to execute statement");
     qWarning("settings store %s: %s", qPrintable(fileName), qPrintable(lastError));
 }
 
-bool SettingsStore::Impl::succeeded(bool ok, const QSqlQuery& query, const QString& what)
+bool SettingsStore::Impl::exec(const char* sql)
 {
-    if (!ok)
-        fail(what, query.lastError());
-    return ok;
-}
-
-bool SettingsStore::Impl::exec(const QString& sql)
-{
-    QSqlQuery query(database());
-    return succeeded(query.exec(sql), query, sql);
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    fail(QString::fromUtf8(sql));
+    return false;
 }
 
 int SettingsStore::Impl::userVersion()
 {
-    QSqlQuery query(database());
-    return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() ? query.value(0).toInt() : -1;
+    SqliteStatement query;
+    return query.prepare(handle, "PRAGMA user_version") && query.next() ? int(query.intAt(0)) : -1;
 }
 
-bool SettingsStore::Impl::select(QSqlQuery* query, const QString& sql, const QString& what)
+bool SettingsStore::Impl::execForId(const char* sql, qint64 id, const QString& what)
 {
-    query->setForwardOnly(true);
-    return succeeded(query->exec(sql), *query, what);
+    SqliteStatement query;
+    if (!query.prepare(handle, sql))
+        return failed(query, what);
+    query.bindInt(1, id);
+    return query.run() || failed(query, what);
 }
 
-bool SettingsStore::Impl::execForId(const QString& sql, qint64 id, const QString& what)
+bool SettingsStore::Impl::readDataVersion(qint64* version)
 {
-    QSqlQuery query(database());
-    query.prepare(sql);
-    query.bindValue(0, id);
-    return succeeded(query.exec(), query, what);
+    const bool found = versionQuery.next();
+    if (found)
+        *version = versionQuery.intAt(0);
+    versionQuery.reset();
+    return found;
 }
 
 bool SettingsStore::Impl::open()
@@ -583,40 +572,40 @@ bool SettingsStore::Impl::open()
         if (file.open(QIODevice::WriteOnly))
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(fileName);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db.open()) {
-        fail(QStringLiteral("open"), db.lastError());
+    // As Qt SQL's SQLite driver opened it: one connection per store, guarded
+    // by the store's own lock.
+    const int opened = sqlite3_open_v2(fileName.toUtf8().constData(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_PRIVATECACHE
+                                           | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+    if (opened != SQLITE_OK) {
+        fail(QStringLiteral("open"));
+        closeConnection();
         return false;
     }
+    sqlite3_busy_timeout(handle, 10000);
     // WAL with full sync: every committed write is on disk, and a writer killed in
     // the middle of a transaction leaves the previous state behind.
-    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA synchronous=FULL"))
-        || !exec(QStringLiteral("PRAGMA foreign_keys=ON"))
-        || !exec(QStringLiteral("PRAGMA secure_delete=ON")))
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") || !exec("PRAGMA foreign_keys=ON")
+        || !exec("PRAGMA secure_delete=ON"))
         return false;
-    if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS settings_key ("
-                             " id INTEGER PRIMARY KEY,"
-                             " parent INTEGER REFERENCES settings_key(id) ON DELETE CASCADE,"
-                             " name TEXT NOT NULL)"))
-        || !exec(QStringLiteral("CREATE TABLE IF NOT EXISTS settings_value ("
-                                " id INTEGER PRIMARY KEY,"
-                                " key INTEGER NOT NULL REFERENCES settings_key(id) ON DELETE CASCADE,"
-                                " name TEXT NOT NULL,"
-                                " data TEXT NOT NULL)"))
-        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_key_parent ON settings_key(parent)"))
-        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)")))
+    if (!exec("CREATE TABLE IF NOT EXISTS settings_key ("
+              " id INTEGER PRIMARY KEY,"
+              " parent INTEGER REFERENCES settings_key(id) ON DELETE CASCADE,"
+              " name TEXT NOT NULL)")
+        || !exec("CREATE TABLE IF NOT EXISTS settings_value ("
+                 " id INTEGER PRIMARY KEY,"
+                 " key INTEGER NOT NULL REFERENCES settings_key(id) ON DELETE CASCADE,"
+                 " name TEXT NOT NULL,"
+                 " data TEXT NOT NULL)")
+        || !exec("CREATE INDEX IF NOT EXISTS settings_key_parent ON settings_key(parent)")
+        || !exec("CREATE INDEX IF NOT EXISTS settings_value_key ON settings_value(key)"))
         return false;
     // The layout above, for later changes. Set once: writing it at every open
     // made each start commit (and sync) a write of its own.
-    if (userVersion() != 1 && !exec(QStringLiteral("PRAGMA user_version=1")))
+    if (userVersion() != 1 && !exec("PRAGMA user_version=1"))
         return false;
     if (!prepareStatements())
-        return false;
-    versionQuery = std::make_unique<QSqlQuery>(db);
-    if (!succeeded(versionQuery->prepare(QStringLiteral("PRAGMA data_version")), *versionQuery,
-                   QStringLiteral("data_version")))
         return false;
     isOpen = loadTree();
     if (isOpen)
@@ -632,9 +621,7 @@ bool SettingsStore::Impl::loadTree()
     root.childrenRead = false;
     keyByPath.clear();
     forgetSpellings();
-    if (versionQuery->exec() && versionQuery->next())
-        dataVersion = versionQuery->value(0).toLongLong();
-    versionQuery->finish();
+    readDataVersion(&dataVersion);
     changeStamp = nextChangeStamp();
     return true;
 }
@@ -701,10 +688,9 @@ void SettingsStore::Impl::refresh(bool force)
         return;
     lastCheck = now;
     seenGeneration = generation;
-    if (!versionQuery->exec() || !versionQuery->next())
+    qint64 version = 0;
+    if (!readDataVersion(&version))
         return;
-    const qint64 version = versionQuery->value(0).toLongLong();
-    versionQuery->finish();
     if (version != dataVersion)
         loadTree();
 }
@@ -783,7 +769,7 @@ bool SettingsStore::Impl::begin()
         lastError = QStringLiteral("store not open");
         return false;
     }
-    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!exec("BEGIN IMMEDIATE"))
         return false;
     // Another process may have written since our last look; plan on its state.
     refresh(true);
@@ -792,7 +778,7 @@ bool SettingsStore::Impl::begin()
 
 bool SettingsStore::Impl::commit()
 {
-    if (!exec(QStringLiteral("COMMIT"))) {
+    if (!exec("COMMIT")) {
         rollback();
         scrubLog = false;
         return false;
@@ -800,7 +786,7 @@ bool SettingsStore::Impl::commit()
     // Deleted bytes are zeroed in the pages (secure_delete); copying the log into
     // the file and truncating it removes the old page images as well.
     if (scrubLog)
-        exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        exec("PRAGMA wal_checkpoint(TRUNCATE)");
     scrubLog = false;
     // Tells the other stores of this process to look at the file at their next read.
     g_writeGeneration.fetch_add(1, std::memory_order_acq_rel);
@@ -810,8 +796,7 @@ bool SettingsStore::Impl::commit()
 
 void SettingsStore::Impl::rollback()
 {
-    QSqlQuery query(database());
-    query.exec(QStringLiteral("ROLLBACK"));
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 SettingsStore::Impl::PendingKey SettingsStore::Impl::planKey(const QStringList& parts) const
@@ -832,11 +817,6 @@ SettingsStore::Impl::PendingKey SettingsStore::Impl::planKey(const QStringList& 
 
 bool SettingsStore::Impl::prepareStatements()
 {
-    handle = sqliteHandle(database());
-    if (!handle) {
-        lastError = QStringLiteral("open: not an SQLite connection");
-        return false;
-    }
     const struct
     {
         SqliteStatement* statement;
@@ -848,6 +828,7 @@ bool SettingsStore::Impl::prepareStatements()
         {&keyValuesQuery, "SELECT id, name, data FROM settings_value WHERE key = ? ORDER BY id"},
         {&subkeysQuery, "SELECT id, name FROM settings_key WHERE parent = ? ORDER BY id"},
         {&rootKeysQuery, "SELECT id, name FROM settings_key WHERE parent IS NULL ORDER BY id"},
+        {&versionQuery, "PRAGMA data_version"},
     };
     for (const auto& s : statements) {
         if (!s.statement->prepare(handle, s.sql))
@@ -950,13 +931,13 @@ SettingsStore::Impl::Node* SettingsStore::Impl::storeValue(PendingKey pending, c
 
 bool SettingsStore::Impl::removeSubtree(Node* node)
 {
-    return execForId(QStringLiteral("DELETE FROM settings_key WHERE id = ?"), node->id,
+    return execForId("DELETE FROM settings_key WHERE id = ?", node->id,
                      QStringLiteral("delete key"));
 }
 
 bool SettingsStore::Impl::deleteValue(Node* node, const QString& name)
 {
-    if (!execForId(QStringLiteral("DELETE FROM settings_value WHERE id = ?"), node->value(name)->id,
+    if (!execForId("DELETE FROM settings_value WHERE id = ?", node->value(name)->id,
                    QStringLiteral("delete value")))
         return false;
     node->removeValue(name);

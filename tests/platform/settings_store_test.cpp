@@ -379,6 +379,18 @@ TEST_F(SettingsStoreTest, AStoreStillOpenWhenTheApplicationEndsIsClosedWithIt)
     EXPECT_EQ(open()->readSetting(kClientKey, "ConOnline\\Version", "Version"), "3.3");
 }
 
+// The program opens its settings before its first window: the store opens the
+// file on SQLite's own interface, with no Qt SQL connection (and so no driver
+// plug-in to load).
+TEST_F(SettingsStoreTest, AStoreOpensAndWritesWithoutAQtSqlConnection)
+{
+    auto store = open();
+    ASSERT_TRUE(store->isOpen()) << store->lastError().toStdString();
+    ASSERT_TRUE(store->writeSetting(kClientKey, "Hosts", "Count", "2"));
+    EXPECT_EQ(store->readSetting(kClientKey, "Hosts", "Count"), "2");
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty()) << QSqlDatabase::connectionNames().join(',').toStdString();
+}
+
 TEST_F(SettingsStoreTest, ChangesOfAnotherProcessAreSeen)
 {
     auto store = open();
