@@ -43,6 +43,10 @@ QSize searchWindowMinimumSize()
 Program::Program()
 {
     QApplication::setApplicationName(QStringLiteral("Quillcat"));
+    // The menus live in their windows. Without this every menu bar would ask
+    // the session bus, before its window could show, whether the desktop
+    // offers a global menu.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // Before the first widget: the standard icons Qt's widgets take as they
     // are made are read when first drawn.
     platform::installLazyIconStyle();
