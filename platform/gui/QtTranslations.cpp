@@ -1,10 +1,13 @@
 #include "platform/gui/QtTranslations.h"
 
+#include "platform/gui/PlainIcon.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 
 namespace platform {
@@ -27,7 +30,10 @@ bool installQtTranslations()
 
 bool installProgramIcon(const QString& programFolder)
 {
-    const QIcon icon(QDir(programFolder).filePath(QStringLiteral("quillon.ico")));
+    const QString file = QDir(programFolder).filePath(QStringLiteral("quillon.ico"));
+    // The shipped icon is read without the image plug-ins; any other is Qt's.
+    const QImage plain = readPlainIcon(file);
+    const QIcon icon = plain.isNull() ? QIcon(file) : QIcon(QPixmap::fromImage(plain));
     if (icon.isNull() || icon.availableSizes().isEmpty())
         return false;
     QApplication::setWindowIcon(icon);
