@@ -14,7 +14,7 @@
 // that cannot be read.
 //
 // A large input is checked by JOBS worker processes (default: the CPUs the
-// process may use, at most 8; one below kParallelBytes of input), each
+// process may use, at most 8, and one per 4 MB of input; none below 8 MB), each
 // checking its share of chunks of records; the parent writes their output in
 // record order, so both streams are the same as one process writes. -j 1
 // checks in this process alone. Processes, not threads: the checks keep
@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -40,10 +41,11 @@
 
 namespace {
 
-// Below this much input the workers' start (each opens the store and
-// compiles the rules, and every worker reads every file) costs more than
-// sharing the records saves.
-constexpr qint64 kParallelBytes = 4 << 20;
+// The input a worker takes on by default. Each worker's start (it opens the
+// store and compiles the rules) and its walk through every file cost about
+// what checking a few megabytes costs; below two workers' worth the records
+// are checked in one process.
+constexpr qint64 kBytesPerWorker = 4 << 20;
 
 // The store the checks read: one of its own for the given .reg (or when the
 // user has none), else the user's.
@@ -74,7 +76,8 @@ int workersFor(const Options& o)
         return 1;
     if (o.jobs > 0)
         return o.jobs;
-    return bytes < kParallelBytes ? 1 : ParallelRun::defaultWorkers();
+    const qint64 worth = bytes / kBytesPerWorker;
+    return worth < 2 ? 1 : int(std::min<qint64>(worth, ParallelRun::defaultWorkers()));
 }
 
 void setBuffers()
