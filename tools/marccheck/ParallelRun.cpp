@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -39,7 +40,25 @@ int ParallelRun::defaultWorkers()
     CPU_ZERO(&cpus);
     if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0)
         return 1;
-    return std::min(CPU_COUNT(&cpus), kMostWorkers);
+    const int usable = std::min(CPU_COUNT(&cpus), kMostWorkers);
+    // CPUs that other work keeps busy give a worker there only a share of
+    // one, and each worker has a start and a walk through every file to pay
+    // for: on a busy machine fewer workers finish sooner.
+    return std::clamp(CPU_COUNT(&cpus) - busyCpus(), std::min(2, usable), usable);
+}
+
+int ParallelRun::busyCpus()
+{
+    // The fourth field of /proc/loadavg: the tasks running now, this one among them.
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    if (fields.size() < 4)
+        return 0;
+    bool ok = false;
+    const int running = fields[3].split('/').value(0).toInt(&ok);
+    return ok ? std::max(0, running - 1) : 0;
 }
 
 bool ParallelRun::shareable(const QStringList& files, qint64* bytes)

@@ -36,7 +36,8 @@ public:
     ParallelRun(const ParallelRun&) = delete;
     ParallelRun& operator=(const ParallelRun&) = delete;
 
-    // The CPUs this process may run on, at most kMostWorkers.
+    // The CPUs this process may run on that are not busy, at least 2 and at
+    // most kMostWorkers (or as many as there are, when fewer).
     static int defaultWorkers();
     static constexpr int kMostWorkers = 8;
     // Whether every file can be read by several processes at once (a pipe or
@@ -58,6 +59,7 @@ private:
         ChunkHeader next;
     };
     [[noreturn]] void runChild(int pipe, pid_t parent, const WorkerBody& body);
+    static int busyCpus();
     bool readExactly(int pipe, void* data, size_t size);
     bool copy(int pipe, uint64_t size, std::FILE* stream);
     bool findChunk(int64_t chunk, Worker** found);

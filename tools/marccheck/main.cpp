@@ -14,7 +14,8 @@
 // that cannot be read.
 //
 // A large input is checked by JOBS worker processes (default: the CPUs the
-// process may use, at most 8, and one per 4 MB of input; none below 8 MB), each
+// process may use that are not busy, 2 to 8, and one per 4 MB of input; none
+// below 8 MB), each
 // checking its share of chunks of records; the parent writes their output in
 // record order, so both streams are the same as one process writes. -j 1
 // checks in this process alone. Processes, not threads: the checks keep
