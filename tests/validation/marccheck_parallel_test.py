@@ -5,7 +5,8 @@ the same standard output, standard error and exit status as one process
 boundaries, a file that cannot be opened), the configurable checks with the
 shipped settings imported and from the user's store, the data check, CNMARC
 and a file without findings; a closed standard output ends the run and its
-workers; a worker that dies makes the run fail, never end short.
+workers; a worker that dies makes the run fail, never end short; a pipe given
+as the file is read by one process.
 usage: marccheck_parallel_test.py MARCCHECK QSETTINGS SAMPLES.mrc SETTINGS_DIR WORKDIR
 """
 import glob
@@ -134,8 +135,22 @@ def dead_worker(path, env):
         return 1
     os.kill(children_of(proc.pid)[0], signal.SIGKILL)
     out, err = proc.communicate(timeout=LIMIT)
-    if proc.returncode != 2 or "检查进程".encode("utf-8") not in err.splitlines()[-1]:
-        print("a dead worker: exit %d, last message %r" % (proc.returncode, err.splitlines()[-1:]))
+    last = err.splitlines()[-1] if err else b""
+    if proc.returncode != 2 or "检查进程".encode("utf-8") not in last:
+        print("a dead worker: exit %d, last message %r" % (proc.returncode, last))
+        return 1
+    return 0
+
+
+def piped_input(path, env):
+    """A pipe given as the file is read once, by one process, whatever -j says."""
+    with open(path, "rb") as src:
+        piped = subprocess.run([MARCCHECK, "-j", "4", "-s", REG, "/dev/stdin"], stdin=src, capture_output=True,
+                               env=env, timeout=LIMIT)
+    alone = run(["-j", "1", "-s", REG, path], env)
+    if (piped.returncode, piped.stdout) != alone[:2]:
+        print("a pipe as the file: exit %d against %d, %d against %d bytes"
+              % (piped.returncode, alone[0], len(piped.stdout), len(alone[1])))
         return 1
     return 0
 
@@ -174,7 +189,7 @@ def main():
     ]
     failures = 0
     # No finding at all: the union record marked "x" of marccheck_test, made from the first sample.
-    union = clean_union_record(records[0])
+    union = clean_union_record()
     if union:
         write("clean.mrc", b"".join([union] * (2 * CHUNK + 3)))
         cases.append(("no record with findings", ["-g", "1", "-s", REG, clean], env, 4, 0))
@@ -183,12 +198,13 @@ def main():
         print("could not make a record without findings")
     for name, args, environment, jobs, status in cases:
         failures += compare(name, args, environment, jobs, status)
+    failures += piped_input(big, env)
     failures += closed_output(larger, env)
     failures += dead_worker(larger, env)
     return 1 if failures else 0
 
 
-def clean_union_record(first):
+def clean_union_record():
     """The first sample with 001 "MRV 11224466" and a 099 $a of it, $b "x",
     made with yaz-marcdump from the line format as marccheck_test does."""
     dump = subprocess.run(["yaz-marcdump", SAMPLES], capture_output=True, check=True).stdout.decode("utf-8")
