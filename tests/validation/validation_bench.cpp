@@ -9,7 +9,10 @@
 //     skipped when perl cannot load it.
 // Ours: marccheck (data check and document-type rules) and marccheck -c 11111
 // with the shipped rules, imported from every data/settings/*.reg at each run
-// (-s), and read from a user's store that holds them, as after the first start.
+// (-s), and read from a user's store that holds them, as after the first start;
+// the last two also with -j 1, in one process instead of the default workers.
+// The CPU time of a run is the sum over its workers (wait4 counts the
+// children a process waited for).
 // Then, in process, what one settings read costs.
 //
 // Usage: validation_bench [RECORDS [PAIRS]]
@@ -241,6 +244,13 @@ int main(int argc, char** argv)
         const Command stored{QStringLiteral("marccheck -c 11111, user's store"),
                              {checker, QStringLiteral("-c"), QStringLiteral("11111"), file}, home};
         const Command data{QStringLiteral("marccheck"), {checker, QStringLiteral("-s"), empty, file}, {}};
+        const Command storedAlone{QStringLiteral("marccheck -j 1 -c 11111, user's store"),
+                                  {checker, QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-c"),
+                                   QStringLiteral("11111"), file},
+                                  home};
+        const Command dataAlone{QStringLiteral("marccheck -j 1"),
+                                {checker, QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-s"), empty, file},
+                                {}};
         if (haveLint) {
             pair("marccheck -c 11111 -s shipped", n, full, lintRun, n > count / 5 ? std::max(1, pairs / 2) : pairs);
             pair("marccheck -c 11111, shipped in user's store", n, stored, lintRun,
@@ -249,6 +259,8 @@ int main(int argc, char** argv)
         pair("marccheck -c 11111 -s shipped", n, full, dump, pairs);
         pair("marccheck -c 11111, shipped in user's store", n, stored, dump, pairs);
         pair("marccheck (data check, document type)", n, data, dump, pairs);
+        pair("marccheck -j 1 -c 11111, user's store", n, storedAlone, dump, pairs);
+        pair("marccheck -j 1 (data check, document type)", n, dataAlone, dump, pairs);
     }
     if (!haveLint)
         std::printf("MARC::Lint left out: perl cannot load it (Debian package libmarc-lint-perl)\n");

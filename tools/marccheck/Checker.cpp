@@ -1,0 +1,83 @@
+#include "tools/marccheck/Checker.h"
+
+#include "editor/RecordClassifier.h"
+#include "platform/core/SettingsStore.h"
+#include "validation/CheckMarc.h"
+#include "validation/CheckResultList.h"
+#include "validation/DataCheck.h"
+#include "validation/DocTypeRules.h"
+#include "validation/FieldFinder.h"
+#include "validation/HeadlessGrid.h"
+
+#include <QStringTokenizer>
+
+Checker::Checker(const Options& options, const platform::SettingsStore& settings, OutputStreams& streams)
+    : sink(streams.err), m_o(options), m_settings(settings), m_out(streams.out)
+{
+}
+
+int Checker::groupOf(const colfield& record) const
+{
+    if (m_o.group >= 0)
+        return m_o.group;
+    // One state for every record: the classification reads only these three.
+    editor::EditorState& state = m_classification;
+    state.marcformat = m_o.format;
+    state.kind.langgroup = m_o.format == QLatin1String("usmarc") ? 1 : 0;
+    // Borrowed for the classification, which only reads it.
+    state.editrecord = ColfieldPtr(ColfieldPtr(), const_cast<colfield*>(&record));
+    if (m_o.format == QLatin1String("cnmarc"))
+        editor::langgroupcnmarc(state);
+    else
+        editor::langgroupusmarc(state);
+    state.editrecord.reset();
+    return int(state.kind.langgroup);
+}
+
+void Checker::print(qint64 number, const QString& text, QStringView separator, bool* clean)
+{
+    for (const QStringView line : QStringTokenizer(text, separator, Qt::SkipEmptyParts)) {
+        m_out.begin("", number, "\t");
+        m_out.text(line);
+        m_out.end(LineWriter::NulEnds::Line);
+        *clean = false;
+    }
+}
+
+bool Checker::check(colfield& record, qint64 number)
+{
+    using namespace validation;
+    sink.number = number;
+    bool clean = true;
+    const int group = groupOf(record);
+    DataCheckPlan plan = planDataCheck(record, m_o.format, m_o.doctype, group, group, m_settings);
+    if (!m_o.level.isEmpty())
+        plan = {true, m_o.level, isnewunionrecord(record, m_o.format), group};
+    // The document-type rules and the configurable checks judge the record as
+    // read, so they run before the data check normalises it; the lines are
+    // printed in the window's order all the same.
+    const QString level = plan.run ? plan.level
+        : hasUnionControlNumber(record, m_o.format) ? QStringLiteral("X")
+        : cataloginglevel(record, m_o.format, m_o.doctype, group, m_settings);
+    QString doctypeText;
+    checkdoctype(record, m_o.format, plan.run ? plan.langgroup : group, m_o.doctype, m_o.subtype, level, doctypeText);
+    // One state for every record: it keeps the compiled rules between them.
+    ValidatorState& state = m_state;
+    state.checkInit();
+    // One split of the subfields serves every check of the record.
+    m_split.reset(record);
+    if (!m_o.selection.isEmpty())
+        CheckMarc(0, m_o.selection, record, m_o.format, m_settings, sink, state, &m_split);
+    if (plan.run) {
+        // The record is not used after this check, so it serves as the window's copy.
+        HeadlessGrid grid(m_split);
+        QString text;
+        const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true};
+        if (!checkdata(record, input, m_settings, grid, text, &m_split) && text.isEmpty())
+            clean = false;      // at level "S" only a leader finding writes a line
+        print(number, text, validation::kCheckResultLineEnd, &clean);
+    }
+    print(number, doctypeText, validation::kCheckResultLineEnd, &clean);
+    print(number, state.checkMessage, u"\n", &clean);
+    return clean;
+}
