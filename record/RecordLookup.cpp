@@ -109,6 +109,29 @@ int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& 
 
 namespace {
 
+// The data findSubfieldIndex points to in the field, read without making its
+// subfield objects (the checks look values up at every record); false, with
+// the same report, where it finds none.
+bool subfieldValue(const field& target, const QString& subfieldCode, int occurrence, bool reportFlag,
+                   QString* value)
+{
+    if (target.indicator().isEmpty() || !target.hasSubfieldCollection()) {
+        report(reportFlag, LookupControlOrNoSubfield);
+        return false;
+    }
+    int seen = 0;
+    const int wanted = occurrence >= 1 ? occurrence : 1;
+    const bool found = target.visitSubfields([&](QStringView code, QStringView data) {
+        if (code != subfieldCode || ++seen < wanted)
+            return false;
+        *value = data.toString();
+        return true;
+    });
+    if (!found)
+        report(reportFlag, occurrence >= 1 ? LookupFewerSubfields : LookupControlOrNoSubfield);
+    return found;
+}
+
 // Where findMarcPos points, as numbers: field 0 for nothing found, subfield 0
 // for the field itself. The checks look values up at every record: no
 // position text is made for them.
@@ -152,15 +175,14 @@ QString getMarcValue(const colfield& record, const QString& mode, bool reportFla
                      const QString& tag, const QString& format, int fieldOccurrence,
                      const QString& subfieldCode, int subfieldOccurrence, const QString& range)
 {
-    const MarcPosition p = findMarcPosition(record, mode, tag, format, fieldOccurrence, subfieldCode,
-                                            subfieldOccurrence, reportFlag);
-    if (p.field == 0)
+    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, mode);
+    if (i == 0)
         return QString();
     QString value;
-    if (p.subfield == 0)
-        value = record.Item(p.field)->content();
-    else
-        value = record.Item(p.field)->subfields()->Item(p.subfield)->subcontent;
+    if (subfieldCode == kNothing)
+        value = record.Item(i)->content();
+    else if (!subfieldValue(*record.Item(i), subfieldCode, subfieldOccurrence, reportFlag, &value))
+        return QString();
     if (range == kNothing)
         return value;
     const qsizetype dash = range.indexOf(QLatin1Char('-'));

@@ -26,6 +26,7 @@ public:
     int lastRow() const override { return int(m_tagOfRow.size()); }
     QString tag(int row) const override;
     bool showsFinding(int row) const override;
+    bool mayShowFindings() const override { return !m_marked.isEmpty(); }
     QString status(int row) const override;
     void setrowstatus(int row, int kind, const QString& status) override;
     // The colour word a row shows now ("ERROR", "Warning" or its status).

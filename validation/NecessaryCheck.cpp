@@ -16,7 +16,7 @@ namespace {
 bool hasFilledSubfield(std::span<const SubfieldView> subs, const QString& code)
 {
     for (const SubfieldView& s : subs) {
-        if (s.code == code && !isBlank(s.data))
+        if (sameCode(s.code, code) && !isBlank(s.data))
             return true;
     }
     return false;

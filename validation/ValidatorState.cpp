@@ -142,13 +142,29 @@ const Worded& worded()
     return worded;
 }
 
+// out += QString::number(n), without a string of its own for the digits.
+void appendNumber(QString& out, int n)
+{
+    char16_t digits[12];
+    char16_t* end = digits + 12;
+    char16_t* p = end;
+    unsigned magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0)
+        *--p = u'-';
+    out += QStringView(p, end);
+}
+
 void appendPiece(QString& out, const Worded& w, const WordedPiece& piece, const QString& field, int n,
                  const QStringList& s)
 {
     switch (piece.kind) {
     case Token::Length: out += n != 0 ? w.tooLong : w.tooShort; break;
     case Token::Field: out += field; break;
-    case Token::Number: out += QString::number(n); break;
+    case Token::Number: appendNumber(out, n); break;
     case Token::Argument:
         if (piece.value >= 0 && piece.value < s.size())
             out += s.at(piece.value);
