@@ -56,8 +56,11 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
             return 0;
         const int number = tagNumber(tag);
         int seen = 0;
+        // Walked without a shared reference per field: the checks look tags
+        // up at every record.
+        const QList<FieldPtr>& fields = record.fields();
         for (int i = start; i <= n; ++i) {
-            if (tagNumber(record.Item(i)->id()) == number && ++seen == k)
+            if (tagNumber(fields.at(i - 1)->id()) == number && ++seen == k)
                 return i;
         }
         return 0;
@@ -66,14 +69,15 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
     // Block tags in another mode count along the block, other tags along the run
     // of fields with their number.
     const int key = order.referenceKey();
-    if (order.key(record.Item(high)->id()) != key) {
+    const QList<FieldPtr>& fields = record.fields();
+    if (order.key(fields.at(high - 1)->id()) != key) {
         report(reportFlag, LookupFieldNotAtPlace);
         return 0;
     }
     if (k < 1)
         return high;
     const int p = high + k - 1;
-    if (p > n || order.key(record.Item(p)->id()) != key) {
+    if (p > n || order.key(fields.at(p - 1)->id()) != key) {
         report(reportFlag, LookupOccurrenceBeyond);
         return 0;
     }

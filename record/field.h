@@ -148,3 +148,6 @@ bool field::visitSubfields(Visit&& visit) const
 }
 
 using FieldPtr = std::shared_ptr<field>;
+// A shared reference moves as its bytes (it points at no part of itself): the
+// record's list of them is filled field by field for every record read.
+Q_DECLARE_TYPEINFO(FieldPtr, Q_RELOCATABLE_TYPE);

@@ -1,7 +1,6 @@
 #include "validation/FieldFinder.h"
 
 #include "platform/core/SettingsStore.h"
-#include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
 #include "record/TagRules.h"
 #include "validation/RecordSubfields.h"
@@ -13,15 +12,10 @@ namespace validation {
 
 namespace {
 
-bool blank(const QString& text)
-{
-    return vb::trim(text).isEmpty();
-}
-
 bool qualifies(const field& f, const QString& code)
 {
     if (!f.hasSubfieldCollection())
-        return code.isEmpty() && !blank(f.content());
+        return code.isEmpty() && !isBlank(f.content());
     // Read from the content where the subfields still wait there: the level
     // is decided for every record checked.
     return f.visitSubfields([&](QStringView id, QStringView data) {

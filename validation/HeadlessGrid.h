@@ -38,7 +38,7 @@ private:
     // the record row and subfield rows): a record has some hundred rows, a
     // handful of them fields. The rows the check marked, with their status
     // word and shown colour word.
-    QList<QString> m_tags;
+    std::vector<QString> m_tags;
     std::vector<qint32> m_tagOfRow;
     QHash<int, QPair<QString, QString>> m_marked;
 };
