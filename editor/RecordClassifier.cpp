@@ -38,24 +38,21 @@ int findfield(const colfield& record, const QString& tag, const QString& code)
     int index = 0;
     for (const FieldPtr& f : record.fields()) {
         ++index;
-        if (f->id() != tag || f->content().trimmed().isEmpty())
+        if (!f->hasTag(tag) || QStringView(f->content()).trimmed().isEmpty())
             continue;
         if (code.isEmpty())
             return index;
-        const ColsubfieldPtr subs = f->subfields();
-        if (!subs)
-            continue;
-        for (const SubfieldPtr& s : subs->items()) {
-            if (s->subid == code && !s->subcontent.trimmed().isEmpty())
-                return index;
-        }
+        // Read from the content where the subfields still wait there: the
+        // classification runs for every record checked.
+        if (f->visitSubfields([&](QStringView id, QStringView data) { return id == code && !data.trimmed().isEmpty(); }))
+            return index;
     }
     return 0;
 }
 
 bool hasUnionControlPrefix(const QString& controlNumber)
 {
-    const QString prefix = controlNumber.left(4);
+    const QStringView prefix = QStringView(controlNumber).left(4);
     return prefix == QLatin1String("MRV ") || prefix == QLatin1String("MRVB")
         || prefix == QLatin1String("MRVS");
 }
@@ -90,9 +87,11 @@ int langgroupcnmarc(EditorState& state)
     const colfield& record = *state.editrecord;
     QString value;
     if (const int index = findfield(record, QStringLiteral("100"))) {
-        const ColsubfieldPtr subs = record.Item(index)->subfields();
-        if (subs && subs->count() > 0)
-            value = subs->Item(1)->subcontent;
+        // The first subfield's data.
+        record.Item(index)->visitSubfields([&](QStringView, QStringView data) {
+            value = data.toString();
+            return true;
+        });
     }
     if (value.size() >= 25) {
         const QString language = value.mid(22, 3).toLower();
@@ -125,12 +124,12 @@ int langgroupusmarc(EditorState& state)
         }
         if (const int index040 = findfield(record, QStringLiteral("040"), QStringLiteral("|b"))) {
             QString language;
-            for (const SubfieldPtr& s : record.Item(index040)->subfields()->items()) {
-                if (s->subid == QLatin1String("|b")) {
-                    language = s->subcontent.trimmed();
-                    break;
-                }
-            }
+            record.Item(index040)->visitSubfields([&](QStringView id, QStringView data) {
+                if (id != QLatin1String("|b"))
+                    return false;
+                language = data.trimmed().toString();
+                return true;
+            });
             if (!language.isEmpty()) {
                 state.kind.langgroup = language == QLatin1String("rus") ? 3 : 1;
                 return int(state.kind.langgroup);

@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 struct ExchangeForm
 {
     QString text;
@@ -62,4 +66,23 @@ struct ExchangeForm
     static bool showDelimiters(char16_t* chars, qsizetype n, char16_t separator);
     // Appends the subfields to subs.
     void fill(colsubfield& subs) const;
+    // The position of the first "|" at or after from in a text form, or its
+    // size when there is none: where a subfield's data ends. Inline and eight
+    // characters at a time, as data runs are short and split by the million.
+    static qsizetype nextShown(QStringView text, qsizetype from)
+    {
+        const qsizetype n = text.size();
+        const char16_t* chars = text.utf16();
+#ifdef __SSE2__
+        const __m128i bar = _mm_set1_epi16(short(u'|'));
+        for (; from + 8 <= n; from += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + from));
+            if (const unsigned marks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, bar))))
+                return from + qsizetype(__builtin_ctz(marks) / 2);
+        }
+#endif
+        while (from < n && chars[from] != u'|')
+            ++from;
+        return from;
+    }
 };

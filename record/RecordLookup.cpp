@@ -56,8 +56,11 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
             return 0;
         const int number = tagNumber(tag);
         int seen = 0;
+        // Walked without a shared reference per field: the checks look tags
+        // up at every record.
+        const QList<FieldPtr>& fields = record.fields();
         for (int i = start; i <= n; ++i) {
-            if (tagNumber(record.Item(i)->id()) == number && ++seen == k)
+            if (tagNumber(fields.at(i - 1)->id()) == number && ++seen == k)
                 return i;
         }
         return 0;
@@ -66,14 +69,15 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
     // Block tags in another mode count along the block, other tags along the run
     // of fields with their number.
     const int key = order.referenceKey();
-    if (order.key(record.Item(high)->id()) != key) {
+    const QList<FieldPtr>& fields = record.fields();
+    if (order.key(fields.at(high - 1)->id()) != key) {
         report(reportFlag, LookupFieldNotAtPlace);
         return 0;
     }
     if (k < 1)
         return high;
     const int p = high + k - 1;
-    if (p > n || order.key(record.Item(p)->id()) != key) {
+    if (p > n || order.key(fields.at(p - 1)->id()) != key) {
         report(reportFlag, LookupOccurrenceBeyond);
         return 0;
     }
@@ -108,6 +112,29 @@ int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& 
 }
 
 namespace {
+
+// The data findSubfieldIndex points to in the field, read without making its
+// subfield objects (the checks look values up at every record); false, with
+// the same report, where it finds none.
+bool subfieldValue(const field& target, const QString& subfieldCode, int occurrence, bool reportFlag,
+                   QString* value)
+{
+    if (target.indicator().isEmpty() || !target.hasSubfieldCollection()) {
+        report(reportFlag, LookupControlOrNoSubfield);
+        return false;
+    }
+    int seen = 0;
+    const int wanted = occurrence >= 1 ? occurrence : 1;
+    const bool found = target.visitSubfields([&](QStringView code, QStringView data) {
+        if (code != subfieldCode || ++seen < wanted)
+            return false;
+        *value = data.toString();
+        return true;
+    });
+    if (!found)
+        report(reportFlag, occurrence >= 1 ? LookupFewerSubfields : LookupControlOrNoSubfield);
+    return found;
+}
 
 // Where findMarcPos points, as numbers: field 0 for nothing found, subfield 0
 // for the field itself. The checks look values up at every record: no
@@ -152,15 +179,14 @@ QString getMarcValue(const colfield& record, const QString& mode, bool reportFla
                      const QString& tag, const QString& format, int fieldOccurrence,
                      const QString& subfieldCode, int subfieldOccurrence, const QString& range)
 {
-    const MarcPosition p = findMarcPosition(record, mode, tag, format, fieldOccurrence, subfieldCode,
-                                            subfieldOccurrence, reportFlag);
-    if (p.field == 0)
+    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, mode);
+    if (i == 0)
         return QString();
     QString value;
-    if (p.subfield == 0)
-        value = record.Item(p.field)->content();
-    else
-        value = record.Item(p.field)->subfields()->Item(p.subfield)->subcontent;
+    if (subfieldCode == kNothing)
+        value = record.Item(i)->content();
+    else if (!subfieldValue(*record.Item(i), subfieldCode, subfieldOccurrence, reportFlag, &value))
+        return QString();
     if (range == kNothing)
         return value;
     const qsizetype dash = range.indexOf(QLatin1Char('-'));

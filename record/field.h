@@ -46,6 +46,17 @@ public:
     // content's "|"-separated parts, and a writer may use the content instead.
     bool subfieldsAreInContent() const { return m_pendingInContent; }
 
+    // Whether subfields() gives a collection (a control field built by the
+    // record has none), without splitting anything.
+    bool hasSubfieldCollection() const { return hasPending() || m_subfields; }
+    // Walks the subfields subfields() would give, in order, as visit(code,
+    // data) views; stops at the first visit that answers true and then answers
+    // true itself. Subfields still waiting in the content are read from it
+    // without making their objects: most reads only look for one code. The
+    // views last while the field is left alone.
+    template <class Visit>
+    bool visitSubfields(Visit&& visit) const;
+
     const QString& content() const { return m_content; }
     void setContent(const QString& content)
     {
@@ -62,6 +73,18 @@ public:
     void setIndicator(const QString& indicator) { m_indicator = indicator; }
 
     const QString& id() const { return m_id; }
+    // id() == tag, without a library call for the usual three-character tag:
+    // the checks ask it of every field of every record.
+    bool hasTag(const QString& tag) const
+    {
+        if (m_id.size() != tag.size())
+            return false;
+        if (tag.size() != 3)
+            return m_id == tag;
+        const QChar* a = m_id.constData();
+        const QChar* b = tag.constData();
+        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    }
     void setId(const QString& id) { m_id = id; }
 
     // The text form rebuilt from the subfields (each code followed by its data);
@@ -86,4 +109,45 @@ private:
     mutable bool m_pendingInContent = false;
 };
 
+template <class Visit>
+bool field::visitSubfields(Visit&& visit) const
+{
+    if (!m_pendingInContent) {
+        // Split already, or (rarely) waiting in an exchange form: the objects.
+        const ColsubfieldPtr subs = subfields();
+        if (!subs)
+            return false;
+        for (const SubfieldPtr& s : subs->items()) {
+            if (visit(QStringView(s->subid), QStringView(s->subcontent)))
+                return true;
+        }
+        return false;
+    }
+    // The split of the text form (ExchangeForm::walk with "|" and one-character
+    // codes): a code is "|" and the character after the "|" passed over, its
+    // data runs to the next "|".
+    const QStringView all(m_content);
+    const qsizetype n = all.size();
+    if (n < 2)
+        return visit(QStringView(), QStringView());
+    qsizetype p = 1;
+    while (p < n) {
+        QString own;
+        QStringView code = all.mid(p - 1, 2);
+        if (all[p - 1] != QLatin1Char('|')) {
+            own = sharedtext::subfieldCode(all.mid(p, 1));
+            code = own;
+        }
+        ++p;
+        const qsizetype q = ExchangeForm::nextShown(all, p);
+        if (visit(code, p < q ? all.mid(p, q - p) : QStringView()))
+            return true;
+        p = q + 1;
+    }
+    return false;
+}
+
 using FieldPtr = std::shared_ptr<field>;
+// A shared reference moves as its bytes (it points at no part of itself): the
+// record's list of them is filled field by field for every record read.
+Q_DECLARE_TYPEINFO(FieldPtr, Q_RELOCATABLE_TYPE);

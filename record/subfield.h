@@ -14,6 +14,8 @@ public:
 };
 
 using SubfieldPtr = std::shared_ptr<subfield>;
+// A shared reference moves as its bytes (it points at no part of itself).
+Q_DECLARE_TYPEINFO(SubfieldPtr, Q_RELOCATABLE_TYPE);
 
 inline SubfieldPtr makeSubfield(QString subid, QString subcontent)
 {

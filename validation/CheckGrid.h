@@ -16,6 +16,9 @@ public:
     virtual QString tag(int row) const = 0;
     // True when the row's caption cell has the ERROR or the Warning colour.
     virtual bool showsFinding(int row) const = 0;
+    // False when no row can show a finding's colour (a grid that knows it
+    // spares the check a look at every row).
+    virtual bool mayShowFindings() const { return true; }
     virtual QString status(int row) const = 0;
     virtual void setrowstatus(int row, int kind, const QString& status) = 0;
 };

@@ -1,6 +1,7 @@
 #include "validation/CompiledRules.h"
 
 #include "platform/core/SettingsStore.h"
+#include "record/TagRules.h"
 #include "shell/ShellHelpers.h"
 #include "validation/RuleReader.h"
 
@@ -143,7 +144,8 @@ const QStringList& FormatRules::necessaryTags()
 
 TagRules& FormatRules::tag(const QString& tag)
 {
-    const int number = tagNumber(tag);
+    // Asked for at every field of every record: read inline.
+    const int number = ::threeDigitNumber(tag);
     if (number >= 0 && m_byNumber.size() == 1000 && m_byNumber[size_t(number)])
         return *m_byNumber[size_t(number)];
     if (number >= 0) {

@@ -24,6 +24,7 @@ namespace validation {
 namespace {
 
 const QString kLineEnd = QStringLiteral("\n\r");
+const QString kFieldWord = QStringLiteral("字段：");
 
 bool isbnAndIssn(const RecordSubfields& split, const QString& format, FindingLists& lists)
 {
@@ -36,8 +37,8 @@ bool isbnAndIssn(const RecordSubfields& split, const QString& format, FindingLis
     const QList<FieldPtr>& fields = split.record().fields();
     for (int i = 0; i < fields.size(); ++i) {
         const field& f = *fields.at(i);
-        const bool isbn = f.id() == isbnTag;
-        if (!isbn && f.id() != issnTag)
+        const bool isbn = f.hasTag(isbnTag);
+        if (!isbn && !f.hasTag(issnTag))
             continue;
         for (const SubfieldView& s : split.of(i)) {
             if (s.code != QLatin1String("|a") || s.data.isEmpty())
@@ -271,16 +272,27 @@ void report(const colfield& record, const FindingLists& lists, CheckGrid& grid, 
         if (!hasFinding(i))
             continue;
         const int row = rows[i];
-        const QString head = QLatin1Char('(') + QString::number(row) + QLatin1Char(')');
-        const QString tag = record.Item(i)->id() + QStringLiteral("字段：");
+        const QString number = QString::number(row);
+        const QString& tag = record.fields().at(i - 1)->id();
+        // "(row)KIND:\tTAG字段：FINDINGS", appended piece by piece.
+        const auto line = [&](QLatin1String kind, const QString& findings) {
+            text += QLatin1Char('(');
+            text += number;
+            text += QLatin1Char(')');
+            text += kind;
+            text += tag;
+            text += kFieldWord;
+            text += findings;
+            text += kLineEnd;
+        };
         const bool onGrid = row <= grid.lastRow();
         if (!lists.errors[i - 1].isEmpty()) {
-            text += head + QStringLiteral("ERROR:\t") + tag + lists.errors[i - 1] + kLineEnd;
+            line(QLatin1String("ERROR:\t"), lists.errors[i - 1]);
             if (onGrid)
                 grid.setrowstatus(row, 2, QStringLiteral("ERROR"));
         }
         if (!lists.warnings[i - 1].isEmpty()) {
-            text += head + QStringLiteral("Warning:\t") + tag + lists.warnings[i - 1] + kLineEnd;
+            line(QLatin1String("Warning:\t"), lists.warnings[i - 1]);
             if (onGrid && lists.errors[i - 1].isEmpty())
                 grid.setrowstatus(row, 2, QStringLiteral("Warning"));
         }
@@ -289,6 +301,8 @@ void report(const colfield& record, const FindingLists& lists, CheckGrid& grid, 
 
 void clearOldMarks(CheckGrid& grid)
 {
+    if (!grid.mayShowFindings())
+        return;
     for (int row = 2; row <= grid.lastRow(); ++row) {
         if (grid.showsFinding(row))
             grid.setrowstatus(row, 2, grid.status(row));

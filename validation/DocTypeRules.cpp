@@ -3,6 +3,7 @@
 #include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
 #include "validation/FieldFinder.h"
+#include "validation/RecordSubfields.h"
 
 namespace validation {
 
@@ -69,17 +70,15 @@ private:
 bool Rules::h245(bool electronic) const
 {
     const int at = findFieldIndex(m_record, QStringLiteral("245"), m_format, 1, false, QStringLiteral("find"));
-    const ColsubfieldPtr subs = at > 0 ? m_record.Item(at)->subfields() : nullptr;
-    if (!subs)
+    if (at <= 0)
         return false;
-    for (const SubfieldPtr& s : subs->items()) {
-        if (s->subid != QLatin1String("|h"))
-            continue;
-        if (electronic ? s->subcontent.toLower().contains(QLatin1String("electronic resources"))
-                       : !vb::trim(s->subcontent).isEmpty())
-            return true;
-    }
-    return false;
+    // Read without making the subfields: the rules run for every record checked.
+    return m_record.Item(at)->visitSubfields([&](QStringView code, QStringView data) {
+        if (code != QLatin1String("|h"))
+            return false;
+        return electronic ? data.toString().toLower().contains(QLatin1String("electronic resources"))
+                          : !isBlank(data);
+    });
 }
 
 bool mOrS(const QString& c)
@@ -174,8 +173,12 @@ void cnmarcLanguage(Rules& r)
         r.line(QStringLiteral("ERROR: 缺少必备字段100，因而缺语种代码！"));
         return;
     }
-    const ColsubfieldPtr subs = r.record().Item(i)->subfields();
-    const QString s = subs && subs->count() > 0 ? subs->Item(1)->subcontent : QString();
+    // The first subfield's data.
+    QString s;
+    r.record().Item(i)->visitSubfields([&](QStringView, QStringView data) {
+        s = data.toString();
+        return true;
+    });
     if (s.size() < 25) {
         r.line(QStringLiteral("ERROR: 100/22-24缺语种代码！"));
         return;

@@ -1,41 +1,36 @@
 #include "validation/FieldFinder.h"
 
 #include "platform/core/SettingsStore.h"
-#include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
+#include "record/TagRules.h"
 #include "validation/RecordSubfields.h"
 #include "validation/StoreMemo.h"
+
+#include <bitset>
 
 namespace validation {
 
 namespace {
 
-bool blank(const QString& text)
-{
-    return vb::trim(text).isEmpty();
-}
-
 bool qualifies(const field& f, const QString& code)
 {
-    const ColsubfieldPtr subs = f.subfields();
-    if (!subs)
-        return code.isEmpty() && !blank(f.content());
-    for (const SubfieldPtr& s : subs->items()) {
-        if (!blank(s->subcontent) && (code.isEmpty() || s->subid == code))
-            return true;
-    }
-    return false;
+    if (!f.hasSubfieldCollection())
+        return code.isEmpty() && !isBlank(f.content());
+    // Read from the content where the subfields still wait there: the level
+    // is decided for every record checked.
+    return f.visitSubfields([&](QStringView id, QStringView data) {
+        return !isBlank(data) && (code.isEmpty() || id == code);
+    });
 }
 
 QString lastOf(const field& f, const QString& code)
 {
     QString value;
-    if (const ColsubfieldPtr subs = f.subfields()) {
-        for (const SubfieldPtr& s : subs->items()) {
-            if (s->subid == code)
-                value = s->subcontent;
-        }
-    }
+    f.visitSubfields([&](QStringView id, QStringView data) {
+        if (id == code)
+            value = data.toString();
+        return false;
+    });
     return value;
 }
 
@@ -92,7 +87,7 @@ int findfield(const colfield& record, const QString& tag, const QString& code)
 {
     const QList<FieldPtr>& fields = record.fields();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (sameTag(fields.at(i)->id(), tag) && qualifies(*fields.at(i), code))
+        if (fields.at(i)->hasTag(tag) && qualifies(*fields.at(i), code))
             return int(i + 1);
     }
     return 0;
@@ -117,22 +112,53 @@ int findfield(const RecordSubfields& split, const QString& tag, const QString& c
     return 0;
 }
 
-bool anyHoldsA(const RecordSubfields& split, const QStringList& list)
+namespace {
+
+// Whether holds(i) answers true for a field i (0-based) whose tag is one of
+// the list: one pass over the fields whatever the list's length, which is
+// the same answer as asking the list's tags one by one.
+template <class Holds>
+bool anyFieldOf(const QList<FieldPtr>& fields, const QStringList& tags, Holds&& holds)
 {
-    for (const QString& tag : list) {
-        if (findfield(split, tag, QStringLiteral("|a")) > 0)
+    std::bitset<1000> numbers;
+    bool others = false;
+    for (const QString& t : tags) {
+        if (const int n = threeDigitNumber(t); n >= 0)
+            numbers.set(size_t(n));
+        else
+            others = true;
+    }
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString& id = fields.at(i)->id();
+        const int n = threeDigitNumber(id);
+        const bool listed = n >= 0 ? numbers[size_t(n)] : others && tags.contains(id);
+        if (listed && holds(int(i)))
             return true;
     }
     return false;
 }
 
+} // namespace
+
+bool anyHoldsA(const RecordSubfields& split, const QStringList& list)
+{
+    const QString a = QStringLiteral("|a");
+    return anyFieldOf(split.record().fields(), list, [&](int i) {
+        if (!split.hasSubfields(i))
+            return false;
+        for (const SubfieldView& s : split.of(i)) {
+            if (!isBlank(s.data) && s.code == a)
+                return true;
+        }
+        return false;
+    });
+}
+
 bool anyHoldsA(const colfield& record, const QStringList& list)
 {
-    for (const QString& tag : list) {
-        if (findfield(record, tag, QStringLiteral("|a")) > 0)
-            return true;
-    }
-    return false;
+    const QString a = QStringLiteral("|a");
+    const QList<FieldPtr>& fields = record.fields();
+    return anyFieldOf(fields, list, [&](int i) { return qualifies(*fields.at(i), a); });
 }
 
 QString fieldConfig(const platform::SettingsStore& settings, const QString& format,
@@ -210,8 +236,8 @@ bool isnewunionrecord(const colfield& record, const QString& format)
     const int index = findFieldIndex(record, QStringLiteral("099"), format, -1, false, QStringLiteral("find"));
     if (index < 1 || index > record.count() || record.Item(index)->id() != QLatin1String("099"))
         return true;
-    const ColsubfieldPtr subs = record.Item(index)->subfields();
-    if (!subs)
+    const field& f = *record.Item(index);
+    if (!f.hasSubfieldCollection())
         return true;
     // The first $a that carries a union number counts, even behind a local
     // one; only the first $b counts. The prefix is case-sensitive: "mrv "
@@ -219,16 +245,16 @@ bool isnewunionrecord(const colfield& record, const QString& format)
     QString number;
     QString status;
     bool statusSeen = false;
-    for (const SubfieldPtr& sub : subs->items()) {
-        if (sub->subid == QLatin1String("|a") && number.isEmpty()
-            && (sub->subcontent.startsWith(QLatin1String("MRV "))
-                || sub->subcontent.startsWith(QLatin1String("MRVB"))))
-            number = sub->subcontent;
-        else if (sub->subid == QLatin1String("|b") && !statusSeen) {
-            status = sub->subcontent;
+    f.visitSubfields([&](QStringView id, QStringView data) {
+        if (id == QLatin1String("|a") && number.isEmpty()
+            && (data.startsWith(QLatin1String("MRV ")) || data.startsWith(QLatin1String("MRVB"))))
+            number = data.toString();
+        else if (id == QLatin1String("|b") && !statusSeen) {
+            status = data.toString();
             statusSeen = true;
         }
-    }
+        return false;
+    });
     return number.isEmpty() || status == QLatin1String("n");
 }
 

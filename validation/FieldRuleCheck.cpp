@@ -25,7 +25,7 @@ void subNecessary(CheckContext& ctx, const RecordSubfields& split, const QString
         if (!f.indicator().isEmpty()) {
             for (const SubfieldView& s : split.of(fieldPosition - 1))
                 found = found || (s.code.size() == code.size() + 1 && s.code.startsWith(QLatin1Char('|'))
-                                  && QStringView(s.code).mid(1) == code);
+                                  && sameCode(s.code.mid(1), code));
         }
         if (found)
             continue;
@@ -72,7 +72,7 @@ bool FieldRules::checkOne(int position, QString& previousTag)
 {
     const field& f = *m_record.fields().at(position - 1);
     const QString& tag = f.id();
-    const bool sameAsPrevious = tag == previousTag;
+    const bool sameAsPrevious = f.hasTag(previousTag);
     previousTag = tag;
     TagRules& rules = m_rules.tag(tag);
     if (!rules.defined)
@@ -153,7 +153,7 @@ bool FieldRules::checkCode(std::span<const SubfieldView> subs, int j, QVarLength
     const int n = int(subs.size());
     if (!definition.nonRepeatable) {
         for (int k = j; k < n; ++k) {
-            if (subs[size_t(k)].code != code)
+            if (!sameCode(subs[size_t(k)].code, code))
                 continue;
             if (!lengthOfSubfield(subs[size_t(k)], k + 1, limit, tag, position))
                 return false;
@@ -163,7 +163,7 @@ bool FieldRules::checkCode(std::span<const SubfieldView> subs, int j, QVarLength
     }
     bool repeated = false;
     for (int k = j + 1; k < n; ++k) {
-        if (subs[size_t(k)].code == code) {
+        if (sameCode(subs[size_t(k)].code, code)) {
             handled[k] = true;
             repeated = true;
         }

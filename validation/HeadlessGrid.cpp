@@ -19,12 +19,12 @@ HeadlessGrid::HeadlessGrid(const colfield& record)
 HeadlessGrid::HeadlessGrid(const RecordSubfields& split)
 {
     const colfield& record = split.record();
-    m_tags.reserve(split.fieldCount());
+    m_tags.reserve(size_t(split.fieldCount()));
     m_tagOfRow.reserve(size_t(split.fieldCount()) * 4 + 1);
     m_tagOfRow.push_back(-1);
     for (int i = 0; i < split.fieldCount(); ++i) {
         m_tagOfRow.push_back(qint32(m_tags.size()));
-        m_tags.append(record.fields().at(i)->id());
+        m_tags.push_back(record.fields().at(i)->id());
         for (const SubfieldView& s : split.of(i)) {
             if (!s.code.isEmpty())
                 m_tagOfRow.push_back(-1);
@@ -37,7 +37,7 @@ QString HeadlessGrid::tag(int row) const
     if (!valid(row))
         return QString();
     const qint32 at = m_tagOfRow[size_t(row - 1)];
-    return at < 0 ? QString() : m_tags.at(at);
+    return at < 0 ? QString() : m_tags[size_t(at)];
 }
 
 bool HeadlessGrid::showsFinding(int row) const

@@ -26,6 +26,7 @@ public:
     int lastRow() const override { return int(m_tagOfRow.size()); }
     QString tag(int row) const override;
     bool showsFinding(int row) const override;
+    bool mayShowFindings() const override { return !m_marked.isEmpty(); }
     QString status(int row) const override;
     void setrowstatus(int row, int kind, const QString& status) override;
     // The colour word a row shows now ("ERROR", "Warning" or its status).
@@ -37,7 +38,7 @@ private:
     // the record row and subfield rows): a record has some hundred rows, a
     // handful of them fields. The rows the check marked, with their status
     // word and shown colour word.
-    QList<QString> m_tags;
+    std::vector<QString> m_tags;
     std::vector<qint32> m_tagOfRow;
     QHash<int, QPair<QString, QString>> m_marked;
 };

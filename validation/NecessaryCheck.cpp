@@ -3,7 +3,6 @@
 #include "validation/ConfigurableChecks.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
 #include "validation/CompiledRules.h"
 #include "validation/RecordSubfields.h"
@@ -16,7 +15,7 @@ namespace {
 bool hasFilledSubfield(std::span<const SubfieldView> subs, const QString& code)
 {
     for (const SubfieldView& s : subs) {
-        if (s.code == code && !isBlank(s.data))
+        if (sameCode(s.code, code) && !isBlank(s.data))
             return true;
     }
     return false;
@@ -28,7 +27,7 @@ bool fieldPass(CheckContext& ctx, FormatRules& rules, const colfield& record)
     for (const QString& tag : rules.necessaryTags()) {
         const QString content = getMarcValue(record, QStringLiteral("find"), false, tag, rules.format(),
                                              1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
-        if (!vb::trim(content).isEmpty())
+        if (!isBlank(content))
             continue;
         if (!ctx.state.mayReport())
             return false;

@@ -1,5 +1,6 @@
 #include "validation/RecordSubfields.h"
 
+#include "record/ExchangeForm.h"
 #include "record/SharedText.h"
 
 namespace validation {
@@ -58,9 +59,7 @@ void RecordSubfields::splitTextForm(const QString& text)
         if (all[p - 1] != QLatin1Char('|'))
             code = m_ownCodes.emplace_back(sharedtext::subfieldCode(all.mid(p, 1)));
         ++p;
-        qsizetype q = p;
-        while (q < n && all[q] != QLatin1Char('|'))
-            ++q;
+        const qsizetype q = ExchangeForm::nextShown(all, p);
         add(code, p < q ? all.mid(p, q - p) : QStringView());
         p = q + 1;
     }

@@ -69,6 +69,17 @@ private:
     std::vector<SubfieldView> m_views;
 };
 
+// a == b, inline for the usual code of a delimiter and a letter: codes are
+// compared for every subfield of every record checked.
+inline bool sameCode(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() != 2)
+        return a == b;
+    return a[0] == b[0] && a[1] == b[1];
+}
+
 // Blank as the checks mean it: empty or blanks (U+0020) only.
 bool isBlank(QStringView text);
 

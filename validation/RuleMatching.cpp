@@ -7,23 +7,39 @@ namespace validation {
 
 namespace {
 
-bool setAccepts(const QString& item, QChar c)
+// Calls range(low, high) for each character range of the item ("a-c") and
+// each single character (low == high), after its leading "!".
+template <class Range>
+void forEachRange(const QString& item, Range&& range)
 {
-    int i = 0;
-    const bool negated = item.startsWith(QLatin1Char('!'));
-    if (negated)
-        i = 1;
-    bool inSet = false;
+    qsizetype i = item.startsWith(QLatin1Char('!')) ? 1 : 0;
     while (i < item.size()) {
         if (i + 2 < item.size() && item.at(i + 1) == QLatin1Char('-')) {
-            inSet = inSet || (c >= item.at(i) && c <= item.at(i + 2));
+            range(item.at(i), item.at(i + 2));
             i += 3;
         } else {
-            inSet = inSet || c == item.at(i);
+            range(item.at(i), item.at(i));
             ++i;
         }
     }
-    return inSet != negated;
+}
+
+bool setAccepts(const QString& item, QChar c)
+{
+    bool inSet = false;
+    forEachRange(item, [&](QChar low, QChar high) { inSet = inSet || (c >= low && c <= high); });
+    return inSet != item.startsWith(QLatin1Char('!'));
+}
+
+// The ASCII characters the item accepts.
+std::bitset<128> asciiAccepted(const QString& item)
+{
+    std::bitset<128> inSet;
+    forEachRange(item, [&](QChar low, QChar high) {
+        for (char16_t c = low.unicode(); c <= high.unicode() && c < 128; ++c)
+            inSet.set(c);
+    });
+    return item.startsWith(QLatin1Char('!')) ? ~inSet : inSet;
 }
 
 // Items such as a(3) carry a count the lists never honoured: they match nothing.
@@ -39,17 +55,17 @@ bool isCountedItem(const QString& item)
 ValueList::ValueList(const QString& rule)
 {
     for (const QString& item : rule.split(QLatin1Char(','))) {
-        if (!isCountedItem(item))
+        if (!isCountedItem(item)) {
             m_items.append(item);
+            m_ascii |= asciiAccepted(item);
+        }
     }
 }
 
-bool ValueList::accepts(QStringView value) const
+bool ValueList::acceptsByItems(QChar c) const
 {
-    if (value.size() != 1)
-        return false;
     for (const QString& item : m_items) {
-        if (setAccepts(item, value.at(0)))
+        if (setAccepts(item, c))
             return true;
     }
     return false;
@@ -57,10 +73,11 @@ bool ValueList::accepts(QStringView value) const
 
 int matchIndicator(const IndicatorRule& rule, QStringView value)
 {
-    if (rule.text.isEmpty())
-        return value.isEmpty() ? 1 : 2;
-    if (rule.text == QLatin1String("UN"))
-        return value == QLatin1String(" ") ? 1 : 3;
+    switch (rule.kind) {
+    case IndicatorRule::None: return value.isEmpty() ? 1 : 2;
+    case IndicatorRule::Blank: return value == QLatin1String(" ") ? 1 : 3;
+    case IndicatorRule::List: break;
+    }
     return rule.values.accepts(value) ? 1 : 4;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <bitset>
+
 namespace validation {
 
 // A value list split once: what matchValueRule tests, for rules kept between
@@ -17,19 +19,34 @@ public:
     ValueList() = default;
     explicit ValueList(const QString& rule);
     // Whether an item accepts the one-character value.
-    bool accepts(QStringView value) const;
+    bool accepts(QStringView value) const
+    {
+        if (value.size() != 1)
+            return false;
+        const char16_t c = value.at(0).unicode();
+        return c < 128 ? m_ascii[c] : acceptsByItems(value.at(0));
+    }
 
 private:
+    bool acceptsByItems(QChar c) const;
     QStringList m_items;
+    // The answer for each ASCII character, worked out once: indicators and
+    // coded positions are looked up for every field of every record.
+    std::bitset<128> m_ascii;
 };
 
 // An indicator rule with its value list split once.
 struct IndicatorRule
 {
     IndicatorRule() = default;
-    explicit IndicatorRule(const QString& text) : text(text), values(text) {}
+    explicit IndicatorRule(const QString& text)
+        : text(text), values(text), kind(text.isEmpty() ? None : text == QLatin1String("UN") ? Blank : List)
+    {
+    }
     QString text;
     ValueList values;
+    // No rule, "UN" (a blank only), or a value list.
+    enum Kind { None, Blank, List } kind = None;
 };
 // matchIndicatorRule for a rule split once.
 int matchIndicator(const IndicatorRule& rule, QStringView value);

@@ -6,6 +6,7 @@
 #include "platform/core/StringTable.h"
 #include "shell/InterfaceTexts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace validation {
@@ -142,27 +143,56 @@ const Worded& worded()
     return worded;
 }
 
-void appendPiece(QString& out, const Worded& w, const WordedPiece& piece, const QString& field, int n,
-                 const QStringList& s)
+// The digits QString::number(n) gives, written back from end; their start.
+char16_t* writeNumber(int n, char16_t* end)
 {
-    switch (piece.kind) {
-    case Token::Length: out += n != 0 ? w.tooLong : w.tooShort; break;
-    case Token::Field: out += field; break;
-    case Token::Number: out += QString::number(n); break;
-    case Token::Argument:
-        if (piece.value >= 0 && piece.value < s.size())
-            out += s.at(piece.value);
-        break;
-    case Token::String:
-    case Token::Text: out += piece.text; break;
-    }
+    char16_t* p = end;
+    unsigned magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0)
+        *--p = u'-';
+    return p;
 }
 
+QStringView pieceText(const Worded& w, const WordedPiece& piece, const QString& field, int n, QStringView number,
+                      const QStringList& s)
+{
+    switch (piece.kind) {
+    case Token::Length: return n != 0 ? w.tooLong : w.tooShort;
+    case Token::Field: return field;
+    case Token::Number: return number;
+    case Token::Argument:
+        return piece.value >= 0 && piece.value < s.size() ? QStringView(s.at(piece.value)) : QStringView();
+    case Token::String:
+    case Token::Text: break;
+    }
+    return piece.text;
+}
+
+// The sentence's pieces are measured, then copied into the message in one
+// go: sentences are worded by the hundred thousand.
 void appendSentence(QString& out, int kind, const QString& field, int n, const QStringList& s)
 {
     const Worded& w = worded();
-    for (const WordedPiece& piece : w.kinds[size_t(kind)])
-        appendPiece(out, w, piece, field, n, s);
+    const WordedKind& pieces = w.kinds[size_t(kind)];
+    char16_t digits[12];
+    const QStringView number(writeNumber(n, digits + 12), digits + 12);
+    qsizetype total = 0;
+    for (const WordedPiece& piece : pieces)
+        total += pieceText(w, piece, field, n, number, s).size();
+    if (total == 0)
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + total);
+    QChar* to = out.data() + at;
+    for (const WordedPiece& piece : pieces) {
+        const QStringView text = pieceText(w, piece, field, n, number, s);
+        std::copy(text.begin(), text.end(), to);
+        to += text.size();
+    }
 }
 
 } // namespace

@@ -161,6 +161,53 @@ TEST(RecordModel, FieldsSplitLaterKeepTheirSubfieldsWhenTheContentChanges)
     EXPECT_EQ(note->subfields()->Item(1)->subcontent, "Note");
 }
 
+// Walking the subfields without making them gives what subfields() gives,
+// whichever form they wait in, and leaves the field as it was.
+TEST(RecordModel, VisitedSubfieldsAreTheSplitOnes)
+{
+    struct Case
+    {
+        const char* text;
+        bool textForm;      // through appendTextForm, else the exchange form
+    };
+    const Case cases[] = {
+        {"|aTitle|bSub", true}, {"|a|b", true}, {"|aA||bB", true}, {"|a", true}, {"|", true}, {"", true},
+        {"x|aFirst", true}, {"|aOne|", true}, {"|a\u00E9t\u00E9|\u00E9z", true},
+        {"\x1f" "aABC\x1f" "bDEF", false}, {"\x1f" "aA|B\x1f" "bC", false}, {"\x1f", false},
+    };
+    for (const Case& c : cases) {
+        auto record = makeRecord(kUsmarc, {});
+        const QString text = u(c.text);
+        FieldPtr f;
+        if (c.textForm) {
+            ASSERT_TRUE(record->appendTextForm("500", "  ", text, kUsmarc));
+            f = record->Item(record->count());
+        } else {
+            f = record->append("500", "  ", text, kUsmarc, kOrg);
+        }
+        const bool waiting = f->subfieldsAreInContent();
+        QStringList visited;
+        const bool stopped = f->visitSubfields([&](QStringView code, QStringView data) {
+            visited << code.toString() + QLatin1Char('=') + data.toString();
+            return false;
+        });
+        EXPECT_FALSE(stopped) << c.text;
+        EXPECT_EQ(f->subfieldsAreInContent(), waiting) << c.text;
+        QStringList split;
+        for (const SubfieldPtr& s : f->subfields()->items())
+            split << s->subid + QLatin1Char('=') + s->subcontent;
+        EXPECT_EQ(visited, split) << c.text;
+
+        // A visit that answers true stops there.
+        int seen = 0;
+        EXPECT_TRUE(f->visitSubfields([&](QStringView, QStringView) { return ++seen == 1; })) << c.text;
+        EXPECT_EQ(seen, 1) << c.text;
+    }
+    auto record = makeRecord(kUsmarc, {{"001", "", "123"}});
+    EXPECT_FALSE(record->Item(1)->hasSubfieldCollection());
+    EXPECT_FALSE(record->Item(1)->visitSubfields([](QStringView, QStringView) { return true; }));
+}
+
 // The in-place pass the reader uses must agree with its definition: a text
 // that starts with a delimiter, holds no "|", no two delimiters in a row and
 // none at the end has every delimiter shown as "|"; any other stays as it was.

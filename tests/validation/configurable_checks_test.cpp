@@ -37,7 +37,10 @@ TEST(Matchers, ValueLists)
     const Case cases[] = {
         {"a-c,x", "b", 1}, {"a-c,x", "d", 4}, {"a-c,x", "x", 1}, {"!0-9", "a", 1}, {"!0-9", "5", 4},
         {"a(3),b", "a", 4}, {"a(3),b", "b", 1}, {"a-z", "ab", 4}, {"a-z", "", 4}, {"z-a", "m", 4},
-        {"[", "[", 1},
+        {"[", "[", 1}, {"!", "q", 1}, {"0-9,!a", "a", 4}, {"0-9,!a", "b", 1}, {"a,,b", ",", 4},
+        // Ranges reaching past ASCII, and values past it.
+        {"a-\xff", "z", 1}, {"a-\xff", "\xe9", 1}, {"\xe0-\xff", "\xe9", 1}, {"!\xe0-\xff", "\xe9", 4},
+        {"!\xe0-\xff", "a", 1}, {"x", "\xe9", 4}, {"!x", "\xe9", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matchValueRule(QLatin1String(c.rule), QLatin1String(c.value)), c.expected) << c.rule << " " << c.value;
