@@ -50,6 +50,18 @@ bool Iso2709FileReader::open(QString* error)
     return true;
 }
 
+bool Iso2709FileReader::resumeAt(qint64 position, qint64 recordNumber)
+{
+    if (m_device->isSequential() || !m_device->seek(position))
+        return false;
+    m_buffer.clear();
+    m_pos = 0;
+    m_dropped = position;
+    m_eof = false;
+    m_number = recordNumber;
+    return true;
+}
+
 // At least wanted unread bytes in the buffer, unless the file ends first. The
 // bytes already taken are dropped first, so the buffer never holds more than
 // wanted and one chunk.

@@ -45,6 +45,15 @@ public:
     bool next(QByteArray* record, Iso2709FileStatus* status = nullptr);
 
     qint64 recordNumber() const { return m_number; }
+    // Where the reader stands in the file: behind the last record returned.
+    qint64 position() const { return fileOffset(); }
+    // Goes on from where another reader of the same file stood (its position()
+    // and recordNumber() behind a record): the records and statuses from
+    // there are the ones that reader would have returned next, since what
+    // the reader decides never looks back. Call after open() on a file that
+    // can seek; false when it cannot.
+    bool resumeAt(qint64 position, qint64 recordNumber);
+    QString errorString() const { return m_device->errorString(); }
     // The memory the reader holds for the file's bytes.
     qsizetype heldBytes() const { return m_buffer.capacity(); }
 

@@ -114,6 +114,53 @@ TEST_F(FileReader, NothingAfterADamageIsLost)
     }
 }
 
+// A reader resumed where another stood behind a record goes on as that one
+// would have: the same records, statuses and numbers, the same end.
+TEST_F(FileReader, ResumedReaderGoesOnAsTheFirst)
+{
+    const QByteArray cut = rec(1).left(rec(1).size() / 2);
+    const QByteArray junk = "\x9c\x9c garbage 12345 \x1d more";
+    const QByteArray files[] = {
+        rec(0) + rec(1) + rec(2),
+        rec(0) + cut + rec(2) + junk + rec(3) + "\r\n" + rec(0),
+        rec(0) + junk + rec(1) + cut,
+        rec(0) + rec(1).chopped(1),
+        rec(0) + rec(1) + "trailing",
+    };
+    auto same = [](const Iso2709FileStatus& a, const Iso2709FileStatus& b) {
+        return a.problem == b.problem && a.offset == b.offset && a.skippedBytes == b.skippedBytes
+            && (a.skippedBytes == 0 || a.skippedOffset == b.skippedOffset);
+    };
+    for (const QByteArray& bytes : files) {
+        const QString path = write(bytes);
+        Iso2709FileReader first(path, "utf-8");
+        ASSERT_TRUE(first.open());
+        QList<Found> found;
+        QList<qint64> positions;
+        Found one;
+        while (first.next(&one.bytes, &one.status)) {
+            found << one;
+            positions << first.position();
+        }
+        const Iso2709FileStatus end = one.status;
+        for (int i = 0; i < positions.size(); ++i) {
+            SCOPED_TRACE(i);
+            Iso2709FileReader resumed(path, "utf-8");
+            ASSERT_TRUE(resumed.open());
+            ASSERT_TRUE(resumed.resumeAt(positions[i], i + 1));
+            Found next;
+            for (int j = i + 1; j < found.size(); ++j) {
+                ASSERT_TRUE(resumed.next(&next.bytes, &next.status));
+                EXPECT_EQ(next.bytes, found[j].bytes);
+                EXPECT_TRUE(same(next.status, found[j].status)) << "record " << j + 1;
+                EXPECT_EQ(resumed.recordNumber(), j + 1);
+            }
+            EXPECT_FALSE(resumed.next(&next.bytes, &next.status));
+            EXPECT_TRUE(same(next.status, end));
+        }
+    }
+}
+
 TEST_F(FileReader, MessagesNameTheRecordAndTheOffset)
 {
     const QByteArray cut = rec(1).left(100);

@@ -38,27 +38,94 @@ bool CheckRun::checkFile(const QString& file)
     Iso2709FileReader reader(file, m_o.charset);
     QString error;
     if (!reader.open(&error)) {
-        if (m_share.take(m_number))
-            warn(file, error);
+        warn(file, error);
         return false;
     }
     QByteArray bytes;
     Iso2709FileStatus found;
     while (reader.next(&bytes, &found)) {
-        // Another process checks the records it does not take: only the
-        // walk to the next record is made for them.
-        if (!m_share.take(++m_number))
-            continue;
-        reportProblems(file, found.messages(reader.recordNumber()));
-        Iso2709ReadStatus status;
-        const ColfieldPtr record = readIso2709(m_o.charset, m_o.format, false, bytes, &status);
-        for (const QString& message : status.messages())
-            warn(file, iso2709Placed(reader.recordNumber(), found.offset, message));
-        m_share.checked(m_checker.check(*record, m_number));
+        ++m_number;
+        m_clean = checkRecord(file, bytes, found, reader.recordNumber()) && m_clean;
     }
-    if (m_share.take(m_number))
-        reportProblems(file, found.messages(reader.recordNumber()));
+    reportProblems(file, found.messages(reader.recordNumber()));
     return true;
+}
+
+bool CheckRun::checkRecord(const QString& file, const QByteArray& bytes, const Iso2709FileStatus& found,
+                           qint64 fileRecord)
+{
+    reportProblems(file, found.messages(fileRecord));
+    Iso2709ReadStatus status;
+    const ColfieldPtr record = readIso2709(m_o.charset, m_o.format, false, bytes, &status);
+    for (const QString& message : status.messages())
+        warn(file, iso2709Placed(fileRecord, found.offset, message));
+    return m_checker.check(*record, m_number);
+}
+
+void CheckRun::addMessages(int file, const QStringList& messages, ChunkCut* cut)
+{
+    for (const QString& message : messages) {
+        ChunkCut::Piece piece;
+        piece.file = file;
+        piece.message = message;
+        cut->pieces.push_back(std::move(piece));
+    }
+}
+
+bool CheckRun::cutChunk(const ChunkStart& start, qint64 lastRecord, ChunkCut* cut, ChunkStart* next)
+{
+    cut->clear();
+    m_number = start.records;
+    bool resume = start.position > 0 || start.fileRecords > 0;
+    for (int f = start.file; f < m_o.files.size(); ++f, resume = false) {
+        Iso2709FileReader reader(m_o.files[f], m_o.charset);
+        QString error;
+        if (!reader.open(&error)) {
+            addMessages(f, {error}, cut);
+            cut->unreadable = true;
+            continue;
+        }
+        // The worker that told the start read this file up to there.
+        if (resume && !reader.resumeAt(start.position, start.fileRecords)) {
+            addMessages(f, {reader.errorString()}, cut);
+            cut->unreadable = true;
+            continue;
+        }
+        ChunkCut::Piece piece;
+        piece.file = f;
+        piece.record = true;
+        for (;;) {
+            const qint64 position = reader.position();
+            const qint64 fileRecords = reader.recordNumber();
+            if (!reader.next(&piece.bytes, &piece.found))
+                break;
+            // The next chunk's first record: that chunk reads it again.
+            if (m_number == lastRecord) {
+                *next = ChunkStart{int32_t(f), position, fileRecords, m_number};
+                return true;
+            }
+            piece.number = ++m_number;
+            piece.fileRecord = reader.recordNumber();
+            cut->pieces.push_back(piece);
+        }
+        addMessages(f, piece.found.messages(reader.recordNumber()), cut);
+    }
+    return false;
+}
+
+bool CheckRun::checkCut(const ChunkCut& cut)
+{
+    bool clean = true;
+    for (const ChunkCut::Piece& piece : cut.pieces) {
+        const QString& file = m_o.files[piece.file];
+        if (!piece.record) {
+            warn(file, piece.message);
+            continue;
+        }
+        m_number = piece.number;
+        clean = checkRecord(file, piece.bytes, piece.found, piece.fileRecord) && clean;
+    }
+    return clean;
 }
 
 bool CheckRun::checkFiles()

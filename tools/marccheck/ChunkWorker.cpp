@@ -5,8 +5,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-ChunkWorker::ChunkWorker(ChunkClaims& claims, int pipe, OutputStreams& streams)
-    : m_claims(claims), m_pipe(pipe), m_streams(streams)
+ChunkWorker::ChunkWorker(ChunkChain& chain, int pipe, OutputStreams& streams)
+    : m_chain(chain), m_pipe(pipe), m_streams(streams)
 {
     // Nothing a worker tells reaches its own streams: only the parent writes
     // them, in record order.
@@ -21,56 +21,46 @@ ChunkWorker::~ChunkWorker()
     ::close(m_pipe);
 }
 
-bool ChunkWorker::take(qint64 seen)
+bool ChunkWorker::run(CheckRun& run)
 {
-    const int64_t chunk = chunkOf(seen);
-    if (chunk != m_chunk) {
-        // A pipe that fails ends the worker: the parent reports the chunk
-        // that never came.
-        if (m_owned && !send())
-            ::_exit(3);
-        begin(chunk);
+    for (;;) {
+        const int64_t chunk = m_chain.take();
+        ChunkStart start;
+        if (!m_chain.waitForStart(chunk, &start))
+            return sendEnd();
+        ChunkStart next;
+        const bool more = run.cutChunk(start, start.records + kChunkRecords, &m_cut, &next);
+        if (m_cut.unreadable)
+            m_chain.tellUnreadable();
+        // The next worker may begin before this one checks.
+        if (more)
+            m_chain.tellStart(chunk, next);
+        else
+            m_chain.tellEnd(chunk, run.records());
+        m_out.clear();
+        m_err.clear();
+        if (!send(chunk, run.checkCut(m_cut)))
+            return false;
     }
-    return m_owned;
 }
 
-void ChunkWorker::checked(bool clean)
-{
-    m_chunkClean = m_chunkClean && clean;
-    RecordShare::checked(clean);
-}
-
-void ChunkWorker::begin(int64_t chunk)
-{
-    m_chunk = chunk;
-    m_owned = m_claims.claim(chunk);
-    m_chunkClean = true;
-    m_out.clear();
-    m_err.clear();
-}
-
-bool ChunkWorker::send()
+bool ChunkWorker::send(int64_t chunk, bool clean)
 {
     ChunkHeader header;
     header.kind = ChunkHeader::Chunk;
-    header.flag = m_chunkClean ? 1 : 0;
-    header.number = m_chunk;
+    header.flag = clean ? 1 : 0;
+    header.number = chunk;
     header.outBytes = m_out.size();
     header.errBytes = m_err.size();
     return sendAll(header, m_out, m_err);
 }
 
-bool ChunkWorker::finish(bool readable, qint64 records)
+bool ChunkWorker::sendEnd()
 {
-    // The last chunk holds what came after the last record, even with no record.
-    if (m_chunk < 0)
-        begin(0);
-    if (m_owned && !send())
-        return false;
     ChunkHeader end;
     end.kind = ChunkHeader::End;
-    end.flag = readable ? 1 : 0;
-    end.number = records;
+    end.flag = m_chain.readable() ? 1 : 0;
+    end.number = m_chain.records();
     return sendAll(end, {}, {});
 }
 

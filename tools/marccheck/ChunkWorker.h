@@ -1,41 +1,38 @@
 #pragma once
-// The worker's side of a parallel run: it takes the chunks it can claim (see
-// ChunkClaims), captures each chunk's output of both streams and sends it to
-// the parent through the pipe when the chunk is done, then sends the end.
-// Holds at most one chunk's output. Owns the pipe's write end; the streams
-// and the claims are the caller's.
+// The worker's side of a parallel run: takes chunks of records one after
+// another (see ChunkChain), reads each from where it begins, tells where the
+// next begins, checks it with its output of both streams captured, and sends
+// that output to the parent through the pipe; at the input's end it sends the
+// end. Holds at most one chunk's records and output. Owns the pipe's write
+// end; the chain and the streams are the caller's.
 
-#include "tools/marccheck/ChunkClaims.h"
+#include "tools/marccheck/CheckRun.h"
+#include "tools/marccheck/ChunkChain.h"
 #include "tools/marccheck/ChunkMessage.h"
 #include "tools/marccheck/OutputStream.h"
-#include "tools/marccheck/RecordShare.h"
 
 #include <string>
 
-class ChunkWorker : public RecordShare
+class ChunkWorker
 {
 public:
-    ChunkWorker(ChunkClaims& claims, int pipe, OutputStreams& streams);
-    ~ChunkWorker() override;
+    ChunkWorker(ChunkChain& chain, int pipe, OutputStreams& streams);
+    ~ChunkWorker();
     ChunkWorker(const ChunkWorker&) = delete;
     ChunkWorker& operator=(const ChunkWorker&) = delete;
 
-    bool take(qint64 seen) override;
-    void checked(bool clean) override;
-    // Sends the last chunk taken and the end; false when the pipe failed.
-    bool finish(bool readable, qint64 records);
+    // Checks chunks until the input ends; false when the pipe failed.
+    bool run(CheckRun& run);
 
 private:
-    void begin(int64_t chunk);
-    bool send();
+    bool send(int64_t chunk, bool clean);
+    bool sendEnd();
     bool sendAll(const ChunkHeader& header, const std::string& out, const std::string& err);
 
-    ChunkClaims& m_claims;
+    ChunkChain& m_chain;
     int m_pipe;
     OutputStreams& m_streams;
-    int64_t m_chunk = -1;       // the chunk being read; -1: none yet
-    bool m_owned = false;       // whether this worker took it
-    bool m_chunkClean = true;
+    ChunkCut m_cut;
     std::string m_out;
     std::string m_err;
 };

@@ -78,7 +78,7 @@ bool ParallelRun::shareable(const QStringList& files, qint64* bytes)
 
 bool ParallelRun::start(const WorkerBody& body)
 {
-    if (!m_claims.isReady())
+    if (!m_chain.isReady())
         return false;
     // Nothing written yet may be written again by a child's copy of the buffers.
     std::fflush(stdout);
@@ -124,7 +124,7 @@ void ParallelRun::runChild(int pipe, pid_t parent, const WorkerBody& body)
     if (::getppid() != parent)
         ::_exit(3);
     // Exits without the parent's clean-up: its temporary folder is still in use.
-    ::_exit(body(m_claims, pipe));
+    ::_exit(body(m_chain, pipe));
 }
 
 bool ParallelRun::readExactly(int pipe, void* data, size_t size)

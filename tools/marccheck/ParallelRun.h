@@ -12,7 +12,7 @@
 // standard output), so none is left behind. Trusts the workers' headers no
 // further than their sizes: a chunk out of order is a failure.
 
-#include "tools/marccheck/ChunkClaims.h"
+#include "tools/marccheck/ChunkChain.h"
 #include "tools/marccheck/ChunkMessage.h"
 
 #include <QString>
@@ -29,7 +29,7 @@ class ParallelRun
 public:
     // What a worker does in the child: checks its chunks of the files,
     // sending them through the pipe's write end; returns its exit status.
-    using WorkerBody = std::function<int(ChunkClaims& claims, int pipe)>;
+    using WorkerBody = std::function<int(ChunkChain& chain, int pipe)>;
 
     explicit ParallelRun(int workers) : m_workers(workers) {}
     ~ParallelRun();
@@ -71,7 +71,7 @@ private:
     QString describeExit(int status) const;
 
     int m_workers;
-    ChunkClaims m_claims;
+    ChunkChain m_chain;
     std::vector<Worker> m_started;
     std::vector<char> m_buffer;
     int m_error = 0;            // errno of a failed read; 0: the worker ended

@@ -102,28 +102,25 @@ int checkAlone(const Options& o, const platform::SettingsStore& settings)
     platform::setMessageSink(nullptr);
     Checker checker(o, settings, streams);
     platform::setMessageSink(&checker.sink);
-    RecordShare everything;
-    CheckRun run(o, checker, streams.err, everything);
+    CheckRun run(o, checker, streams.err);
     const bool readable = run.checkFiles();
     std::fflush(stdout);
     platform::setMessageSink(nullptr);
     if (!readable)
         return 2;
-    return everything.clean() ? 0 : 1;
+    return run.clean() ? 0 : 1;
 }
 
 // A worker's share of the records, with its own connection to the store.
-int checkShare(const Options& o, const QString& storeFile, ChunkClaims& claims, int pipe)
+int checkShare(const Options& o, const QString& storeFile, ChunkChain& chain, int pipe)
 {
     platform::SettingsStore settings(storeFile);
     OutputStreams streams;
     platform::setMessageSink(nullptr);
     Checker checker(o, settings, streams);
     platform::setMessageSink(&checker.sink);
-    ChunkWorker share(claims, pipe, streams);
-    CheckRun run(o, checker, streams.err, share);
-    const bool readable = run.checkFiles();
-    const bool sent = share.finish(readable, run.records());
+    CheckRun run(o, checker, streams.err);
+    const bool sent = ChunkWorker(chain, pipe, streams).run(run);
     platform::setMessageSink(nullptr);
     return sent ? 0 : 3;
 }
@@ -132,7 +129,7 @@ int checkShare(const Options& o, const QString& storeFile, ChunkClaims& claims, 
 int checkInParallel(const Options& o, const QString& storeFile, int workers)
 {
     ParallelRun run(workers);
-    if (!run.start([&](ChunkClaims& claims, int pipe) { return checkShare(o, storeFile, claims, pipe); }))
+    if (!run.start([&](ChunkChain& chain, int pipe) { return checkShare(o, storeFile, chain, pipe); }))
         return -1;
     return run.finish();
 }
