@@ -11,14 +11,22 @@
 #include <QHash>
 #include <QTextStream>
 
+#include <functional>
+#include <utility>
+
 namespace bmedit {
 
 // Prints what the sessions show and passes it on to the window's own view
-// (none in a headless window).
+// (none in a headless window). Each line it prints comes after the upload
+// state's line when the state moved, so that a state the session passes
+// through between two answers is printed however fast the answers come.
 class UploadScript::PrintingView : public editor::SubmitView
 {
 public:
-    PrintingView(QTextStream& out, editor::SubmitView* window) : m_out(out), m_window(window) {}
+    PrintingView(QTextStream& out, editor::SubmitView* window, std::function<void()> beforeLine)
+        : m_out(out), m_window(window), m_beforeLine(std::move(beforeLine))
+    {
+    }
 
     editor::SubmitView* window() const { return m_window; }
     QString mode, connection, picture;
@@ -26,6 +34,7 @@ public:
     void setModeText(const QString& text) override
     {
         mode = text;
+        m_beforeLine();
         m_out << "status1 " << text << Qt::endl;
         if (m_window)
             m_window->setModeText(text);
@@ -33,6 +42,7 @@ public:
     void setConnectionText(const QString& text) override
     {
         connection = text;
+        m_beforeLine();
         m_out << "status2 " << text << Qt::endl;
         if (m_window)
             m_window->setConnectionText(text);
@@ -40,6 +50,7 @@ public:
     void showNetworkPicture(const QString& file) override
     {
         picture = file;
+        m_beforeLine();
         m_out << "picture " << file << Qt::endl;
         if (m_window)
             m_window->showNetworkPicture(file);
@@ -75,11 +86,12 @@ public:
 private:
     QTextStream& m_out;
     editor::SubmitView* m_window;
+    std::function<void()> m_beforeLine;
 };
 
 UploadScript::UploadScript(QTextStream& out, editor::SubmitContext& context, submit::SubmitServices services,
                            QList<UploadScript*>& live)
-    : m_out(out), m_ctx(context), m_live(live), m_view(std::make_unique<PrintingView>(out, context.view))
+    : m_out(out), m_ctx(context), m_live(live), m_view(std::make_unique<PrintingView>(out, context.view, [this] { printState(); }))
 {
     // The sessions take the view they are made with: this one, before the workflow makes them.
     context.view = m_view.get();
@@ -107,6 +119,7 @@ void UploadScript::traceControl(int which)
 {
     Tarnic& ctl = m_workflow->session()->control(which);
     QObject::connect(&ctl, &Tarnic::OnConnected, &m_receiver, [this, which, &ctl](int error) {
+        printState();
         m_out << "connect " << which << ' ' << ctl.Server() << ':' << ctl.Port();
         if (error != 0)
             m_out << " error " << error;
@@ -119,6 +132,7 @@ void UploadScript::traceControl(int which)
                                    int, const QString& errorMsg) {
                          const QString text = !esError.isEmpty() ? esError
                                               : !updateError.isEmpty() ? updateError : errorMsg;
+                         printState();
                          m_out << "es " << which << ' ' << esStatus << ' ' << updateStatus << ' ' << text << Qt::endl;
                      });
 }
