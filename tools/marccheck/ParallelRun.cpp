@@ -42,8 +42,8 @@ int ParallelRun::defaultWorkers()
         return 1;
     const int usable = std::min(CPU_COUNT(&cpus), kMostWorkers);
     // CPUs that other work keeps busy give a worker there only a share of
-    // one, and each worker has a start and a walk through every file to pay
-    // for: on a busy machine fewer workers finish sooner.
+    // one, and each worker has its start to pay for: on a busy machine fewer
+    // workers finish sooner.
     return std::clamp(CPU_COUNT(&cpus) - busyCpus(), std::min(2, usable), usable);
 }
 

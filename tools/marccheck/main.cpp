@@ -43,8 +43,8 @@
 namespace {
 
 // The input a worker takes on by default. Each worker's start (it opens the
-// store and compiles the rules) and its walk through every file cost about
-// what checking a few megabytes costs; below two workers' worth the records
+// store and compiles the rules) costs about what checking a few megabytes
+// costs; below two workers' worth the records
 // are checked in one process.
 constexpr qint64 kBytesPerWorker = 4 << 20;
 
