@@ -65,13 +65,13 @@ STRINGS = string_table()
 
 
 def opening_comment(text):
-    """The comment a header opens with, after #pragma once, as one paragraph."""
+    """The first paragraph of the comment a header opens with, after #pragma once."""
     lines = []
     for line in text.splitlines():
         s = line.strip()
         if s.startswith("#pragma"):
             continue
-        if s.startswith("//"):
+        if s.startswith("//") and not (lines and not s[2:].strip()):
             lines.append(s[2:].strip())
             continue
         if lines or s:
