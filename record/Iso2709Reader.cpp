@@ -120,13 +120,15 @@ private:
                        const RecordCharset& fieldSet);
     template <class MakeText>
     void appendText(const QString& tag, char16_t* chars, qsizetype n, bool cut, MakeText&& text);
-    void appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut);
+    void appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut,
+                          const RecordCharset& fieldSet);
     void makeRoom(qsizetype first, int length);
     bool showsDelimiters(const QString& tag) const;
-    qsizetype decodeIntoBuffer(qsizetype first, int length);
+    qsizetype decodeIntoBuffer(qsizetype first, int length, const RecordCharset& fieldSet);
 
-    // UTF-8 fields are decoded into one buffer for the record (see
-    // RecordTextBuffer); other sets give a text per field.
+    // UTF-8 fields, and the ASCII fields of a code page that keeps ASCII
+    // (GBK), are decoded into one buffer for the record (see
+    // RecordTextBuffer); other fields get a text each.
     std::optional<RecordTextBuffer> m_text;
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
 
@@ -193,7 +195,7 @@ void Reader::read()
             readEntry(dir.mid(qsizetype(12) * i, 12), base, fieldSet);
         return;
     }
-    if (fieldSet.kind() == RecordCharset::Utf8)
+    if (fieldSet.kind() == RecordCharset::Utf8 || (fieldSet.kind() == RecordCharset::CodePage && fieldSet.keepsAscii()))
         m_text.emplace(std::max<qsizetype>(0, m_bytes.size() - base) + entries + 1);
 
     initRecord(m_record, m_format, kDelimiter, 1, m_constraintflag);
@@ -242,7 +244,7 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
     if (!m_makeFields)
         return;
     if (m_text)
-        appendFromBuffer(tag, first, length, cut);
+        appendFromBuffer(tag, first, length, cut, fieldSet);
     else
         appendDecoded(tag, first, length, cut, fieldSet);
 }
@@ -287,7 +289,8 @@ void Reader::appendDecoded(const QString& tag, qsizetype first, int length, bool
 
 // The same fields as appendDecoded makes, with their texts in the record's
 // buffer; the usual ASCII data field is shown in text form while it is widened.
-void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut)
+void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut,
+                              const RecordCharset& fieldSet)
 {
     makeRoom(first, length);
     char16_t* chars = m_text->tail();
@@ -309,7 +312,11 @@ void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, b
         }
     }
 
-    const qsizetype n = decodeIntoBuffer(first, length);
+    const qsizetype n = decodeIntoBuffer(first, length, fieldSet);
+    if (n < 0) {
+        appendDecoded(tag, first, length, cut, fieldSet);
+        return;
+    }
     appendText(tag, chars, n, cut,
                [&](qsizetype from, qsizetype count) { return m_text->take(from, count); });
 }
@@ -334,11 +341,13 @@ bool Reader::showsDelimiters(const QString& tag) const
 }
 
 // Decodes the field's bytes at the buffer's tail and returns the characters
-// written.
-qsizetype Reader::decodeIntoBuffer(qsizetype first, int length)
+// written; -1, with nothing written, for a code page's field that is no ASCII.
+qsizetype Reader::decodeIntoBuffer(qsizetype first, int length, const RecordCharset& fieldSet)
 {
     const char* bytes = m_bytes.constData() + first;
     char16_t* out = m_text->tail();
+    if (fieldSet.kind() != RecordCharset::Utf8)
+        return RecordTextBuffer::widenAscii(bytes, length, out) ? length : -1;
     if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
         // The converter that keeps a leading byte-order mark.
         const QString text = decode(m_charset, first, length);

@@ -46,7 +46,7 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
     const TagOrder order(tag, format);
     const int high = record.firstNotBelow(order);
 
-    if (order.byBlock() && mode == QLatin1String("find")) {
+    if (order.byBlock() && mode.size() == 4 && mode == QLatin1String("find")) {
         // The exact tag may sit anywhere in its block; start a little before the
         // block's first field and walk on.
         const int start = std::max(1, high - 2);
@@ -88,26 +88,22 @@ int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& 
                       int occurrence, bool reportFlag)
 {
     const FieldPtr target = record.Item(fieldPosition);
-    const ColsubfieldPtr subs = target->subfields();
-    if (target->indicator().isEmpty() || !subs) {
+    if (target->indicator().isEmpty() || !target->hasSubfieldCollection()) {
         report(reportFlag, LookupControlOrNoSubfield);
         return 0;
     }
-    const int n = subs->count();
-    if (occurrence >= 1) {
-        int seen = 0;
-        for (int i = 1; i <= n; ++i) {
-            if (subs->Item(i)->subid == subfieldCode && ++seen == occurrence)
-                return i;
-        }
-        report(reportFlag, LookupFewerSubfields);
-        return 0;
-    }
-    for (int i = 1; i <= n; ++i) {
-        if (subs->Item(i)->subid == subfieldCode)
-            return i;
-    }
-    report(reportFlag, LookupControlOrNoSubfield);
+    // Counted along the subfields without making their objects: the checks
+    // look subfields up at every record.
+    const int wanted = occurrence >= 1 ? occurrence : 1;
+    int index = 0;
+    int seen = 0;
+    const bool found = target->visitSubfields([&](QStringView code, QStringView) {
+        ++index;
+        return code == subfieldCode && ++seen == wanted;
+    });
+    if (found)
+        return index;
+    report(reportFlag, occurrence >= 1 ? LookupFewerSubfields : LookupControlOrNoSubfield);
     return 0;
 }
 
@@ -136,14 +132,7 @@ bool subfieldValue(const field& target, const QString& subfieldCode, int occurre
     return found;
 }
 
-// Where findMarcPos points, as numbers: field 0 for nothing found, subfield 0
-// for the field itself. The checks look values up at every record: no
-// position text is made for them.
-struct MarcPosition
-{
-    int field = 0;
-    int subfield = 0;
-};
+} // namespace
 
 MarcPosition findMarcPosition(const colfield& record, const QString& mode, const QString& tag,
                               const QString& format, int fieldOccurrence, const QString& subfieldCode,
@@ -159,8 +148,6 @@ MarcPosition findMarcPosition(const colfield& record, const QString& mode, const
         return {};
     return {i, j};
 }
-
-} // namespace
 
 QString findMarcPos(const colfield& record, const QString& mode, const QString& tag,
                     const QString& format, int fieldOccurrence, const QString& subfieldCode,

@@ -27,6 +27,18 @@ QString findMarcPos(const colfield& record, const QString& mode, const QString& 
                     const QString& format, int fieldOccurrence, const QString& subfieldCode,
                     int subfieldOccurrence, bool reportFlag);
 
+// Where findMarcPos points, as numbers: field 0 for nothing found, subfield 0
+// for the field itself. For callers that look positions up at every record:
+// no position text is made.
+struct MarcPosition
+{
+    int field = 0;
+    int subfield = 0;
+};
+MarcPosition findMarcPosition(const colfield& record, const QString& mode, const QString& tag,
+                              const QString& format, int fieldOccurrence, const QString& subfieldCode,
+                              int subfieldOccurrence, bool reportFlag);
+
 int findFieldIndex(const colfield& record, const QString& tag, const QString& format,
                    int occurrence, bool reportFlag, const QString& mode);
 

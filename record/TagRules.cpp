@@ -13,11 +13,9 @@ int tagNumberOfAny(const QString& tag)
     return number;
 }
 
-int tagBlockDigit(const QString& tag)
+void noTagNumber()
 {
-    if (tag.isEmpty() || tag.at(0) < QLatin1Char('0') || tag.at(0) > QLatin1Char('9'))
-        throw vb::RuntimeError(vb::TypeMismatch);
-    return tag.at(0).unicode() - '0';
+    throw vb::RuntimeError(vb::TypeMismatch);
 }
 
 bool isBlockTag(const QString& tag, const QString& format)

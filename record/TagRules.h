@@ -51,7 +51,15 @@ inline bool isFormatNamed(const QString& format, const char16_t (&name)[7])
 }
 inline bool isUsmarc(const QString& format) { return isFormatNamed(format, u"usmarc"); }
 inline bool isCnmarc(const QString& format) { return isFormatNamed(format, u"cnmarc"); }
-int tagBlockDigit(const QString& tag);
+[[noreturn]] void noTagNumber();
+// The block digit; asked for every field looked up, so read inline.
+inline int tagBlockDigit(const QString& tag)
+{
+    const unsigned digit = tag.isEmpty() ? 10u : unsigned(tag.constData()[0].unicode() - u'0');
+    if (digit > 9u)
+        noTagNumber();
+    return int(digit);
+}
 bool isBlockTag(const QString& tag, const QString& format);
 
 // The key by which tags compare when a field with tag `reference` is placed or

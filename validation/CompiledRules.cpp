@@ -292,6 +292,14 @@ const QList<LimitItem>& FormatRules::limitItems()
     return *m_limitItems;
 }
 
+FieldReference FieldReference::read(const QString& text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {text, QString()};
+    return {text.left(blank), text.mid(blank + 1)};
+}
+
 const QList<Obligation>& FormatRules::obligations()
 {
     if (m_obligations)
@@ -303,11 +311,11 @@ const QList<Obligation>& FormatRules::obligations()
         const int m = ruleNumber(r.value(section, QStringLiteral("total")));
         if (m < 1)
             continue;
-        Obligation item{r.value(section, QStringLiteral("value")), {}};
+        Obligation item{FieldReference::read(r.value(section, QStringLiteral("value"))), {}};
         for (int j : r.numberedValues(section, QStringLiteral("corval"), m)) {
             const QString reference = r.value(section, QStringLiteral("corval") + QString::number(j));
             if (!reference.isEmpty())
-                item.references.append(reference);
+                item.references.append(FieldReference::read(reference));
         }
         items.append(std::move(item));
     }

@@ -110,11 +110,18 @@ struct LimitItem
     QList<LimitSubItem> subItems;
 };
 
-// Check 5.
+// Check 5. A field or subfield an obligation names, "200" or "200 |a": the
+// tag, then after a blank the code. Read once, when the rules are compiled.
+struct FieldReference
+{
+    QString tag;
+    QString code;   // empty: the field itself
+    static FieldReference read(const QString& text);
+};
 struct Obligation
 {
-    QString condition;
-    QStringList references;
+    FieldReference condition;
+    QList<FieldReference> references;
 };
 
 // The compiled rules of one format under one rule root.

@@ -57,14 +57,9 @@ void checkFieldLimit(CheckContext& ctx, const colfield& record, const QString& f
 void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString& tag,
                        const QString& list, int fieldPosition);
 
-struct FieldSpec
-{
-    QString tag;
-    QString code;
-    bool present = false;
-};
-// "200" or "200 |a": present when the record has the tag, or when its first
-// field with the tag has exactly that subfield code.
-FieldSpec probeFieldSpec(const colfield& record, const QString& reference, const QString& format);
+struct FieldReference;
+// A reference "200" is present when the record has the tag, "200 |a" when its
+// first field with the tag has exactly that subfield code.
+bool isPresent(const colfield& record, const FieldReference& reference, const QString& format);
 
 } // namespace validation

@@ -26,9 +26,9 @@ namespace {
 const QString kLineEnd = QStringLiteral("\n\r");
 const QString kFieldWord = QStringLiteral("字段：");
 
-bool isbnAndIssn(const RecordSubfields& split, const QString& format, FindingLists& lists)
+bool isbnAndIssn(const RecordSubfields& split, const DataCheckInput& in, FindingLists& lists)
 {
-    const IsbnIssnTags tags = isbnissntags(format);
+    const IsbnIssnTags tags = isbnissntags(in.format);
     if (tags.isbn.isEmpty())
         return true;
     const QString& isbnTag = tags.isbn;
@@ -43,7 +43,9 @@ bool isbnAndIssn(const RecordSubfields& split, const QString& format, FindingLis
         for (const SubfieldView& s : split.of(i)) {
             if (s.code != QLatin1String("|a") || s.data.isEmpty())
                 continue;
-            if (checkisbnissn(s.data.toString(), isbn ? QStringLiteral("isbn") : QStringLiteral("issn")))
+            const QString value = s.data.toString();
+            const QString kind = isbn ? QStringLiteral("isbn") : QStringLiteral("issn");
+            if (in.messages ? checkisbnissn(value, kind, *in.messages) : checkisbnissn(value, kind))
                 continue;
             if (lists.warnings[i].isEmpty())
                 lists.warnings[i] = isbn ? QStringLiteral("ISBN错误;") : QStringLiteral("ISSN错误;");
@@ -324,7 +326,7 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
     const RecordSubfields* split = given && &given->record() == &record && given->fieldCount() == record.count()
         ? given : &own.emplace(record);
     if (in.isbnTest)
-        ok = isbnAndIssn(*split, in.format, lists) && ok;
+        ok = isbnAndIssn(*split, in, lists) && ok;
     ok = leaderStep(record, in, lists) && ok;
     if (in.level == QLatin1String("S")) {
         // Own holdings: only the leader is judged; its finding is the line.

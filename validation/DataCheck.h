@@ -11,6 +11,7 @@
 #include <QString>
 
 namespace platform {
+class MessageSink;
 class SettingsStore;
 }
 
@@ -28,6 +29,9 @@ struct DataCheckInput
     QString level;             // "X", "J", "S" or anything else
     bool newRecord = false;    // new to the union catalogue
     bool isbnTest = true;
+    // Where the ISBN and ISSN test shows a bad character ("ISBN有误"); none:
+    // the finding alone tells.
+    platform::MessageSink* messages = nullptr;
 };
 
 // True when nothing failed. resultText receives the lines (emptied first,

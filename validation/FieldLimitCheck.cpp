@@ -7,29 +7,21 @@
 
 namespace validation {
 
-FieldSpec probeFieldSpec(const colfield& record, const QString& reference, const QString& format)
+bool isPresent(const colfield& record, const FieldReference& reference, const QString& format)
 {
-    FieldSpec spec;
-    const int blank = reference.indexOf(QLatin1Char(' '));
-    spec.tag = blank < 0 ? reference : reference.left(blank);
-    spec.code = blank < 0 ? QString() : reference.mid(blank + 1);
-    if (spec.code.isEmpty())
-        spec.present = findFieldIndex(record, spec.tag, format, -1, false, QStringLiteral("find")) > 0;
-    else
-        spec.present = findMarcPos(record, QString(), spec.tag, format, -1, spec.code, 1, false)
-                           .contains(QLatin1Char(','));
-    return spec;
+    if (reference.code.isEmpty())
+        return findFieldIndex(record, reference.tag, format, -1, false, QStringLiteral("find")) > 0;
+    return findMarcPosition(record, QString(), reference.tag, format, -1, reference.code, 1, false).subfield > 0;
 }
 
 void checkFieldLimit(CheckContext& ctx, const colfield& record, const QString& format)
 {
     for (const Obligation& item : compiledRules(ctx, format).obligations()) {
-        const FieldSpec condition = probeFieldSpec(record, item.condition, format);
-        if (!condition.present)
+        const FieldReference& condition = item.condition;
+        if (!isPresent(record, condition, format))
             continue;
-        for (const QString& reference : item.references) {
-            const FieldSpec required = probeFieldSpec(record, reference, format);
-            if (required.present)
+        for (const FieldReference& required : item.references) {
+            if (isPresent(record, required, format))
                 continue;
             if (!ctx.state.mayReport())
                 return;

@@ -57,7 +57,8 @@ void runDataCheck(editor::Formbm& window)
     const ColfieldPtr copy = checkCopy(record, s.marcformat);
     s.checks.checktext.clear();
     GridCheckAdapter grid(ctx, window.actions());
-    const DataCheckInput input{s.marcformat, plan.langgroup, int(s.kind.doctype), -1, plan.level, plan.newRecord, true};
+    const DataCheckInput input{s.marcformat, plan.langgroup, int(s.kind.doctype), -1, plan.level, plan.newRecord, true,
+                               &ctx.messages};
     if (!checkdata(*copy, input, ctx.settings, grid, s.checks.checktext))
         showcheckresults(*window.checkList(), *window.checkPanel(), s.checks.checktext);
 }

@@ -1,61 +1,75 @@
 #include "validation/IsbnIssn.h"
 
+#include "platform/core/MessageSink.h"
+
 namespace validation {
 
 namespace {
 
-// The leading digits of the value once hyphens are gone, with one final X.
-QString leadingNumber(const QString& value)
+int digitAt(QStringView n, int i)
 {
-    QString number;
-    for (const QChar c : value) {
-        if (c == QLatin1Char('-'))
-            continue;
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            continue;
-        }
-        if (c == QLatin1Char('X') || c == QLatin1Char('x'))
-            number += QLatin1Char('X');
-        break;
-    }
-    return number;
+    const char16_t c = n[i].unicode();
+    return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
 }
 
-bool ean13(const QString& n)
+// Weights 1, 3, 1, 3, ... from the left; a character that is no digit fails.
+IsbnIssnVerdict ean13(QStringView n)
 {
     int sum = 0;
     for (int i = 0; i < 13; ++i) {
-        if (n.at(i) == QLatin1Char('X'))
-            return false;
-        sum += n.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
+        const int d = digitAt(n, i);
+        if (d < 0)
+            return IsbnIssnVerdict::Fails;
+        sum += d * (i % 2 == 0 ? 1 : 3);
     }
-    return sum % 10 == 0;
+    return sum % 10 == 0 ? IsbnIssnVerdict::Passes : IsbnIssnVerdict::Fails;
 }
 
-bool modulus11(const QString& n)
+// Weights n down to 1; the last character may be X or x for ten, one earlier
+// fails at once.
+IsbnIssnVerdict modulus11(QStringView n)
 {
     const int size = int(n.size());
     int sum = 0;
     for (int i = 0; i < size; ++i) {
-        const bool x = n.at(i) == QLatin1Char('X');
+        const bool x = n[i] == QLatin1Char('X') || n[i] == QLatin1Char('x');
         if (x && i != size - 1)
-            return false;
-        sum += (x ? 10 : n.at(i).digitValue()) * (size - i);
+            return IsbnIssnVerdict::Fails;
+        const int d = x ? 10 : digitAt(n, i);
+        if (d < 0)
+            return IsbnIssnVerdict::BadCharacter;
+        sum += d * (size - i);
     }
-    return sum % 11 == 0;
+    return sum % 11 == 0 ? IsbnIssnVerdict::Passes : IsbnIssnVerdict::Fails;
 }
 
 } // namespace
 
+IsbnIssnVerdict isbnissnverdict(const QString& value, const QString& kind)
+{
+    const bool issn = kind == QLatin1String("issn");
+    const bool thirteen = !issn && (value.startsWith(QLatin1String("978")) || value.startsWith(QLatin1String("979")));
+    const qsizetype size = issn ? 8 : thirteen ? 13 : 10;
+    QString number = value;
+    number.remove(QLatin1Char('-'));
+    if (number.size() < size)
+        return IsbnIssnVerdict::Fails;
+    const QStringView judged = QStringView(number).left(size);
+    return thirteen ? ean13(judged) : modulus11(judged);
+}
+
+bool checkisbnissn(const QString& value, const QString& kind, platform::MessageSink& messages)
+{
+    const IsbnIssnVerdict verdict = isbnissnverdict(value, kind);
+    if (verdict == IsbnIssnVerdict::BadCharacter)
+        messages.show(kind.toUpper() + QStringLiteral("有误"), platform::Buttons::Ok, platform::Icon::None,
+                      platform::kProductTitle);
+    return verdict == IsbnIssnVerdict::Passes;
+}
+
 bool checkisbnissn(const QString& value, const QString& kind)
 {
-    const QString n = leadingNumber(value);
-    if (kind == QLatin1String("issn"))
-        return n.size() == 8 && modulus11(n);
-    if (n.size() == 13 && (n.startsWith(QLatin1String("978")) || n.startsWith(QLatin1String("979"))))
-        return ean13(n);
-    return n.size() == 10 && modulus11(n);
+    return isbnissnverdict(value, kind) == IsbnIssnVerdict::Passes;
 }
 
 IsbnIssnTags isbnissntags(const QString& format)

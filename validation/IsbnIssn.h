@@ -1,14 +1,28 @@
 #pragma once
-// The check-digit test of an ISBN or ISSN as typed in a record: hyphens go,
-// then the leading run of digits (a final X or x allowed) is the number; the
-// rest (a qualifier such as "(pbk.)") is ignored. Thirteen digits beginning
-// 978 or 979 are an ISBN-13, ten an ISBN-10, eight an ISSN; any other count
-// fails. A pure function: the data check names a failure in its own finding.
+// The check-digit test of an ISBN or ISSN as typed in a record. The number's
+// length comes from the kind and the value as typed: an ISSN has 8
+// characters, an ISBN 13 when the value begins with 978 or 979 and 10
+// otherwise. Hyphens go; a value with fewer characters fails, and only the
+// first ones are judged, so a qualifier such as " (pbk.)" after them is
+// ignored. A character of an ISBN-10 or ISSN that is neither a digit nor a
+// final X or x is a bad character: the test that is given a message sink shows
+// "ISBN有误" or "ISSN有误" there.
 #include <QString>
+
+namespace platform {
+class MessageSink;
+}
 
 namespace validation {
 
-// kind "isbn" or "issn".
+enum class IsbnIssnVerdict { Passes, Fails, BadCharacter };
+
+// kind "isbn" or "issn". A pure function.
+IsbnIssnVerdict isbnissnverdict(const QString& value, const QString& kind);
+
+// True when the value passes; a bad character is shown on messages.
+bool checkisbnissn(const QString& value, const QString& kind, platform::MessageSink& messages);
+// The same verdict, for a caller that words a failure in its own message.
 bool checkisbnissn(const QString& value, const QString& kind);
 
 // The ISBN and ISSN tags of a format: 020 and 022 in "usmarc", 010 and 011 in

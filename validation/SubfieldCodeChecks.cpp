@@ -84,7 +84,7 @@ int checkrepeatlimit(const RecordSubfields& split, const QString& tag, QStringLi
     int count = 0;
     const QList<FieldPtr>& fields = split.record().fields();
     for (int i = 0; i < fields.size() && i < errors.size(); ++i) {
-        if (fields.at(i)->id() != tag || !hasContent(split, i))
+        if (!fields.at(i)->hasTag(tag) || !hasContent(split, i))
             continue;
         if (++count > 2)
             errors[i] += QStringLiteral("只能重复2次;");

@@ -1,5 +1,6 @@
 // The rule tables, the document-type rules, the data check driver with its
 // lines and row colours, and the rows of the result list.
+#include "platform/core/MessageSink.h"
 #include "validation/CheckResultList.h"
 #include "validation/DataCheck.h"
 #include "validation/DocTypeRules.h"
@@ -192,6 +193,20 @@ TEST_F(Driver, LinesCarryTheRowOfTheirOwnField)
     EXPECT_EQ(grid.shown(24), QStringLiteral("ERROR"));
     EXPECT_EQ(grid.status(24), QStringLiteral("unmodify"));
     EXPECT_EQ(grid.shown(20), QStringLiteral("unmodify"));
+}
+
+TEST_F(Driver, ABadIsbnCharacterIsShownOnTheSinkBesideTheFinding)
+{
+    QStringList lines = westernBook();
+    lines += {"020   |a03064a6153", "022   |a0317-847b"};
+    auto record = makeRecord(QStringLiteral("usmarc"), lines);
+    HeadlessGrid grid(*record);
+    platform::ScriptedMessageSink sink;
+    input.messages = &sink;
+    EXPECT_FALSE(run(*record, grid));
+    EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("ISBN有误"), QStringLiteral("ISSN有误")}));
+    EXPECT_TRUE(text.contains(QStringLiteral("020字段：ISBN错误;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("022字段：ISSN错误;"))) << text.toStdString();
 }
 
 TEST_F(Driver, LeaderRulesAndNormalisation)

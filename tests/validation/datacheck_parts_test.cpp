@@ -1,5 +1,6 @@
 // The pieces of the data check: ISBN and ISSN, subfield codes and repeat
 // limits, fixed positions, dates, the field finder and the cataloguing level.
+#include "platform/core/MessageSink.h"
 #include "validation/DateChecks.h"
 #include "validation/FieldFinder.h"
 #include "validation/FixedPositionChecks.h"
@@ -18,44 +19,56 @@ namespace {
 
 TEST(IsbnIssn, Values)
 {
-    struct Case { const char* value; const char* kind; bool valid; };
+    // message: the text shown on the sink, none when the test is silent.
+    struct Case { const char* value; const char* kind; bool valid; const char* message; };
     const Case cases[] = {
-        {"978-0-306-40615-7", "isbn", true},
-        {"978-0-306-40615-7 (pbk.)", "isbn", true},
-        {"9780306406158", "isbn", false},
-        {"978711542", "isbn", false},
-        {"0-306-40615-2", "isbn", true},
-        {"0306406152 (v. 1)", "isbn", true},
-        {"080442957x", "isbn", true},
-        {"080442957X", "isbn", true},
-        {"X80442957", "isbn", false},
-        {"9780306406", "isbn", false},
-        {"978030640", "isbn", false},
-        {"03064061", "isbn", false},
-        {"0-306-4061a-2", "isbn", false},
-        {"", "isbn", false},
-        {"1234567890123", "isbn", false},
-        {"0317-8471", "issn", true},
-        {"0317-847", "issn", false},
-        {"2049-3630", "issn", true},
-        {"2049-363X", "issn", false},
-        {"0000-006x", "issn", true},
-        {"03178471 (print)", "issn", true},
+        {"978-0-306-40615-7", "isbn", true, ""},
+        {"978-0-306-40615-7 (pbk.)", "isbn", true, ""},
+        {"9780306406158", "isbn", false, ""},
+        {"978711542", "isbn", false, ""},
+        {"0-306-40615-2", "isbn", true, ""},
+        {"0306406152 (v. 1)", "isbn", true, ""},
+        {"080442957x", "isbn", true, ""},
+        {"080442957X", "isbn", true, ""},
+        // An X before the last place fails at once, without a message.
+        {"X80442957", "isbn", false, ""},
+        {"X804429570", "isbn", false, ""},
+        // Ten characters beginning 978 are an ISBN-13 too short.
+        {"9780306406", "isbn", false, ""},
+        {"978030640", "isbn", false, ""},
+        {"03064061", "isbn", false, ""},
+        {"0-306-4061a-2", "isbn", false, "ISBN有误"},
+        {"030640615 (pbk.)", "isbn", false, "ISBN有误"},
+        {"0306406152", "isbn", true, ""},
+        // A bad character of an ISBN-13 fails silently.
+        {"978-0-306-4061a-7", "isbn", false, ""},
+        {"", "isbn", false, ""},
+        {"1234567890123", "isbn", false, ""},
+        {"0317-8471", "issn", true, ""},
+        {"0317-847", "issn", false, ""},
+        {"2049-3630", "issn", true, ""},
+        {"2049-363X", "issn", false, ""},
+        {"0000-006x", "issn", true, ""},
+        {"03178471 (print)", "issn", true, ""},
+        {"0317-847a", "issn", false, "ISSN有误"},
+        {"0317 8471", "issn", false, "ISSN有误"},
+        // The 978 that makes thirteen is read before the hyphens go: this
+        // valid ISBN-13 is judged as the ten characters of an ISBN-10.
+        {"97-8030640615-7", "isbn", false, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(checkisbnissn(QString::fromUtf8(c.value), QLatin1String(c.kind)), c.valid) << c.value;
-}
-
-TEST(IsbnIssn, TenDigitsBeginningWith978AreAnIsbn10)
-{
-    // 9780306400 has the ISBN-10 check digit of its first nine digits.
-    int sum = 0;
-    const QString nine = QStringLiteral("978030640");
-    for (int i = 0; i < 9; ++i)
-        sum += nine.at(i).digitValue() * (10 - i);
-    const int check = (11 - sum % 11) % 11;
-    const QString value = nine + (check == 10 ? QStringLiteral("X") : QString::number(check));
-    EXPECT_TRUE(checkisbnissn(value, QStringLiteral("isbn")));
+    for (const Case& c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        const QString kind = QLatin1String(c.kind);
+        platform::ScriptedMessageSink sink;
+        EXPECT_EQ(checkisbnissn(value, kind, sink), c.valid) << c.value;
+        EXPECT_EQ(checkisbnissn(value, kind), c.valid) << c.value;
+        const QStringList expected = *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
+        EXPECT_EQ(sink.texts(), expected) << c.value;
+        for (const auto& shown : sink.shown) {
+            EXPECT_EQ(shown.title, QStringLiteral("Quillon"));
+            EXPECT_EQ(shown.buttons, platform::Buttons::Ok);
+        }
+    }
 }
 
 TEST(SubfieldCodes, ByLanguageGroup)

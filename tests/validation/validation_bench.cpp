@@ -13,6 +13,10 @@
 // the last two also with -j 1, in one process instead of the default workers.
 // The CPU time of a run is the sum over its workers (wait4 counts the
 // children a process waited for).
+// Then the same for CNMARC in GBK: the eight books of
+// tests/validation/data/cnmarc-books.txt (converted by yaz-marcdump, as
+// cnmarc-books-gbk.mrc) repeated to a fifth of RECORDS, against marcdump -n
+// reading them as GBK CNMARC.
 // Then, in process, what one settings read costs.
 //
 // Usage: validation_bench [RECORDS [PAIRS]]
@@ -262,6 +266,26 @@ int main(int argc, char** argv)
         pair("marccheck -j 1 -c 11111, user's store", n, storedAlone, dump, pairs);
         pair("marccheck -j 1 (data check, document type)", n, dataAlone, dump, pairs);
     }
+    const QList<QByteArray> books = recordtest::splitRecords(
+        recordtest::readFileBytes(QStringLiteral(VALIDATION_CHECK_DATA "/cnmarc-books-gbk.mrc")));
+    const int cnmarcCount = count / 5;
+    const QString cnmarcFile = dir.filePath(QStringLiteral("cnmarc-%1.mrc").arg(cnmarcCount));
+    if (books.isEmpty() || !writeRepeated(cnmarcFile, books, cnmarcCount))
+        return 1;
+    const QStringList gbk = {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-F"), QStringLiteral("cnmarc")};
+    const Command cnmarcDump{QStringLiteral("marcdump -n -f GBK -F cnmarc"),
+                             QStringList{QStringLiteral(MARCDUMP_PATH), QStringLiteral("-n")} + gbk + QStringList{cnmarcFile},
+                             {}};
+    const Command cnmarcStored{QStringLiteral("marccheck -c 11111, user's store"),
+                               QStringList{checker, QStringLiteral("-c"), QStringLiteral("11111")} + gbk
+                                   + QStringList{cnmarcFile},
+                               home};
+    const Command cnmarcAlone{QStringLiteral("marccheck -j 1 -c 11111, user's store"),
+                              QStringList{checker, QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-c"),
+                                          QStringLiteral("11111")} + gbk + QStringList{cnmarcFile},
+                              home};
+    pair("CNMARC GBK: marccheck -c 11111, user's store", cnmarcCount, cnmarcStored, cnmarcDump, pairs);
+    pair("CNMARC GBK: marccheck -j 1 -c 11111", cnmarcCount, cnmarcAlone, cnmarcDump, pairs);
     if (!haveLint)
         std::printf("MARC::Lint left out: perl cannot load it (Debian package libmarc-lint-perl)\n");
     settingsReads(dir.path(), shipped);

@@ -56,7 +56,9 @@ bool CheckRun::checkRecord(const QString& file, const QByteArray& bytes, const I
 {
     reportProblems(file, found.messages(fileRecord));
     Iso2709ReadStatus status;
-    const ColfieldPtr record = readIso2709(m_o.charset, m_o.format, false, bytes, &status);
+    // Every check goes on to the fields: they are made in the same pass as
+    // the walk that tells the status.
+    const ColfieldPtr record = readIso2709Now(m_o.charset, m_o.format, false, bytes, &status);
     for (const QString& message : status.messages())
         warn(file, iso2709Placed(fileRecord, found.offset, message));
     return m_checker.check(*record, m_number);

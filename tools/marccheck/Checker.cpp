@@ -72,7 +72,8 @@ bool Checker::check(colfield& record, qint64 number)
         // The record is not used after this check, so it serves as the window's copy.
         HeadlessGrid grid(m_split);
         QString text;
-        const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true};
+        const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true,
+                                   &sink};
         if (!checkdata(record, input, m_settings, grid, text, &m_split) && text.isEmpty())
             clean = false;      // at level "S" only a leader finding writes a line
         print(number, text, validation::kCheckResultLineEnd, &clean);

@@ -8,9 +8,10 @@
 // line per finding, "N<TAB>TEXT" with N the record's number over all files:
 // the lines of the check result list, the document-type lines, the validator's
 // lines. Settings come from FILE.reg (-s may be given more than once, the files
-// imported in order) in a temporary store, else
-// from the user's store, which is only read. Message boxes go to standard
-// error. Exit status: 0 every record passed, 1 findings, 2 usage or a file
+// imported in order) in a temporary store, else from the user's store, which
+// is only read; a user who has none yet (the program never started) gets the
+// shipped settings beside marccheck, imported into a temporary store as the
+// first start would import them. Message boxes go to standard error. Exit status: 0 every record passed, 1 findings, 2 usage or a file
 // that cannot be read.
 //
 // A large input is checked by JOBS worker processes (default: the CPUs the
@@ -23,6 +24,7 @@
 // settings store's connection).
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "shell/SeedImport.h"
 #include "tools/marccheck/CheckRun.h"
 #include "tools/marccheck/Checker.h"
 #include "tools/marccheck/ChunkWorker.h"
@@ -31,6 +33,7 @@
 #include "tools/marccheck/ParallelRun.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -56,13 +59,24 @@ QString storeFileFor(const Options& o, const QTemporaryDir& dir)
     return o.regFiles.isEmpty() && QFile::exists(user) ? user : dir.filePath(QStringLiteral("settings.db"));
 }
 
-// The store opened, with the given .reg imported in order.
+// The store opened, with the given .reg imported in order; a store of its own
+// without them gets the shipped settings, as the program's first start does.
 std::unique_ptr<platform::SettingsStore> openSettings(const Options& o, const QString& storeFile, QString* error)
 {
     auto store = std::make_unique<platform::SettingsStore>(storeFile);
     for (const QString& file : o.regFiles) {
         if (!store->importRegFile(file, error)) {
             *error = file + QStringLiteral(": ") + *error;
+            return nullptr;
+        }
+    }
+    if (o.regFiles.isEmpty() && storeFile != platform::SettingsStore::defaultFileName()) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        // Without any rule every field would be reported as unknown to the rules.
+        if (shell::SeedImport(*store, platform::messageSink()).importWhenEmpty(programFolder) == 0) {
+            *error = QStringLiteral("no settings: the user has no store yet and %1 holds no shipped settings; "
+                                    "give them with -s FILE.reg")
+                         .arg(QDir(programFolder).filePath(shell::SeedImport::kFolder));
             return nullptr;
         }
     }
