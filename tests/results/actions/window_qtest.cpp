@@ -89,10 +89,13 @@ struct TickWatch
 {
     int ticks = 0;
     QSet<QString> texts;
-    QSet<int> boxValues;
+    QSet<int> boxValues;            // while the box showed
     int boxMaximum = -1;
     QString boxTitle;
-    bool cancel = false;            // press 取消 once the box shows
+    // When to press 取消: never, once the box shows, or after the first step
+    // (the box's cancel itself while it has not shown: a short clear may end
+    // before the box's time has come).
+    enum class Cancel { Never, ByButton, AfterFirstStep } cancel = Cancel::Never;
     bool cancelled = false;
 };
 
@@ -425,14 +428,20 @@ void RowActionsWindowTest::runWatched(frmqueryresult& w, const QString& command,
         ++watch.ticks;
         watch.texts.insert(w.Textbox2->text());
         QProgressDialog* box = w.findChild<QProgressDialog*>();
-        if (!box || !box->isVisible())
+        if (!box)
             return;
-        watch.boxValues.insert(box->value());
         watch.boxMaximum = box->maximum();
         watch.boxTitle = box->windowTitle();
-        if (watch.cancel && !watch.cancelled && box->value() > 0) {
+        if (box->isVisible())
+            watch.boxValues.insert(box->value());
+        if (watch.cancel == TickWatch::Cancel::Never || watch.cancelled || box->value() == 0)
+            return;
+        if (box->isVisible()) {
             watch.cancelled = true;
             QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        } else if (watch.cancel == TickWatch::Cancel::AfterFirstStep) {
+            watch.cancelled = true;
+            box->cancel();
         }
     });
     timer.start();
@@ -481,7 +490,7 @@ void RowActionsWindowTest::aCancelledImportKeepsWhatWasCommittedAndSaysSo()
 {
     std::unique_ptr<frmqueryresult> w;
     TickWatch watch;
-    watch.cancel = true;
+    watch.cancel = TickWatch::Cancel::ByButton;
     QVERIFY(importWatched(watch, w));
 
     QVERIFY(watch.cancelled);
@@ -514,7 +523,7 @@ void RowActionsWindowTest::aClearShowsItsCountAndStopsOnCancel()
     auto w = shownLocalWindow();
     QVERIFY(w);
     TickWatch watch;
-    watch.cancel = true;
+    watch.cancel = TickWatch::Cancel::AfterFirstStep;
     runWatched(*w, QStringLiteral("mnucleardata"), watch);
 
     QVERIFY(watch.cancelled);
