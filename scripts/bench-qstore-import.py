@@ -8,7 +8,7 @@ Usage: scripts/bench-qstore-import.py [BUILD_DIR] [RECORDS] [PAIRS]
 Both sides are separate processes that start from a copy of the same empty
 store (made once by `qstore`, administrator seeded) and run in turn, A B A B.
 The bulk side reads the same file, cuts it into the same records the import
-stores (each up to its terminator, a NUL after it), and inserts rows with the
+stores (each up to and including its terminator), and inserts rows with the
 same values on one prepared statement in one transaction (Python's sqlite3,
 executemany). It prints each side's median wall and CPU seconds and the median
 of the per-pair ratios; a wide spread says the machine was busy.
@@ -39,7 +39,7 @@ def rows():
         if end < 0:
             return
         number += 1
-        yield (number, fixed[0], data[at:end + 1] + b"\x00", *fixed[1:])
+        yield (number, fixed[0], data[at:end + 1], *fixed[1:])
         at = end + 1
         while at < len(data) and data[at] in b"\r\n":
             at += 1

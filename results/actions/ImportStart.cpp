@@ -42,9 +42,10 @@ ImportOutcome ImportStart::chooseimportfile()
     const QString format = RecordFileImport::askFormat(m_messages);
     RecordFileImport import(m_store, m_login, m_messages);
     import.setBatchSize(m_batchSize);
-    import.setProgress([this](int imported) { return m_host.importProgress(imported); });
+    import.setProgress([this](const ImportProgress& p) { return m_host.importProgress(p); });
     const ImportOutcome outcome = import.importrecordfile(path, format);
     m_host.importFinished();
+    RecordFileImport::reportOutcome(outcome, m_messages);
     return outcome;
 }
 

@@ -3,8 +3,9 @@
 // in (the login is offered, and the import says so when nobody is), the user
 // picks a file, a file whose first record does not end where its length says
 // is imported only after a Yes, the format of the whole file is asked, and the
-// import then runs with the host's progress and cancel. Owns nothing beyond
-// one command; the dialogs are the host's.
+// import then runs with the host's progress and cancel. The progress display
+// goes before the closing message shows, so that nothing covers it. Owns
+// nothing beyond one command; the dialogs are the host's.
 
 #include "results/local/RecordFileImport.h"
 
@@ -29,9 +30,10 @@ public:
     virtual bool localLogin() = 0;
     // The file to import; empty when cancelled.
     virtual QString chooseImportFile() = 0;
-    // After each record with the rows imported so far; false stops the import
-    // after that record (the host's cancel).
-    virtual bool importProgress(int imported) = 0;
+    // Before the first batch and between two batches (nothing of the store is
+    // open then, so the host may let the window's events run); false stops
+    // the import there (the host's cancel).
+    virtual bool importProgress(const ImportProgress& progress) = 0;
     // The import is over (the progress display goes).
     virtual void importFinished() {}
 };

@@ -114,7 +114,7 @@ void LocalCommands::clearlocalstore()
         return;
     }
     LocalStoreMaintenance maintenance(m_store, m_login.loginuserid);
-    maintenance.setProgress([this](int deleted) { return m_host.clearProgress(deleted); });
+    maintenance.setProgress([this](int deleted, int total) { return m_host.clearProgress(deleted, total); });
     bool cleared = false;
     if (maintenance.hasUnfinished()) {
         const platform::Answer all = m_messages.show(actiontexts::unfinishedQuestion(),

@@ -44,8 +44,10 @@ public:
     virtual QString chooseStoreFile() = 0;
     // The program works on the store in folder from now on; false when it does not open.
     virtual bool useStoreFolder(const QString& folder) = 0;
-    // A clear of the local store goes on (rows deleted so far); false stops it.
-    virtual bool clearProgress(int) { return true; }
+    // A clear of the local store goes on (rows deleted so far, of total);
+    // called between two batches, so the host may let the window's events
+    // run; false stops it.
+    virtual bool clearProgress(int /*deleted*/, int /*total*/) { return true; }
     virtual void clearFinished() {}
 };
 

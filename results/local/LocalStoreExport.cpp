@@ -54,14 +54,10 @@ QByteArray LocalStoreExport::convertRow(const shell::MarcExportRow& row, const Q
                                         ExportOutcome& out)
 {
     RecordConversionStatus status;
-    QByteArray record = row.record;
-    // Rows keep a 00 after the terminator (the import's form); it is no
-    // part of the record.
-    if (record.endsWith(QByteArray("\x1D\0", 2)) && storedCharset(row.language)
-            != QLatin1String(platform::charsets::kUcs2))
-        record.chop(1);
-    const QByteArray converted = convertRecord(row.marctype, storedCharset(row.language), charset,
-                                               record, QString(), QString(), &status);
+    const QString source = storedCharset(row.language);
+    const QByteArray converted = convertRecord(row.marctype, source, charset,
+                                               storedRecord(row.record, source), QString(),
+                                               QString(), &status);
     if (converted.isEmpty()) {
         out.skipped << row.recordid;
         m_messages.show(localtexts::exportRecordFailed(row.recordid), platform::Buttons::Ok,

@@ -30,10 +30,23 @@ bool LocalStoreMaintenance::hasRows()
     return q.exec() && q.next();
 }
 
+int LocalStoreMaintenance::rowsMatching(const QString& condition)
+{
+    QSqlQuery q(m_store.database());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM table_marc WHERE editid = ?") + condition);
+    q.addBindValue(m_userid);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
 bool LocalStoreMaintenance::clear(const QString& condition)
 {
     m_deleted = 0;
     m_stopped = false;
+    const int total = m_progress ? rowsMatching(condition) : 0;
+    if (m_progress && !m_progress(0, total)) {
+        m_stopped = true;
+        return true;
+    }
     for (;;) {
         int removed = 0;
         const bool ok = m_store.transaction([&] {
@@ -53,7 +66,7 @@ bool LocalStoreMaintenance::clear(const QString& condition)
         m_deleted += removed;
         if (removed < m_batch)
             return true;
-        if (m_progress && !m_progress(m_deleted)) {
+        if (m_progress && !m_progress(m_deleted, total)) {
             m_stopped = true;
             return true;
         }

@@ -1,8 +1,9 @@
 #pragma once
 // The maintenance commands of a local-store window as store operations: the
 // clear of the user's rows (all, or keeping the unfinished ones; long work,
-// deleted a batch of rows at a time with a progress call between batches that
-// may stop it, each batch committed, so a stopped clear keeps the rest), the delete
+// deleted a batch of rows at a time with a progress call before the first and
+// between two batches, outside every transaction, that may stop it, each batch
+// committed, so a stopped clear keeps the rest), the delete
 // of one listed row, and the check of a chosen store file. Every delete takes
 // the logged-in user's id and removes only rows that user owns, whatever a
 // grid cell says. Owns nothing; trusts no cell and no chosen path.
@@ -24,9 +25,13 @@ public:
 
     LocalStoreMaintenance(shell::LocalStore& store, int userid);
 
-    // Called after each committed batch of a clear with the rows deleted so
-    // far; false stops the clear there.
-    void setProgress(std::function<bool(int deleted)> progress) { m_progress = std::move(progress); }
+    // Called before the first batch of a clear and after each committed one
+    // that more may follow, with the rows deleted so far and the rows the
+    // clear takes; false stops the clear there.
+    void setProgress(std::function<bool(int deleted, int total)> progress)
+    {
+        m_progress = std::move(progress);
+    }
     void setClearBatch(int rows) { m_batch = rows > 0 ? rows : kClearBatch; }
     // What the last clear did: rows deleted, and whether the progress call stopped it.
     int deleted() const { return m_deleted; }
@@ -43,10 +48,12 @@ public:
 
 private:
     bool clear(const QString& condition);
+    // The rows a clear with this condition takes; 0 on an error (the clear then says why).
+    int rowsMatching(const QString& condition);
 
     shell::LocalStore& m_store;
     QString m_userid;
-    std::function<bool(int)> m_progress;
+    std::function<bool(int, int)> m_progress;
     int m_batch = kClearBatch;
     int m_deleted = 0;
     bool m_stopped = false;

@@ -18,6 +18,8 @@ inline QString imported(int count, qint64 first, qint64 last)
 {
     return QStringLiteral("共导入%1记录,序号从%2到%3").arg(count).arg(first).arg(last);
 }
+inline QString goOnQuestion() { return QStringLiteral("是否继续导入记录"); }
+inline QString importCancelled() { return QStringLiteral("导入已取消，"); }
 inline QString importProgress(int count) { return QStringLiteral("已导入%1记录").arg(count); }
 inline QString clearProgress(int count) { return QStringLiteral("已删除%1记录").arg(count); }
 inline QString clearStopped(int count)

@@ -9,6 +9,7 @@
 #include "shell/ShellState.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 
 namespace results {
 
@@ -24,18 +25,47 @@ bool hasFields(const QByteArray& bytes, const QString& encoding, const QString& 
     return status.taggedFields > 0;
 }
 
+// What every row of one batch shares.
+struct RowValues
+{
+    QString editid;
+    QString format;
+    QString today;
+};
+
+shell::MarcRow importedRow(const RowValues& values, qint64 id, const QByteArray& bytes,
+                           const QString& encoding)
+{
+    shell::MarcRow row;
+    row.recordid = id;
+    row.editid = values.editid;
+    row.editmarc = bytes;
+    row.marctype = values.format;
+    row.language = encoding;
+    // Not started: with no state at all the edit view would paint a new row
+    // as proofread.
+    row.editstatus = 0;
+    row.checkstatus = 0;
+    row.edittime = values.today;
+    return row;
+}
+
+} // namespace
+
 // What one batch did before its transaction ended.
-struct Batch
+struct RecordFileImport::Batch
 {
     int read = 0;
     int failed = 0;
     int stored = 0;
     qint64 first = 0;
     qint64 last = 0;
-    qint64 lastNumber = 0;
+    qint64 lastNumber = 0;      // the last number used up, stored or not
+    bool atEnd = false;         // no record follows this batch
+    bool committed = false;
+    bool storeFailed = false;   // a database failure, told by error
+    QString error;
 };
-
-} // namespace
 
 RecordFileImport::RecordFileImport(shell::LocalStore& store, const shell::LoginState& login,
                                    platform::MessageSink& messages)
@@ -60,6 +90,90 @@ bool RecordFileImport::loggedInUser(QString& editid)
     return true;
 }
 
+void RecordFileImport::reportOutcome(const ImportOutcome& outcome, platform::MessageSink& messages)
+{
+    if (!outcome.started || outcome.abandoned)
+        return;
+    const QString text = localtexts::imported(outcome.stored, outcome.first, outcome.last);
+    messages.show(outcome.cancelled ? localtexts::importCancelled() + text : text,
+                  platform::Buttons::Ok, platform::Icon::None, QString());
+}
+
+bool RecordFileImport::goOnAfterFailure(int readCount, const QString& error)
+{
+    m_messages.show(localtexts::recordFailed(readCount) + QLatin1Char('\n') + error,
+                    platform::Buttons::Ok, platform::Icon::Critical, QString());
+    return m_messages.show(localtexts::goOnQuestion(), platform::Buttons::YesNo,
+                           platform::Icon::Question, QString())
+        == platform::Answer::Yes;
+}
+
+RecordFileImport::Batch RecordFileImport::importBatch(RecordFileReader& reader,
+                                                      const QString& format,
+                                                      const QString& editid, qint64 lastNumber)
+{
+    Batch batch;
+    batch.lastNumber = lastNumber;
+    QElapsedTimer clock;
+    clock.start();
+    // Prepared afresh each batch, on the connection as it stands now.
+    shell::MarcRowInserter inserter = m_store.records().inserter();
+    batch.committed = m_store.transaction([&] {
+        // Numbers come from the store at each batch, so that rows another
+        // window added meanwhile are never numbered twice.
+        const qint64 storeNext = m_store.records().nextRecordId();
+        if (storeNext == 0)
+            return false;
+        batch.lastNumber = qMax(lastNumber, storeNext - 1);
+        // Rows are dated the day they came in; asked once a batch, as
+        // asking the clock reads the time zone again each time.
+        const RowValues values{editid, format,
+                               QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))};
+        const auto full = [&] {
+            return batch.read >= m_batchSize
+                || (batch.read > 0 && m_batchMilliseconds > 0 && clock.hasExpired(m_batchMilliseconds));
+        };
+        QByteArray bytes;
+        while (!full()) {
+            if (!reader.next(bytes)) {
+                batch.atEnd = true;
+                break;
+            }
+            ++batch.read;
+            const qint64 id = ++batch.lastNumber;
+            const QString encoding = RecordFileReader::recordEncoding(reader.encoding(), bytes);
+            if (!hasFields(bytes, encoding, format)) {
+                ++batch.failed;
+                continue;
+            }
+            if (!inserter.insert(importedRow(values, id, bytes, encoding))) {
+                // Only the failed statement is undone: the rows before it
+                // are committed with the batch, and the record is dropped.
+                ++batch.failed;
+                batch.storeFailed = true;
+                batch.error = m_store.lastErrorText();
+                break;
+            }
+            if (batch.first == 0)
+                batch.first = id;
+            batch.last = id;
+            ++batch.stored;
+        }
+        return true;
+    });
+    if (!batch.committed) {
+        batch.storeFailed = true;
+        if (batch.error.isEmpty())
+            batch.error = m_store.lastErrorText();
+        // The record being read is dropped, so that going on moves on.
+        QByteArray dropped;
+        if (batch.read == 0 && reader.next(dropped))
+            batch.read = 1;
+        batch.atEnd = batch.atEnd || reader.atEnd();
+    }
+    return batch;
+}
+
 ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QString& format)
 {
     ImportOutcome out;
@@ -76,79 +190,45 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
         return out;
     }
     out.started = true;
-    const QString encoding = reader.encoding();
-    shell::MarcRowInserter inserter = m_store.records().inserter();
-    qint64 number = 0;       // the last number used up, stored or not
-    bool more = true;
-    bool stopped = false;
-    while (more && !stopped) {
-        Batch batch;
-        const bool committed = m_store.transaction([&] {
-            // Numbers come from the store at each batch, so that rows another
-            // window added meanwhile are never numbered twice.
-            const qint64 storeNext = m_store.records().nextRecordId();
-            if (storeNext == 0)
-                return false;
-            batch.lastNumber = qMax(number, storeNext - 1);
-            // Rows are dated the day they came in; asked once a batch, as
-            // asking the clock reads the time zone again each time.
-            const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-            QByteArray bytes;
-            while (batch.read < m_batchSize) {
-                if (!reader.next(bytes)) {
-                    more = false;
-                    break;
-                }
-                ++batch.read;
-                const qint64 id = ++batch.lastNumber;
-                if (!hasFields(bytes, encoding, format)) {
-                    ++batch.failed;
-                } else {
-                    shell::MarcRow row;
-                    row.recordid = id;
-                    row.editid = editid;
-                    row.editmarc = bytes;
-                    row.marctype = format;
-                    row.language = encoding;
-                    // Not started: with no state at all the edit view would
-                    // paint a new row as proofread.
-                    row.editstatus = 0;
-                    row.checkstatus = 0;
-                    row.edittime = today;
-                    if (!inserter.insert(row))
-                        return false;
-                    if (batch.first == 0)
-                        batch.first = id;
-                    batch.last = id;
-                    ++batch.stored;
-                }
-                if (m_progress && !m_progress(out.stored + batch.stored)) {
-                    stopped = true;
-                    break;
-                }
-            }
-            return true;
-        });
-        out.read += batch.read;
-        if (!committed) {
-            out.failed += batch.read;
-            m_messages.show(localtexts::recordFailed(out.read) + QLatin1Char('\n')
-                                + m_store.lastErrorText(),
-                            platform::Buttons::Ok, platform::Icon::Critical, QString());
-            break;
+    ImportProgress progress;
+    if (m_progress) {
+        progress.total = reader.countRecords();
+        if (!m_progress(progress)) {
+            out.cancelled = true;
+            return out;
         }
-        out.failed += batch.failed;
-        out.stored += batch.stored;
-        if (out.first == 0)
-            out.first = batch.first;
-        if (batch.last != 0)
-            out.last = batch.last;
-        number = batch.lastNumber;
-        out.complete = !more && !stopped;
     }
-    if (m_report)
-        m_messages.show(localtexts::imported(out.stored, out.first, out.last),
-                        platform::Buttons::Ok, platform::Icon::None, QString());
+    qint64 number = 0;
+    for (;;) {
+        const Batch batch = importBatch(reader, format, editid, number);
+        number = batch.lastNumber;
+        out.read += batch.read;
+        out.failed += batch.committed ? batch.failed : batch.read;
+        if (batch.committed) {
+            out.stored += batch.stored;
+            if (out.first == 0)
+                out.first = batch.first;
+            if (batch.last != 0)
+                out.last = batch.last;
+        }
+        if (batch.storeFailed) {
+            ++out.errors;
+            if (!goOnAfterFailure(out.read, batch.error)) {
+                out.abandoned = true;
+                return out;
+            }
+        }
+        progress.imported = out.stored;
+        progress.read = out.read;
+        const bool goOn = !m_progress || m_progress(progress);
+        if (batch.atEnd)
+            break;
+        if (!goOn) {
+            out.cancelled = true;
+            return out;
+        }
+    }
+    out.complete = out.errors == 0;
     return out;
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kTerminator = 0x1D;
 constexpr int kMaxLineEnds = 2;
+constexpr int kLeaderCharacterCoding = 9;   // leader/09: "a" says UCS/Unicode
 
 bool isLineEnd(char c)
 {
@@ -32,6 +33,15 @@ QString RecordFileReader::encodingOf(const QString& path, const QByteArray& head
     return QLatin1String(platform::charsets::kGbk);
 }
 
+QString RecordFileReader::recordEncoding(const QString& fileEncoding, const QByteArray& record)
+{
+    if (fileEncoding == QLatin1String(platform::charsets::kUcs2))
+        return fileEncoding;
+    if (record.size() > kLeaderCharacterCoding && record.at(kLeaderCharacterCoding) == 'a')
+        return QLatin1String(platform::charsets::kUtf8);
+    return fileEncoding;
+}
+
 RecordFileReader::RecordFileReader(const QString& path) : m_file(path) {}
 
 bool RecordFileReader::open()
@@ -47,7 +57,7 @@ bool RecordFileReader::open()
     }
     m_encoding = encodingOf(m_file.fileName(), QByteArray(m_data, qMin<qint64>(m_size, 2)));
     m_ucs2 = m_encoding == QLatin1String(platform::charsets::kUcs2);
-    m_pos = m_ucs2 ? 2 : 0;
+    m_pos = firstRecordStart();
     return true;
 }
 
@@ -67,33 +77,49 @@ qint64 RecordFileReader::findTerminator(qint64 from) const
     return -1;
 }
 
+qint64 RecordFileReader::recordEnd(qint64 from) const
+{
+    const qint64 end = findTerminator(from);
+    return end < 0 ? -1 : end + (m_ucs2 ? 2 : 1);
+}
+
 bool RecordFileReader::next(QByteArray& record)
 {
     if (m_pos >= m_size)
         return false;
-    const qint64 end = findTerminator(m_pos);
+    const qint64 end = recordEnd(m_pos);
     if (end < 0) {
         m_tail = true;
         m_pos = m_size;
         return false;
     }
-    const qint64 unit = m_ucs2 ? 2 : 1;
-    record = QByteArray(m_data + m_pos, end + unit - m_pos);
-    if (!m_ucs2)
-        record.append('\0');
-    m_pos = end + unit;
-    skipLineEnds();
+    record = QByteArray(m_data + m_pos, end - m_pos);
+    m_pos = afterLineEnds(end);
     return true;
 }
 
-void RecordFileReader::skipLineEnds()
+int RecordFileReader::countRecords() const
+{
+    int count = 0;
+    for (qint64 pos = firstRecordStart(); pos < m_size;) {
+        const qint64 end = recordEnd(pos);
+        if (end < 0)
+            break;
+        ++count;
+        pos = afterLineEnds(end);
+    }
+    return count;
+}
+
+qint64 RecordFileReader::afterLineEnds(qint64 pos) const
 {
     const qint64 unit = m_ucs2 ? 2 : 1;
-    for (int i = 0; i < kMaxLineEnds && m_pos + unit <= m_size; ++i) {
-        if (!isLineEnd(m_data[m_pos]) || (m_ucs2 && m_data[m_pos + 1] != 0))
-            return;
-        m_pos += unit;
+    for (int i = 0; i < kMaxLineEnds && pos + unit <= m_size; ++i) {
+        if (!isLineEnd(m_data[pos]) || (m_ucs2 && m_data[pos + 1] != 0))
+            break;
+        pos += unit;
     }
+    return pos;
 }
 
 } // namespace results

@@ -14,4 +14,12 @@ QString storedCharset(const QString& name)
     return name;
 }
 
+QByteArray storedRecord(const QByteArray& bytes, const QString& charset)
+{
+    if (bytes.endsWith(QByteArray("\x1D\0", 2))
+        && charset != QLatin1String(platform::charsets::kUcs2))
+        return bytes.chopped(1);
+    return bytes;
+}
+
 } // namespace results

@@ -2,14 +2,13 @@
 
 #include "results/local/LocalStoreExport.h"
 #include "results/pages/BatchDialogs.h"
+#include "results/pages/LocalWorkProgress.h"
 #include "results/present/PresentTexts.h"
 #include "shell/ExportSelection.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellHelpers.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProgressDialog>
 
 namespace results {
 
@@ -27,15 +26,9 @@ bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
     if (path.isEmpty())
         return false;
     // Long work: the window shows how far it is and offers to cancel.
-    QProgressDialog progress(QStringLiteral("正在导出临时库记录……"), QStringLiteral("取消"), 0, 0, window);
-    progress.setWindowTitle(QStringLiteral("Quillon"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    LocalWorkProgress progress(window);
     const auto step = [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+        return progress.step(QStringLiteral("正在导出临时库记录……"), done, total);
     };
     return LocalStoreExport(store, messages)
         .exportlocalstore(choice.selection, choice.outputlanguage, choice.deleteafter, path, step)

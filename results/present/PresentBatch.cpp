@@ -545,12 +545,9 @@ PresentBatch::Step PresentBatch::exportLocalRow(const BatchRow& row)
         return Step::Stop;
     }
     const QString source = storedCharset(stored->language);
-    QByteArray record = stored->editmarc;
-    // Rows keep a 00 after the terminator (the import's form); it is no part of the record.
-    if (record.endsWith(QByteArray("\x1D\0", 2)) && source != platform::charsets::kUcs2)
-        record.chop(1);
-    const QByteArray text = convertRecord(stored->marctype, source, m_file.charset(), record,
-                                          QString(), QString());
+    const QByteArray text = convertRecord(stored->marctype, source, m_file.charset(),
+                                          storedRecord(stored->editmarc, source), QString(),
+                                          QString());
     if (text.isEmpty()) {
         tell(m_messages, localtexts::exportRecordFailed(row.recordId));
         return Step::Skipped;

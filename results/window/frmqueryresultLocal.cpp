@@ -18,6 +18,7 @@
 #include "results/listing/ResultGrid.h"
 #include "results/local/LocalTexts.h"
 #include "results/pages/LocalStoreExportCommand.h"
+#include "results/pages/LocalWorkProgress.h"
 #include "shell/SinkMessages.h"
 #include "results/local/LocalView.h"
 #include "results/window/frmqueryresultWiring.h"
@@ -30,7 +31,6 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProgressDialog>
 
 namespace results {
 
@@ -51,7 +51,6 @@ class WindowHost : public LocalCommandHost, public ImportHost
 {
 public:
     explicit WindowHost(frmqueryresult& w) : m_w(w) {}
-    ~WindowHost() override { importFinished(); }
 
     bool localLogin(bool anyRight) override { return shell::frmLogin::localLogin(anyRight, &m_w); }
     bool localLogin() override { return localLogin(true); }
@@ -93,33 +92,28 @@ public:
     {
         return m_w.chooseFile(QString(), actiontexts::importFileFilter());
     }
-    bool importProgress(int imported) override { return progress(localtexts::importProgress(imported)); }
-    void importFinished() override
+    bool importProgress(const ImportProgress& p) override
     {
-        delete m_progress;
-        m_progress = nullptr;
+        return progress(localtexts::importProgress(p.imported), p.read, p.total);
     }
-    bool clearProgress(int deleted) override { return progress(localtexts::clearProgress(deleted)); }
-    void clearFinished() override { importFinished(); }
+    void importFinished() override { m_progress.close(); }
+    bool clearProgress(int deleted, int total) override
+    {
+        return progress(localtexts::clearProgress(deleted), deleted, total);
+    }
+    void clearFinished() override { m_progress.close(); }
 
 private:
-    // The progress box is modal: while the work runs only its cancel button
+    // The box is modal once shown: while the work runs only its cancel button
     // takes input, so no other command of the window can start meanwhile.
-    bool progress(const QString& text)
+    bool progress(const QString& text, int done, int total)
     {
-        if (!m_progress) {
-            m_progress = new QProgressDialog(QString(), QStringLiteral("取消"), 0, 0, &m_w);
-            m_progress->setWindowModality(Qt::WindowModal);
-            m_progress->setMinimumDuration(500);
-        }
         m_w.Textbox2->setText(text);
-        m_progress->setLabelText(text);
-        m_progress->setValue(0);
-        return !m_progress->wasCanceled();
+        return m_progress.step(text, done, total);
     }
 
     frmqueryresult& m_w;
-    QProgressDialog* m_progress = nullptr;
+    LocalWorkProgress m_progress{&m_w};
 };
 
 LocalCommands commandsOf(frmqueryresult& w, WindowHost& host)

@@ -75,7 +75,6 @@ int runImport(shell::LocalStore& store, const shell::LoginState& login, const QS
               QTextStream& out, platform::MessageSink& sink)
 {
     results::RecordFileImport importer(store, login, sink);
-    importer.setReportOutcome(false);
     const results::ImportOutcome r = importer.importrecordfile(c[1], c[2]);
     if (!r.started)
         return fail(out, QStringLiteral("import did not start"));

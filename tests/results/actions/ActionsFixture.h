@@ -23,6 +23,8 @@ public:
     int loginRight = 1;
     QString chosenFile;
     int cancelAfter = -1;          // importProgress answers false from this count on
+    const platform::ScriptedMessageSink* sink = nullptr;
+    int messagesWhenFinished = -1; // messages shown when the import's progress went
 
     QStringList calls;
     QList<qint64> compared;
@@ -58,11 +60,12 @@ public:
         return true;
     }
     QString chooseImportFile() override { return chosenFile; }
-    bool importProgress(int imported) override
+    bool importProgress(const results::ImportProgress& p) override
     {
-        progress << imported;
-        return cancelAfter < 0 || imported < cancelAfter;
+        progress << p.imported;
+        return cancelAfter < 0 || p.imported < cancelAfter;
     }
+    void importFinished() override { messagesWhenFinished = sink ? int(sink->shown.size()) : -1; }
 };
 
 class ActionsFixture : public LocalStoreFixture
@@ -72,6 +75,7 @@ protected:
     {
         LocalStoreFixture::SetUp();
         host.login = &login;
+        host.sink = &sink;
     }
 
     qint64 add(const QString& editid, std::optional<int> editstatus, std::optional<int> checkstatus)

@@ -52,8 +52,10 @@ TEST_F(ImportStartTest, ALoginOffersTheImportAndReportsFromTheFirstStoredRecord)
     EXPECT_EQ(out.stored, 3);
     EXPECT_EQ(out.first, 1);
     EXPECT_EQ(out.last, 3);
-    EXPECT_EQ(host.progress, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(host.progress, (QList<int>{0, 2, 3}));    // before the first batch, after each
     EXPECT_EQ(sink.texts(), (QStringList{localtexts::usmarcQuestion(), localtexts::imported(3, 1, 3)}));
+    // The progress went before the closing message showed.
+    EXPECT_EQ(host.messagesWhenFinished, 1);
     EXPECT_EQ(store.records().find(1)->marctype, QStringLiteral("cnmarc"));
 }
 
@@ -80,8 +82,11 @@ TEST_F(ImportStartTest, ACancelKeepsWhatWasCommitted)
     host.cancelAfter = 2;
     const ImportOutcome out = run();
     EXPECT_FALSE(out.complete);
+    EXPECT_TRUE(out.cancelled);
     EXPECT_EQ(out.stored, 2);
     EXPECT_EQ(store.records().rows().size(), 2);
+    EXPECT_EQ(sink.texts().constLast(), localtexts::importCancelled() + localtexts::imported(2, 1, 2));
+    EXPECT_EQ(host.messagesWhenFinished, int(sink.shown.size()) - 1);
 }
 
 TEST_F(ImportStartTest, ACancelledFileDialogDoesNothing)

@@ -1,7 +1,10 @@
 // The real search window offscreen with its row actions: a local-store view
 // paged with its colours, a row opened for editing (one cataloguing window),
-// marked rows deleted after the question, and an authority pick handing the
-// shown record's heading to a stand-in for the cataloguing window that asked.
+// marked rows deleted after the question, an authority pick handing the
+// shown record's heading to a stand-in for the cataloguing window that asked,
+// and the long work on the local store (an import, a clear) with the window
+// alive throughout: its timers tick, its progress box shows the real count,
+// 取消 stops the work, and the box is gone before the outcome shows.
 
 #include "../local/LocalStoreFixture.h"
 
@@ -23,7 +26,11 @@
 #include "shell/WindowFactory.h"
 
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
 using namespace results;
 
@@ -61,6 +68,37 @@ public:
     void applyPickedField() override { ++modified; }
 };
 
+// Notes, for each message shown, whether a progress box was still open over
+// the window.
+class WatchingSink : public platform::ScriptedMessageSink
+{
+public:
+    QWidget* window = nullptr;
+    QList<bool> boxOpen;
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon icon,
+                          const QString& title) override
+    {
+        boxOpen << (window && window->findChild<QProgressDialog*>());
+        return ScriptedMessageSink::show(text, buttons, icon, title);
+    }
+};
+
+// What a window timer saw while long work ran: its ticks, the progress box
+// while it showed, and the progress texts of the window's own status line.
+struct TickWatch
+{
+    int ticks = 0;
+    QSet<QString> texts;
+    QSet<int> boxValues;            // while the box showed
+    int boxMaximum = -1;
+    QString boxTitle;
+    // When to press 取消: never, once the box shows, or after the first step
+    // (the box's cancel itself while it has not shown: a short clear may end
+    // before the box's time has come).
+    enum class Cancel { Never, ByButton, AfterFirstStep } cancel = Cancel::Never;
+    bool cancelled = false;
+};
+
 } // namespace
 
 class RowActionsWindowTest : public QObject
@@ -75,14 +113,27 @@ private slots:
     void aDeleteRefillsThePageAndKeepsOneHighlight();
     void aClickInTheMarkColumnTogglesItsMarkOnly();
     void authorityPickHandsTheHeadingToTheCatalogWindow();
+    void aLongImportLetsTheWindowLive();
+    void aCancelledImportKeepsWhatWasCommittedAndSaysSo();
+    void aClearShowsItsCountAndStopsOnCancel();
 
 private:
+    static constexpr int kManyRecords = 100000;
+    // A file of count small records.
+    QString manyRecordsFile(int count);
+    // A local-store window, shown, whose file dialog picks file; no message shown yet.
+    std::unique_ptr<frmqueryresult> shownLocalWindow(const QString& file = QString());
+    // Runs command in the shown window w with a window timer ticking into watch.
+    void runWatched(frmqueryresult& w, const QString& command, TickWatch& watch);
+    // Imports a file of kManyRecords records in a new shown local-store window w.
+    bool importWatched(TickWatch& watch, std::unique_ptr<frmqueryresult>& w);
+    qint64 storedRows();
     std::unique_ptr<frmqueryresult> openWindow(const QString& kind, bool local);
     qint64 addRow(const QString& title, std::optional<int> editstatus, std::optional<int> checkstatus);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<platform::SettingsStore> m_settings;
-    platform::ScriptedMessageSink m_sink;
+    WatchingSink m_sink;
     shell::WindowFactory m_factory;
     int m_catalogWindows = 0;
 };
@@ -342,6 +393,148 @@ void RowActionsWindowTest::authorityPickHandsTheHeadingToTheCatalogWindow()
     QCOMPARE(catalog.pickedfield->Item(1)->id(), QStringLiteral("100"));
     QCOMPARE(catalog.pickedfield->Item(1)->content(), QStringLiteral("|aTolkien, J. R. R.|=n79021164"));
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000);
+}
+
+QString RowActionsWindowTest::manyRecordsFile(int count)
+{
+    QByteArray bytes;
+    const QByteArray one = testsupport::titleRecord(QStringLiteral("Title"));
+    bytes.reserve(qsizetype(one.size()) * count);
+    for (int i = 0; i < count; ++i)
+        bytes += one;
+    QFile f(m_dir->filePath(QStringLiteral("many.iso")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return f.fileName();
+}
+
+std::unique_ptr<frmqueryresult> RowActionsWindowTest::shownLocalWindow(const QString& file)
+{
+    auto w = openWindow(QStringLiteral("select"), true);
+    w->chooseFile = [file](const QString&, const QString&) { return file; };
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get(), 30000))
+        return nullptr;
+    m_sink = {};
+    return w;
+}
+
+void RowActionsWindowTest::runWatched(frmqueryresult& w, const QString& command, TickWatch& watch)
+{
+    m_sink.window = &w;
+    QTimer timer(&w);
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &w, [&w, &watch] {
+        ++watch.ticks;
+        watch.texts.insert(w.Textbox2->text());
+        QProgressDialog* box = w.findChild<QProgressDialog*>();
+        if (!box)
+            return;
+        watch.boxMaximum = box->maximum();
+        watch.boxTitle = box->windowTitle();
+        if (box->isVisible())
+            watch.boxValues.insert(box->value());
+        if (watch.cancel == TickWatch::Cancel::Never || watch.cancelled || box->value() == 0)
+            return;
+        if (box->isVisible()) {
+            watch.cancelled = true;
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        } else if (watch.cancel == TickWatch::Cancel::AfterFirstStep) {
+            watch.cancelled = true;
+            box->cancel();
+        }
+    });
+    timer.start();
+    w.runCommand(command);
+    timer.stop();
+}
+
+bool RowActionsWindowTest::importWatched(TickWatch& watch, std::unique_ptr<frmqueryresult>& w)
+{
+    const QString file = manyRecordsFile(kManyRecords);
+    w = file.isEmpty() ? nullptr : shownLocalWindow(file);
+    if (!w)
+        return false;
+    runWatched(*w, QStringLiteral("mnuimportfile"), watch);
+    return true;
+}
+
+qint64 RowActionsWindowTest::storedRows()
+{
+    return LocalView(*shell::shellState().localDb, LocalViewKind::Edit,
+                     shell::shellState().login.loginuserid).total();
+}
+
+// An import of many records: the window's timer ticks all through it, the
+// box shows the real count under the system's title, and the closing message
+// comes after the box is gone.
+void RowActionsWindowTest::aLongImportLetsTheWindowLive()
+{
+    std::unique_ptr<frmqueryresult> w;
+    TickWatch watch;
+    QVERIFY(importWatched(watch, w));
+
+    // Every batch lets the timer tick; the status line changed under it.
+    QVERIFY2(watch.ticks >= 20, qPrintable(QString::number(watch.ticks)));
+    QVERIFY2(watch.texts.size() >= 10, qPrintable(QString::number(watch.texts.size())));
+    QCOMPARE(m_sink.texts().constLast(), QStringLiteral("共导入100000记录,序号从1到100000"));
+    QCOMPARE(m_sink.boxOpen.constLast(), false);
+    QCOMPARE(storedRows(), qint64(kManyRecords));
+    QCOMPARE(watch.boxMaximum, kManyRecords);
+    QVERIFY(watch.boxValues.size() >= 2);
+    QCOMPARE(watch.boxTitle, QStringLiteral("Quillon"));
+    QVERIFY(!w->findChild<QProgressDialog*>());
+}
+
+void RowActionsWindowTest::aCancelledImportKeepsWhatWasCommittedAndSaysSo()
+{
+    std::unique_ptr<frmqueryresult> w;
+    TickWatch watch;
+    watch.cancel = TickWatch::Cancel::ByButton;
+    QVERIFY(importWatched(watch, w));
+
+    QVERIFY(watch.cancelled);
+    const qint64 kept = storedRows();
+    QVERIFY(kept > 0 && kept < kManyRecords);
+    QCOMPARE(m_sink.texts().constLast(),
+             QStringLiteral("导入已取消，共导入%1记录,序号从1到%1").arg(kept));
+    QCOMPARE(m_sink.boxOpen.constLast(), false);
+}
+
+void RowActionsWindowTest::aClearShowsItsCountAndStopsOnCancel()
+{
+    shell::LocalStore& store = *shell::shellState().localDb;
+    shell::MarcRowInserter inserter = store.records().inserter();
+    QVERIFY(store.transaction([&] {
+        shell::MarcRow row;
+        row.editid = QString::number(shell::shellState().login.loginuserid);
+        row.marctype = QStringLiteral("cnmarc");
+        row.language = QStringLiteral("utf-8");
+        row.editmarc = testsupport::titleRecord(QStringLiteral("Title"));
+        row.editstatus = 2;
+        row.checkstatus = 0;
+        for (int id = 1; id <= kManyRecords; ++id) {
+            row.recordid = id;
+            if (!inserter.insert(row))
+                return false;
+        }
+        return true;
+    }));
+    auto w = shownLocalWindow();
+    QVERIFY(w);
+    TickWatch watch;
+    watch.cancel = TickWatch::Cancel::AfterFirstStep;
+    runWatched(*w, QStringLiteral("mnucleardata"), watch);
+
+    QVERIFY(watch.cancelled);
+    QCOMPARE(watch.boxMaximum, kManyRecords);
+    QCOMPARE(watch.boxTitle, QStringLiteral("Quillon"));
+    const qint64 left = storedRows();
+    QVERIFY(left > 0 && left < kManyRecords);
+    const int stoppedAt = m_sink.texts().indexOf(
+        QStringLiteral("已停止清空，共删除%1记录，其余的记录保留").arg(kManyRecords - left));
+    QVERIFY(stoppedAt >= 0);
+    QCOMPARE(m_sink.boxOpen.at(stoppedAt), false);
 }
 
 QTEST_MAIN(RowActionsWindowTest)

@@ -22,7 +22,8 @@ namespace testsupport {
 using Fields = QList<QPair<QString, QString>>;   // tag, data (indicators and subfields)
 
 // One record; lengths and starts count the bytes of the given encoding.
-inline QByteArray isoRecord(const Fields& fields, const char* encoding = "UTF-8")
+// coding is leader/09 ("a": the record says it is Unicode).
+inline QByteArray isoRecord(const Fields& fields, const char* encoding = "UTF-8", char coding = ' ')
 {
     QStringEncoder encoder(encoding);
     auto enc = [&encoder](const QString& s) { return QByteArray(encoder.encode(s)); };
@@ -38,9 +39,8 @@ inline QByteArray isoRecord(const Fields& fields, const char* encoding = "UTF-8"
     const int unit = enc(QStringLiteral("0")).size();
     const int base = 24 * unit + directory.size();
     const int total = base + data.size() + tail.size();
-    const QString leader = QStringLiteral("%1nam  22%2   4500")
-                               .arg(total, 5, 10, QLatin1Char('0'))
-                               .arg(base, 5, 10, QLatin1Char('0'));
+    const QString leader = QStringLiteral("%1nam %3").arg(total, 5, 10, QLatin1Char('0')).arg(QLatin1Char(coding))
+        + QStringLiteral("22%1   4500").arg(base, 5, 10, QLatin1Char('0'));
     return enc(leader) + directory + data + tail;
 }
 

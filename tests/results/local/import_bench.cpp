@@ -77,7 +77,6 @@ void BM_ImportRecordFile(benchmark::State& state)
         login.loginuserid = user;
         SilentSink sink;
         results::RecordFileImport importer(store, login, sink);
-        importer.setReportOutcome(false);
         state.ResumeTiming();
         const auto out = importer.importrecordfile(file, QStringLiteral("cnmarc"));
         if (out.stored != kRecords)

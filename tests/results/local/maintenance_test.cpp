@@ -50,27 +50,27 @@ TEST_F(MaintenanceTest, AClearGoesByBatchesWithProgressAndCanBeStopped)
     const qint64 others = add(QStringLiteral("99"), 2, 0);
     LocalStoreMaintenance m(store, login.loginuserid);
     m.setClearBatch(3);
-    QList<int> calls;
+    QList<QPair<int, int>> calls;    // deleted, total
     // Stopped after the first batch: that batch is gone, the rest is kept.
-    m.setProgress([&calls](int deleted) {
-        calls.append(deleted);
-        return false;
+    m.setProgress([&calls](int deleted, int total) {
+        calls.append({deleted, total});
+        return deleted == 0;
     });
     ASSERT_TRUE(m.clearAll());
     EXPECT_TRUE(m.stopped());
     EXPECT_EQ(m.deleted(), 3);
-    EXPECT_EQ(calls, QList<int>{3});
+    EXPECT_EQ(calls, (QList<QPair<int, int>>{{0, 7}, {3, 7}}));
     EXPECT_TRUE(m.hasRows());
-    // Run to the end: a progress call after each full batch.
+    // Run to the end: a progress call before the first batch and after each full one.
     calls.clear();
-    m.setProgress([&calls](int deleted) {
-        calls.append(deleted);
+    m.setProgress([&calls](int deleted, int total) {
+        calls.append({deleted, total});
         return true;
     });
     ASSERT_TRUE(m.clearAll());
     EXPECT_FALSE(m.stopped());
     EXPECT_EQ(m.deleted(), 4);
-    EXPECT_EQ(calls, QList<int>{3});
+    EXPECT_EQ(calls, (QList<QPair<int, int>>{{0, 4}, {3, 4}}));
     EXPECT_FALSE(m.hasRows());
     EXPECT_TRUE(store.records().find(others));
 }

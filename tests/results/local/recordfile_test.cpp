@@ -7,7 +7,13 @@
 
 #include "platform/core/MessageSink.h"
 #include "results/local/RecordFileCheck.h"
+#include "results/local/LocalTexts.h"
+#include "results/local/LocalView.h"
 #include "results/local/RecordFileImport.h"
+#include "results/local/RecordFileReader.h"
+#include "record/Iso2709Reader.h"
+
+#include <algorithm>
 
 using namespace results;
 using testsupport::titleRecord;
@@ -70,16 +76,43 @@ protected:
     {
         RecordFileImport importer(store, login, messages);
         importer.setBatchSize(batchSize);
+        // The batches these tests count on are those of their size alone.
+        importer.setBatchMilliseconds(0);
         if (progress)
             importer.setProgress(progress);
-        return importer.importrecordfile(file, format);
+        const ImportOutcome out = importer.importrecordfile(file, format);
+        RecordFileImport::reportOutcome(out, messages);
+        return out;
     }
 
     QList<shell::MarcRow> rows() { return store.records().rows(); }   // newest first
 
     platform::ScriptedMessageSink messages;
     int batchSize = RecordFileImport::kDefaultBatchSize;
-    std::function<bool(int)> progress;
+    std::function<bool(const ImportProgress&)> progress;
+};
+
+QString fieldContent(const colfield& record, const QString& tag)
+{
+    for (int i = 1; i <= record.count(); ++i) {
+        if (record.Item(i)->id() == tag)
+            return record.Item(i)->content();
+    }
+    return QString();
+}
+
+// A MARC 21 record that says at leader/09 that it is Unicode, in UTF-8.
+QByteArray unicodeRecord(const QString& title)
+{
+    return testsupport::isoRecord({{QStringLiteral("001"), QStringLiteral("u1")},
+                                   {QStringLiteral("245"), QStringLiteral("10\x1F" "a") + title}},
+                                  "UTF-8", 'a');
+}
+
+struct StoredForm
+{
+    QByteArray bytes;
+    QString encoding;
 };
 
 struct FileCase
@@ -87,41 +120,90 @@ struct FileCase
     const char* name;
     QString fileName;
     QByteArray bytes;
-    QString encoding;
-    int stored;
+    QList<StoredForm> stored;    // in the file's order
 };
 
-TEST_F(RecordFileImportTest, ReadsEveryFileFormWithItsEncoding)
+TEST_F(RecordFileImportTest, StoresEachRecordExactlyInTheSetItIsIn)
 {
     const QByteArray a = titleRecord(QStringLiteral("Alpha"));
     const QByteArray b = titleRecord(QStringLiteral("Beta"));
     const QByteArray u = titleRecord(QStringLiteral("题名"), "UTF-16LE");
+    const QByteArray odd = titleRecord(QStringLiteral("\u1D00\u4E00"), "UTF-16LE");
+    const QByteArray gbk = titleRecord(QStringLiteral("题名"), "GBK");
+    const QByteArray utf8 = titleRecord(QStringLiteral("题名"));
+    const QByteArray unicode = unicodeRecord(QStringLiteral("Strøkøvelser"));
+    const QString gbkName = QStringLiteral("GBK");
+    const QString utf8Name = QStringLiteral("utf-8");
+    const QString ucs2Name = QStringLiteral("ucs-2");
     const QList<FileCase> cases = {
-        {"records separated by CR LF", "crlf.iso", a + "\r\n" + b + "\r\n", "GBK", 2},
-        {"ucs-2 with its mark", "ucs.iso", ucs2(u + u), "ucs-2", 2},
+        {"records separated by CR LF", "crlf.iso", a + "\r\n" + b + "\r\n", {{a, gbkName}, {b, gbkName}}},
+        {"ucs-2 with its mark", "ucs.iso", ucs2(u + u), {{u, ucs2Name}, {u, ucs2Name}}},
         // U+1D00 U+4E00 are the bytes 00 1D 00 4E: a 1D 00 inside a character.
-        {"ucs-2 terminator bytes across characters", "odd.iso",
-         ucs2(titleRecord(QStringLiteral("\u1D00\u4E00"), "UTF-16LE")), "ucs-2", 1},
-        {"upper-case utf-8 type", "export.USF", titleRecord(QStringLiteral("题名")), "utf-8", 1},
-        {"lookalike type stays GBK", "export.usu", a, "GBK", 1},
-        {"cut last record", "cut.iso", a + b.left(b.size() - 1), "GBK", 1},
+        {"ucs-2 terminator bytes across characters", "odd.iso", ucs2(odd), {{odd, ucs2Name}}},
+        {"upper-case utf-8 type", "export.USF", utf8, {{utf8, utf8Name}}},
+        {"lookalike type stays GBK", "export.usu", a, {{a, gbkName}}},
+        {"cut last record", "cut.iso", a + b.left(b.size() - 1), {{a, gbkName}}},
+        {"a record that says Unicode in a .mrc file", "records.mrc", unicode, {{unicode, utf8Name}}},
+        {"a GBK record beside one that says Unicode", "mixed.mrc", gbk + "\r\n" + unicode,
+         {{gbk, gbkName}, {unicode, utf8Name}}},
     };
     for (const auto& c : cases) {
         store.database().exec(QStringLiteral("DELETE FROM table_marc"));
         const ImportOutcome out = import(writeFile(c.fileName, c.bytes));
         EXPECT_TRUE(out.complete) << c.name;
-        EXPECT_EQ(out.stored, c.stored) << c.name;
-        const auto stored = rows();
-        ASSERT_EQ(stored.size(), c.stored) << c.name;
-        for (const auto& row : stored) {
-            EXPECT_EQ(row.language, c.encoding) << c.name;
-            EXPECT_TRUE(row.editmarc.endsWith(QByteArray("\x1D\0", 2))) << c.name;
+        EXPECT_EQ(out.stored, c.stored.size()) << c.name;
+        auto stored = rows();
+        std::reverse(stored.begin(), stored.end());
+        ASSERT_EQ(stored.size(), c.stored.size()) << c.name;
+        for (int i = 0; i < stored.size(); ++i) {
+            const shell::MarcRow& row = stored.at(i);
+            EXPECT_EQ(row.editmarc, c.stored.at(i).bytes) << c.name;
+            EXPECT_EQ(row.language, c.stored.at(i).encoding) << c.name;
             EXPECT_EQ(row.editid, QString::number(login.loginuserid)) << c.name;
             EXPECT_EQ(row.marctype, QStringLiteral("cnmarc")) << c.name;
             EXPECT_EQ(row.editstatus, 0) << c.name;
             EXPECT_EQ(row.checkstatus, 0) << c.name;
         }
     }
+}
+
+// The MARC 21 samples in UTF-8, in a file of the usual type: each row lists
+// through the local view with the text the file holds, and exports as it came.
+TEST_F(RecordFileImportTest, UnicodeRecordsOfAnMrcFileReadBackThroughTheLocalView)
+{
+    QFile samples(QStringLiteral(QUILLON_SAMPLE_RECORDS));
+    ASSERT_TRUE(samples.open(QIODevice::ReadOnly));
+    const QString file = writeFile(QStringLiteral("samples.mrc"), samples.readAll());
+    QList<QByteArray> originals;
+    RecordFileReader reader(file);
+    ASSERT_TRUE(reader.open());
+    for (QByteArray r; reader.next(r);)
+        originals << r;
+    ASSERT_EQ(originals.size(), 24);
+    const ImportOutcome out = import(file, QStringLiteral("usmarc"));
+    ASSERT_EQ(out.stored, 24);
+
+    LocalView view(store, LocalViewKind::Edit, login.loginuserid);
+    QList<LocalViewRow> listed = view.page(1, 30);
+    ASSERT_EQ(listed.size(), 24);
+    std::reverse(listed.begin(), listed.end());     // the view lists the newest first
+    bool sawNonAscii = false;
+    for (int i = 0; i < listed.size(); ++i) {
+        const LocalViewRow& row = listed.at(i);
+        EXPECT_EQ(row.record, originals.at(i)) << i;
+        EXPECT_EQ(row.charset, QStringLiteral("utf-8")) << i;
+        const ColfieldPtr shown = readIso2709(row.charset, row.marctype, false, row.record);
+        ASSERT_TRUE(shown) << i;
+        // Each subfield's text is in the file as the UTF-8 it is read as.
+        const QStringList parts = fieldContent(*shown, QStringLiteral("245")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(parts.isEmpty()) << i;
+        for (const QString& part : parts) {
+            const QByteArray text = part.mid(1).toUtf8();
+            EXPECT_TRUE(originals.at(i).contains(text)) << i << " " << text.toStdString();
+            sawNonAscii = sawNonAscii || text.size() != part.size() - 1;
+        }
+    }
+    EXPECT_TRUE(sawNonAscii);   // the samples hold "Strk̆v̜elser"
 }
 
 TEST_F(RecordFileImportTest, AnUnreadableRecordUsesUpItsNumberOnly)
@@ -148,8 +230,8 @@ TEST_F(RecordFileImportTest, AnUnreadableRecordUsesUpItsNumberOnly)
 TEST_F(RecordFileImportTest, NumbersFollowRowsAddedBetweenBatches)
 {
     batchSize = 1;
-    progress = [this](int imported) {
-        if (imported == 1) {
+    progress = [this](const ImportProgress& p) {
+        if (p.imported == 1) {
             shell::MarcRow other;
             other.editid = QStringLiteral("99");
             other.marctype = QStringLiteral("usmarc");
@@ -175,32 +257,101 @@ TEST_F(RecordFileImportTest, NobodyLoggedInIsToldAndNothingIsRead)
     EXPECT_TRUE(rows().isEmpty());
 }
 
-TEST_F(RecordFileImportTest, ACancelledImportKeepsAndReportsWhatWasCommitted)
+// The progress call comes before the first batch and after each one, when
+// the batch is committed (another connection sees its rows); a cancel there
+// keeps them and says so.
+TEST_F(RecordFileImportTest, ProgressComesBetweenCommittedBatchesAndACancelKeepsThem)
 {
+    shell::LocalStore other(QStringLiteral("another-connection"));
+    ASSERT_TRUE(other.open(dir.path()));
     batchSize = 2;
-    progress = [](int imported) { return imported < 3; };
-    const QByteArray file = titleRecords(6);
-    const ImportOutcome out = import(writeFile(QStringLiteral("six.iso"), file));
+    QList<QList<int>> calls;     // imported, read, total, rows another connection sees
+    progress = [&](const ImportProgress& p) {
+        calls.append({p.imported, p.read, p.total, int(other.records().rows().size())});
+        return p.imported < 4;
+    };
+    const ImportOutcome out = import(writeFile(QStringLiteral("seven.iso"), titleRecords(7)));
+    EXPECT_TRUE(out.cancelled);
     EXPECT_FALSE(out.complete);
-    EXPECT_EQ(out.stored, 3);
-    EXPECT_EQ(rows().size(), 3);
-    EXPECT_TRUE(messages.texts().contains(QStringLiteral("共导入3记录,序号从1到3")));
+    EXPECT_EQ(calls, (QList<QList<int>>{{0, 0, 7, 0}, {2, 2, 7, 2}, {4, 4, 7, 4}}));
+    EXPECT_EQ(out.stored, 4);
+    EXPECT_EQ(rows().size(), 4);
+    EXPECT_EQ(messages.texts().constLast(), QStringLiteral("导入已取消，共导入4记录,序号从1到4"));
 }
 
-TEST_F(RecordFileImportTest, AFailingBatchIsRolledBackAndTheCommittedOnesReported)
+// A database failure during an import: the record is reported, and the user
+// is asked whether to go on. Going on drops that record (or the batch the
+// failure undid) and imports the rest; not going on ends the import there
+// with what was committed and no further message.
+struct FailureCase
+{
+    const char* name;
+    const char* trigger;          // on the store's connection, refusing record 4
+    platform::Answer goOn;
+    int stored;
+    QList<qint64> kept;
+    QString closing;              // the last message
+};
+
+TEST_F(RecordFileImportTest, ADatabaseFailureAsksWhetherToGoOn)
+{
+    const char* refuseRow = "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.table_marc"
+                            " WHEN NEW.recordid = 4 BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    const char* undoBatch = "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.table_marc"
+                            " WHEN NEW.recordid = 4 BEGIN SELECT RAISE(ROLLBACK, 'refused'); END";
+    const QList<FailureCase> cases = {
+        {"a refused row, going on", refuseRow, platform::Answer::Yes, 5, {1, 2, 3, 5, 6},
+         QStringLiteral("共导入5记录,序号从1到6")},
+        {"a refused row, not going on", refuseRow, platform::Answer::No, 3, {1, 2, 3},
+         localtexts::goOnQuestion()},
+        {"a failure undoing its batch, going on", undoBatch, platform::Answer::Yes, 4, {1, 2, 5, 6},
+         QStringLiteral("共导入4记录,序号从1到6")},
+    };
+    batchSize = 2;
+    for (const auto& c : cases) {
+        store.database().exec(QStringLiteral("DELETE FROM table_marc"));
+        store.database().exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.refuse"));
+        store.database().exec(QString::fromLatin1(c.trigger));
+        messages = {};
+        messages.queueAnswer(platform::Answer::Ok);
+        messages.queueAnswer(c.goOn);
+        const ImportOutcome out = import(writeFile(QStringLiteral("six.iso"), titleRecords(6)));
+        EXPECT_FALSE(out.complete) << c.name;
+        EXPECT_EQ(out.errors, 1) << c.name;
+        EXPECT_EQ(out.abandoned, c.goOn == platform::Answer::No) << c.name;
+        EXPECT_EQ(out.stored, c.stored) << c.name;
+        QList<qint64> kept;
+        for (const auto& row : rows())
+            kept.prepend(row.recordid);
+        EXPECT_EQ(kept, c.kept) << c.name;
+        ASSERT_GE(messages.texts().size(), 2) << c.name;
+        EXPECT_TRUE(messages.texts().at(0).startsWith(QStringLiteral("第4记录出错"))) << c.name;
+        EXPECT_TRUE(messages.texts().at(0).contains(QStringLiteral("refused"))) << c.name;
+        EXPECT_EQ(messages.texts().at(1), localtexts::goOnQuestion()) << c.name;
+        EXPECT_EQ(messages.shown.at(1).buttons, platform::Buttons::YesNo) << c.name;
+        EXPECT_EQ(messages.texts().constLast(), c.closing) << c.name;
+    }
+}
+
+// A store that fails before any row of a batch (its table gone): the record
+// being read is dropped, and No ends the import with the batches committed.
+TEST_F(RecordFileImportTest, AStoreFailingBetweenBatchesEndsTheImportOnNo)
 {
     batchSize = 2;
-    progress = [this](int imported) {
-        if (imported == 3)   // the table goes away in the middle of the second batch
+    progress = [this](const ImportProgress& p) {
+        if (p.imported == 2)
             store.database().exec(QStringLiteral("ALTER TABLE table_marc RENAME TO gone"));
         return true;
     };
-    const QByteArray file = titleRecords(5);
-    const ImportOutcome out = import(writeFile(QStringLiteral("five.iso"), file));
-    EXPECT_FALSE(out.complete);
+    messages.queueAnswer(platform::Answer::Ok);
+    messages.queueAnswer(platform::Answer::No);
+    const ImportOutcome out = import(writeFile(QStringLiteral("five.iso"), titleRecords(5)));
+    EXPECT_TRUE(out.abandoned);
     EXPECT_EQ(out.stored, 2);
-    EXPECT_TRUE(messages.texts().contains(QStringLiteral("共导入2记录,序号从1到2")));
-    EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("第4记录出错")));
+    EXPECT_EQ(out.read, 3);
+    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("第3记录出错")));
+    EXPECT_EQ(messages.texts().constLast(), localtexts::goOnQuestion());
 }
 
 } // namespace
