@@ -142,8 +142,23 @@ TEST(Upload, OneAtATimeAndTooLargeRecords)
                                        QStringLiteral("usmarc"), QStringLiteral("nothing"));
     EXPECT_FALSE(large.submit());
     EXPECT_FALSE(large.upload.running());
-    EXPECT_TRUE(large.message().contains(QStringLiteral("99999")));
+    EXPECT_EQ(large.message(), QStringLiteral("marc记录出错：记录超过99999字节"));
     EXPECT_TRUE(large.control.Server().isEmpty());   // refused before connecting
+
+    // What stopped the writer is named: a field too long, or a character the encoding lacks.
+    struct Case { const char* name; QString note; int language; const char* shown; };
+    const Case cases[] = {
+        {"long field", QString(10000, QLatin1Char('z')), 2, "marc记录出错：字段670超过9999字节"},
+        {"character", QStringLiteral("泰文ก字"), 0, "marc记录出错：字段670的字符“ก”不能以GBK编码保存"},
+    };
+    for (const Case& c : cases) {
+        Uploading refused;
+        refused.state.editrecord->append(QStringLiteral("670"), QStringLiteral("  "), QStringLiteral("|a") + c.note,
+                                         QStringLiteral("usmarc"), QStringLiteral("nothing"));
+        EXPECT_FALSE(refused.submit(c.language)) << c.name;
+        EXPECT_EQ(refused.message(), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_FALSE(refused.upload.running()) << c.name;
+    }
 }
 
 TEST(Upload, SessionEvents)
