@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kWatchdog = 0;
 constexpr int kTicksBeforeGivingUp = 10;
-constexpr int kLargestRecord = 99999;
 
 QString joinedTexts(const QStringList& texts)
 {
@@ -89,11 +88,11 @@ bool AuthorityUpload::prepare(const UploadOptions& options)
         record.append(QStringLiteral("001"), QString(), QStringLiteral("||||"), family, QStringLiteral("nothing"));
     else if (const FieldPtr f = record.Item(at.section(QLatin1Char(','), 0, 0).toInt()); f->content().isEmpty())
         f->setContent(QStringLiteral("||||"));
-    int error = 0;
-    const QByteArray written = writeIso2709(charset, s.marcformat, record, &error);
+    Iso2709WriteStatus status;
+    const QByteArray written = writeIso2709(charset, s.marcformat, record, status);
     if (written.isEmpty()) {
-        // The writer refuses a record over 99,999 bytes, as any other it cannot write.
-        say(QStringLiteral("记录不能编码上载（记录不能超过%1字节，字符须能以所选编码表示）").arg(kLargestRecord));
+        // The writer names what stopped it: a long field or record, or a character.
+        say(recordErrorText(status));
         return false;
     }
     s.uploadimage = record::uploadImage(charset, written);

@@ -1,6 +1,7 @@
 #include "record/Iso2709Writer.h"
 
 #include "record/Iso2709Format.h"
+#include "record/Iso2709Problem.h"
 #include "record/Iso2709Reader.h"
 #include "record/RecordCharset.h"
 #include "record/TagRules.h"
@@ -76,15 +77,42 @@ QString fieldText(const field& f, bool embedding)
     return text + QChar(kFieldTerminator);
 }
 
-QByteArray encodeOrThrow(const RecordCharset& set, const QString& text)
+using Cause = Iso2709WriteStatus::Cause;
+
+[[noreturn]] void fail(Iso2709WriteStatus& status, Cause cause, int number, const QString& tag = QString())
+{
+    status.cause = cause;
+    status.tag = tag;
+    throw vb::RuntimeError(number);
+}
+
+// The first character of text the set cannot hold; asked only after the whole text failed.
+QString firstUnencodable(const RecordCharset& set, const QString& text)
+{
+    QByteArray ignored;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!set.encode(character, &ignored))
+            return character;
+        i += length - 1;
+    }
+    return QString();
+}
+
+QByteArray encodeOrThrow(const RecordCharset& set, const QString& text, Iso2709WriteStatus& status,
+                         const QString& tag = QString())
 {
     QByteArray bytes;
-    if (!set.encode(text, &bytes))
-        throw vb::RuntimeError(vb::InvalidProcedureCall);
+    if (!set.encode(text, &bytes)) {
+        status.character = firstUnencodable(set, text);
+        fail(status, status.character.isEmpty() ? Cause::Other : Cause::Unencodable, vb::InvalidProcedureCall, tag);
+    }
     return bytes;
 }
 
-QByteArray writeRecord(const QString& charset, const QString& format, const colfield& record)
+QByteArray writeRecord(const QString& charset, const QString& format, const colfield& record,
+                       Iso2709WriteStatus& status)
 {
     const RecordCharset set = RecordCharset::forWriting(charset);
     if (!set.isValid() || record.count() == 0)
@@ -108,7 +136,7 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
     const int n = record.count() - firstToWrite + 1;
     const qsizetype base = qsizetype(w) * (24 + 12 * qsizetype(n) + 1);
     if (base > kMaxRecordLength)
-        throw vb::RuntimeError(vb::Overflow);
+        fail(status, Cause::RecordTooLong, vb::Overflow);
 
     const bool cnmarc = format == QLatin1String("cnmarc");
     QString directory;
@@ -119,9 +147,12 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
         const field& f = *record.Item(i);
         if (f.id().size() != 3 || !isAscii(f.id()))
             throw vb::RuntimeError(vb::InvalidProcedureCall);
-        const QByteArray bytes = encodeOrThrow(set, fieldText(f, cnmarc && isEmbeddingTag(f.id(), format)));
-        if (bytes.size() > kMaxFieldLength || start > kMaxRecordLength)
-            throw vb::RuntimeError(vb::Overflow);
+        const QByteArray bytes
+            = encodeOrThrow(set, fieldText(f, cnmarc && isEmbeddingTag(f.id(), format)), status, f.id());
+        if (bytes.size() > kMaxFieldLength)
+            fail(status, Cause::FieldTooLong, vb::Overflow, f.id());
+        if (start > kMaxRecordLength)
+            fail(status, Cause::RecordTooLong, vb::Overflow);
         directory += f.id();
         appendZeroPadded(directory, int(bytes.size()), 4);
         appendZeroPadded(directory, start, 5);
@@ -130,7 +161,7 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
     }
     const qsizetype length = base + start + w;
     if (length > kMaxRecordLength)
-        throw vb::RuntimeError(vb::Overflow);
+        fail(status, Cause::RecordTooLong, vb::Overflow);
 
     QString head;
     head.reserve(24 + directory.size() + 1);
@@ -141,28 +172,62 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
     head += directory;
     head += QChar(kFieldTerminator);
 
-    QByteArray out = encodeOrThrow(set, head);
+    QByteArray out = encodeOrThrow(set, head, status, QStringLiteral("000"));
     out.reserve(length);
     out += data;
-    out += encodeOrThrow(set, QString(QChar(kRecordTerminator)));
+    out += encodeOrThrow(set, QString(QChar(kRecordTerminator)), status);
     return out;
 }
 
 } // namespace
 
 QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
+                        Iso2709WriteStatus& status)
+{
+    status = Iso2709WriteStatus();
+    // Both names write the program's code page, GBK unless set otherwise.
+    status.charset = charset.compare(QLatin1String("gbk"), Qt::CaseInsensitive) == 0
+                             || charset == QLatin1String("default")
+                         ? QStringLiteral("GBK")
+                         : charset;
+    try {
+        return writeRecord(charset, format, record, status);
+    } catch (const vb::RuntimeError& e) {
+        status.errorNumber = e.number();
+    } catch (const std::bad_alloc&) {
+        status.errorNumber = vb::OutOfMemory;
+    }
+    if (status.cause == Cause::None)
+        status.cause = Cause::Other;
+    return QByteArray();
+}
+
+QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
                         int* errorNumber)
 {
+    Iso2709WriteStatus status;
+    QByteArray written = writeIso2709(charset, format, record, status);
     if (errorNumber)
-        *errorNumber = 0;
-    try {
-        return writeRecord(charset, format, record);
-    } catch (const vb::RuntimeError& e) {
-        if (errorNumber)
-            *errorNumber = e.number();
-    } catch (const std::bad_alloc&) {
-        if (errorNumber)
-            *errorNumber = vb::OutOfMemory;
+        *errorNumber = status.errorNumber;
+    return written;
+}
+
+QString recordErrorText(const Iso2709WriteStatus& status)
+{
+    QString cause;
+    switch (status.cause) {
+    case Cause::FieldTooLong:
+        cause = QStringLiteral("字段%1超过%2字节").arg(status.tag).arg(kMaxFieldLength);
+        break;
+    case Cause::RecordTooLong:
+        cause = QStringLiteral("记录超过%1字节").arg(kMaxRecordLength);
+        break;
+    case Cause::Unencodable:
+        cause = QStringLiteral("字段%1的字符“%2”不能以%3编码保存").arg(status.tag, status.character, status.charset);
+        break;
+    case Cause::None:
+    case Cause::Other:
+        break;
     }
-    return QByteArray();
+    return cause.isEmpty() ? recordErrorText() : recordErrorText() + QStringLiteral("：") + cause;
 }

@@ -16,8 +16,8 @@ QString bib1Meaning(int condition);
 // information only when the target sent some ("None provided" is none).
 QString diagnosticText(int condition, const QString& addinfo);
 
-// A search refused by a target: the server, "返回错误消息：", a line break and
-// the diagnostic's text.
+// A request refused by a target (a search here, an upload in the cataloguing
+// window): the server, "返回错误消息：", a line break and the diagnostic's text.
 QString searchErrorText(const QString& server, int condition, const QString& addinfo);
 
 } // namespace results

@@ -64,7 +64,10 @@ SessionHooks CatalogWorkflow::hooks()
     };
     h.removeemptyfields = [](colfield& record) { removeemptyfields(record); };
     h.collectfieldkeys = [&ctx] { return collectfieldkeys(ctx.state); };
-    h.savetolocalstore = [this] { savetolocalstore(); };
+    h.savetolocalstore = [this] {
+        if (available(QStringLiteral("mnusavetodb")))
+            LocalSave(m_ctx, m_services, LocalSave::Purpose::Submit).savetolocalstore();
+    };
     h.trace = m_services.trace;
     if (DuplicateRecordDialog* dialog = m_services.duplicateDialog)
         h.askDuplicate = [dialog, &ctx](const colfield& serverRecord, const QString& question) {

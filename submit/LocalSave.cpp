@@ -8,7 +8,6 @@
 #include "record/field.h"
 #include "shell/ErrorMessages.h"
 #include "shell/LocalStore.h"
-#include "shell/RecordMessages.h"
 #include "submit/LocalSignIn.h"
 #include "submit/SubmitServices.h"
 #include "submit/UploadStatus.h"
@@ -32,8 +31,8 @@ bool retryable(const shell::LocalStore& store)
 
 } // namespace
 
-LocalSave::LocalSave(editor::SubmitContext& context, const SubmitServices& services)
-    : m_ctx(context), m_services(services)
+LocalSave::LocalSave(editor::SubmitContext& context, const SubmitServices& services, Purpose purpose)
+    : m_ctx(context), m_services(services), m_purpose(purpose)
 {
 }
 
@@ -94,10 +93,12 @@ QByteArray LocalSave::recordText()
     }
     if (s.marcformat == QLatin1String("usmarc"))
         markLeaderUnicode(*copy);
-    int error = 0;
-    const QByteArray text = writeIso2709(s.upload.uploadcharset, s.marcformat, *copy, &error);
-    if (error != 0 || text.isEmpty()) {
-        shell::showRecordError(error != 0 ? error : shell::ErrDatabaseFailed);
+    Iso2709WriteStatus written;
+    const QByteArray text = writeIso2709(s.upload.uploadcharset, s.marcformat, *copy, written);
+    if (written.errorNumber != 0 || text.isEmpty()) {
+        // What the cataloguer can mend is named; the error report follows as for any failure.
+        platform::msgBox(recordErrorText(written));
+        shell::showError(written.errorNumber != 0 ? written.errorNumber : shell::ErrDatabaseFailed, QString());
         return QByteArray();
     }
     return text;
@@ -187,12 +188,15 @@ bool LocalSave::saveEdited(shell::LocalStore& store, const LocalUser& user, cons
     editor::EditorState& s = m_ctx.state;
     const QString editid = QString::number(user.id);
     bool add = s.upload.uploadaction != 2;
+    const bool keepRow = m_purpose == Purpose::Submit && s.origin.localrecordid != 0;
     std::optional<shell::MarcRow> own;
-    if (!add) {
+    if (!add || keepRow) {
         own = store.records().find(editid, s.origin.localrecordid);
-        if (!own) {
-            if (store.lastError() != shell::LocalStoreError::None)
-                return storeFailed(store), false;
+        if (!own && store.lastError() != shell::LocalStoreError::None)
+            return storeFailed(store), false;
+        if (own) {
+            add = false;
+        } else if (!add) {
             if (m_ctx.messages.show(QStringLiteral("没找到原记录，是否添加新记录？"), platform::Buttons::YesNo,
                                     platform::Icon::None, QString())
                 != platform::Answer::Yes)

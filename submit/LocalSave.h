@@ -33,7 +33,11 @@ struct SubmitServices;
 class LocalSave
 {
 public:
-    LocalSave(editor::SubmitContext& context, const SubmitServices& services);
+    // A save for a submit updates the user's own row the window knows even
+    // when the dialog says "新增记录": every submit of one record keeps one row.
+    enum class Purpose { Save, Submit };
+
+    LocalSave(editor::SubmitContext& context, const SubmitServices& services, Purpose purpose = Purpose::Save);
 
     // The whole save; true when a row was stored.
     bool savetolocalstore();
@@ -63,6 +67,7 @@ private:
 
     editor::SubmitContext& m_ctx;
     const SubmitServices& m_services;
+    Purpose m_purpose;
 };
 
 } // namespace submit

@@ -77,7 +77,7 @@ void SubmitSession::Tarnic1_OnESResponse(const UploadAnswer& answer, const Retur
     stopWatchdog(1);
     setControlsEnabled(true);
     if (!answer.successful()) {
-        shell::tell(m_ctx.messages, answer.failureText());
+        shell::tell(m_ctx.messages, answer.failureText(control(1).Server()));
         addStatistic(texts::kUploadFailure, 1);
         endUnionAnswer();
         return;
@@ -152,7 +152,10 @@ void SubmitSession::acceptAnswer(const QString& rest, const UploadAnswer& answer
                                         + answer.errorMsg);
         return;
     }
-    shell::tell(m_ctx.messages, words + texts::kControlNumber + cut.number);
+    // A number that cannot be written is reported by the writing alone: the
+    // cut-off words around it say nothing true.
+    if (editor::validcontrolnumber(cut.number))
+        shell::tell(m_ctx.messages, words + texts::kControlNumber + cut.number);
     if (words.contains(kUpdated))
         editor::mark099AsUpdate(*st.editrecord, st.marcformat);   // no 099: nothing to mark
     if (up.uploadstate != QLatin1String("m1") && rest.contains(kSucceeded) && !up.databasegranted
@@ -214,6 +217,8 @@ void SubmitSession::chainToLocalServer()
     m_tarnic2.servesUnion = false;
     m_tarnic2.hostName = host;
     m_tarnic2.tag = QStringLiteral("0");
+    m_tarnic2.insertInstead = false;
+    m_chaining = true;
     control(2).Connect();
 }
 
@@ -244,14 +249,35 @@ void SubmitSession::encodeLocalChain()
     setUploadRecord(*copy);
 }
 
+bool SubmitSession::insertAfterRefusedReplace(int which, const UploadAnswer& answer)
+{
+    // The union's copy goes to the local server under the union's number, which
+    // that server may never have held; a target refuses the replace of a record
+    // it lacks as it refuses any other (Zebra: 224), so the record goes once
+    // more as an insert, and that answer is the one reported.
+    Instance& in = instance(which);
+    if (which != 2 || !m_chaining || in.insertInstead || answer.successful() || answer.updateStatus == 2
+        || m_ctx.state.upload.uploadaction != 2 || in.tag != QLatin1String("2"))
+        return false;
+    in.insertInstead = true;
+    continueafterinit(which);
+    return in.awaitingAnswer;
+}
+
 void SubmitSession::localAnswer(int which, const UploadAnswer& answer)
 {
     stopWatchdog(which);
+    if (insertAfterRefusedReplace(which, answer))
+        return;
+    if (which == 2)
+        m_chaining = false;
     if (answer.successful()) {
         shell::tell(m_ctx.messages, answer.hasTexts() ? answer.joinedTexts() : texts::kSubmitDone);
         addStatistic(texts::kUploadSuccess, which);
     } else if (answer.updateStatus == 2) {
         shell::tell(m_ctx.messages, texts::kUploadPartly);
+    } else if (answer.errorCode != 0) {
+        shell::tell(m_ctx.messages, answer.failureText(control(which).Server()));
     } else {
         if (answer.hasTexts())
             shell::tell(m_ctx.messages, answer.joinedTexts());

@@ -4,6 +4,7 @@
 
 #include "submit/SubmitSession.h"
 
+#include "config/HostSettings.h"
 #include "editor/EditorState.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -53,10 +54,12 @@ QString SubmitSession::parseCharset(int which) const
 void SubmitSession::setUploadRecord(const colfield& copy)
 {
     editor::UploadState& up = m_ctx.state.upload;
-    int error = 0;
-    const QByteArray written = writeIso2709(up.uploadcharset, m_ctx.state.marcformat, copy, &error);
-    if (written.isEmpty())
-        throw vb::RuntimeError(error ? error : vb::InvalidProcedureCall);
+    Iso2709WriteStatus status;
+    const QByteArray written = writeIso2709(up.uploadcharset, m_ctx.state.marcformat, copy, status);
+    if (written.isEmpty()) {
+        shell::tell(m_ctx.messages, recordErrorText(status));
+        throw vb::RuntimeError(status.errorNumber ? status.errorNumber : vb::InvalidProcedureCall);
+    }
     up.uploadbytes = record::uploadImage(up.uploadcharset, written);
     up.uploadlength = long(up.uploadbytes.size());
 }
@@ -119,15 +122,20 @@ void SubmitSession::continueafterinit(int which)
     const QString libraryCode = in.servesUnion ? uploadLibraryCode(int(st.kind.doctype), targetdb) : QString();
     if (in.servesUnion)
         ctl.setLibraryCode(libraryCode);
+    // The host's package as the settings hold it now: a change reaches a session
+    // that is already open (empty: the package the union server takes).
+    ctl.setUpdatePackageOid(config::HostSettings(m_ctx.settings, m_ctx.messages).connection(in.hostName).updatePackage);
+    const int action = in.insertInstead ? 1 : up.uploadaction;
     if (m_hooks.trace)
         m_hooks.trace(QStringLiteral("upload %1 %2 %3 %4 %5 %6 %7")
                           .arg(which)
                           .arg(db)
-                          .arg(up.uploadaction)
+                          .arg(action)
                           .arg(recordSyntaxOid(st.marcformat), libraryCode.isEmpty() ? QStringLiteral("-") : libraryCode)
                           .arg(up.uploadlength)
                           .arg(ctl.UpdatePackageOid()));
-    ctl.Upload(db, up.uploadaction);
+    in.awaitingAnswer = true;
+    ctl.Upload(db, action);
 }
 
 void SubmitSession::prepareafterinit(colfield& copy)

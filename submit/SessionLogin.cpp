@@ -58,6 +58,9 @@ bool SubmitSession::startUpload(const UploadStart& start)
         return false;
     }
     m_acceptedNumber.clear();
+    m_chaining = false;
+    m_tarnic1.insertInstead = false;
+    m_tarnic2.insertInstead = false;
     up.databasegranted = false;
     bool started = false;
     ++m_depth;   // the answers of the first host wait until the second one is on its way
@@ -115,7 +118,6 @@ bool SubmitSession::prepareHost(int which, const QString& host)
     }
     ctl.setPort(c.port);
     instance(which).host->applyProxySettings();
-    ctl.setUpdatePackageOid(c.updatePackage);   // empty: the package the union server takes
     instance(which).host->setNoticesOnRequest(false);
     return true;
 }
@@ -403,31 +405,48 @@ void SubmitSession::Tarnic2_OnInitResponse(bool accepted, const QString&, const 
     continueafterinit(2);
 }
 
+void SubmitSession::uploadLost(int which)
+{
+    // The server ended the association before it answered the update: the
+    // record was not taken, and it stays as it was.
+    shell::tell(m_ctx.messages, texts::kUploadFailed + texts::kClosedByServer);
+    if (which == 1 && m_tarnic1.servesUnion)
+        addStatistic(texts::kUploadFailure, 1);
+}
+
 void SubmitSession::Tarnic1_OnClosed(int closeReason)
 {
-    if (closeReason == 7)
+    // An idle close keeps the session for the next submit, unless an update was lost with it.
+    const bool lost = m_tarnic1.awaitingAnswer;
+    if (closeReason == 7 && !lost)
         return;
     editor::UploadState& up = m_ctx.state.upload;
-    control(1).CloseTimeOut();
+    closeQuietly(1);
     stopWatchdog(1);
     // A session the server ended is over: the window may close without asking.
     up.unionbusy = false;
     m_window.setModeText(texts::kIdle);
     m_tarnic1.tag = QStringLiteral("0");
     setControlsEnabled(true);
+    if (lost)
+        uploadLost(1);
 }
 
 void SubmitSession::Tarnic2_OnClosed(int closeReason)
 {
-    if (closeReason == 7)
+    // An idle close keeps the session for the next submit, unless an update was lost with it.
+    const bool lost = m_tarnic2.awaitingAnswer;
+    if (closeReason == 7 && !lost)
         return;
     editor::UploadState& up = m_ctx.state.upload;
-    control(2).CloseTimeOut();
+    closeQuietly(2);
     stopWatchdog(2);
     up.localbusy = false;
     up.noticesession = false;
     m_window.setModeText(texts::kIdle);
     m_tarnic2.tag = QStringLiteral("0");
+    if (lost)
+        uploadLost(2);
 }
 
 } // namespace submit

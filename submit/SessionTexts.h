@@ -18,6 +18,7 @@ inline const QString kNoDefaultHost = QStringLiteral("没找到缺省主机名")
 inline const QString kNoDatabase = QStringLiteral("没找到数据库名");
 inline const QString kLanguageRefused = QStringLiteral("主机不支持当前语言");
 inline const QString kUploadFailed = QStringLiteral("上载失败");
+inline const QString kClosedByServer = QStringLiteral("：服务器已关闭连接");
 inline const QString kUploadPartly = QStringLiteral("上载部分成功");
 inline const QString kSubmitDone = QStringLiteral("提交完成");
 inline const QString kToLocalServer = QStringLiteral("上载本地服务器");

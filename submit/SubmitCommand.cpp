@@ -163,7 +163,8 @@ bool SubmitCommand::run()
     const QString host = targetHost(stop);
     if (stop)
         return false;
-    encode(*copy, host);
+    if (!encode(*copy, host))
+        return false;
 
     SubmitSession::UploadStart start;
     start.host1 = host;
@@ -447,15 +448,20 @@ QString SubmitCommand::targetHost(bool& stop)
     return host;
 }
 
-void SubmitCommand::encode(colfield& copy, const QString& host)
+bool SubmitCommand::encode(colfield& copy, const QString& host)
 {
     editor::UploadState& up = m_ctx.state.upload;
     // The host's language decides this upload's encoding; the setting stays.
     const QString language = m_ctx.settings.readSetting(platform::kClientKey, config::HostSettings::section(host),
                                                         QStringLiteral("language"));
     up.uploadcharset = uploadCharsetFor(up.uploadcharset, language);
-    up.uploadbytes = record::uploadImage(up.uploadcharset, writeIso2709(up.uploadcharset, m_ctx.state.marcformat, copy));
+    Iso2709WriteStatus status;
+    const QByteArray written = writeIso2709(up.uploadcharset, m_ctx.state.marcformat, copy, status);
+    up.uploadbytes = record::uploadImage(up.uploadcharset, written);
     up.uploadlength = long(up.uploadbytes.size());
+    if (written.isEmpty())
+        say(recordErrorText(status));
+    return !written.isEmpty();
 }
 
 void SubmitCommand::markrecordupdated()

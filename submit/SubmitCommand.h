@@ -61,7 +61,8 @@ private:
     bool run();
     bool unionChecks(colfield& copy, const Rules& rules);
     QString targetHost(bool& stop);
-    void encode(colfield& copy, const QString& host);
+    // False, with what stopped the writer, when the record cannot be written.
+    bool encode(colfield& copy, const QString& host);
     bool isduplicatechecked(int group);
     bool updateRulesUsmarc(QChar sixth);
     bool askYes(const QString& text);

@@ -104,6 +104,7 @@ void SubmitSession::wire(int which)
             [this, which, &ctl](int esStatus, const QString& esError, int updateStatus,
                                 const QString& updateError, int errorCode, const QString& errorMsg) {
                 const UploadAnswer answer{esStatus, esError, updateStatus, updateError, errorCode, errorMsg};
+                instance(which).awaitingAnswer = false;
                 const auto taken = currentRecord(ctl);
                 const Returned record{taken.length, taken.bytes};
                 guarded(which, [=, this] {
@@ -166,11 +167,17 @@ void SubmitSession::drainWaiting()
     }
 }
 
+void SubmitSession::closeQuietly(int which)
+{
+    instance(which).awaitingAnswer = false;
+    control(which).CloseTimeOut();
+}
+
 void SubmitSession::endAfterError(int which)
 {
     Instance& in = instance(which);
     in.tag = QStringLiteral("0");
-    in.host->control().CloseTimeOut();
+    closeQuietly(which);
     stopWatchdog(which);
     editor::UploadState& up = m_ctx.state.upload;
     if (which == 1) {
@@ -213,6 +220,7 @@ void SubmitSession::dropSessions()
         if (!in->host)
             continue;
         in->host->control().disconnect(this);
+        in->awaitingAnswer = false;
         in->host->control().CloseTimeOut();
         in->tag = QStringLiteral("0");
     }
@@ -292,7 +300,7 @@ void SubmitSession::Timer1_Timer()
         return;
     }
     m_tarnic1.tag = QStringLiteral("0");
-    control(1).CloseTimeOut();
+    closeQuietly(1);
     shell::tell(m_ctx.messages, texts::kConnectFailed);
     setControlsEnabled(true);
     up.remotelogin = false;
@@ -310,7 +318,7 @@ void SubmitSession::Timer2_Timer()
         return;
     }
     m_tarnic2.tag = QStringLiteral("0");
-    control(2).CloseTimeOut();
+    closeQuietly(2);
     shell::tell(m_ctx.messages, texts::kConnectFailed);
     stopWatchdog(2);
     up.localbusy = false;

@@ -114,6 +114,8 @@ private:
         QString tag = QStringLiteral("0");
         QString hostName;
         bool servesUnion = true;
+        bool awaitingAnswer = false;    // an update went out and its answer has not come
+        bool insertInstead = false;     // the chained replace was refused: sent again as an insert
     };
     struct Returned
     {
@@ -127,6 +129,9 @@ private:
     // Runs one event: never inside another one's dialog, errors caught.
     void guarded(int which, std::function<void()> handler);
     void endAfterError(int which);
+    // Closes without a Close request; an answer still owed is no longer awaited.
+    void closeQuietly(int which);
+    void uploadLost(int which);
     void afterEvent();
 
     // handlers
@@ -165,6 +170,7 @@ private:
     void drainWaiting();
     void endUnionAnswer();
     void localAnswer(int which, const UploadAnswer& answer);
+    bool insertAfterRefusedReplace(int which, const UploadAnswer& answer);
     void finishFollowUp();
     void sendAgainConfirmed(const QString& email);
     ColfieldPtr readFetched(const QByteArray& bytes, bool reportErrors);
@@ -185,6 +191,7 @@ private:
     bool m_controlsEnabled = true;
     bool m_viewNotifyEnabled = false;
     QString m_acceptedNumber;           // the number this submit's union answer brought
+    bool m_chaining = false;            // Tarnic2 carries the union's copy to the local server
     QString m_iconState;
     QString m_lastReturnedFile;
     int m_depth = 0;

@@ -3,8 +3,8 @@
 // is a success when the operation is done (ESStatus 1) and the update
 // succeeded (UpdateStatus 1) or there is no task package at all (0, what a
 // standard target such as Zebra answers); anything else is a failure, shown
-// with the target's texts or, when it gave none, "上载失败". The texts are
-// trusted only as text.
+// with the target's diagnostic, its texts or, when it gave none, "上载失败".
+// The texts and the condition are trusted only as text.
 
 #include <QString>
 
@@ -23,8 +23,11 @@ struct UploadAnswer
     bool hasTexts() const { return !esError.isEmpty() || !updateError.isEmpty() || !errorMsg.isEmpty(); }
     // ESError|UpdateError|ErrorMsg.
     QString joinedTexts() const;
-    // What a refused upload shows: the texts, or "上载失败" when all are empty.
-    QString failureText() const;
+    // What a refused upload shows: with a condition, "上载失败", a line break
+    // and the server's diagnostic in the search window's words (number, Bib-1
+    // meaning, additional information); else the texts, or "上载失败" when all
+    // are empty.
+    QString failureText(const QString& server) const;
 };
 
 } // namespace submit

@@ -15,6 +15,18 @@ constexpr int kMaxUploadLength = 16 * 1024 * 1024;
 constexpr int kCreate = 1;
 constexpr int kWait = 1;
 
+// UCS-2 in the target's order: little-endian, as yaz's own client sends it on these machines.
+QByteArray ucs2Octets(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 } // namespace
 
 bool Tarnic::PrepareUploadRecord(int Length)
@@ -57,6 +69,15 @@ QByteArray Tarnic::esRequest(int action)
     addInt(pdu, 3, kCreate);
     berAddOid(pdu, 4, BerContext, package);
 
+    // After a negotiation the target reads every InternationalString of the
+    // request in the agreed set (Zebra decodes them with iconv and drops the
+    // session at an odd octet count); the record itself goes as its octets.
+    const auto inSessionSet = [this](const QString& text) {
+        if (m_usingUnicode == CharsetUcs2)
+            return ucs2Octets(text);
+        return m_usingUnicode == CharsetUtf8 ? text.toUtf8() : toTarget(text);
+    };
+
     beginStep("ESUpdate");
     BerNode* parameters = berAddConstructed(pdu, 10, BerContext);   // EXTERNAL
     berAddOid(parameters, BerTagOid, BerUniversal, package);
@@ -64,12 +85,12 @@ QByteArray Tarnic::esRequest(int action)
     BerNode* toKeep = berAddConstructed(berAddConstructed(update, 1, BerContext),
                                         BerTagSequence, BerUniversal);
     addInt(toKeep, 1, action);
-    addText(toKeep, 2, m_upload->databaseName);
+    berAddOctets(toKeep, 2, BerContext, inSessionSet(m_upload->databaseName));
     BerNode* supplied = berAddConstructed(berAddConstructed(update, 2, BerContext),
                                           BerTagSequence, BerUniversal);
     BerNode* record = berAddConstructed(supplied, BerTagSequence, BerUniversal);
     // The union catalogue reads the cataloguing library from the correlation note.
-    addText(berAddConstructed(record, 3, BerContext), 1, m_libraryCode);
+    berAddOctets(berAddConstructed(record, 3, BerContext), 1, BerContext, inSessionSet(m_libraryCode));
 
     beginStep("AddExternal");
     BerNode* external = berAddConstructed(record, 4, BerContext);
@@ -194,13 +215,13 @@ bool Tarnic::readESResponse(const BerNode* pdu)
 {
     beginStep("ESResponse");
     int operationStatus = 0;
-    QByteArray esError;
+    Diagnostic esDiagnostic;
     TaskPackageResult task;
     for (const BerNode* child : berChildren(pdu)) {
         if (child->tag == 3) {
             operationStatus = berGetInteger(child);
         } else if (child->tag == 4 && isSequence(berFirstChild(child))) {
-            esError = readDiagnostic(berFirstChild(child)).addinfo;
+            esDiagnostic = readDiagnostic(berFirstChild(child));
         } else if (child->tag == 5) {
             QString error;
             if (!readTaskPackage(child, &task, &error)) {
@@ -213,8 +234,11 @@ bool Tarnic::readESResponse(const BerNode* pdu)
 
     beginStep("ProcessESResponse");
     setCurrentRecords(task.records);
-    emit OnESResponse(qint16(operationStatus), fromTarget(esError), qint16(task.updateStatus),
-                      fromTarget(task.updateError), task.errorCode, fromTarget(task.errorText));
+    // A target that refuses the request itself (Zebra: an unknown package)
+    // names its condition only in the response's diagnostic.
+    const int errorCode = task.errorCode != 0 ? task.errorCode : esDiagnostic.condition;
+    emit OnESResponse(qint16(operationStatus), fromTarget(esDiagnostic.addinfo), qint16(task.updateStatus),
+                      fromTarget(task.updateError), errorCode, fromTarget(task.errorText));
     endStep("ProcessESResponse");
     return true;
 }

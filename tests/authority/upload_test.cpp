@@ -9,6 +9,10 @@
 #include "authority/AuthorityUpload.h"
 #include "record/Iso2709Writer.h"
 #include "results/TickSource.h"
+#include "shell/LocalStore.h"
+#include "shell/ServerNotices.h"
+#include "shell/ShellState.h"
+#include "shell/TarnicHost.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "tests/z39_50_control/fake_target/TargetPdus.h"
 #include "tests/z39_50_control/peers/PeerSkip.h"
@@ -142,8 +146,23 @@ TEST(Upload, OneAtATimeAndTooLargeRecords)
                                        QStringLiteral("usmarc"), QStringLiteral("nothing"));
     EXPECT_FALSE(large.submit());
     EXPECT_FALSE(large.upload.running());
-    EXPECT_TRUE(large.message().contains(QStringLiteral("99999")));
+    EXPECT_EQ(large.message(), QStringLiteral("marc记录出错：记录超过99999字节"));
     EXPECT_TRUE(large.control.Server().isEmpty());   // refused before connecting
+
+    // What stopped the writer is named: a field too long, or a character the encoding lacks.
+    struct Case { const char* name; QString note; int language; const char* shown; };
+    const Case cases[] = {
+        {"long field", QString(10000, QLatin1Char('z')), 2, "marc记录出错：字段670超过9999字节"},
+        {"character", QStringLiteral("泰文ก字"), 0, "marc记录出错：字段670的字符“ก”不能以GBK编码保存"},
+    };
+    for (const Case& c : cases) {
+        Uploading refused;
+        refused.state.editrecord->append(QStringLiteral("670"), QStringLiteral("  "), QStringLiteral("|a") + c.note,
+                                         QStringLiteral("usmarc"), QStringLiteral("nothing"));
+        EXPECT_FALSE(refused.submit(c.language)) << c.name;
+        EXPECT_EQ(refused.message(), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_FALSE(refused.upload.running()) << c.name;
+    }
 }
 
 TEST(Upload, SessionEvents)
@@ -332,4 +351,57 @@ TEST(Upload, TheScriptedTargetSeesTheImageAndItsAnswersAreShown)
         EXPECT_TRUE(update.contains(TargetPdus::oid("1.2.840.10003.5.10"))) << c.name;
         EXPECT_TRUE(update.contains(TargetPdus::oid("1.2.840.10003.9.5"))) << c.name;
     }
+}
+
+// Notices in the authority server's Init answer are handled as the
+// bibliographic upload's are, through the window's hosted control: the
+// connection is recorded for asking again, the notice window opens, and the
+// upload goes on to its own answer.
+TEST(Upload, ServerNoticesOfTheInitAreHandledAndTheUploadGoesOn)
+{
+    FakeTarget target;
+    TargetPdus::InitResponse init;
+    init.otherInfo = {TargetPdus::externalItem("1.2.840.10003.100",
+                                               {TargetPdus::contextText(127, "New books\x1fhttp://x/1")})};
+    target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init))
+        .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse({}));
+    authoritytest::Window w;
+    w.store.writeSetting(platform::kClientKey, QStringLiteral("normhost"), QStringLiteral("hostname"),
+                         QStringLiteral("auth"));
+    w.store.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\auth"), QStringLiteral("URL"),
+                         QStringLiteral("127.0.0.1"));
+    w.store.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\auth"), QStringLiteral("port"),
+                         QString::number(target.port()));
+    w.opening.takehandover(*makeRecord(QStringLiteral("usmarc"), {{"100", "1 ", "|aTolkien, J. R. R."}}),
+                           QStringLiteral("usmarc"));
+    shell::LoginState login;
+    shell::LocalStore closedStore{QStringLiteral("authority-notices")};
+    shell::NoticeState notices;
+    QObject window;
+    shell::TarnicHost host(&window, w.store, w.sink, {login, closedStore, notices});
+    int shown = 0;
+    shell::noticeWindowHook() = [&shown] { ++shown; };
+    results::ManualTickSource watchdog;
+    AuthorityUpload upload(w.ctx, host.control(), watchdog, [](int, const QString&) {});
+    Tarnic& control = host.control();
+    QObject::connect(&control, &Tarnic::OnConnected, [&upload](int e) { upload.onConnected(e); });
+    QObject::connect(&control, &Tarnic::OnInitResponse,
+                     [&upload](const QString&, const QString&, const QString&, const QString&, const QString&,
+                               const QString&, const QString&, bool r, int e, const QString& m) {
+                         upload.onInitResponse(r, e, m);
+                     });
+    QObject::connect(&control, &Tarnic::OnESResponse,
+                     [&upload](int es, const QString& ee, int us, const QString& ue, int e, const QString& m) {
+                         upload.onESResponse(es, ee, us, ue, e, m);
+                     });
+    ASSERT_TRUE(upload.submit([] { return UploadOptions{false, 0, 2}; }));
+    ASSERT_TRUE(target.waitForScript(60000)) << target.failures().join(u'\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !upload.running(); }));
+    shell::noticeWindowHook() = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(notices.notifyNames, QStringList{QStringLiteral("New books")});
+    EXPECT_EQ(w.store.readSetting(platform::kClientKey, shell::kNoticeSection, QStringLiteral("NotifyURL")),
+              QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(w.sink.texts().last(), QStringLiteral("提交完成"));
+    EXPECT_TRUE(w.state.uploaded);
 }

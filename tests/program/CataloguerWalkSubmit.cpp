@@ -186,12 +186,13 @@ void CataloguerWalk::submitUnknownNumberIsRefused(Formbm* editor)
     m_user.step(QStringLiteral("a record the Zebra does not hold, submitted"));
     giveNewControlNumber(editor);
     // The window's own row of the local store takes the change; the Zebra's
-    // refusal comes in its own words, then the program's.
+    // refusal comes after the program's words, with its Bib-1 diagnostic.
     m_user.expectMessage(QStringLiteral("保存到客户端临时库成功"), QMessageBox::Ok);
-    m_user.expectMessage(kZebraRefusal, QMessageBox::Ok);
-    m_user.expectMessage(kUploadFailed, QMessageBox::Ok);
+    m_user.expectMessage(kUploadFailed + QStringLiteral("\r"), QMessageBox::Ok);
     const QStringList said = submitThroughMenu(editor, kUploadFailed);
     m_user.check(!said.contains(kSubmitted), QStringLiteral("the Zebra took an update of a record it does not hold"));
+    m_user.check(said.join(u'|').contains(kZebraRefusal) && said.join(u'|').contains(QStringLiteral("错误代码224")),
+                 QStringLiteral("the refusal names no diagnostic: %1").arg(said.join(QStringLiteral(" / "))));
 }
 
 } // namespace programwalk

@@ -20,6 +20,7 @@
 #include "tools/qstore/QstoreTool.h"
 
 #include <QSet>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -261,6 +262,58 @@ TEST_F(LocalSaveTest, CancelOrAFailedCheckStoresNothing)
     EXPECT_EQ(rowCount(), 0);
     // The dialog's choice stays for the upload.
     EXPECT_EQ(world.state.upload.uploadaction, 1);
+}
+
+TEST_F(LocalSaveTest, ARecordTheWriterRefusesIsNamedWithItsCauseAndNothingIsStored)
+{
+    struct Case { const char* name; QString note; int notes; int language; const char* shown; };
+    const Case cases[] = {
+        {"long field", QString(6000, QChar(0x4e2d)), 1, 0, "marc记录出错：字段330超过9999字节"},
+        {"long record", QString(9000, QLatin1Char('x')), 12, 2, "marc记录出错：记录超过99999字节"},
+        {"character", QStringLiteral("泰文ก字"), 1, 0, "marc记录出错：字段330的字符“ก”不能以GBK编码保存"},
+    };
+    for (const Case& c : cases) {
+        show(QStringLiteral("cnmarc"));
+        for (int i = 0; i < c.notes; ++i)
+            world.state.editrecord->append(QStringLiteral("330"), QStringLiteral("  "), QStringLiteral("|a") + c.note,
+                                           QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+        world.messages.shown.clear();
+        EXPECT_FALSE(save(0, 1, c.language)) << c.name;
+        // The cause first, then the error report every writer failure gives.
+        ASSERT_FALSE(world.messages.texts().isEmpty()) << c.name;
+        EXPECT_EQ(world.messages.texts().first(), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(rowCount(), 0) << c.name;
+    }
+}
+
+// A submit's save of a record whose own row the window knows updates that row,
+// whatever the dialog answers; the menu's save adds a row for "新增记录".
+TEST_F(LocalSaveTest, EverySubmitOfOneRecordKeepsOneRow)
+{
+    const auto submitSave = [this](int edit) {
+        answers.queue({false, edit, 1, 0});
+        return LocalSave(context, services, LocalSave::Purpose::Submit).savetolocalstore();
+    };
+    ASSERT_TRUE(submitSave(0));
+    const qint64 id = world.state.origin.localrecordid;
+    ASSERT_NE(id, 0);
+    world.state.editrecord->Item(3)->setContentSplitLater(QStringLiteral("|a改过的书名"));
+    for (int edit : {0, 1, 0}) {
+        world.messages.shown.clear();
+        ASSERT_TRUE(submitSave(edit)) << edit;
+        EXPECT_EQ(world.messages.texts(), QStringList{QStringLiteral("保存到客户端临时库成功")}) << edit;
+    }
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(world.state.origin.localrecordid, id);
+    EXPECT_TRUE(store.records().find(id)->editmarc.contains(QByteArray(QStringEncoder("GBK").encode(QStringLiteral("改过的书名")))));
+    // Another user's row is not the window's own: the submit adds one of its own.
+    signIn.user = LocalUser{QStringLiteral("审校员"), checker, 2};
+    ASSERT_TRUE(submitSave(0));
+    EXPECT_EQ(rowCount(), 2);
+    EXPECT_NE(world.state.origin.localrecordid, id);
+    // The menu's save keeps the dialog's choice.
+    EXPECT_TRUE(save(0, 1, 0));
+    EXPECT_EQ(rowCount(), 3);
 }
 
 TEST_F(LocalSaveTest, TheStoredLanguagePreselectsTheEncoding)

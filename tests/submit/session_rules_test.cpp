@@ -67,22 +67,32 @@ TEST(ControlNumberCutTest, DuplicatePhrase)
 
 TEST(UploadAnswerTest, SuccessAndTheShownFailure)
 {
-    struct Case { int es; int update; const char* esError; bool success; const char* failure; };
+    struct Case { int es; int update; const char* esError; int condition; const char* errorMsg; bool success;
+                  const char* failure; };
     const Case cases[] = {
-        {1, 1, "", true, "上载失败"},
-        {1, 0, "", true, "上载失败"},           // no task package: done
-        {1, 3, "0refused", false, "0refused||"},
-        {1, 2, "", false, "上载失败"},
-        {3, 0, "", false, "上载失败"},
-        {2, 1, "", false, "上载失败"},
+        {1, 1, "", 0, "", true, "上载失败"},
+        {1, 0, "", 0, "", true, "上载失败"},           // no task package: done
+        {1, 3, "0refused", 0, "", false, "0refused||"},
+        {1, 2, "", 0, "", false, "上载失败"},
+        {3, 0, "", 0, "", false, "上载失败"},
+        {2, 1, "", 0, "", false, "上载失败"},
+        // A condition is shown with its meaning and the target's additional information.
+        {3, 0, "", 221, "", false, "上载失败\rz返回错误消息：\r错误代码221：扩展服务：不支持该扩展服务类型"},
+        {3, 0, "1.2.840.10003.9.5", 221, "", false,
+         "上载失败\rz返回错误消息：\r错误代码221：扩展服务：不支持该扩展服务类型；附加信息：1.2.840.10003.9.5"},
+        {3, 0, "es", 1072, "record", false,
+         "上载失败\rz返回错误消息：\r错误代码1072：检索词含有不能转换为服务器字符集的字符；附加信息：record"},
+        {3, 0, "", 9999, "", false, "上载失败\rz返回错误消息：\r错误代码9999：未知的错误"},
     };
     for (const Case& c : cases) {
         UploadAnswer a;
         a.esStatus = c.es;
         a.updateStatus = c.update;
         a.esError = u(c.esError);
+        a.errorCode = c.condition;
+        a.errorMsg = u(c.errorMsg);
         EXPECT_EQ(a.successful(), c.success) << c.es << '/' << c.update;
-        EXPECT_EQ(a.failureText(), u(c.failure)) << c.es << '/' << c.update;
+        EXPECT_EQ(a.failureText(QStringLiteral("z")), u(c.failure)) << c.es << '/' << c.update << '/' << c.condition;
     }
 }
 

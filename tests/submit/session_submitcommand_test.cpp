@@ -189,18 +189,32 @@ TEST_F(SubmitCommandTarget, TheHostLanguageSetsOnlyThisUpload)
               QStringLiteral("ucs-2"));
 }
 
-TEST_F(SubmitCommandTarget, ARecordTooLongIsRefusedBeforeConnecting)
+// A record the writer refuses is named with what stopped it, and nothing is sent.
+TEST_F(SubmitCommandTarget, ARecordThatCannotBeWrittenIsRefusedBeforeConnecting)
 {
-    CommandWorld w(unionConfig(target.port()),
-                   {{"000", "", "nam0 22"}, {"099", "  ", "|aMRV 000000000042"},
-                    {"200", "1 ", "|a书名"}, {"330", "  ", ""}});
-    // 99,999 bytes at most: a note of 60,000 Chinese characters is twice that in GBK.
-    w.state.editrecord->Item(4)->setContentSplitLater(QStringLiteral("|a") + QString(60000, QChar(0x4e2d)));
-    w.build();
-    w.workflow->mnuSubmit_Click();
-    EXPECT_TRUE(w.messages.texts().contains(submit::texts::kRecordTooLong));
-    EXPECT_FALSE(w.uploads().busy());
-    EXPECT_TRUE(target.receivedPdus().isEmpty());
+    struct Case { const char* name; QString note; int notes; const char* shown; };
+    const Case cases[] = {
+        // 60,000 Chinese characters are twice that in GBK: one field over 9,999 bytes.
+        {"long field", QString(60000, QChar(0x4e2d)), 1, "marc记录出错：字段330超过9999字节"},
+        // Twelve notes of 9,000 bytes: each fits, the record does not.
+        {"long record", QString(9000, QLatin1Char('x')), 12, "marc记录出错：记录超过99999字节"},
+        {"character", QStringLiteral("泰文ก字"), 1, "marc记录出错：字段330的字符“ก”不能以GBK编码保存"},
+    };
+    for (const Case& c : cases) {
+        FakeTarget t;
+        CommandWorld w(unionConfig(t.port()),
+                       {{"000", "", "nam0 22"}, {"099", "  ", "|aMRV 000000000042"}, {"200", "1 ", "|a书名"}});
+        for (int i = 0; i < c.notes; ++i)
+            w.state.editrecord->append(QStringLiteral("330"), QStringLiteral("  "), QStringLiteral("|a") + c.note,
+                                       QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+        w.build();
+        w.workflow->mnuSubmit_Click();
+        EXPECT_TRUE(w.messages.texts().contains(QString::fromUtf8(c.shown))) << c.name << ' '
+            << w.messages.texts().join(u'|').toStdString();
+        EXPECT_FALSE(w.messages.texts().contains(submit::texts::kRecordTooLong)) << c.name;
+        EXPECT_FALSE(w.uploads().busy()) << c.name;
+        EXPECT_TRUE(t.receivedPdus().isEmpty()) << c.name;
+    }
 }
 
 TEST_F(SubmitCommandTarget, MarkRecordUpdatedSendsUAndPutsThe099Back)

@@ -198,6 +198,54 @@ TEST_F(SessionTargetTest, ClosesByTheTarget)
     }
 }
 
+TEST_F(SessionTargetTest, ACloseBeforeTheAnswerIsAFailedUpload)
+{
+    struct Case { const char* name; int closeReason; };
+    const Case cases[] = {
+        {"dropped", -1},
+        {"Close (shutdown)", 1},
+        {"Close (lack of activity)", 7},
+    };
+    for (const Case& c : cases) {
+        FakeTarget t;
+        SessionWorld w(unionConfig(t.port()), book());
+        w.start();
+        w.prepare(QStringLiteral("GBK"));
+        const QString before001 = w.value("001");
+        const int fields = w.state.editrecord->count();
+        t.expectPdu(TargetPdus::InitRequestTag).reply(unionInit()).expectPdu(TargetPdus::ExtendedServicesRequestTag);
+        if (c.closeReason < 0)
+            t.closeConnection();
+        else
+            t.reply(TargetPdus::close(c.closeReason));
+        ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()})) << c.name;
+        ASSERT_TRUE(t.waitForScript(kPatience)) << c.name;
+        ASSERT_TRUE(w.waitFor([&] { return !w.messages.texts().isEmpty() && !w.state.upload.unionbusy; })) << c.name;
+        EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("上载失败：服务器已关闭连接")}) << c.name;
+        EXPECT_EQ(w.statistics("up_failed"), 1) << c.name;
+        EXPECT_EQ(w.statistics("up_success"), 0) << c.name;
+        EXPECT_EQ(w.value("001"), before001) << c.name;
+        EXPECT_EQ(w.state.editrecord->count(), fields) << c.name;
+        EXPECT_TRUE(w.session->submitControlsEnabled()) << c.name;
+        EXPECT_EQ(w.window.mode(), submit::texts::kIdle) << c.name;
+    }
+}
+
+TEST_F(SessionTargetTest, AHalfReadControlNumberIsReportedOnlyAsInvalid)
+{
+    SessionWorld w(unionConfig(target.port()), book());
+    w.start();
+    w.prepare(QStringLiteral("GBK"));
+    target.expectPdu(TargetPdus::InitRequestTag).reply(unionInit())
+        .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+        .reply(accepted(QStringLiteral("1MRV 20|0000000123 x")));
+    ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));
+    ASSERT_TRUE(scriptDone());
+    ASSERT_TRUE(w.waitFor([&] { return !w.state.upload.unionbusy && !w.messages.texts().isEmpty(); }));
+    EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("服务器返回的控制号无效")});
+    EXPECT_TRUE(w.value("001").isEmpty());
+}
+
 TEST_F(SessionTargetTest, SilenceEndsAtTheEleventhTick)
 {
     SessionWorld w(unionConfig(target.port()), book());

@@ -3,7 +3,10 @@
 // GBK stored and found again by 001 byte for byte, a second insert refused,
 // a modification replacing the record, a password file with the menu's test
 // login, the same upload through a SOCKS5 proxy, and a record chained to a
-// local Zebra with the control number the union server returned.
+// local Zebra with the control number the union server returned (sent again
+// as an insert when the local Zebra lacks it), the shipped package refused
+// with its diagnostic explained and a changed one taken by the open session,
+// and a UCS-2 update read and answered.
 
 #include "SessionTestSupport.h"
 
@@ -11,6 +14,9 @@
 #include "tests/z39_50_control/peers/MarcFixture.h"
 #include "tests/z39_50_control/peers/Microsocks.h"
 #include "tests/z39_50_control/peers/ZebraServer.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace sessiontest;
 
@@ -182,39 +188,99 @@ TEST_F(SessionZebraTest, PasswordFileTestLoginAndProxy)
     EXPECT_EQ(w.hostValue("zebra", "checkpasswd"), QStringLiteral("True"));
 }
 
+// The union server's copy reaches the local Zebra under the union's number,
+// as a new record there whether the union took an insert or a replace: a
+// replace of a record the local server lacks is sent again as an insert.
 TEST_F(SessionZebraTest, ChainedRecordCarriesTheControlNumber)
 {
-    FakeTarget unionServer;
-    ZebraServer local;
-    ZebraServer::Options options;
-    options.encoding = "GBK";
-    options.recordEncoding = "GBK";
-    ASSERT_TRUE(local.start(options)) << local.lastError().toStdString();
-    const QString config = hostConfig(QStringLiteral("union"), unionServer.port(), QStringLiteral("language=GBK\n"))
-                           + zebraHost(QStringLiteral("local"), local.port(), QStringLiteral("GBK"))
-                           + unionSections(QStringLiteral("union"))
-                           + QStringLiteral("[QuillcatClient\\localehost]\nhostname=local\n"
-                                            "[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n");
-    SessionWorld w(config, {{"000", "", "nam0 22"}, {"200", "1 ", "|a联合上载"}});
+    for (int action : {1, 2}) {
+        FakeTarget unionServer;
+        ZebraServer local;
+        ZebraServer::Options options;
+        options.encoding = "GBK";
+        options.recordEncoding = "GBK";
+        ASSERT_TRUE(local.start(options)) << local.lastError().toStdString();
+        const QString config = hostConfig(QStringLiteral("union"), unionServer.port(), QStringLiteral("language=GBK\n"))
+                               + zebraHost(QStringLiteral("local"), local.port(), QStringLiteral("GBK"))
+                               + unionSections(QStringLiteral("union"))
+                               + QStringLiteral("[QuillcatClient\\localehost]\nhostname=local\n"
+                                                "[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n");
+        SessionWorld w(config, {{"000", "", "nam0 22"}, {"200", "1 ", "|a联合上载"}});
+        w.start();
+        w.prepare(QStringLiteral("GBK"), action);
+        w.state.upload.uploadtargetflags = {true, true, false, true, false};
+        w.window.file.clear();    // the returned-record file is not wanted
+        TargetPdus::EsResponse es;
+        es.esError = gbk(QStringLiteral("1MRV 000000000099上载成功"));
+        unionServer.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
+            .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(es));
+        // Step 13's host is named too: the local server still gets the record only once.
+        ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QStringLiteral("local")})) << action;
+        ASSERT_TRUE(w.waitFor([&] {
+            return w.messages.texts().contains(QStringLiteral("提交完成")) && !w.session->busy();
+        })) << action << ' ' << w.messages.texts().join(u'|').toStdString();
+        EXPECT_FALSE(w.messages.texts().join(u'|').contains(QStringLiteral("上载失败"))) << action;
+        EXPECT_EQ(w.messages.texts().count(QStringLiteral("提交完成")), 1) << action;
+        EXPECT_TRUE(w.messages.texts().contains(QStringLiteral("上载本地服务器"))) << action;
+        const QByteArray stored = fetchBy001(local.port(), "MRV 000000000099");
+        EXPECT_FALSE(stored.isEmpty()) << action;
+        EXPECT_TRUE(stored.contains("\x1f" "aMRV 000000000099")) << action;
+        EXPECT_EQ(w.statistics("up_success"), 2) << action;
+    }
+}
+
+// With the shipped package Zebra refuses the update with Bib-1 221: shown with
+// its meaning. A package set afterwards reaches the open session at the next upload.
+TEST_F(SessionZebraTest, ARefusedPackageIsExplainedAndAChangedOneIsUsedAtOnce)
+{
+    ZebraServer zebra;
+    ASSERT_TRUE(zebra.start()) << zebra.lastError().toStdString();
+    SessionWorld w(hostConfig(QStringLiteral("zebra"), zebra.port(), QStringLiteral("language=unicode(UTF-8)\n"))
+                       + unionSections(QStringLiteral("zebra")),
+                   {{"000", "", "nam a  "}, {"001", "", "zq-package"}, {"245", "10", "|aPackage"}},
+                   QStringLiteral("usmarc"));
+    w.state.kind.langgroup = 1;
     w.start();
-    w.prepare(QStringLiteral("GBK"));
-    w.state.upload.uploadtargetflags = {true, true, false, true, false};
-    w.window.file.clear();    // the returned-record file is not wanted
-    TargetPdus::EsResponse es;
-    es.esError = gbk(QStringLiteral("1MRV 000000000099上载成功"));
-    unionServer.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-        .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(es));
-    // Step 13's host is named too: the local server still gets the record only once.
-    ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QStringLiteral("local")}));
-    ASSERT_TRUE(w.waitFor([&] { return w.messages.texts().contains(QStringLiteral("提交完成")); }));
-    FakeTarget::waitUntil([&] { return !w.session->busy(); }, kPatience);
-    EXPECT_FALSE(w.messages.texts().contains(QStringLiteral("上载失败")));
-    EXPECT_EQ(w.messages.texts().count(QStringLiteral("提交完成")), 1);
-    EXPECT_TRUE(w.messages.texts().contains(QStringLiteral("上载本地服务器")));
-    const QByteArray stored = fetchBy001(local.port(), "MRV 000000000099");
-    EXPECT_FALSE(stored.isEmpty());
-    EXPECT_TRUE(stored.contains("\x1f" "aMRV 000000000099"));
-    EXPECT_EQ(w.statistics("up_success"), 2);
+    w.prepare(QStringLiteral("utf-8"));
+    ASSERT_TRUE(uploaded(w, {QStringLiteral("zebra"), true, QString()}));
+    ASSERT_EQ(w.messages.texts().size(), 1);
+    EXPECT_TRUE(w.messages.texts().first().startsWith(
+        QStringLiteral("上载失败\r127.0.0.1返回错误消息：\r错误代码221：扩展服务：不支持该扩展服务类型")))
+        << w.messages.texts().first().toStdString();
+    EXPECT_EQ(w.statistics("up_failed"), 1);
+    ASSERT_EQ(w.session->tag(1), QStringLiteral("2"));
+
+    w.settings.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\zebra"), QStringLiteral("updatepackage"),
+                            QString::fromLatin1(Tarnic::kDatabaseUpdatePackage));
+    ASSERT_TRUE(uploaded(w, {QStringLiteral("zebra"), true, QString()}));
+    EXPECT_EQ(w.messages.texts().last(), QStringLiteral("提交完成"));
+    EXPECT_EQ(w.statistics("up_success"), 1);
+    EXPECT_FALSE(fetchBy001(zebra.port(), "zq-package").isEmpty());
+}
+
+// A UCS-2 session: the request's names go in UCS-2 as the negotiation agreed,
+// so Zebra reads the whole update and answers it on the open session. (Zebra
+// itself indexes no UTF-16 record: it answers, it does not store.)
+TEST_F(SessionZebraTest, AUcs2UpdateIsReadAndAnswered)
+{
+    ZebraServer zebra;
+    ASSERT_TRUE(zebra.start()) << zebra.lastError().toStdString();
+    SessionWorld w(zebraHost(QStringLiteral("zebra"), zebra.port(), QStringLiteral("unicode(UCS-2)"))
+                       + unionSections(QStringLiteral("zebra")),
+                   {{"000", "", "nam a  "}, {"001", "", "zq-ucs2"}, {"245", "10", "|aUCS-2 上载"}},
+                   QStringLiteral("usmarc"));
+    w.state.kind.langgroup = 1;
+    w.start();
+    w.prepare(QStringLiteral("ucs-2"));
+    ASSERT_TRUE(uploaded(w, {QStringLiteral("zebra"), true, QString()}));
+    EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("提交完成")});
+    EXPECT_EQ(w.statistics("up_success"), 1);
+    EXPECT_EQ(w.session->tag(1), QStringLiteral("2"));
+    QFile log(QDir(zebra.folder()).filePath(QStringLiteral("zebrasrv.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_FALSE(logged.contains("ODR error")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("Database Update (done)")) << logged.toStdString();
 }
 
 } // namespace

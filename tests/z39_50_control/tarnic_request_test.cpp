@@ -305,11 +305,11 @@ TEST_F(RequestTest, MalformedAdditionalRangesFailThePresent)
 
 // ---- Extended services update ----
 
-El updatePdu(const char* package, const QByteArray& note, std::vector<El> external)
+El updatePdu(const char* package, const QByteArray& note, std::vector<El> external, const QByteArray& db = "db")
 {
     return C(46, {I(3, 1), P(4, oidContents(package)),
                   C(10, {Oid(package),
-                         C(0, {C(1, {C(1, {Seq({I(1, 1), P(2, "db")})}),
+                         C(0, {C(1, {C(1, {Seq({I(1, 1), P(2, db)})}),
                                      C(2, {Seq({Seq({C(3, {P(1, note)}), C(4, external)})})})})})}),
                   I(11, 1)});
 }
@@ -351,6 +351,26 @@ TEST_F(RequestTest, UpdatePackageOidIsAProperty)
                               {Oid("1.2.840.10003.5.10"), P(1, "ABC")}).encode()));
     control.setUpdatePackageOid("");
     EXPECT_EQ(control.UpdatePackageOid(), "1.2.840.10003.9.5");
+}
+
+// After a negotiation the target reads the names in the agreed set: an ASCII
+// name of odd length in plain octets is malformed UCS-2. The record stays octets.
+TEST_F(RequestTest, UpdateNamesGoInTheNegotiatedSet)
+{
+    struct Case { const char* name; int charset; QByteArray db; QByteArray note; };
+    const Case cases[] = {
+        {"GBK", Tarnic::CharsetGbk, "db", "L1"},
+        {"UTF-8", Tarnic::CharsetUtf8, "db", "L1"},
+        {"UCS-2", Tarnic::CharsetUcs2, QByteArray("d\0b\0", 4), QByteArray("L\0" "1\0", 4)},
+    };
+    for (const Case& c : cases) {
+        Tarnic fresh;
+        fresh.setUsingUnicode(c.charset);
+        prepareAbc(fresh, "1.2.840.10003.5.10", "L1");
+        EXPECT_EQ(toHex(TarnicTestAccess::esRequest(fresh, 1)),
+                  toHex(updatePdu("1.2.840.10003.9.5", c.note, {Oid("1.2.840.10003.5.10"), P(1, "ABC")}, c.db).encode()))
+            << c.name;
+    }
 }
 
 TEST_F(RequestTest, UploadNeedsAPreparedRecord)

@@ -477,6 +477,9 @@ TEST_F(EsResponseTest, WithoutTaskPackage)
     control.injectPdu(C(47, {I(3, 3), C(4, {Diag(221, "unsupported package")})}).encode());
     EXPECT_EQ(es->esStatus, 3);
     EXPECT_EQ(es->esError, "unsupported package");
+    // Its condition is the answer's, with no task package to name another.
+    EXPECT_EQ(es->errorCode, 221);
+    EXPECT_TRUE(es->errorMsg.isEmpty());
 }
 
 TEST_F(EsResponseTest, EmptyTaskPackageFails)
