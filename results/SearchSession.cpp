@@ -144,6 +144,7 @@ void SearchSession::removeConnections()
 
 void SearchSession::beginConnectStep()
 {
+    m_pageReplay = {};
     removeConnections();
     isLocalView = false;
     m_local.reset();
@@ -198,7 +199,9 @@ int SearchSession::addConnection(const HostSetup& setup)
     c.version = setup.version;
     c.ticks = kTicks;
     c.databaseCount = 1;
-    m_ticks.setInterval(i, kSearchInterval);
+    c.opened = false;
+    c.reopen = Reopen::None;
+    m_ticks.setInterval(i, m_tickInterval);
     return i;
 }
 
@@ -286,10 +289,12 @@ bool SearchSession::finishConnectStep()
 void SearchSession::startConnections(bool everyState)
 {
     bool started = false;
+    m_pageReplay = {};
     for (int i = 0; i < connCount(); ++i) {
         if (!everyState && m_connections[size_t(i)].state == ConnectionState::LoginCancelled)
             continue;
         m_connections[size_t(i)].owed.clear();
+        m_connections[size_t(i)].reopen = Reopen::None;
         releaseFullFetch(i);
         control(i).Connect();
         setState(i, ConnectionState::Closed);
@@ -383,6 +388,12 @@ void SearchSession::mnuconnect()
 
 void SearchSession::mnuDisconnect()
 {
+    // Closed on purpose: no command opens these connections again by itself.
+    m_pageReplay = {};
+    for (Connection& c : m_connections) {
+        c.opened = false;
+        c.reopen = Reopen::None;
+    }
     for (int i = 0; i < connCount(); ++i) {
         if (m_connections[size_t(i)].state == ConnectionState::Closed)
             continue;

@@ -180,6 +180,8 @@ void ProgramWalkTest::walk_data()
     QTest::newRow("MARC 21 record") << "marc21" << false << false;
     QTest::newRow("CNMARC record") << "cnmarc" << true << false;
     QTest::newRow("time-out then download") << "timeout" << false << false;
+    QTest::newRow("server lost while paging") << "lost" << false << false;
+    QTest::newRow("cancelled exit") << "exitcancel" << false << false;
     QTest::newRow("print to PDF") << "print" << false << false;
     QTest::newRow("export marked rows") << "export" << true << false;
     QTest::newRow("submit to Zebra") << "submit" << false << true;
