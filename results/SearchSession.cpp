@@ -395,8 +395,16 @@ void SearchSession::mnuDisconnect()
         c.reopen = Reopen::None;
     }
     for (int i = 0; i < connCount(); ++i) {
-        if (m_connections[size_t(i)].state == ConnectionState::Closed)
+        if (m_connections[size_t(i)].state == ConnectionState::Closed) {
+            // Still connecting or waiting for the Init answer (a host that
+            // accepts and never answers): given up at once, not at the time-out.
+            if (m_ticks.running(i)) {
+                control(i).CloseTimeOut();
+                m_ticks.stop(i);
+                releaseFullFetch(i);
+            }
             continue;
+        }
         control(i).Close(QStringLiteral("aa"), 0);
         m_ticks.restart(i);
         setState(i, ConnectionState::Closed);
@@ -409,6 +417,22 @@ void SearchSession::mnuDisconnect()
     setCommand(Command::QueryBuilder, false);
     m_view.setStatus(resultsText(texts::kDisconnected));
     m_view.setPageBox(resultsText(texts::kDisconnected));
+}
+
+void SearchSession::dropConnections()
+{
+    m_pageReplay = {};
+    for (int i = 0; i < connCount(); ++i) {
+        Connection& c = m_connections[size_t(i)];
+        c.owed.clear();
+        c.reopen = Reopen::None;
+        c.opened = false;
+        m_ticks.stop(i);
+        control(i).CloseTimeOut();
+        setState(i, ConnectionState::Closed);
+    }
+    m_fullFetchConnection = -1;
+    m_editNext = false;
 }
 
 void SearchSession::wire(int i)

@@ -144,6 +144,9 @@ public:
     void mnuselecthost();
     void mnuconnect();
     void mnuDisconnect();
+    // The window closes: every connection goes at once, also one still
+    // waiting for its Init answer, and no timer ticks after.
+    void dropConnections();
     void default_process(const QString& format);
     void mnuQueryBuilder();
     // Takes what the query dialog ended with, as mnuQueryBuilder does.

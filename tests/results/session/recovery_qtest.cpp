@@ -12,6 +12,9 @@
 #include "tests/z39_50_control/peers/ZebraServer.h"
 #include "z39_50_control/Tarnic.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 using namespace results;
 using namespace sessiontest;
 
@@ -94,6 +97,8 @@ private slots:
     void commandsAfterATimeOutGoOnOverANewAssociation_data();
     void commandsAfterATimeOutGoOnOverANewAssociation();
     void aPageAskedOfAServerThatWentAwayKeepsThePageShown();
+    void aHostThatNeverAnswersIsGivenUpAtOnce_data();
+    void aHostThatNeverAnswersIsGivenUpAtOnce();
 };
 
 void RecoveryTest::recordAfterATimeOutComesOverANewAssociation()
@@ -263,6 +268,42 @@ void RecoveryTest::aPageAskedOfAServerThatWentAwayKeepsThePageShown()
     QVERIFY(f.view.enabled(Command::NextBatch));
     QVERIFY(f.view.enabled(Command::PreviousBatch));
     QVERIFY(f.sink.texts().isEmpty());
+}
+
+void RecoveryTest::aHostThatNeverAnswersIsGivenUpAtOnce_data()
+{
+    QTest::addColumn<bool>("windowCloses");   // else 关闭所有连接
+    QTest::newRow("关闭所有连接") << false;
+    QTest::newRow("the window closes") << true;
+}
+
+void RecoveryTest::aHostThatNeverAnswersIsGivenUpAtOnce()
+{
+    QFETCH(bool, windowCloses);
+    // It accepts the connection and never answers the Init.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    Fixture f;
+    f.session->setTickInterval(5000);
+    QVERIFY(f.import(hostText("silent", localHost(), silent.serverPort(), {"Default"})));
+    f.session->mnucondefault();
+    // The wait for the Init answer is the session's time-out: its ticks, its interval.
+    QCOMPARE(f.ticks.interval(0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.view.status() == QStringLiteral("127.0.0.1的Default连接成功"), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), kPatience);
+    QTcpSocket* accepted = silent.nextPendingConnection();
+    QVERIFY(f.ticks.running(0));
+    if (windowCloses)
+        f.session->dropConnections();
+    else
+        f.session->mnuDisconnect();
+    // Given up at once: the connection is closed and nothing ticks towards a time-out.
+    QVERIFY(!f.ticks.running(0));
+    QTRY_VERIFY_WITH_TIMEOUT(accepted->state() != QAbstractSocket::ConnectedState, kPatience);
+    for (int tick = 0; tick < 6; ++tick)
+        f.ticks.tickAll();
+    QVERIFY(!f.view.statuses.contains(QStringLiteral("127.0.0.1连接超时")));
+    QCOMPARE(f.state(0), QStringLiteral("0"));
 }
 
 QTEST_MAIN(RecoveryTest)
