@@ -211,6 +211,12 @@ void CataloguerWalk::run()
             submitToZebra(editor);
             findSubmittedRecord(first);
             submitUnknownNumberIsRefused(editor);
+        } else if (m_setup.walk == QLatin1String("authorityrow")) {
+            Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
+            m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
+            configureListingAuthorityHost();
+            openAuthorityRow(lookUpAuthority(editor, false));
+            activate(first);
         } else if (m_setup.walk == QLatin1String("authority")) {
             Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
             m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));

@@ -80,7 +80,11 @@ private:
     void submitUnknownNumberIsRefused(editor::Formbm* editor);
     // ---- the authority walk ----
     void configureAuthorityHost();
-    results::frmqueryresult* lookUpAuthority(editor::Formbm* editor);
+    // The authority host on the yaz-ztest of the setup, which lists what it is asked for.
+    void configureListingAuthorityHost();
+    // refused: the server refuses the lookup (the Zebra), else it lists records.
+    results::frmqueryresult* lookUpAuthority(editor::Formbm* editor, bool refused = true);
+    authority::Formgf* openAuthorityRow(results::frmqueryresult* finder);
     authority::Formgf* newAuthorityRecord(results::frmqueryresult* finder);
     void editAuthorityRecord(authority::Formgf* window);
     void saveAuthorityRecord(authority::Formgf* window);
