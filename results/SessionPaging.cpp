@@ -437,6 +437,8 @@ bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
 {
     Connection& c = m_connections[size_t(i)];
     c.owed.clear();
+    // The record's own reconnect: nothing else is sent after its Init.
+    c.reopen = Reopen::None;
     c.searchBeforeRecord = searchFirst;
     m_pendingRecord = position;
     // A new association has the budget of a connect step.

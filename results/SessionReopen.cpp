@@ -11,6 +11,7 @@
 #include "shell/TarnicHost.h"
 #include "z39_50_control/Tarnic.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace results {
@@ -83,7 +84,9 @@ bool SearchSession::reopenForPage(std::function<void()> command)
 {
     if (m_replaying)
         return false;
-    if (m_pageReplay) {
+    const bool waiting = std::any_of(m_connections.cbegin(), m_connections.cend(),
+                                     [](const Connection& c) { return c.reopen == Reopen::Page; });
+    if (m_pageReplay && waiting) {
         // Still waiting for the connections: the latest command runs then.
         m_pageReplay = std::move(command);
         return true;
