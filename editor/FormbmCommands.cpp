@@ -543,9 +543,8 @@ void Formbm::restoreRecord()
 void Formbm::printRecord()
 {
     finishPendingEdit();
-    shell::setDefaultFont();
-    shell::printText(*m_state.editrecord, QString(), QString());
-    say(QStringLiteral("打印正确提交"));
+    if (shell::printRecordAsked(*m_state.editrecord, this) == shell::PrintOutcome::Printed)
+        say(QStringLiteral("打印正确提交"));
     focusGrid();
 }
 

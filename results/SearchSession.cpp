@@ -144,6 +144,7 @@ void SearchSession::removeConnections()
 
 void SearchSession::beginConnectStep()
 {
+    m_pageReplay = {};
     removeConnections();
     isLocalView = false;
     m_local.reset();
@@ -198,7 +199,9 @@ int SearchSession::addConnection(const HostSetup& setup)
     c.version = setup.version;
     c.ticks = kTicks;
     c.databaseCount = 1;
-    m_ticks.setInterval(i, kSearchInterval);
+    c.opened = false;
+    c.reopen = Reopen::None;
+    m_ticks.setInterval(i, m_tickInterval);
     return i;
 }
 
@@ -286,10 +289,12 @@ bool SearchSession::finishConnectStep()
 void SearchSession::startConnections(bool everyState)
 {
     bool started = false;
+    m_pageReplay = {};
     for (int i = 0; i < connCount(); ++i) {
         if (!everyState && m_connections[size_t(i)].state == ConnectionState::LoginCancelled)
             continue;
         m_connections[size_t(i)].owed.clear();
+        m_connections[size_t(i)].reopen = Reopen::None;
         releaseFullFetch(i);
         control(i).Connect();
         setState(i, ConnectionState::Closed);
@@ -383,9 +388,23 @@ void SearchSession::mnuconnect()
 
 void SearchSession::mnuDisconnect()
 {
+    // Closed on purpose: no command opens these connections again by itself.
+    m_pageReplay = {};
+    for (Connection& c : m_connections) {
+        c.opened = false;
+        c.reopen = Reopen::None;
+    }
     for (int i = 0; i < connCount(); ++i) {
-        if (m_connections[size_t(i)].state == ConnectionState::Closed)
+        if (m_connections[size_t(i)].state == ConnectionState::Closed) {
+            // Still connecting or waiting for the Init answer (a host that
+            // accepts and never answers): given up at once, not at the time-out.
+            if (m_ticks.running(i)) {
+                control(i).CloseTimeOut();
+                m_ticks.stop(i);
+                releaseFullFetch(i);
+            }
             continue;
+        }
         control(i).Close(QStringLiteral("aa"), 0);
         m_ticks.restart(i);
         setState(i, ConnectionState::Closed);
@@ -398,6 +417,22 @@ void SearchSession::mnuDisconnect()
     setCommand(Command::QueryBuilder, false);
     m_view.setStatus(resultsText(texts::kDisconnected));
     m_view.setPageBox(resultsText(texts::kDisconnected));
+}
+
+void SearchSession::dropConnections()
+{
+    m_pageReplay = {};
+    for (int i = 0; i < connCount(); ++i) {
+        Connection& c = m_connections[size_t(i)];
+        c.owed.clear();
+        c.reopen = Reopen::None;
+        c.opened = false;
+        m_ticks.stop(i);
+        control(i).CloseTimeOut();
+        setState(i, ConnectionState::Closed);
+    }
+    m_fullFetchConnection = -1;
+    m_editNext = false;
 }
 
 void SearchSession::wire(int i)

@@ -65,6 +65,10 @@ public:
 
     // What a connection is waiting for, in the order it was asked.
     enum class Request { Search, Present, FullPresent, Sort, Scan };
+    // What a connection opened again after it was lost does once its Init is
+    // accepted: the search command's request, or the set searched again for
+    // the page command that found it lost.
+    enum class Reopen { None, Search, Page };
 
     struct Connection
     {
@@ -79,6 +83,8 @@ public:
         ConnectionPages pages;         // connHits and the paging arrays
         quint64 searches = 0;          // searches sent on it
         bool searchBeforeRecord = false; // a reconnect searches its set again before the record
+        bool opened = false;           // an Init was accepted since the connect step
+        Reopen reopen = Reopen::None;  // opened again after it was lost, for this
         qint64 pageStart = 0;          // the first record of the page under way
         qint64 pageCount = 0;          // records the page asks for (0: no completion)
         qint64 pageAsked = 0;          // records it had when the rest was last asked for
@@ -138,6 +144,9 @@ public:
     void mnuselecthost();
     void mnuconnect();
     void mnuDisconnect();
+    // The window closes: every connection goes at once, also one still
+    // waiting for its Init answer, and no timer ticks after.
+    void dropConnections();
     void default_process(const QString& format);
     void mnuQueryBuilder();
     // Takes what the query dialog ended with, as mnuQueryBuilder does.
@@ -173,6 +182,12 @@ public:
 
     // One tick of a timer (a connection's index, or TickSource::kNoticeTimer).
     void tick(int timer);
+    // The interval of a connection's time-out tick (kSearchInterval unless set;
+    // the authority connection ticks twice as often). A connection gives up
+    // after its tick budget: five intervals of waiting for an answer, the Init
+    // answer included. Takes effect for the connections a connect step sets up.
+    void setTickInterval(int milliseconds) { m_tickInterval = milliseconds > 0 ? milliseconds : kSearchInterval; }
+    int tickInterval() const { return m_tickInterval; }
 
     // The commands' state as last set.
     bool commandEnabled(Command command) const;
@@ -204,6 +219,8 @@ public:
     void enableQueryCommands(bool enabled);
     // The host name of connection i as the status texts show it.
     QString serverOf(int i) const;
+    // "与服务器…连接已断开": the status of a connection lost after its Init.
+    QString lostText(int i) const;
 
 signals:
     void stateChanged(int connection, results::ConnectionState state);
@@ -257,6 +274,7 @@ private:
     // search, sort, scan (SessionSearch.cpp)
     void searchCommand();
     void scanCommand();
+    void sendScan(int i);
     bool sendSearch(int i);
     void onSearchResponse(int i, int count, int errorCode, const QString& errorMsg,
                           const QString& additional);
@@ -270,7 +288,33 @@ private:
     bool answerIsCurrent(int i, Request request);
 
     // paging (SessionPaging.cpp)
-    QList<std::pair<int, int>> scope();   // (connection, database slot or 0)
+    // (connection, database slot or 0) of the connections that hold a result,
+    // or with lost, of those that held one and were lost since.
+    QList<std::pair<int, int>> scope(bool lost = false);
+    // A connection lost after its Init was accepted: the commands open it again.
+    bool isLost(int i) const;
+    // Opens connection i again for what; false when Connect does not start
+    // (the status line says so and the connection stays "0").
+    bool reopen(int i, Reopen what);
+    // The page command again once the lost connections of its scope are back;
+    // true when some were lost (the page shown stays until they answer).
+    bool reopenForPage(std::function<void()> command);
+    // The Init answer of a reopened connection sends what it was opened for.
+    void resumeReopened(int i);
+    // The search answer of a connection reopened for a page; false when the
+    // answer is an ordinary one.
+    bool pageAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg);
+    // A reopened connection that did not come back: the search commands stay
+    // off, a page command stays as it was with the page shown.
+    void releaseReopen(int i);
+    void replayPageCommand();
+    // The query of the current set in the character set of connection i.
+    void takeSetQuery(int i);
+    // The target no longer finds the current set on connection i: the status
+    // and a message say so.
+    void tellSetGone(int i, int errorCode, const QString& errorMsg);
+    // The search or the scan of the search command on connection i.
+    void sendSearchCommand(int i);
     void fetchbatch(int i, std::optional<qint64> jump, const QString& database);
     void fetchpreviousbatch(int i, const QString& database);
     void sendPresent(int i, const PresentRequest& request);
@@ -338,6 +382,10 @@ private:
     QList<LocalKey> m_localKeys;
     QHash<int, bool> m_commands;
     PresentHook m_presentHook;
+    int m_tickInterval = kSearchInterval;
+    std::function<void()> m_pageReplay;   // the page command waiting for reopened connections
+    bool m_pageReopened = false;           // one of them came back
+    bool m_replaying = false;              // the page command runs again: no second reopen
 };
 
 } // namespace results

@@ -89,7 +89,7 @@ void SearchSession::connectAuthority()
     m_tree.addRoot();
     platform::TreeNode* host = m_tree.addHost(control(0).Server());
     m_tree.addDatabase(host, authorityDatabase, 0);
-    m_ticks.setInterval(0, kAuthorityInterval);
+    m_ticks.setInterval(0, m_tickInterval / 2);
     m_ticks.restart(0);
     m_connections[0].owed.clear();
     control(0).Connect();

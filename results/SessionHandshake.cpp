@@ -89,6 +89,7 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
             ctl.setUsingUnicode(code);
         }
     }
+    c.opened = true;
     // The target converts records for a UTF-8 session without changing leader/09.
     c.utf8Records = charSet.contains(QStringLiteral("utf-8"), Qt::CaseInsensitive);
     m_view.setStatus(statusOf(i, {texts::kInitialisation, texts::kSucceeded}));
@@ -110,7 +111,9 @@ void SearchSession::sendPendingWork(int i)
     Connection& c = m_connections[size_t(i)];
     Tarnic& ctl = control(i);
     const QString dbs = m_tree.getconnectiondbs(i);
-    if (c.state == ConnectionState::Reopening && c.searchBeforeRecord) {
+    if (c.reopen != Reopen::None) {
+        resumeReopened(i);
+    } else if (c.state == ConnectionState::Reopening && c.searchBeforeRecord) {
         searchAgainForRecord(i);
     } else if (c.state == ConnectionState::Reopening) {
         ctl.FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1);
@@ -135,6 +138,9 @@ void SearchSession::onClosed(int i, int reason)
     if (reason == 7)
         return;
     if (reason == 2) {
+        if (c.opened && c.reopen == Reopen::None && c.state != ConnectionState::ClosedByTarget
+            && c.state != ConnectionState::Closed)
+            m_view.setStatus(lostText(i));
         if (c.state != ConnectionState::ClosedByTarget && c.state != ConnectionState::Reopening)
             control(i).CloseTimeOut();
         setState(i, ConnectionState::ClosedByTarget);
@@ -142,6 +148,10 @@ void SearchSession::onClosed(int i, int reason)
         releaseFullFetch(i);
         return;
     }
+    // The server went away (stopped, or the network lost): the window says so,
+    // and what it shows stays until a command opens the connection again.
+    if (c.opened && c.reopen == Reopen::None && c.state != ConnectionState::Closed)
+        m_view.setStatus(lostText(i));
     m_ticks.restart(i);
     setState(i, ConnectionState::Closed);
     c.owed.clear();

@@ -82,13 +82,16 @@ void SearchSession::freshGrid()
 }
 
 // (connection, slot): slot 0 stands for all the connection's databases.
-QList<std::pair<int, int>> SearchSession::scope()
+QList<std::pair<int, int>> SearchSession::scope(bool lost)
 {
     if (!m_selected)
         m_selected = m_tree.root();
     QList<std::pair<int, int>> result;
-    auto ready = [this](int i) {
-        return i >= 0 && i < connCount() && m_connections[size_t(i)].state == ConnectionState::HasResult;
+    auto ready = [this, lost](int i) {
+        if (i < 0 || i >= connCount())
+            return false;
+        const Connection& c = m_connections[size_t(i)];
+        return lost ? isLost(i) && c.pages.totalHits() > 0 : c.state == ConnectionState::HasResult;
     };
     switch (m_tree.kind(m_selected)) {
     case NodeKind::Root:
@@ -109,7 +112,7 @@ QList<std::pair<int, int>> SearchSession::scope()
     }
     case NodeKind::Database: {
         const int i = HostTree::connectionOf(m_selected);
-        if (i >= 0 && i < connCount()) {
+        if (i >= 0 && i < connCount() && (!lost || ready(i))) {
             const ConnectionPages& pages = m_connections[size_t(i)].pages;
             result.append({i, pages.several()
                                   ? listitemindex(m_tree.getconnectiondbs(i), m_selected->text())
@@ -135,6 +138,8 @@ void SearchSession::mnuNextBatch()
         localCommand(&LocalPaging::next);
         return;
     }
+    if (reopenForPage([this] { mnuNextBatch(); }))
+        return;
     const QList<std::pair<int, int>> targets = scope();
     const bool databaseScope = m_tree.kind(m_selected) == NodeKind::Database;
     const QList<ScanRow> listed = startPageFetch();
@@ -185,6 +190,8 @@ void SearchSession::mnuupbatch()
         localCommand(&LocalPaging::previous);
         return;
     }
+    if (reopenForPage([this] { mnuupbatch(); }))
+        return;
     const QList<std::pair<int, int>> targets = scope();
     const bool databaseScope = m_tree.kind(m_selected) == NodeKind::Database;
     const QList<ScanRow> listed = startPageFetch();
@@ -229,6 +236,8 @@ void SearchSession::mnurefresh()
             showLocalPage();
         return;
     }
+    if (reopenForPage([this] { mnurefresh(); }))
+        return;
     const QList<std::pair<int, int>> targets = scope();
     bool any = false;
     for (const auto& [i, slot] : targets) {
@@ -273,6 +282,10 @@ void SearchSession::mnuJump(const QString& text)
     }
     if (!m_selected && !m_tree.root()) {
         shell::tell(m_messages, QStringLiteral("系统不正常调用，终止当前查询"));
+        return;
+    }
+    if (reopenForPage([this, text] { mnuJump(text); })) {
+        m_jumpPending = false;
         return;
     }
     const QList<std::pair<int, int>> targets = scope();
@@ -424,6 +437,8 @@ bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
 {
     Connection& c = m_connections[size_t(i)];
     c.owed.clear();
+    // The record's own reconnect: nothing else is sent after its Init.
+    c.reopen = Reopen::None;
     c.searchBeforeRecord = searchFirst;
     m_pendingRecord = position;
     // A new association has the budget of a connect step.
@@ -446,11 +461,7 @@ bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
 
 void SearchSession::searchAgainForRecord(int i)
 {
-    Connection& c = m_connections[size_t(i)];
-    const QString gbk = m_query.rpn.isEmpty() ? m_history.query(resultSetName()) : m_query.rpn;
-    const QString unicode = m_query.unicodeRpn.isEmpty()
-        ? query::convertQueryCharset(gbk, QStringLiteral("utf-8"), m_messages) : m_query.unicodeRpn;
-    str_RPN_Query = isUnicodeConnection(c.charset) ? unicode : gbk;
+    takeSetQuery(i);
     if (!sendSearch(i)) {
         m_view.setStatus(statusOf(i, {texts::kSearch, texts::kFailed}));
         releaseFullFetch(i);
@@ -468,10 +479,7 @@ bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const 
     if (errorCode != 0 || count < m_pendingRecord) {
         // The target no longer finds what the list shows: it says so, nothing waits.
         m_ticks.stop(i);
-        m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
-                         + QStringLiteral("未查询到记录"));
-        shell::tell(m_messages, errorCode != 0 ? searchErrorText(serverOf(i), errorCode, errorMsg)
-                                               : serverOf(i) + QStringLiteral("上已找不到该记录，请重新查询"));
+        tellSetGone(i, errorCode, errorMsg);
         releaseFullFetch(i);
         return true;
     }
@@ -485,8 +493,17 @@ bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const 
     return true;
 }
 
+void SearchSession::tellSetGone(int i, int errorCode, const QString& errorMsg)
+{
+    m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
+                     + QStringLiteral("未查询到记录"));
+    shell::tell(m_messages, errorCode != 0 ? searchErrorText(serverOf(i), errorCode, errorMsg)
+                                           : serverOf(i) + QStringLiteral("上已找不到该记录，请重新查询"));
+}
+
 void SearchSession::releaseFullFetch(int i)
 {
+    releaseReopen(i);
     if (i >= 0 && i < connCount())
         m_connections[size_t(i)].searchBeforeRecord = false;
     if (i != m_fullFetchConnection)

@@ -85,7 +85,8 @@ void SearchSession::searchCommand()
     bool served = false;
     for (int i = 0; i < connCount(); ++i) {
         Connection& c = m_connections[size_t(i)];
-        if (!readyForSearch(c.state))
+        const bool lost = isLost(i);
+        if (!readyForSearch(c.state) && !lost)
             continue;
         str_RPN_Query = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
         if (c.state == ConnectionState::ClosedByTarget && c.version == 2) {
@@ -94,6 +95,11 @@ void SearchSession::searchCommand()
                 m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
                 setState(i, ConnectionState::Closed);
             }
+        } else if (lost) {
+            // Timed out or dropped while idle: a new association, whose Init
+            // answer sends the search.
+            if (!reopen(i, Reopen::Search))
+                continue;
         } else {
             sendSearch(i);
         }
@@ -143,7 +149,7 @@ bool SearchSession::sendSearch(int i)
 void SearchSession::onSearchResponse(int i, int count, int errorCode, const QString& errorMsg,
                                      const QString& additional)
 {
-    if (recordAfterSearch(i, count, errorCode, errorMsg))
+    if (recordAfterSearch(i, count, errorCode, errorMsg) || pageAfterSearch(i, count, errorCode, errorMsg))
         return;
     Connection& c = m_connections[size_t(i)];
     ConnectionPages& pages = c.pages;
@@ -268,28 +274,41 @@ void SearchSession::scanCommand()
     bool sent = false;
     for (int i = 0; i < connCount(); ++i) {
         Connection& c = m_connections[size_t(i)];
+        if (isLost(i)) {
+            if (!sent) {
+                m_scanRows.clear();
+                m_list.initScanGrid();
+            }
+            sent = reopen(i, Reopen::Search) || sent;
+            continue;
+        }
         if (c.state != ConnectionState::Ready && c.state != ConnectionState::HasResult) {
             shell::tell(m_messages, QStringLiteral("与服务器") + serverOf(i)
                                         + QStringLiteral("连接已断开，请重新连接"));
             continue;
         }
-        scanText = trimScanText(isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn);
-        const QString term = scanRequestTerm(scanText, c.charset, m_messages);
         if (!sent) {
             m_scanRows.clear();
             m_list.initScanGrid();
         }
-        if (control(i).Scan(m_tree.getconnectiondbs(i), term, 0, m_batchSize, 2)) {
-            owe(i, Request::Scan);
-            emit scanSent(i, term, 2);
-        }
-        m_ticks.restart(i);
+        sendScan(i);
         sent = true;
     }
     if (!sent)
         return;
     enableQueryCommands(false);
     m_view.setStatus(resultsText(texts::kSearching));
+}
+
+void SearchSession::sendScan(int i)
+{
+    scanText = trimScanText(isUnicodeConnection(m_connections[size_t(i)].charset) ? m_query.unicodeRpn : m_query.rpn);
+    const QString term = scanRequestTerm(scanText, m_connections[size_t(i)].charset, m_messages);
+    if (control(i).Scan(m_tree.getconnectiondbs(i), term, 0, m_batchSize, 2)) {
+        owe(i, Request::Scan);
+        emit scanSent(i, term, 2);
+    }
+    m_ticks.restart(i);
 }
 
 void SearchSession::onScanResponse(int i, int status, int entries, int errorCode,

@@ -260,6 +260,14 @@ void MDIMainForm::bringToFront(QMdiSubWindow* sub)
 {
     m_mdiArea->setActiveSubWindow(sub);
     sub->raise();
+    // The keyboard goes to it too. A question that opened it (是否编辑记录?)
+    // gives the focus back, once it has closed, to the widget that last had it
+    // in the frame: that is this window now, not the one the question came from,
+    // which would otherwise take the front again.
+    if (QWidget* child = sub->widget()) {
+        QWidget* focus = child->focusWidget();
+        (focus ? focus : child)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 ChildWindow* MDIMainForm::menuChild() const
@@ -458,14 +466,37 @@ void MDIMainForm::openCatalogFromMenu(int openMode)
 
 void MDIMainForm::closeEvent(QCloseEvent* event)
 {
-    // Each child may refuse (an editor asking to save); then the program stays.
-    m_mdiArea->closeAllSubWindows();
-    if (!m_mdiArea->subWindowList().isEmpty()) {
+    if (!closeChildren()) {
         event->ignore();
         return;
     }
     event->accept();
     endProgram();
+}
+
+bool MDIMainForm::closeChildren()
+{
+    // The editors may refuse (each asks whether to close): they go first, the
+    // active one (whose 退出 this may be) before the others, one at a time. The
+    // first refusal ends the exit, and every window not yet closed stays as
+    // it was; the search windows close only once no editor is left.
+    QList<QPointer<QMdiSubWindow>> editors;
+    QList<QPointer<QMdiSubWindow>> others;
+    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        auto* child = qobject_cast<ChildWindow*>(sub->widget());
+        if (!child || child->kind() == ChildWindow::Kind::Result)
+            others.append(sub);
+        else if (sub == active)
+            editors.prepend(sub);
+        else
+            editors.append(sub);
+    }
+    for (const QPointer<QMdiSubWindow>& sub : editors + others) {
+        if (sub && !sub->close())
+            return false;
+    }
+    return m_mdiArea->subWindowList().isEmpty();
 }
 
 } // namespace shell

@@ -90,6 +90,8 @@ private:
     // Every item again, from the registry.
     void applyEnabled();
     void bringToFront(QMdiSubWindow* sub);
+    // Closes every child, the editors first; false at the first refusal.
+    bool closeChildren();
     // Keeps a child inside the visible part of the area.
     void fitIntoArea(QMdiSubWindow* sub);
     void fitChildrenIntoArea();

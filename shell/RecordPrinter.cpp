@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextOption>
@@ -162,6 +163,20 @@ QList<PrintedField> printedFields(const colfield& record)
 bool printText(const colfield& record, const QString& header, const QString& footer)
 {
     return printText(printedFields(record), header, footer);
+}
+
+bool choosePrinter(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PrintOutcome printRecordAsked(const colfield& record, QWidget* parent)
+{
+    if (!choosePrinter(currentPrinter(), parent))
+        return PrintOutcome::Cancelled;
+    setDefaultFont();
+    return printText(record, QString(), QString()) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #pragma once
-// Printing a record as text on the current printer.
+// Printing a record as text on the current printer, and the print dialog that
+// chooses the printer (or Qt's PDF output) for every window that prints.
 
 #include <QFont>
 #include <QList>
@@ -7,6 +8,7 @@
 
 class QPrinter;
 class QTextDocument;
+class QWidget;
 class colfield;
 
 namespace shell {
@@ -49,6 +51,16 @@ bool printText(const colfield& record, const QString& header, const QString& foo
 bool printDocument(QTextDocument& document, QPrinter& printer);
 // The message of a print that did not go out.
 QString printFailedText();
+
+// Qt's print dialog on the printer, over parent; with no printer installed it
+// offers PDF output. False when cancelled.
+bool choosePrinter(QPrinter& printer, QWidget* parent);
+
+enum class PrintOutcome { Printed, Cancelled, Failed };
+// One record as 打印 prints it: the print dialog on the current printer, then
+// the record in the printer's font. Cancelled: nothing printed and nothing
+// said; Failed: the printer did not take it, and the message has said so.
+PrintOutcome printRecordAsked(const colfield& record, QWidget* parent);
 
 // The fields of a record as printText lays them out.
 QList<PrintedField> printedFields(const colfield& record);

@@ -1,10 +1,10 @@
 #include "results/pages/BatchDialogs.h"
 
 #include "results/present/PresentTexts.h"
+#include "shell/RecordPrinter.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QProgressDialog>
 #include <QRegularExpression>
 
@@ -52,8 +52,7 @@ BatchPrompts::FileChoice BatchDialogs::askExportFile(const QString& folder, cons
 
 bool BatchDialogs::choosePrinter(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, m_window);
-    return dialog.exec() == QDialog::Accepted;
+    return shell::choosePrinter(printer, m_window);
 }
 
 QString askExportFileName(QWidget* window, const QString& folder, const QString& filter,

@@ -297,7 +297,10 @@ void frmqueryresult::onUnload()
     setScheduleTimerEnabled(false);
     resultset.clear();
     col_history.clear();
-    // The session's controls and timers go with the window.
+    // The session's controls and timers go with the window, also a connection
+    // still waiting for an answer.
+    if (m_session)
+        m_session->dropConnections();
     if (m_ticks)
         m_ticks->forgetFrom(0);
 }

@@ -1,4 +1,5 @@
 #include "CataloguerWalk.h"
+#include "ServerSwitch.h"
 #include "WalkViews.h"
 
 #include "authority/forms/Formgf.h"
@@ -65,7 +66,7 @@ const QString kNewPassword = QStringLiteral("walk-pass-1");
 CataloguerWalk::CataloguerWalk(shell::MDIMainForm* main, WalkSetup setup, QString screenshots,
                                QString docsPictures)
     : m_main(main), m_setup(std::move(setup)), m_docsPictures(std::move(docsPictures)),
-      m_user(std::move(screenshots)), m_hostName(QStringLiteral("walkzebra"))
+      m_user(std::move(screenshots)), m_hostName(QStringLiteral("walkzebra")), m_hostPort(m_setup.port)
 {
 }
 
@@ -172,17 +173,33 @@ QString CataloguerWalk::filePath(const QString& name) const
 
 void CataloguerWalk::run()
 {
+    // The server of the lost-connection walk stops and comes back.
+    ServerSwitch server(quint16(m_setup.port));
     try {
         startedProgram();
+        if (m_setup.walk == QLatin1String("lost")) {
+            m_user.require(server.start(), QStringLiteral("no port for the server's stand-in"));
+            m_hostPort = server.port();
+        }
         addHostThroughDbhost();
         frmqueryresult* first = firstSearchWindow();
         m_user.require(first != nullptr, QStringLiteral("no search window 查找窗体1"));
+        if (m_setup.walk == QLatin1String("timeout"))
+            shortenTimeOut(first);
         chooseHost(first);
         searchFromQueryWindow(first);
         if (m_setup.walk == QLatin1String("timeout")) {
+            timeOutThenGoOn(first);
             timeOutThenDownload(first);
+        } else if (m_setup.walk == QLatin1String("lost")) {
+            serverLostWhilePaging(first, server);
         } else if (m_setup.walk == QLatin1String("print")) {
             printToPdf(first);
+            Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
+            m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
+            printFromEditor(editor);
+        } else if (m_setup.walk == QLatin1String("exitcancel")) {
+            cancelledExit(first);
         } else if (m_setup.walk == QLatin1String("export")) {
             exportMarkedRows(first);
         } else if (m_setup.walk == QLatin1String("submit")) {
@@ -194,6 +211,12 @@ void CataloguerWalk::run()
             submitToZebra(editor);
             findSubmittedRecord(first);
             submitUnknownNumberIsRefused(editor);
+        } else if (m_setup.walk == QLatin1String("authorityrow")) {
+            Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
+            m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
+            configureListingAuthorityHost();
+            openAuthorityRow(lookUpAuthority(editor, false));
+            activate(first);
         } else if (m_setup.walk == QLatin1String("authority")) {
             Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
             m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
@@ -258,7 +281,7 @@ void CataloguerWalk::addHostThroughDbhost()
         m_user.typeText(d->txtdescription, QStringLiteral("测试用 Zebra"));
         m_user.typeText(d->txturl, QStringLiteral("127.0.0.1"));
         d->txtport->selectAll();
-        m_user.typeText(d->txtport, QString::number(m_setup.port));
+        m_user.typeText(d->txtport, QString::number(m_hostPort));
         const int language = d->cbolanguage->findText(gbk ? QStringLiteral("GBK") : QStringLiteral("unicode(UTF-8)"));
         m_user.check(language >= 0, QStringLiteral("no such host encoding"));
         d->cbolanguage->setCurrentIndex(language);
@@ -322,6 +345,7 @@ void CataloguerWalk::searchFromQueryWindow(frmqueryresult* window)
         auto* q = static_cast<query::frmQuery*>(w);
         QLineEdit* term = q->cbosample1[0];
         term->setFocus();
+        term->selectAll();
         m_user.typeText(term, QStringLiteral("quillon"));
         m_user.pressKey(term, Qt::Key_Return);
     }, QStringLiteral("查询窗体"));
@@ -385,6 +409,7 @@ Formbm* CataloguerWalk::openRow(frmqueryresult* window, int row, const QString& 
         return nullptr;
     m_user.require(m_user.waitFor([opened] { return opened->isVisible() && opened->state().editrecord; }),
                    QStringLiteral("the cataloguing window shows no record"));
+    checkInFront(opened);
     m_user.check(recordText(opened, titleField()).contains(titleStem(m_setup.kind()).section(QLatin1Char(' '), 1)),
                  QStringLiteral("the cataloguing window holds %1").arg(recordText(opened, titleField())));
     return opened;
@@ -610,64 +635,17 @@ void CataloguerWalk::saveEditorToLocalStore(Formbm* editor)
 
 // ---- the other walks ----
 
-void CataloguerWalk::timeOutThenDownload(frmqueryresult* window)
-{
-    m_user.step(QStringLiteral("idle time-out"));
-    // The window's idle timer runs out: each of its ticks, as its QTimer would give them.
-    for (int tick = 0; tick < 1000 && !window->Textbox2->text().contains(QStringLiteral("连接超时")); ++tick)
-        window->session().tick(0);
-    m_user.require(window->Textbox2->text().contains(QStringLiteral("连接超时")),
-                   QStringLiteral("the status says %1").arg(window->Textbox2->text()));
-
-    m_user.step(QStringLiteral("download after the time-out"));
-    const QList<Formbm*> before = windowsOf<Formbm>();
-    QString said;
-    m_user.expectMessage(QStringLiteral("是否下载记录"), QMessageBox::Yes);
-    clickGrid(*window->Grid1, window->grid(), 1, 1, true);
-    m_user.expectedDialogsCame(QStringLiteral("the double-click"));
-    // Either the record comes (reconnected) or the program says why at once.
-    const qsizetype messages = m_user.messagesSeen().size();
-    const bool answered = m_user.waitFor([&] {
-        for (Formbm* w : windowsOf<Formbm>()) {
-            if (!before.contains(w))
-                return true;
-        }
-        return m_user.messagesSeen().size() > messages;
-    });
-    m_user.check(answered, QStringLiteral("neither a record nor a message: %1").arg(window->Textbox2->text()));
-    m_user.check(m_user.waitFor([window] { return window->toolButton(QStringLiteral("query"))->isEnabled(); }),
-                 QStringLiteral("建立查询 stays disabled"));
-    m_user.check(window->toolButton(QStringLiteral("search"))->isEnabled(), QStringLiteral("重新查询 stays disabled"));
-}
-
 void CataloguerWalk::printToPdf(frmqueryresult* window)
 {
     m_user.step(QStringLiteral("print marked rows to PDF"));
     const QStringList titles = markRows(window, 2);
     const QString pdf = filePath(QStringLiteral("walk-print.pdf"));
-    m_user.expectDialog(UserActions::ofClass("QPrintDialog"), [&](QWidget* w) {
-        auto* dialog = static_cast<QPrintDialog*>(w);
-        // Qt's own PDF output where there is no printer.
-        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
-            for (int i = 0; i < printers->count(); ++i) {
-                if (printers->itemText(i).contains(QStringLiteral("PDF")))
-                    printers->setCurrentIndex(i);
-            }
-        }
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
-            name->selectAll();
-            m_user.typeText(name, pdf);
-        }
-        dialog->accept();
-    }, QStringLiteral("the print dialog"));
+    expectPdfPrintDialog(pdf);
     m_user.expectMessage(QStringLiteral("共打印2记录"), QMessageBox::Ok);
     menu(window, {QStringLiteral("连接"), QStringLiteral("打印")});
     m_user.expectedDialogsCame(QStringLiteral("打印"));
     m_user.require(QFile::exists(pdf), QStringLiteral("no PDF written"));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    m_user.require(text.waitForFinished(kPatience) && text.exitCode() == 0, QStringLiteral("pdftotext failed"));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = pdfText(pdf);
     for (const QString& title : titles)
         m_user.check(printed.contains(title), QStringLiteral("the PDF does not hold “%1”").arg(title));
 }

@@ -14,6 +14,10 @@
 #include <QPointer>
 
 class QMdiSubWindow;
+
+namespace programwalk {
+class ServerSwitch;
+}
 class QMenuBar;
 
 namespace shell {
@@ -76,15 +80,33 @@ private:
     void submitUnknownNumberIsRefused(editor::Formbm* editor);
     // ---- the authority walk ----
     void configureAuthorityHost();
-    results::frmqueryresult* lookUpAuthority(editor::Formbm* editor);
+    // The authority host on the yaz-ztest of the setup, which lists what it is asked for.
+    void configureListingAuthorityHost();
+    // refused: the server refuses the lookup (the Zebra), else it lists records.
+    results::frmqueryresult* lookUpAuthority(editor::Formbm* editor, bool refused = true);
+    authority::Formgf* openAuthorityRow(results::frmqueryresult* finder);
     authority::Formgf* newAuthorityRecord(results::frmqueryresult* finder);
     void editAuthorityRecord(authority::Formgf* window);
     void saveAuthorityRecord(authority::Formgf* window);
     void closeAuthorityWindow(authority::Formgf* window);
     // ---- the other walks ----
+    // ---- the connection walks (CataloguerWalkSession.cpp) ----
+    void shortenTimeOut(results::frmqueryresult* window);
+    void printOneRow(results::frmqueryresult* window, const QString& name);
+    void waitForIdleTimeOut(results::frmqueryresult* window, const QString& after);
+    void timeOutThenGoOn(results::frmqueryresult* window);
     void timeOutThenDownload(results::frmqueryresult* window);
+    void serverLostWhilePaging(results::frmqueryresult* window, ServerSwitch& server);
     void printToPdf(results::frmqueryresult* window);
     void exportMarkedRows(results::frmqueryresult* window);
+    // ---- the window walks (CataloguerWalkWindows.cpp) ----
+    bool inFront(QWidget* window) const;
+    void checkInFront(QWidget* window);
+    editor::Formbm* openTemplateWindow(results::frmqueryresult* window);
+    void cancelledExit(results::frmqueryresult* window);
+    void printFromEditor(editor::Formbm* editor);
+    void expectPdfPrintDialog(const QString& pdf);
+    QString pdfText(const QString& pdf);
     // ---- the end ----
     void exitThroughMenu();
 
@@ -113,6 +135,8 @@ private:
     QString m_docsPictures;
     UserActions m_user;
     QString m_hostName;
+    int m_hostPort = 0;            // where the host added through 主机数据库 listens
+    int m_idleCloses = 0;
     bool m_exited = false;
 };
 

@@ -90,7 +90,58 @@ void CataloguerWalk::configureAuthorityHost()
     }
 }
 
-frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor)
+void CataloguerWalk::configureListingAuthorityHost()
+{
+    m_user.step(QStringLiteral("the administrator's authority host that lists records"));
+    const QString host = QStringLiteral("walkztest");
+    writeSetting(QStringLiteral("Hosts\\HostListing"), host, host);
+    const QString section = QStringLiteral("Hosts\\") + host;
+    for (const auto& [name, value] : {std::pair{QStringLiteral("URL"), QStringLiteral("127.0.0.1")},
+                                      std::pair{QStringLiteral("port"), QString::number(m_setup.authorityPort)},
+                                      std::pair{QStringLiteral("database"), QStringLiteral("Default")},
+                                      std::pair{QStringLiteral("version"), QStringLiteral("3")},
+                                      std::pair{QStringLiteral("checkuser"), QStringLiteral("True")},
+                                      std::pair{QStringLiteral("language"), QStringLiteral("unicode(UTF-8)")}})
+        writeSetting(section, name, value);
+    writeSetting(QStringLiteral("normhost"), QStringLiteral("hostname"), host);
+    for (const char* group : {"normhost\\cndatabase", "normhost\\usdatabase"}) {
+        writeSetting(QLatin1String(group), QStringLiteral("namedb"), QStringLiteral("Default"));
+        writeSetting(QLatin1String(group), QStringLiteral("titledb"), QStringLiteral("Default"));
+    }
+}
+
+Formgf* CataloguerWalk::openAuthorityRow(frmqueryresult* finder)
+{
+    m_user.step(QStringLiteral("a row of the find window's list opened in the authority window"));
+    activate(finder);
+    m_user.require(finder->resultGrid().rowCount() > 0, QStringLiteral("the find window lists nothing"));
+    const results::ListedRow* listed = finder->resultGrid().listedRow(1);
+    m_user.require(listed && listed->record, QStringLiteral("row 1 holds no record"));
+    const QString number = fieldsText(*listed->record, QStringLiteral("001"));
+    const QList<Formgf*> before = windowsOf<Formgf>();
+    m_user.expectMessage(QStringLiteral("是否下载记录"), QMessageBox::Yes);
+    clickGrid(*finder->Grid1, finder->grid(), 1, 1, true);
+    m_user.expectedDialogsCame(QStringLiteral("double-click on row 1"));
+    Formgf* window = nullptr;
+    m_user.waitFor([&] {
+        for (Formgf* w : windowsOf<Formgf>()) {
+            if (!before.contains(w))
+                window = w;
+        }
+        return window && window->isVisible() && window->state().editrecord;
+    });
+    m_user.require(window != nullptr, QStringLiteral("no authority window opened: %1").arg(finder->Textbox2->text()));
+    checkInFront(window);
+    const ColfieldPtr& record = window->state().editrecord;
+    m_user.check(record->count() == listed->record->count(),
+                 QStringLiteral("the authority window holds %1 fields, the row %2").arg(record->count()).arg(listed->record->count()));
+    m_user.check(!number.isEmpty() && fieldsText(*record, QStringLiteral("001")) == number,
+                 QStringLiteral("the authority window's 001 is %1, the row's %2").arg(fieldsText(*record, QStringLiteral("001")), number));
+    m_user.check(window->grid().rows() > record->count(), QStringLiteral("the authority window's grid shows %1 rows").arg(window->grid().rows()));
+    return window;
+}
+
+frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor, bool refusedByServer)
 {
     m_user.step(QStringLiteral("a heading typed in the content box looks itself up"));
     // The boxes above the grid show outside the grid-only view every record opens in.
@@ -111,7 +162,8 @@ frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor)
     const QString heading = box->toPlainText();
     m_user.check(heading.contains(QStringLiteral("Müller")), QStringLiteral("the content box shows %1").arg(heading));
     const QList<frmqueryresult*> before = windowsOf<frmqueryresult>();
-    m_user.expectMessage(kServerRefused, QMessageBox::Ok, QStringLiteral("the Zebra's refusal of the lookup"));
+    if (refusedByServer)
+        m_user.expectMessage(kServerRefused, QMessageBox::Ok, QStringLiteral("the Zebra's refusal of the lookup"));
     QTest::mouseClick(box->viewport(), Qt::LeftButton);
     m_user.bringToFront(box);
     m_user.pressKey(box, Qt::Key_End, Qt::ControlModifier);
@@ -136,7 +188,7 @@ frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor)
                 return true;
         }
         return finder->resultGrid().rowCount() > 0;
-    });
+    }) && (refusedByServer || finder->resultGrid().rowCount() > 0);
     m_user.expectedDialogsCame(QStringLiteral("the lookup"));
     m_user.check(refused, QStringLiteral("the lookup neither listed nor was refused: %1").arg(finder->Textbox2->text()));
     m_user.check(finder->windowKind() == results::WindowKind::Authority,

@@ -9,7 +9,8 @@ namespace programwalk {
 QStringList WalkSetup::arguments() const
 {
     return {QString::fromLatin1(kWalkArgument), walk, QString::number(port), database, files,
-            records == RecordKind::Cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("marc21")};
+            records == RecordKind::Cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("marc21"),
+            QString::number(authorityPort)};
 }
 
 WalkSetup WalkSetup::fromArguments(const QStringList& arguments)
@@ -23,6 +24,7 @@ WalkSetup WalkSetup::fromArguments(const QStringList& arguments)
     setup.database = arguments[at + 3];
     setup.files = arguments[at + 4];
     setup.records = arguments[at + 5] == QLatin1String("cnmarc") ? RecordKind::Cnmarc : RecordKind::Marc21;
+    setup.authorityPort = arguments.value(at + 6).toInt();
     return setup;
 }
 

@@ -10,9 +10,12 @@
 // typing, 增加字段 and delete, save and read back, 数据检测, the local login,
 // 保存到临时库 from the first search window, the local view, 存入客户端临时库
 // from the cataloguing window through the upload options dialog), an idle
-// time-out then a download, printing to PDF, exporting marked rows, a submit
-// of a union record to the Zebra through 文件→提交, and the authority window
-// opened from a heading lookup, edited, saved and closed.
+// time-out then 下一页, 重新查询, 建立查询 and a download, a server lost while
+// paging and back, an exit cancelled with four cataloguing windows open,
+// printing to PDF from both windows, exporting marked rows, a submit of a
+// union record to the Zebra through 文件→提交, the authority window opened
+// from a heading lookup, edited, saved and closed, and one opened from a row
+// of the find window's list (a yaz-ztest answers that lookup).
 //
 // QUILLON_WALK_SCREENSHOTS=<folder> keeps a picture of every step (run it
 // under Xvfb with a window manager: scripts/screenshots.sh);
@@ -22,6 +25,7 @@
 #include "WalkSetup.h"
 
 #include "app/QuillcatProgram.h"
+#include "tests/z39_50_control/peers/YazZtest.h"
 #include "tests/z39_50_control/peers/ZebraServer.h"
 
 #include <QApplication>
@@ -180,10 +184,13 @@ void ProgramWalkTest::walk_data()
     QTest::newRow("MARC 21 record") << "marc21" << false << false;
     QTest::newRow("CNMARC record") << "cnmarc" << true << false;
     QTest::newRow("time-out then download") << "timeout" << false << false;
+    QTest::newRow("server lost while paging") << "lost" << false << false;
+    QTest::newRow("cancelled exit") << "exitcancel" << false << false;
     QTest::newRow("print to PDF") << "print" << false << false;
     QTest::newRow("export marked rows") << "export" << true << false;
     QTest::newRow("submit to Zebra") << "submit" << false << true;
     QTest::newRow("authority window") << "authority" << false << false;
+    QTest::newRow("authority record from the find window's list") << "authorityrow" << false << false;
 }
 
 void ProgramWalkTest::walk()
@@ -207,8 +214,17 @@ void ProgramWalkTest::walk()
     options.databases = {{QStringLiteral("walk"), records}};
     QVERIFY2(zebra.start(options), qPrintable(zebra.lastError()));
 
+    // yaz-ztest answers any authority search with records, which the find window lists.
+    YazZtest ztest;
+    if (name == QLatin1String("authorityrow")) {
+        if (!YazZtest::available())
+            QSKIP("yaz-ztest is not installed");
+        QVERIFY2(ztest.start(), qPrintable(ztest.lastError()));
+    }
+
     WalkWorld world;
     WalkSetup setup;
+    setup.authorityPort = ztest.isRunning() ? ztest.port() : 0;
     setup.walk = name;
     setup.port = zebra.port();
     setup.database = QStringLiteral("walk");

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -88,7 +89,7 @@ protected:
 class QuestioningChild : public ChildWindow
 {
 public:
-    QuestioningChild() : ChildWindow(Kind::Catalog) { resize(200, 150); }
+    explicit QuestioningChild(Kind kind = Kind::Catalog) : ChildWindow(kind) { resize(200, 150); }
     int questions = 0;
     bool answer = true;
 
@@ -104,6 +105,19 @@ protected:
         }
         ChildWindow::closeEvent(event);
     }
+};
+
+// A child with a box that takes the keyboard, as the grids of the windows do.
+class TypingChild : public ChildWindow
+{
+public:
+    TypingChild() : ChildWindow(Kind::Result)
+    {
+        box = new QLineEdit(this);
+        (new QVBoxLayout(this))->addWidget(box);
+        resize(200, 150);
+    }
+    QLineEdit* box;
 };
 
 QRect areaRect(MDIMainForm& main)
@@ -149,6 +163,9 @@ private slots:
     void aChildWithoutMenusKeepsTheMainMenus();
     void mainCommandsTheChildLacksStayInItsMenu();
     void aNewWindowComesToTheFront();
+    void aWindowOpenedByAnAnsweredQuestionStaysInFront();
+    void aRefusedExitLeavesEveryWindowOpen_data();
+    void aRefusedExitLeavesEveryWindowOpen();
     void aWindowClosedByItselfTakesItsFrameAlong_data();
     void aWindowClosedByItselfTakesItsFrameAlong();
 };
@@ -284,6 +301,81 @@ void MdiAreaTest::aNewWindowComesToTheFront()
     QMdiSubWindow* sub = main.addChildWindow(asking);
     QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
     QCOMPARE(main.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub);
+}
+
+void MdiAreaTest::aWindowOpenedByAnAnsweredQuestionStaysInFront()
+{
+    // 是否编辑记录? answered 是 in a local-store window: the cataloguing window
+    // opens while the question still has the focus, and the focus then comes
+    // back to the frame.
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    QVERIFY(frame.show());
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    auto* asking = new TypingChild;
+    main.addChildWindow(asking);
+    asking->box->setFocus();
+    QTRY_VERIFY(asking->box->hasFocus());
+    QDialog question(&main);
+    question.show();
+    question.activateWindow();
+    QTRY_VERIFY(question.isActiveWindow());
+    QMdiSubWindow* opened = main.addChildWindow(new MenuChild(QStringLiteral("编目窗体：1")));
+    question.hide();
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), opened);
+    QCOMPARE(main.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), opened);
+    QVERIFY(!asking->box->hasFocus());
+}
+
+void MdiAreaTest::aRefusedExitLeavesEveryWindowOpen_data()
+{
+    QTest::addColumn<int>("refusing");   // the editor that answers 取消 (0-based), -1: none
+    QTest::newRow("the first editor refuses") << 0;
+    QTest::newRow("the last editor refuses") << 3;
+    QTest::newRow("every editor agrees") << -1;
+}
+
+void MdiAreaTest::aRefusedExitLeavesEveryWindowOpen()
+{
+    QFETCH(int, refusing);
+    Frame frame;
+    MDIMainForm& main = frame.main;
+    int ended = 0;
+    main.endProgram = [&ended] { ++ended; };
+    QVERIFY(frame.show());
+    // A search window first, then four editors; the exit comes from the search window.
+    QPointer<QuestioningChild> search = new QuestioningChild(ChildWindow::Kind::Result);
+    search->setTag(QStringLiteral("1"));
+    QMdiSubWindow* searchFrame = main.addChildWindow(search);
+    QList<QPointer<QuestioningChild>> editors;
+    for (int n = 0; n < 4; ++n) {
+        auto* editor = new QuestioningChild;
+        editor->setTag(QString::number(n + 1));
+        editor->answer = n != refusing;
+        main.addChildWindow(editor);
+        editors.append(editor);
+    }
+    main.mdiArea()->setActiveSubWindow(searchFrame);
+    const QList<QMdiSubWindow*> before = main.mdiArea()->subWindowList();
+    main.close();
+    QCoreApplication::processEvents();
+    if (refusing < 0) {
+        QCOMPARE(ended, 1);
+        QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
+        return;
+    }
+    QCOMPARE(ended, 0);
+    // The 取消 ends the exit: no editor after it is asked, the search window stays.
+    for (int n = 0; n < 4; ++n)
+        QCOMPARE(editors[n] ? editors[n]->questions : 1, n <= refusing ? 1 : 0);
+    QVERIFY(!search.isNull() && search->isVisible());
+    QVERIFY(!editors[refusing].isNull() && editors[refusing]->isVisible());
+    if (refusing == 0)
+        QCOMPARE(main.mdiArea()->subWindowList(), before);
 }
 
 void MdiAreaTest::aWindowClosedByItselfTakesItsFrameAlong_data()

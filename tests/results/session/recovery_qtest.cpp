@@ -12,6 +12,9 @@
 #include "tests/z39_50_control/peers/ZebraServer.h"
 #include "z39_50_control/Tarnic.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 using namespace results;
 using namespace sessiontest;
 
@@ -91,6 +94,11 @@ private slots:
     void recordFromAServerThatIsGoneGivesTheCommandsBack();
     void refusedSearchShowsTheDiagnosticAndMarksTheSet();
     void shortPagesAreCompletedToTheBatch();
+    void commandsAfterATimeOutGoOnOverANewAssociation_data();
+    void commandsAfterATimeOutGoOnOverANewAssociation();
+    void aPageAskedOfAServerThatWentAwayKeepsThePageShown();
+    void aHostThatNeverAnswersIsGivenUpAtOnce_data();
+    void aHostThatNeverAnswersIsGivenUpAtOnce();
 };
 
 void RecoveryTest::recordAfterATimeOutComesOverANewAssociation()
@@ -196,6 +204,106 @@ void RecoveryTest::shortPagesAreCompletedToTheBatch()
     QCOMPARE(p.start(0), 21);
     QCOMPARE(p.end(0), 30);
     QVERIFY(f.view.enabled(Command::Search));
+}
+
+void RecoveryTest::commandsAfterATimeOutGoOnOverANewAssociation_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<qint64>("first");     // the number of the first row listed after it
+    QTest::newRow("重新查询") << "search" << qint64(1);
+    QTest::newRow("建立查询") << "query" << qint64(1);
+    QTest::newRow("下一页") << "next" << qint64(11);
+}
+
+void RecoveryTest::commandsAfterATimeOutGoOnOverANewAssociation()
+{
+    QFETCH(QString, command);
+    QFETCH(qint64, first);
+    if (!ZebraServer::available())
+        QSKIP("Zebra is not installed");
+    Searched s(records(15));
+    QVERIFY2(s.ready, qPrintable(s.zebra.lastError()));
+    Fixture& f = s.f;
+    QVERIFY(timeOut(f));
+    QCOMPARE(f.view.status(), QStringLiteral("127.0.0.1连接超时"));
+    // What stays enabled after the time-out works: it connects, searches and goes on.
+    QVERIFY(f.view.enabled(Command::Search));
+    QVERIFY(f.view.enabled(Command::QueryBuilder));
+    QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
+    if (command == QLatin1String("search"))
+        f.session->mnuSearch();
+    else if (command == QLatin1String("query"))
+        f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
+    else
+        f.session->mnuNextBatch();
+    QVERIFY(!f.view.statuses.contains(QStringLiteral("所有主机已断开连接")));
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
+    QCOMPARE(f.state(0), QStringLiteral("2"));
+    QVERIFY(!f.list.shown.isEmpty());
+    QCOMPARE(f.list.shown.first().number, first);
+    QVERIFY(f.view.enabled(Command::Search));
+    QVERIFY(!f.ticks.running(0));
+}
+
+void RecoveryTest::aPageAskedOfAServerThatWentAwayKeepsThePageShown()
+{
+    if (!ZebraServer::available())
+        QSKIP("Zebra is not installed");
+    Searched s(records(25));
+    QVERIFY2(s.ready, qPrintable(s.zebra.lastError()));
+    Fixture& f = s.f;
+    QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
+    f.session->mnuNextBatch();
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
+    const QList<ResultRow> page = f.list.shown;
+    QCOMPARE(page.first().number, 11);
+
+    s.zebra.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(f.view.status() == QStringLiteral("与服务器127.0.0.1连接已断开"), kPatience);
+    f.session->mnuupbatch();
+    QTRY_VERIFY_WITH_TIMEOUT(f.view.status().endsWith(QStringLiteral("连接失败")), kPatience);
+    // The page shown stays, and so do the page commands, for when the server is back.
+    QCOMPARE(f.list.shown.size(), page.size());
+    QCOMPARE(f.list.shown.first().number, 11);
+    QVERIFY(f.view.enabled(Command::NextBatch));
+    QVERIFY(f.view.enabled(Command::PreviousBatch));
+    QVERIFY(f.sink.texts().isEmpty());
+}
+
+void RecoveryTest::aHostThatNeverAnswersIsGivenUpAtOnce_data()
+{
+    QTest::addColumn<bool>("windowCloses");   // else 关闭所有连接
+    QTest::newRow("关闭所有连接") << false;
+    QTest::newRow("the window closes") << true;
+}
+
+void RecoveryTest::aHostThatNeverAnswersIsGivenUpAtOnce()
+{
+    QFETCH(bool, windowCloses);
+    // It accepts the connection and never answers the Init.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    Fixture f;
+    f.session->setTickInterval(5000);
+    QVERIFY(f.import(hostText("silent", localHost(), silent.serverPort(), {"Default"})));
+    f.session->mnucondefault();
+    // The wait for the Init answer is the session's time-out: its ticks, its interval.
+    QCOMPARE(f.ticks.interval(0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.view.status() == QStringLiteral("127.0.0.1的Default连接成功"), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), kPatience);
+    QTcpSocket* accepted = silent.nextPendingConnection();
+    QVERIFY(f.ticks.running(0));
+    if (windowCloses)
+        f.session->dropConnections();
+    else
+        f.session->mnuDisconnect();
+    // Given up at once: the connection is closed and nothing ticks towards a time-out.
+    QVERIFY(!f.ticks.running(0));
+    QTRY_VERIFY_WITH_TIMEOUT(accepted->state() != QAbstractSocket::ConnectedState, kPatience);
+    for (int tick = 0; tick < 6; ++tick)
+        f.ticks.tickAll();
+    QVERIFY(!f.view.statuses.contains(QStringLiteral("127.0.0.1连接超时")));
+    QCOMPARE(f.state(0), QStringLiteral("0"));
 }
 
 QTEST_MAIN(RecoveryTest)

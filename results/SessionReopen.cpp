@@ -1,0 +1,152 @@
+// Connections lost after their Init was accepted (timed out while idle, or
+// dropped by the server): the search and page commands open them again,
+// search the set again and go on, instead of doing nothing.
+
+#include "results/SearchSession.h"
+
+#include "query/QueryEncoding.h"
+#include "results/ResultsTexts.h"
+#include "results/ScanEntry.h"
+#include "results/TickSource.h"
+#include "shell/TarnicHost.h"
+#include "z39_50_control/Tarnic.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace results {
+
+QString SearchSession::lostText(int i) const
+{
+    return QStringLiteral("与服务器") + serverOf(i) + QStringLiteral("连接已断开");
+}
+
+bool SearchSession::isLost(int i) const
+{
+    const Connection& c = m_connections[size_t(i)];
+    const bool gone = c.state == ConnectionState::Closed || c.state == ConnectionState::ClosedByTarget;
+    return c.opened && gone && c.reopen == Reopen::None;
+}
+
+bool SearchSession::reopen(int i, Reopen what)
+{
+    Connection& c = m_connections[size_t(i)];
+    c.owed.clear();
+    // A new association has the budget of a connect step.
+    c.ticks = kTicks;
+    c.reopen = what;
+    m_view.setStatus(statusOf(i, {texts::kConnecting}));
+    if (!control(i).Connect()) {
+        c.reopen = Reopen::None;
+        m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
+        return false;
+    }
+    setCommand(Command::Disconnect, true);
+    setCommand(Command::Connect, false);
+    m_ticks.restart(i);
+    return true;
+}
+
+void SearchSession::takeSetQuery(int i)
+{
+    const QString gbk = m_query.rpn.isEmpty() ? m_history.query(resultSetName()) : m_query.rpn;
+    const QString unicode = m_query.unicodeRpn.isEmpty()
+        ? query::convertQueryCharset(gbk, QStringLiteral("utf-8"), m_messages) : m_query.unicodeRpn;
+    str_RPN_Query = isUnicodeConnection(m_connections[size_t(i)].charset) ? unicode : gbk;
+}
+
+void SearchSession::resumeReopened(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    if (c.reopen == Reopen::Search) {
+        c.reopen = Reopen::None;
+        if (scanRequested && !m_scanTermChosen) {
+            sendScan(i);
+            return;
+        }
+        str_RPN_Query = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
+        sendSearch(i);
+        m_ticks.restart(i);
+        return;
+    }
+    // The association's sets went with it: the current set is searched again,
+    // and its answer runs the page command.
+    takeSetQuery(i);
+    if (!sendSearch(i)) {
+        m_view.setStatus(statusOf(i, {texts::kSearch, texts::kFailed}));
+        releaseReopen(i);
+        return;
+    }
+    m_ticks.restart(i);
+}
+
+bool SearchSession::reopenForPage(std::function<void()> command)
+{
+    if (m_replaying)
+        return false;
+    const bool waiting = std::any_of(m_connections.cbegin(), m_connections.cend(),
+                                     [](const Connection& c) { return c.reopen == Reopen::Page; });
+    if (m_pageReplay && waiting) {
+        // Still waiting for the connections: the latest command runs then.
+        m_pageReplay = std::move(command);
+        return true;
+    }
+    const QList<std::pair<int, int>> lost = scope(true);
+    if (lost.isEmpty())
+        return false;
+    m_pageReplay = std::move(command);
+    m_pageReopened = false;
+    bool started = false;
+    for (const auto& [i, slot] : lost) {
+        if (m_connections[size_t(i)].reopen == Reopen::None)
+            started = reopen(i, Reopen::Page) || started;
+    }
+    if (!started)
+        m_pageReplay = {};
+    // The page shown stays until the connections answer.
+    return true;
+}
+
+bool SearchSession::pageAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg)
+{
+    Connection& c = m_connections[size_t(i)];
+    if (c.reopen != Reopen::Page)
+        return false;
+    c.reopen = Reopen::None;
+    m_ticks.stop(i);
+    if (errorCode != 0 || count < 1) {
+        tellSetGone(i, errorCode, errorMsg);
+    } else {
+        setState(i, ConnectionState::HasResult);
+        m_pageReopened = true;
+    }
+    replayPageCommand();
+    return true;
+}
+
+void SearchSession::releaseReopen(int i)
+{
+    if (i < 0 || i >= connCount())
+        return;
+    const Reopen what = std::exchange(m_connections[size_t(i)].reopen, Reopen::None);
+    // The status line says why (the failed connect, the time-out, the refusal);
+    // the search commands stay off, a page command with the page shown.
+    if (what == Reopen::Page)
+        replayPageCommand();
+}
+
+void SearchSession::replayPageCommand()
+{
+    for (const Connection& c : m_connections) {
+        if (c.reopen == Reopen::Page)
+            return;   // another is still on its way
+    }
+    std::function<void()> command = std::exchange(m_pageReplay, {});
+    if (!command || !m_pageReopened)
+        return;
+    m_replaying = true;
+    command();
+    m_replaying = false;
+}
+
+} // namespace results
