@@ -191,6 +191,9 @@ int SearchSession::addConnection(const HostSetup& setup)
     ctl.setPort(setup.port);
     ctl.setUserName(setup.login.userName);
     ctl.setPassword(setup.login.password);
+    // A page comes in one Present: with the control's own size a page of 25 took
+    // three, and a target at depth is slow to start each one.
+    ctl.setPreferredMessageSize(Tarnic::kPagingPreferredMessageSize);
     c.host->applyProxySettings();
     c.hostName = setup.hostName;
     c.state = ConnectionState::New;

@@ -63,6 +63,10 @@ public:
     static constexpr const char* kUpdatePackage = "1.2.840.10003.9.5";
     static constexpr const char* kDatabaseUpdatePackage = "1.2.840.10003.9.5.1.1";
     static constexpr int kDefaultPreferredMessageSize = 32767;
+    // What a host that pages through result sets proposes instead: room for a page
+    // of records in one Present. Targets reckon a record by their own internal form
+    // (Zebra about 3 KB for a 1 KB MARC record), so 32,767 octets hold ten or eleven.
+    static constexpr int kPagingPreferredMessageSize = 1024 * 1024;
     static constexpr int kMaxPreferredMessageSize = 64 * 1024 * 1024;
 
     explicit Tarnic(QObject* parent = nullptr);

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Start to the mapped main window: the program against a bare Qt main window.
+"""Start to the mapped main window: the program against bare Qt main windows.
 
     tests/bench/startup_bench.py [BIN-FOLDER] [--pairs N] [--no-wm]
 
 Runs under a display of its own (Xvfb, with openbox as the window manager
-unless --no-wm; the runs begin once openbox says it has started) the two
+unless --no-wm; the runs begin once openbox says it has started) the three
 benchmark programs of the release tree's bin/, which write "exposed" the moment
 their main window is first exposed: startup_bench_quillcat (the program's own
-start) and startup_bench_bare (a bare QMainWindow). Each run is timed from its
-start to that line; the program then quits as a user's quit ends it, untimed,
-so that the next start finds what a normal end leaves. The runs alternate,
-program then bare, and the figures are the median of each and the median of
-the pairs' ratios. The program's runs also time the first search window: its
+start), startup_bench_menus (the yardstick: a bare QMainWindow with the main
+window's Chinese menu bar) and startup_bench_bare (a bare QMainWindow with no
+text). Each run is timed from its start to that line; the program then quits
+as a user's quit ends it, untimed, so that the next start finds what a normal
+end leaves. The runs go in turn, program, menus, bare, and the figures are the
+median of each and the median of the rounds' ratios to each yardstick. The program's runs also time the first search window: its
 first search window opens once the main window is on the screen, and the last
 column is the time from the start until it has been painted.
 
@@ -110,17 +111,22 @@ def timed(program, env, with_child=False):
     return seconds
 
 
-def series(name, ours, bare, ours_env, bare_env, pairs):
-    a, b, whole = [], [], []
+def series(name, ours, yardsticks, ours_env, yardstick_env, pairs):
+    """The program and each yardstick in turn, the ratios taken round by round."""
+    a, whole = [], []
+    b = [[] for _ in yardsticks]
     for _ in range(pairs):
         exposed, painted = timed(ours, ours_env(), with_child=True)
         a.append(exposed)
         whole.append(painted)
-        b.append(timed(bare, bare_env))
-    ratios = sorted(x / y for x, y in zip(a, b))
-    print(f"| {name} | {statistics.median(a) * 1000:.0f} ms | {statistics.median(b) * 1000:.0f} ms "
-          f"| {statistics.median(ratios):.2f}x ({ratios[0]:.2f}-{ratios[-1]:.2f}) "
-          f"| {statistics.median(whole) * 1000:.0f} ms |")
+        for k, yardstick in enumerate(yardsticks):
+            b[k].append(timed(yardstick, yardstick_env))
+    cells = [f"{statistics.median(a) * 1000:.0f} ms"]
+    cells += [f"{statistics.median(times) * 1000:.0f} ms" for times in b]
+    for times in b:
+        ratios = sorted(x / y for x, y in zip(a, times))
+        cells.append(f"{statistics.median(ratios):.2f}x ({ratios[0]:.2f}-{ratios[-1]:.2f})")
+    print(f"| {name} | " + " | ".join(cells) + f" | {statistics.median(whole) * 1000:.0f} ms |")
 
 
 def main():
@@ -130,8 +136,9 @@ def main():
     parser.add_argument("--no-wm", action="store_true")
     args = parser.parse_args()
     ours = os.path.abspath(os.path.join(args.bin, "startup_bench_quillcat"))
+    menus = os.path.abspath(os.path.join(args.bin, "startup_bench_menus"))
     bare = os.path.abspath(os.path.join(args.bin, "startup_bench_bare"))
-    for program in (ours, bare):
+    for program in (ours, menus, bare):
         if not os.access(program, os.X_OK):
             sys.exit(f"startup_bench: build {program} first")
     work = tempfile.mkdtemp(prefix="startup-bench-")
@@ -139,15 +146,17 @@ def main():
     xvfb, wm, display_env = start_display(work, not args.no_wm)
     try:
         bare_env = user_env(display_env, os.path.join(work, "bare"), runtime)
-        print("| start | program | bare QMainWindow | ratio (median of pairs, min-max) "
+        print("| start | program | QMainWindow with the menus | bare QMainWindow, no text "
+              "| ratio to the menus (median of rounds, min-max) | ratio to the bare window "
               "| program, first search window painted |")
-        print("|---|---|---|---|---|")
+        print("|---|---|---|---|---|---|---|")
         second = user_env(display_env, os.path.join(work, "second"), runtime)
         timed(ours, second)   # the first start: imports the seed
+        timed(menus, bare_env)
         timed(bare, bare_env)
-        series("second start", ours, bare, lambda: second, bare_env, args.pairs)
+        series("second start", ours, (menus, bare), lambda: second, bare_env, args.pairs)
         counter = iter(range(10 ** 6))
-        series("first start (seed import)", ours, bare,
+        series("first start (seed import)", ours, (menus, bare),
                lambda: user_env(display_env, os.path.join(work, f"first{next(counter)}"), runtime),
                bare_env, args.pairs)
     finally:

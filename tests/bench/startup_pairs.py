@@ -3,9 +3,14 @@
 
     tests/bench/startup_pairs.py [--runs N] [--no-wm] PROGRAM [PROGRAM ...]
 
-Each PROGRAM is a start-up benchmark program (startup_bench_bare,
-startup_bench_quillcat, or a copy of one from an older build placed in the same
-bin/ folder, so that it reads the same shipped data). Under a display of its own
+Each PROGRAM is a start-up benchmark program (startup_bench_menus, the
+yardstick: a bare QMainWindow with the main window's Chinese menu bar;
+startup_bench_bare, the same with no text; startup_bench_quillcat; or a copy of
+one from an older build placed in the same bin/ folder, so that it reads the
+same shipped data). Give the yardstick first:
+
+    tests/bench/startup_pairs.py BIN/startup_bench_menus BIN/startup_bench_bare BIN/startup_bench_quillcat
+ Under a display of its own
 (as startup_bench.py: Xvfb, openbox unless --no-wm) one start first imports the
 shipped seed into a new user folder; then the programs run in turn, A B C A B C
 ..., N rounds after a warm-up round, each on that folder (a second start) in its

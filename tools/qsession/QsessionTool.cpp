@@ -1,10 +1,10 @@
 #include "QsessionTool.h"
 
+#include "AnswerWait.h"
+
 #include "platform/core/SettingsStore.h"
 #include "query/QueryEncoding.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 using namespace results;
 
@@ -299,11 +299,7 @@ bool QsessionTool::busy() const
 
 void QsessionTool::waitForAnswers()
 {
-    QDeadlineTimer deadline(qint64(m_waitSeconds) * 1000);
-    QCoreApplication::processEvents();
-    while (busy() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
+    qsession::waitForAnswers([this] { return busy(); }, QDeadlineTimer(qint64(m_waitSeconds) * 1000));
 }
 
 void QsessionTool::printConnections()

@@ -15,19 +15,22 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 using namespace results;
 using namespace sessiontest;
 
 namespace {
 
-// A record whose title holds "quillon" and its number; filler makes it long.
+// A record whose title holds "quillon" and its number; filler makes it long
+// (in notes of at most 9,000 bytes, as a field holds at most 9,999).
 QByteArray numbered(int n, int filler = 0)
 {
     const QByteArray number = "r" + QByteArray::number(n);
     QList<std::pair<QByteArray, QByteArray>> fields = {
         {"001", number}, {"245", "10\x1f" "aquillon record " + number}};
-    if (filler > 0)
-        fields.append({"500", "  \x1f" "a" + QByteArray(filler, 'x')});
+    for (int left = filler; left > 0; left -= 9000)
+        fields.append({"500", "  \x1f" "a" + QByteArray(std::min(left, 9000), 'x')});
     return MarcFixture::makeRecord('a', fields);
 }
 
@@ -180,8 +183,9 @@ void RecoveryTest::shortPagesAreCompletedToTheBatch()
 {
     if (!ZebraServer::available())
         QSKIP("Zebra is not installed");
-    // About eight of these records fill the Init's preferred message size.
-    Searched s(records(30, 4000), key("batch") + value("batch", "20") + "\r\n");
+    // About seventeen of these records fill the preferred message size the
+    // session proposes at Init.
+    Searched s(records(30, 63000), key("batch") + value("batch", "20") + "\r\n");
     QVERIFY2(s.ready, qPrintable(s.zebra.lastError()));
     Fixture& f = s.f;
     QCOMPARE(f.session->resultRows().size(), 20);

@@ -76,6 +76,7 @@ private slots:
     void scanListsAndPagesTerms();
     void passwordFileAndTheCredentialRule();
     void pagingAndTheHostTree();
+    void aPageComesInOnePresent();
     void resultSetReferencesAndDelete();
     void authorityRelationIsRefusedWithAMessage();
 };
@@ -313,6 +314,47 @@ void ZebraSessionTest::pagingAndTheHostTree()
     QCOMPARE(f.sink.texts().last(), QStringLiteral("输入的序号不是数字"));
     f.session->mnuJump(QStringLiteral("99"));
     QCOMPARE(f.view.pageBoxes.last(), QStringLiteral("数据已取到底"));
+}
+
+// Records of about 3 KB, 25 to a page: Zebra reckons a record by its own internal
+// form, so the control's own preferred message size held eleven of them and a page
+// took three Presents. The session proposes room for a whole page.
+void ZebraSessionTest::aPageComesInOnePresent()
+{
+    if (zebraMissing())
+        QSKIP("Zebra is not installed");
+    QList<QByteArray> stored;
+    for (int n = 1; n <= 60; ++n) {
+        const QByteArray number = "w" + QByteArray::number(n);
+        stored.append(MarcFixture::makeRecord('a', {{"001", number},
+                                                    {"245", "10\x1f" "aquillon " + number},
+                                                    {"500", "  \x1f" "a" + QByteArray(3000, 'x')}}));
+    }
+    ZebraServer zebra;
+    ZebraServer::Options o;
+    o.records = stored;
+    QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
+    Fixture f;
+    QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})
+                     + key("batch") + value("batch", "25")));
+    f.session->mnucondefault();
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QSignalSpy records(f.session.get(), &SearchSession::recordsArrived);
+    QSignalSpy presents(f.session.get(), &SearchSession::presentSent);
+    f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
+    QTRY_COMPARE_WITH_TIMEOUT(records.size(), 1, kPatience);
+    for (const qint64 start : {26, 51}) {
+        f.session->mnuNextBatch();
+        QTRY_COMPARE_WITH_TIMEOUT(records.size(), start == 26 ? 2 : 3, kPatience);
+    }
+    QCOMPARE(presents.size(), 3);
+    const qint64 starts[] = {1, 26, 51};
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(presents[k][1].toLongLong(), starts[k]);
+    // Every record of the last page as it was stored.
+    QCOMPARE(f.session->resultRows().size(), 10);
+    for (const ResultRow& row : f.session->resultRows())
+        QCOMPARE(row.record, stored[int(row.number) - 1]);
 }
 
 void ZebraSessionTest::resultSetReferencesAndDelete()

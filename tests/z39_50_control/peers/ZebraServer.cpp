@@ -81,13 +81,16 @@ bool ZebraServer::writeConfiguration(const Options& options)
     for (const char* name : {"reg", "lock", "tmp", "records"})
         target.mkpath(QLatin1String(name));
 
-    if (!options.encoding.isEmpty()) {
+    if (!options.encoding.isEmpty() || !options.configLines.isEmpty()) {
         QFile cfg(target.filePath(QStringLiteral("zebra.cfg")));
         if (!cfg.open(QIODevice::ReadOnly))
             return false;
         QByteArray text = cfg.readAll();
         cfg.close();
-        text.replace("encoding: UTF-8", "encoding: " + options.encoding);
+        if (!options.encoding.isEmpty())
+            text.replace("encoding: UTF-8", "encoding: " + options.encoding);
+        for (const QByteArray& line : options.configLines)
+            text += '\n' + line + '\n';
         if (!writeFile(target.filePath(QStringLiteral("zebra.cfg")), text))
             return false;
     }

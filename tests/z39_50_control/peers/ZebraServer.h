@@ -29,6 +29,7 @@ public:
         QList<Database> databases;
         QByteArray recordEncoding;       // how the records are stored; empty: utf-8
         QList<QByteArray> indexRules;    // further indexing lines ("melm 200$a title")
+        QList<QByteArray> configLines;   // further zebra.cfg lines ("truncmax: 30000")
     };
 
     static bool available();
