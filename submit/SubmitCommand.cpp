@@ -411,6 +411,7 @@ bool SubmitCommand::unionChecks(colfield& copy, const Rules& rules)
         input.subtype = st.kind.subtype;
         input.level = rules.level;
         input.newRecord = rules.newRecord;
+        input.messages = &m_ctx.messages;
         validation::HeadlessGrid headless(copy);
         validation::CheckGrid& grid = m_ctx.checkGrid ? *m_ctx.checkGrid : headless;
         if (!validation::checkdata(copy, input, m_ctx.settings, grid, message)) {
