@@ -285,10 +285,7 @@ void FormbmGrid::setSelectionColour(quint32 rgb)
 {
     m_selection = rgb & 0xFFFFFF;
     QPalette palette = m_view.palette();
-    const QColor back = QColor::fromRgb(m_selection);
-    palette.setColor(QPalette::Highlight, back);
-    // The selected cell shows its text: dark on a light selection (a white row's), light on a dark one.
-    palette.setColor(QPalette::HighlightedText, back.lightness() > 127 ? QColor(Qt::black) : QColor(Qt::white));
+    palette.setColor(QPalette::Highlight, QColor::fromRgb(m_selection));
     m_view.setPalette(palette);
 }
 
