@@ -47,7 +47,7 @@ public:
     void settleSelection();
     // The field's subfield rows and nodes made again from the record (after its content changed).
     void rebuildsubrows(platform::TreeNode* fieldNode);
-    // The bibliographic tree's rule (editor/NodeImage.h) on this window's tree.
+    // The bibliographic tree's rule (editing/NodeImage.h) on this window's tree.
     void setnodeimage(platform::TreeNode* node, int level, const QString& status);
     // The key number the next node gets: one past the highest in the tree.
     int nextNodeNumber() const;

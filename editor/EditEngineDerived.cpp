@@ -8,7 +8,7 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/FieldInsertion.h"
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
@@ -121,9 +121,11 @@ void EditEngine::fillfromisbn(const QString& mode)
                 entries.append({code, data});
             }
         }
-        if (node102 && !add102.isEmpty())
+        // The old place code, place and publisher always go: only what the lookup found
+        // comes back, so a record never keeps data of another ISBN's publisher.
+        if (node102)
             replaceWithAdded(node102, QStringLiteral("b"), add102);
-        if (node210 && !add210.isEmpty())
+        if (node210)
             replaceWithAdded(node210, QStringLiteral("ac"), add210);
         for (const auto& entry : entries)
             deriveEntries(entry.first, entry.second);
@@ -138,7 +140,7 @@ void EditEngine::replaceWithAdded(TreeNode* node, const QString& removed, const 
     const FieldPtr old = record.Item(index);
     QString content = old->content();
     for (const QChar code : removed)
-        content = removesubfields(content, QStringLiteral("|") + code);
+        content = editing::removesubfields(content, QStringLiteral("|") + code);
     content += added;
     record.remove(index);
     if (!placeField(old->id(), old->indicator(), content, index)) {

@@ -3,7 +3,7 @@
 #include "editor/ContextMenuStates.h"
 #include "editor/ControlNumber.h"
 #include "editor/EditEngine.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/Formbm.h"
 #include "editor/FormbmMenus.h"
 #include "editor/GridCellCycle.h"
@@ -308,7 +308,11 @@ void FormbmGrid::showBoxes(const NodeBoxes& boxes)
 
 void FormbmGrid::clickRow(int row)
 {
+    // Showing another row puts its texts into the boxes and the cell: the edit open in
+    // a box or a cell reaches the record first, or is given up where it is shown. The
+    // row is taken by its id before that, since settling can remove a row above it.
     const int id = m_window.grid().rowData(row).toInt();
+    m_window.finishPendingEdit();
     if (platform::TreeNode* node = m_window.treeModel().find(QStringLiteral("u%1").arg(id)))
         m_window.tvwdb_NodeClick(node);
 }
