@@ -127,6 +127,19 @@ bool encodeForFile(const QString& path, const QString& text, QByteArray* bytes)
     return false;
 }
 
+colfield writtenRecord(const colfield& record)
+{
+    // A control field a template laid out and nobody filled (001, 005) has no
+    // data: a field of no bytes is no field, and the file leaves it out.
+    colfield written = record;
+    for (int i = written.count(); i >= 1; --i) {
+        const FieldPtr f = written.Item(i);
+        if (f->id().startsWith(QLatin1String("00")) && f->id() != QLatin1String("000") && f->content().isEmpty())
+            written.remove(i);
+    }
+    return written;
+}
+
 AuthorityFiles::AuthorityFiles(AuthorityContext& context)
     : m_ctx(context), m_writer(std::make_unique<editor::RecordFileWriter>())
 {
@@ -166,7 +179,7 @@ QByteArray AuthorityFiles::recordText(const QString& path, int* errorNumber) con
     const QChar letter = lastLetter(path);
     const QString charset = letter == QLatin1Char('u') ? QStringLiteral("unicode") : QStringLiteral("default");
     // The window's format name: an authority 4XX is a field of its own, never a linking field.
-    return writeIso2709(charset, m_ctx.state.marcformat, *m_ctx.state.editrecord, errorNumber);
+    return writeIso2709(charset, m_ctx.state.marcformat, writtenRecord(*m_ctx.state.editrecord), errorNumber);
 }
 
 bool AuthorityFiles::saverecordfile(const QString& path)

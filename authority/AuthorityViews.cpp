@@ -130,9 +130,13 @@ void AuthorityViews::showbytemplate()
         if (entry.isSubfield())
             continue;
         const QString& tag = entry.tag;
+        // A data field has two indicator bytes whatever the entry gives ("450, ,|aY"
+        // has one), the leader and the control fields none.
         QString indicator = entry.second;
-        if (indicator.isEmpty() && !nosubfieldflag(tag))
-            indicator = QStringLiteral("  ");
+        if (tag.startsWith(QLatin1String("00")))
+            indicator.clear();
+        else if (!nosubfieldflag(tag) || !indicator.isEmpty())
+            indicator = indicator.leftJustified(2, QLatin1Char(' '), true);
         const FieldPtr added = record.append(tag, indicator, entry.value, family, QStringLiteral("nothing"));
         if (!added)
             return;
@@ -343,6 +347,25 @@ void AuthorityViews::setrowstatus(int row, int level, const QString& given)
     grid.setCellData(row, ColMarker, status);
     if (level == 2)
         grid.setRowHeight(row, -1);
+}
+
+void AuthorityViews::marksaved()
+{
+    platform::GridModel& grid = m_ctx.grid;
+    for (int row = 2; row < grid.rows(); ++row) {
+        const QString status = rowstatus(row);
+        if (status != QLatin1String("add") && status != QLatin1String("update"))
+            continue;
+        grid.setCellData(row, ColMarker, QString());
+        for (int col = ColCaption; col <= ColContent; ++col)
+            grid.setCellBackColor(row, col, QColor());
+    }
+    for (int i = 2; i <= m_ctx.tree.count(); ++i) {
+        TreeNode* node = m_ctx.tree.nodeAt(i);
+        const QString image = node->image().toString();
+        if (image == QLatin1String("add") || image == QLatin1String("update"))
+            m_ctx.tree.setImage(node, QStringLiteral("closed"));
+    }
 }
 
 bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)

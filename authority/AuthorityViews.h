@@ -40,6 +40,9 @@ public:
     static int siblingposition(const platform::TreeNode* node);
     void setrowstatus(int row, int level, const QString& status);
     QString rowstatus(int row) const;
+    // After a save: the added and updated rows and nodes are what the file holds
+    // now, so they lose their marks (rows laid out by a template keep theirs).
+    void marksaved();
     bool canmodify(const QString& tag, platform::TreeNode* node);
     bool fieldselected() const;
     void readcollection(const QString& tag, const QString& code);

@@ -4,6 +4,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldConfig.h"
 #include "editor/KeyTable.h"
+#include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
@@ -100,6 +101,11 @@ bool CellEditing::subfieldRow(int row) const
         && !m_ctx.grid.text(row, ColCode).isEmpty();
 }
 
+bool CellEditing::plainFieldRow(int row) const
+{
+    return fieldRow(row) && m_ctx.grid.text(row, ColTag).startsWith(QLatin1String("00"));
+}
+
 QString CellEditing::fieldTagOf(int row) const
 {
     if (fieldRow(row))
@@ -193,8 +199,12 @@ Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
     grid.setRowHeight(row, placedrowheight(int(grid.text(row, ColContent).size()), int(grid.text(row, ColCaption).size()),
                                            contentWidth, captionWidth));
     switch (s.editcolumn) {
-    case ColTag:
     case ColIndicator:
+        // The leader and the control fields hold no indicators: there is nothing to type.
+        if (plainFieldRow(row))
+            break;
+        [[fallthrough]];
+    case ColTag:
         if (s.currentkind == 2 || (s.currentkind == 1 && s.newrowpending))
             placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2};
         break;
@@ -277,10 +287,11 @@ CellAnswer CellEditing::sideways(int direction)
     const AuthorityState& s = m_ctx.state;
     int to = 0;
     if (fieldRow(s.editrow)) {
+        const int middle = plainFieldRow(s.editrow) ? 0 : ColIndicator;
         if (direction < 0)
-            to = s.editcolumn == ColIndicator ? ColTag : s.editcolumn == ColContent ? ColIndicator : 0;
+            to = s.editcolumn == ColIndicator ? ColTag : s.editcolumn == ColContent ? (middle ? middle : ColTag) : 0;
         else
-            to = s.editcolumn == ColTag ? ColIndicator : s.editcolumn == ColIndicator ? ColContent : 0;
+            to = s.editcolumn == ColTag ? (middle ? middle : ColContent) : s.editcolumn == ColIndicator ? ColContent : 0;
     } else if (subfieldRow(s.editrow)) {
         if (direction < 0 && s.editcolumn == ColContent)
             to = ColCode;
@@ -297,7 +308,8 @@ CellAnswer CellEditing::tab()
 {
     const AuthorityState& s = m_ctx.state;
     if (fieldRow(s.editrow)) {
-        const int to = s.editcolumn == ColTag ? ColIndicator : s.editcolumn == ColIndicator ? ColContent : ColTag;
+        const int afterTag = plainFieldRow(s.editrow) ? ColContent : ColIndicator;
+        const int to = s.editcolumn == ColTag ? afterTag : s.editcolumn == ColIndicator ? ColContent : ColTag;
         return placeAt(s.editrow, to);
     }
     if (subfieldRow(s.editrow))
@@ -410,6 +422,12 @@ CellEditing::Commit CellEditing::commitcontent()
     const QString tag = fieldTagOf(row);
     const bool control = controlTag(tag);
     const bool field = fieldRow(row);
+    // The writer builds the record's first bytes from the leader: ASCII only.
+    if (field && tag == QLatin1String("000") && !editor::leaderaccepts(text)) {
+        m_ctx.messages.show(editor::leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+        return Commit::Refused;
+    }
     if (field) {
         const QString trimmed = text.trimmed();
         if (!control && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|')) && !m_views.nosubfieldflag(tag)) {
@@ -442,6 +460,12 @@ CellEditing::Commit CellEditing::commitcontent()
             m_views.setrowstatus(row, 3, QStringLiteral("update"));
             m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
             m_editing.setnodeimage(node, 3, QStringLiteral("update"));
+        }
+        // A "|" typed into the data started subfields: the rows show them.
+        if (m_sync.splitSubfields()) {
+            m_editing.rowsAfterSplit(node, true);
+            s.editrow = s.currentrow;
+            s.typed.celleditor = grid.text(s.currentrow, ColContent);
         }
     }
     m_mark = Mark::Unchanged;

@@ -108,6 +108,12 @@ void FieldCommands::copyNode(TreeNode* node)
     const int row = m_views.gridrowofkey(node->key());
     if (node->childCount() > 0) {
         m_editing.copyrows(node->childCount(), row);
+        QList<QStringList>& rows = clip.cliprows;
+        for (int i = 0; i < rows.size() && i <= node->childCount(); ++i) {
+            QStringList& cells = rows[i];
+            if (cells.size() > ColContent - ColCaption)
+                cells[ColContent - ColCaption] = recordText(i == 0 ? node : node->child(i - 1), cells.at(ColContent - ColCaption));
+        }
         clip.cliptag = QStringLiteral("   ");
         clip.clipcode.clear();
         return;
@@ -118,15 +124,35 @@ void FieldCommands::copyNode(TreeNode* node)
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
     clip.clipindicators = subfield ? QString() : m_ctx.grid.text(row, ColIndicator);
     clip.clipcode = subfield ? m_ctx.grid.text(row, ColCode) : QString();
-    clip.clipcontent = m_ctx.grid.text(row, ColContent);
+    clip.clipcontent = recordText(node, m_ctx.grid.text(row, ColContent));
     clip.clipcaption = m_ctx.grid.text(row, ColCaption);
     clip.cliprows.clear();
+}
+
+QString FieldCommands::recordText(const TreeNode* node, const QString& shown) const
+{
+    // The record's own text, so that the data keeps every blank it holds.
+    const bool subfield = AuthorityViews::nodeKind(node) == 3;
+    const FieldPtr f = m_sync.recordField(subfield ? node->parent() : node);
+    if (!f)
+        return shown;
+    if (!subfield)
+        return f->content().isEmpty() && f->subfields() ? f->contentrefresh() : f->content();
+    const ColsubfieldPtr subs = f->subfields();
+    const int at = AuthorityViews::siblingposition(node);
+    return subs && at >= 1 && at <= subs->count() ? subs->Item(at)->subcontent : shown;
+}
+
+bool FieldCommands::copyable(const TreeNode* node)
+{
+    // The leader is the record's head, no field: it is never copied, cut or pasted.
+    return node && AuthorityViews::nodeKind(node) != 1 && node->tag().toString() != QLatin1String("000");
 }
 
 bool FieldCommands::copyfield()
 {
     TreeNode* node = m_ctx.state.currentnode;
-    if (!m_ctx.clipboard || !node || AuthorityViews::nodeKind(node) == 1 || !repeatConfigured(node))
+    if (!m_ctx.clipboard || !copyable(node) || !repeatConfigured(node))
         return false;
     copyNode(node);
     return true;

@@ -123,6 +123,111 @@ TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild
     return node;
 }
 
+FieldEditing::NodePlace FieldEditing::recordPlace(const QString& tag, const NodePlace& chosen) const
+{
+    const int occurrence = m_sync.placedOccurrence();
+    TreeNode* root = m_ctx.tree.nodeAt(1);
+    QList<TreeNode*> group;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (m_views.sameGroup(tag, root->child(i)->tag().toString()))
+            group << root->child(i);
+    }
+    // The first of its tag or block anywhere: the chosen place keeps the order.
+    if (occurrence < 1 || group.isEmpty())
+        return chosen;
+    if (occurrence <= group.size()) {
+        TreeNode* before = group.at(occurrence - 1);
+        return {before, false, m_views.gridrowofkey(before->key())};
+    }
+    TreeNode* last = group.last();
+    if (last->row() + 1 < root->childCount()) {
+        TreeNode* next = root->child(last->row() + 1);
+        return {next, false, m_views.gridrowofkey(next->key())};
+    }
+    return {root, true, m_ctx.grid.rows()};
+}
+
+bool FieldEditing::inRecordPlace(const TreeNode* node, const QString& tag) const
+{
+    const int occurrence = m_sync.placedOccurrence();
+    const TreeNode* root = node->parent();
+    int before = 0;
+    int others = 0;
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TreeNode* other = root->child(i);
+        if (other == node || !m_views.sameGroup(tag, other->tag().toString()))
+            continue;
+        ++others;
+        if (other->row() < node->row())
+            ++before;
+    }
+    return occurrence < 1 || others == 0 || before == occurrence - 1;
+}
+
+void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QString& caption,
+                                const QString& indicators)
+{
+    const int row = m_views.gridrowofkey(current->key());
+    m_ctx.grid.setText(row, ColTag, tag);
+    m_ctx.grid.setText(row, ColIndicator, indicators);
+    m_ctx.grid.setText(row, ColCaption, caption);
+    m_views.setrowstatus(row, 2, QStringLiteral("update"));
+    setnodeimage(current, 2, QStringLiteral("update"));
+    for (int i = 0; i < current->childCount(); ++i) {
+        const int subrow = row + 1 + i;
+        m_ctx.grid.setText(subrow, ColCaption, m_views.caption(tag, m_ctx.grid.text(subrow, ColCode)));
+        m_views.setrowstatus(subrow, 3, QStringLiteral("update"));
+        setnodeimage(current->child(i), 3, QStringLiteral("update"));
+    }
+    m_ctx.tree.setText(current, tag);
+    m_ctx.tree.setTag(current, tag);
+    // The record reads the content again under the new tag (a control field has
+    // no subfields, a "|" in subfield data starts one): the rows follow it.
+    if (!subrowsMatchRecord(current)) {
+        rebuildsubrows(current);
+        for (int i = 0; i < current->childCount(); ++i) {
+            m_views.setrowstatus(row + 1 + i, 3, QStringLiteral("update"));
+            setnodeimage(current->child(i), 3, QStringLiteral("update"));
+        }
+    }
+}
+
+TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, const QString& caption,
+                                      const QString& indicators)
+{
+    if (inRecordPlace(current, tag)) {
+        retagInPlace(current, tag, caption, indicators);
+        return current;
+    }
+    AuthorityState& s = m_ctx.state;
+    TreeNode* root = current->parent();
+    const int row = m_views.gridrowofkey(current->key());
+    const bool added = m_views.rowstatus(row) == QLatin1String("add");
+    TreeNode* next = current->row() + 1 < root->childCount() ? root->child(current->row() + 1) : nullptr;
+    m_ctx.grid.removeGridRows(row, 1 + current->childCount());
+    for (TreeNode** held : {&s.currentnode, &s.targetnode, &s.fieldnode, &s.buildnode}) {
+        if (*held == current || (*held && (*held)->parent() == current))
+            *held = nullptr;
+    }
+    m_ctx.tree.remove(current);
+    const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
+                                  : NodePlace{root, true, m_ctx.grid.rows()};
+    const NodePlace at = recordPlace(tag, chosen);
+    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent}, at.relative,
+                                   at.asChild, tag, tag);
+    const QString status = added ? QStringLiteral("add") : QStringLiteral("update");
+    m_views.setrowstatus(at.row, 2, status);
+    setnodeimage(node, 2, status);
+    select(node);
+    addRecordSubfieldRows(node);
+    for (int i = 0; i < node->childCount(); ++i) {
+        m_ctx.grid.setRowHeight(at.row + 1 + i, 0);
+        m_views.setrowstatus(at.row + 1 + i, 3, QStringLiteral("update"));
+        setnodeimage(node->child(i), 3, QStringLiteral("update"));
+    }
+    return node;
+}
+
 void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
 {
     const int row = m_views.gridrowofkey(fieldNode->key());
@@ -134,6 +239,28 @@ void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
     // Rebuilt rows are shown folded, as the field's rows were laid out.
     for (int i = 0; i < fieldNode->childCount(); ++i)
         m_ctx.grid.setRowHeight(m_views.gridrowofkey(fieldNode->child(i)->key()), 0);
+}
+
+TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
+{
+    TreeNode* fieldNode = subfieldNode->parent();
+    const int at = subfieldNode->row();
+    AuthorityState& s = m_ctx.state;
+    for (TreeNode** held : {&s.currentnode, &s.targetnode, &s.buildnode})
+        if (*held && (*held)->parent() == fieldNode)
+            *held = fieldNode;
+    select(fieldNode);
+    rebuildsubrows(fieldNode);
+    for (int i = 0; i < fieldNode->childCount(); ++i) {
+        const int row = m_views.gridrowofkey(fieldNode->child(i)->key());
+        if (shown)
+            m_ctx.grid.setRowHeight(row, -1);
+        m_views.setrowstatus(row, 3, QStringLiteral("update"));
+        setnodeimage(fieldNode->child(i), 3, QStringLiteral("update"));
+    }
+    TreeNode* chosen = fieldNode->childCount() > 0 ? fieldNode->child(std::min(at, fieldNode->childCount() - 1)) : fieldNode;
+    select(chosen);
+    return chosen;
 }
 
 bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
@@ -227,7 +354,8 @@ bool FieldEditing::mayPasteField(const QString& tag)
         return false;
     }
     const QString repeat = editor::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
-    if (repeat.isEmpty()) {
+    // A leader from another window's clipboard is no field of this record.
+    if (repeat.isEmpty() || tag == QLatin1String("000")) {
         refuse(2203);
         return false;
     }
@@ -246,9 +374,10 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     const int row = m_views.gridrowofkey(s.currentnode->key());
     const QString indicators = m_sync.newIndicators(QStringLiteral("paste"), tag);
     m_sync.syncrecord(QStringLiteral("paste"), tag, 2, 0);
-    TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
-                                   s.currentnode, false, tag, tag);
-    m_views.setrowstatus(row, 2, QString());
+    const NodePlace at = recordPlace(tag, {s.currentnode, false, row});
+    TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
+                                   at.relative, at.asChild, tag, tag);
+    m_views.setrowstatus(at.row, 2, QString());
     select(node);
     addRecordSubfieldRows(node);
     s.tagconfig.clear();
@@ -297,9 +426,10 @@ FieldEditing::Paste FieldEditing::pasteRows()
         return Paste::Refused;
     const QString indicators = m_sync.newIndicators(QStringLiteral("pasteall"), tag);
     m_sync.syncrecord(QStringLiteral("pasteall"), tag, 2, 0);
-    int row = m_views.gridrowofkey(s.currentnode->key());
+    const NodePlace at = recordPlace(tag, {s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
+    int row = at.row;
     TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
-                                        s.currentnode, false, tag, tag);
+                                        at.relative, at.asChild, tag, tag);
     m_views.setrowstatus(row, 2, QString());
     TreeNode* current = s.currentnode;
     if (s.templatemode) {
@@ -363,9 +493,10 @@ FieldEditing::Commit FieldEditing::applytag()
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(QStringLiteral("add"), tag);
         m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
-        TreeNode* node = addNodeAndRow(row, {QString(), caption, tag, indicators, QString(), QString()}, current,
-                                       s.currentkind == 1, tag, tag);
-        m_views.setrowstatus(row, 2, QStringLiteral("add"));
+        const NodePlace at = recordPlace(tag, {current, s.currentkind == 1, row});
+        TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()}, at.relative,
+                                       at.asChild, tag, tag);
+        m_views.setrowstatus(at.row, 2, QStringLiteral("add"));
         setnodeimage(node, 2, QStringLiteral("add"));
         select(node);
         return Commit::Added;
@@ -401,28 +532,10 @@ FieldEditing::Commit FieldEditing::applytag()
         s.editrecord->add(old, oldpos - 1);
         return Commit::Refused;
     }
-    m_ctx.grid.setText(row, ColTag, tag);
-    m_ctx.grid.setText(row, ColIndicator, indicators);
-    m_ctx.grid.setText(row, ColCaption, caption);
-    m_views.setrowstatus(row, 2, QStringLiteral("update"));
-    setnodeimage(current, 2, QStringLiteral("update"));
-    for (int i = 0; i < current->childCount(); ++i) {
-        const int subrow = row + 1 + i;
-        m_ctx.grid.setText(subrow, ColCaption, m_views.caption(tag, m_ctx.grid.text(subrow, ColCode)));
-        m_views.setrowstatus(subrow, 3, QStringLiteral("update"));
-        setnodeimage(current->child(i), 3, QStringLiteral("update"));
-    }
-    m_ctx.tree.setText(current, tag);
-    m_ctx.tree.setTag(current, tag);
-    // The record reads the content again under the new tag (a control field has
-    // no subfields, a "|" in subfield data starts one): the rows follow it.
-    if (!subrowsMatchRecord(current)) {
-        rebuildsubrows(current);
-        for (int i = 0; i < current->childCount(); ++i) {
-            m_views.setrowstatus(row + 1 + i, 3, QStringLiteral("update"));
-            setnodeimage(current->child(i), 3, QStringLiteral("update"));
-        }
-    }
+    // The field moved to its place among the fields of its new tag or block; its
+    // node and rows go there too, with the subfields the record reads under the
+    // new tag (a control field has none, a "|" in subfield data starts one).
+    placeRetagged(current, tag, caption, indicators);
     return Commit::Changed;
 }
 

@@ -35,6 +35,8 @@ QString trimmedFor(const QString& tag, const QString& text)
 RecordSync::Result RecordSync::syncrecord(const QString& action, const QString& key, int level, int row)
 {
     AuthorityState& s = m_ctx.state;
+    m_placed.reset();
+    m_split = false;
     if (s.templatemode)
         return Result::Ignored;
     if (!s.editrecord)
@@ -56,6 +58,63 @@ int RecordSync::fieldPosition(const QString& tag, int occurrence) const
     bool ok = false;
     const int idx = pos.section(QLatin1Char(','), 0, 0).toInt(&ok);
     return ok ? idx : -1;
+}
+
+FieldPtr RecordSync::recordField(const TreeNode* fieldNode) const
+{
+    const TreeNode* root = fieldNode ? fieldNode->parent() : nullptr;
+    if (!root || !m_ctx.state.editrecord || m_ctx.state.templatemode)
+        return nullptr;
+    const QString tag = fieldNode->tag().toString();
+    int occurrence = 1;
+    for (int i = 0; i < root->childCount() && root->child(i) != fieldNode; ++i) {
+        if (m_views.sameGroup(tag, root->child(i)->tag().toString()))
+            ++occurrence;
+    }
+    const int idx = fieldPosition(tag, occurrence);
+    return idx > 0 ? m_ctx.state.editrecord->Item(idx) : nullptr;
+}
+
+void RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed)
+{
+    // A "|" typed into a subfield's data starts a subfield, as it would when the
+    // record is read again: "x|by" is the data x and a subfield b; a text that
+    // begins with "|" takes the subfield's place whole. A "|" without a code makes none.
+    const QStringList parts = typed.split(QLatin1Char('|'));
+    QList<QPair<QString, QString>> made;
+    for (int i = 1; i < parts.size(); ++i) {
+        if (!parts.at(i).isEmpty())
+            made.append({QLatin1Char('|') + parts.at(i).left(1), parts.at(i).mid(1)});
+    }
+    const SubfieldPtr edited = subs.Item(sidx);
+    if (!parts.first().isEmpty() || made.isEmpty()) {
+        edited->subcontent = parts.first();
+    } else {
+        edited->subid = made.first().first;
+        edited->subcontent = made.takeFirst().second;
+    }
+    int at = sidx + 1;
+    for (const auto& [code, data] : made) {
+        if (at <= subs.count())
+            subs.insert(code, data, at);
+        else
+            subs.append(code, data);
+        ++at;
+    }
+}
+
+int RecordSync::placedOccurrence() const
+{
+    if (!m_placed || !m_ctx.state.editrecord)
+        return 0;
+    int occurrence = 1;
+    for (const FieldPtr& f : m_ctx.state.editrecord->fields()) {
+        if (f == m_placed)
+            return occurrence;
+        if (m_views.sameGroup(m_placed->id(), f->id()))
+            ++occurrence;
+    }
+    return 0;
 }
 
 QString RecordSync::newIndicators(const QString& action, const QString& tag) const
@@ -96,11 +155,9 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
         : s.currentkind == 1 && adding        ? m_views.groupCount(tag) + 1
                                               : m_views.getfieldorder(tag);
     const int idx = fieldPosition(tag, occurrence);
+    // A new field goes to its ordered place, as the record reader places it.
     const auto place = [&](const QString& indicator, const QString& content) {
-        if (idx == -1)
-            record.append(tag, indicator, content, family, QStringLiteral("nothing"));
-        else
-            record.insert(tag, indicator, content, idx - 1);
+        m_placed = record.append(tag, indicator, content, family, QStringLiteral("nothing"));
     };
 
     if (action == QLatin1String("add")) {
@@ -108,9 +165,10 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
     } else if (action == QLatin1String("paste")) {
         if (!clip)
             return Result::NotFound;
-        place(newIndicators(action, tag), trimmedFor(tag, clip->clipcontent));
+        // Copied data keeps its blanks: they are part of the last subfield's data.
+        place(newIndicators(action, tag), clip->clipcontent);
     } else if (action == QLatin1String("pasteall")) {
-        place(newIndicators(action, tag), trimmedFor(tag, clip->cliprows.first().value(ColContent - ColCaption)));
+        place(newIndicators(action, tag), clip->cliprows.first().value(ColContent - ColCaption));
     } else if (action == QLatin1String("find")) {
         s.findpos = idx;
     } else if (idx == -1) {
@@ -183,7 +241,7 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
             subs->remove(1, true);
         QString content;
         if (action == QLatin1String("paste"))
-            content = m_ctx.clipboard ? withoutTrailingBlanks(m_ctx.clipboard->clipcontent) : QString();
+            content = m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString();
         else
             content = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : withoutTrailingBlanks(s.typed.contentbox);
         if (sidx < 1 || subs->count() < sidx)
@@ -196,7 +254,12 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     } else if (action == QLatin1String("update")) {
         if (sidx < 1 || sidx > subs->count())
             return Result::NotFound;
-        subs->Item(sidx)->subcontent = withoutTrailingBlanks(s.fullscreen ? s.typed.celleditor : s.typed.contentbox);
+        const QString typed = withoutTrailingBlanks(s.fullscreen ? s.typed.celleditor : s.typed.contentbox);
+        m_split = typed.contains(QLatin1Char('|'));
+        if (m_split)
+            splitInto(*subs, sidx, typed);
+        else
+            subs->Item(sidx)->subcontent = typed;
         trimGrid = true;
     } else {
         return Result::Ignored;

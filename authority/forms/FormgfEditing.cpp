@@ -11,6 +11,7 @@
 #include "authority/RecordSync.h"
 #include "authority/UploadOptions.h"
 #include "editor/EditorTexts.h"
+#include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
@@ -50,12 +51,14 @@ void Formgf::registerEditingCommands()
     serve({QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")},
           [this] { deleteField(); }, selected);
     serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")},
-          [this] { copyField(); }, [this] { return m_state.currentnode != nullptr && m_services.clipboard; });
+          [this] { copyField(); },
+          [this] { return FieldCommands::copyable(m_state.currentnode) && m_services.clipboard; });
     serve({QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, [this] { cutField(); },
-          [this, selected] { return selected() && m_services.clipboard; });
+          [this, selected] { return selected() && FieldCommands::copyable(m_state.currentnode) && m_services.clipboard; });
     serve({QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")},
           [this] { pasteField(); }, [this, selected] { return selected() && m_services.clipboard; });
-    serve({QStringLiteral("pop_edit")}, [this] { editCoded(); },
+    // 编辑 > 修改 is the context menu's 编辑.
+    serve({QStringLiteral("pop_edit"), QStringLiteral("mnueditedit")}, [this] { editCoded(); },
           [this, selected] { return selected() && m_services.aids != nullptr; });
 }
 
@@ -198,6 +201,12 @@ bool Formgf::commitContent(bool moveOn)
     const QString tag = s.currentkind == 3 ? node->parent()->tag().toString() : node->tag().toString();
     QString text = m_rtx1->toPlainText();
     const bool control = tag.startsWith(QLatin1String("00"));
+    // The writer builds the record's first bytes from the leader: ASCII only.
+    if (s.currentkind == 2 && tag == QLatin1String("000") && !editor::leaderaccepts(text)
+        && m_rtx1->property("changeMark").toString() == QLatin1String("1")) {
+        say(editor::leaderrefusal());
+        return false;
+    }
     if (s.currentkind == 2 && !control) {
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
@@ -233,6 +242,11 @@ bool Formgf::commitContent(bool moveOn)
             m_views->setrowstatus(s.currentrow, 3, QStringLiteral("update"));
             m_views->setrowstatus(fieldrow, 2, QStringLiteral("update"));
             m_editing->setnodeimage(node, 3, QStringLiteral("update"));
+            // A "|" typed into the data started subfields: the rows show them.
+            if (m_sync->splitSubfields()) {
+                node = m_editing->rowsAfterSplit(node, false);
+                m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));
+            }
         }
         setChangeMark(m_rtx1, "0");
         fitcontentbox();

@@ -467,10 +467,11 @@ void FormgfCellsTest::fieldAddedInTheGrid()
     QCOMPARE(w->cellEditor()->toPlainText(), QString());
     QTest::keyClicks(w->cellEditor(), QStringLiteral("410"));
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
+    // The 410 goes where the record reader puts it, after the 400 of its block, in the grid too.
     QCOMPARE(recordText(w),
-             QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;410/  /;400/ 0/|a周树人"));
+             QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|a周树人;410/  /"));
     QCOMPARE(agree(w), QString());
-    QCOMPARE(editedCell(w), qMakePair(kRow400, int(authority::ColIndicator)));
+    QCOMPARE(editedCell(w), qMakePair(kRow400 + 2, int(authority::ColIndicator)));
     // At the record row the new row goes last, and the field last of its block.
     clickCell(w, 1, authority::ColContent);
     QTRY_VERIFY(w->cellEditor()->hasFocus());
@@ -478,7 +479,7 @@ void FormgfCellsTest::fieldAddedInTheGrid()
     QCOMPARE(editedCell(w), qMakePair(w->grid().rows() - 1, int(authority::ColTag)));
     QTest::keyClicks(w->cellEditor(), QStringLiteral("410"));
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
-    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;410/  /;400/ 0/|a周树人;"
+    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|a周树人;410/  /;"
                                            "410/  /"));
     QCOMPARE(agree(w), QString());
     QCOMPARE(editedCell(w), qMakePair(w->grid().rows() - 1, int(authority::ColIndicator)));

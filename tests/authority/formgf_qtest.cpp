@@ -663,7 +663,8 @@ void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
     QTest::keyClicks(w->tagBox(), QStringLiteral("4x10"));
     QCOMPARE(w->tagBox()->text(), QStringLiteral("410"));
     QTest::keyClick(w->tagBox(), Qt::Key_Return);
-    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 ;400 |a周树人"));
+    // The 410 goes where the record reader puts it, after the 400 of its block, in the views too.
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人;410 "));
     QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(w->state().currentnode->text(), QStringLiteral("410"));
     QCOMPARE(w->state().currentnode->image().toString(), QStringLiteral("add"));
@@ -687,9 +688,9 @@ void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
     QCOMPARE(w->codeList()->count(), 2);
     QTest::keyClick(w->codeList(), Qt::Key_Down);
     QCOMPARE(w->codeList()->currentText(), QStringLiteral("|c"));
-    QVERIFY(w->state().editrecord->Item(4)->content() == QStringLiteral("|a周树人"));
+    QVERIFY(w->state().editrecord->Item(3)->content() == QStringLiteral("|a周树人"));
     QTest::keyClick(w->codeList(), Qt::Key_Return);
-    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 ;400 |a周树人|c"));
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人|c;410 "));
     QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(w->state().currentnode->text(), QStringLiteral("|c"));
     QVERIFY(!w->codeList()->isVisible());
@@ -744,6 +745,9 @@ void FormgfTest::tagAndIndicatorsTypedOverAField()
     QTest::keyClick(w->tagBox(), Qt::Key_Return);
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 |a周树人"));
     QCOMPARE(agree(), QString());
+    // The retagged field's node is made again where the record holds the field.
+    field = fieldNodeOf(w, QStringLiteral("410"));
+    QCOMPARE(w->state().currentnode, field);
     QCOMPARE(field->text(), QStringLiteral("410"));
     QTRY_VERIFY(w->indicatorBox()->hasFocus());
 

@@ -8,7 +8,11 @@
 // are hidden, cells are clicked with the mouse and edited in place: tags,
 // indicators and contents typed into the cell editor, Enter, Tab and the Alt
 // moves, codes picked or typed in the picker, questions on leaving answered
-// either way. After every step record, tree and grid agree, and nothing crashes.
+// either way. The Edit menu's items and the toolbar's buttons run as well as the
+// context menu's, and Escape, 重置 (answered either way), 切换模板, the close
+// question (answered Cancel) and saves (保存, 另存为) come in between. After
+// every step record, tree and grid agree, and nothing crashes; after a save the
+// file read back is the record, and no row is still marked added.
 //
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
@@ -32,9 +36,11 @@
 #include "shell/WindowOpeners.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
@@ -154,6 +160,13 @@ private:
     // Runs the steps in a new window: the first difference, empty when none.
     QString replay(const QString& format, const QStringList& steps, QString* failedStep = nullptr);
     QStringList shrink(const QString& format, QStringList steps);
+    // Where the walk saves the window's record: UTF-16 for MARC 21, GBK for CNMARC.
+    QString savedPath(Formgf& w) const
+    {
+        return m_dir.filePath(w.state().marcformat == QLatin1String("gfusmarc") ? QStringLiteral("walk.usu")
+                                                                               : QStringLiteral("walk.csl"));
+    }
+    QTemporaryDir m_dir;
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     editor::FieldClipboard m_clipboard;
@@ -201,15 +214,20 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList cnmarcTags = {"200", "400", "410", "500", "810", "152", "100", "001", "999", "4"};
     static const QStringList pairs = {"1 ", " 0", "10", "  ", "1", "x", "123", ""};
     static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|"};
-    static const QStringList commands = {"pop_addzd", "pop_addsubzd", "pop_delete", "pop_copy",
-                                         "pop_cut", "pop_paste", "pop_edit"};
+    static const QStringList commands = {"pop_addzd",      "pop_addsubzd",     "pop_delete",         "pop_copy",
+                                         "pop_cut",        "pop_paste",        "pop_edit",           "mnuEditCut",
+                                         "mnuEditCopy",    "mnuEditPaste",     "mnueditedit",        "mnuEditDelete",
+                                         "mnuEditInsertWord", "mnuEditInsertSubword", "tool:cut",    "tool:copy",
+                                         "tool:paste",     "tool:addzd",       "tool:addsubzd",      "tool:delete"};
+    static const QStringList windowSteps = {"save", "saveas", "reset ok", "reset cancel", "key Escape",
+                                            "template", "close cancel"};
     static const QStringList keys = {"A", "S", "D", "Z"};
     static const QStringList cellKeys = {"Return", "Return", "Tab", "Up", "Down", "Alt+Up", "Alt+Down", "Alt+Left",
                                          "Alt+Right"};
     static const QStringList typedCodes = {"|a", "|b", "|c", "|9", "x"};
     // An editor open over a cell is mostly typed into or finished, as a cataloguer does.
     const int open = !w.cellPanel()->isHidden() ? 16 : !w.cellCodeList()->isHidden() ? 18 : 0;
-    switch (open && pick(2) ? open + pick(2) : pick(20)) {
+    switch (open && pick(2) ? open + pick(2) : pick(21)) {
     case 0: case 1: {
         platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(w.treeModel().count()));
         return QStringLiteral("node ") + (node ? node->key() : QStringLiteral("u1"));
@@ -254,6 +272,8 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
                        : QStringLiteral("picktype '%1'").arg(typedCodes[pick(int(typedCodes.size()))]);
     case 19:
         return QStringLiteral("answer cancel");
+    case 20:
+        return windowSteps[pick(int(windowSteps.size()))];
     default:
         return QStringLiteral("view");
     }
@@ -358,6 +378,24 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         }
     } else if (verb == QLatin1String("answer")) {
         m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
+    } else if (verb == QLatin1String("save") || verb == QLatin1String("saveas")) {
+        // The file is written anew (or the save refused): none is left from before.
+        QFile::remove(savedPath(w));
+        if (w.state().recordfilename.isEmpty() || verb == QLatin1String("saveas"))
+            m_files.queue(savedPath(w));
+        w.runCommand(verb == QLatin1String("save") ? QStringLiteral("mnuFileSave") : QStringLiteral("mnuFileSaveAs"));
+    } else if (verb == QLatin1String("reset")) {
+        m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
+        w.runCommand(QStringLiteral("mnuEditReset"));
+    } else if (verb == QLatin1String("key")) {
+        QTest::keyClick(focusTarget(w), Qt::Key_Escape);
+    } else if (verb == QLatin1String("template")) {
+        // 切换模板: the question answered, the chooser cancelled.
+        m_env->messages().queueAnswer(Answer::Ok);
+        w.runCommand(QStringLiteral("mnumoduleChg"));
+    } else if (verb == QLatin1String("close")) {
+        m_env->messages().queueAnswer(Answer::Cancel);
+        w.close();
     } else if (verb == QLatin1String("view")) {
         w.runCommand(QStringLiteral("mnufullscreen"));   // as the menu does: a pending edit is finished first
     }
@@ -435,7 +473,16 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
     }
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2"))
         trace(w, step);
-    return authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    const QString views = authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    if (!views.isEmpty() || !step.startsWith(QLatin1String("save")))
+        return views;
+    // A save that wrote the file: the file is the record, and nothing is still marked added.
+    if (!QFile::exists(savedPath(w))) {
+        const QStringList shown = m_env->messages().texts();
+        return shown.contains(QStringLiteral("marc记录出错")) ? QStringLiteral("the save failed: marc记录出错") : QString();
+    }
+    const QString file = authoritytest::fileInvariant(w.state(), savedPath(w));
+    return file.isEmpty() ? authoritytest::savedInvariant(w.grid()) : file;
 }
 
 void RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
@@ -513,6 +560,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("cnmarc") << QStringList{"row 13", "cmd pop_addsubzd", "view", "node u14", "cmd pop_addzd"};
     QTest::newRow("Add subfield after two view switches, then Delete: the waiting row goes, the subfield is deleted")
         << QStringLiteral("usmarc") << QStringList{"row 8", "view", "view", "ctrl S", "ctrl D"};
+    QTest::newRow("a CNMARC record saved as GBK reads back as it is")
+        << QStringLiteral("cnmarc") << QStringList{"saveas"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
 }
