@@ -129,12 +129,14 @@ bool encodeForFile(const QString& path, const QString& text, QByteArray* bytes)
 
 colfield writtenRecord(const colfield& record)
 {
-    // A control field a template laid out and nobody filled (001, 005) has no
-    // data: a field of no bytes is no field, and the file leaves it out.
+    // A field laid out by a template or added and never filled (a 001 or 005
+    // without data, a data field without a subfield) holds nothing: the file
+    // leaves it out, as a reader could not tell it from a field of plain data.
     colfield written = record;
     for (int i = written.count(); i >= 1; --i) {
         const FieldPtr f = written.Item(i);
-        if (f->id().startsWith(QLatin1String("00")) && f->id() != QLatin1String("000") && f->content().isEmpty())
+        const bool dataField = !f->indicator().isEmpty() && f->subfields();
+        if (f->id() != QLatin1String("000") && (dataField ? f->contentrefresh().isEmpty() : f->content().isEmpty()))
             written.remove(i);
     }
     return written;

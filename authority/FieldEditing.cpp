@@ -205,10 +205,7 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     const bool added = m_views.rowstatus(row) == QLatin1String("add");
     TreeNode* next = current->row() + 1 < root->childCount() ? root->child(current->row() + 1) : nullptr;
     m_ctx.grid.removeGridRows(row, 1 + current->childCount());
-    for (TreeNode** held : {&s.currentnode, &s.targetnode, &s.fieldnode, &s.buildnode}) {
-        if (*held == current || (*held && (*held)->parent() == current))
-            *held = nullptr;
-    }
+    forgetNodesOf(current, nullptr);
     m_ctx.tree.remove(current);
     const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
                                   : NodePlace{root, true, m_ctx.grid.rows()};
@@ -241,14 +238,26 @@ void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
         m_ctx.grid.setRowHeight(m_views.gridrowofkey(fieldNode->child(i)->key()), 0);
 }
 
+void FieldEditing::forgetNodesOf(const TreeNode* field, TreeNode* instead)
+{
+    // Compared by address only: a node the state still names may be gone already.
+    QList<const TreeNode*> going;
+    if (!instead)
+        going << field;
+    for (int i = 0; i < field->childCount(); ++i)
+        going << field->child(i);
+    AuthorityState& s = m_ctx.state;
+    for (TreeNode** held : {&s.currentnode, &s.targetnode, &s.fieldnode, &s.buildnode}) {
+        if (going.contains(*held))
+            *held = instead;
+    }
+}
+
 TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
 {
     TreeNode* fieldNode = subfieldNode->parent();
     const int at = subfieldNode->row();
-    AuthorityState& s = m_ctx.state;
-    for (TreeNode** held : {&s.currentnode, &s.targetnode, &s.buildnode})
-        if (*held && (*held)->parent() == fieldNode)
-            *held = fieldNode;
+    forgetNodesOf(fieldNode, fieldNode);
     select(fieldNode);
     rebuildsubrows(fieldNode);
     for (int i = 0; i < fieldNode->childCount(); ++i) {

@@ -77,6 +77,9 @@ private:
                                       const QString& indicators);
     // Whether the node already stands where the record now holds its field among the nodes of tag's group.
     bool inRecordPlace(const platform::TreeNode* node, const QString& tag) const;
+    // The state's nodes that name the field or its subfields (the field itself only
+    // when instead is null) are set to instead, before those nodes go.
+    void forgetNodesOf(const platform::TreeNode* field, platform::TreeNode* instead);
     void retagInPlace(platform::TreeNode* current, const QString& tag, const QString& caption,
                       const QString& indicators);
     int addGridRow(int row, const QStringList& cells);

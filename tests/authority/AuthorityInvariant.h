@@ -34,13 +34,6 @@ inline QString groupOf(const QString& tag, const QString& marcformat)
     return tag;
 }
 
-inline QString rightTrimmed(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
-
 inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int pendingRow = -1)
 {
     using namespace authority;
@@ -57,7 +50,7 @@ inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const F
             ++r;
         if (r >= grid.rows() || !grid.text(r, ColTag).isEmpty() || grid.text(r, ColCode) != s->subid)
             return where + QStringLiteral("no row for subfield %1").arg(s->subid);
-        if (rightTrimmed(grid.text(r, ColContent)) != rightTrimmed(s->subcontent))
+        if (grid.text(r, ColContent) != s->subcontent)
             return where + QStringLiteral("subfield %1 '%2' vs '%3'").arg(s->subid, grid.text(r, ColContent), s->subcontent);
         ++r;
     }

@@ -18,6 +18,8 @@
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
 // QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a failure,
 // whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
+// QUILLON_EDIT_WALK_SOAK=1 goes on past failures and prints them by class at the
+// end; QUILLON_EDIT_WALK_FORMAT=usmarc (or cnmarc) walks that record only.
 
 #include "AuthorityInvariant.h"
 #include "FormgfTestSupport.h"
@@ -38,6 +40,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -153,7 +157,10 @@ private:
     QString step(Formgf& w, std::mt19937& random);
     // Runs one named step ("node u5", "cmd pop_copy", "tag 410", ...); what step() names.
     void run(Formgf& w, const QString& step);
-    void walk(const QString& format, unsigned seed, int steps);
+    // One walk: its failure (format, seed, steps and the difference), empty when it ran clean.
+    QString walk(const QString& format, unsigned seed, int steps);
+    QString m_lastDifference;
+    void startAfresh();
     // Runs the step: the difference of record and views afterwards, or the error that escaped.
     QString runChecked(Formgf& w, const QString& step);
     void trace(Formgf& w, const QString& step);
@@ -402,9 +409,21 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
     QApplication::processEvents();
 }
 
+void RandomEditsTest::startAfresh()
+{
+    // Each walk starts as the first did: answers and file names a walk queued and
+    // no question took are dropped (a queued answer is never Yes, the empty queue's).
+    while (m_env->messages().show(QString(), platform::Buttons::YesNo, platform::Icon::None, QString()) != Answer::Yes) {
+    }
+    m_files = editor::ScriptedFileDialogs();
+    m_clipboard.clear();
+    QFile::remove(m_dir.filePath(QStringLiteral("walk.usu")));
+    QFile::remove(m_dir.filePath(QStringLiteral("walk.csl")));
+}
+
 QString RandomEditsTest::replay(const QString& format, const QStringList& steps, QString* failedStep)
 {
-    m_clipboard.clear();
+    startAfresh();
     Formgf* w = open(format);
     if (!w)
         return QStringLiteral("no window");
@@ -485,11 +504,12 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
     return file.isEmpty() ? authoritytest::savedInvariant(w.grid()) : file;
 }
 
-void RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
+QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
 {
-    m_clipboard.clear();
+    startAfresh();
     Formgf* w = open(format);
-    QVERIFY2(w, qPrintable(format));
+    if (!w)
+        return QStringLiteral("%1 seed %2: no window").arg(format).arg(seed);
     std::mt19937 random(seed);
     QStringList done;
     QString difference;
@@ -501,26 +521,62 @@ void RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
     }
     authoritytest::closeAuthorityWindows();
     if (difference.isEmpty())
-        return;
+        return QString();
+    m_lastDifference = difference;
     // QUILLON_EDIT_WALK_SHRINK=1 gives the fewest steps that still fail, for a replay case.
     if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SHRINK"))
         done = shrink(format, done);
-    QFAIL(qPrintable(QStringLiteral("%1 seed %2 after %3 steps: %4\n  steps: \"%5\"")
-                         .arg(format).arg(seed).arg(done.size()).arg(difference, done.join(QStringLiteral("\", \"")))));
+    return QStringLiteral("%1 seed %2 after %3 steps: %4\n  steps: \"%5\"")
+        .arg(format).arg(seed).arg(done.size()).arg(difference, done.join(QStringLiteral("\", \"")));
 }
+
+namespace {
+
+// A failure's class: its text without the numbers and quoted texts that differ from walk to walk.
+QString faultClass(const QString& difference)
+{
+    QString text = difference;
+    text.replace(QRegularExpression(QStringLiteral("'[^']*'")), QStringLiteral("'…'"));
+    text.replace(QRegularExpression(QStringLiteral("u?[0-9]+")), QStringLiteral("N"));
+    return text;
+}
+
+} // namespace
 
 void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
 {
     const unsigned walks = walksPerRecord(3);
+    // QUILLON_EDIT_WALK_SOAK=1 walks on past a failure and counts the failures by class;
+    // QUILLON_EDIT_WALK_FORMAT=usmarc or cnmarc walks one record only (one soak process each).
+    const bool soak = qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SOAK");
+    const QString only = qEnvironmentVariable("QUILLON_EDIT_WALK_FORMAT");
+    QMap<QString, QStringList> classes;
+    int walked = 0;
+    int failed = 0;
     for (const char* format : {"usmarc", "cnmarc"}) {
+        if (!only.isEmpty() && only != QLatin1String(format))
+            continue;
         for (unsigned k = 0; k < walks; ++k) {
             const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + k;
-            if (seedRuns(seed))
-                walk(QLatin1String(format), seed, stepsPerWalk(80));
-            if (QTest::currentTestFailed())
-                return;
+            if (!seedRuns(seed))
+                continue;
+            ++walked;
+            const QString failure = walk(QLatin1String(format), seed, stepsPerWalk(80));
+            if (failure.isEmpty())
+                continue;
+            if (!soak)
+                QFAIL(qPrintable(failure));
+            ++failed;
+            classes[faultClass(m_lastDifference)] << QStringLiteral("%1 %2").arg(QLatin1String(format)).arg(seed);
         }
     }
+    if (!soak)
+        return;
+    std::fprintf(stderr, "soak: %d walks, %d failed\n", walked, failed);
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        std::fprintf(stderr, "  %lld × %s (first: %s)\n", qlonglong(it.value().size()), qPrintable(it.key()),
+                     qPrintable(it.value().first()));
+    QVERIFY2(failed == 0, qPrintable(QStringLiteral("%1 of %2 walks failed").arg(failed).arg(walked)));
 }
 
 void RandomEditsTest::stepListsThatOnceFailed_data()
@@ -562,6 +618,26 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"row 8", "view", "view", "ctrl S", "ctrl D"};
     QTest::newRow("a CNMARC record saved as GBK reads back as it is")
         << QStringLiteral("cnmarc") << QStringList{"saveas"};
+    // The faults the saves found: each the shortest steps that showed it.
+    QTest::newRow("a field cut and pasted at a field of another tag: the file keeps the record's order")
+        << QStringLiteral("usmarc") << QStringList{"node u10", "cmd pop_cut", "node u6", "cmd pop_paste", "save"};
+    QTest::newRow("a 400 retagged 856: the file keeps the record's order")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "tag 856", "save"};
+    QTest::newRow("a field added in the grid and left empty: saved without it, nothing still marked added")
+        << QStringLiteral("usmarc") << QStringList{"node u4", "ctrl A", "celltype over '500' enter", "save"};
+    QTest::newRow("a field's content of a bare delimiter, saved")
+        << QStringLiteral("cnmarc") << QStringList{"node u16", "cellkey Return", "celltype end '1881-1936' enter",
+                                                   "celltype over '|' enter", "save"};
+    QTest::newRow("a leader typed with a character other than ASCII is refused, so the save still writes")
+        << QStringLiteral("usmarc") << QStringList{"cell 2 5", "celltype end '中文' enter", "answer cancel", "save"};
+    QTest::newRow("重置 while an added row waits, then the view switch: no real row goes")
+        << QStringLiteral("usmarc") << QStringList{"row 10", "cmd pop_addzd", "reset ok", "view"};
+    QTest::newRow("a delimiter typed into a new subfield's data starts a subfield, in the file too")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "cmd pop_addsubzd", "code 0", "enter 'x|by'", "save"};
+    QTest::newRow("the leader copied and pasted: no field 000 reaches the record")
+        << QStringLiteral("usmarc") << QStringList{"row 2", "cmd pop_copy", "row 5", "cmd pop_paste", "save"};
+    QTest::newRow("a retag that moves the field, then a delete of a subfield the state still named")
+        << QStringLiteral("cnmarc") << QStringList{"node u16", "cell 16 2", "celltype over '400' enter", "cmd pop_delete"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
 }
