@@ -1,8 +1,8 @@
 #include "authority/AuthorityViews.h"
 
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
-#include "editor/FieldSettings.h"
+#include "editing/FieldConfig.h"
+#include "editing/FieldSettings.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/WindowsColor.h"
@@ -32,12 +32,12 @@ QString fieldContent(const field& f)
 
 QString AuthorityViews::caption(const QString& tag, const QString& code) const
 {
-    return editor::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("caption"), code);
+    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("caption"), code);
 }
 
 bool AuthorityViews::nosubfieldflag(const QString& tag) const
 {
-    return editor::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"))
+    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"))
                .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
@@ -396,7 +396,7 @@ bool AuthorityViews::fieldselected() const
 
 void AuthorityViews::readcollection(const QString& tag, const QString& code)
 {
-    m_ctx.state.tagconfig = editor::readfieldsettings(m_ctx.settings, m_ctx.state.marcformat, tag, code);
+    m_ctx.state.tagconfig = editing::readfieldsettings(m_ctx.settings, m_ctx.state.marcformat, tag, code);
 }
 
 } // namespace authority

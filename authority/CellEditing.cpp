@@ -2,7 +2,7 @@
 
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/KeyTable.h"
 #include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
@@ -82,7 +82,7 @@ QStringList pickercodes(const platform::SettingsStore& settings, const QString& 
     if (tag.isEmpty())
         return codes;
     const auto names = settings.readSection(platform::kInstallKey,
-                                            editor::configSection(marcformat, tag) + QStringLiteral("\\member"));
+                                            editing::configSection(marcformat, tag) + QStringLiteral("\\member"));
     for (const auto& name : names)
         codes << shell::subfieldKey(true, name.first);
     return codes;

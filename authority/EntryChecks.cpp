@@ -1,7 +1,7 @@
 #include "authority/EntryChecks.h"
 
-#include "editor/IndicatorCheck.h"
-#include "editor/IndicatorMessage.h"
+#include "editing/IndicatorCheck.h"
+#include "editing/IndicatorMessage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 
@@ -25,14 +25,14 @@ QString blanksTrimmed(const QString& text)
 bool indicatorinrange(const QString& ch, const QString& ranges)
 {
     // The bibliographic window's rule language is the same.
-    return editor::indicatorallowed(ch, ranges);
+    return editing::indicatorallowed(ch, ranges);
 }
 
 bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& tag, const QString& value)
 {
     if (kind != QLatin1String("indicator"))
         return true;
-    const editor::IndicatorRules rules = editor::indicatorrules(ctx.settings, ctx.state.marcformat, tag);
+    const editing::IndicatorRules rules = editing::indicatorrules(ctx.settings, ctx.state.marcformat, tag);
     QString first;
     QString second;
     if (value.size() == 2) {
@@ -43,7 +43,7 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
     const bool allowed = value.size() != 1 && value.size() <= 2 && indicatorinrange(first, rules.first)
         && indicatorinrange(second, rules.second);
     if (!allowed) {
-        ctx.messages.show(editor::indicatormessage(tag, rules), platform::Buttons::Ok, platform::Icon::None,
+        ctx.messages.show(editing::indicatormessage(tag, rules), platform::Buttons::Ok, platform::Icon::None,
                           platform::kProductTitle);
         return false;
     }

@@ -3,7 +3,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
 #include "editor/FieldClipboard.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -91,10 +91,10 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
     const QString marcformat = m_ctx.state.marcformat;
     QString repeat;
     if (AuthorityViews::nodeKind(node) == 3)
-        repeat = editor::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
+        repeat = editing::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
                                      QStringLiteral("repeat"), node->text());
     else if (AuthorityViews::nodeKind(node) == 2)
-        repeat = editor::configValue(m_ctx.settings, marcformat, node->tag().toString(), QStringLiteral("repeat"));
+        repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(), QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
         refuse(editor::editorString(2203));
         return false;

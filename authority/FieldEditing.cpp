@@ -3,8 +3,8 @@
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
-#include "editor/FieldConfig.h"
-#include "editor/NodeImage.h"
+#include "editing/FieldConfig.h"
+#include "editing/NodeImage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -87,7 +87,7 @@ bool FieldEditing::canadd(const QString& tag, const QString& code, const QString
 
 void FieldEditing::setnodeimage(TreeNode* node, int level, const QString& status)
 {
-    editor::setnodeimage(m_ctx.tree, node, level, status);
+    editing::setnodeimage(m_ctx.tree, node, level, status);
 }
 
 int FieldEditing::nextNodeNumber() const
@@ -362,7 +362,7 @@ bool FieldEditing::mayPasteField(const QString& tag)
         refuse(2205);
         return false;
     }
-    const QString repeat = editor::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
+    const QString repeat = editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
     // A leader from another window's clipboard is no field of this record.
     if (repeat.isEmpty() || tag == QLatin1String("000")) {
         refuse(2203);
@@ -399,7 +399,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     const editor::FieldClipboard& clip = *m_ctx.clipboard;
     const bool atSubfield = AuthorityViews::nodeKind(s.currentnode) == 3;
     TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
-    const QString repeat = editor::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
+    const QString repeat = editing::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
                                                QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
         refuse(2203);

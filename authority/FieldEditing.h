@@ -51,7 +51,7 @@ public:
     // field's subfield rows made again, marked updated, and the node now at the
     // edited one's place chosen (returned).
     platform::TreeNode* rowsAfterSplit(platform::TreeNode* subfieldNode, bool shown);
-    // The bibliographic tree's rule (editor/NodeImage.h) on this window's tree.
+    // The bibliographic tree's rule (editing/NodeImage.h) on this window's tree.
     void setnodeimage(platform::TreeNode* node, int level, const QString& status);
     // The key number the next node gets: one past the highest in the tree.
     int nextNodeNumber() const;

@@ -1,5 +1,7 @@
 #include "editor/BasicEditActions.h"
 
+#include "editing/RowStatus.h"
+
 #include "editor/EditorTexts.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -74,29 +76,18 @@ bool BasicEditActions::commitgridrow(bool, bool&)
 void BasicEditActions::setrowstatus(int row, int kind, const QString& status)
 {
     platform::GridModel& grid = m_ctx.grid;
-    const shell::EditorColours& c = m_ctx.colours;
-    // An added row stays added until it is committed unchanged or checked.
-    const bool keepsAdd = grid.text(row, ColStatus) == QLatin1String("add")
-        && status != QLatin1String("unmodify") && status != QLatin1String("ERROR")
-        && status != QLatin1String("Warning");
-    if (!keepsAdd) {
-        qint64 colour = -1;
-        if (status == QLatin1String("unmodify")) colour = c.unmodifycolor;
-        else if (status == QLatin1String("add")) colour = c.addcolor;
-        else if (status == QLatin1String("update")) colour = c.updatecolor;
-        else if (status == QLatin1String("zd")) colour = c.zdcolor;
-        else if (status == QLatin1String("ERROR")) colour = c.errorcolor;
-        else if (status == QLatin1String("Warning")) colour = c.warncolor;
-        if (colour >= 0) {
-            const QColor qc = platform::colorFromWin(quint32(colour));
-            for (int col = ColCaption; col <= ColContent; ++col)
-                grid.setCellBackColor(row, col, qc);
-            m_ctx.state.selection.rowcolour = colour;
-        }
-        if (status != QLatin1String("ERROR") && status != QLatin1String("Warning"))
-            grid.setText(row, ColStatus, status);
+    const editing::RowStatusChange change
+        = editing::rowstatuschange(m_ctx.colours, grid.text(row, ColStatus), status);
+    if (!change.changes)
+        return;
+    if (change.colour >= 0) {
+        const QColor qc = platform::colorFromWin(quint32(change.colour));
+        for (int col = ColCaption; col <= ColContent; ++col)
+            grid.setCellBackColor(row, col, qc);
+        m_ctx.state.selection.rowcolour = change.colour;
     }
-    if (kind == 2 && !keepsAdd)
+    grid.setText(row, ColStatus, change.status);
+    if (kind == 2)
         m_views.fitrowheight(row);
 }
 

@@ -3,10 +3,10 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/LeaderText.h"
 #include "editor/RecordViews.h"
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -59,12 +59,12 @@ QString committedFieldText(const QString& text, const QString& tag, bool onEnter
 {
     if (onEnter && (tag == QLatin1String("000") || tag == QLatin1String("008")))
         return text;
-    return trimBlanks(text, false, true);
+    return editing::trimBlanks(text, false, true);
 }
 
 QString committedSubfieldText(const QString& text, const QString& flag, bool onEnter)
 {
-    return onEnter ? trimByFlag(text, flag) : trimBlanks(text, false, true);
+    return onEnter ? editing::trimByFlag(text, flag) : editing::trimBlanks(text, false, true);
 }
 
 QString authorityLookupQuery(const QString& text, const QString& charset, platform::MessageSink& sink)
@@ -112,10 +112,10 @@ QString ContentBox::specialFlag() const
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
     if (s.marcformat == QLatin1String("usmarc"))
-        return configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
+        return editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
     if (s.selection.rowkind != 3)
         return QString();
-    return configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
+    return editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
 }
 
 void ContentBox::show(int id)
@@ -155,7 +155,7 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
                             platform::kProductTitle);
         return answer;
     }
-    if (s.selection.rowkind == 2 && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+    if (s.selection.rowkind == 2 && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
         if (!m_engine.checkindicator(tagbox, indicatorbox, true))
@@ -172,8 +172,8 @@ void ContentBox::rememberAuthority()
 {
     EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
-    const QString name = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
-    const QString title = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
+    const QString name = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
+    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
@@ -198,9 +198,9 @@ bool ContentBox::checkFieldText(Outcome& outcome)
     if (s.selection.rowkind != 2)
         return true;
     const QString tag = fieldTag();
-    const QString trimmed = trimBlanks(text, true, true);
+    const QString trimmed = editing::trimBlanks(text, true, true);
     if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|'))
-        && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
         show(2246);
         outcome.focusBack = true;
         return false;
@@ -241,14 +241,14 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
     } else {
         TreeNode* fieldNode = node->parent();
         const QString tag = TreeNavigator::nodeTag(fieldNode);
-        const QString flag = configValue(m_ctx.settings, s.marcformat, tag,
+        const QString flag = editing::configValue(m_ctx.settings, s.marcformat, tag,
                                          QStringLiteral("specialflag"), indicatorbox);
         const QString content = committedSubfieldText(text, flag, onEnter);
         m_engine.boxes.contentbox = content;
         const int fieldRow = m_nav.getgridrow(fieldNode->key());
         m_engine.updatemarc(EditAction::Update, indicatorbox, 3, fieldRow, fieldNode, 0, false);
         // The row shows what the record now holds.
-        m_ctx.grid.setText(row, ColContent, m_engine.lastActionApplied() ? trimByFlag(content, flag) : content);
+        m_ctx.grid.setText(row, ColContent, m_engine.lastActionApplied() ? editing::trimByFlag(content, flag) : content);
         s.selection.fieldnode = fieldNode;
         m_engine.setrowstatus(row, 3, kUpdate);
         m_views.setnodeimage(node, 3, kUpdate);
@@ -337,15 +337,15 @@ ContentBox::Outcome ContentBox::leave()
 QString ContentBox::getnormhost()
 {
     EditorState& s = m_ctx.state;
-    const QString host = clientSetting(m_ctx.settings, QStringLiteral("normhost"), QStringLiteral("hostname"));
+    const QString host = editing::clientSetting(m_ctx.settings, QStringLiteral("normhost"), QStringLiteral("hostname"));
     if (host.isEmpty()) {
         m_ctx.messages.show(editorString(8100), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         return QStringLiteral("False");
     }
     const QString section = QStringLiteral("hosts\\") + host;
-    s.origin.normhostaddress = clientSetting(m_ctx.settings, section, QStringLiteral("URL"));
-    return shell::charsetCode(clientSetting(m_ctx.settings, section, QStringLiteral("language")));
+    s.origin.normhostaddress = editing::clientSetting(m_ctx.settings, section, QStringLiteral("URL"));
+    return shell::charsetCode(editing::clientSetting(m_ctx.settings, section, QStringLiteral("language")));
 }
 
 std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()

@@ -1,10 +1,12 @@
 #include "editor/EditEngine.h"
 
+#include "editing/ControlField.h"
+
 #include "editor/FieldClipboard.h"
-#include "editor/FieldConfig.h"
-#include "editor/FieldTextSplitter.h"
-#include "editor/IndicatorCheck.h"
-#include "editor/SubfieldText.h"
+#include "editing/FieldConfig.h"
+#include "editing/FieldTextSplitter.h"
+#include "editing/IndicatorCheck.h"
+#include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -17,14 +19,6 @@ namespace {
 
 using platform::TreeNode;
 
-
-bool keepsTypedBlanks(const QString& tag)
-{
-    // Coded fields: their blanks are positions (MARC 21 008 like CNMARC 100).
-    return tag == QLatin1String("100") || tag == QLatin1String("110")
-        || tag == QLatin1String("105") || tag == QLatin1String("000")
-        || tag == QLatin1String("008");
-}
 
 QString blanksFromMarks(QString text)
 {
@@ -63,7 +57,7 @@ QString EditEngine::cell(int row, int col) const
 
 QString EditEngine::config(const QString& tag, const QString& name, const QString& code) const
 {
-    return configValue(m_ctx.settings, m_ctx.state.marcformat, tag, name, code);
+    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, name, code);
 }
 
 int EditEngine::locate(const QString& tag, int occurrence) const
@@ -94,12 +88,11 @@ void EditEngine::updatemarc(EditAction action, const QString& key, int level, in
 
 QString EditEngine::newIndicators(const QString& tag, const QString& source) const
 {
-    // The leader and the control fields (00X) carry no indicators.
-    if (tag.size() == 3 && tag.startsWith(QLatin1String("00")))
+    if (!editing::takesindicators(tag))
         return QString();
     if (source.size() >= 2)
         return blanksFromMarks(source);
-    if (configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag")))
+    if (editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag")))
         return QString();
     return QStringLiteral("  ");
 }
@@ -123,7 +116,7 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
     const FieldClipboard& clip = m_ctx.clipboard();
     if (action == EditAction::Add) {
         m_applied = placeField(key, newIndicators(key, s.pending.newindicators),
-                               trimBlanks(s.pending.newcontent, false, true), pos);
+                               editing::trimBlanks(s.pending.newcontent, false, true), pos);
     } else if (action == EditAction::Paste) {
         m_applied = placeField(key, newIndicators(key, clip.clipindicators), clip.clipcontent, pos);
     } else if (action == EditAction::PasteAll) {
@@ -140,7 +133,7 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
         const int editRow = row > 0 ? row : s.selection.cursorrow;
         const QString typed = s.layout.fullscreen ? cell(editRow, ColContent) : boxes.contentbox;
         const QString flag = config(tag, QStringLiteral("specialflag"));
-        s.pending.newcontent = keepsTypedBlanks(tag) ? typed : trimByFlag(typed, flag);
+        s.pending.newcontent = editing::keepstypedblanks(s.marcformat, tag) ? typed : editing::trimByFlag(typed, flag);
         record.remove(pos);
         if (!placeField(tag, s.pending.newindicators, s.pending.newcontent, pos)) {
             record.add(old, pos - 1);      // nothing is lost when the rebuild fails
@@ -185,7 +178,6 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
                                       m_nav.getfieldorder(tag), false);
         sub = r.contains(QLatin1Char(',')) ? r.section(QLatin1Char(','), 1).toInt() : -1;
     }
-    const QString fieldFlag = config(tag, QStringLiteral("specialflag"));
     QString content;
     if (action == EditAction::Delete) {
         if (subs->remove(sub, false) == 0)
@@ -208,10 +200,9 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
         const int source = action == EditAction::UpdatePy ? row + extra : s.selection.currentrow;
         const QString typed = s.layout.fullscreen ? cell(source, ColContent) : boxes.contentbox;
         const QString flag = config(tag, QStringLiteral("specialflag"), key);
-        subs->Item(sub)->subcontent = trimByFlag(typed, flag);
+        subs->Item(sub)->subcontent = editing::trimByFlag(typed, flag);
+        // The other subfields keep their data as stored, trailing blanks and all.
         content = field->contentrefresh();
-        if (!keepsBlanks(flag))
-            content = trimBlanks(content, true, true);
     } else if (action == EditAction::Paste || action == EditAction::Add || py || relate) {
         QString data = m_ctx.clipboard().clipcontent;
         if (action == EditAction::AddPy) {
@@ -224,15 +215,13 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
             data = s.layout.fullscreen ? cell(row + sub, ColContent) : boxes.contentbox;
         }
         if (action != EditAction::Paste)
-            data = trimBlanks(data, false, true);
+            data = editing::trimByFlag(data, config(tag, QStringLiteral("specialflag"), key));
         s.editrecord->marctype = s.marcformat;
         if (subs->count() < sub || sub < 1)
             subs->append(key, data);
         else
             subs->insert(key, data, sub);
         content = field->contentrefresh();
-        if (action != EditAction::Paste)
-            content = trimByFlag(content, fieldFlag);
         if (action == EditAction::AddPy)
             ++s.selection.currentrow;
     } else {
@@ -248,13 +237,13 @@ QString EditEngine::displayText(const QString& content, const QString& tag) cons
 {
     if (config(tag, QStringLiteral("guifan_attr")).isEmpty())
         return content;
-    return removesubfields(content, QStringLiteral("|7"));
+    return editing::removesubfields(content, QStringLiteral("|7"));
 }
 
 bool EditEngine::checkindicator(const QString& tag, const QString& value, bool interactive)
 {
     EditorState& s = m_ctx.state;
-    const IndicatorVerdict verdict = editor::checkindicator(m_ctx.settings, s.marcformat, tag, value);
+    const editing::IndicatorVerdict verdict = editing::checkindicator(m_ctx.settings, s.marcformat, tag, value);
     if (verdict.allowed) {
         if (s.layout.fullscreen && cell(s.selection.cursorrow, ColTag) == tag)
             m_ctx.grid.setText(s.selection.cursorrow, ColIndicators, verdict.shown);
@@ -271,7 +260,7 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
 std::optional<QString> EditEngine::splitfieldtext(const QString& text, const QString& tag)
 {
     const EditorState& s = m_ctx.state;
-    const std::optional<QString> split = editor::splitfieldtext(m_ctx.settings, s.marcformat,
+    const std::optional<QString> split = editing::splitfieldtext(m_ctx.settings, s.marcformat,
                                                                 *s.editrecord, text, tag);
     if (!split)
         m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,

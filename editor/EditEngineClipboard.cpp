@@ -6,8 +6,8 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
-#include "editor/FieldConfig.h"
-#include "editor/SubfieldText.h"
+#include "editing/FieldConfig.h"
+#include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
@@ -193,7 +193,7 @@ bool EditEngine::pasteSubfield()
             && content.contains(s.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0MRV  ")
                                                                         : QStringLiteral("|3MRV  "));
         const QString code = TreeNavigator::nodeTag(s.selection.currentnode);
-        if (linked && code.size() > 1 && headingsubfieldcodes(s.marcformat, tag).contains(code.at(1)))
+        if (linked && code.size() > 1 && editing::headingsubfieldcodes(s.marcformat, tag).contains(code.at(1)))
             return false;   // the heading of a linked field takes no paste
     }
     s.pending.newcontent = clip.clipcontent;

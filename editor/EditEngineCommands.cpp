@@ -10,8 +10,8 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
-#include "editor/FieldConfig.h"
-#include "editor/SubfieldText.h"
+#include "editing/FieldConfig.h"
+#include "editing/SubfieldText.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -150,7 +150,7 @@ void EditEngine::addSubfield()
             return;
         }
         const QString tag = cell(fieldRow, ColTag);
-        if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
             refuse(editorString(2249));
             commandview.focus = QStringLiteral("grid");
             return;
@@ -355,7 +355,7 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
     const QString tag = TreeNavigator::nodeTag(fieldNode);
     const int fieldRow = m_nav.getgridrow(fieldNode->key());
     const QString code = TreeNavigator::nodeTag(node);
-    const bool heading = code.size() > 1 && headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
+    const bool heading = code.size() > 1 && editing::headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
     if (heading && linkedField(tag, fieldRow)) {
         if (cutting)
             refuse(QStringLiteral("该字段已做连接，不可剪切！"));

@@ -10,12 +10,12 @@
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/LeaderText.h"
-#include "editor/IndicatorCheck.h"
+#include "editing/IndicatorCheck.h"
 #include "editor/LinkedFields.h"
 #include "editor/RecordClassifier.h"
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -165,7 +165,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2);
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = blanks(typed) == blanks(s.pending.cellentrytext);
-    const bool none = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    const bool none = editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
     if ((same && !derived) || none) {
         // Nothing to commit: the cell shows the stored indicators again.
         m_ctx.grid.setText(row, ColIndicators, s.pending.cellentrytext);
@@ -173,7 +173,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
         s.pending.celldirty = 0;
         return true;
     }
-    const IndicatorVerdict verdict = editor::checkindicator(m_ctx.settings, s.marcformat, tag,
+    const editing::IndicatorVerdict verdict = editing::checkindicator(m_ctx.settings, s.marcformat, tag,
                                                             blanks(typed));
     if (!verdict.allowed) {
         if (interactive)
@@ -247,7 +247,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         const QString tag = TreeNavigator::nodeTag(s.selection.currentnode);
         const QString trimmed = content.trimmed();
         if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|'))
-            && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+            && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
             if (interactive)
                 refuse(editorString(2246));
             return false;
@@ -310,10 +310,10 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
         return commonend(fromcell);
     }
     const QString flag = config(tag, QStringLiteral("specialflag"), code);
-    content = trimByFlag(content, flag);
+    content = editing::trimByFlag(content, flag);
     // The script subfield of a controlled heading is the authority record's, never typed.
     if (!config(tag, QStringLiteral("guifan_attr")).isEmpty())
-        content = removesubfields(content, QStringLiteral("|7"));
+        content = editing::removesubfields(content, QStringLiteral("|7"));
     putInEditor(fromcell, content);
     m_ctx.grid.setText(s.selection.currentrow, ColContent, content);
     if (!s.layout.fullscreen)
@@ -354,7 +354,7 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     QString shown = content;
     bool changed = true;
     if (tag != QLatin1String("000") && tag != QLatin1String("008"))
-        shown = trimBlanks(content, false, true);
+        shown = editing::trimBlanks(content, false, true);
     if (authority) {
         const std::optional<QString> merged = linkedFieldText(tag, content, changed);
         if (!merged)

@@ -8,7 +8,7 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/FieldInsertion.h"
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
@@ -138,7 +138,7 @@ void EditEngine::replaceWithAdded(TreeNode* node, const QString& removed, const 
     const FieldPtr old = record.Item(index);
     QString content = old->content();
     for (const QChar code : removed)
-        content = removesubfields(content, QStringLiteral("|") + code);
+        content = editing::removesubfields(content, QStringLiteral("|") + code);
     content += added;
     record.remove(index);
     if (!placeField(old->id(), old->indicator(), content, index)) {

@@ -7,7 +7,7 @@
 
 #include "editor/LinkedFields.h"
 #include "editor/RecordViews.h"
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -30,7 +30,7 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int
     if (!hasLink(field->content(), s.marcformat) || code.size() < 2)
         return false;
     const bool series = s.marcformat == QLatin1String("cnmarc") && tag == QLatin1String("410");
-    const bool heading = headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
+    const bool heading = editing::headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
     if (heading || (series && code == QLatin1String("|3"))) {
         // The heading is the authority record's: the edit is undone.
         putInEditor(fromcell, s.pending.cellentrytext);
@@ -76,7 +76,7 @@ std::optional<QString> EditEngine::linkedFieldText(const QString& tag, const QSt
     const QString stored = s.editrecord->Item(index)->content();
     changed = true;
     if (!hasLink(stored, s.marcformat))
-        return trimBlanks(stripUnlinked(s.marcformat, tag, typed), false, true);
+        return editing::trimBlanks(stripUnlinked(s.marcformat, tag, typed), false, true);
     const std::optional<QString> merged = mergeLinked(s.marcformat, tag, stored, typed);
     changed = merged.has_value();
     return merged ? *merged : s.pending.cellentrytext;

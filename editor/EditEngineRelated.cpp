@@ -7,7 +7,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/ControlNumber.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/FieldInsertion.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
@@ -106,13 +106,13 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content,
 
 QString EditEngine::holdingsContent()
 {
-    QString code = ownLibraryValue(clientSetting(m_ctx.settings, QStringLiteral("institution"),
+    QString code = ownLibraryValue(editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
                                                  QStringLiteral("name")));
     if (code.isEmpty()) {
         refuse(QStringLiteral("没找到馆代码"));
         commandview.focus = QStringLiteral("grid");
     }
-    QString type = ownLibraryValue(installSetting(m_ctx.settings, QStringLiteral("loadtype"),
+    QString type = ownLibraryValue(editing::installSetting(m_ctx.settings, QStringLiteral("loadtype"),
                                                   QStringLiteral("loadtype")));
     if (type.isEmpty())
         type = QStringLiteral("1");

@@ -6,9 +6,9 @@
 #include "editor/EditEngine.h"
 
 #include "editor/ControlNumber.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/LinkedFields.h"
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -38,8 +38,8 @@ QString EditEngine::captionFor(const QString& tag, const QString& code, bool rus
     if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
     const bool shown = !russianNeedsFlag
-        || configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusupdate"), code)
-        || configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusdefine"), code);
+        || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusupdate"), code)
+        || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusdefine"), code);
     return shown ? config(tag, QStringLiteral("cncaption"), code) : QString();
 }
 
@@ -85,7 +85,7 @@ bool EditEngine::commitTag(bool fromcell, bool& interactive)
 bool EditEngine::commitNewField(const QString& tag, bool appended)
 {
     EditorState& s = m_ctx.state;
-    s.pending.newindicators = configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
+    s.pending.newindicators = editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
         ? QString() : QStringLiteral("  ");
     s.pending.newcontent.clear();
     if (s.layout.fullscreen)
@@ -113,14 +113,14 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
     EditorState& s = m_ctx.state;
     QString text;
     const platform::SettingPairs members = m_ctx.settings.readSection(
-        platform::kInstallKey, configSection(s.marcformat, tag) + QStringLiteral("\\member"));
+        platform::kInstallKey, editing::configSection(s.marcformat, tag) + QStringLiteral("\\member"));
     for (const auto& member : members) {
         if (config(tag, QStringLiteral("necessary"), member.first) == QLatin1String("M"))
             text += member.first;
     }
     text = text.trimmed();
     if (tag == QLatin1String("920")) {
-        QString code = clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name"));
+        QString code = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name"));
         if (!validcontrolnumber(code)) {
             refuse(QStringLiteral("没找到馆代码"));
             code.clear();
@@ -166,8 +166,8 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     // A linked heading moving between two controlled tags keeps its stored text, link
     // included; so does a text shown as stored with its script subfields hidden.
     const bool keep = (oldAuthority && newAuthority && hasLink(s.pending.newcontent, s.marcformat))
-        || removesubfields(s.pending.newcontent, QStringLiteral("|7"))
-               == removesubfields(old->content(), QStringLiteral("|7"));
+        || editing::removesubfields(s.pending.newcontent, QStringLiteral("|7"))
+               == editing::removesubfields(old->content(), QStringLiteral("|7"));
     if (keep)
         s.pending.newcontent = old->content();
     // A link from before the field was controlled does not fit the new tag.

@@ -6,6 +6,7 @@
 // The context owns nothing; the window (or a test) owns all of it and keeps it
 // alive while the logic runs.
 
+#include "editing/GridColumns.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorState.h"
 #include "shell/ShellState.h"
@@ -38,16 +39,15 @@ struct EditorContext
     FieldClipboard& clipboard() const { return *services.clipboard; }
 };
 
-// Grid columns of the record grid.
-enum GridColumn : int {
-    ColMark = 0,
-    ColCaption = 1,
-    ColTag = 2,
-    ColIndicators = 3,
-    ColCode = 4,
-    ColContent = 5,
-    ColStatus = 6,
-    GridColumnCount = 7,
-};
+// Grid columns of the record grid (editing/GridColumns.h).
+using editing::GridColumn;
+using editing::ColMark;
+using editing::ColCaption;
+using editing::ColTag;
+using editing::ColIndicators;
+using editing::ColCode;
+using editing::ColContent;
+using editing::ColStatus;
+using editing::GridColumnCount;
 
 } // namespace editor

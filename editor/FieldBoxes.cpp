@@ -3,7 +3,7 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
@@ -32,7 +32,7 @@ QStringList memberCodes(const platform::SettingsStore& settings, const QString& 
 {
     QStringList codes;
     const auto pairs = settings.readSection(platform::kInstallKey,
-                                            configSection(format, tag) + QStringLiteral("\\member"));
+                                            editing::configSection(format, tag) + QStringLiteral("\\member"));
     for (const auto& pair : pairs)
         codes << recordCode(pair.first);
     return codes;
@@ -161,7 +161,7 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     m_engine.updatemarc(EditAction::UpdateFlag, tagbox, 2, 0, nullptr, 0, false);
     indicatorMark = kUnchanged;
     m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
-    const bool holdings = configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
+    const bool holdings = editing::configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
         == QLatin1String("gc");
     if (onEnter && holdings && hooks.derivefields) {
         hooks.derivefields(QStringLiteral("gc"));

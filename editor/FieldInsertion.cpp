@@ -6,8 +6,8 @@
 #include "editor/FieldInsertion.h"
 
 #include "editor/EditEngine.h"
-#include "editor/FieldConfig.h"
-#include "editor/SubfieldText.h"
+#include "editing/FieldConfig.h"
+#include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -102,9 +102,9 @@ QString EditEngine::newRowCaption(const QString& tag, const QString& code) const
 {
     if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
-    const bool russian = configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+    const bool russian = editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
                                     QStringLiteral("Rusupdate"), code)
-        || configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusdefine"), code);
+        || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusdefine"), code);
     return russian ? config(tag, QStringLiteral("cncaption"), code) : QString();
 }
 
@@ -182,7 +182,7 @@ bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
         return false;
     record.marctype = s.marcformat;
     const QString ind = newIndicators(tag, indicators);
-    const QString text = trimBlanks(content, false, true);
+    const QString text = editing::trimBlanks(content, false, true);
     int at = pos;
     if (fitsAt(tag, pos)) {
         // Built at the front and moved to the end: the record's own placing would put
@@ -258,14 +258,14 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     }
     if (at < 1)
         return false;
-    const QString data = trimBlanks(content, false, true);
+    const QString data = editing::trimBlanks(content, false, true);
     if (exists)
         subs->Item(at)->subcontent = data;
     else if (at > subs->count())
         subs->append(code, data);
     else
         subs->insert(code, data, at);
-    const QString text = trimByFlag(f->contentrefresh(), config(tag, QStringLiteral("specialflag")));
+    const QString text = editing::trimByFlag(f->contentrefresh(), config(tag, QStringLiteral("specialflag")));
     f->setContent(text);
     const int fieldRow = m_nav.getgridrow(fieldNode->key());
     m_ctx.grid.setText(fieldRow, ColContent, displayText(text, tag));

@@ -3,7 +3,7 @@
 #include "aids/CatalogAids.h"
 #include "editor/BasicEditActions.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/FormbmGrid.h"
 #include "editor/VocabularyMenu.h"
 #include "editor/FormbmPinyin.h"
@@ -420,7 +420,7 @@ bool Formbm::openOwnRecord()
     switch (shell::shellState().catalogHandover.editorOpenMode) {
     case 0: {
         const QString section = QStringLiteral("defaultmodule\\defaultmodule");
-        path = installSetting(m_ctx->settings, section, QStringLiteral("filename"));
+        path = editing::installSetting(m_ctx->settings, section, QStringLiteral("filename"));
         if (!shell::fileExists(path)) {
             path = fallbackTemplate(*m_files);
             m_ctx->settings.writeSetting(platform::kInstallKey, section, QStringLiteral("Filename"), path);
@@ -568,15 +568,15 @@ void Formbm::activated()
     }
     ChildWindow::activated();
     const platform::SettingsStore& settings = m_ctx->settings;
-    const QString host = clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
+    const QString host = editing::clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
     QStringList databases;
     for (const char* db : {"cndatabase", "usdatabase", "rudatabase", "jpdatabase"}) {
-        const QString name = clientSetting(settings, QStringLiteral("defaulthost1\\") + QLatin1String(db),
+        const QString name = editing::clientSetting(settings, QStringLiteral("defaulthost1\\") + QLatin1String(db),
                                            QStringLiteral("databasename"));
         if (!name.isEmpty())
             databases << name;
     }
-    const QString address = clientSetting(settings, QStringLiteral("hosts\\") + host, QStringLiteral("url"));
+    const QString address = editing::clientSetting(settings, QStringLiteral("hosts\\") + host, QStringLiteral("url"));
     const bool unionRecord = !m_state.origin.sourceserver.isEmpty() && m_state.origin.sourceserver == address
         && databases.contains(m_state.origin.sourcedatabase);
     m_menus->item(QStringLiteral("mnu_replace"))->setVisible(!unionRecord);
@@ -680,10 +680,10 @@ void Formbm::onUnload()
         m_workflow->dropSessions();
     m_state.selection.currentnode = nullptr;
     platform::SettingsStore& settings = m_ctx->settings;
-    const QString host = clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
+    const QString host = editing::clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
     const QString section = QStringLiteral("Hosts\\") + host;
     // The temporary account an upload left behind.
-    if (!host.isEmpty() && !clientSetting(settings, section, QStringLiteral("NewUser")).isEmpty()) {
+    if (!host.isEmpty() && !editing::clientSetting(settings, section, QStringLiteral("NewUser")).isEmpty()) {
         settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
         settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
     }
@@ -861,7 +861,7 @@ void Formbm::treeMouseUp(const QPoint& pos)
         allowCommand(addField, true);
         const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
         allowCommand(QStringLiteral("pop_addsubzd"),
-                     !configFlag(m_ctx->settings, m_state.marcformat, tag, QStringLiteral("nosubfieldflag")));
+                     !editing::configFlag(m_ctx->settings, m_state.marcformat, tag, QStringLiteral("nosubfieldflag")));
         edit->setVisible(true);
         break;
     }

@@ -9,7 +9,7 @@
 #include "aids/CatalogAids.h"
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/FormbmMenus.h"
 #include "editor/FormbmGrid.h"
 #include "editor/FormbmPinyin.h"

@@ -3,7 +3,7 @@
 #include "editor/ContextMenuStates.h"
 #include "editor/ControlNumber.h"
 #include "editor/EditEngine.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/Formbm.h"
 #include "editor/FormbmMenus.h"
 #include "editor/GridCellCycle.h"

@@ -2,10 +2,10 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/GridSurface.h"
 #include "editor/LibraryTip.h"
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -39,13 +39,13 @@ QString fieldRowContent(const EditorContext& ctx, int row)
 QString excludedCodes(const platform::SettingsStore& settings, const QString& format,
                       const QString& tag, const QString& content)
 {
-    if (configValue(settings, format, tag, QStringLiteral("guifan_attr")).isEmpty())
+    if (editing::configValue(settings, format, tag, QStringLiteral("guifan_attr")).isEmpty())
         return QString();
     if (format == QLatin1String("cnmarc") && !content.contains(QLatin1String("|3MRV  "), Qt::CaseInsensitive))
         return QStringLiteral("37");
     if (format == QLatin1String("usmarc") && !content.contains(QLatin1String("|0MRV  "), Qt::CaseInsensitive))
         return QStringLiteral("07");
-    return headingsubfieldcodes(format, tag);
+    return editing::headingsubfieldcodes(format, tag);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString
 {
     CodeList list;
     const platform::SettingPairs members
-        = settings.readSection(platform::kInstallKey, configSection(format, tag) + QStringLiteral("\\member"));
+        = settings.readSection(platform::kInstallKey, editing::configSection(format, tag) + QStringLiteral("\\member"));
     QStringList codes;
     for (const auto& member : members)
         if (member.first.size() >= 2)
@@ -67,8 +67,8 @@ CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString
     const QString excluded = excludedCodes(settings, format, tag, fieldContent);
     QString match;
     for (const QString& code : codes) {
-        if (langgroup == 3 && !configFlag(settings, format, tag, QStringLiteral("Rusupdate"), code)
-            && !configFlag(settings, format, tag, QStringLiteral("Rusdefine"), code))
+        if (langgroup == 3 && !editing::configFlag(settings, format, tag, QStringLiteral("Rusupdate"), code)
+            && !editing::configFlag(settings, format, tag, QStringLiteral("Rusdefine"), code))
             continue;
         const QChar letter = code.back();
         if (excluded.contains(letter, Qt::CaseInsensitive))
@@ -127,7 +127,7 @@ QString GridCellCycle::currentFieldTag() const
 
 bool GridCellCycle::noSubfields(const QString& tag) const
 {
-    return configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    return editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
 }
 
 void GridCellCycle::fg3_EnterCell()

@@ -3,7 +3,7 @@
 #include "editor/EditActions.h"
 #include "editor/EditEngine.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridSurface.h"
 #include "editor/LeaderText.h"
@@ -107,7 +107,7 @@ GridKeys::GridKeys(EditorContext& context, EditActions& actions, GridSurface& su
 
 bool GridKeys::noSubfields(const QString& tag) const
 {
-    return configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    return editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
 }
 
 // ---- No open editor ---------------------------------------------------------
@@ -503,8 +503,8 @@ void GridKeys::noteAuthorityLookup()
 {
     EditorState& s = m_ctx.state;
     const QString tag = m_cycle.currentFieldTag();
-    const QString name = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
-    const QString title = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
+    const QString name = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
+    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;

@@ -1,6 +1,6 @@
 #include "editor/LinkedFields.h"
 
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 
 #include <QStringList>
 
@@ -72,19 +72,19 @@ QString stripUnlinked(const QString& format, const QString& tag, const QString& 
         link = QStringLiteral("|0");
     if (link.isEmpty())
         return typed;
-    return removefirstsubfield(removefirstsubfield(typed, link), QStringLiteral("|7"));
+    return editing::removefirstsubfield(editing::removefirstsubfield(typed, link), QStringLiteral("|7"));
 }
 
 std::optional<QString> mergeLinked(const QString& format, const QString& tag,
                                    const QString& stored, const QString& typed)
 {
     const QString order = linkedOrderList(format, tag);
-    const QString heading = headingsubfieldcodes(format, tag);
+    const QString heading = editing::headingsubfieldcodes(format, tag);
     colsubfield merged;
-    mergesubfields(merged, stored, order, heading, false, true);
-    mergesubfields(merged, trimBlanks(typed, false, true), order, heading, true, usmarc(format));
+    editing::mergesubfields(merged, stored, order, heading, false, true);
+    editing::mergesubfields(merged, editing::trimBlanks(typed, false, true), order, heading, true, usmarc(format));
     colsubfield old;
-    mergesubfields(old, stored, QString(), QString(), true, false);
+    editing::mergesubfields(old, stored, QString(), QString(), true, false);
     const QStringList result = pieces(merged);
     if (result == pieces(old))
         return std::nullopt;

@@ -3,8 +3,8 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/FieldClipboard.h"
-#include "editor/FieldConfig.h"
-#include "editor/SubfieldText.h"
+#include "editing/FieldConfig.h"
+#include "editing/SubfieldText.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
@@ -29,7 +29,7 @@ QString PasteCommand::linkMarker() const
 // content holds the link of the record's format.
 bool PasteCommand::linked(const QString& tag, const QString& content) const
 {
-    return !configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty()
+    return !editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty()
         && content.contains(linkMarker());
 }
 
@@ -53,7 +53,7 @@ bool PasteCommand::allowed()
     const QString content = row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();
     const bool targetLinked = linked(tag, content);
     const QString letter = clip.clipcode.mid(1, 1);
-    const QString heading = headingsubfieldcodes(s.marcformat, tag);
+    const QString heading = editing::headingsubfieldcodes(s.marcformat, tag);
     // An empty letter (a field or a block) counts as a heading code whenever there are any.
     if (targetLinked && !heading.isEmpty() && (letter.isEmpty() || heading.contains(letter)))
         return false;

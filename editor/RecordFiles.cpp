@@ -2,7 +2,7 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/RecordClassifier.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFileWriter.h"
@@ -325,8 +325,8 @@ ColfieldPtr RecordFiles::writeCopy(const QString& charset) const
     const EditorState& s = m_ctx.state;
     ColfieldPtr copy = copyRecord(*s.editrecord, s.marcformat);
     dropForeign920(*copy, s.marcformat,
-                   installSetting(m_ctx.settings, QStringLiteral("treat920"), QStringLiteral("del920")),
-                   clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
+                   editing::installSetting(m_ctx.settings, QStringLiteral("treat920"), QStringLiteral("del920")),
+                   editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
     // MARC 21 files always say their coding scheme is not MARC-8: the
     // extension names the encoding, and the reader would otherwise try MARC-8.
     if (s.marcformat == QLatin1String("usmarc") && copy->count() > 0
@@ -349,10 +349,10 @@ QString RecordFiles::simpleText(const colfield& copy) const
         const QString tag = f->id();
         QString caption;
         if (s.kind.langgroup != 3) {
-            caption = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("caption"));
-        } else if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"))
-                   || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
-            caption = configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("cncaption"));
+            caption = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("caption"));
+        } else if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"))
+                   || editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
+            caption = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("cncaption"));
         }
         text += caption + (caption.size() > 5 ? QStringLiteral("\t") : QStringLiteral("\t\t"))
             + tag + QLatin1Char('\t') + f->indicator() + QLatin1Char('\t') + f->content()
@@ -427,7 +427,7 @@ QString RecordFiles::recordCharset() const
 
 QString RecordFiles::recentFile() const
 {
-    return installSetting(m_ctx.settings, QStringLiteral("lastfile"), QStringLiteral("lastfile1"));
+    return editing::installSetting(m_ctx.settings, QStringLiteral("lastfile"), QStringLiteral("lastfile1"));
 }
 
 void RecordFiles::classify()

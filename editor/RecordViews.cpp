@@ -2,8 +2,8 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
-#include "editor/NodeImage.h"
+#include "editing/FieldConfig.h"
+#include "editing/NodeImage.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
@@ -82,8 +82,8 @@ int halfwidthlength(const QString& text)
 QString indicatorcaption(const platform::SettingsStore& settings, const QString& format,
                          const QString& tag)
 {
-    const QString i1 = configValue(settings, format, tag, QStringLiteral("indicator1"));
-    const QString i2 = configValue(settings, format, tag, QStringLiteral("indicator2"));
+    const QString i1 = editing::configValue(settings, format, tag, QStringLiteral("indicator1"));
+    const QString i2 = editing::configValue(settings, format, tag, QStringLiteral("indicator2"));
     if (i1.isEmpty() && i2.isEmpty())
         return QString();
     return QStringLiteral("指示符1:") + i1 + QStringLiteral(" 指示符2:") + i2;
@@ -126,13 +126,13 @@ void RecordViews::prepareGrid(platform::GridModel& grid)
 
 QString RecordViews::caption(const QString& tag, const QString& code, const QString& valueName) const
 {
-    return configValue(m_ctx.settings, m_ctx.state.marcformat, tag, valueName, code);
+    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, valueName, code);
 }
 
 bool RecordViews::loadeditablefields(const QString& tag) const
 {
     const platform::SettingPairs values = m_ctx.settings.readSection(
-        platform::kInstallKey, configSection(m_ctx.state.marcformat, QStringLiteral("seditfield")));
+        platform::kInstallKey, editing::configSection(m_ctx.state.marcformat, QStringLiteral("seditfield")));
     for (const auto& value : values) {
         if (value.first == tag)
             return true;
@@ -210,7 +210,7 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
     const QString& format = m_ctx.state.marcformat;
     const QString tag = f->id();
     const ColsubfieldPtr subs = f->subfields();
-    const bool authority = subs && !configValue(m_ctx.settings, format, tag,
+    const bool authority = subs && !editing::configValue(m_ctx.settings, format, tag,
                                                 QStringLiteral("guifan_attr")).isEmpty();
     QString shown = f->content();
     if (subs) {
@@ -338,7 +338,7 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
     const ColsubfieldPtr subs = f->subfields();
     if (!subs)
         return;
-    const bool authority = !configValue(m_ctx.settings, s.marcformat, tag,
+    const bool authority = !editing::configValue(m_ctx.settings, s.marcformat, tag,
                                         QStringLiteral("guifan_attr")).isEmpty();
     const int count = subs->count();
     int inserted = 0;
@@ -352,8 +352,8 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         QString captionText;
         if (s.kind.langgroup != 3)
             captionText = caption(tag, code, QStringLiteral("caption"));
-        else if (configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code)
-                 || configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code))
+        else if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code)
+                 || editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code))
             captionText = caption(tag, code, QStringLiteral("cncaption"));
         const int id = nextRowId();
         ++inserted;
@@ -387,7 +387,7 @@ int RecordViews::nextRowId() const
 
 void RecordViews::setnodeimage(TreeNode* node, int kind, const QString& status)
 {
-    editor::setnodeimage(m_ctx.tree, node, kind, status);
+    editing::setnodeimage(m_ctx.tree, node, kind, status);
 }
 
 void RecordViews::fitrowheight(int row)
@@ -408,7 +408,7 @@ void RecordViews::applycolumnlayout()
         s.selection.cursorrow = grid.rows() - 1;
     const int r = s.selection.cursorrow;
     auto flag = [&](const char* name) {
-        return installSetting(m_ctx.settings, QStringLiteral("defaultcolheight"),
+        return editing::installSetting(m_ctx.settings, QStringLiteral("defaultcolheight"),
                               QLatin1String(name)).toLower() == QLatin1String("true");
     };
     if (flag("FixTextColumn"))

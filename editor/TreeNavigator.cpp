@@ -1,8 +1,10 @@
 #include "editor/TreeNavigator.h"
 
+#include "editing/FieldOrder.h"
+
 #include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
-#include "editor/FieldSettings.h"
+#include "editing/FieldConfig.h"
+#include "editing/FieldSettings.h"
 #include "editor/RecordViews.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -37,12 +39,8 @@ QString TreeNavigator::nodeTag(const TreeNode* node)
 
 int TreeNavigator::nodeKind(const TreeNode* node)
 {
-    const QString tag = nodeTag(node);
-    if (tag.startsWith(QLatin1Char('|')))
-        return 3;
-    if (tag.startsWith(QLatin1Char(' ')))
-        return 1;
-    return 2;
+    // A missing node counts as a field, as the window always took it.
+    return node ? editing::nodekind(node) : int(editing::FieldNode);
 }
 
 TreeNode* TreeNavigator::rootNode() const
@@ -114,28 +112,8 @@ int TreeNavigator::subfieldposition(const TreeNode* node, const QString& code) c
 int TreeNavigator::getfieldorder(const QString& tag) const
 {
     const TreeNode* current = m_ctx.state.selection.currentnode;
-    const TreeNode* root = rootNode();
-    if (!root)
-        return 0;
-    const TreeNode* fieldNode = current;
-    if (current && nodeKind(current) == 3)
-        fieldNode = current->parent();
-    const QString& format = m_ctx.state.marcformat;
-    const QChar first = tag.isEmpty() ? QChar() : tag.at(0);
-    const bool byBlock = (format == QLatin1String("usmarc") && first >= QLatin1Char('1')
-                          && first <= QLatin1Char('9'))
-        || (format == QLatin1String("cnmarc") && first >= QLatin1Char('2') && first <= QLatin1Char('9'));
-    int count = 1;
-    for (int i = 0; i < root->childCount(); ++i) {
-        const TreeNode* child = root->child(i);
-        if (child == fieldNode)
-            break;
-        const QString childTag = nodeTag(child);
-        const bool match = byBlock ? childTag.left(1) == tag.left(1) : childTag == tag;
-        if (match)
-            ++count;
-    }
-    return count;
+    const TreeNode* field = current && nodeKind(current) == 3 ? current->parent() : current;
+    return editing::fieldorder(rootNode(), field, m_ctx.state.marcformat, tag);
 }
 
 int TreeNavigator::countfieldtag(const QString& tag, bool exact) const
@@ -160,7 +138,7 @@ bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
     // Restricted users may edit only their own library's local fields.
     if (!fieldNode || nodeTag(fieldNode).toInt() <= 900)
         return false;
-    const QString own = clientSetting(m_ctx.settings, QStringLiteral("institution"),
+    const QString own = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
                                       QStringLiteral("name"));
     for (int i = 0; i < fieldNode->childCount(); ++i) {
         const TreeNode* sub = fieldNode->child(i);
@@ -221,9 +199,9 @@ void TreeNavigator::readcollection(const QString& tag, const QString& code)
         ? QLatin1String(formats[s.kind.formatindex]) : QString();
     // A Russian database uses only the fields and subfields marked for it.
     const bool hidden = s.kind.langgroup == 3
-        && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code)
-        && !configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code);
-    s.pending.fieldconfig = hidden ? unknownfieldsettings() : readfieldsettings(m_ctx.settings, format, tag, code);
+        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code)
+        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code);
+    s.pending.fieldconfig = hidden ? editing::unknownfieldsettings() : editing::readfieldsettings(m_ctx.settings, format, tag, code);
 }
 
 NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
@@ -256,7 +234,7 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
             boxes.statusText = boxes.captionLabel;
             boxes.contentText = grid.text(row, ColContent);
             const bool controlField = s.marcformat == QLatin1String("usmarc")
-                && configFlag(m_ctx.settings, s.marcformat, boxes.tagText,
+                && editing::configFlag(m_ctx.settings, s.marcformat, boxes.tagText,
                               QStringLiteral("nosubfieldflag"));
             boxes.contentActive = true;
             boxes.tagEnabled = true;

@@ -2,8 +2,8 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorContext.h"
-#include "editor/FieldConfig.h"
-#include "editor/NodeImage.h"
+#include "editing/FieldConfig.h"
+#include "editing/NodeImage.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/gui/GridModel.h"
@@ -101,7 +101,7 @@ void CatalogingSourceStamp::stampcatalogingsource(colfield& record, bool refresh
     const bool update = (data.number.startsWith(QLatin1String("MRV ")) || data.number.startsWith(QLatin1String("MRVB")))
                         && data.action == QLatin1String("u");
     const QString code =
-        editor::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("regioncode")).toUpper();
+        editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("regioncode")).toUpper();
     if (code.isEmpty())
         return;
     if (!update) {
@@ -208,7 +208,7 @@ void CatalogingSourceStamp::stampleader(colfield& record, bool refresh)
     grid.setText(2, editor::ColContent, content);
     m_actions.setrowstatus(2, 2, QStringLiteral("update"));
     if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(2).toInt())))
-        editor::setnodeimage(m_ctx.tree, node, 2, QStringLiteral("update"));
+        editing::setnodeimage(m_ctx.tree, node, 2, QStringLiteral("update"));
 }
 
 void CatalogingSourceStamp::rebuildviews()
@@ -235,7 +235,7 @@ void CatalogingSourceStamp::refresh040(colfield& record, int fieldIndex)
     platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
     if (!node)
         return;
-    editor::setnodeimage(m_ctx.tree, node, 2, QStringLiteral("update"));
+    editing::setnodeimage(m_ctx.tree, node, 2, QStringLiteral("update"));
     // The field's subfield rows and nodes again, in the subfield order (with
     // new row ids above every id in use), found through the selection the
     // editing engine reads.

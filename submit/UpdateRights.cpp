@@ -1,6 +1,6 @@
 #include "submit/UpdateRights.h"
 
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "platform/core/VbRuntime.h"
 
 namespace submit {
@@ -12,8 +12,8 @@ const QString kTrue = QStringLiteral("True");
 bool russianPasses(const platform::SettingsStore& settings, const QString& format, const QString& tag,
                    const QString& code)
 {
-    return editor::configValue(settings, format, tag, QStringLiteral("Rusupdate"), code) == kTrue
-        || editor::configValue(settings, format, tag, QStringLiteral("Rusdefine"), code) == kTrue;
+    return editing::configValue(settings, format, tag, QStringLiteral("Rusupdate"), code) == kTrue
+        || editing::configValue(settings, format, tag, QStringLiteral("Rusdefine"), code) == kTrue;
 }
 
 // Whether the definition of the tag (with code: of its subfield) lets it through.
@@ -21,8 +21,8 @@ bool passes(const platform::SettingsStore& settings, const QString& format, cons
             const QString& code, bool russian)
 {
     const QString own = code.isEmpty() ? QStringLiteral("field") : QStringLiteral("subfield");
-    if (editor::configValue(settings, format, tag, own, code).isEmpty()
-        || editor::configValue(settings, format, tag, QStringLiteral("update"), code) == kTrue)
+    if (editing::configValue(settings, format, tag, own, code).isEmpty()
+        || editing::configValue(settings, format, tag, QStringLiteral("update"), code) == kTrue)
         return false;
     return !russian || russianPasses(settings, format, tag, code);
 }

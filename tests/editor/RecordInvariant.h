@@ -6,7 +6,7 @@
 // one row per subfield. Empty text when they agree, else the first difference.
 
 #include "editor/EditorContext.h"
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -19,7 +19,7 @@ namespace editortest {
 inline QString shownForm(QString text)
 {
     text.remove(QLatin1Char('\t'));
-    return editor::removesubfields(text, QStringLiteral("|7"));
+    return editing::removesubfields(text, QStringLiteral("|7"));
 }
 
 inline QString fieldRowsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f)

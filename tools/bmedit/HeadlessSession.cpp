@@ -7,7 +7,7 @@
 #include "editor/ContextMenuStates.h"
 #include "editor/EditEngine.h"
 #include "editor/FieldClipboard.h"
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridKeys.h"
 #include "editor/HeadlessGrid.h"

@@ -16,7 +16,7 @@ namespace platform {
 class SettingsStore;
 }
 
-namespace editor {
+namespace editing {
 
 using FieldSettings = QList<QPair<QString, QString>>;
 
@@ -26,4 +26,4 @@ FieldSettings readfieldsettings(const platform::SettingsStore& settings, const Q
 // What a field or subfield the window may not use loads: ("problem", "1") alone.
 FieldSettings unknownfieldsettings();
 
-} // namespace editor
+} // namespace editing

@@ -1,8 +1,8 @@
-#include "editor/NodeImage.h"
+#include "editing/NodeImage.h"
 
 #include "platform/gui/KeyedTreeModel.h"
 
-namespace editor {
+namespace editing {
 
 namespace {
 
@@ -27,4 +27,4 @@ void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, int 
         markNode(tree, node->parent(), QStringLiteral("update"));
 }
 
-} // namespace editor
+} // namespace editing

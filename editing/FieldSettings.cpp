@@ -1,9 +1,9 @@
-#include "editor/FieldSettings.h"
+#include "editing/FieldSettings.h"
 
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 #include "platform/core/SettingsStore.h"
 
-namespace editor {
+namespace editing {
 
 namespace {
 
@@ -29,4 +29,4 @@ FieldSettings readfieldsettings(const platform::SettingsStore& settings, const Q
     return values;
 }
 
-} // namespace editor
+} // namespace editing

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "SettingsFixture.h"
-#include "editor/IndicatorMessage.h"
+#include "EditingTestSupport.h"
+#include "editing/IndicatorMessage.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ TEST(IndicatorMessage, RulesOfEachPositionUnderTheTag)
     };
     for (const Case& c : cases) {
         const QString tag = QString::fromUtf8(c.tag);
-        const editor::IndicatorRules rules = editor::indicatorrules(settings, QString::fromUtf8(c.format), tag);
+        const editing::IndicatorRules rules = editing::indicatorrules(settings, QString::fromUtf8(c.format), tag);
         EXPECT_EQ(rules.first, QString::fromUtf8(c.first)) << c.format << ' ' << c.tag;
         EXPECT_EQ(rules.second, QString::fromUtf8(c.second)) << c.format << ' ' << c.tag;
-        EXPECT_EQ(editor::indicatormessage(tag, rules),
+        EXPECT_EQ(editing::indicatormessage(tag, rules),
                   tag + QStringLiteral("指示符输入有误\n指示符1取值范围:") + QString::fromUtf8(c.first)
                       + QStringLiteral("\n指示符2取值范围:") + QString::fromUtf8(c.second) + QStringLiteral("\n"))
             << c.format << ' ' << c.tag;

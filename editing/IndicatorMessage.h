@@ -14,7 +14,7 @@ namespace platform {
 class SettingsStore;
 }
 
-namespace editor {
+namespace editing {
 
 struct IndicatorRules
 {
@@ -27,4 +27,4 @@ IndicatorRules indicatorrules(const platform::SettingsStore& settings, const QSt
 // "<tag>指示符输入有误", then each position's rule on its own line, each line ended by "\n".
 QString indicatormessage(const QString& tag, const IndicatorRules& rules);
 
-} // namespace editor
+} // namespace editing

@@ -2,14 +2,14 @@
 // Text helpers of the editing engine that work on one field's subfields: the
 // codes that make up the heading of a name or title field, merging subfields
 // in a code order, finding a subfield by one of several codes, removing
-// subfields from a field text, and trimming blanks by a field definition's
-// `specialflag`. Pure functions: they trust nothing and keep no state.
+// subfields from a field text (the blank rules are in Blanks.h). Pure functions: they trust nothing and keep no state.
 
+#include "editing/Blanks.h"
 #include "record/colsubfield.h"
 
 #include <QString>
 
-namespace editor {
+namespace editing {
 
 // The codes (without delimiters, in heading order) a link to an authority record controls.
 QString headingsubfieldcodes(const QString& format, const QString& tag);
@@ -28,11 +28,4 @@ void mergesubfields(colsubfield& subfields, const QString& text, const QString& 
 QString removefirstsubfield(const QString& text, const QString& code);
 QString removesubfields(const QString& text, const QString& code);
 
-// Blanks (spaces only) trimmed as a `specialflag` says: "T" keeps all, "B" drops
-// trailing, "H" drops leading, anything else both.
-QString trimByFlag(const QString& text, const QString& flag);
-QString trimBlanks(const QString& text, bool leading, bool trailing);
-// True for the three flags that keep some blanks.
-bool keepsBlanks(const QString& flag);
-
-} // namespace editor
+} // namespace editing

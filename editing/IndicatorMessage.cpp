@@ -1,9 +1,9 @@
-#include "editor/IndicatorMessage.h"
+#include "editing/IndicatorMessage.h"
 
-#include "editor/EditorTexts.h"
-#include "editor/FieldConfig.h"
+#include "shell/InterfaceTexts.h"
+#include "editing/FieldConfig.h"
 
-namespace editor {
+namespace editing {
 
 IndicatorRules indicatorrules(const platform::SettingsStore& settings, const QString& format,
                               const QString& tag)
@@ -15,8 +15,8 @@ IndicatorRules indicatorrules(const platform::SettingsStore& settings, const QSt
 QString indicatormessage(const QString& tag, const IndicatorRules& rules)
 {
     const QString lf = QStringLiteral("\n");
-    return tag + editorString(2217) + lf + QStringLiteral("指示符1取值范围:") + rules.first + lf
+    return tag + shell::uiString(2217) + lf + QStringLiteral("指示符1取值范围:") + rules.first + lf
         + QStringLiteral("指示符2取值范围:") + rules.second + lf;
 }
 
-} // namespace editor
+} // namespace editing

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorTestSupport.h"
-#include "editor/ClipboardRows.h"
+#include "EditingTestSupport.h"
+#include "editing/ClipboardRows.h"
+#include "platform/gui/GridModel.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(ClipboardRows, FieldRowsWithTheirSubfields)
         {"below the grid", 6, 0, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(joined(editor::clipboardrows(grid, c.first, c.offset)), QString::fromUtf8(c.rows)) << c.name;
+        EXPECT_EQ(joined(editing::clipboardrows(grid, c.first, c.offset)), QString::fromUtf8(c.rows)) << c.name;
 }
 
 } // namespace

@@ -14,9 +14,9 @@ namespace platform {
 class GridModel;
 }
 
-namespace editor {
+namespace editing {
 
 // Rows firstrow to firstrow + lastoffset, both included, as far as the grid reaches.
 QList<QStringList> clipboardrows(const platform::GridModel& grid, int firstrow, int lastoffset);
 
-} // namespace editor
+} // namespace editing

@@ -1,10 +1,10 @@
-#include "editor/IndicatorCheck.h"
+#include "editing/IndicatorCheck.h"
 
-#include "editor/IndicatorMessage.h"
+#include "editing/IndicatorMessage.h"
 
 #include <QRegularExpression>
 
-namespace editor {
+namespace editing {
 
 bool indicatorallowed(const QString& character, const QString& rule)
 {
@@ -46,4 +46,4 @@ IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const Q
     return verdict;
 }
 
-} // namespace editor
+} // namespace editing

@@ -13,11 +13,11 @@ class KeyedTreeModel;
 class TreeNode;
 }
 
-namespace editor {
+namespace editing {
 
 // kind: 2 a field node, 3 a subfield node (any other kind changes nothing);
 // status: "add" or "update" (any other word leaves the node, not its field).
 void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, int kind,
                   const QString& status);
 
-} // namespace editor
+} // namespace editing

@@ -1,22 +1,12 @@
-#include "editor/FieldTextSplitter.h"
+#include "editing/FieldTextSplitter.h"
 
-#include "editor/FieldConfig.h"
-#include "editor/SubfieldText.h"
+#include "editing/Blanks.h"
+#include "editing/FieldConfig.h"
+#include "editing/FormatFamily.h"
+#include "editing/SubfieldText.h"
 #include "record/RecordLookup.h"
 
-namespace editor {
-
-namespace {
-
-QString delimiterFor(const QString& format, const QString& tag)
-{
-    if (format == QLatin1String("cnmarc")
-        && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604")))
-        return QStringLiteral("|1");
-    return QStringLiteral("|");
-}
-
-} // namespace
+namespace editing {
 
 std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
                                       const QString& format, const colfield& record,
@@ -25,10 +15,11 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
     if (typed.size() < 2)
         return QString();
     const bool localNumber = tag == QLatin1String("099");
-    const QString delimiter = delimiterFor(format, tag);
+    const QString delimiter = subfielddelimiter(format, tag);
     QString text = typed;
     QString kept;           // "|a" and the record's 099 $a while it stands in for the typed one
     int aCount = 1;
+    QString previousFlag;   // the flag of the subfield before the delimiter found next
     qsizetype pos = 0;
     while (pos < text.size()) {
         const qsizetype p = text.indexOf(delimiter, pos);
@@ -48,12 +39,17 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
                                            code, aCount, QStringLiteral("nothing"));
                 ++aCount;
             } else {
-                text = code + trimByFlag(rest, flag());
+                previousFlag = flag();
+                text = code + trimBlanks(rest, !keepsBlanks(previousFlag), false);
             }
             pos = 2;
         } else if (!localNumber) {
-            const QString before = trimBlanks(text.left(p), true, true);
-            text = before + code + trimByFlag(rest, flag());
+            // The data before keeps its trailing blanks unless its own flag drops them.
+            const bool first = !text.startsWith(QLatin1Char('|'));
+            const QString before = trimBlanks(text.left(p), true,
+                                              first || previousFlag == QLatin1String("B"));
+            previousFlag = flag();
+            text = before + code + trimBlanks(rest, !keepsBlanks(previousFlag), false);
             kept.clear();
             pos = before.size() + 2;
         } else if (!kept.isEmpty()) {
@@ -64,7 +60,9 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
             pos = p + 2;
         }
     }
-    return kept.isEmpty() ? text : kept;
+    if (!kept.isEmpty())
+        return kept;
+    return previousFlag == QLatin1String("B") ? trimBlanks(text, false, true) : text;
 }
 
-} // namespace editor
+} // namespace editing

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace editor {
+namespace editing {
 
 QString configSection(const QString& format, const QString& tag, const QString& code = QString());
 // One value; "nosubfieldflag" reads "False" when missing, as the shell's reader does.
@@ -23,4 +23,4 @@ QString installSetting(const platform::SettingsStore& settings, const QString& s
 QString clientSetting(const platform::SettingsStore& settings, const QString& section,
                       const QString& name);
 
-} // namespace editor
+} // namespace editing

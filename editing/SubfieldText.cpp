@@ -1,8 +1,8 @@
-#include "editor/SubfieldText.h"
+#include "editing/SubfieldText.h"
 
 #include <QStringList>
 
-namespace editor {
+namespace editing {
 
 QString headingsubfieldcodes(const QString& format, const QString& tag)
 {
@@ -110,31 +110,4 @@ QString removesubfields(const QString& text, const QString& code)
     return result;
 }
 
-QString trimBlanks(const QString& text, bool leading, bool trailing)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (leading && start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (trailing && end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
-bool keepsBlanks(const QString& flag)
-{
-    return flag == QLatin1String("T") || flag == QLatin1String("B") || flag == QLatin1String("H");
-}
-
-QString trimByFlag(const QString& text, const QString& flag)
-{
-    if (flag == QLatin1String("T"))
-        return text;
-    if (flag == QLatin1String("B"))
-        return trimBlanks(text, false, true);
-    if (flag == QLatin1String("H"))
-        return trimBlanks(text, true, false);
-    return trimBlanks(text, true, true);
-}
-
-} // namespace editor
+} // namespace editing

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace editor {
+namespace editing {
 
 // One indicator character against one position's rule.
 bool indicatorallowed(const QString& character, const QString& rule);
@@ -25,4 +25,4 @@ struct IndicatorVerdict
 IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const QString& format,
                                 const QString& tag, const QString& value);
 
-} // namespace editor
+} // namespace editing

@@ -1,9 +1,9 @@
-#include "editor/ClipboardRows.h"
+#include "editing/ClipboardRows.h"
 
-#include "editor/EditorContext.h"
+#include "editing/GridColumns.h"
 #include "platform/gui/GridModel.h"
 
-namespace editor {
+namespace editing {
 
 QList<QStringList> clipboardrows(const platform::GridModel& grid, int firstrow, int lastoffset)
 {
@@ -18,4 +18,4 @@ QList<QStringList> clipboardrows(const platform::GridModel& grid, int firstrow, 
     return rows;
 }
 
-} // namespace editor
+} // namespace editing

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorTestSupport.h"
-#include "editor/NodeImage.h"
+#include "EditingTestSupport.h"
+#include "editing/NodeImage.h"
+#include "platform/gui/KeyedTreeModel.h"
 
 using platform::KeyedTreeModel;
 
@@ -45,13 +46,13 @@ TEST(NodeImage, AddedAndChangedNodesAndTheirFields)
                                              QStringLiteral("200"), QString::fromUtf8(c.fieldBefore));
         platform::TreeNode* subfield = tree.add(field, KeyedTreeModel::Relation::Child, QStringLiteral("u3"),
                                                 QStringLiteral("|a"), QString::fromUtf8(c.subfieldBefore));
-        editor::setnodeimage(tree, c.onSubfield ? subfield : field, c.kind, QString::fromUtf8(c.status));
+        editing::setnodeimage(tree, c.onSubfield ? subfield : field, c.kind, QString::fromUtf8(c.status));
         EXPECT_EQ(field->image().toString(), QString::fromUtf8(c.fieldAfter));
         EXPECT_EQ(subfield->image().toString(), QString::fromUtf8(c.subfieldAfter));
         EXPECT_EQ(root->image().toString(), QStringLiteral("closed"));
     }
     KeyedTreeModel tree;
-    editor::setnodeimage(tree, nullptr, 2, QStringLiteral("add"));     // no node: nothing to mark
+    editing::setnodeimage(tree, nullptr, 2, QStringLiteral("add"));     // no node: nothing to mark
 }
 
 } // namespace

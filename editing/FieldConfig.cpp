@@ -1,8 +1,8 @@
-#include "editor/FieldConfig.h"
+#include "editing/FieldConfig.h"
 
 #include "shell/ShellHelpers.h"
 
-namespace editor {
+namespace editing {
 
 QString configSection(const QString& format, const QString& tag, const QString& code)
 {
@@ -40,4 +40,4 @@ QString clientSetting(const platform::SettingsStore& settings, const QString& se
     return settings.readSetting(platform::kClientKey, section, name);
 }
 
-} // namespace editor
+} // namespace editing

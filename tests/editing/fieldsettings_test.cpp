@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "SettingsFixture.h"
-#include "editor/FieldSettings.h"
+#include "EditingTestSupport.h"
+#include "editing/FieldSettings.h"
 
 namespace {
 
 const auto* const kGuiEnvironment
     = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
-QString joined(const editor::FieldSettings& settings)
+QString joined(const editing::FieldSettings& settings)
 {
     QStringList items;
     for (const auto& item : settings)
@@ -20,7 +20,7 @@ QString joined(const editor::FieldSettings& settings)
     return items.join(QLatin1Char(';'));
 }
 
-TEST(FieldSettings, ValuesThenProblem)
+TEST(FieldSettingsRule, ValuesThenProblem)
 {
     editortest::SettingsFixture fixture;
     const platform::SettingsStore& settings = fixture.store;
@@ -42,12 +42,12 @@ TEST(FieldSettings, ValuesThenProblem)
         {"", "200", "", "problem=1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(joined(editor::readfieldsettings(settings, QString::fromUtf8(c.format),
+        EXPECT_EQ(joined(editing::readfieldsettings(settings, QString::fromUtf8(c.format),
                                                    QString::fromUtf8(c.tag), QString::fromUtf8(c.code))),
                   QString::fromUtf8(c.expected))
             << c.format << ' ' << c.tag << ' ' << c.code;
     }
-    EXPECT_EQ(joined(editor::unknownfieldsettings()), QStringLiteral("problem=1"));
+    EXPECT_EQ(joined(editing::unknownfieldsettings()), QStringLiteral("problem=1"));
 }
 
 } // namespace

@@ -1,17 +1,17 @@
 // The engine's text helpers: heading codes by format, subfields found by
 // codes, merged in a code order and removed from a field text; blanks
-// trimmed by a definition's flag; typed indicators against their rules and
+// typed indicators against their rules and
 // the refusal's message; typed field texts split and trimmed, the linking
 // fields' "|1", the protected 099 $a and a text that cannot be split.
 
 #include <gtest/gtest.h>
 
-#include "EditorTestSupport.h"
-#include "editor/FieldTextSplitter.h"
-#include "editor/IndicatorCheck.h"
-#include "editor/SubfieldText.h"
+#include "EditingTestSupport.h"
+#include "editing/FieldTextSplitter.h"
+#include "editing/IndicatorCheck.h"
+#include "editing/SubfieldText.h"
 
-using namespace editor;
+using namespace editing;
 using editortest::makeRecord;
 
 namespace {
@@ -45,7 +45,7 @@ TEST(SubfieldHelpers, HeadingCodesDependOnFormat)
         {"usmarc", "100", "abcdq907"},  {"usmarc", "711", "abcdq907"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(headingsubfieldcodes(QString::fromUtf8(c.format), QString::fromUtf8(c.tag)),
+        EXPECT_EQ(editing::headingsubfieldcodes(QString::fromUtf8(c.format), QString::fromUtf8(c.tag)),
                   QString::fromUtf8(c.codes)) << c.format << ' ' << c.tag;
 }
 
@@ -56,9 +56,9 @@ TEST(SubfieldHelpers, FindByCodes)
     const Case cases[] = {{"37", 0, 2}, {"a", 2, 3}, {"a", 0, 1}, {"3", 0, 4}, {"", 0, 0},
                           {"b", 0, 0}, {"a", 3, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(findsubfieldbycodes(subs, QString::fromUtf8(c.codes), c.occurrence), c.index)
+        EXPECT_EQ(editing::findsubfieldbycodes(subs, QString::fromUtf8(c.codes), c.occurrence), c.index)
             << c.codes << c.occurrence;
-    EXPECT_EQ(findsubfieldbycodes(colsubfield(), QStringLiteral("a"), 0), 0);
+    EXPECT_EQ(editing::findsubfieldbycodes(colsubfield(), QStringLiteral("a"), 0), 0);
 }
 
 TEST(SubfieldHelpers, MergeInOrder)
@@ -79,7 +79,7 @@ TEST(SubfieldHelpers, MergeInOrder)
     };
     for (const Case& c : cases) {
         colsubfield subs = subfieldsOf(QString::fromUtf8(c.start));
-        mergesubfields(subs, QString::fromUtf8(c.text), QString::fromUtf8(c.order),
+        editing::mergesubfields(subs, QString::fromUtf8(c.text), QString::fromUtf8(c.order),
                        QString::fromUtf8(c.filter), c.exclude, c.tailfirst);
         EXPECT_EQ(codesOf(subs), QString::fromUtf8(c.result)) << c.text;
     }
@@ -88,19 +88,10 @@ TEST(SubfieldHelpers, MergeInOrder)
 TEST(SubfieldHelpers, RemoveSubfields)
 {
     const QString text = QStringLiteral("|ax|7ba|by|7ca");
-    EXPECT_EQ(removesubfields(text, QStringLiteral("|7")), QStringLiteral("|ax|by"));
-    EXPECT_EQ(removefirstsubfield(text, QStringLiteral("|7")), QStringLiteral("|ax|by|7ca"));
-    EXPECT_EQ(removesubfields(QStringLiteral("|7ba"), QStringLiteral("|7")), QString());
-    EXPECT_EQ(removefirstsubfield(text, QStringLiteral("|9")), text);
-}
-
-TEST(SubfieldHelpers, TrimByFlag)
-{
-    struct Case { const char* flag; const char* result; };
-    const Case cases[] = {{"T", "  a b  "}, {"B", "  a b"}, {"H", "a b  "}, {"P", "a b"}, {"", "a b"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(trimByFlag(QStringLiteral("  a b  "), QString::fromUtf8(c.flag)),
-                  QString::fromUtf8(c.result)) << c.flag;
+    EXPECT_EQ(editing::removesubfields(text, QStringLiteral("|7")), QStringLiteral("|ax|by"));
+    EXPECT_EQ(editing::removefirstsubfield(text, QStringLiteral("|7")), QStringLiteral("|ax|by|7ca"));
+    EXPECT_EQ(editing::removesubfields(QStringLiteral("|7ba"), QStringLiteral("|7")), QString());
+    EXPECT_EQ(editing::removefirstsubfield(text, QStringLiteral("|9")), text);
 }
 
 struct SettingsWorld
@@ -126,12 +117,12 @@ TEST(IndicatorCheck, RulesAndMessage)
         {"999", "   ", true, ""},     // three characters pass only where both rules are empty
     };
     for (const Case& c : cases) {
-        const IndicatorVerdict v = checkindicator(w.settings, QStringLiteral("cnmarc"),
+        const editing::IndicatorVerdict v = editing::checkindicator(w.settings, QStringLiteral("cnmarc"),
                                                   QString::fromUtf8(c.tag), QString::fromUtf8(c.value));
         EXPECT_EQ(v.allowed, c.allowed) << c.tag << " '" << c.value << "'";
         EXPECT_EQ(v.shown, QString::fromUtf8(c.shown)) << c.tag << " '" << c.value << "'";
     }
-    const IndicatorVerdict refused = checkindicator(w.settings, QStringLiteral("cnmarc"),
+    const editing::IndicatorVerdict refused = editing::checkindicator(w.settings, QStringLiteral("cnmarc"),
                                                     QStringLiteral("200"), QStringLiteral("1_"));
     EXPECT_EQ(refused.message, QStringLiteral("200指示符输入有误\n指示符1取值范围:UN\n指示符2取值范围:UN\n"));
 }
@@ -151,27 +142,29 @@ TEST(FieldTextSplit, TrimsByFlagsAndProtects099)
     const Case cases[] = {
         {"200", "", false, ""},
         {"200", "|", false, ""},
-        {"200", " |a  x  |b  y  ", false, "|ax|by"},
-        {"300", "|a x  |b  y  ", false, "|ax|b  y"},
+        {"200", " |a  x  |b  y  ", false, "|ax  |by  "},   // data keeps its trailing blanks
+        {"300", "|a x  |b  y  ", false, "|ax  |b  y  "},
         {"301", "|a  x  ", false, "|a  x"},
         {"302", "|a  x  ", false, "|ax  "},
         {"200", "  lead  |a x", false, "lead|ax"},
         {"303", "|A  x ", false, "|A  x "},      // an upper-case code read by its settings key
-        {"303", "|a  x ", false, "|ax"},
-        {"410", "|12001 |a丛书 |a 二 |1 7001 |a名", false, "|12001 |a丛书 |a 二|17001 |a名"},
+        {"303", "|a  x ", false, "|ax "},
+        {"200", "|asn 92004430 |bz", false, "|asn 92004430 |bz"},   // a control number keeps its form
+        {"301", "|a  x  |b y", false, "|a  x|by"},               // "B" drops the trailing ones
+        {"410", "|12001 |a丛书 |a 二 |1 7001 |a名", false, "|12001 |a丛书 |a 二 |17001 |a名"},
         {"099", "|aTYPED|b u ", true, "|aMRV 123|bu"},
         {"099", "|aTYPED", true, "|aMRV 123"},
         {"099", "|aTYPED", false, "|a"},
     };
     for (const Case& c : cases) {
-        const std::optional<QString> out = splitfieldtext(
+        const std::optional<QString> out = editing::splitfieldtext(
             w.settings, QStringLiteral("cnmarc"), c.has099 ? *with099 : *without,
             QString::fromUtf8(c.text), QString::fromUtf8(c.tag));
         ASSERT_TRUE(out.has_value()) << c.text;
         EXPECT_EQ(*out, QString::fromUtf8(c.result)) << c.tag << ' ' << c.text;
     }
     // A delimiter with no code after it cannot be split.
-    EXPECT_FALSE(splitfieldtext(w.settings, QStringLiteral("cnmarc"), *without,
+    EXPECT_FALSE(editing::splitfieldtext(w.settings, QStringLiteral("cnmarc"), *without,
                                 QStringLiteral("|ax|"), QStringLiteral("200")).has_value());
 }
 
