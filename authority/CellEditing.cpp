@@ -1,4 +1,5 @@
 #include "authority/CellEditing.h"
+#include "editing/FieldOrder.h"
 
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
@@ -129,7 +130,7 @@ void CellEditing::makeCurrent(int row)
     if (TreeNode* node = nodeOfRow(row)) {
         AuthorityState& s = m_ctx.state;
         s.currentnode = node;
-        s.currentkind = AuthorityViews::nodeKind(node);
+        s.currentkind = editing::nodekind(node);
         s.currentrow = row;
     }
 }

@@ -1,4 +1,5 @@
 #include "authority/FieldCommands.h"
+#include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
@@ -66,7 +67,7 @@ TreeNode* FieldCommands::deletefield()
     TreeNode* node = s.currentnode;
     const int row = m_views.gridrowofkey(node->key());
     TreeNode* root = m_ctx.tree.nodeAt(1);
-    const bool subfield = AuthorityViews::nodeKind(node) == 3;
+    const bool subfield = editing::nodekind(node) == 3;
     TreeNode* parent = node->parent();
     TreeNode* next = parent && node->row() + 1 < parent->childCount() ? parent->child(node->row() + 1) : nullptr;
     if (subfield) {
@@ -90,10 +91,10 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
 {
     const QString marcformat = m_ctx.state.marcformat;
     QString repeat;
-    if (AuthorityViews::nodeKind(node) == 3)
+    if (editing::nodekind(node) == 3)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
                                      QStringLiteral("repeat"), node->text());
-    else if (AuthorityViews::nodeKind(node) == 2)
+    else if (editing::nodekind(node) == 2)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(), QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
         refuse(editor::editorString(2203));
@@ -119,7 +120,7 @@ void FieldCommands::copyNode(TreeNode* node)
         return;
     }
     // The grid row holds what was committed; a box may still hold typing.
-    const bool subfield = AuthorityViews::nodeKind(node) == 3;
+    const bool subfield = editing::nodekind(node) == 3;
     const QString tag = (subfield ? node->parent() : node)->tag().toString();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
     clip.clipindicators = subfield ? QString() : m_ctx.grid.text(row, ColIndicator);
@@ -132,7 +133,7 @@ void FieldCommands::copyNode(TreeNode* node)
 QString FieldCommands::recordText(const TreeNode* node, const QString& shown) const
 {
     // The record's own text, so that the data keeps every blank it holds.
-    const bool subfield = AuthorityViews::nodeKind(node) == 3;
+    const bool subfield = editing::nodekind(node) == 3;
     const FieldPtr f = m_sync.recordField(subfield ? node->parent() : node);
     if (!f)
         return shown;
@@ -146,7 +147,7 @@ QString FieldCommands::recordText(const TreeNode* node, const QString& shown) co
 bool FieldCommands::copyable(const TreeNode* node)
 {
     // The leader is the record's head, no field: it is never copied, cut or pasted.
-    return node && AuthorityViews::nodeKind(node) != 1 && node->tag().toString() != QLatin1String("000");
+    return node && editing::nodekind(node) != 1 && node->tag().toString() != QLatin1String("000");
 }
 
 bool FieldCommands::copyfield()

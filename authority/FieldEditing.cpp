@@ -1,4 +1,6 @@
 #include "authority/FieldEditing.h"
+#include "editing/FieldOrder.h"
+#include "editing/FormatFamily.h"
 
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
@@ -129,7 +131,7 @@ FieldEditing::NodePlace FieldEditing::recordPlace(const QString& tag, const Node
     TreeNode* root = m_ctx.tree.nodeAt(1);
     QList<TreeNode*> group;
     for (int i = 0; root && i < root->childCount(); ++i) {
-        if (m_views.sameGroup(tag, root->child(i)->tag().toString()))
+        if (editing::samegroup(m_ctx.state.marcformat, tag, root->child(i)->tag().toString()))
             group << root->child(i);
     }
     // The first of its tag or block anywhere: the chosen place keeps the order.
@@ -155,7 +157,7 @@ bool FieldEditing::inRecordPlace(const TreeNode* node, const QString& tag) const
     int others = 0;
     for (int i = 0; i < root->childCount(); ++i) {
         const TreeNode* other = root->child(i);
-        if (other == node || !m_views.sameGroup(tag, other->tag().toString()))
+        if (other == node || !editing::samegroup(m_ctx.state.marcformat, tag, other->tag().toString()))
             continue;
         ++others;
         if (other->row() < node->row())
@@ -323,7 +325,7 @@ void FieldEditing::select(TreeNode* node)
 {
     AuthorityState& s = m_ctx.state;
     s.currentnode = node;
-    s.currentkind = AuthorityViews::nodeKind(node);
+    s.currentkind = editing::nodekind(node);
     s.currentrow = node ? m_views.gridrowofkey(node->key()) : 0;
 }
 
@@ -345,7 +347,7 @@ FieldEditing::Paste FieldEditing::pastefields()
 {
     const editor::FieldClipboard* clip = m_ctx.clipboard;
     TreeNode* current = m_ctx.state.currentnode;
-    if (!clip || !current || AuthorityViews::nodeKind(current) == 1)
+    if (!clip || !current || editing::nodekind(current) == 1)
         return Paste::Refused;
     if (!clip->cliprows.isEmpty())
         return pasteRows();
@@ -358,7 +360,7 @@ FieldEditing::Paste FieldEditing::pastefields()
 
 bool FieldEditing::mayPasteField(const QString& tag)
 {
-    if (AuthorityViews::nodeKind(m_ctx.state.currentnode) == 3) {
+    if (editing::nodekind(m_ctx.state.currentnode) == 3) {
         refuse(2205);
         return false;
     }
@@ -397,7 +399,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
 {
     AuthorityState& s = m_ctx.state;
     const editor::FieldClipboard& clip = *m_ctx.clipboard;
-    const bool atSubfield = AuthorityViews::nodeKind(s.currentnode) == 3;
+    const bool atSubfield = editing::nodekind(s.currentnode) == 3;
     TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
     const QString repeat = editing::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
                                                QStringLiteral("repeat"), clip.clipcode);
@@ -556,7 +558,7 @@ FieldEditing::Commit FieldEditing::applycode()
     if (placed)
         settleSelection();
     TreeNode* current = s.currentnode;
-    if (!placed || AuthorityViews::nodeKind(current) == 1) {
+    if (!placed || editing::nodekind(current) == 1) {
         // A subfield needs its field: at the record row, or at a node the tree gave
         // up, a new subfield is not added and a place is asked for.
         if (s.newrowpending) {
@@ -567,7 +569,7 @@ FieldEditing::Commit FieldEditing::applycode()
         }
         return Commit::NoPlace;
     }
-    const int kind = AuthorityViews::nodeKind(current);
+    const int kind = editing::nodekind(current);
     TreeNode* fieldNode = kind == 3 ? current->parent() : current;
     const QString tag = fieldNode->tag().toString();
     const QString fieldkey = fieldNode->key();

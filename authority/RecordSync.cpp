@@ -1,4 +1,6 @@
 #include "authority/RecordSync.h"
+#include "editing/FieldOrder.h"
+#include "editing/FormatFamily.h"
 
 #include "editor/FieldClipboard.h"
 #include "platform/gui/GridModel.h"
@@ -68,7 +70,7 @@ FieldPtr RecordSync::recordField(const TreeNode* fieldNode) const
     const QString tag = fieldNode->tag().toString();
     int occurrence = 1;
     for (int i = 0; i < root->childCount() && root->child(i) != fieldNode; ++i) {
-        if (m_views.sameGroup(tag, root->child(i)->tag().toString()))
+        if (editing::samegroup(m_ctx.state.marcformat, tag, root->child(i)->tag().toString()))
             ++occurrence;
     }
     const int idx = fieldPosition(tag, occurrence);
@@ -111,7 +113,7 @@ int RecordSync::placedOccurrence() const
     for (const FieldPtr& f : m_ctx.state.editrecord->fields()) {
         if (f == m_placed)
             return occurrence;
-        if (m_views.sameGroup(m_placed->id(), f->id()))
+        if (editing::samegroup(m_ctx.state.marcformat, m_placed->id(), f->id()))
             ++occurrence;
     }
     return 0;
@@ -152,8 +154,8 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
     // root gets its node last in the tree, so it goes last of its group.
     const bool adding = action == QLatin1String("add") || action.startsWith(QLatin1String("paste"));
     const int occurrence = s.currentkind == 0 ? 0
-        : s.currentkind == 1 && adding        ? m_views.groupCount(tag) + 1
-                                              : m_views.getfieldorder(tag);
+        : s.currentkind == 1 && adding        ? editing::groupcount(m_ctx.tree.nodeAt(1), m_ctx.state.marcformat, tag) + 1
+                                              : editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     const int idx = fieldPosition(tag, occurrence);
     // A new field goes to its ordered place, as the record reader places it.
     const auto place = [&](const QString& indicator, const QString& content) {
@@ -204,9 +206,9 @@ QString RecordSync::subfieldTag(int row) const
         return cell;
     // The field node holds the committed tag even while a box shows a typed one.
     const TreeNode* node = m_ctx.state.currentnode;
-    if (node && AuthorityViews::nodeKind(node) == 3)
+    if (node && editing::nodekind(node) == 3)
         node = node->parent();
-    return node && AuthorityViews::nodeKind(node) == 2 ? node->tag().toString() : QString();
+    return node && editing::nodekind(node) == 2 ? node->tag().toString() : QString();
 }
 
 RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString& code, int row)
@@ -218,10 +220,10 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     int focc = 0;
     if (current && (s.currentkind == 1 || s.currentkind == 2)) {
         sidx = current->childCount() + 1;
-        focc = m_views.getfieldorder(tag);
+        focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     } else if (current && s.currentkind == 3) {
         sidx = AuthorityViews::siblingposition(current);
-        focc = m_views.getfieldorder(tag);
+        focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     }
     if (action == QLatin1String("add"))
         s.typed.celleditor.clear();

@@ -2,6 +2,7 @@
 // toolbar and Ctrl+A, S, D run them on the selection; the tag box and the
 // code list commit what is typed for a new field or subfield.
 #include "authority/forms/Formgf.h"
+#include "editing/FieldOrder.h"
 
 #include "aids/CatalogAids.h"
 #include "authority/FieldCommands.h"
@@ -139,7 +140,7 @@ void Formgf::openBoxesForTheField()
     // A field's tag and indicators are typed over in the boxes; 001 and template
     // rows the window may not change stay shown only.
     TreeNode* node = m_state.currentnode;
-    const bool field = m_state.currentkind == 2 && node && AuthorityViews::nodeKind(node) == 2;
+    const bool field = m_state.currentkind == 2 && node && editing::nodekind(node) == 2;
     const bool editable = field && !m_state.templatemode && node->tag().toString() != QLatin1String("001");
     for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
         box->setReadOnly(!editable);
@@ -387,7 +388,7 @@ void Formgf::editCoded()
     endBoxAdd();
     TreeNode* node = m_state.currentnode;
     const int row = m_views->gridrowofkey(node->key());
-    if (AuthorityViews::nodeKind(node) == 3) {
+    if (editing::nodekind(node) == 3) {
         // The coded data of a subfield is looked at, not written back.
         m_services.aids->editCodedField(this, {QStringLiteral("100a"), QString(), 0, QString()});
         return;

@@ -4,6 +4,8 @@
 
 #include "AuthorityTestSupport.h"
 
+#include "editing/FieldOrder.h"
+
 using namespace authority;
 using authoritytest::makeRecord;
 
@@ -161,12 +163,16 @@ TEST(Views, FieldOrderCountsTheBlockOrTheTag)
         w.opening.takehandover(*record, QString::fromUtf8(c.family));
         w.state.currentnode = fieldNode(w, QString::fromUtf8(c.tag), c.nth);
         ASSERT_TRUE(w.state.currentnode) << c.tag;
-        EXPECT_EQ(w.views.getfieldorder(QString::fromUtf8(c.tag)), c.order) << c.family << " " << c.tag;
+        EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), w.state.currentnode, w.state.marcformat, QString::fromUtf8(c.tag)),
+                  c.order)
+            << c.family << " " << c.tag;
     }
     authoritytest::Window w;
     w.views.initgrid();
     w.state.currentnode = w.node(QStringLiteral("u1"));
-    EXPECT_EQ(w.views.getfieldorder(QStringLiteral("100")), 1);
+    EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), editing::fieldnodeof(w.state.currentnode), w.state.marcformat,
+                                  QStringLiteral("100")),
+              1);
 }
 
 TEST(Views, LookupsByKeyAndSibling)
