@@ -1,4 +1,5 @@
 #include "authority/AuthorityViews.h"
+#include "editing/ControlField.h"
 #include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
@@ -122,7 +123,7 @@ void AuthorityViews::showbytemplate()
         // A data field has two indicator bytes whatever the entry gives ("450, ,|aY"
         // has one), the leader and the control fields none.
         QString indicator = entry.second;
-        if (tag.startsWith(QLatin1String("00")))
+        if (!editing::takesindicators(tag))
             indicator.clear();
         else if (!nosubfieldflag(tag) || !indicator.isEmpty())
             indicator = indicator.leftJustified(2, QLatin1Char(' '), true);

@@ -4,6 +4,8 @@
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
+#include "editing/Blanks.h"
+#include "editing/ControlField.h"
 #include "editor/KeyTable.h"
 #include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
@@ -26,18 +28,6 @@ namespace {
 
 constexpr int kTwipsPerCharacter = 190;
 
-QString withoutTrailingBlanks(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
-
-// Control fields (001 to 009) hold fixed-length data: their blanks are content.
-bool controlTag(const QString& tag)
-{
-    return tag.size() == 3 && tag.startsWith(QLatin1String("00")) && tag != QLatin1String("000");
-}
 
 // Keys that change no text go to the editor without marking it.
 bool passesThrough(int code)
@@ -104,7 +94,7 @@ bool CellEditing::subfieldRow(int row) const
 
 bool CellEditing::plainFieldRow(int row) const
 {
-    return fieldRow(row) && m_ctx.grid.text(row, ColTag).startsWith(QLatin1String("00"));
+    return fieldRow(row) && !editing::takesindicators(m_ctx.grid.text(row, ColTag));
 }
 
 QString CellEditing::fieldTagOf(int row) const
@@ -421,7 +411,9 @@ CellEditing::Commit CellEditing::commitcontent()
         return Commit::NoRow;
     QString text = s.typed.celleditor;
     const QString tag = fieldTagOf(row);
-    const bool control = controlTag(tag);
+    // Fixed-length data keeps its blanks and is never split (the editing core's rules).
+    const bool control = editing::iscontroldata(tag);
+    const bool keepBlanks = editing::keepstypedblanks(s.marcformat, tag);
     const bool field = fieldRow(row);
     // The writer builds the record's first bytes from the leader: ASCII only.
     if (field && tag == QLatin1String("000") && !editor::leaderaccepts(text)) {
@@ -443,7 +435,8 @@ CellEditing::Commit CellEditing::commitcontent()
         return Commit::NoTag;
     }
     makeCurrent(row);
-    const QString shown = control ? text : withoutTrailingBlanks(text);
+    // Subfield data keeps its trailing blanks; a whole field's go unless they are positions.
+    const QString shown = field && !keepBlanks ? editing::trimBlanks(text, false, true) : text;
     grid.setText(row, ColContent, shown);
     s.typed.celleditor = shown;
     if (field) {

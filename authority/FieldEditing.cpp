@@ -3,6 +3,7 @@
 #include "editing/FormatFamily.h"
 
 #include "authority/EntryChecks.h"
+#include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editing/FieldConfig.h"
@@ -19,11 +20,6 @@ namespace authority {
 
 namespace {
 
-// The leader and 001 to 009: plain data without subfields.
-bool isControlTag(const QString& tag)
-{
-    return tag.startsWith(QLatin1String("00"));
-}
 
 } // namespace
 
@@ -524,7 +520,7 @@ FieldEditing::Commit FieldEditing::applytag()
         return Commit::Unchanged;
     // Plain data under a tag that takes subfields would lose its first character
     // as a delimiter: such a retag waits for a content that begins with "|".
-    if (isControlTag(oldtag) && !isControlTag(tag) && !fieldcontentaccepted(tag, s.curcontent)) {
+    if (editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag) && !fieldcontentaccepted(tag, s.curcontent)) {
         refuse(2246);
         return Commit::Refused;
     }

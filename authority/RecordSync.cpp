@@ -2,6 +2,8 @@
 #include "editing/FieldOrder.h"
 #include "editing/FormatFamily.h"
 
+#include "editing/Blanks.h"
+#include "editing/ControlField.h"
 #include "editor/FieldClipboard.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -15,21 +17,11 @@ namespace authority {
 
 namespace {
 
-QString withoutTrailingBlanks(QString text)
+// A whole field's typed text: fixed-length data keeps its blanks (the editing
+// core's rule); elsewhere the blanks typed after the last data go.
+QString trimmedFor(const QString& format, const QString& tag, const QString& text)
 {
-    int end = int(text.size());
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
-
-// Control fields (001 to 009) are fixed-length data: their blanks are content.
-QString trimmedFor(const QString& tag, const QString& text)
-{
-    if (tag.size() == 3 && tag.startsWith(QLatin1String("00")) && tag != QLatin1String("000"))
-        return text;
-    return withoutTrailingBlanks(text);
+    return editing::keepstypedblanks(format, tag) ? text : editing::trimBlanks(text, false, true);
 }
 
 } // namespace
@@ -123,7 +115,7 @@ QString RecordSync::newIndicators(const QString& action, const QString& tag) con
 {
     // The leader and the control fields (001 to 009) have none: a field with
     // indicators is a data field to the record, and its content would be split.
-    if (tag.startsWith(QLatin1String("00")))
+    if (!editing::takesindicators(tag))
         return QString();
     QString given;
     if (action == QLatin1String("add"))
@@ -163,7 +155,7 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
     };
 
     if (action == QLatin1String("add")) {
-        place(newIndicators(action, tag), trimmedFor(tag, s.curcontent));
+        place(newIndicators(action, tag), trimmedFor(s.marcformat, tag, s.curcontent));
     } else if (action == QLatin1String("paste")) {
         if (!clip)
             return Result::NotFound;
@@ -185,7 +177,7 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
         s.curind = old->indicator();
         tag = old->id();
         const QString typed = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : s.typed.contentbox;
-        s.curcontent = trimmedFor(tag, typed);
+        s.curcontent = trimmedFor(s.marcformat, tag, typed);
         record.remove(idx);
         if (record.count() < idx)
             record.append(tag, s.curind, s.curcontent, family, QStringLiteral("nothing"));
@@ -235,7 +227,6 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     if (!subs)
         return Result::NotFound;
 
-    bool trimGrid = false;
     if (action == QLatin1String("add") || action == QLatin1String("paste")) {
         // An emptied field keeps one empty placeholder, which has no node: the
         // first real subfield takes its place, so positions count nodes again.
@@ -245,7 +236,7 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
         if (action == QLatin1String("paste"))
             content = m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString();
         else
-            content = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : withoutTrailingBlanks(s.typed.contentbox);
+            content = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : s.typed.contentbox;
         if (sidx < 1 || subs->count() < sidx)
             subs->append(code, content);
         else
@@ -256,20 +247,20 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     } else if (action == QLatin1String("update")) {
         if (sidx < 1 || sidx > subs->count())
             return Result::NotFound;
-        const QString typed = withoutTrailingBlanks(s.fullscreen ? s.typed.celleditor : s.typed.contentbox);
+        // Subfield data keeps its trailing blanks (the editing core's rule).
+        const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
         m_split = typed.contains(QLatin1Char('|'));
         if (m_split)
             splitInto(*subs, sidx, typed);
         else
             subs->Item(sidx)->subcontent = typed;
-        trimGrid = true;
     } else {
         return Result::Ignored;
     }
     const QString content = f->contentrefresh();
     f->setContent(content);
     if (row > 0 && row < m_ctx.grid.rows())
-        m_ctx.grid.setText(row, ColContent, trimGrid ? withoutTrailingBlanks(content) : content);
+        m_ctx.grid.setText(row, ColContent, content);
     return Result::Done;
 }
 

@@ -11,6 +11,8 @@
 #include "authority/EntryChecks.h"
 #include "authority/RecordSync.h"
 #include "authority/UploadOptions.h"
+#include "editing/Blanks.h"
+#include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
 #include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
@@ -201,7 +203,9 @@ bool Formgf::commitContent(bool moveOn)
         return false;
     const QString tag = s.currentkind == 3 ? node->parent()->tag().toString() : node->tag().toString();
     QString text = m_rtx1->toPlainText();
-    const bool control = tag.startsWith(QLatin1String("00"));
+    // The leader and the control fields are plain data; positions keep their blanks (the editing core's rules).
+    const bool control = editing::iscontrolfield(tag);
+    const bool keepBlanks = editing::keepstypedblanks(s.marcformat, tag);
     // The writer builds the record's first bytes from the leader: ASCII only.
     if (s.currentkind == 2 && tag == QLatin1String("000") && !editor::leaderaccepts(text)
         && m_rtx1->property("changeMark").toString() == QLatin1String("1")) {
@@ -209,8 +213,8 @@ bool Formgf::commitContent(bool moveOn)
         return false;
     }
     if (s.currentkind == 2 && !control) {
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
+        if (!keepBlanks)
+            text = editing::trimBlanks(text, false, true);
         const QString spaced = normalizecontent(text);
         // A data field's content is its subfields: typed without a leading delimiter,
         // the record would take its first character for one.
@@ -225,10 +229,8 @@ bool Formgf::commitContent(bool moveOn)
     }
     if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
         readTypedTexts();
-        QString shown = text;
-        // Fixed-length data keeps its blanks; elsewhere trailing blanks are not content.
-        while (!control && shown.endsWith(QLatin1Char(' ')))
-            shown.chop(1);
+        // Subfield data keeps its trailing blanks; a whole field's go unless they are positions.
+        const QString shown = s.currentkind == 2 && !keepBlanks ? editing::trimBlanks(text, false, true) : text;
         grid().setText(s.currentrow, ColContent, shown);
         s.typed.contentbox = shown;
         s.editrow = s.currentrow;

@@ -168,10 +168,10 @@ struct SubfieldCase
 TEST(Sync, SubfieldActionsRebuildTheFieldContent)
 {
     const SubfieldCase cases[] = {
-        {"add in front of the current subfield", "add", "|c", 2, "新 ", Result::Done, "|a甲|c新|b乙"},
+        {"add in front of the current subfield keeps the data's blanks", "add", "|c", 2, "新 ", Result::Done, "|a甲|c新 |b乙"},
         {"add at the field node appends", "add", "|c", 0, "新", Result::Done, "|a甲|b乙|c新"},
         {"a settings-form code is a capital", "add", "|A1", 0, "大", Result::Done, "|a甲|b乙|A大"},
-        {"update keeps the code", "update", "|b", 2, "丙  ", Result::Done, "|a甲|b丙"},
+        {"update keeps the code and the data's trailing blanks", "update", "|b", 2, "丙  ", Result::Done, "|a甲|b丙  "},
         {"delete", "delete", "|a", 1, "", Result::Done, "|b乙"},
         {"paste from the clipboard keeps the data's blanks", "paste", "|d", 1, "", Result::Done, "|d贴 |a甲|b乙"},
         {"an unknown action", "rename", "|a", 1, "", Result::Ignored, "|a甲|b乙"},
