@@ -99,6 +99,7 @@ private slots:
     void tabAndAltMoves_data();
     void tabAndAltMoves();
     void noRightToChange001();
+    void noIndicatorEditorOnControlFields();
     void codePickerRecodesAndAdds();
     void fieldAddedInTheGrid();
     void questionsOnLeaving();
@@ -381,6 +382,30 @@ void FormgfCellsTest::noRightToChange001()
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("无权修改"));
     QCOMPARE(w->cellEditor()->toPlainText(), QStringLiteral("001"));
     QCOMPARE(recordText(w), before);
+    QCOMPARE(agree(w), QString());
+}
+
+void FormgfCellsTest::noIndicatorEditorOnControlFields()
+{
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    // The indicator cell of 001 and 008 holds nothing to type: no editor opens
+    // there, and none stays open over another cell.
+    for (const int row : {kRow001, kRow008}) {
+        clickCell(w, kRow200, authority::ColContent);
+        QTRY_VERIFY(w->cellEditor()->hasFocus());
+        clickCell(w, row, authority::ColIndicator);
+        QVERIFY(w->cellPanel()->isHidden());
+    }
+    // Tab and Alt+Right from the 008's tag go on to its content.
+    clickCell(w, kRow008, authority::ColTag);
+    QTRY_VERIFY(w->cellEditor()->hasFocus());
+    QTest::keyClick(w->cellEditor(), Qt::Key_Tab);
+    QCOMPARE(editedCell(w), qMakePair(kRow008, int(authority::ColContent)));
+    QTest::keyClick(w->cellEditor(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(editedCell(w), qMakePair(kRow008, int(authority::ColTag)));
+    QTest::keyClick(w->cellEditor(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(editedCell(w), qMakePair(kRow008, int(authority::ColContent)));
     QCOMPARE(agree(w), QString());
 }
 

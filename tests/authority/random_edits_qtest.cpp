@@ -634,6 +634,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"row 10", "cmd pop_addzd", "reset ok", "view"};
     QTest::newRow("a delimiter typed into a new subfield's data starts a subfield, in the file too")
         << QStringLiteral("usmarc") << QStringList{"view", "node u14", "cmd pop_addsubzd", "code 0", "enter 'x|by'", "save"};
+    QTest::newRow("XYZ typed into the 100's content cell, Ctrl+A, Escape, save: the 100 keeps its subfields")
+        << QStringLiteral("usmarc") << QStringList{"cell 10 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
     QTest::newRow("the leader copied and pasted: no field 000 reaches the record")
         << QStringLiteral("usmarc") << QStringList{"row 2", "cmd pop_copy", "row 5", "cmd pop_paste", "save"};
     QTest::newRow("a retag that moves the field, then a delete of a subfield the state still named")

@@ -139,6 +139,21 @@ TEST(Views, EmptyIndicatorInTemplateFollowsNosubfieldflag)
     EXPECT_EQ(w.grid.text(3, ColIndicator), QStringLiteral("  "));
 }
 
+// A data field has two indicator bytes whatever the entry gives: "450, ,|aY"
+// was written with one, which made a malformed record. A control field has none.
+TEST(Views, TemplateIndicatorsAreTwoBytesForDataFieldsAndNoneForControlFields)
+{
+    authoritytest::Window w;
+    w.state.marcformat = QStringLiteral("gfusmarc");
+    w.state.templateentries = authoritytest::entries({{"008", "  ", "860101"}, {"450", " ", "|aY"}, {"670", "1", "|aZ"}});
+    w.views.showrecord();
+    QStringList indicators;
+    for (const FieldPtr& f : w.state.editrecord->fields())
+        indicators << f->id() + QLatin1Char('/') + f->indicator() + QLatin1Char('/');
+    EXPECT_EQ(indicators, (QStringList{"008//", "450/  /", "670/1 /"}));
+    EXPECT_EQ(w.grid.text(3, ColIndicator), QStringLiteral("  "));
+}
+
 TEST(Views, FieldOrderCountsTheBlockOrTheTag)
 {
     struct Case
