@@ -55,18 +55,6 @@ int contentBoxHeight(int length)
     return length <= 65 ? 405 : 405 * (length / 65 + 1);
 }
 
-QString committedFieldText(const QString& text, const QString& tag, bool onEnter)
-{
-    if (onEnter && (tag == QLatin1String("000") || tag == QLatin1String("008")))
-        return text;
-    return editing::trimBlanks(text, false, true);
-}
-
-QString committedSubfieldText(const QString& text, const QString& flag, bool onEnter)
-{
-    return onEnter ? editing::trimByFlag(text, flag) : editing::trimBlanks(text, false, true);
-}
-
 QString authorityLookupQuery(const QString& text, const QString& charset, platform::MessageSink& sink)
 {
     return query::authorityQuery(text, charset, sink);
@@ -214,7 +202,7 @@ bool ContentBox::checkFieldText(Outcome& outcome)
     }
     if (tag == QLatin1String("000") || (s.marcformat == QLatin1String("usmarc") && tag == QLatin1String("008")))
         return true;
-    const std::optional<QString> split = m_engine.splitfieldtext(trimmed, tag);
+    const std::optional<QString> split = m_engine.splitfieldtext(text, tag);
     if (!split) {
         outcome.focusBack = true;
         return false;
@@ -231,7 +219,8 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
     m_engine.boxes.tagbox = tagbox;
     m_engine.boxes.indicatorbox = indicatorbox;
     if (s.selection.rowkind == 2) {
-        const QString content = committedFieldText(text, tagbox, onEnter);
+        // Enter and leaving commit the same text: the field text as checkFieldText split it.
+        const QString content = text;
         m_ctx.grid.setText(row, ColContent, content);
         m_engine.boxes.contentbox = content;
         m_engine.updatemarc(EditAction::Update, tagbox, 2, 0, nullptr, 0, false);
@@ -243,7 +232,7 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
         const QString tag = TreeNavigator::nodeTag(fieldNode);
         const QString flag = editing::configValue(m_ctx.settings, s.marcformat, tag,
                                          QStringLiteral("specialflag"), indicatorbox);
-        const QString content = committedSubfieldText(text, flag, onEnter);
+        const QString content = editing::trimByFlag(text, flag);
         m_engine.boxes.contentbox = content;
         const int fieldRow = m_nav.getgridrow(fieldNode->key());
         m_engine.updatemarc(EditAction::Update, indicatorbox, 3, fieldRow, fieldNode, 0, false);

@@ -33,10 +33,6 @@ struct EditorContext;
 
 // Height of the box in twips for a text of so many characters.
 int contentBoxHeight(int length);
-// The text a box commit writes into the content column (see the definitions of
-// "T", "B" and "H"); onEnter false is the commit on leaving the box.
-QString committedFieldText(const QString& text, const QString& tag, bool onEnter);
-QString committedSubfieldText(const QString& text, const QString& flag, bool onEnter);
 // The one-term query of an authority lookup for the server's character set.
 QString authorityLookupQuery(const QString& text, const QString& charset,
                              platform::MessageSink& sink);

@@ -121,9 +121,11 @@ void EditEngine::fillfromisbn(const QString& mode)
                 entries.append({code, data});
             }
         }
-        if (node102 && !add102.isEmpty())
+        // The old place code, place and publisher always go: only what the lookup found
+        // comes back, so a record never keeps data of another ISBN's publisher.
+        if (node102)
             replaceWithAdded(node102, QStringLiteral("b"), add102);
-        if (node210 && !add210.isEmpty())
+        if (node210)
             replaceWithAdded(node210, QStringLiteral("ac"), add210);
         for (const auto& entry : entries)
             deriveEntries(entry.first, entry.second);

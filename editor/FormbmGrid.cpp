@@ -285,7 +285,10 @@ void FormbmGrid::setSelectionColour(quint32 rgb)
 {
     m_selection = rgb & 0xFFFFFF;
     QPalette palette = m_view.palette();
-    palette.setColor(QPalette::Highlight, QColor::fromRgb(m_selection));
+    const QColor back = QColor::fromRgb(m_selection);
+    palette.setColor(QPalette::Highlight, back);
+    // The selected cell shows its text: dark on a light selection (a white row's), light on a dark one.
+    palette.setColor(QPalette::HighlightedText, back.lightness() > 127 ? QColor(Qt::black) : QColor(Qt::white));
     m_view.setPalette(palette);
 }
 
@@ -308,7 +311,11 @@ void FormbmGrid::showBoxes(const NodeBoxes& boxes)
 
 void FormbmGrid::clickRow(int row)
 {
+    // Showing another row puts its texts into the boxes and the cell: the edit open in
+    // a box or a cell reaches the record first, or is given up where it is shown. The
+    // row is taken by its id before that, since settling can remove a row above it.
     const int id = m_window.grid().rowData(row).toInt();
+    m_window.finishPendingEdit();
     if (platform::TreeNode* node = m_window.treeModel().find(QStringLiteral("u%1").arg(id)))
         m_window.tvwdb_NodeClick(node);
 }

@@ -101,3 +101,63 @@ TEST_F(Bmedit, PagesPrintAndSubmitDialogAnswersQueue)
 }
 
 } // namespace
+
+// Replays of faults where the window showed one record and saved another, each
+// the shortest script that showed it, run on the real window with the shipped
+// definitions of its format. After the script the record (dump) must hold
+// what the window showed.
+TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bmedit");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "bmedit is not built";
+    struct Case {
+        const char* name;
+        const char* format;
+        const char* script;     // after "open book.<ext>"
+        const char* dumped;     // a line the dump prints after the save
+    };
+    const Case cases[] = {
+        // A row selected while the content box held typed text showed it in the grid
+        // but left the record and the file with the old field.
+        {"CNMARC text typed into the box, then another row selected", "cnmarc",
+         "select 19\nkeys |a中文|9zhong wen\nselect 20\n", "700  0 $a 中文 $9 zhong wen"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString format = QString::fromUtf8(c.format);
+        const auto record = editortest::makeRecord(format,
+            {{"001", "", "012000001"}, {"005", "", "20260309101010.0"}, {"010", "  ", "|a978-7-01-000000-1|dCNY20.00"},
+             {"099", "  ", "|aCAL 012000001"}, {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
+             {"200", "1 ", "|a中文书名|f张三著"}, {"263", "  ", "|a650"}, {"300", "  ", "|a附注"},
+             {"700", " 0", "|a张三|4著"}, {"701", " 0", "|a李四|4著"}, {"920", "  ", "|aCAL01|z1"}});
+        const QString name = format == QLatin1String("cnmarc") ? QStringLiteral("book.csl") : QStringLiteral("book.usl");
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(writeIso2709(QStringLiteral("GBK"), format, *record));
+        file.close();
+        const QStringList args{QStringLiteral("--settings"),
+                               QStringLiteral(QUILLON_SETTINGS_SEED "/fields-") + format + QStringLiteral(".reg"),
+                               QStringLiteral("--settings"), QStringLiteral(QUILLON_SETTINGS_SEED "/myapp.reg")};
+        const QString script = QStringLiteral("open ") + name + QLatin1Char('\n') + QString::fromUtf8(c.script)
+            + QStringLiteral("file ") + dir.filePath(QStringLiteral("saved.csf")) + QStringLiteral("\nmenu mnusaveas1\ndump\n");
+        const QStringList lines = editortest::runBmedit(program, dir.path(), args, script);
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.dumped))) << c.name << "\n"
+                                                                  << lines.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The field clipboard is the program's, shared by bmedit's windows: a field
+// copied in one is pasted (here refused as a second 245) in another, headless
+// as in the window.
+TEST_F(Bmedit, AFieldCopiedInOneWindowPastesInAnother)
+{
+    for (const bool headless : {true, false}) {
+        const QStringList lines = run(QStringLiteral("open book.usl\nselect 4\ncopy\nopen book.usl\nselect 4\npaste\ndump\n"),
+                                      headless);
+        const QString printed = lines.join(QLatin1Char('\n'));
+        EXPECT_FALSE(printed.contains(QStringLiteral("not available"))) << headless << "\n" << printed.toStdString();
+        // 245 may stand once: the copied field reached the other window and is refused there.
+        EXPECT_TRUE(lines.contains(QStringLiteral("message: 不能添加重复字段"))) << headless << "\n" << printed.toStdString();
+    }
+}

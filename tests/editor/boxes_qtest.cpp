@@ -140,7 +140,8 @@ void BoxesTest::typedContentReachesTheRecord()
     QTest::keyClicks(rtx1, QStringLiteral("New title  "));
     QCOMPARE(window->contentBox()->mark, QStringLiteral("1"));
     QTest::keyClick(rtx1, Qt::Key_Return);
-    QCOMPARE(fieldText(*window, QStringLiteral("200")), QStringLiteral("1 #|aNew title|f张三著"));
+    // The data keeps its trailing blanks, as every commit keeps them.
+    QCOMPARE(fieldText(*window, QStringLiteral("200")), QStringLiteral("1 #|aNew title  |f张三著"));
     // Enter moved on to the next row without a line break in the box.
     QCOMPARE(window->state().selection.currentnode,
              window->treeModel().find(window->navigator().fieldnodekey(QStringLiteral("200"), 1))->child(1));

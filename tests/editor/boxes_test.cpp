@@ -97,20 +97,21 @@ TEST(ContentBoxCommit, TrimsOnEnterAndOnLeaving)
     };
     const QString padded = k008 + QStringLiteral("  ");
     const Case cases[] = {
-        // 008 keeps its blanks on Enter, loses the trailing ones on leaving.
+        // 008 keeps its blanks, on Enter and on leaving alike.
         {"008", "830101s2026    xx            000 0 chi d  ", true,
          "830101s2026    xx            000 0 chi d  ", "#830101s2026    xx            000 0 chi d  "},
         {"008", "830101s2026    xx            000 0 chi d  ", false,
-         "830101s2026    xx            000 0 chi d", "#830101s2026    xx            000 0 chi d"},
-        // "H" drops the leading blanks on Enter; leaving drops the trailing ones.
+         "830101s2026    xx            000 0 chi d  ", "#830101s2026    xx            000 0 chi d  "},
+        // "H" drops the leading blanks; the data keeps its trailing ones, on leaving too.
         {"245/2", "  Doe  ", true, "Doe  ", "10#|aTitle|bsub|cDoe  "},
-        {"245/2", "Doe  ", false, "Doe", "10#|aTitle|bsub|cDoe"},
-        // "B" drops the trailing blanks; no flag drops both.
+        {"245/2", "Doe  ", false, "Doe  ", "10#|aTitle|bsub|cDoe  "},
+        // "B" drops the trailing blanks; no flag drops the leading ones.
         {"245/1", "  more  ", true, "  more", "10#|aTitle|b  more|cSomeone"},
-        {"245/0", "  New  ", true, "New", "10#|aNew|bsub|cSomeone"},
-        // A field row is split into subfields; typed blanks around codes go.
-        {"245", "  |aOther |cMe  ", true, "|aOther|cMe", "10#|aOther|cMe"},
-        {"245", "|aOther|cMe  ", false, "|aOther|cMe", "10#|aOther|cMe"},
+        {"245/0", "  New  ", true, "New  ", "10#|aNew  |bsub|cSomeone"},
+        // A field row is split into subfields; the blanks typed after a code go, the
+        // data keeps its trailing ones (a control number's form).
+        {"245", "  |aOther |cMe  ", true, "|aOther |cMe  ", "10#|aOther |cMe  "},
+        {"245", "|aOther|cMe  ", false, "|aOther|cMe  ", "10#|aOther|cMe  "},
     };
     for (const Case& c : cases) {
         BoxWorld w;

@@ -129,13 +129,14 @@ TEST(CommitGridRow, ContentCells)
         const char* content; const char* message;
     };
     const Case cases[] = {
-        {"field text split and stored", "200", "|a新书 |b专著", true, "200", "|a新书|b专著", ""},
+        {"field text split and stored, data with its trailing blanks", "200", "|a新书 |b专著", true, "200",
+         "|a新书 |b专著", ""},
         {"a data field needs a delimiter", "200", "新书", false, "200", "|a书名|b专著", "请输入|符"},
         {"a control field takes plain text", "001", "99999", true, "001", "99999", ""},
         {"typed back to its old text", "200", "|a书名|b专著", true, "200", "|a书名|b专著", ""},
         {"an unsplittable text keeps the old one", "200", "|a书|", false, "200", "|a书名|b专著",
          "字段内容有误，无法识别子字段"},
-        {"subfield trimmed", "200/0", "  新 ", true, "200", "|a新|b专著", ""},
+        {"subfield's leading blanks dropped", "200/0", "  新 ", true, "200", "|a新 |b专著", ""},
         {"a delimiter typed into a subfield starts one", "200/1", "专著|c另", true, "200",
          "|a书名|b专著|c另", ""},
         {"linked heading subfield undone", "701/0", "王五", true, "701",

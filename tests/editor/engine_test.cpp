@@ -73,8 +73,9 @@ TEST(UpdateMarcField, AddPasteDeleteUpdate)
         {"delete", "010", EditAction::Delete, "010", "", "", "", true,
          "001[]012345;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
         {"delete of a missing field", "200", EditAction::Delete, "600", "", "", "", false, base},
-        {"update trims the typed text", "200", EditAction::Update, "200", "", "", "  |a新  ", true,
-         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a新;701[ 0]|a张三|4著|7ba"},
+        {"update drops the typed leading blanks, the data keeps its trailing ones", "200", EditAction::Update,
+         "200", "", "", "  |a新  ", true,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a新  ;701[ 0]|a张三|4著|7ba"},
         {"update of 100 keeps blanks", "100", EditAction::Update, "100", "", "", " |a2026 ", true,
          "001[]012345;010[  ]|a7-01;100[  ] |a2026 ;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
         {"update of the last field keeps its place", "701", EditAction::Update, "701", "", "", "|a李四", true,
@@ -128,11 +129,11 @@ TEST(UpdateMarcSubfield, Actions)
         const char* box; bool applied; const char* content;
     };
     const Case cases[] = {
-        {"add after the last subfield", "200", EditAction::Add, "|c", "副 ", true, "|a书名|b专著|c副"},
+        {"add after the last subfield", "200", EditAction::Add, "|c", "副 ", true, "|a书名|b专著|c副 "},
         {"add in front of the selected subfield", "200/1", EditAction::Add, "|c", "副", true, "|a书名|c副|b专著"},
         {"upper-case code by its settings key", "200", EditAction::Add, "|A1", "shu", true, "|a书名|b专著|Ashu"},
         {"delete", "200/1", EditAction::Delete, "|b", "", true, "|a书名"},
-        {"update trims", "200/0", EditAction::Update, "|a", "  新  ", true, "|a新|b专著"},
+        {"update drops the leading blanks", "200/0", EditAction::Update, "|a", "  新  ", true, "|a新  |b专著"},
         {"update keeps blanks by the flag", "200/1", EditAction::Update, "|e", " 新 ", true, "|a书名|b 新 "},
         {"paste in front of the selected subfield", "200/1", EditAction::Paste, "|d", "", true, "|a书名|d贴 |b专著"},
         {"missing field", "010/0", EditAction::Update, "|a", "x", true, "|ax"},
@@ -230,7 +231,7 @@ TEST(SplitFieldText, RefusalIsShown)
 {
     EngineWorld w;
     EXPECT_EQ(w.engine.splitfieldtext(QStringLiteral(" |a x "), QStringLiteral("200")),
-              QStringLiteral("|ax"));
+              QStringLiteral("|ax "));
     EXPECT_TRUE(w.messages.shown.isEmpty());
     EXPECT_FALSE(w.engine.splitfieldtext(QStringLiteral("|ax|"), QStringLiteral("200")).has_value());
     EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("字段内容有误，无法识别子字段")});

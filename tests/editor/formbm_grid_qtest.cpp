@@ -36,6 +36,7 @@ private slots:
     void contextMenuOnlyFromTheCaptionColumn();
     void cancelAtTheSaveQuestionKeepsTheRecord();
     void openEditorShowsItsCell();
+    void selectedCellShowsItsText();
     void printableKeyOpensTheEditor_data();
     void printableKeyOpensTheEditor();
     void editingKeysBelongToTheEditor_data();
@@ -253,6 +254,28 @@ void FormbmGridTest::openEditorShowsItsCell()
     if (qEnvironmentVariableIsSet("QUILLON_SHOTS"))
         shown.save(QStringLiteral("/tmp/editor-shown.png"));
     QVERIFY2(lightnessRange(shown, textArea) > 100, "the editor hides its text");
+}
+
+// A selected cell with no editor open is drawn with its text in the selection
+// colours: on a white row's selection it was a white box.
+void FormbmGridTest::selectedCellShowsItsText()
+{
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
+    w->gridEditing().setSelectionColour(0xFFFFFF);
+    platform::GridView& view = w->gridView();
+    view.setCurrentIndex(w->grid().cellIndex(a200, ColContent));
+    QVERIFY(!w->gridEditing().editor());
+    QTRY_VERIFY_WITH_TIMEOUT(view.isVisible(), 30000);
+    const QPalette palette = view.palette();
+    QVERIFY(palette.color(QPalette::HighlightedText).lightness()
+            < palette.color(QPalette::Highlight).lightness() - 100);
+    const QRect cell = view.visualRect(w->grid().cellIndex(a200, ColContent));
+    const QImage shown = view.viewport()->grab(cell).toImage();
+    const int width = view.fontMetrics().horizontalAdvance(w->grid().text(a200, ColContent));
+    QVERIFY2(lightnessRange(shown, QRect(2, 2, std::min(width, cell.width() - 4), cell.height() - 4)) > 100,
+             "the selected cell hides its text");
 }
 
 void FormbmGridTest::printableKeyOpensTheEditor_data()

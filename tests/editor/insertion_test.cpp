@@ -75,7 +75,7 @@ TEST(FieldInsertion, FieldModes)
          "001 x;200 |a书名|b专著|f张三;701 |a张三;905 |aMRV"},
         {"found field replaced, negative occurrence is the first", "905", "200", "",
          " |a新书名|f李四 ", "addnewfield", -3, true,
-         "001 x;200 |a新书名|f李四;701 |a张三;905 |aMRV"},
+         "001 x;200 |a新书名|f李四 ;701 |a张三;905 |aMRV"},
         {"control number into 099 with its code, trimmed", "200", "099", "|a", " MRV 7 ",
          "addnewfield", 1, true,
          "001 x;099 |aMRV 7;200 |a书名|b专著|f张三;701 |a张三;905 |aMRV"},

@@ -7,6 +7,7 @@
 #include "editor/ContextMenuStates.h"
 #include "editor/EditEngine.h"
 #include "editor/FieldClipboard.h"
+#include "editor/PasteCommand.h"
 #include "editing/FieldConfig.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridKeys.h"
@@ -136,7 +137,9 @@ struct Session
             {QStringLiteral("createrelative"), QStringLiteral("fillfromisbn")},
         };
         const QString op = operations.value(name);
-        if (op.isEmpty() || !engine.available(op)) {
+        // Paste is the window's command over the engine's pasterows, as in the window.
+        const QString needed = op == QLatin1String("paste") ? QStringLiteral("pasterows") : op;
+        if (op.isEmpty() || !engine.available(needed)) {
             out << "not available " << name << Qt::endl;
             return false;
         }
@@ -146,7 +149,7 @@ struct Session
         else if (op == QLatin1String("deleteSelection")) engine.deleteSelection();
         else if (op == QLatin1String("copySelection")) engine.copySelection();
         else if (op == QLatin1String("cutSelection")) engine.cutSelection();
-        else if (op == QLatin1String("paste")) engine.paste();
+        else if (op == QLatin1String("paste")) paste();
         else if (op == QLatin1String("editCoded")) engine.editCoded();
         else if (op == QLatin1String("addholdingsfield")) engine.addholdingsfield();
         else engine.fillfromisbn(QStringLiteral("all"));
@@ -155,6 +158,14 @@ struct Session
             enter();
         }
         return true;
+    }
+
+    // The window's paste: its refusals (a linked heading kept whole), then the engine's rows.
+    void paste()
+    {
+        PasteCommand command(ctx, engine, nav);
+        if (command.allowed())
+            command.paste();
     }
 
     // The editor closes: its text goes into the cell (the grid's own close).
