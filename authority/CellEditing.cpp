@@ -684,6 +684,9 @@ bool CellEditing::addsubfieldrow()
         say(2249);
         return false;
     }
+    // The field's own pair is checked: an accepted pair goes back to its row, never
+    // to a row of the same tag an earlier edit left named.
+    s.editrow = fieldrow;
     if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_ctx.grid.text(fieldrow, ColIndicator)))
         return false;
     s.newrowpending = true;

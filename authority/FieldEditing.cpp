@@ -285,7 +285,7 @@ bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
         if (sub->subid.isEmpty())
             continue;       // an emptied field's placeholder has no row
         if (child >= fieldNode->childCount() || fieldNode->child(child)->text() != sub->subid
-            || m_ctx.grid.text(row + 1 + child, ColContent).trimmed() != sub->subcontent.trimmed())
+            || m_ctx.grid.text(row + 1 + child, ColContent) != sub->subcontent)
             return false;
         ++child;
     }

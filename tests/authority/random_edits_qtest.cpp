@@ -636,6 +636,13 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u14", "cmd pop_addsubzd", "code 0", "enter 'x|by'", "save"};
     QTest::newRow("XYZ typed into the 100's content cell, Ctrl+A, Escape, save: the 100 keeps its subfields")
         << QStringLiteral("usmarc") << QStringList{"cell 10 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
+    QTest::newRow("Add subfield in the grid: the field's indicator check writes no other row of its tag")
+        << QStringLiteral("cnmarc") << QStringList{"view", "node u2", "ctrl D", "enter 'a'", "tag 400", "row 10", "view",
+                                                   "cmd pop_addsubzd"};
+    QTest::newRow("a retag in place: subfield rows whose data differs only in blanks are made again")
+        << QStringLiteral("cnmarc") << QStringList{"node u7", "cellkey Return", "ctrl D", "view", "node u17",
+                                                   "enter '  |a 甲 |b乙  '", "cell 11 4", "cmd mnuEditCut", "view", "view",
+                                                   "cell 4 2", "view", "row 8", "cellkey Alt+Down", "celltype over '410' enter"};
     QTest::newRow("the leader copied and pasted: no field 000 reaches the record")
         << QStringLiteral("usmarc") << QStringList{"row 2", "cmd pop_copy", "row 5", "cmd pop_paste", "save"};
     QTest::newRow("a retag that moves the field, then a delete of a subfield the state still named")
