@@ -141,3 +141,14 @@ TEST_F(Gfedit, CellsEditedInPlace)
     EXPECT_TRUE(lines.contains(QStringLiteral("not available type outside full-screen editing"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
 }
+
+// The coded-field editor that 编辑 > 修改 opens is answered from the script (cancelled
+// when nothing is queued), and each status-panel change is printed as it comes.
+TEST_F(Gfedit, ModalEditorsAreAnsweredFromTheScript)
+{
+    const QStringList lines = run(QStringLiteral("handover luxun.csl cnmarc\nnode u5\nmenu mnueditedit\n"
+                                                 "dialog cancel\nmenu pop_edit\n"));
+    const QString printed = lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("dialog coded 100a")).size(), 2) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
+}
