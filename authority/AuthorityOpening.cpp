@@ -1,8 +1,10 @@
 #include "authority/AuthorityOpening.h"
 
+#include "editor/EditorContext.h"
+#include "editor/RecordFiles.h"
 #include "platform/core/MessageSink.h"
-#include "record/Iso2709FileReader.h"
-#include "record/Iso2709Reader.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
 
 namespace authority {
 
@@ -82,21 +84,20 @@ void AuthorityOpening::opentemplate(const QString& path)
 bool AuthorityOpening::openrecordfile(const QString& path)
 {
     AuthorityState& s = m_ctx.state;
-    const QChar letter = lastLetter(path);
-    const QString charset = letter == QLatin1Char('u') ? QStringLiteral("ucs-2") : QStringLiteral("default");
     const bool usmarc = path.right(3).left(1).toLower() == QLatin1String("u");
     const QString family = usmarc ? QStringLiteral("usmarc") : QStringLiteral("cnmarc");
-    Iso2709FileReader reader(path, charset);
-    QByteArray bytes;
-    ColfieldPtr record;
-    if (reader.open() && reader.next(&bytes))
-        record = readIso2709Now(charset, family, true, bytes);
-    if (!record || record->count() == 0) {
-        m_ctx.messages.show(QStringLiteral("不能读取记录文件：") + path, platform::Buttons::Ok,
-                            platform::Icon::None, platform::kProductTitle);
+    // The cataloguing window reads the file: a damaged record is refused with the
+    // reader's message (this window stays as it was), or opened with what could be
+    // read and a warning naming what was lost, the same in both windows.
+    editor::EditorState read;
+    read.marcformat = family;
+    platform::GridModel grid;
+    platform::KeyedTreeModel tree;
+    editor::EditorContext context{read, grid, tree, m_ctx.settings, m_ctx.messages, m_ctx.colours};
+    editor::RecordFiles files(context, QString(), QString());
+    if (!files.readrecordfile(path) || !read.editrecord)
         return false;
-    }
-    takehandover(*record, family);
+    takehandover(*read.editrecord, family);
     s.recordfilename = path;
     return true;
 }

@@ -1,4 +1,5 @@
 #include "authority/AuthoritySelection.h"
+#include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
 #include "editor/RecordViews.h"
@@ -21,7 +22,7 @@ BoxesShown AuthoritySelection::nodeclick(TreeNode* node)
     BoxesShown shown;
     if (!node)
         return shown;
-    const int kind = AuthorityViews::nodeKind(node);
+    const int kind = editing::nodekind(node);
     s.currentkind = kind;
     shown.label3 = editor::editorString(kind == 3 ? 2110 : 2109);
     shown.insertFieldEnabled = kind != 3;

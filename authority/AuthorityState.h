@@ -6,6 +6,7 @@
 // Tree nodes named here belong to the window's tree model and are cleared
 // whenever the views are rebuilt.
 
+#include "editing/FormatFamily.h"
 #include "record/colfield.h"
 
 #include <QByteArray>
@@ -115,13 +116,12 @@ struct AuthorityState
     }
 };
 
-// The format family of an authority format name: "usmarc" for "gfusmarc" or
-// "usmarc", "cnmarc" for every other.
+// The format family of an authority format name ("gfusmarc" → "usmarc"): the
+// editing core's rule, with CNMARC for a window whose format is not set yet.
 inline QString formatFamily(const QString& marcformat)
 {
-    return marcformat == QLatin1String("gfusmarc") || marcformat == QLatin1String("usmarc")
-        ? QStringLiteral("usmarc")
-        : QStringLiteral("cnmarc");
+    return editing::recordfamily(marcformat) == QLatin1String("usmarc") ? QStringLiteral("usmarc")
+                                                                         : QStringLiteral("cnmarc");
 }
 
 } // namespace authority

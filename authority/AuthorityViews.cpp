@@ -1,4 +1,6 @@
 #include "authority/AuthorityViews.h"
+#include "editing/ControlField.h"
+#include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
@@ -88,18 +90,6 @@ void AuthorityViews::initgrid()
     m_ctx.state.buildnode = root;
 }
 
-bool AuthorityViews::blockRule(const QString& tag) const
-{
-    if (tag.isEmpty())
-        return false;
-    const QChar first = tag.at(0);
-    if (m_ctx.state.marcformat == QLatin1String("gfusmarc"))
-        return first >= QLatin1Char('1') && first <= QLatin1Char('9');
-    if (m_ctx.state.marcformat == QLatin1String("gfcnmarc"))
-        return first >= QLatin1Char('2') && first <= QLatin1Char('9');
-    return false;
-}
-
 void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, int& row, bool statuses)
 {
     const ColsubfieldPtr subs = f->subfields();
@@ -130,19 +120,18 @@ void AuthorityViews::showbytemplate()
         if (entry.isSubfield())
             continue;
         const QString& tag = entry.tag;
+        // A data field has two indicator bytes whatever the entry gives ("450, ,|aY"
+        // has one), the leader and the control fields none.
         QString indicator = entry.second;
-        if (indicator.isEmpty() && !nosubfieldflag(tag))
-            indicator = QStringLiteral("  ");
+        if (!editing::takesindicators(tag))
+            indicator.clear();
+        else if (!nosubfieldflag(tag) || !indicator.isEmpty())
+            indicator = indicator.leftJustified(2, QLatin1Char(' '), true);
         const FieldPtr added = record.append(tag, indicator, entry.value, family, QStringLiteral("nothing"));
         if (!added)
             return;
-        int occurrence = 1;
-        const bool block = blockRule(tag);
-        for (int i = 0; root && i < root->childCount(); ++i) {
-            const QString other = root->child(i)->tag().toString();
-            if (block ? other.left(1) == tag.left(1) : other == tag)
-                ++occurrence;
-        }
+        // The entry's field is the one after the nodes of its group laid out so far.
+        const int occurrence = editing::groupcount(root, s.marcformat, tag) + 1;
         const QString pos = findMarcPos(record, QString(), tag, family, occurrence, QStringLiteral("nothing"), -1, false);
         if (pos == QLatin1String("null")) {
             // The entry found no field of its own: the field it added goes again.
@@ -214,16 +203,6 @@ void AuthorityViews::showrecord()
     }
 }
 
-int AuthorityViews::nodeKind(const TreeNode* node)
-{
-    const QString tag = node ? node->tag().toString() : QString();
-    if (tag.startsWith(QLatin1Char('|')))
-        return 3;
-    if (tag.startsWith(QLatin1Char(' ')))
-        return 1;
-    return 2;
-}
-
 int AuthorityViews::rowKind(int row) const
 {
     const platform::GridModel& grid = m_ctx.grid;
@@ -243,44 +222,6 @@ int AuthorityViews::fieldRowAbove(int row) const
     while (row > 0 && m_ctx.grid.text(row, ColTag).isEmpty())
         --row;
     return row;
-}
-
-int AuthorityViews::getfieldorder(const QString& tag) const
-{
-    TreeNode* node = m_ctx.state.currentnode;
-    if (!node)
-        return 1;
-    const int kind = nodeKind(node);
-    if (kind == 1)
-        return 1;
-    TreeNode* fieldNode = kind == 3 ? node->parent() : node;
-    TreeNode* root = fieldNode ? fieldNode->parent() : nullptr;
-    if (!root)
-        return 1;
-    const bool block = blockRule(tag);
-    int order = 1;
-    for (int i = 0; i < root->childCount() && root->child(i) != fieldNode; ++i) {
-        const QString other = root->child(i)->tag().toString();
-        if (block ? other.left(1) == tag.left(1) : other == tag)
-            ++order;
-    }
-    return order;
-}
-
-bool AuthorityViews::sameGroup(const QString& tag, const QString& other) const
-{
-    return blockRule(tag) ? other.left(1) == tag.left(1) : other == tag;
-}
-
-int AuthorityViews::groupCount(const QString& tag) const
-{
-    const TreeNode* root = m_ctx.tree.nodeAt(1);
-    int count = 0;
-    for (int i = 0; root && i < root->childCount(); ++i) {
-        if (sameGroup(tag, root->child(i)->tag().toString()))
-            ++count;
-    }
-    return count;
 }
 
 int AuthorityViews::gridrowofkey(const QString& key) const
@@ -343,6 +284,25 @@ void AuthorityViews::setrowstatus(int row, int level, const QString& given)
     grid.setCellData(row, ColMarker, status);
     if (level == 2)
         grid.setRowHeight(row, -1);
+}
+
+void AuthorityViews::marksaved()
+{
+    platform::GridModel& grid = m_ctx.grid;
+    for (int row = 2; row < grid.rows(); ++row) {
+        const QString status = rowstatus(row);
+        if (status != QLatin1String("add") && status != QLatin1String("update"))
+            continue;
+        grid.setCellData(row, ColMarker, QString());
+        for (int col = ColCaption; col <= ColContent; ++col)
+            grid.setCellBackColor(row, col, QColor());
+    }
+    for (int i = 2; i <= m_ctx.tree.count(); ++i) {
+        TreeNode* node = m_ctx.tree.nodeAt(i);
+        const QString image = node->image().toString();
+        if (image == QLatin1String("add") || image == QLatin1String("update"))
+            m_ctx.tree.setImage(node, QStringLiteral("closed"));
+    }
 }
 
 bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)

@@ -10,7 +10,8 @@
 // cell's data.
 //
 // Records are placed by their format family ("usmarc"/"cnmarc"), so record
-// and tree agree on where a block's fields go. Captions and flags are read
+// and tree agree on where a block's fields go; node kinds and a field's
+// occurrence in its group are the editing core's (editing/FieldOrder.h). Captions and flags are read
 // from the settings at each use. Trusts the models to be the window's own.
 
 #include "authority/AuthorityContext.h"
@@ -30,24 +31,19 @@ public:
     void showtemplate();
     void showrecord();
 
-    // Occurrence of the selected field among the earlier fields of its tag or block.
-    int getfieldorder(const QString& tag) const;
-    // Whether two tags are counted together: the same hundred block or the same tag.
-    bool sameGroup(const QString& tag, const QString& other) const;
-    // The field nodes of a tag's group under the root.
-    int groupCount(const QString& tag) const;
     int gridrowofkey(const QString& key) const;
     static int siblingposition(const platform::TreeNode* node);
     void setrowstatus(int row, int level, const QString& status);
     QString rowstatus(int row) const;
+    // After a save: the added and updated rows and nodes are what the file holds
+    // now, so they lose their marks (rows laid out by a template keep theirs).
+    void marksaved();
     bool canmodify(const QString& tag, platform::TreeNode* node);
     bool fieldselected() const;
     void readcollection(const QString& tag, const QString& code);
 
     QString caption(const QString& tag, const QString& code = QString()) const;
     bool nosubfieldflag(const QString& tag) const;
-    // The kind of a node by its tag: 3 subfield, 1 root, 2 field.
-    static int nodeKind(const platform::TreeNode* node);
     // The kind of a grid row by its cells: 3 code, 1 record caption, 2 tag, 0 none.
     int rowKind(int row) const;
     // The field row at or above a row (the row itself for a field row).
@@ -56,7 +52,6 @@ public:
 private:
     platform::TreeNode* addNode(platform::TreeNode* parent, int id, const QString& text, const QString& tag);
     int addRow(const QStringList& texts, int id, bool hidden);
-    bool blockRule(const QString& tag) const;
     void addSubfieldRows(const FieldPtr& f, platform::TreeNode* fieldNode, int& row, bool statuses);
 
     AuthorityContext& m_ctx;

@@ -1,9 +1,13 @@
 #include "authority/CellEditing.h"
+#include "editing/FieldOrder.h"
 
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
+#include "editing/Blanks.h"
+#include "editing/ControlField.h"
 #include "editor/KeyTable.h"
+#include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
@@ -24,18 +28,6 @@ namespace {
 
 constexpr int kTwipsPerCharacter = 190;
 
-QString withoutTrailingBlanks(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
-
-// Control fields (001 to 009) hold fixed-length data: their blanks are content.
-bool controlTag(const QString& tag)
-{
-    return tag.size() == 3 && tag.startsWith(QLatin1String("00")) && tag != QLatin1String("000");
-}
 
 // Keys that change no text go to the editor without marking it.
 bool passesThrough(int code)
@@ -100,6 +92,11 @@ bool CellEditing::subfieldRow(int row) const
         && !m_ctx.grid.text(row, ColCode).isEmpty();
 }
 
+bool CellEditing::plainFieldRow(int row) const
+{
+    return fieldRow(row) && !editing::takesindicators(m_ctx.grid.text(row, ColTag));
+}
+
 QString CellEditing::fieldTagOf(int row) const
 {
     if (fieldRow(row))
@@ -123,7 +120,7 @@ void CellEditing::makeCurrent(int row)
     if (TreeNode* node = nodeOfRow(row)) {
         AuthorityState& s = m_ctx.state;
         s.currentnode = node;
-        s.currentkind = AuthorityViews::nodeKind(node);
+        s.currentkind = editing::nodekind(node);
         s.currentrow = row;
     }
 }
@@ -193,8 +190,12 @@ Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
     grid.setRowHeight(row, placedrowheight(int(grid.text(row, ColContent).size()), int(grid.text(row, ColCaption).size()),
                                            contentWidth, captionWidth));
     switch (s.editcolumn) {
-    case ColTag:
     case ColIndicator:
+        // The leader and the control fields hold no indicators: there is nothing to type.
+        if (plainFieldRow(row))
+            break;
+        [[fallthrough]];
+    case ColTag:
         if (s.currentkind == 2 || (s.currentkind == 1 && s.newrowpending))
             placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2};
         break;
@@ -277,10 +278,11 @@ CellAnswer CellEditing::sideways(int direction)
     const AuthorityState& s = m_ctx.state;
     int to = 0;
     if (fieldRow(s.editrow)) {
+        const int middle = plainFieldRow(s.editrow) ? 0 : ColIndicator;
         if (direction < 0)
-            to = s.editcolumn == ColIndicator ? ColTag : s.editcolumn == ColContent ? ColIndicator : 0;
+            to = s.editcolumn == ColIndicator ? ColTag : s.editcolumn == ColContent ? (middle ? middle : ColTag) : 0;
         else
-            to = s.editcolumn == ColTag ? ColIndicator : s.editcolumn == ColIndicator ? ColContent : 0;
+            to = s.editcolumn == ColTag ? (middle ? middle : ColContent) : s.editcolumn == ColIndicator ? ColContent : 0;
     } else if (subfieldRow(s.editrow)) {
         if (direction < 0 && s.editcolumn == ColContent)
             to = ColCode;
@@ -297,7 +299,8 @@ CellAnswer CellEditing::tab()
 {
     const AuthorityState& s = m_ctx.state;
     if (fieldRow(s.editrow)) {
-        const int to = s.editcolumn == ColTag ? ColIndicator : s.editcolumn == ColIndicator ? ColContent : ColTag;
+        const int afterTag = plainFieldRow(s.editrow) ? ColContent : ColIndicator;
+        const int to = s.editcolumn == ColTag ? afterTag : s.editcolumn == ColIndicator ? ColContent : ColTag;
         return placeAt(s.editrow, to);
     }
     if (subfieldRow(s.editrow))
@@ -408,8 +411,16 @@ CellEditing::Commit CellEditing::commitcontent()
         return Commit::NoRow;
     QString text = s.typed.celleditor;
     const QString tag = fieldTagOf(row);
-    const bool control = controlTag(tag);
+    // Fixed-length data keeps its blanks and is never split (the editing core's rules).
+    const bool control = editing::iscontroldata(tag);
+    const bool keepBlanks = editing::keepstypedblanks(s.marcformat, tag);
     const bool field = fieldRow(row);
+    // The writer builds the record's first bytes from the leader: ASCII only.
+    if (field && tag == QLatin1String("000") && !editor::leaderaccepts(text)) {
+        m_ctx.messages.show(editor::leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
+                            platform::kProductTitle);
+        return Commit::Refused;
+    }
     if (field) {
         const QString trimmed = text.trimmed();
         if (!control && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|')) && !m_views.nosubfieldflag(tag)) {
@@ -424,7 +435,8 @@ CellEditing::Commit CellEditing::commitcontent()
         return Commit::NoTag;
     }
     makeCurrent(row);
-    const QString shown = control ? text : withoutTrailingBlanks(text);
+    // Subfield data keeps its trailing blanks; a whole field's go unless they are positions.
+    const QString shown = field && !keepBlanks ? editing::trimBlanks(text, false, true) : text;
     grid.setText(row, ColContent, shown);
     s.typed.celleditor = shown;
     if (field) {
@@ -442,6 +454,12 @@ CellEditing::Commit CellEditing::commitcontent()
             m_views.setrowstatus(row, 3, QStringLiteral("update"));
             m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
             m_editing.setnodeimage(node, 3, QStringLiteral("update"));
+        }
+        // A "|" typed into the data started subfields: the rows show them.
+        if (m_sync.splitSubfields()) {
+            m_editing.rowsAfterSplit(node, true);
+            s.editrow = s.currentrow;
+            s.typed.celleditor = grid.text(s.currentrow, ColContent);
         }
     }
     m_mark = Mark::Unchanged;
@@ -666,6 +684,9 @@ bool CellEditing::addsubfieldrow()
         say(2249);
         return false;
     }
+    // The field's own pair is checked: an accepted pair goes back to its row, never
+    // to a row of the same tag an earlier edit left named.
+    s.editrow = fieldrow;
     if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_ctx.grid.text(fieldrow, ColIndicator)))
         return false;
     s.newrowpending = true;

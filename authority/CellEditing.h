@@ -77,6 +77,8 @@ public:
 
     // The text editor got the focus / took a key / lost the focus.
     void opened() { m_mark = Mark::Unchanged; }
+    // The views were made again: no editor is open over them.
+    void closed() { m_mark = m_pickerMark = Mark::Idle; }
     CellAnswer keydown(const editor::KeyStroke& key);
     CellAnswer lostfocus();
     Mark mark() const { return m_mark; }
@@ -119,6 +121,8 @@ private:
     void dropPendingFieldRow();
     bool fieldRow(int row) const;
     bool subfieldRow(int row) const;
+    // A field row of the leader or a control field: no indicators.
+    bool plainFieldRow(int row) const;
     QString fieldTagOf(int row) const;
     platform::TreeNode* nodeOfRow(int row) const;
     CellAnswer placeAt(int row, int column, int select = 0) const;

@@ -1,5 +1,6 @@
 #include "authority/EntryChecks.h"
 
+#include "editing/ControlField.h"
 #include "editing/IndicatorCheck.h"
 #include "editing/IndicatorMessage.h"
 #include "platform/core/MessageSink.h"
@@ -78,7 +79,7 @@ QString normalizecontent(const QString& text)
 
 bool fieldcontentaccepted(const QString& tag, const QString& text)
 {
-    return tag.startsWith(QLatin1String("00")) || text.isEmpty() || text.startsWith(QLatin1Char('|'));
+    return editing::iscontrolfield(tag) || text.isEmpty() || text.startsWith(QLatin1Char('|'));
 }
 
 } // namespace authority

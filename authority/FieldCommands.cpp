@@ -1,4 +1,5 @@
 #include "authority/FieldCommands.h"
+#include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
@@ -66,7 +67,7 @@ TreeNode* FieldCommands::deletefield()
     TreeNode* node = s.currentnode;
     const int row = m_views.gridrowofkey(node->key());
     TreeNode* root = m_ctx.tree.nodeAt(1);
-    const bool subfield = AuthorityViews::nodeKind(node) == 3;
+    const bool subfield = editing::nodekind(node) == 3;
     TreeNode* parent = node->parent();
     TreeNode* next = parent && node->row() + 1 < parent->childCount() ? parent->child(node->row() + 1) : nullptr;
     if (subfield) {
@@ -90,10 +91,10 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
 {
     const QString marcformat = m_ctx.state.marcformat;
     QString repeat;
-    if (AuthorityViews::nodeKind(node) == 3)
+    if (editing::nodekind(node) == 3)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
                                      QStringLiteral("repeat"), node->text());
-    else if (AuthorityViews::nodeKind(node) == 2)
+    else if (editing::nodekind(node) == 2)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(), QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
         refuse(editor::editorString(2203));
@@ -108,25 +109,51 @@ void FieldCommands::copyNode(TreeNode* node)
     const int row = m_views.gridrowofkey(node->key());
     if (node->childCount() > 0) {
         m_editing.copyrows(node->childCount(), row);
+        QList<QStringList>& rows = clip.cliprows;
+        for (int i = 0; i < rows.size() && i <= node->childCount(); ++i) {
+            QStringList& cells = rows[i];
+            if (cells.size() > ColContent - ColCaption)
+                cells[ColContent - ColCaption] = recordText(i == 0 ? node : node->child(i - 1), cells.at(ColContent - ColCaption));
+        }
         clip.cliptag = QStringLiteral("   ");
         clip.clipcode.clear();
         return;
     }
     // The grid row holds what was committed; a box may still hold typing.
-    const bool subfield = AuthorityViews::nodeKind(node) == 3;
+    const bool subfield = editing::nodekind(node) == 3;
     const QString tag = (subfield ? node->parent() : node)->tag().toString();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
     clip.clipindicators = subfield ? QString() : m_ctx.grid.text(row, ColIndicator);
     clip.clipcode = subfield ? m_ctx.grid.text(row, ColCode) : QString();
-    clip.clipcontent = m_ctx.grid.text(row, ColContent);
+    clip.clipcontent = recordText(node, m_ctx.grid.text(row, ColContent));
     clip.clipcaption = m_ctx.grid.text(row, ColCaption);
     clip.cliprows.clear();
+}
+
+QString FieldCommands::recordText(const TreeNode* node, const QString& shown) const
+{
+    // The record's own text, so that the data keeps every blank it holds.
+    const bool subfield = editing::nodekind(node) == 3;
+    const FieldPtr f = m_sync.recordField(subfield ? node->parent() : node);
+    if (!f)
+        return shown;
+    if (!subfield)
+        return f->content().isEmpty() && f->subfields() ? f->contentrefresh() : f->content();
+    const ColsubfieldPtr subs = f->subfields();
+    const int at = AuthorityViews::siblingposition(node);
+    return subs && at >= 1 && at <= subs->count() ? subs->Item(at)->subcontent : shown;
+}
+
+bool FieldCommands::copyable(const TreeNode* node)
+{
+    // The leader is the record's head, no field: it is never copied, cut or pasted.
+    return node && editing::nodekind(node) != 1 && node->tag().toString() != QLatin1String("000");
 }
 
 bool FieldCommands::copyfield()
 {
     TreeNode* node = m_ctx.state.currentnode;
-    if (!m_ctx.clipboard || !node || AuthorityViews::nodeKind(node) == 1 || !repeatConfigured(node))
+    if (!m_ctx.clipboard || !copyable(node) || !repeatConfigured(node))
         return false;
     copyNode(node);
     return true;

@@ -34,7 +34,12 @@ public:
     platform::TreeNode* cutfield();
     bool pastefield();
 
+    // Whether the node is a field or subfield that copy and cut take (not the record row, not the leader).
+    static bool copyable(const platform::TreeNode* node);
+
 private:
+    // What the record holds for a field or subfield node; shown when it holds none.
+    QString recordText(const platform::TreeNode* node, const QString& shown) const;
     bool repeatConfigured(platform::TreeNode* node);
     void copyNode(platform::TreeNode* node);
     void refuse(const QString& text);

@@ -1,6 +1,9 @@
 #include "authority/FieldEditing.h"
+#include "editing/FieldOrder.h"
+#include "editing/FormatFamily.h"
 
 #include "authority/EntryChecks.h"
+#include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editing/FieldConfig.h"
@@ -17,11 +20,6 @@ namespace authority {
 
 namespace {
 
-// The leader and 001 to 009: plain data without subfields.
-bool isControlTag(const QString& tag)
-{
-    return tag.startsWith(QLatin1String("00"));
-}
 
 } // namespace
 
@@ -123,6 +121,108 @@ TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild
     return node;
 }
 
+FieldEditing::NodePlace FieldEditing::recordPlace(const QString& tag, const NodePlace& chosen) const
+{
+    const int occurrence = m_sync.placedOccurrence();
+    TreeNode* root = m_ctx.tree.nodeAt(1);
+    QList<TreeNode*> group;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (editing::samegroup(m_ctx.state.marcformat, tag, root->child(i)->tag().toString()))
+            group << root->child(i);
+    }
+    // The first of its tag or block anywhere: the chosen place keeps the order.
+    if (occurrence < 1 || group.isEmpty())
+        return chosen;
+    if (occurrence <= group.size()) {
+        TreeNode* before = group.at(occurrence - 1);
+        return {before, false, m_views.gridrowofkey(before->key())};
+    }
+    TreeNode* last = group.last();
+    if (last->row() + 1 < root->childCount()) {
+        TreeNode* next = root->child(last->row() + 1);
+        return {next, false, m_views.gridrowofkey(next->key())};
+    }
+    return {root, true, m_ctx.grid.rows()};
+}
+
+bool FieldEditing::inRecordPlace(const TreeNode* node, const QString& tag) const
+{
+    const int occurrence = m_sync.placedOccurrence();
+    const TreeNode* root = node->parent();
+    int before = 0;
+    int others = 0;
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TreeNode* other = root->child(i);
+        if (other == node || !editing::samegroup(m_ctx.state.marcformat, tag, other->tag().toString()))
+            continue;
+        ++others;
+        if (other->row() < node->row())
+            ++before;
+    }
+    return occurrence < 1 || others == 0 || before == occurrence - 1;
+}
+
+void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QString& caption,
+                                const QString& indicators)
+{
+    const int row = m_views.gridrowofkey(current->key());
+    m_ctx.grid.setText(row, ColTag, tag);
+    m_ctx.grid.setText(row, ColIndicator, indicators);
+    m_ctx.grid.setText(row, ColCaption, caption);
+    m_views.setrowstatus(row, 2, QStringLiteral("update"));
+    setnodeimage(current, 2, QStringLiteral("update"));
+    for (int i = 0; i < current->childCount(); ++i) {
+        const int subrow = row + 1 + i;
+        m_ctx.grid.setText(subrow, ColCaption, m_views.caption(tag, m_ctx.grid.text(subrow, ColCode)));
+        m_views.setrowstatus(subrow, 3, QStringLiteral("update"));
+        setnodeimage(current->child(i), 3, QStringLiteral("update"));
+    }
+    m_ctx.tree.setText(current, tag);
+    m_ctx.tree.setTag(current, tag);
+    // The record reads the content again under the new tag (a control field has
+    // no subfields, a "|" in subfield data starts one): the rows follow it.
+    if (!subrowsMatchRecord(current)) {
+        rebuildsubrows(current);
+        for (int i = 0; i < current->childCount(); ++i) {
+            m_views.setrowstatus(row + 1 + i, 3, QStringLiteral("update"));
+            setnodeimage(current->child(i), 3, QStringLiteral("update"));
+        }
+    }
+}
+
+TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, const QString& caption,
+                                      const QString& indicators)
+{
+    if (inRecordPlace(current, tag)) {
+        retagInPlace(current, tag, caption, indicators);
+        return current;
+    }
+    AuthorityState& s = m_ctx.state;
+    TreeNode* root = current->parent();
+    const int row = m_views.gridrowofkey(current->key());
+    const bool added = m_views.rowstatus(row) == QLatin1String("add");
+    TreeNode* next = current->row() + 1 < root->childCount() ? root->child(current->row() + 1) : nullptr;
+    m_ctx.grid.removeGridRows(row, 1 + current->childCount());
+    forgetNodesOf(current, nullptr);
+    m_ctx.tree.remove(current);
+    const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
+                                  : NodePlace{root, true, m_ctx.grid.rows()};
+    const NodePlace at = recordPlace(tag, chosen);
+    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent}, at.relative,
+                                   at.asChild, tag, tag);
+    const QString status = added ? QStringLiteral("add") : QStringLiteral("update");
+    m_views.setrowstatus(at.row, 2, status);
+    setnodeimage(node, 2, status);
+    select(node);
+    addRecordSubfieldRows(node);
+    for (int i = 0; i < node->childCount(); ++i) {
+        m_ctx.grid.setRowHeight(at.row + 1 + i, 0);
+        m_views.setrowstatus(at.row + 1 + i, 3, QStringLiteral("update"));
+        setnodeimage(node->child(i), 3, QStringLiteral("update"));
+    }
+    return node;
+}
+
 void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
 {
     const int row = m_views.gridrowofkey(fieldNode->key());
@@ -134,6 +234,40 @@ void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
     // Rebuilt rows are shown folded, as the field's rows were laid out.
     for (int i = 0; i < fieldNode->childCount(); ++i)
         m_ctx.grid.setRowHeight(m_views.gridrowofkey(fieldNode->child(i)->key()), 0);
+}
+
+void FieldEditing::forgetNodesOf(const TreeNode* field, TreeNode* instead)
+{
+    // Compared by address only: a node the state still names may be gone already.
+    QList<const TreeNode*> going;
+    if (!instead)
+        going << field;
+    for (int i = 0; i < field->childCount(); ++i)
+        going << field->child(i);
+    AuthorityState& s = m_ctx.state;
+    for (TreeNode** held : {&s.currentnode, &s.targetnode, &s.fieldnode, &s.buildnode}) {
+        if (going.contains(*held))
+            *held = instead;
+    }
+}
+
+TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
+{
+    TreeNode* fieldNode = subfieldNode->parent();
+    const int at = subfieldNode->row();
+    forgetNodesOf(fieldNode, fieldNode);
+    select(fieldNode);
+    rebuildsubrows(fieldNode);
+    for (int i = 0; i < fieldNode->childCount(); ++i) {
+        const int row = m_views.gridrowofkey(fieldNode->child(i)->key());
+        if (shown)
+            m_ctx.grid.setRowHeight(row, -1);
+        m_views.setrowstatus(row, 3, QStringLiteral("update"));
+        setnodeimage(fieldNode->child(i), 3, QStringLiteral("update"));
+    }
+    TreeNode* chosen = fieldNode->childCount() > 0 ? fieldNode->child(std::min(at, fieldNode->childCount() - 1)) : fieldNode;
+    select(chosen);
+    return chosen;
 }
 
 bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
@@ -151,7 +285,7 @@ bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
         if (sub->subid.isEmpty())
             continue;       // an emptied field's placeholder has no row
         if (child >= fieldNode->childCount() || fieldNode->child(child)->text() != sub->subid
-            || m_ctx.grid.text(row + 1 + child, ColContent).trimmed() != sub->subcontent.trimmed())
+            || m_ctx.grid.text(row + 1 + child, ColContent) != sub->subcontent)
             return false;
         ++child;
     }
@@ -187,7 +321,7 @@ void FieldEditing::select(TreeNode* node)
 {
     AuthorityState& s = m_ctx.state;
     s.currentnode = node;
-    s.currentkind = AuthorityViews::nodeKind(node);
+    s.currentkind = editing::nodekind(node);
     s.currentrow = node ? m_views.gridrowofkey(node->key()) : 0;
 }
 
@@ -209,7 +343,7 @@ FieldEditing::Paste FieldEditing::pastefields()
 {
     const editor::FieldClipboard* clip = m_ctx.clipboard;
     TreeNode* current = m_ctx.state.currentnode;
-    if (!clip || !current || AuthorityViews::nodeKind(current) == 1)
+    if (!clip || !current || editing::nodekind(current) == 1)
         return Paste::Refused;
     if (!clip->cliprows.isEmpty())
         return pasteRows();
@@ -222,12 +356,13 @@ FieldEditing::Paste FieldEditing::pastefields()
 
 bool FieldEditing::mayPasteField(const QString& tag)
 {
-    if (AuthorityViews::nodeKind(m_ctx.state.currentnode) == 3) {
+    if (editing::nodekind(m_ctx.state.currentnode) == 3) {
         refuse(2205);
         return false;
     }
     const QString repeat = editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
-    if (repeat.isEmpty()) {
+    // A leader from another window's clipboard is no field of this record.
+    if (repeat.isEmpty() || tag == QLatin1String("000")) {
         refuse(2203);
         return false;
     }
@@ -246,9 +381,10 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     const int row = m_views.gridrowofkey(s.currentnode->key());
     const QString indicators = m_sync.newIndicators(QStringLiteral("paste"), tag);
     m_sync.syncrecord(QStringLiteral("paste"), tag, 2, 0);
-    TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
-                                   s.currentnode, false, tag, tag);
-    m_views.setrowstatus(row, 2, QString());
+    const NodePlace at = recordPlace(tag, {s.currentnode, false, row});
+    TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
+                                   at.relative, at.asChild, tag, tag);
+    m_views.setrowstatus(at.row, 2, QString());
     select(node);
     addRecordSubfieldRows(node);
     s.tagconfig.clear();
@@ -259,7 +395,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
 {
     AuthorityState& s = m_ctx.state;
     const editor::FieldClipboard& clip = *m_ctx.clipboard;
-    const bool atSubfield = AuthorityViews::nodeKind(s.currentnode) == 3;
+    const bool atSubfield = editing::nodekind(s.currentnode) == 3;
     TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
     const QString repeat = editing::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
                                                QStringLiteral("repeat"), clip.clipcode);
@@ -297,9 +433,10 @@ FieldEditing::Paste FieldEditing::pasteRows()
         return Paste::Refused;
     const QString indicators = m_sync.newIndicators(QStringLiteral("pasteall"), tag);
     m_sync.syncrecord(QStringLiteral("pasteall"), tag, 2, 0);
-    int row = m_views.gridrowofkey(s.currentnode->key());
+    const NodePlace at = recordPlace(tag, {s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
+    int row = at.row;
     TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
-                                        s.currentnode, false, tag, tag);
+                                        at.relative, at.asChild, tag, tag);
     m_views.setrowstatus(row, 2, QString());
     TreeNode* current = s.currentnode;
     if (s.templatemode) {
@@ -363,9 +500,10 @@ FieldEditing::Commit FieldEditing::applytag()
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(QStringLiteral("add"), tag);
         m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
-        TreeNode* node = addNodeAndRow(row, {QString(), caption, tag, indicators, QString(), QString()}, current,
-                                       s.currentkind == 1, tag, tag);
-        m_views.setrowstatus(row, 2, QStringLiteral("add"));
+        const NodePlace at = recordPlace(tag, {current, s.currentkind == 1, row});
+        TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()}, at.relative,
+                                       at.asChild, tag, tag);
+        m_views.setrowstatus(at.row, 2, QStringLiteral("add"));
         setnodeimage(node, 2, QStringLiteral("add"));
         select(node);
         return Commit::Added;
@@ -382,7 +520,7 @@ FieldEditing::Commit FieldEditing::applytag()
         return Commit::Unchanged;
     // Plain data under a tag that takes subfields would lose its first character
     // as a delimiter: such a retag waits for a content that begins with "|".
-    if (isControlTag(oldtag) && !isControlTag(tag) && !fieldcontentaccepted(tag, s.curcontent)) {
+    if (editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag) && !fieldcontentaccepted(tag, s.curcontent)) {
         refuse(2246);
         return Commit::Refused;
     }
@@ -401,28 +539,10 @@ FieldEditing::Commit FieldEditing::applytag()
         s.editrecord->add(old, oldpos - 1);
         return Commit::Refused;
     }
-    m_ctx.grid.setText(row, ColTag, tag);
-    m_ctx.grid.setText(row, ColIndicator, indicators);
-    m_ctx.grid.setText(row, ColCaption, caption);
-    m_views.setrowstatus(row, 2, QStringLiteral("update"));
-    setnodeimage(current, 2, QStringLiteral("update"));
-    for (int i = 0; i < current->childCount(); ++i) {
-        const int subrow = row + 1 + i;
-        m_ctx.grid.setText(subrow, ColCaption, m_views.caption(tag, m_ctx.grid.text(subrow, ColCode)));
-        m_views.setrowstatus(subrow, 3, QStringLiteral("update"));
-        setnodeimage(current->child(i), 3, QStringLiteral("update"));
-    }
-    m_ctx.tree.setText(current, tag);
-    m_ctx.tree.setTag(current, tag);
-    // The record reads the content again under the new tag (a control field has
-    // no subfields, a "|" in subfield data starts one): the rows follow it.
-    if (!subrowsMatchRecord(current)) {
-        rebuildsubrows(current);
-        for (int i = 0; i < current->childCount(); ++i) {
-            m_views.setrowstatus(row + 1 + i, 3, QStringLiteral("update"));
-            setnodeimage(current->child(i), 3, QStringLiteral("update"));
-        }
-    }
+    // The field moved to its place among the fields of its new tag or block; its
+    // node and rows go there too, with the subfields the record reads under the
+    // new tag (a control field has none, a "|" in subfield data starts one).
+    placeRetagged(current, tag, caption, indicators);
     return Commit::Changed;
 }
 
@@ -434,7 +554,7 @@ FieldEditing::Commit FieldEditing::applycode()
     if (placed)
         settleSelection();
     TreeNode* current = s.currentnode;
-    if (!placed || AuthorityViews::nodeKind(current) == 1) {
+    if (!placed || editing::nodekind(current) == 1) {
         // A subfield needs its field: at the record row, or at a node the tree gave
         // up, a new subfield is not added and a place is asked for.
         if (s.newrowpending) {
@@ -445,7 +565,7 @@ FieldEditing::Commit FieldEditing::applycode()
         }
         return Commit::NoPlace;
     }
-    const int kind = AuthorityViews::nodeKind(current);
+    const int kind = editing::nodekind(current);
     TreeNode* fieldNode = kind == 3 ? current->parent() : current;
     const QString tag = fieldNode->tag().toString();
     const QString fieldkey = fieldNode->key();

@@ -47,6 +47,10 @@ public:
     void settleSelection();
     // The field's subfield rows and nodes made again from the record (after its content changed).
     void rebuildsubrows(platform::TreeNode* fieldNode);
+    // After a subfield's typed data was split at a "|" into more subfields: the
+    // field's subfield rows made again, marked updated, and the node now at the
+    // edited one's place chosen (returned).
+    platform::TreeNode* rowsAfterSplit(platform::TreeNode* subfieldNode, bool shown);
     // The bibliographic tree's rule (editing/NodeImage.h) on this window's tree.
     void setnodeimage(platform::TreeNode* node, int level, const QString& status);
     // The key number the next node gets: one past the highest in the tree.
@@ -56,6 +60,28 @@ public:
                                       bool asChild, const QString& text, const QString& tag);
 
 private:
+    // Where a new field node (and its grid row) goes: in front of relative, or
+    // as the last child of the root when asChild.
+    struct NodePlace
+    {
+        platform::TreeNode* relative = nullptr;
+        bool asChild = false;
+        int row = 0;
+    };
+    // The place of the field the record was just given, among the nodes of its
+    // tag or block, so tree, grid and record keep one order; otherwise the
+    // place the command chose.
+    NodePlace recordPlace(const QString& tag, const NodePlace& chosen) const;
+    // A retagged field's node and rows made again where the record now holds it.
+    platform::TreeNode* placeRetagged(platform::TreeNode* current, const QString& tag, const QString& caption,
+                                      const QString& indicators);
+    // Whether the node already stands where the record now holds its field among the nodes of tag's group.
+    bool inRecordPlace(const platform::TreeNode* node, const QString& tag) const;
+    // The state's nodes that name the field or its subfields (the field itself only
+    // when instead is null) are set to instead, before those nodes go.
+    void forgetNodesOf(const platform::TreeNode* field, platform::TreeNode* instead);
+    void retagInPlace(platform::TreeNode* current, const QString& tag, const QString& caption,
+                      const QString& indicators);
     int addGridRow(int row, const QStringList& cells);
     platform::TreeNode* addTreeNode(int number, platform::TreeNode* relative, bool asChild, const QString& text,
                                     const QString& tag);

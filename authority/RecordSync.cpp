@@ -1,5 +1,9 @@
 #include "authority/RecordSync.h"
+#include "editing/FieldOrder.h"
+#include "editing/FormatFamily.h"
 
+#include "editing/Blanks.h"
+#include "editing/ControlField.h"
 #include "editor/FieldClipboard.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -13,21 +17,11 @@ namespace authority {
 
 namespace {
 
-QString withoutTrailingBlanks(QString text)
+// A whole field's typed text: fixed-length data keeps its blanks (the editing
+// core's rule); elsewhere the blanks typed after the last data go.
+QString trimmedFor(const QString& format, const QString& tag, const QString& text)
 {
-    int end = int(text.size());
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
-
-// Control fields (001 to 009) are fixed-length data: their blanks are content.
-QString trimmedFor(const QString& tag, const QString& text)
-{
-    if (tag.size() == 3 && tag.startsWith(QLatin1String("00")) && tag != QLatin1String("000"))
-        return text;
-    return withoutTrailingBlanks(text);
+    return editing::keepstypedblanks(format, tag) ? text : editing::trimBlanks(text, false, true);
 }
 
 } // namespace
@@ -35,6 +29,8 @@ QString trimmedFor(const QString& tag, const QString& text)
 RecordSync::Result RecordSync::syncrecord(const QString& action, const QString& key, int level, int row)
 {
     AuthorityState& s = m_ctx.state;
+    m_placed.reset();
+    m_split = false;
     if (s.templatemode)
         return Result::Ignored;
     if (!s.editrecord)
@@ -58,11 +54,68 @@ int RecordSync::fieldPosition(const QString& tag, int occurrence) const
     return ok ? idx : -1;
 }
 
+FieldPtr RecordSync::recordField(const TreeNode* fieldNode) const
+{
+    const TreeNode* root = fieldNode ? fieldNode->parent() : nullptr;
+    if (!root || !m_ctx.state.editrecord || m_ctx.state.templatemode)
+        return nullptr;
+    const QString tag = fieldNode->tag().toString();
+    int occurrence = 1;
+    for (int i = 0; i < root->childCount() && root->child(i) != fieldNode; ++i) {
+        if (editing::samegroup(m_ctx.state.marcformat, tag, root->child(i)->tag().toString()))
+            ++occurrence;
+    }
+    const int idx = fieldPosition(tag, occurrence);
+    return idx > 0 ? m_ctx.state.editrecord->Item(idx) : nullptr;
+}
+
+void RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed)
+{
+    // A "|" typed into a subfield's data starts a subfield, as it would when the
+    // record is read again: "x|by" is the data x and a subfield b; a text that
+    // begins with "|" takes the subfield's place whole. A "|" without a code makes none.
+    const QStringList parts = typed.split(QLatin1Char('|'));
+    QList<QPair<QString, QString>> made;
+    for (int i = 1; i < parts.size(); ++i) {
+        if (!parts.at(i).isEmpty())
+            made.append({QLatin1Char('|') + parts.at(i).left(1), parts.at(i).mid(1)});
+    }
+    const SubfieldPtr edited = subs.Item(sidx);
+    if (!parts.first().isEmpty() || made.isEmpty()) {
+        edited->subcontent = parts.first();
+    } else {
+        edited->subid = made.first().first;
+        edited->subcontent = made.takeFirst().second;
+    }
+    int at = sidx + 1;
+    for (const auto& [code, data] : made) {
+        if (at <= subs.count())
+            subs.insert(code, data, at);
+        else
+            subs.append(code, data);
+        ++at;
+    }
+}
+
+int RecordSync::placedOccurrence() const
+{
+    if (!m_placed || !m_ctx.state.editrecord)
+        return 0;
+    int occurrence = 1;
+    for (const FieldPtr& f : m_ctx.state.editrecord->fields()) {
+        if (f == m_placed)
+            return occurrence;
+        if (editing::samegroup(m_ctx.state.marcformat, m_placed->id(), f->id()))
+            ++occurrence;
+    }
+    return 0;
+}
+
 QString RecordSync::newIndicators(const QString& action, const QString& tag) const
 {
     // The leader and the control fields (001 to 009) have none: a field with
     // indicators is a data field to the record, and its content would be split.
-    if (tag.startsWith(QLatin1String("00")))
+    if (!editing::takesindicators(tag))
         return QString();
     QString given;
     if (action == QLatin1String("add"))
@@ -93,24 +146,23 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
     // root gets its node last in the tree, so it goes last of its group.
     const bool adding = action == QLatin1String("add") || action.startsWith(QLatin1String("paste"));
     const int occurrence = s.currentkind == 0 ? 0
-        : s.currentkind == 1 && adding        ? m_views.groupCount(tag) + 1
-                                              : m_views.getfieldorder(tag);
+        : s.currentkind == 1 && adding        ? editing::groupcount(m_ctx.tree.nodeAt(1), m_ctx.state.marcformat, tag) + 1
+                                              : editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     const int idx = fieldPosition(tag, occurrence);
+    // A new field goes to its ordered place, as the record reader places it.
     const auto place = [&](const QString& indicator, const QString& content) {
-        if (idx == -1)
-            record.append(tag, indicator, content, family, QStringLiteral("nothing"));
-        else
-            record.insert(tag, indicator, content, idx - 1);
+        m_placed = record.append(tag, indicator, content, family, QStringLiteral("nothing"));
     };
 
     if (action == QLatin1String("add")) {
-        place(newIndicators(action, tag), trimmedFor(tag, s.curcontent));
+        place(newIndicators(action, tag), trimmedFor(s.marcformat, tag, s.curcontent));
     } else if (action == QLatin1String("paste")) {
         if (!clip)
             return Result::NotFound;
-        place(newIndicators(action, tag), trimmedFor(tag, clip->clipcontent));
+        // Copied data keeps its blanks: they are part of the last subfield's data.
+        place(newIndicators(action, tag), clip->clipcontent);
     } else if (action == QLatin1String("pasteall")) {
-        place(newIndicators(action, tag), trimmedFor(tag, clip->cliprows.first().value(ColContent - ColCaption)));
+        place(newIndicators(action, tag), clip->cliprows.first().value(ColContent - ColCaption));
     } else if (action == QLatin1String("find")) {
         s.findpos = idx;
     } else if (idx == -1) {
@@ -125,7 +177,7 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
         s.curind = old->indicator();
         tag = old->id();
         const QString typed = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : s.typed.contentbox;
-        s.curcontent = trimmedFor(tag, typed);
+        s.curcontent = trimmedFor(s.marcformat, tag, typed);
         record.remove(idx);
         if (record.count() < idx)
             record.append(tag, s.curind, s.curcontent, family, QStringLiteral("nothing"));
@@ -146,9 +198,9 @@ QString RecordSync::subfieldTag(int row) const
         return cell;
     // The field node holds the committed tag even while a box shows a typed one.
     const TreeNode* node = m_ctx.state.currentnode;
-    if (node && AuthorityViews::nodeKind(node) == 3)
+    if (node && editing::nodekind(node) == 3)
         node = node->parent();
-    return node && AuthorityViews::nodeKind(node) == 2 ? node->tag().toString() : QString();
+    return node && editing::nodekind(node) == 2 ? node->tag().toString() : QString();
 }
 
 RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString& code, int row)
@@ -160,10 +212,10 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     int focc = 0;
     if (current && (s.currentkind == 1 || s.currentkind == 2)) {
         sidx = current->childCount() + 1;
-        focc = m_views.getfieldorder(tag);
+        focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     } else if (current && s.currentkind == 3) {
         sidx = AuthorityViews::siblingposition(current);
-        focc = m_views.getfieldorder(tag);
+        focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     }
     if (action == QLatin1String("add"))
         s.typed.celleditor.clear();
@@ -175,7 +227,6 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     if (!subs)
         return Result::NotFound;
 
-    bool trimGrid = false;
     if (action == QLatin1String("add") || action == QLatin1String("paste")) {
         // An emptied field keeps one empty placeholder, which has no node: the
         // first real subfield takes its place, so positions count nodes again.
@@ -183,9 +234,9 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
             subs->remove(1, true);
         QString content;
         if (action == QLatin1String("paste"))
-            content = m_ctx.clipboard ? withoutTrailingBlanks(m_ctx.clipboard->clipcontent) : QString();
+            content = m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString();
         else
-            content = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : withoutTrailingBlanks(s.typed.contentbox);
+            content = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : s.typed.contentbox;
         if (sidx < 1 || subs->count() < sidx)
             subs->append(code, content);
         else
@@ -196,15 +247,20 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     } else if (action == QLatin1String("update")) {
         if (sidx < 1 || sidx > subs->count())
             return Result::NotFound;
-        subs->Item(sidx)->subcontent = withoutTrailingBlanks(s.fullscreen ? s.typed.celleditor : s.typed.contentbox);
-        trimGrid = true;
+        // Subfield data keeps its trailing blanks (the editing core's rule).
+        const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
+        m_split = typed.contains(QLatin1Char('|'));
+        if (m_split)
+            splitInto(*subs, sidx, typed);
+        else
+            subs->Item(sidx)->subcontent = typed;
     } else {
         return Result::Ignored;
     }
     const QString content = f->contentrefresh();
     f->setContent(content);
     if (row > 0 && row < m_ctx.grid.rows())
-        m_ctx.grid.setText(row, ColContent, trimGrid ? withoutTrailingBlanks(content) : content);
+        m_ctx.grid.setText(row, ColContent, content);
     return Result::Done;
 }
 

@@ -14,6 +14,7 @@
 // NotFound, so the caller can put the row back as the record has it.
 
 #include "authority/AuthorityViews.h"
+#include "record/colsubfield.h"
 
 #include <QString>
 
@@ -34,6 +35,19 @@ public:
     // The indicators a new field of the tag gets from an "add", "paste" or "pasteall".
     QString newIndicators(const QString& action, const QString& tag) const;
 
+    // The record's field a field node stands for (its tag and its place among the
+    // nodes of its tag or block); null when the record holds none there.
+    FieldPtr recordField(const platform::TreeNode* fieldNode) const;
+
+    // The field the last "add", "paste" or "pasteall" put into the record, and its
+    // place among the record's fields of its tag or block (1 first; 0 when none
+    // was added). A new field goes where the record reader would put it, so the
+    // saved file reads back in the record's order; the views follow that place.
+    int placedOccurrence() const;
+    // Whether the last subfield "update" split typed data at a "|" into more
+    // subfields: the field's subfield rows are then made again from the record.
+    bool splitSubfields() const { return m_split; }
+
 private:
     Result syncfield(const QString& action, const QString& tag);
     Result syncsubfield(const QString& action, const QString& code, int row);
@@ -42,6 +56,9 @@ private:
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;
+    static void splitInto(colsubfield& subs, int sidx, const QString& typed);
+    FieldPtr m_placed;
+    bool m_split = false;
 };
 
 } // namespace authority

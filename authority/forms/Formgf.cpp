@@ -281,8 +281,10 @@ QString Formgf::statusText(int panel) const
 
 void Formgf::setStatusText(int panel, const QString& text)
 {
-    if (panel >= 1 && panel <= 3)
-        m_panels[panel - 1]->setText(text);
+    if (panel < 1 || panel > 3 || m_panels[panel - 1]->text() == text)
+        return;
+    m_panels[panel - 1]->setText(text);
+    emit statusChanged(panel, text);
 }
 
 void Formgf::say(const QString& text)
@@ -447,6 +449,16 @@ void Formgf::setupwindow()
 // After the views were rebuilt: the selection is gone and the boxes are empty.
 void Formgf::afterShow()
 {
+    // The views were made again from the record: a row that waited for its tag
+    // or code, and an edit open over the old rows, are gone with them.
+    m_state.newrowpending = m_state.newrowisfield = false;
+    m_state.newrow = 0;
+    hideCellEditors();
+    m_cells->closed();
+    for (QWidget* box : {static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2),
+                         static_cast<QWidget*>(m_rtx1)})
+        setChangeMark(box, "0");
+    closeBoxAdd();
     m_state.currentnode = nullptr;
     m_state.currentkind = 0;
     m_state.currentrow = 0;

@@ -135,6 +135,10 @@ public:
     // The context-menu states the last right click set (item name → enabled).
     bool contextAllowed(const QString& name) const { return m_allowed.value(name, true); }
 
+signals:
+    // A status panel took another text (each change, as the cataloguer sees it).
+    void statusChanged(int panel, const QString& text);
+
 protected:
     void onLoad() override;
     void closeEvent(QCloseEvent* event) override;

@@ -118,8 +118,11 @@ void Formgf::placeeditor()
     if (!m_state.fullscreen)
         return;
     const Placement placement = m_cells->placeeditor(grid().colWidth(ColContent), grid().colWidth(ColCaption));
-    if (placement.editor == Placement::Editor::None)
+    if (placement.editor == Placement::Editor::None) {
+        // No editor over this cell: none stays open over another.
+        hideCellEditors();
         return;
+    }
     const int row = m_state.editrow;
     m_placing = true;
     m_fg3->setCurrentCell(row, placement.column);

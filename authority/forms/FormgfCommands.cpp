@@ -129,7 +129,8 @@ void Formgf::saveRecord()
     const QString path = m_state.recordfilename;
     if (path.isEmpty() || namesTemplate(path))
         return saveRecordAs();
-    m_files->saverecordfile(path);
+    if (m_files->saverecordfile(path))
+        m_views->marksaved();
 }
 
 void Formgf::saveRecordAs()
@@ -137,8 +138,10 @@ void Formgf::saveRecordAs()
     const QString path = askFile(recordSaveRequest());
     if (path.isEmpty())
         return;
-    if (m_files->saverecordfile(path))
+    if (m_files->saverecordfile(path)) {
         m_state.recordfilename = path;
+        m_views->marksaved();
+    }
 }
 
 void Formgf::saveTemplate()

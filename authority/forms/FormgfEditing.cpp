@@ -2,6 +2,7 @@
 // toolbar and Ctrl+A, S, D run them on the selection; the tag box and the
 // code list commit what is typed for a new field or subfield.
 #include "authority/forms/Formgf.h"
+#include "editing/FieldOrder.h"
 
 #include "aids/CatalogAids.h"
 #include "authority/FieldCommands.h"
@@ -10,7 +11,10 @@
 #include "authority/EntryChecks.h"
 #include "authority/RecordSync.h"
 #include "authority/UploadOptions.h"
+#include "editing/Blanks.h"
+#include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
+#include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
@@ -50,12 +54,14 @@ void Formgf::registerEditingCommands()
     serve({QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")},
           [this] { deleteField(); }, selected);
     serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")},
-          [this] { copyField(); }, [this] { return m_state.currentnode != nullptr && m_services.clipboard; });
+          [this] { copyField(); },
+          [this] { return FieldCommands::copyable(m_state.currentnode) && m_services.clipboard; });
     serve({QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, [this] { cutField(); },
-          [this, selected] { return selected() && m_services.clipboard; });
+          [this, selected] { return selected() && FieldCommands::copyable(m_state.currentnode) && m_services.clipboard; });
     serve({QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")},
           [this] { pasteField(); }, [this, selected] { return selected() && m_services.clipboard; });
-    serve({QStringLiteral("pop_edit")}, [this] { editCoded(); },
+    // 编辑 > 修改 is the context menu's 编辑.
+    serve({QStringLiteral("pop_edit"), QStringLiteral("mnueditedit")}, [this] { editCoded(); },
           [this, selected] { return selected() && m_services.aids != nullptr; });
 }
 
@@ -136,7 +142,7 @@ void Formgf::openBoxesForTheField()
     // A field's tag and indicators are typed over in the boxes; 001 and template
     // rows the window may not change stay shown only.
     TreeNode* node = m_state.currentnode;
-    const bool field = m_state.currentkind == 2 && node && AuthorityViews::nodeKind(node) == 2;
+    const bool field = m_state.currentkind == 2 && node && editing::nodekind(node) == 2;
     const bool editable = field && !m_state.templatemode && node->tag().toString() != QLatin1String("001");
     for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
         box->setReadOnly(!editable);
@@ -197,10 +203,18 @@ bool Formgf::commitContent(bool moveOn)
         return false;
     const QString tag = s.currentkind == 3 ? node->parent()->tag().toString() : node->tag().toString();
     QString text = m_rtx1->toPlainText();
-    const bool control = tag.startsWith(QLatin1String("00"));
+    // The leader and the control fields are plain data; positions keep their blanks (the editing core's rules).
+    const bool control = editing::iscontrolfield(tag);
+    const bool keepBlanks = editing::keepstypedblanks(s.marcformat, tag);
+    // The writer builds the record's first bytes from the leader: ASCII only.
+    if (s.currentkind == 2 && tag == QLatin1String("000") && !editor::leaderaccepts(text)
+        && m_rtx1->property("changeMark").toString() == QLatin1String("1")) {
+        say(editor::leaderrefusal());
+        return false;
+    }
     if (s.currentkind == 2 && !control) {
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
+        if (!keepBlanks)
+            text = editing::trimBlanks(text, false, true);
         const QString spaced = normalizecontent(text);
         // A data field's content is its subfields: typed without a leading delimiter,
         // the record would take its first character for one.
@@ -215,10 +229,8 @@ bool Formgf::commitContent(bool moveOn)
     }
     if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
         readTypedTexts();
-        QString shown = text;
-        // Fixed-length data keeps its blanks; elsewhere trailing blanks are not content.
-        while (!control && shown.endsWith(QLatin1Char(' ')))
-            shown.chop(1);
+        // Subfield data keeps its trailing blanks; a whole field's go unless they are positions.
+        const QString shown = s.currentkind == 2 && !keepBlanks ? editing::trimBlanks(text, false, true) : text;
         grid().setText(s.currentrow, ColContent, shown);
         s.typed.contentbox = shown;
         s.editrow = s.currentrow;
@@ -233,6 +245,11 @@ bool Formgf::commitContent(bool moveOn)
             m_views->setrowstatus(s.currentrow, 3, QStringLiteral("update"));
             m_views->setrowstatus(fieldrow, 2, QStringLiteral("update"));
             m_editing->setnodeimage(node, 3, QStringLiteral("update"));
+            // A "|" typed into the data started subfields: the rows show them.
+            if (m_sync->splitSubfields()) {
+                node = m_editing->rowsAfterSplit(node, false);
+                m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));
+            }
         }
         setChangeMark(m_rtx1, "0");
         fitcontentbox();
@@ -373,7 +390,7 @@ void Formgf::editCoded()
     endBoxAdd();
     TreeNode* node = m_state.currentnode;
     const int row = m_views->gridrowofkey(node->key());
-    if (AuthorityViews::nodeKind(node) == 3) {
+    if (editing::nodekind(node) == 3) {
         // The coded data of a subfield is looked at, not written back.
         m_services.aids->editCodedField(this, {QStringLiteral("100a"), QString(), 0, QString()});
         return;

@@ -6,12 +6,20 @@
 // subfields match its subfield rows (code and data). Empty text when they
 // agree, else the first difference. A row the grid-only view added and still
 // waits for its tag or code (`newrowpending`) has no node yet and is passed over.
+// After a save, fileInvariant reads the file back with the record reader (it
+// must be the record as written, field for field) and savedInvariant finds no
+// row still marked added.
 
 #include "authority/AuthorityContext.h"
+#include "authority/AuthorityFiles.h"
+#include "record/Iso2709FileReader.h"
+#include "record/Iso2709Reader.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/colsubfield.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -24,13 +32,6 @@ inline QString groupOf(const QString& tag, const QString& marcformat)
     if (first >= low && first <= QLatin1Char('9'))
         return QString(first) + QStringLiteral("xx");
     return tag;
-}
-
-inline QString rightTrimmed(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
 }
 
 inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int pendingRow = -1)
@@ -49,7 +50,7 @@ inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const F
             ++r;
         if (r >= grid.rows() || !grid.text(r, ColTag).isEmpty() || grid.text(r, ColCode) != s->subid)
             return where + QStringLiteral("no row for subfield %1").arg(s->subid);
-        if (rightTrimmed(grid.text(r, ColContent)) != rightTrimmed(s->subcontent))
+        if (grid.text(r, ColContent) != s->subcontent)
             return where + QStringLiteral("subfield %1 '%2' vs '%3'").arg(s->subid, grid.text(r, ColContent), s->subcontent);
         ++r;
     }
@@ -118,6 +119,73 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
     for (auto it = nodesOfGroup.cbegin(); it != nodesOfGroup.cend(); ++it) {
         if (it.value().size() != seen.value(it.key()))
             return QStringLiteral("%1 nodes of %2 for %3 fields").arg(it.value().size()).arg(it.key()).arg(seen.value(it.key()));
+    }
+    return QString();
+}
+
+// A field as text: tag, indicators and each subfield's code and data (or the plain data).
+inline QString fieldText(const field& f)
+{
+    QString text = f.id() + QLatin1Char('/') + f.indicator() + QLatin1Char('/');
+    const ColsubfieldPtr subs = f.indicator().isEmpty() ? nullptr : f.subfields();
+    if (!subs)
+        return text + f.content();
+    for (int i = 1; i <= subs->count(); ++i) {
+        const SubfieldPtr s = subs->Item(i);
+        if (!s->subid.isEmpty() || !s->subcontent.isEmpty())
+            text += QLatin1Char('[') + s->subid + QLatin1Char(']') + s->subcontent;
+    }
+    return text;
+}
+
+// The file saved from the window read back with the record reader, against the record as written.
+inline QString fileInvariant(const authority::AuthorityState& state, const QString& path)
+{
+    const bool unicode = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive);
+    const QString charset = unicode ? QStringLiteral("ucs-2") : QStringLiteral("default");
+    // As the windows read a record file: a UTF-16 one after its byte-order mark.
+    QFile file(path);
+    QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (unicode && content.startsWith("\xFF\xFE"))
+        content.remove(0, 2);
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::ReadOnly);
+    Iso2709FileReader reader(buffer, charset);
+    QByteArray bytes;
+    if (!reader.open() || !reader.next(&bytes))
+        return QStringLiteral("no record in the saved file ") + path;
+    Iso2709ReadStatus status;
+    // Read under the window's format name, as the window keeps its record: a CNMARC
+    // authority 4XX is a field of its own, never a linking field.
+    const ColfieldPtr read = readIso2709Now(charset, state.marcformat, true, bytes, &status);
+    if (!read || !status.ok())
+        return QStringLiteral("the saved file reads with problems: ") + status.messages().join(QLatin1Char(' '));
+    const colfield written = authority::writtenRecord(*state.editrecord);
+    QStringList held;
+    QStringList saved;
+    for (const FieldPtr& f : written.fields())
+        held << fieldText(*f);
+    for (const FieldPtr& f : read->fields())
+        saved << fieldText(*f);
+    // The writer makes the leader (its lengths and addresses, a whole one for a
+    // record that has none yet): the fields are compared, the leader is the writer's.
+    for (QStringList* list : {&held, &saved}) {
+        if (!list->isEmpty() && list->first().startsWith(QLatin1String("000//")))
+            list->removeFirst();
+    }
+    for (int i = 0; i < std::max(held.size(), saved.size()); ++i) {
+        if (held.value(i) != saved.value(i))
+            return QStringLiteral("field %1: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i));
+    }
+    return QString();
+}
+
+// No row still marked added once the record is saved.
+inline QString savedInvariant(const platform::GridModel& grid)
+{
+    for (int row = 2; row < grid.rows(); ++row) {
+        if (grid.cellData(row, authority::ColMarker).toString() == QLatin1String("add"))
+            return QStringLiteral("row %1 still marked added after the save").arg(row);
     }
     return QString();
 }

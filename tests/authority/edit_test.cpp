@@ -118,7 +118,9 @@ TEST(Edit, NewFieldAtTheRootAndAtAField)
     w.state.typed.tagbox = QStringLiteral("400");
     EXPECT_EQ(w.edit.applytag(), Commit::Added);
     w.check("400 at the root");
-    EXPECT_EQ(w.shown().last(), QStringLiteral("400"));
+    // Last of its block, where the record reader puts it: in front of the 670.
+    EXPECT_EQ(w.grid.text(w.state.currentrow, ColTag), QStringLiteral("400"));
+    EXPECT_EQ(w.grid.text(w.state.currentrow + 1, ColTag), QStringLiteral("670"));
     EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 ;670 |a来源"));
     EXPECT_EQ(w.state.currentnode->image().toString(), QStringLiteral("add"));
     EXPECT_EQ(w.views.rowstatus(w.state.currentrow), QStringLiteral("add"));
@@ -129,7 +131,8 @@ TEST(Edit, NewFieldAtTheRootAndAtAField)
     w.state.typed.tagbox = QStringLiteral("410");
     EXPECT_EQ(w.edit.applytag(), Commit::Added);
     w.check("410 at the first 400");
-    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;410 ;400 |a周树人|d1881-1936;400 ;670 |a来源"));
+    // It goes where the record reader puts it, last of its block, in the views too.
+    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 ;410 ;670 |a来源"));
 
     // A refused tag keeps the pending add, so it can be typed again.
     w.state.newrowpending = true;
@@ -237,7 +240,7 @@ TEST(Edit, PasteInItsThreeForms)
     ASSERT_EQ(w.sink.shown.size(), before + 1);
     EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("不能添加重复子字段"));
 
-    // A single field: refused at a subfield, placed in front of the field node.
+    // A single field: refused at a subfield, placed where the record reader puts it (after the 670).
     w.clip = {};
     w.clip.cliptag = QStringLiteral("670");
     w.clip.clipindicators = QStringLiteral("  ");
@@ -247,7 +250,7 @@ TEST(Edit, PasteInItsThreeForms)
     w.click(w.fieldNode(QStringLiteral("670")));
     EXPECT_EQ(w.edit.pastefields(), Paste::Field);
     w.check("single field");
-    EXPECT_EQ(w.record().section(QLatin1Char(';'), -2), QStringLiteral("670 |a又一来源;670 |a来源"));
+    EXPECT_EQ(w.record().section(QLatin1Char(';'), -2), QStringLiteral("670 |a来源;670 |a又一来源"));
     // A second 100 is not pasted.
     w.clip.cliptag = QStringLiteral("100");
     EXPECT_EQ(w.edit.pastefields(), Paste::Refused);

@@ -99,6 +99,7 @@ private slots:
     void tabAndAltMoves_data();
     void tabAndAltMoves();
     void noRightToChange001();
+    void noIndicatorEditorOnControlFields();
     void codePickerRecodesAndAdds();
     void fieldAddedInTheGrid();
     void questionsOnLeaving();
@@ -384,6 +385,30 @@ void FormgfCellsTest::noRightToChange001()
     QCOMPARE(agree(w), QString());
 }
 
+void FormgfCellsTest::noIndicatorEditorOnControlFields()
+{
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    // The indicator cell of 001 and 008 holds nothing to type: no editor opens
+    // there, and none stays open over another cell.
+    for (const int row : {kRow001, kRow008}) {
+        clickCell(w, kRow200, authority::ColContent);
+        QTRY_VERIFY(w->cellEditor()->hasFocus());
+        clickCell(w, row, authority::ColIndicator);
+        QVERIFY(w->cellPanel()->isHidden());
+    }
+    // Tab and Alt+Right from the 008's tag go on to its content.
+    clickCell(w, kRow008, authority::ColTag);
+    QTRY_VERIFY(w->cellEditor()->hasFocus());
+    QTest::keyClick(w->cellEditor(), Qt::Key_Tab);
+    QCOMPARE(editedCell(w), qMakePair(kRow008, int(authority::ColContent)));
+    QTest::keyClick(w->cellEditor(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(editedCell(w), qMakePair(kRow008, int(authority::ColTag)));
+    QTest::keyClick(w->cellEditor(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(editedCell(w), qMakePair(kRow008, int(authority::ColContent)));
+    QCOMPARE(agree(w), QString());
+}
+
 void FormgfCellsTest::codePickerRecodesAndAdds()
 {
     Formgf* w = openWindow();
@@ -467,10 +492,11 @@ void FormgfCellsTest::fieldAddedInTheGrid()
     QCOMPARE(w->cellEditor()->toPlainText(), QString());
     QTest::keyClicks(w->cellEditor(), QStringLiteral("410"));
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
+    // The 410 goes where the record reader puts it, after the 400 of its block, in the grid too.
     QCOMPARE(recordText(w),
-             QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;410/  /;400/ 0/|a周树人"));
+             QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|a周树人;410/  /"));
     QCOMPARE(agree(w), QString());
-    QCOMPARE(editedCell(w), qMakePair(kRow400, int(authority::ColIndicator)));
+    QCOMPARE(editedCell(w), qMakePair(kRow400 + 2, int(authority::ColIndicator)));
     // At the record row the new row goes last, and the field last of its block.
     clickCell(w, 1, authority::ColContent);
     QTRY_VERIFY(w->cellEditor()->hasFocus());
@@ -478,7 +504,7 @@ void FormgfCellsTest::fieldAddedInTheGrid()
     QCOMPARE(editedCell(w), qMakePair(w->grid().rows() - 1, int(authority::ColTag)));
     QTest::keyClicks(w->cellEditor(), QStringLiteral("410"));
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
-    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;410/  /;400/ 0/|a周树人;"
+    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|a周树人;410/  /;"
                                            "410/  /"));
     QCOMPARE(agree(w), QString());
     QCOMPARE(editedCell(w), qMakePair(w->grid().rows() - 1, int(authority::ColIndicator)));

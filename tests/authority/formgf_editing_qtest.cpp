@@ -156,8 +156,8 @@ void FormgfEditingTest::codedFieldEditorOnThe008AndOnASubfield()
     QCOMPARE(fieldOf(w, QStringLiteral("008")), QLatin1Char('/') + edited);
     QCOMPARE(w->grid().text(w->views().gridrowofkey(fieldNode(w, QStringLiteral("008"))->key()), 5), edited);
     QCOMPARE(agree(w), QString());
-    // Cancelled ("||||"): nothing is written.
-    QVERIFY(w->runCommand(QStringLiteral("pop_edit")));
+    // Cancelled ("||||"): nothing is written. 编辑 > 修改 runs the same Edit.
+    QVERIFY(w->runCommand(QStringLiteral("mnueditedit")));
     QCOMPARE(m_aids.codedRequests.size(), 2);
     QCOMPARE(fieldOf(w, QStringLiteral("008")), QLatin1Char('/') + edited);
 
@@ -339,16 +339,17 @@ void FormgfEditingTest::fieldAddedAtTheRootThenFilledByTheEnterChain()
 {
     Formgf* w = openWithTree(QStringLiteral("cnmarc"));
     QVERIFY(w);
-    // Ctrl+A at the record row: the new 400 goes last, in tree, grid and record.
+    // Ctrl+A at the record row: the new 400 goes last of its block, in tree, grid
+    // and record alike (where the record reader puts it, so the saved file reads back so).
     w->tvwdb_NodeClick(w->treeModel().nodeAt(1));
     w->treeView().setFocus(Qt::OtherFocusReason);
     QTest::keyClick(&w->treeView(), Qt::Key_A, Qt::ControlModifier);
     QTRY_VERIFY(w->tagBox()->hasFocus());
     QTest::keyClicks(w->tagBox(), QStringLiteral("400"));
     QTest::keyClick(w->tagBox(), Qt::Key_Return);
-    platform::TreeNode* root = w->treeModel().nodeAt(1);
-    platform::TreeNode* added = root->child(root->childCount() - 1);
+    platform::TreeNode* added = fieldNode(w, QStringLiteral("400"), 3);
     QCOMPARE(added->text(), QStringLiteral("400"));
+    QCOMPARE(fieldNode(w, QStringLiteral("500"))->row(), added->row() + 1);
     QCOMPARE(w->state().editrecord->Item(w->state().editrecord->count())->id(), QStringLiteral("810"));
     QCOMPARE(fieldOf(w, QStringLiteral("400"), 3), QStringLiteral("  /"));
     QCOMPARE(agree(w), QString());

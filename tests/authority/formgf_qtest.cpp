@@ -17,7 +17,9 @@
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
 #include "authority/forms/FormgfMenus.h"
+#include "editor/EditorContext.h"
 #include "editor/FieldClipboard.h"
+#include "editor/RecordFiles.h"
 #include "editor/FileDialogs.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
@@ -116,6 +118,8 @@ private slots:
     void cancelledChoicesCloseOnlyThatWindow();
     void templateWindowSavesItsTemplate();
     void savedRecordLoadsIntoANewWindow();
+    void damagedFileLoadsAsInTheCataloguingWindow_data();
+    void damagedFileLoadsAsInTheCataloguingWindow();
     void saveAsksForANameInsteadOfOverwritingATemplate();
     void clicksArrowsAndFolds();
     void resetAsksFirst();
@@ -354,6 +358,65 @@ void FormgfTest::savedRecordLoadsIntoANewWindow()
     QCOMPARE(gridTags(loaded->grid()), QStringList{QStringLiteral("000")} + gridTags(w->grid()));
     QCOMPARE(loaded->grid().text(4, 5), QStringLiteral("|a鲁迅|f1881-1936"));
     QCOMPARE(loaded->state().recordfilename, path);
+}
+
+void FormgfTest::damagedFileLoadsAsInTheCataloguingWindow_data()
+{
+    // What each damage does to the GBK bytes of the saved CNMARC record.
+    QTest::addColumn<int>("damage");
+    QTest::newRow("a bad directory start") << 0;
+    QTest::newRow("the field terminators missing") << 1;
+    QTest::newRow("the end cut off") << 2;
+    QTest::newRow("no record at all") << 3;
+}
+
+// The cataloguing window's reading decides: its messages, and whether what could
+// be read opens (with the warning) or the window stays as it was.
+void FormgfTest::damagedFileLoadsAsInTheCataloguingWindow()
+{
+    QFETCH(int, damage);
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    QVERIFY(w);
+    const QString path = m_env->userDataFolder() + QStringLiteral("temp/damaged.csl");
+    m_files.queue(path);
+    QVERIFY(w->runCommand(QStringLiteral("mnuFileSave")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (damage == 0)
+        bytes[24] = 'x';
+    else if (damage == 1)
+        bytes.replace(char(0x1E), ' ');
+    else if (damage == 2)
+        bytes.chop(6);
+    else
+        bytes = QByteArray("not a record");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    platform::ScriptedMessageSink cataloguing;
+    editor::EditorState state;
+    state.marcformat = QStringLiteral("cnmarc");
+    platform::GridModel grid;
+    platform::KeyedTreeModel tree;
+    editor::EditorContext context{state, grid, tree, m_env->settings(), cataloguing, {}};
+    editor::RecordFiles reading(context, QString(), QString());
+    const bool read = reading.readrecordfile(path);
+
+    const qsizetype shown = m_env->messages().texts().size();
+    m_files.queue(path);
+    QVERIFY(w->runCommand(QStringLiteral("mnuFileLoad")));
+    QCOMPARE(m_env->messages().texts().mid(shown), cataloguing.texts());
+    // The record reader finds no fault in fields that lost their terminators
+    // (their data runs on to the next one's start): neither window can say more.
+    if (damage != 1)
+        QVERIFY(!cataloguing.texts().isEmpty());
+    Formgf* loaded = newest();
+    QCOMPARE(loaded != w, read);
+    if (read)
+        QCOMPARE(loaded->state().editrecord->count(), state.editrecord->count());
 }
 
 void FormgfTest::saveAsksForANameInsteadOfOverwritingATemplate()
@@ -663,7 +726,8 @@ void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
     QTest::keyClicks(w->tagBox(), QStringLiteral("4x10"));
     QCOMPARE(w->tagBox()->text(), QStringLiteral("410"));
     QTest::keyClick(w->tagBox(), Qt::Key_Return);
-    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 ;400 |a周树人"));
+    // The 410 goes where the record reader puts it, after the 400 of its block, in the views too.
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人;410 "));
     QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(w->state().currentnode->text(), QStringLiteral("410"));
     QCOMPARE(w->state().currentnode->image().toString(), QStringLiteral("add"));
@@ -687,9 +751,9 @@ void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
     QCOMPARE(w->codeList()->count(), 2);
     QTest::keyClick(w->codeList(), Qt::Key_Down);
     QCOMPARE(w->codeList()->currentText(), QStringLiteral("|c"));
-    QVERIFY(w->state().editrecord->Item(4)->content() == QStringLiteral("|a周树人"));
+    QVERIFY(w->state().editrecord->Item(3)->content() == QStringLiteral("|a周树人"));
     QTest::keyClick(w->codeList(), Qt::Key_Return);
-    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 ;400 |a周树人|c"));
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人|c;410 "));
     QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(w->state().currentnode->text(), QStringLiteral("|c"));
     QVERIFY(!w->codeList()->isVisible());
@@ -744,6 +808,9 @@ void FormgfTest::tagAndIndicatorsTypedOverAField()
     QTest::keyClick(w->tagBox(), Qt::Key_Return);
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;410 |a周树人"));
     QCOMPARE(agree(), QString());
+    // The retagged field's node is made again where the record holds the field.
+    field = fieldNodeOf(w, QStringLiteral("410"));
+    QCOMPARE(w->state().currentnode, field);
     QCOMPARE(field->text(), QStringLiteral("410"));
     QTRY_VERIFY(w->indicatorBox()->hasFocus());
 

@@ -108,11 +108,15 @@ TEST_F(Gfedit, FieldTypedIntoTheTagBoxAndASubfieldPicked)
         "handover luxun.csl cnmarc\nfullscreen\nnode u7\nfocus tree\nkey Ctrl+A\nkeys 410\nkey Enter\n"
         "node u7\nfocus tree\nkey Ctrl+S\npick 3\nkey Enter\ntree\ndump\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
-    // The new field's node comes in front of the 400 it was added at, marked added.
+    // The new field's node goes where the record holds the field, after the 400 of its block, marked added.
     const qsizetype at410 = printed.indexOf(QStringLiteral("\t410\t410\tadd"));
     const qsizetype at400 = printed.indexOf(QStringLiteral("u7\t400\t400"));
-    EXPECT_TRUE(at410 > 0 && at410 < at400) << printed.toStdString();
+    EXPECT_TRUE(at400 > 0 && at400 < at410) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a 周树人 $A zhou shu ren $b "))) << printed.toStdString();
+    // The dump is the window's record in its own order: the 410 after the 400.
+    const qsizetype dumped400 = printed.indexOf(QStringLiteral("\n400  0 $a"));
+    const qsizetype dumped410 = printed.indexOf(QStringLiteral("\n410   "));
+    EXPECT_TRUE(dumped400 > 0 && dumped400 < dumped410) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
 }
 
@@ -135,5 +139,16 @@ TEST_F(Gfedit, CellsEditedInPlace)
     // The view switch asks about the refused pair first; Cancel gives it up.
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 是否保存已修改指示符"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("not available type outside full-screen editing"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
+}
+
+// The coded-field editor that 编辑 > 修改 opens is answered from the script (cancelled
+// when nothing is queued), and each status-panel change is printed as it comes.
+TEST_F(Gfedit, ModalEditorsAreAnsweredFromTheScript)
+{
+    const QStringList lines = run(QStringLiteral("handover luxun.csl cnmarc\nnode u5\nmenu mnueditedit\n"
+                                                 "dialog cancel\nmenu pop_edit\n"));
+    const QString printed = lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("dialog coded 100a")).size(), 2) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
 }

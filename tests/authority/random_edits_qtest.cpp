@@ -8,12 +8,18 @@
 // are hidden, cells are clicked with the mouse and edited in place: tags,
 // indicators and contents typed into the cell editor, Enter, Tab and the Alt
 // moves, codes picked or typed in the picker, questions on leaving answered
-// either way. After every step record, tree and grid agree, and nothing crashes.
+// either way. The Edit menu's items and the toolbar's buttons run as well as the
+// context menu's, and Escape, 重置 (answered either way), 切换模板, the close
+// question (answered Cancel) and saves (保存, 另存为) come in between. After
+// every step record, tree and grid agree, and nothing crashes; after a save the
+// file read back is the record, and no row is still marked added.
 //
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
 // QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a failure,
 // whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
+// QUILLON_EDIT_WALK_SOAK=1 goes on past failures and prints them by class at the
+// end; QUILLON_EDIT_WALK_FORMAT=usmarc (or cnmarc) walks that record only.
 
 #include "AuthorityInvariant.h"
 #include "FormgfTestSupport.h"
@@ -32,9 +38,13 @@
 #include "shell/WindowOpeners.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
@@ -147,13 +157,23 @@ private:
     QString step(Formgf& w, std::mt19937& random);
     // Runs one named step ("node u5", "cmd pop_copy", "tag 410", ...); what step() names.
     void run(Formgf& w, const QString& step);
-    void walk(const QString& format, unsigned seed, int steps);
+    // One walk: its failure (format, seed, steps and the difference), empty when it ran clean.
+    QString walk(const QString& format, unsigned seed, int steps);
+    QString m_lastDifference;
+    void startAfresh();
     // Runs the step: the difference of record and views afterwards, or the error that escaped.
     QString runChecked(Formgf& w, const QString& step);
     void trace(Formgf& w, const QString& step);
     // Runs the steps in a new window: the first difference, empty when none.
     QString replay(const QString& format, const QStringList& steps, QString* failedStep = nullptr);
     QStringList shrink(const QString& format, QStringList steps);
+    // Where the walk saves the window's record: UTF-16 for MARC 21, GBK for CNMARC.
+    QString savedPath(Formgf& w) const
+    {
+        return m_dir.filePath(w.state().marcformat == QLatin1String("gfusmarc") ? QStringLiteral("walk.usu")
+                                                                               : QStringLiteral("walk.csl"));
+    }
+    QTemporaryDir m_dir;
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     editor::FieldClipboard m_clipboard;
@@ -201,15 +221,20 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList cnmarcTags = {"200", "400", "410", "500", "810", "152", "100", "001", "999", "4"};
     static const QStringList pairs = {"1 ", " 0", "10", "  ", "1", "x", "123", ""};
     static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|"};
-    static const QStringList commands = {"pop_addzd", "pop_addsubzd", "pop_delete", "pop_copy",
-                                         "pop_cut", "pop_paste", "pop_edit"};
+    static const QStringList commands = {"pop_addzd",      "pop_addsubzd",     "pop_delete",         "pop_copy",
+                                         "pop_cut",        "pop_paste",        "pop_edit",           "mnuEditCut",
+                                         "mnuEditCopy",    "mnuEditPaste",     "mnueditedit",        "mnuEditDelete",
+                                         "mnuEditInsertWord", "mnuEditInsertSubword", "tool:cut",    "tool:copy",
+                                         "tool:paste",     "tool:addzd",       "tool:addsubzd",      "tool:delete"};
+    static const QStringList windowSteps = {"save", "saveas", "reset ok", "reset cancel", "key Escape",
+                                            "template", "close cancel"};
     static const QStringList keys = {"A", "S", "D", "Z"};
     static const QStringList cellKeys = {"Return", "Return", "Tab", "Up", "Down", "Alt+Up", "Alt+Down", "Alt+Left",
                                          "Alt+Right"};
     static const QStringList typedCodes = {"|a", "|b", "|c", "|9", "x"};
     // An editor open over a cell is mostly typed into or finished, as a cataloguer does.
     const int open = !w.cellPanel()->isHidden() ? 16 : !w.cellCodeList()->isHidden() ? 18 : 0;
-    switch (open && pick(2) ? open + pick(2) : pick(20)) {
+    switch (open && pick(2) ? open + pick(2) : pick(21)) {
     case 0: case 1: {
         platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(w.treeModel().count()));
         return QStringLiteral("node ") + (node ? node->key() : QStringLiteral("u1"));
@@ -254,6 +279,8 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
                        : QStringLiteral("picktype '%1'").arg(typedCodes[pick(int(typedCodes.size()))]);
     case 19:
         return QStringLiteral("answer cancel");
+    case 20:
+        return windowSteps[pick(int(windowSteps.size()))];
     default:
         return QStringLiteral("view");
     }
@@ -358,15 +385,45 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         }
     } else if (verb == QLatin1String("answer")) {
         m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
+    } else if (verb == QLatin1String("save") || verb == QLatin1String("saveas")) {
+        // The file is written anew (or the save refused): none is left from before.
+        QFile::remove(savedPath(w));
+        if (w.state().recordfilename.isEmpty() || verb == QLatin1String("saveas"))
+            m_files.queue(savedPath(w));
+        w.runCommand(verb == QLatin1String("save") ? QStringLiteral("mnuFileSave") : QStringLiteral("mnuFileSaveAs"));
+    } else if (verb == QLatin1String("reset")) {
+        m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
+        w.runCommand(QStringLiteral("mnuEditReset"));
+    } else if (verb == QLatin1String("key")) {
+        QTest::keyClick(focusTarget(w), Qt::Key_Escape);
+    } else if (verb == QLatin1String("template")) {
+        // 切换模板: the question answered, the chooser cancelled.
+        m_env->messages().queueAnswer(Answer::Ok);
+        w.runCommand(QStringLiteral("mnumoduleChg"));
+    } else if (verb == QLatin1String("close")) {
+        m_env->messages().queueAnswer(Answer::Cancel);
+        w.close();
     } else if (verb == QLatin1String("view")) {
         w.runCommand(QStringLiteral("mnufullscreen"));   // as the menu does: a pending edit is finished first
     }
     QApplication::processEvents();
 }
 
+void RandomEditsTest::startAfresh()
+{
+    // Each walk starts as the first did: answers and file names a walk queued and
+    // no question took are dropped (a queued answer is never Yes, the empty queue's).
+    while (m_env->messages().show(QString(), platform::Buttons::YesNo, platform::Icon::None, QString()) != Answer::Yes) {
+    }
+    m_files = editor::ScriptedFileDialogs();
+    m_clipboard.clear();
+    QFile::remove(m_dir.filePath(QStringLiteral("walk.usu")));
+    QFile::remove(m_dir.filePath(QStringLiteral("walk.csl")));
+}
+
 QString RandomEditsTest::replay(const QString& format, const QStringList& steps, QString* failedStep)
 {
-    m_clipboard.clear();
+    startAfresh();
     Formgf* w = open(format);
     if (!w)
         return QStringLiteral("no window");
@@ -435,14 +492,24 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
     }
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2"))
         trace(w, step);
-    return authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    const QString views = authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    if (!views.isEmpty() || !step.startsWith(QLatin1String("save")))
+        return views;
+    // A save that wrote the file: the file is the record, and nothing is still marked added.
+    if (!QFile::exists(savedPath(w))) {
+        const QStringList shown = m_env->messages().texts();
+        return shown.contains(QStringLiteral("marc记录出错")) ? QStringLiteral("the save failed: marc记录出错") : QString();
+    }
+    const QString file = authoritytest::fileInvariant(w.state(), savedPath(w));
+    return file.isEmpty() ? authoritytest::savedInvariant(w.grid()) : file;
 }
 
-void RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
+QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
 {
-    m_clipboard.clear();
+    startAfresh();
     Formgf* w = open(format);
-    QVERIFY2(w, qPrintable(format));
+    if (!w)
+        return QStringLiteral("%1 seed %2: no window").arg(format).arg(seed);
     std::mt19937 random(seed);
     QStringList done;
     QString difference;
@@ -454,26 +521,62 @@ void RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
     }
     authoritytest::closeAuthorityWindows();
     if (difference.isEmpty())
-        return;
+        return QString();
+    m_lastDifference = difference;
     // QUILLON_EDIT_WALK_SHRINK=1 gives the fewest steps that still fail, for a replay case.
     if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SHRINK"))
         done = shrink(format, done);
-    QFAIL(qPrintable(QStringLiteral("%1 seed %2 after %3 steps: %4\n  steps: \"%5\"")
-                         .arg(format).arg(seed).arg(done.size()).arg(difference, done.join(QStringLiteral("\", \"")))));
+    return QStringLiteral("%1 seed %2 after %3 steps: %4\n  steps: \"%5\"")
+        .arg(format).arg(seed).arg(done.size()).arg(difference, done.join(QStringLiteral("\", \"")));
 }
+
+namespace {
+
+// A failure's class: its text without the numbers and quoted texts that differ from walk to walk.
+QString faultClass(const QString& difference)
+{
+    QString text = difference;
+    text.replace(QRegularExpression(QStringLiteral("'[^']*'")), QStringLiteral("'…'"));
+    text.replace(QRegularExpression(QStringLiteral("u?[0-9]+")), QStringLiteral("N"));
+    return text;
+}
+
+} // namespace
 
 void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
 {
     const unsigned walks = walksPerRecord(3);
+    // QUILLON_EDIT_WALK_SOAK=1 walks on past a failure and counts the failures by class;
+    // QUILLON_EDIT_WALK_FORMAT=usmarc or cnmarc walks one record only (one soak process each).
+    const bool soak = qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SOAK");
+    const QString only = qEnvironmentVariable("QUILLON_EDIT_WALK_FORMAT");
+    QMap<QString, QStringList> classes;
+    int walked = 0;
+    int failed = 0;
     for (const char* format : {"usmarc", "cnmarc"}) {
+        if (!only.isEmpty() && only != QLatin1String(format))
+            continue;
         for (unsigned k = 0; k < walks; ++k) {
             const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + k;
-            if (seedRuns(seed))
-                walk(QLatin1String(format), seed, stepsPerWalk(80));
-            if (QTest::currentTestFailed())
-                return;
+            if (!seedRuns(seed))
+                continue;
+            ++walked;
+            const QString failure = walk(QLatin1String(format), seed, stepsPerWalk(80));
+            if (failure.isEmpty())
+                continue;
+            if (!soak)
+                QFAIL(qPrintable(failure));
+            ++failed;
+            classes[faultClass(m_lastDifference)] << QStringLiteral("%1 %2").arg(QLatin1String(format)).arg(seed);
         }
     }
+    if (!soak)
+        return;
+    std::fprintf(stderr, "soak: %d walks, %d failed\n", walked, failed);
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        std::fprintf(stderr, "  %lld × %s (first: %s)\n", qlonglong(it.value().size()), qPrintable(it.key()),
+                     qPrintable(it.value().first()));
+    QVERIFY2(failed == 0, qPrintable(QStringLiteral("%1 of %2 walks failed").arg(failed).arg(walked)));
 }
 
 void RandomEditsTest::stepListsThatOnceFailed_data()
@@ -513,6 +616,37 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("cnmarc") << QStringList{"row 13", "cmd pop_addsubzd", "view", "node u14", "cmd pop_addzd"};
     QTest::newRow("Add subfield after two view switches, then Delete: the waiting row goes, the subfield is deleted")
         << QStringLiteral("usmarc") << QStringList{"row 8", "view", "view", "ctrl S", "ctrl D"};
+    QTest::newRow("a CNMARC record saved as GBK reads back as it is")
+        << QStringLiteral("cnmarc") << QStringList{"saveas"};
+    // The faults the saves found: each the shortest steps that showed it.
+    QTest::newRow("a field cut and pasted at a field of another tag: the file keeps the record's order")
+        << QStringLiteral("usmarc") << QStringList{"node u10", "cmd pop_cut", "node u6", "cmd pop_paste", "save"};
+    QTest::newRow("a 400 retagged 856: the file keeps the record's order")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "tag 856", "save"};
+    QTest::newRow("a field added in the grid and left empty: saved without it, nothing still marked added")
+        << QStringLiteral("usmarc") << QStringList{"node u4", "ctrl A", "celltype over '500' enter", "save"};
+    QTest::newRow("a field's content of a bare delimiter, saved")
+        << QStringLiteral("cnmarc") << QStringList{"node u16", "cellkey Return", "celltype end '1881-1936' enter",
+                                                   "celltype over '|' enter", "save"};
+    QTest::newRow("a leader typed with a character other than ASCII is refused, so the save still writes")
+        << QStringLiteral("usmarc") << QStringList{"cell 2 5", "celltype end '中文' enter", "answer cancel", "save"};
+    QTest::newRow("重置 while an added row waits, then the view switch: no real row goes")
+        << QStringLiteral("usmarc") << QStringList{"row 10", "cmd pop_addzd", "reset ok", "view"};
+    QTest::newRow("a delimiter typed into a new subfield's data starts a subfield, in the file too")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "cmd pop_addsubzd", "code 0", "enter 'x|by'", "save"};
+    QTest::newRow("XYZ typed into the 100's content cell, Ctrl+A, Escape, save: the 100 keeps its subfields")
+        << QStringLiteral("usmarc") << QStringList{"cell 10 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
+    QTest::newRow("Add subfield in the grid: the field's indicator check writes no other row of its tag")
+        << QStringLiteral("cnmarc") << QStringList{"view", "node u2", "ctrl D", "enter 'a'", "tag 400", "row 10", "view",
+                                                   "cmd pop_addsubzd"};
+    QTest::newRow("a retag in place: subfield rows whose data differs only in blanks are made again")
+        << QStringLiteral("cnmarc") << QStringList{"node u7", "cellkey Return", "ctrl D", "view", "node u17",
+                                                   "enter '  |a 甲 |b乙  '", "cell 11 4", "cmd mnuEditCut", "view", "view",
+                                                   "cell 4 2", "view", "row 8", "cellkey Alt+Down", "celltype over '410' enter"};
+    QTest::newRow("the leader copied and pasted: no field 000 reaches the record")
+        << QStringLiteral("usmarc") << QStringList{"row 2", "cmd pop_copy", "row 5", "cmd pop_paste", "save"};
+    QTest::newRow("a retag that moves the field, then a delete of a subfield the state still named")
+        << QStringLiteral("cnmarc") << QStringList{"node u16", "cell 16 2", "celltype over '400' enter", "cmd pop_delete"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
 }

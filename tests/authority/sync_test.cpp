@@ -75,10 +75,10 @@ struct FieldCase
 TEST(Sync, FieldActionsPlaceAndChangeTheRightField)
 {
     const FieldCase cases[] = {
-        {"add in front of the current field of its block", "add", "410", "400", 1, " 0", "|a新 ", Result::Done,
-         {"001//A1", "200/ 0/|a张三", "410/ 0/|a新", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"add in front of the second of its block", "add", "410", "400", 2, " 0", "|a新", Result::Done,
-         {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "410/ 0/|a新", "400/ 0/|a章三"}},
+        {"add at the current field of its block goes where the reader puts it", "add", "410", "400", 1, " 0", "|a新 ",
+         Result::Done, {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三", "410/ 0/|a新"}},
+        {"add at the second of its block goes where the reader puts it", "add", "410", "400", 2, " 0", "|a新", Result::Done,
+         {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三", "410/ 0/|a新"}},
         {"add with no field of its block goes in tag order", "add", "300", "", 1, "", "|a注", Result::Done,
          {"001//A1", "200/ 0/|a张三", "300/  /|a注", "400/ 0/|a张叁", "400/ 0/|a章三"}},
         {"a new 001 has no indicators; at the root it goes last of its tag", "add", "001", "", 1, "12", "B2", Result::Done,
@@ -122,7 +122,9 @@ TEST(Sync, NewFieldIndicatorsFollowTheFieldKind)
     EXPECT_EQ(w.fields(), (QStringList{"005//20260101  ", "100/1 /|a甲", "670/  /|a乙"}));
 }
 
-TEST(Sync, PastesGoInFrontOfTheFoundField)
+// A pasted field goes where the record reader puts it (so the saved file reads
+// back in the record's order), and copied data keeps its blanks.
+TEST(Sync, PastesGoToTheirOrderedPlace)
 {
     const auto pasted = [](const QString& action) {
         SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}, {"400", "1 ", "|a乙"}});
@@ -134,9 +136,9 @@ TEST(Sync, PastesGoInFrontOfTheFoundField)
         EXPECT_EQ(w.sync.syncrecord(action, QStringLiteral("400"), 2, 0), Result::Done);
         return w.fields();
     };
-    EXPECT_EQ(pasted(QStringLiteral("paste")), (QStringList{"100/1 /|a甲", "400/0 /|a丙", "400/1 /|a乙"}));
+    EXPECT_EQ(pasted(QStringLiteral("paste")), (QStringList{"100/1 /|a甲", "400/1 /|a乙", "400/0 /|a丙  "}));
     // The first clipboard row names tag, indicators and the whole content.
-    EXPECT_EQ(pasted(QStringLiteral("pasteall")), (QStringList{"100/1 /|a甲", "410/2 /|a丁|b戊", "400/1 /|a乙"}));
+    EXPECT_EQ(pasted(QStringLiteral("pasteall")), (QStringList{"100/1 /|a甲", "400/1 /|a乙", "410/2 /|a丁|b戊"}));
     SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}});
     EXPECT_EQ(w.sync.syncrecord(QStringLiteral("pasteall"), QString(), 2, 0), Result::NotFound);
     EXPECT_EQ(w.fields(), QStringList{"100/1 /|a甲"});
@@ -166,12 +168,12 @@ struct SubfieldCase
 TEST(Sync, SubfieldActionsRebuildTheFieldContent)
 {
     const SubfieldCase cases[] = {
-        {"add in front of the current subfield", "add", "|c", 2, "新 ", Result::Done, "|a甲|c新|b乙"},
+        {"add in front of the current subfield keeps the data's blanks", "add", "|c", 2, "新 ", Result::Done, "|a甲|c新 |b乙"},
         {"add at the field node appends", "add", "|c", 0, "新", Result::Done, "|a甲|b乙|c新"},
         {"a settings-form code is a capital", "add", "|A1", 0, "大", Result::Done, "|a甲|b乙|A大"},
-        {"update keeps the code", "update", "|b", 2, "丙  ", Result::Done, "|a甲|b丙"},
+        {"update keeps the code and the data's trailing blanks", "update", "|b", 2, "丙  ", Result::Done, "|a甲|b丙  "},
         {"delete", "delete", "|a", 1, "", Result::Done, "|b乙"},
-        {"paste from the clipboard", "paste", "|d", 1, "", Result::Done, "|d贴|a甲|b乙"},
+        {"paste from the clipboard keeps the data's blanks", "paste", "|d", 1, "", Result::Done, "|d贴 |a甲|b乙"},
         {"an unknown action", "rename", "|a", 1, "", Result::Ignored, "|a甲|b乙"},
     };
     for (const SubfieldCase& c : cases) {

@@ -4,6 +4,8 @@
 
 #include "AuthorityTestSupport.h"
 
+#include "editing/FieldOrder.h"
+
 using namespace authority;
 using authoritytest::makeRecord;
 
@@ -137,6 +139,21 @@ TEST(Views, EmptyIndicatorInTemplateFollowsNosubfieldflag)
     EXPECT_EQ(w.grid.text(3, ColIndicator), QStringLiteral("  "));
 }
 
+// A data field has two indicator bytes whatever the entry gives: "450, ,|aY"
+// was written with one, which made a malformed record. A control field has none.
+TEST(Views, TemplateIndicatorsAreTwoBytesForDataFieldsAndNoneForControlFields)
+{
+    authoritytest::Window w;
+    w.state.marcformat = QStringLiteral("gfusmarc");
+    w.state.templateentries = authoritytest::entries({{"008", "  ", "860101"}, {"450", " ", "|aY"}, {"670", "1", "|aZ"}});
+    w.views.showrecord();
+    QStringList indicators;
+    for (const FieldPtr& f : w.state.editrecord->fields())
+        indicators << f->id() + QLatin1Char('/') + f->indicator() + QLatin1Char('/');
+    EXPECT_EQ(indicators, (QStringList{"008//", "450/  /", "670/1 /"}));
+    EXPECT_EQ(w.grid.text(3, ColIndicator), QStringLiteral("  "));
+}
+
 TEST(Views, FieldOrderCountsTheBlockOrTheTag)
 {
     struct Case
@@ -161,12 +178,16 @@ TEST(Views, FieldOrderCountsTheBlockOrTheTag)
         w.opening.takehandover(*record, QString::fromUtf8(c.family));
         w.state.currentnode = fieldNode(w, QString::fromUtf8(c.tag), c.nth);
         ASSERT_TRUE(w.state.currentnode) << c.tag;
-        EXPECT_EQ(w.views.getfieldorder(QString::fromUtf8(c.tag)), c.order) << c.family << " " << c.tag;
+        EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), w.state.currentnode, w.state.marcformat, QString::fromUtf8(c.tag)),
+                  c.order)
+            << c.family << " " << c.tag;
     }
     authoritytest::Window w;
     w.views.initgrid();
     w.state.currentnode = w.node(QStringLiteral("u1"));
-    EXPECT_EQ(w.views.getfieldorder(QStringLiteral("100")), 1);
+    EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), editing::fieldnodeof(w.state.currentnode), w.state.marcformat,
+                                  QStringLiteral("100")),
+              1);
 }
 
 TEST(Views, LookupsByKeyAndSibling)

@@ -15,15 +15,20 @@
 //   grid | tree | boxes | dump | shot PNG | close | window N | wait [S]
 //   uploadstatus EDIT FINISH LANGUAGE|cancel   the next upload options' answer
 //   tick [N]                  N ticks (1 by default) of the window's upload watchdog
+//   dialog TEXT|cancel        the next modal editor's answer (coded-field editor,
+//                             leader editor); cancelled when none is queued
 // Message boxes print "message: TEXT", an opened window "window CAPTION", a
-// changed status panel "status1 TEXT" or "status2 TEXT", an update answer
+// modal editor "dialog coded KEY TEXT" or "dialog leader TEXT", each change of a
+// status panel "status1 TEXT" or "status2 TEXT", an update answer
 // "es ESSTATUS UPDATESTATUS", a failed command
 // "error ...", "type" outside the grid-only view "not available ...".
 // "grid" prints per row: id, caption, tag, indicators, code, content,
-// status, height; "tree" per node: key, text, tag, image, indented by depth.
+// status, height; "tree" per node: key, text, tag, image, indented by depth;
+// "dump" the window's own record, field by field in the order it holds them.
 //
 //   gfedit [--settings FILE.reg]... [--today YYYYMMDD] < script
 
+#include "aids/CatalogAids.h"
 #include "authority/AuthorityViews.h"
 #include "authority/UploadOptions.h"
 #include "authority/forms/AuthorityWindows.h"
@@ -37,8 +42,6 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
-#include "record/Iso2709Writer.h"
-#include "record/MarcLines.h"
 #include "results/TickSource.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ShellState.h"
@@ -88,6 +91,59 @@ public:
         return answers.isEmpty() ? platform::firstButton(buttons) : answers.takeFirst();
     }
 };
+
+// The modal editors the commands open, answered from the script ("dialog"),
+// so that a script never waits for a dialog nobody closes.
+class ScriptedAids : public aids::CatalogAids
+{
+public:
+    QStringList answers;    // in turn; the cancel when none is left
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
+    {
+        out() << "dialog template" << Qt::endl;
+        return {};
+    }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
+    QString editCodedField(QWidget*, const aids::CodedFieldRequest& request) override
+    {
+        out() << "dialog coded " << request.key << ' ' << request.text << Qt::endl;
+        return next();
+    }
+    QString editLeader(QWidget*, const QString& text, const QString&) override
+    {
+        out() << "dialog leader " << text << Qt::endl;
+        return next();
+    }
+    QString lookupisbnpublisher(QWidget*, const QString&) override { return {}; }
+    void showIsbnTable(QWidget*) override {}
+    bool createpyfield(aids::PinyinEditor&, const QString&, const QString&, int) override { return false; }
+    bool fieldpinyin(aids::PinyinEditor&, const QString&) override { return false; }
+    bool generatepinyinall(aids::PinyinEditor&) override { return false; }
+
+private:
+    QString next()
+    {
+        const QString answer = answers.isEmpty() ? QStringLiteral("cancel") : answers.takeFirst();
+        return answer == QLatin1String("cancel") ? aids::kDialogCancelled : answer;
+    }
+};
+
+ScriptedAids& scriptedAids()
+{
+    static ScriptedAids aids;
+    return aids;
+}
+
+// The last text of status panels 1 and 2 printed, shared by every window.
+QString lastStatus[2];
+
+void printStatus(int panel, const QString& text)
+{
+    if (panel < 1 || panel > 2 || text.isEmpty() || text == lastStatus[panel - 1])
+        return;
+    out() << "status" << panel << ' ' << text << Qt::endl;
+    lastStatus[panel - 1] = text;
+}
 
 int chosenSlot = 0;
 
@@ -194,6 +250,33 @@ void printBoxes(Formgf& w)
         out() << "picker\t" << s.editrow << '\t' << codes.join(QLatin1Char(' ')) << '\t'
               << w.cellCodeList()->currentText() << Qt::endl;
     }
+}
+
+// The record as the dump tools show one ("TAG data", "TAG I1I2 $a data"), in
+// the order the window holds its fields: never read back, which would sort them.
+void printRecord(const colfield& record)
+{
+    QString lines;
+    for (const FieldPtr& f : record.fields()) {
+        if (f->id() == QLatin1String("000")) {
+            lines += f->content() + QLatin1Char('\n');
+            continue;
+        }
+        lines += f->id() + QLatin1Char(' ');
+        const ColsubfieldPtr subs = f->indicator().isEmpty() ? nullptr : f->subfields();
+        if (!subs) {
+            lines += f->content() + QLatin1Char('\n');
+            continue;
+        }
+        lines += f->indicator();
+        for (int i = 1; i <= subs->count(); ++i) {
+            const SubfieldPtr item = subs->Item(i);
+            if (!item->subid.isEmpty() || !item->subcontent.isEmpty())
+                lines += QStringLiteral(" $") + item->subid.mid(1) + QLatin1Char(' ') + item->subcontent;
+        }
+        lines += QLatin1Char('\n');
+    }
+    out() << lines << Qt::endl;
 }
 
 void wait(double seconds)
@@ -379,6 +462,8 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         uploadAnswer().cancelled = rest == QLatin1String("cancel") || parts.size() < 3;
         uploadAnswer().editStatus = parts.value(0).toInt();
         uploadAnswer().language = parts.value(2).toInt();   // the finish choice is the bibliographic upload's
+    } else if (verb == QLatin1String("dialog")) {
+        scriptedAids().answers << rest;
     } else if (verb == QLatin1String("wait")) {
         wait(rest.isEmpty() ? 1.0 : rest.toDouble());
     } else if (!w && !verb.isEmpty() && !verb.startsWith(QLatin1Char('#'))) {
@@ -435,9 +520,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
     } else if (verb == QLatin1String("boxes")) {
         printBoxes(*w);
     } else if (verb == QLatin1String("dump")) {
-        const QString family = w->state().marcformat;
-        const QByteArray bytes = writeIso2709(QStringLiteral("utf-8"), family, *w->state().editrecord);
-        out() << marcLines(bytes, QStringLiteral("utf-8"), nullptr, family);
+        printRecord(*w->state().editrecord);
     } else if (verb == QLatin1String("shot")) {
         w->show();
         QApplication::processEvents();
@@ -458,15 +541,15 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
     out().flush();
 }
 
-// Prints the status panels that a command changed.
-void reportStatus(QString (&last)[2])
+// The panels of the current window after a line: a window opened or chosen
+// shows what its panels hold (each change inside a line is printed as it comes).
+void reportStatus()
 {
     Formgf* w = currentWindow();
     for (int panel = 1; panel <= 2; ++panel) {
         const QString text = w ? w->statusText(panel) : QString();
-        if (text != last[panel - 1] && !text.isEmpty())
-            out() << "status" << panel << ' ' << text << Qt::endl;
-        last[panel - 1] = text;
+        printStatus(panel, text);
+        lastStatus[panel - 1] = text;
     }
 }
 
@@ -499,7 +582,7 @@ int main(int argc, char** argv)
     platform::setMessageSink(&sink);
     editor::ScriptedFileDialogs files;
     editor::FieldClipboard clipboard;
-    const editor::EditorServices services{&clipboard, nullptr, nullptr, &files};
+    const editor::EditorServices services{&clipboard, &scriptedAids(), nullptr, &files};
     shell::registerShellStrings();
     shell::ShellState& state = shell::shellState();
     state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');
@@ -512,6 +595,7 @@ int main(int argc, char** argv)
     windows.setAuthorityWindow([&services] {
         auto* w = new Formgf(services);
         w->setWatchdog(std::make_unique<results::ManualTickSource>());
+        QObject::connect(w, &Formgf::statusChanged, &printStatus);
         QObject::connect(&w->tarnic1().control(), &Tarnic::OnESResponse,
                          [](int es, const QString&, int update, const QString&, int, const QString&) {
                              out() << "es " << es << ' ' << update << Qt::endl;
@@ -522,10 +606,9 @@ int main(int argc, char** argv)
 
     QTextStream in(stdin);
     QString line;
-    QString last[2];
     while (in.readLineInto(&line)) {
         run(line.trimmed(), sink, files);
-        reportStatus(last);
+        reportStatus();
     }
     const int count = int(state.windows.authorityWindows.windows.size());
     for (int slot = count - 1; slot >= 1; --slot) {
