@@ -401,7 +401,8 @@ void FormgfTest::damagedFileLoadsAsInTheCataloguingWindow()
     state.marcformat = QStringLiteral("cnmarc");
     platform::GridModel grid;
     platform::KeyedTreeModel tree;
-    editor::EditorContext context{state, grid, tree, m_env->settings(), cataloguing, {}};
+    editor::EditorContext context{state, grid, tree, m_env->settings(), cataloguing, {},
+                                  [] { return QDate::currentDate(); }, {}};
     editor::RecordFiles reading(context, QString(), QString());
     const bool read = reading.readrecordfile(path);
 
