@@ -176,12 +176,12 @@ void AuthorityFiles::loadtemplate(const QString& path)
     m_ctx.state.templateentries = parsetemplate(templateFileText(file.readAll(), kind));
 }
 
-QByteArray AuthorityFiles::recordText(const QString& path, int* errorNumber) const
+QByteArray AuthorityFiles::recordText(const QString& path, Iso2709WriteStatus& status) const
 {
     const QChar letter = lastLetter(path);
     const QString charset = letter == QLatin1Char('u') ? QStringLiteral("unicode") : QStringLiteral("default");
     // The window's format name: an authority 4XX is a field of its own, never a linking field.
-    return writeIso2709(charset, m_ctx.state.marcformat, writtenRecord(*m_ctx.state.editrecord), errorNumber);
+    return writeIso2709(charset, m_ctx.state.marcformat, writtenRecord(*m_ctx.state.editrecord), status);
 }
 
 bool AuthorityFiles::saverecordfile(const QString& path)
@@ -191,10 +191,10 @@ bool AuthorityFiles::saverecordfile(const QString& path)
         say(editor::editorString(2208));
         return false;
     }
-    int error = 0;
-    const QByteArray text = recordText(path, &error);
+    Iso2709WriteStatus status;
+    const QByteArray text = recordText(path, status);
     if (text.isEmpty()) {
-        say(recordErrorText());
+        say(recordErrorText(status));
         return false;
     }
     const QByteArray head = letter == QLatin1Char('u') ? QByteArray("\xFF\xFE", 2) : QByteArray();

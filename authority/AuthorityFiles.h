@@ -16,6 +16,8 @@
 
 #include <memory>
 
+struct Iso2709WriteStatus;
+
 namespace editor {
 class RecordFileWriter;
 }
@@ -60,7 +62,7 @@ public:
     bool saverecordfile(const QString& path);
     bool savetemplatefile(const QString& path);
     // The record's ISO 2709 bytes for a record file name, without a mark.
-    QByteArray recordText(const QString& path, int* errorNumber) const;
+    QByteArray recordText(const QString& path, Iso2709WriteStatus& status) const;
 
 private:
     bool writeFile(const QString& path, const QByteArray& bytes);

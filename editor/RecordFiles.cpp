@@ -29,6 +29,15 @@ const QString kUcs2 = QStringLiteral("ucs-2");
 const QString kUtf8 = QStringLiteral("utf-8");
 const QString kGbk = QStringLiteral("GBK");
 
+// What a refused save says: the writer's number, and what the cataloguer can mend
+// (the field over 9,999 bytes, the record over 99,999, the character the set lacks).
+QString notSavedText(const Iso2709WriteStatus& status)
+{
+    const QString text = QStringLiteral("记录无法保存（错误%1）").arg(status.errorNumber);
+    const QString cause = recordWriteCause(status);
+    return cause.isEmpty() ? text : text + QStringLiteral("：") + cause;
+}
+
 // The name without a trailing ".txt", whose letters then name the record.
 QString recordPart(const QString& path)
 {
@@ -363,9 +372,18 @@ QString RecordFiles::simpleText(const colfield& copy) const
 
 QByteArray RecordFiles::recordBytes(const QString& charset, bool simpletext, int* errorNumber)
 {
+    Iso2709WriteStatus status;
+    const QByteArray bytes = recordBytes(charset, simpletext, status);
+    if (errorNumber)
+        *errorNumber = status.errorNumber;
+    return bytes;
+}
+
+QByteArray RecordFiles::recordBytes(const QString& charset, bool simpletext, Iso2709WriteStatus& status)
+{
     const ColfieldPtr copy = writeCopy(charset);
     if (!simpletext)
-        return writeIso2709(charset, m_ctx.state.marcformat, *copy, errorNumber);
+        return writeIso2709(charset, m_ctx.state.marcformat, *copy, status);
     const QString text = simpleText(*copy);
     if (charset == kUcs2) {
         QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -383,11 +401,10 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
     QString charset = writeCharsetForPath(path);
     if (simpletext && charset.isEmpty())
         charset = kGbk;
-    int errorNumber = 0;
-    const QByteArray bytes = recordBytes(charset, simpletext, &errorNumber);
+    Iso2709WriteStatus status;
+    const QByteArray bytes = recordBytes(charset, simpletext, status);
     if (bytes.isEmpty()) {
-        report(charset.isEmpty() ? QStringLiteral("文件名有误，无法确定字符集：") + path
-                                 : QStringLiteral("记录无法保存（错误%1）").arg(errorNumber));
+        report(charset.isEmpty() ? QStringLiteral("文件名有误，无法确定字符集：") + path : notSavedText(status));
         return false;
     }
     QString error;

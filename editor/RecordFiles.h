@@ -20,6 +20,8 @@
 
 #include <memory>
 
+struct Iso2709WriteStatus;
+
 namespace aids {
 struct TemplateChoice;
 }
@@ -84,6 +86,7 @@ public:
     bool writerecordfile(const QString& path, bool append, bool simpletext);
     // The record's bytes as the file would hold them (no byte-order mark).
     QByteArray recordBytes(const QString& charset, bool simpletext, int* errorNumber = nullptr);
+    QByteArray recordBytes(const QString& charset, bool simpletext, Iso2709WriteStatus& status);
     // The character set the record is in: that of the file it was read from or
     // last written to (record file, else template), else what the record says
     // (MARC 21 leader/09 "a", CNMARC 100 $a/26-27 "50": Unicode, as UTF-8),

@@ -212,7 +212,7 @@ QByteArray writeIso2709(const QString& charset, const QString& format, const col
     return written;
 }
 
-QString recordErrorText(const Iso2709WriteStatus& status)
+QString recordWriteCause(const Iso2709WriteStatus& status)
 {
     QString cause;
     switch (status.cause) {
@@ -229,5 +229,11 @@ QString recordErrorText(const Iso2709WriteStatus& status)
     case Cause::Other:
         break;
     }
+    return cause;
+}
+
+QString recordErrorText(const Iso2709WriteStatus& status)
+{
+    const QString cause = recordWriteCause(status);
     return cause.isEmpty() ? recordErrorText() : recordErrorText() + QStringLiteral("：") + cause;
 }

@@ -38,3 +38,5 @@ QByteArray writeIso2709(const QString& charset, const QString& format, const col
 // "marc记录出错：字段245超过9999字节", "marc记录出错：记录超过99999字节",
 // "marc记录出错：字段245的字符“€”不能以GBK编码保存".
 QString recordErrorText(const Iso2709WriteStatus& status);
+// The cause alone ("字段245超过9999字节" ...), empty when it is none of the three.
+QString recordWriteCause(const Iso2709WriteStatus& status);

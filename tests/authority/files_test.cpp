@@ -177,6 +177,14 @@ TEST(RecordFiles, RefusedNamesAndFailedWritesKeepTheOldFile)
     EXPECT_EQ(readAll(path), QByteArray("old bytes"));
     EXPECT_EQ(w.sink.shown.size(), 1);
     EXPECT_FALSE(w.files.savetemplatefile(w.path(QStringLiteral("old.uml"))));
+
+    // A record the writer refuses says which field stopped it, and the file stays.
+    w.state.editrecord->Item(2)->setContent(QString(10000, QLatin1Char('z')));
+    w.sink.shown.clear();
+    EXPECT_FALSE(w.files.saverecordfile(path));
+    EXPECT_EQ(readAll(path), QByteArray("old bytes"));
+    EXPECT_EQ(w.sink.texts(), QStringList{QStringLiteral("marc记录出错：字段%1超过9999字节")
+                                              .arg(w.state.editrecord->Item(2)->id())});
 }
 
 TEST(TemplateFiles, SavedBytesAndReadBack)

@@ -310,6 +310,11 @@ TEST(RecordFileWrite, FailedWritesKeepTheOldFile)
     writeFile(gbk, "old bytes");
     w.state.editrecord->Item(3)->setContent(QStringLiteral("|a\U0001F600"));
     EXPECT_FALSE(w.files.writerecordfile(gbk, false, false));
+    // The refusal names the field and the character, so the cataloguer can mend it.
+    const QString tag = w.state.editrecord->Item(3)->id();
+    EXPECT_TRUE(w.messages.texts().last().endsWith(
+        QStringLiteral("：字段%1的字符“\U0001F600”不能以GBK编码保存").arg(tag)))
+        << w.messages.texts().last().toStdString();
     EXPECT_FALSE(w.files.writerecordfile(gbk, true, false));
     EXPECT_EQ(fileBytes(gbk), QByteArray("old bytes"));
     EXPECT_NE(w.files.recentFile(), gbk);
