@@ -39,6 +39,8 @@ QString iso2709ProblemText(Iso2709Problem problem, const QString& detail)
         return QStringLiteral("字段起始位置超出记录末尾，已丢弃字段：%1").arg(detail);
     case Iso2709Problem::FieldCut:
         return QStringLiteral("最后一个字段超出记录末尾，已截断");
+    case Iso2709Problem::FieldNotTerminated:
+        return QStringLiteral("字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：%1").arg(detail);
     }
     return QString();
 }

@@ -29,6 +29,7 @@ enum class Iso2709Problem {
     BadEntryNumber,         // a field length or start that is no number, or zero
     FieldOutside,
     FieldCut,
+    FieldNotTerminated,     // the directory's length or start does not fit the data
 };
 
 // The sentence for one problem; detail fills in what the sentence names (the

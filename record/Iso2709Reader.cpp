@@ -95,6 +95,8 @@ public:
         , m_usmarc(isUsmarc(format))
         , m_constraintflag(constraintflag)
         , m_bytes(bytes)
+        , m_data(bytes.constData())
+        , m_narrow(m_charset.width() == 1)
         , m_record(record)
         , m_status(status)
     {
@@ -124,6 +126,7 @@ private:
                           const RecordCharset& fieldSet);
     void makeRoom(qsizetype first, int length);
     bool showsDelimiters(const QString& tag) const;
+    bool endsWithWideTerminator(qsizetype end) const;
     qsizetype decodeIntoBuffer(qsizetype first, int length, const RecordCharset& fieldSet);
 
     // UTF-8 fields, and the ASCII fields of a code page that keeps ASCII
@@ -141,6 +144,8 @@ private:
     const bool m_usmarc;
     const bool m_constraintflag;
     const QByteArray& m_bytes;
+    const char* const m_data;
+    const bool m_narrow;        // one byte a character
     colfield& m_record;
     Iso2709ReadStatus& m_status;
 };
@@ -238,6 +243,9 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
     if (cut) {
         length = int(last - first + 1);
         m_status.fieldCut = true;
+    } else if (m_narrow ? m_data[first + length - 1] != char(kFieldTerminator)
+                        : !endsWithWideTerminator(first + length)) {
+        m_status.unterminatedTags.append(tag);
     }
     if (number > 0 || (number < 0 && tag != QLatin1String("000")))
         ++m_status.taggedFields;
@@ -332,6 +340,19 @@ void Reader::makeRoom(qsizetype first, int length)
         m_text.emplace(std::max<qsizetype>(length + 1, m_bytes.size()));
 }
 
+// Whether the two-byte character before end is the field terminator, in
+// either byte order. Each field is asked this (one byte in other sets): a field
+// whose directory length or start is wrong ends elsewhere, and runs into the
+// next field or stops short of its own terminator.
+bool Reader::endsWithWideTerminator(qsizetype end) const
+{
+    if (end < 2)
+        return false;
+    const char a = m_data[end - 2];
+    const char b = m_data[end - 1];
+    return (a == char(kFieldTerminator) && b == 0) || (a == 0 && b == char(kFieldTerminator));
+}
+
 // A data field of this tag may be shown in text form as it is read (one-
 // character codes after the usual delimiter, and no field embedded).
 bool Reader::showsDelimiters(const QString& tag) const
@@ -382,6 +403,8 @@ QList<Iso2709Problem> Iso2709ReadStatus::problems() const
         out << Iso2709Problem::BadEntryNumber;
     if (!outsideTags.isEmpty())
         out << Iso2709Problem::FieldOutside;
+    if (!unterminatedTags.isEmpty())
+        out << Iso2709Problem::FieldNotTerminated;
     if (fieldCut)
         out << Iso2709Problem::FieldCut;
     return out;
@@ -397,6 +420,7 @@ QStringList Iso2709ReadStatus::messages() const
         case Iso2709Problem::BadTag: detail = badTags.join(comma); break;
         case Iso2709Problem::BadEntryNumber: detail = droppedTags.join(comma); break;
         case Iso2709Problem::FieldOutside: detail = outsideTags.join(comma); break;
+        case Iso2709Problem::FieldNotTerminated: detail = unterminatedTags.join(comma); break;
         case Iso2709Problem::ModelFailure: detail = QString::number(errorNumber); break;
         default: break;
         }

@@ -10,7 +10,9 @@
 // and directory.
 // A directory entry with a tag or number that is no number, a zero length or a
 // start beyond the data is left out and reading goes on; a field that runs past
-// the data is cut at the last byte. The reader shows nothing: status tells the
+// the data is cut at the last byte. A field whose last character is no field
+// terminator (the directory's length or start does not fit the data) is read
+// as the directory gives it and named in the status. The reader shows nothing: status tells the
 // caller what was found, as problems and as sentences it can show.
 
 #include "record/Iso2709Problem.h"
@@ -28,12 +30,13 @@ struct Iso2709ReadStatus
     QStringList badTags;        // entries left out because their tag is no number
     QStringList droppedTags;    // entries left out for a length or start that is no number
     QStringList outsideTags;    // entries left out because they start beyond the data
+    QStringList unterminatedTags; // fields that do not end with the field terminator
     bool fieldCut = false;      // a field ran past the last byte
     int taggedFields = 0;       // fields read besides the leader's (entries tagged 000 not counted)
     bool ok() const
     {
         return complete && badTags.isEmpty() && droppedTags.isEmpty() && outsideTags.isEmpty()
-            && !fieldCut;
+            && unterminatedTags.isEmpty() && !fieldCut;
     }
     // The problems found, the failure first.
     QList<Iso2709Problem> problems() const;

@@ -367,7 +367,6 @@ private:
     QueryRequest m_query;
     QString m_queryLimit;          // the limit conditions the query dialog added to m_query
     bool m_scanTermChosen = false;
-    bool m_authorityQueryEncoded = false;   // str_RPN_Query came from authorityQuery
     int m_batchSize = 10;
     QList<ResultRow> m_rows;
     QList<ScanRow> m_scanRows;

@@ -8,7 +8,6 @@
 #include "platform/core/SettingsStore.h"
 #include "query/AuthorityQuery.h"
 #include "query/LimitConditions.h"
-#include "query/QueryEncoding.h"
 #include "results/ScanEntry.h"
 #include "results/TickSource.h"
 #include "results/ResultsTexts.h"
@@ -102,7 +101,6 @@ void SearchSession::default_process(const QString& format)
 {
     if (!isAuthority())
         return;
-    m_authorityQueryEncoded = false;
     if (!authoritySetUp(format, true))
         return;
     connectAuthority();
@@ -135,8 +133,11 @@ void SearchSession::sendAuthoritySearch()
     m_rows.clear();
     Tarnic& ctl = control(0);
     ctl.setTmpDbName(authorityDatabase);
-    const QString query = m_authorityQueryEncoded
-        ? str_RPN_Query : query::convertQueryCharset(str_RPN_Query, m_connections[0].charset, m_messages);
+    // Every authority query is made by query::authorityQuery for this host
+    // (the content box's hand-over as the dialog's): its term is in the host's
+    // form already, hexadecimal UTF-8 for a Unicode host. Converted again, the
+    // digits themselves would be sent as the term.
+    const QString& query = str_RPN_Query;
     if (ctl.Search(QStringLiteral("s1"), resultSetName(), authorityDatabase, query)) {
         ++m_connections[0].searches;
         owe(0, Request::Search);
@@ -157,7 +158,6 @@ void SearchSession::mnuQueryBuilder()
         // One operand whatever the term holds, already in the host's character
         // set; relation 111 is the authority server's.
         str_RPN_Query = query::authorityQuery(request->term, m_connections[0].charset, m_messages);
-        m_authorityQueryEncoded = true;
         connectAuthority();
         return;
     }

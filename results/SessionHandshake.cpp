@@ -82,12 +82,15 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
     if (!isAuthority()) {
         rememberLogin(i);
         takeLibraryCode(i);
-        if (c.charset != QStringLiteral("GBK") && charSet.isEmpty()) {
-            const int code = c.charset == QStringLiteral("ucs-2") ? Tarnic::CharsetUcs2
-                : c.charset == QStringLiteral("utf-8")            ? Tarnic::CharsetUtf8
-                                                                  : Tarnic::CharsetGbk;
-            ctl.setUsingUnicode(code);
-        }
+    }
+    // A target that negotiated no character set gets the host's own, the
+    // authority host too: its terms are hexadecimal UTF-8, and only a Unicode
+    // control turns them into the bytes they stand for.
+    if (c.charset != QStringLiteral("GBK") && charSet.isEmpty()) {
+        const int code = c.charset == QStringLiteral("ucs-2") ? Tarnic::CharsetUcs2
+            : c.charset == QStringLiteral("utf-8")            ? Tarnic::CharsetUtf8
+                                                              : Tarnic::CharsetGbk;
+        ctl.setUsingUnicode(code);
     }
     c.opened = true;
     // The target converts records for a UTF-8 session without changing leader/09.

@@ -375,6 +375,18 @@ TEST(Iso2709Reader, BadTagsAreLeftOutAndNamed)
     EXPECT_EQ(badTagsText(status.badTags), "该记录存在非法字段，相应字段号为2a5,6x0,系统将丢失该字段的信息");
 }
 
+namespace {
+
+// The record with the terminators of its fields taken out, the directory's
+// as it was: each field then runs into the next.
+QByteArray withoutFieldTerminators(const QByteArray& record)
+{
+    const qsizetype base = record.mid(12, 5).toInt();
+    return record.left(base) + QByteArray(record.mid(base)).replace('\x1e', QByteArray());
+}
+
+} // namespace
+
 TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
 {
     const QByteArray good = handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aTitle"}, {"650", " 0\x1f" "aSubject"}});
@@ -414,6 +426,14 @@ TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
         {"start beyond the data", with(43, "9999"), true, "000 001 650", P::FieldOutside,
          "字段起始位置超出记录末尾，已丢弃字段：245"},
         {"field longer than the data", with(51, "9999"), true, "000 001 245 650", P::FieldCut,
+         "最后一个字段超出记录末尾，已截断"},
+        {"a field length one too long", with(27, "0004"), true, "000 001 245 650",
+         P::FieldNotTerminated, "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：001"},
+        {"a field start one too far", with(43, "00004"), true, "000 001 245 650",
+         P::FieldNotTerminated, "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：245"},
+        {"field terminators missing", withoutFieldTerminators(good), true, "000 001 245 650",
+         P::FieldNotTerminated,
+         "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：001,245\n"
          "最后一个字段超出记录末尾，已截断"},
         {"garbage", QByteArray(300, '\xff'), false, "", P::BaseNotNumber, "数据基地址不是数字"},
     };
@@ -492,6 +512,22 @@ TEST(Iso2709RoundTrip, WritingBeforeAndAfterSubfieldsAreSplitGivesTheSameBytes)
     EXPECT_EQ(writeIso2709(kUtf8, kUsmarc,
                                   *readIso2709(kUtf8, kUsmarc, false, records.back())),
               records.back());
+}
+
+// A "|" that ends subfield data is data: read, taken into a field from its
+// text form (as the editors do) and written, the record keeps it.
+TEST(Iso2709RoundTrip, BarEndingSubfieldDataIsKept)
+{
+    const QByteArray original = handMade("nam a", {{"001", "x1"}, {"263", "  \x1f" "a650|"}});
+    const auto read = readIso2709(kUtf8, kUsmarc, false, original);
+    const FieldPtr field = read->Item(read->count());
+    EXPECT_EQ(field->content(), "|a650|");
+    EXPECT_EQ(writeIso2709(kUtf8, kUsmarc, *read), original);
+
+    auto rebuilt = makeRecord(kUsmarc, {{"001", "", "x1"}});
+    rebuilt->append("263", "  ", field->content(), kUsmarc, QStringLiteral("nothing"));
+    EXPECT_EQ(rebuilt->Item(rebuilt->count())->subfields()->Item(1)->subcontent, "650|");
+    EXPECT_TRUE(writeIso2709(kUtf8, kUsmarc, *rebuilt).contains("\x1f" "a650|\x1e"));
 }
 
 TEST(Iso2709RoundTrip, CnmarcWithEmbeddedFieldsAndChinese)

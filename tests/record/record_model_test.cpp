@@ -285,7 +285,8 @@ TEST(RecordModel, TextFormParsing)
     const Case cases[] = {
         {"|a", {"|a="}},
         {"|", {}},
-        {"|aABC|", {"|a=ABC"}},
+        {"|aABC|", {"|a=ABC|"}},
+        {"|aA|b650|", {"|a=A", "|b=650|"}},
         {"", {"="}},
         {"|aTitle|bSub|c", {"|a=Title", "|b=Sub", "|c="}},
         {"xyz|bB", {"xy=z", "|b=B"}},

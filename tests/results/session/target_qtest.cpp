@@ -5,6 +5,7 @@
 
 #include "SessionTestSupport.h"
 
+#include "query/AuthorityQuery.h"
 #include "shell/ShellState.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "z39_50_control/Tarnic.h"
@@ -50,6 +51,8 @@ private slots:
     void hitMessageGivesTheFirstPresentRanges();
     void answerToAnEarlierSearchIsDropped();
     void authorityWindowSearchesWithRelation111();
+    void handedAuthorityQueryReachesTheHostAsItsText_data();
+    void handedAuthorityQueryReachesTheHostAsItsText();
     void referencesExpandWithoutNamedResultSets();
     void sessionCharsetWithoutNegotiation_data();
     void sessionCharsetWithoutNegotiation();
@@ -341,6 +344,41 @@ void SessionTest::authorityWindowSearchesWithRelation111()
     QCOMPARE(searches[1][2].toString(), QStringLiteral("titles"));
     QCOMPARE(searches[1][3].toString(), QStringLiteral("\"Smith and Jones\"/1016/111"));
     QVERIFY(target.waitForScript(kPatience));
+}
+
+void SessionTest::handedAuthorityQueryReachesTheHostAsItsText_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QByteArray>("termBytes");
+    QTest::newRow("utf-8") << QByteArray("unicode(UTF-8)") << QByteArray("M\xC3\xBC" "ller");
+    QTest::newRow("GBK") << QByteArray("GBK") << QByteArray("\xD5\xC5\xC8\xFD");
+}
+
+// The cataloguing window's content box hands its heading over as the query
+// query::authorityQuery makes for the authority host; the term reaches the host
+// as the heading's bytes, never as the digits of its hexadecimal form.
+void SessionTest::handedAuthorityQueryReachesTheHostAsItsText()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QByteArray, termBytes);
+    const QString heading = language == "GBK" ? QStringLiteral("张三") : QStringLiteral("Müller");
+    Fixture f;
+    FakeTarget target;
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).expectPdu(tp::SearchRequestTag);
+    QByteArray text = hostText("auth", kLocal, target.port(), {"names"}, {{"language", language}});
+    text += key("normhost") + value("hostname", "auth") + "\r\n";
+    text += key("normhost\\usdatabase") + value("namedb", "names") + "\r\n";
+    text += "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\gfusmarc\\member]\r\n"
+            + value("100", "") + "\r\n";
+    QVERIFY(f.import(text));
+    f.session->winstate = QStringLiteral("gf_default1");
+    f.session->str_RPN_Query = query::authorityQuery(
+        heading, language == "GBK" ? QStringLiteral("GBK") : QStringLiteral("utf-8"), f.sink);
+    f.session->default_process(QStringLiteral("usmarc"));
+    QVERIFY(target.waitForScript(kPatience));
+    const QByteArray search = target.receivedPdus().value(1);
+    QVERIFY(search.contains(termBytes));
+    QVERIFY(!search.contains(termBytes.toHex().toUpper()));
 }
 
 void SessionTest::referencesExpandWithoutNamedResultSets()
