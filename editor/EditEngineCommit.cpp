@@ -144,8 +144,14 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
             refuse(refusal);
         return dropBlankFieldRow();
     }
-    if (!committag(fromcell, interactive))
+    if (!committag(fromcell, interactive)) {
+        // A refused retag leaves the field as it was: the cell shows the record's tag.
+        if (s.layout.fullscreen && !s.pending.adding && marked) {
+            restoreCell(s.selection.cursorrow, ColTag);
+            putInEditor(fromcell, s.pending.cellentrytext);
+        }
         return false;
+    }
     return commonend(fromcell);
 }
 

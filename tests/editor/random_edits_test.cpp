@@ -715,6 +715,12 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("003")), ColContent);
              return shown == QStringLiteral("DLC") ? QString() : QStringLiteral("003 shows '%1'").arg(shown);
          }},
+        // A retag the definitions refuse (找不到该字段设置) puts the old tag back in the cell.
+        {"retag 245 to a tag without settings, leave", {"cell 245 - 2", "type 249", "key Enter", "row 260"},
+         [](Formbm& w, const ColfieldPtr&) {
+             return gridqtest::rowOf(w, QStringLiteral("249")) <= 0 && gridqtest::rowOf(w, QStringLiteral("245")) > 0
+                 ? QString() : QStringLiteral("the grid shows 249, the record 245");
+         }},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
