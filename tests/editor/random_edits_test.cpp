@@ -405,8 +405,12 @@ QString savedDiffers(Formbm& w)
     if (!saved.join(QLatin1Char('\n')).contains(QLatin1String("920/")))
         held.removeIf([](const QString& text) { return text.startsWith(QLatin1String("920/")); });
     for (int i = 0; soakMode() && i < std::max(held.size(), saved.size()); ++i) {
-        if (held.value(i) != saved.value(i))
-            return QStringLiteral("saved: field %1: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i));
+        if (held.value(i) == saved.value(i))
+            continue;
+        // A data field whose subfields were all removed has nothing a file can hold.
+        const bool empty = held.value(i).endsWith(QLatin1Char('/'));
+        return QStringLiteral("saved: field %1%4: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i),
+            empty ? QStringLiteral(" without data") : QString());
     }
     EditorState copy;
     copy.marcformat = format;
@@ -655,6 +659,7 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
         if (!soak)
             ADD_FAILURE() << qPrintable(records[i].first) << " seed " << seed << " " << failure.toStdString();
         classes[faultClass(difference)] << QStringLiteral("%1").arg(seed);
+        std::fprintf(stderr, "fault seed %u: %s\n", seed, qPrintable(difference));
     };
     // Soak walks that once failed (record index, walk): a tag cell edited again
     // after its commit was refused; a refused new subfield code that gave its row up;
