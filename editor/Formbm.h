@@ -141,6 +141,10 @@ public:
     QWidget* checkPanel() const { return m_picJian; }
     QListWidget* checkList() const { return m_listjian; }
 
+signals:
+    // A status-bar panel (1 or 2) took a new text, for tools that print each change.
+    void statusChanged(int panel, const QString& text);
+
 protected:
     void onLoad() override;
     void onUnload() override;

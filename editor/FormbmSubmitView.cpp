@@ -21,8 +21,11 @@ namespace editor {
 
 void Formbm::setStatusPanel(int panel, const QString& text)
 {
-    if (auto* label = m_statusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(panel)))
-        label->setText(text);
+    auto* label = m_statusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(panel));
+    if (!label || label->text() == text)
+        return;
+    label->setText(text);
+    emit statusChanged(panel, text);
 }
 
 void Formbm::setModeText(const QString& text)

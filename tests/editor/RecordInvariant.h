@@ -4,6 +4,8 @@
 // their nodes, and for each tag its k-th field row showing the record's k-th
 // field of that tag (indicators, content with script subfields aside) with
 // one row per subfield. Empty text when they agree, else the first difference.
+// With an open row (a cell being edited) the cells of that row are not compared:
+// every other, closed, cell must show what the record holds.
 
 #include "editor/EditorContext.h"
 #include "editing/SubfieldText.h"
@@ -22,27 +24,22 @@ inline QString shownForm(QString text)
     return editing::removesubfields(text, QStringLiteral("|7"));
 }
 
-inline QString fieldRowsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f)
+// The subfield rows under the field row at row, one for each subfield of f.
+inline QString subfieldRowsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int openRow)
 {
     using namespace editor;
     const QString where = QStringLiteral("row %1 (%2): ").arg(row).arg(f->id());
-    QString indicators = grid.text(row, ColIndicators);
-    indicators.replace(QLatin1Char('_'), QLatin1Char(' '));
-    if (indicators.trimmed() != f->indicator().trimmed())
-        return where + QStringLiteral("indicators '%1' vs '%2'").arg(indicators, f->indicator());
-    if (shownForm(grid.text(row, ColContent)) != shownForm(f->content()))
-        return where + QStringLiteral("content '%1' vs '%2'").arg(grid.text(row, ColContent), f->content());
     int r = row + 1;
     const ColsubfieldPtr subs = f->subfields();
     for (int i = 1; subs && i <= subs->count(); ++i) {
         const SubfieldPtr s = subs->Item(i);
-        const bool rowFor = r < grid.rows() && grid.text(r, ColTag).isEmpty()
-            && grid.text(r, ColCode) == s->subid;
+        const bool rowFor = r == openRow || (r < grid.rows() && grid.text(r, ColTag).isEmpty()
+            && grid.text(r, ColCode) == s->subid);
         if (s->subid.isEmpty() || (!rowFor && s->subid == QLatin1String("|7")))
             continue;
         if (!rowFor)
             return where + QStringLiteral("no row for subfield %1").arg(s->subid);
-        if (shownForm(grid.text(r, ColContent)) != shownForm(s->subcontent))
+        if (r != openRow && shownForm(grid.text(r, ColContent)) != shownForm(s->subcontent))
             return where + QStringLiteral("subfield %1 '%2' vs '%3'")
                 .arg(s->subid, grid.text(r, ColContent), s->subcontent);
         ++r;
@@ -52,8 +49,23 @@ inline QString fieldRowsDiffer(const platform::GridModel& grid, int row, const F
     return QString();
 }
 
+inline QString fieldRowsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int openRow = -1)
+{
+    using namespace editor;
+    const QString where = QStringLiteral("row %1 (%2): ").arg(row).arg(f->id());
+    if (row == openRow)
+        return subfieldRowsDiffer(grid, row, f, openRow);
+    QString indicators = grid.text(row, ColIndicators);
+    indicators.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (indicators.trimmed() != f->indicator().trimmed())
+        return where + QStringLiteral("indicators '%1' vs '%2'").arg(indicators, f->indicator());
+    if (shownForm(grid.text(row, ColContent)) != shownForm(f->content()))
+        return where + QStringLiteral("content '%1' vs '%2'").arg(grid.text(row, ColContent), f->content());
+    return subfieldRowsDiffer(grid, row, f, openRow);
+}
+
 inline QString recordInvariant(const editor::EditorState& state, const platform::GridModel& grid,
-                               const platform::KeyedTreeModel& tree)
+                               const platform::KeyedTreeModel& tree, int openRow = -1)
 {
     using namespace editor;
     // Tree order, field by field, names the grid rows from row 2 on.
@@ -77,7 +89,7 @@ inline QString recordInvariant(const editor::EditorState& state, const platform:
             return QStringLiteral("row %1 (%2) is not the tree's node there").arg(row).arg(key);
         const platform::TreeNode* node = tree.find(key);
         const QString shown = grid.text(row, grid.text(row, ColTag).isEmpty() ? ColCode : ColTag);
-        if (!node || node->text() != shown)
+        if (!node || (row != openRow && node->text() != shown))
             return QStringLiteral("node %1 shows '%2', row %3 '%4'")
                 .arg(key, node ? node->text() : QString()).arg(row).arg(shown);
         if (!grid.text(row, ColTag).isEmpty())
@@ -91,7 +103,7 @@ inline QString recordInvariant(const editor::EditorState& state, const platform:
         const QList<int> rows = rowsOfTag.value(f->id());
         if (k >= rows.size())
             return QStringLiteral("no row for field %1 #%2").arg(f->id()).arg(k + 1);
-        const QString differs = fieldRowsDiffer(grid, rows.at(k), f);
+        const QString differs = fieldRowsDiffer(grid, rows.at(k), f, openRow);
         if (!differs.isEmpty())
             return differs;
     }

@@ -161,3 +161,33 @@ TEST_F(Bmedit, AFieldCopiedInOneWindowPastesInAnother)
         EXPECT_TRUE(lines.contains(QStringLiteral("message: 不能添加重复字段"))) << headless << "\n" << printed.toStdString();
     }
 }
+
+namespace {
+
+// Each change of a status panel prints as it comes, not only the state after the line.
+TEST_F(Bmedit, WindowPrintsEveryStatusPanelChange)
+{
+    // 245's indicators, then 001's panel, then 245's again.
+    const QStringList lines = run(QStringLiteral("open book.usl\nselect 4\nselect 3\nselect 4\n"), false);
+    const QStringList changes = lines.filter(QRegularExpression(QStringLiteral("^status2")));
+    EXPECT_EQ(changes.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(changes.value(0), changes.value(2)) << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The modal dialogs the commands open take the script's answers; one nobody
+// answered is cancelled, so a script never waits for it.
+TEST_F(Bmedit, DialogsTakeTheScriptsAnswersOrAreCancelled)
+{
+    // The real window: the headless one has no fixed-length editing command.
+    const QStringList lines = run(QStringLiteral("open book.usl\nselect 2\nmenu pop_edit\ndump\n"
+                                                 "dialog cam a a\nmenu pop_edit\ndump\n"),
+                                  false);
+    const std::string printed = lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("dialog leader nam a a")).size(), 2) << printed;
+    const QStringList leaders = lines.filter(QRegularExpression(QStringLiteral("^\\d{5}")));
+    ASSERT_EQ(leaders.size(), 2) << printed;
+    EXPECT_EQ(leaders.at(0).mid(5, 3), QStringLiteral("nam")) << printed;
+    EXPECT_EQ(leaders.at(1).mid(5, 3), QStringLiteral("cam")) << printed;
+}
+
+} // namespace

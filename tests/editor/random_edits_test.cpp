@@ -9,11 +9,14 @@
 // every edit command (add field, add subfield, delete, cut, copy, paste), tree
 // clicks, layout switches and saves. After each step: every record field is one
 // field row with its tag, indicators, content and subfield rows, row ids are
-// unique, the tree matches, and what a save writes reads back as shown.
+// unique, the tree matches, and what a save writes reads back as the record
+// and as shown; after a save no row is still marked added; while an edit is
+// pending every cell but the open row's still shows what the record holds.
 //
 // A fixed set of seeds runs with the suite. A longer soak runs the same binary
 // with QUILLON_EDIT_WALKS=N (N walks per record); QUILLON_EDIT_WALK_SEED=S runs
-// the walks of one seed only, to replay a failure.
+// the walks of one seed only, to replay a failure; QUILLON_EDIT_WALK_SOAK=1 makes
+// the window walk go on past failures and print them by class at the end.
 
 #include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include <array>
 #include <cstdio>
@@ -72,6 +76,14 @@ bool seedRuns(unsigned seed)
     bool ok = false;
     const unsigned only = qEnvironmentVariable("QUILLON_EDIT_WALK_SEED").toUInt(&ok);
     return !ok || only == seed;
+}
+
+// QUILLON_EDIT_WALK_SOAK=1: the window walk goes on past failures and counts them by
+// class, and checks what the suite's seeds still fail on (a save's file against the
+// record, rows still marked added after a save: docs/editor.md lists those faults).
+bool soakMode()
+{
+    return qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SOAK");
 }
 
 // The real engine on a shown record, driven the way the grid drives it.
@@ -357,7 +369,14 @@ bool editPending(Formbm& w)
     return content && content->toPlainText() != grid.text(s.selection.currentrow, ColContent);
 }
 
-// What a save of the window writes, read back, against what the window shows.
+// A field as the file holds it: tag, indicators and data with its delimiters.
+QString fieldText(const FieldPtr& f)
+{
+    return f->id() + QLatin1Char('/') + f->indicator() + QLatin1Char('/') + f->content();
+}
+
+// What a save of the window writes, read back with the record reader, against
+// the record and against what the window shows.
 QString savedDiffers(Formbm& w)
 {
     WindowWorld& world = windowWorld();
@@ -372,14 +391,57 @@ QString savedDiffers(Formbm& w)
                                          format, true, bytes);
     if (!back)
         return QStringLiteral("the written record does not read back");
+    // A save writes the leader from its own positions and drops other libraries' 920.
+    QStringList held;
+    QStringList saved;
+    for (const FieldPtr& f : w.state().editrecord->fields())
+        held << fieldText(f);
+    for (const FieldPtr& f : back->fields())
+        saved << fieldText(f);
+    for (QStringList* list : {&held, &saved}) {
+        if (!list->isEmpty() && list->first().startsWith(QLatin1String("000/")))
+            list->removeFirst();
+    }
+    if (!saved.join(QLatin1Char('\n')).contains(QLatin1String("920/")))
+        held.removeIf([](const QString& text) { return text.startsWith(QLatin1String("920/")); });
+    for (int i = 0; soakMode() && i < std::max(held.size(), saved.size()); ++i) {
+        if (held.value(i) == saved.value(i))
+            continue;
+        // A data field whose subfields were all removed has nothing a file can hold.
+        const bool empty = held.value(i).endsWith(QLatin1Char('/'));
+        return QStringLiteral("saved: field %1%4: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i),
+            empty ? QStringLiteral(" without data") : QString());
+    }
     EditorState copy;
     copy.marcformat = format;
     copy.editrecord = back;
-    // A save writes the leader from its own positions and drops other libraries' 920.
     QString differs = editortest::recordInvariant(copy, w.grid(), w.treeModel());
     if (!differs.isEmpty() && differs.contains(QLatin1String("000")))
         differs.clear();
     return differs.isEmpty() ? QString() : QStringLiteral("saved: ") + differs;
+}
+
+// No row still marked added once the record is saved.
+QString addedAfterSave(Formbm& w)
+{
+    for (int row = 2; row < w.grid().rows(); ++row) {
+        if (w.grid().text(row, ColStatus) == QLatin1String("add"))
+            return QStringLiteral("row %1 still marked added after the save").arg(row);
+    }
+    return QString();
+}
+
+// With an edit pending, the cells the user has left: all but the open row's
+// show what the record holds. An added row, or a tag being typed, has no
+// field of the record to show yet.
+QString closedCellsDiffer(Formbm& w)
+{
+    const EditorState& s = w.state();
+    if (s.pending.adding || s.selection.cursorcol == ColTag)
+        return QString();
+    const int open = w.gridEditing().editor() ? w.gridView().row() : s.selection.cursorrow;
+    const QString differs = editortest::recordInvariant(s, w.grid(), w.treeModel(), open);
+    return differs.isEmpty() ? QString() : QStringLiteral("closed cell: ") + differs;
 }
 
 // Where typed keys go: the widget with the focus in full-screen editing. The
@@ -477,9 +539,10 @@ QString windowStep(Formbm& w, std::mt19937& random, const QString& savePath)
     case 10:
         if (!commitOpenEditor(w))
             return QStringLiteral("save (editor kept)");
+        QFile::remove(savePath);
         windowWorld().files.queue(savePath);
         w.runCommand(QStringLiteral("mnusaveas1"));
-        return QStringLiteral("save");
+        return QFile::exists(savePath) ? QStringLiteral("save") : QStringLiteral("save (not written)");
     default: {
         // The window's own shortcuts for the same commands.
         static const Qt::Key shortcuts[] = {Qt::Key_A, Qt::Key_Z, Qt::Key_D};
@@ -490,44 +553,72 @@ QString windowStep(Formbm& w, std::mt19937& random, const QString& savePath)
     }
 }
 
-void windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed, const char* name, int steps)
+// The first difference after the steps done so far, empty when none.
+QString stepDiffers(Formbm& w, const QString& step)
+{
+    if (editPending(w))
+        return closedCellsDiffer(w);
+    QString difference = editortest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    if (difference.isEmpty())
+        difference = savedDiffers(w);
+    if (difference.isEmpty() && soakMode() && step == QLatin1String("save"))
+        difference = addedAfterSave(w);
+    return difference;
+}
+
+void traceStep(Formbm* w, int step, const QString& done)
+{
+    const EditorState& s = w->state();
+    std::fprintf(stderr, "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
+                 step, qPrintable(done), w->gridView().row(), w->gridView().col(), s.layout.fullscreen, s.selection.rowkind, s.pending.adding, s.pending.celldirty,
+                 s.selection.cursorrow, s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
+                 qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
+    if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
+        for (int r = 2; r < w->grid().rows() && r < 12; ++r)
+            std::fprintf(stderr, "   %d %s\n", r, qPrintable(w->grid().rowTexts(r).mid(2, 4).join(QLatin1Char('\t'))));
+        for (const FieldPtr& f : s.editrecord->fields())
+            std::fprintf(stderr, "   = %s %s\n", qPrintable(f->id()), qPrintable(f->content()));
+    }
+}
+
+// One walk; its failure ("step N: difference" and the steps done), empty when none.
+QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned seed, int steps,
+                   QString* difference = nullptr)
 {
     WindowWorld& world = windowWorld();
-    ASSERT_TRUE(world.imported);
     world.clipboard.clear();
     Formbm* w = world.open(format, copyRecord(*record, format));
-    ASSERT_TRUE(w) << name << " seed " << seed;
+    if (!w)
+        return QStringLiteral("no window");
     std::mt19937 random(seed);
     const QString savePath = world.env.userDataFolder()
         + (format == QLatin1String("usmarc") ? QStringLiteral("walk.usf") : QStringLiteral("walk.csf"));
     QStringList done;
-    for (int step = 0; step < steps; ++step) {
+    QString failure;
+    for (int step = 0; step < steps && failure.isEmpty(); ++step) {
         world.env.messages().shown.clear();
         done << windowStep(*w, random, savePath);
         QApplication::processEvents();
-        if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE")) {
-            const EditorState& s = w->state();
-            std::fprintf(stderr, "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
-                         step, qPrintable(done.back()), w->gridView().row(), w->gridView().col(), s.layout.fullscreen, s.selection.rowkind, s.pending.adding, s.pending.celldirty,
-                         s.selection.cursorrow, s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
-                         qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
-            if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
-                for (int r = 2; r < w->grid().rows() && r < 12; ++r)
-                    std::fprintf(stderr, "   %d %s\n", r, qPrintable(w->grid().rowTexts(r).mid(2, 4).join(QLatin1Char('\t'))));
-                for (const FieldPtr& f : s.editrecord->fields())
-                    std::fprintf(stderr, "   = %s %s\n", qPrintable(f->id()), qPrintable(f->content()));
-            }
-        }
-        if (editPending(*w))
+        if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE"))
+            traceStep(w, step, done.back());
+        const QString differs = stepDiffers(*w, done.back());
+        if (differs.isEmpty())
             continue;
-        QString difference = editortest::recordInvariant(w->state(), w->grid(), w->treeModel());
-        if (difference.isEmpty())
-            difference = savedDiffers(*w);
-        ASSERT_TRUE(difference.isEmpty()) << name << " seed " << seed << " step " << step << ": "
-                                          << difference.toStdString() << "\n  after: "
-                                          << done.join(QStringLiteral(", ")).toStdString();
+        if (difference)
+            *difference = differs;
+        failure = QStringLiteral("step %1: %2\n  after: %3").arg(step).arg(differs, done.join(QStringLiteral(", ")));
     }
     editortest::closeAllFormbmWindows();
+    return failure;
+}
+
+// A failure's class: its text without the numbers and quoted texts that differ from walk to walk.
+QString faultClass(const QString& difference)
+{
+    QString text = difference;
+    text.replace(QRegularExpression(QStringLiteral("'[^']*'")), QStringLiteral("'…'"));
+    text.replace(QRegularExpression(QStringLiteral("u?[0-9]+")), QStringLiteral("N"));
+    return text;
 }
 
 QList<QPair<QString, ColfieldPtr>> walkRecords()
@@ -547,28 +638,49 @@ QList<QPair<QString, ColfieldPtr>> walkRecords()
 
 TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInStep)
 {
+    ASSERT_TRUE(windowWorld().imported);
     const QList<QPair<QString, ColfieldPtr>> records = walkRecords();
     ASSERT_GE(records.size(), 2);
     const unsigned walks = walksPerRecord(2);
+    const bool soak = soakMode();
+    QMap<QString, QStringList> classes;
+    int walked = 0;
+    int failed = 0;
+    auto run = [&](int i, unsigned k) {
+        const unsigned seed = 5000u + unsigned(i) * 1000u + k;
+        if (!seedRuns(seed))
+            return;
+        ++walked;
+        QString difference;
+        const QString failure = windowWalk(records[i].first, records[i].second, seed, 60, &difference);
+        if (failure.isEmpty())
+            return;
+        ++failed;
+        if (!soak)
+            ADD_FAILURE() << qPrintable(records[i].first) << " seed " << seed << " " << failure.toStdString();
+        classes[faultClass(difference)] << QStringLiteral("%1").arg(seed);
+        std::fprintf(stderr, "fault seed %u: %s\n", seed, qPrintable(difference));
+    };
     // Soak walks that once failed (record index, walk): a tag cell edited again
     // after its commit was refused; a refused new subfield code that gave its row up;
     // typing after a cut or delete, whose removal had shifted the grid cursor off the
     // selection; a tree click while a code was typed in a cell.
     const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17}};
     for (const auto& [i, k] : replays) {
-        const unsigned seed = 5000u + unsigned(i) * 1000u + k;
-        if (i < records.size() && k >= walks && seedRuns(seed))
-            windowWalk(records[i].first, records[i].second, seed, qPrintable(records[i].first), 60);
+        if (i < records.size() && k >= walks)
+            run(i, k);
     }
-    for (int i = 0; i < records.size(); ++i) {
-        for (unsigned k = 0; k < walks; ++k) {
-            const unsigned seed = 5000u + unsigned(i) * 1000u + k;
-            if (seedRuns(seed))
-                windowWalk(records[i].first, records[i].second, seed, qPrintable(records[i].first), 60);
-            if (HasFatalFailure())
-                return;
-        }
+    for (int i = 0; i < records.size() && (soak || failed == 0); ++i) {
+        for (unsigned k = 0; k < walks && (soak || failed == 0); ++k)
+            run(i, k);
     }
+    if (!soak)
+        return;
+    std::fprintf(stderr, "soak: %d walks, %d failed\n", walked, failed);
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        std::fprintf(stderr, "  %lld × %s (first: seed %s)\n", qlonglong(it.value().size()), qPrintable(it.key()),
+                     qPrintable(it.value().first()));
+    EXPECT_EQ(failed, 0) << failed << " of " << walked << " walks failed";
 }
 
 

@@ -1,5 +1,6 @@
 #include "SubmitScript.h"
 
+#include "ScriptedAids.h"
 #include "UploadScript.h"
 
 #include "submit/ScriptedTemplateChooser.h"
@@ -32,7 +33,8 @@ private:
 };
 
 SubmitScript::SubmitScript(QTextStream& out, platform::MessageSink& messages, aids::CatalogAids* others)
-    : m_out(out), m_chooser(std::make_unique<PrintingChooser>(out, others)), m_dialogs(messages, out)
+    : m_out(out), m_dialogAids(std::make_unique<ScriptedAids>(out, others)),
+      m_chooser(std::make_unique<PrintingChooser>(out, m_dialogAids.get())), m_dialogs(messages, out)
 {
 }
 
@@ -55,6 +57,8 @@ bool SubmitScript::run(const QString& verb, const QString& rest, UploadScript* w
     const QString first = rest.section(QLatin1Char(' '), 0, 0);
     const QString second = rest.section(QLatin1Char(' '), 1, 1);
     if (m_dialogs.run(verb, rest)) {
+    } else if (verb == QLatin1String("dialog")) {
+        m_dialogAids->queue(rest);
     } else if (verb == QLatin1String("chooser")) {
         queueChooser(rest);
     } else if (verb == QLatin1String("wait") && first == QLatin1String("connected")) {

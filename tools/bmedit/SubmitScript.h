@@ -38,6 +38,7 @@ struct SubmitContext;
 
 namespace bmedit {
 
+class ScriptedAids;
 class UploadScript;
 
 class SubmitScript
@@ -47,7 +48,8 @@ public:
     SubmitScript(QTextStream& out, platform::MessageSink& messages, aids::CatalogAids* others);
     ~SubmitScript();
 
-    // The aids the windows get: the scripted chooser before the others.
+    // The aids the windows get: the scripted chooser, then the scripted editing
+    // dialogs (ScriptedAids), then the others.
     aids::CatalogAids* aids();
     SubmitDialogScript& dialogs() { return m_dialogs; }
     // The services every new window's workflow starts from (read for each window).
@@ -69,6 +71,7 @@ private:
     void queueChooser(const QString& rest);
 
     QTextStream& m_out;
+    std::unique_ptr<ScriptedAids> m_dialogAids;     // the editing dialogs, answered by "dialog"
     std::unique_ptr<PrintingChooser> m_chooser;
     SubmitDialogScript m_dialogs;
     std::function<submit::SubmitServices()> m_services;

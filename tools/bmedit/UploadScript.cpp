@@ -30,22 +30,27 @@ public:
 
     editor::SubmitView* window() const { return m_window; }
     QString mode, connection, picture;
+    bool forwarding = false;        // the window's panel is being given the text printed
 
     void setModeText(const QString& text) override
     {
         mode = text;
         m_beforeLine();
         m_out << "status1 " << text << Qt::endl;
+        forwarding = true;
         if (m_window)
             m_window->setModeText(text);
+        forwarding = false;
     }
     void setConnectionText(const QString& text) override
     {
         connection = text;
         m_beforeLine();
         m_out << "status2 " << text << Qt::endl;
+        forwarding = true;
         if (m_window)
             m_window->setConnectionText(text);
+        forwarding = false;
     }
     void showNetworkPicture(const QString& file) override
     {
@@ -179,6 +184,7 @@ void UploadScript::printState()
 QString UploadScript::modeText() const { return m_view->mode; }
 QString UploadScript::connectionText() const { return m_view->connection; }
 QString UploadScript::picture() const { return m_view->picture; }
+bool UploadScript::forwardingPanel() const { return m_view->forwarding; }
 
 bool UploadScript::available(const QString& command) const { return m_workflow->available(command); }
 void UploadScript::mnuSubmit_Click() { m_workflow->mnuSubmit_Click(); }

@@ -56,6 +56,8 @@ public:
     QString modeText() const;
     QString connectionText() const;
     QString picture() const;
+    // Whether the window's status panel is now given a text this script printed already.
+    bool forwardingPanel() const;
 
     // editor::SubmitWorkflow: the catalogue workflow's.
     bool available(const QString& command) const override;

@@ -21,10 +21,15 @@
 // missing), --user NAME signs NAME in to it (password in QUILLON_PASSWORD); a
 // save that needs a sign-in without --user prints "login refused".
 //   proof GROUP | keys | stamp LEVEL | rights   the submit rules (RulesCommands.h)
+//   dialog TEXT|cancel  the next editing dialog's answer (coded-field editor,
+//                       leader editor, pinyin choice, ISBN entry: ScriptedAids.h);
+//                       cancelled when none is queued
 // Message boxes print "message: TEXT", an opened window "window CAPTION", an
 // opened search window "window CAPTION KIND QUERY", a page the window would
 // show "page CAPTION URL", a failed command
-// "error ...", a command whose operation is not built yet "not available ...".
+// "error ...", a command whose operation is not built yet "not available ...",
+// an editing dialog "dialog KIND ...", and the real window each change of a
+// status panel as it comes, "status1 TEXT" or "status2 TEXT".
 // --headless runs the same commands on the window's logic without widgets, the
 // records opened as the window opens them; its windows are numbered 1, 2, ...
 // in the order opened. "type" replaces a cell's or box's text by typing only
@@ -512,6 +517,12 @@ int main(int argc, char** argv)
     windows.setCatalogWindow([&services] {
         auto* window = new editor::Formbm(services);
         openedWindows().append(window);
+        // Each change of a status panel as it comes; the sessions' own texts print where they are set.
+        QObject::connect(window, &editor::Formbm::statusChanged, window, [window](int panel, const QString& text) {
+            const bmedit::UploadScript* uploads = uploadsOf(window);
+            if (!uploads || !uploads->forwardingPanel())
+                out() << "status" << panel << ' ' << text << Qt::endl;
+        });
         return window;
     });
     windows.setResultWindow([] { return new PrintingResultWindow; });
