@@ -10,6 +10,7 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
+#include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/VbRuntime.h"
@@ -233,7 +234,7 @@ void EditEngine::copySelection()
         endBoxAdd();
         finishgridedit();
         TreeNode* node = m_ctx.state.selection.currentnode;
-        if (!node || node->key().mid(1).toInt() < 1)
+        if (!node || node->key().mid(1).toInt() < 1 || !editing::clipboardnode(node))
             return;
         if (!hasDefinition(node)) {
             refuse(editorString(2203));
@@ -261,7 +262,7 @@ void EditEngine::cutSelection()
         endBoxAdd();
         finishgridedit();
         TreeNode* node = s.selection.currentnode;
-        if (keptNode(node, s.selection.cursorrow) || !checknodeeditable())
+        if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (!hasDefinition(node)) {
             refuse(editorString(2203));
@@ -292,7 +293,7 @@ void EditEngine::deleteSelection()
         }
         finishgridedit();
         TreeNode* node = s.selection.currentnode;
-        if (keptNode(node, s.selection.cursorrow) || !checknodeeditable())
+        if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (node->childCount() > 0)
             removeFieldBlock();

@@ -116,12 +116,16 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
         const char* format;
         const char* script;     // after "open book.<ext>"
         const char* dumped;     // a line the dump prints after the save
+        const char* absent = nullptr;   // how no line of the dump begins
     };
     const Case cases[] = {
         // A row selected while the content box held typed text showed it in the grid
         // but left the record and the file with the old field.
         {"CNMARC text typed into the box, then another row selected", "cnmarc",
          "select 19\nkeys |a中文|9zhong wen\nselect 20\n", "700  0 $a 中文 $9 zhong wen"},
+        // The leader copied and pasted on itself went into the record and the
+        // file's directory as a field tagged 000.
+        {"The leader copied and pasted", "cnmarc", "select 2\ncopy\npaste\n", "200 1  $a 中文书名 $f 张三著", "000 "},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -144,6 +148,9 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
         const QStringList lines = editortest::runBmedit(program, dir.path(), args, script);
         EXPECT_TRUE(lines.contains(QString::fromUtf8(c.dumped))) << c.name << "\n"
                                                                   << lines.join(QLatin1Char('\n')).toStdString();
+        if (c.absent)
+            EXPECT_TRUE(lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QString::fromUtf8(c.absent)))).isEmpty())
+                << c.name << "\n" << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 
