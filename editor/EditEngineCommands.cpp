@@ -234,12 +234,14 @@ void EditEngine::copySelection()
         endBoxAdd();
         finishgridedit();
         TreeNode* node = m_ctx.state.selection.currentnode;
-        if (!node || node->key().mid(1).toInt() < 1 || !editing::clipboardnode(node))
+        if (!node || node->key().mid(1).toInt() < 1)
             return;
         if (!hasDefinition(node)) {
             refuse(editorString(2203));
             return;
         }
+        if (!editing::clipboardnode(node))
+            return;
         if (node->childCount() > 0)
             copyBlock(node);
         else
