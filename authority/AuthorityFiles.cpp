@@ -1,5 +1,6 @@
 #include "authority/AuthorityFiles.h"
 
+#include "editing/WrittenRecord.h"
 #include "editor/EditorTexts.h"
 #include "editor/RecordFileWriter.h"
 #include "platform/core/MessageSink.h"
@@ -127,21 +128,6 @@ bool encodeForFile(const QString& path, const QString& text, QByteArray* bytes)
     return false;
 }
 
-colfield writtenRecord(const colfield& record)
-{
-    // A field laid out by a template or added and never filled (a 001 or 005
-    // without data, a data field without a subfield) holds nothing: the file
-    // leaves it out, as a reader could not tell it from a field of plain data.
-    colfield written = record;
-    for (int i = written.count(); i >= 1; --i) {
-        const FieldPtr f = written.Item(i);
-        const bool dataField = !f->indicator().isEmpty() && f->subfields();
-        if (f->id() != QLatin1String("000") && (dataField ? f->contentrefresh().isEmpty() : f->content().isEmpty()))
-            written.remove(i);
-    }
-    return written;
-}
-
 AuthorityFiles::AuthorityFiles(AuthorityContext& context)
     : m_ctx(context), m_writer(std::make_unique<editor::RecordFileWriter>())
 {
@@ -181,7 +167,7 @@ QByteArray AuthorityFiles::recordText(const QString& path, Iso2709WriteStatus& s
     const QChar letter = lastLetter(path);
     const QString charset = letter == QLatin1Char('u') ? QStringLiteral("unicode") : QStringLiteral("default");
     // The window's format name: an authority 4XX is a field of its own, never a linking field.
-    return writeIso2709(charset, m_ctx.state.marcformat, writtenRecord(*m_ctx.state.editrecord), status);
+    return writeIso2709(charset, m_ctx.state.marcformat, editing::writtenrecord(*m_ctx.state.editrecord), status);
 }
 
 bool AuthorityFiles::saverecordfile(const QString& path)

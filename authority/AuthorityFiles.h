@@ -44,10 +44,6 @@ bool encodeForFile(const QString& path, const QString& text, QByteArray* bytes);
 // The last letter of a file name in lower case ("" for an empty name).
 QChar lastLetter(const QString& path);
 
-// The record as a file holds it: without the fields that hold nothing (a
-// control field without data, a data field without subfields).
-colfield writtenRecord(const colfield& record);
-
 class AuthorityFiles
 {
 public:

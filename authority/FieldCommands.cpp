@@ -4,6 +4,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
 #include "editor/FieldClipboard.h"
+#include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -146,8 +147,7 @@ QString FieldCommands::recordText(const TreeNode* node, const QString& shown) co
 
 bool FieldCommands::copyable(const TreeNode* node)
 {
-    // The leader is the record's head, no field: it is never copied, cut or pasted.
-    return node && editing::nodekind(node) != 1 && node->tag().toString() != QLatin1String("000");
+    return editing::clipboardnode(node);
 }
 
 bool FieldCommands::copyfield()

@@ -1,5 +1,7 @@
 #include "editing/ClipboardRows.h"
 
+#include "editing/ControlField.h"
+#include "editing/FieldOrder.h"
 #include "editing/GridColumns.h"
 #include "platform/gui/GridModel.h"
 
@@ -16,6 +18,18 @@ QList<QStringList> clipboardrows(const platform::GridModel& grid, int firstrow, 
         rows << cells;
     }
     return rows;
+}
+
+bool clipboardnode(const platform::TreeNode* node)
+{
+    // The leader has no subfields: a subfield node belongs to a field.
+    const int kind = nodekind(node);
+    return kind == SubfieldNode || (kind == FieldNode && clipboardtag(nodetag(node)));
+}
+
+bool clipboardtag(const QString& tag)
+{
+    return !isleader(tag);
 }
 
 } // namespace editing

@@ -12,11 +12,18 @@
 
 namespace platform {
 class GridModel;
+class TreeNode;
 }
 
 namespace editing {
 
 // Rows firstrow to firstrow + lastoffset, both included, as far as the grid reaches.
 QList<QStringList> clipboardrows(const platform::GridModel& grid, int firstrow, int lastoffset);
+// Whether the node's field or subfield may be copied or cut: the leader is the
+// record's head, no field, and the record row holds none; neither is ever copied,
+// cut or pasted.
+bool clipboardnode(const platform::TreeNode* node);
+// Whether a field of tag on the clipboard may be pasted as a field (never the leader).
+bool clipboardtag(const QString& tag);
 
 } // namespace editing

@@ -6,6 +6,7 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
+#include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
@@ -224,9 +225,13 @@ bool EditEngine::pasteClipboard()
     const FieldClipboard& clip = m_ctx.clipboard();
     if (!clip.cliprows.isEmpty()) {
         const QStringList& first = clip.cliprows.first();
+        if (first.size() < 2 || !editing::clipboardtag(first.at(1)))
+            return false;
         return pasteField(first.at(1), first.at(0), clip.cliprows.mid(1), true);
     }
     if (clip.cliptag.trimmed().isEmpty())
+        return false;
+    if (!editing::clipboardtag(clip.cliptag))
         return false;
     if (clip.clipcode.isEmpty())
         return pasteField(clip.cliptag, clip.clipcaption, {}, false);

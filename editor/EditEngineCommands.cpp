@@ -10,6 +10,7 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
+#include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/VbRuntime.h"
@@ -239,6 +240,8 @@ void EditEngine::copySelection()
             refuse(editorString(2203));
             return;
         }
+        if (!editing::clipboardnode(node))
+            return;
         if (node->childCount() > 0)
             copyBlock(node);
         else
@@ -261,7 +264,7 @@ void EditEngine::cutSelection()
         endBoxAdd();
         finishgridedit();
         TreeNode* node = s.selection.currentnode;
-        if (keptNode(node, s.selection.cursorrow) || !checknodeeditable())
+        if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (!hasDefinition(node)) {
             refuse(editorString(2203));
@@ -292,7 +295,7 @@ void EditEngine::deleteSelection()
         }
         finishgridedit();
         TreeNode* node = s.selection.currentnode;
-        if (keptNode(node, s.selection.cursorrow) || !checknodeeditable())
+        if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (node->childCount() > 0)
             removeFieldBlock();

@@ -3,6 +3,7 @@
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
+#include "editing/WrittenRecord.h"
 #include "editor/RecordClassifier.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFileWriter.h"
@@ -332,7 +333,7 @@ void RecordFiles::templatekey(const aids::TemplateChoice& choice)
 ColfieldPtr RecordFiles::writeCopy(const QString& charset) const
 {
     const EditorState& s = m_ctx.state;
-    ColfieldPtr copy = copyRecord(*s.editrecord, s.marcformat);
+    ColfieldPtr copy = copyRecord(editing::writtenrecord(*s.editrecord), s.marcformat);
     dropForeign920(*copy, s.marcformat,
                    editing::installSetting(m_ctx.settings, QStringLiteral("treat920"), QStringLiteral("del920")),
                    editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));

@@ -12,6 +12,7 @@
 
 #include "authority/AuthorityContext.h"
 #include "authority/AuthorityFiles.h"
+#include "editing/WrittenRecord.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 #include "platform/gui/GridModel.h"
@@ -160,7 +161,7 @@ inline QString fileInvariant(const authority::AuthorityState& state, const QStri
     const ColfieldPtr read = readIso2709Now(charset, state.marcformat, true, bytes, &status);
     if (!read || !status.ok())
         return QStringLiteral("the saved file reads with problems: ") + status.messages().join(QLatin1Char(' '));
-    const colfield written = authority::writtenRecord(*state.editrecord);
+    const colfield written = editing::writtenrecord(*state.editrecord);
     QStringList held;
     QStringList saved;
     for (const FieldPtr& f : written.fields())

@@ -11,6 +11,7 @@
 #include "record/Iso2709Writer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -116,12 +117,19 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
         const char* format;
         const char* script;     // after "open book.<ext>"
         const char* dumped;     // a line the dump prints after the save
+        const char* absent = nullptr;   // how no line of the saved file, reopened, begins
     };
     const Case cases[] = {
         // A row selected while the content box held typed text showed it in the grid
         // but left the record and the file with the old field.
         {"CNMARC text typed into the box, then another row selected", "cnmarc",
          "select 19\nkeys |a中文|9zhong wen\nselect 20\n", "700  0 $a 中文 $9 zhong wen"},
+        // The leader copied and pasted on itself went into the record and the
+        // file's directory as a field tagged 000.
+        {"The leader copied and pasted", "cnmarc", "select 2\ncopy\npaste\n", "200 1  $a 中文书名 $f 张三著", "000 "},
+        // A record laid out by the default template and saved wrote a 001 and a
+        // 005 of no data, zero-length fields in the file's directory.
+        {"The default template saved", "cnmarc", "menu mnudefault\nwindow 2\n", "101 0  $a chi", "001"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -139,11 +147,26 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
         const QStringList args{QStringLiteral("--settings"),
                                QStringLiteral(QUILLON_SETTINGS_SEED "/fields-") + format + QStringLiteral(".reg"),
                                QStringLiteral("--settings"), QStringLiteral(QUILLON_SETTINGS_SEED "/myapp.reg")};
-        const QString script = QStringLiteral("open ") + name + QLatin1Char('\n') + QString::fromUtf8(c.script)
-            + QStringLiteral("file ") + dir.filePath(QStringLiteral("saved.csf")) + QStringLiteral("\nmenu mnusaveas1\ndump\n");
+        // The default template, for the rows that lay a record out by it.
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("module")));
+        QFile::copy(QStringLiteral(QUILLON_SETTINGS_SEED "/../module/cnbk0.cmu"), dir.filePath(QStringLiteral("module/cnbk0.cmu")));
+        const QString saved = dir.filePath(QStringLiteral("saved.csf"));
+        QString script = QStringLiteral("open ") + name + QLatin1Char('\n') + QString::fromUtf8(c.script)
+            + QStringLiteral("file ") + saved + QStringLiteral("\nmenu mnusaveas1\ndump\n");
+        if (c.absent)
+            script += QStringLiteral("open ") + saved + QStringLiteral("\ndump\n");
         const QStringList lines = editortest::runBmedit(program, dir.path(), args, script);
-        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.dumped))) << c.name << "\n"
-                                                                  << lines.join(QLatin1Char('\n')).toStdString();
+        const std::string printed = lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.dumped))) << c.name << "\n" << printed;
+        if (!c.absent)
+            continue;
+        // The reopened file's dump follows the last window bmedit opened.
+        int reopened = lines.size() - 1;
+        while (reopened > 0 && !lines.at(reopened).startsWith(QLatin1String("window ")))
+            --reopened;
+        const QRegularExpression begins(QLatin1Char('^') + QRegularExpression::escape(QString::fromUtf8(c.absent)));
+        EXPECT_GT(reopened, 0) << c.name << "\n" << printed;
+        EXPECT_TRUE(lines.mid(reopened).filter(begins).isEmpty()) << c.name << "\n" << printed;
     }
 }
 

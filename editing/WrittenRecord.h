@@ -1,0 +1,18 @@
+#pragma once
+// The record as a record file holds it, the one rule both editor windows
+// save by: a field laid out by a template or added and never filled (a 001
+// or 005 without data, a data field without a subfield) holds nothing, and
+// the file leaves it out, as a reader could not tell it from a field of plain
+// data and a zero-length control field is no field at all. The leader always
+// stays. Owns nothing; the copy shares the record's fields.
+
+#include "record/colfield.h"
+
+namespace editing {
+
+// Whether f holds no data for a file to carry.
+bool holdsnothing(const field& f);
+// record without the fields that hold nothing.
+colfield writtenrecord(const colfield& record);
+
+} // namespace editing
