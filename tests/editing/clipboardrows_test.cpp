@@ -69,8 +69,9 @@ TEST(ClipboardRows, TheLeaderAndTheRecordRowAreNeverOnTheClipboard)
         if (c.field)
             field = node;
         EXPECT_EQ(editing::clipboardnode(node), c.taken) << c.tag;
-        if (c.field)
+        if (c.field) {
             EXPECT_EQ(editing::clipboardtag(QString::fromUtf8(c.tag)), c.taken) << c.tag;
+        }
     }
     EXPECT_FALSE(editing::clipboardnode(root));
     EXPECT_FALSE(editing::clipboardnode(nullptr));
