@@ -270,9 +270,7 @@ void colfield::parsesubfields(field& target, const QString& content) const
         const QString code = content.mid(p, width);
         const qsizetype q = p + width;
         const qsizetype r = q < n ? content.indexOf(delimiter, q) : -1;
-        // A delimiter with no room for a code after it starts no subfield: a
-        // "|" that ends the text is the last subfield's data ("|a650|").
-        if (r < 0 || r + width > n) {
+        if (r < 0) {
             subs->append(code, content.mid(q));
             return;
         }

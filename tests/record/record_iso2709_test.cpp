@@ -514,22 +514,6 @@ TEST(Iso2709RoundTrip, WritingBeforeAndAfterSubfieldsAreSplitGivesTheSameBytes)
               records.back());
 }
 
-// A "|" that ends subfield data is data: read, taken into a field from its
-// text form (as the editors do) and written, the record keeps it.
-TEST(Iso2709RoundTrip, BarEndingSubfieldDataIsKept)
-{
-    const QByteArray original = handMade("nam a", {{"001", "x1"}, {"263", "  \x1f" "a650|"}});
-    const auto read = readIso2709(kUtf8, kUsmarc, false, original);
-    const FieldPtr field = read->Item(read->count());
-    EXPECT_EQ(field->content(), "|a650|");
-    EXPECT_EQ(writeIso2709(kUtf8, kUsmarc, *read), original);
-
-    auto rebuilt = makeRecord(kUsmarc, {{"001", "", "x1"}});
-    rebuilt->append("263", "  ", field->content(), kUsmarc, QStringLiteral("nothing"));
-    EXPECT_EQ(rebuilt->Item(rebuilt->count())->subfields()->Item(1)->subcontent, "650|");
-    EXPECT_TRUE(writeIso2709(kUtf8, kUsmarc, *rebuilt).contains("\x1f" "a650|\x1e"));
-}
-
 TEST(Iso2709RoundTrip, CnmarcWithEmbeddedFieldsAndChinese)
 {
     const auto record = cnmarcRecord();

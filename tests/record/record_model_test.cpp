@@ -285,8 +285,7 @@ TEST(RecordModel, TextFormParsing)
     const Case cases[] = {
         {"|a", {"|a="}},
         {"|", {}},
-        {"|aABC|", {"|a=ABC|"}},
-        {"|aA|b650|", {"|a=A", "|b=650|"}},
+        {"|aABC|", {"|a=ABC"}},
         {"", {"="}},
         {"|aTitle|bSub|c", {"|a=Title", "|b=Sub", "|c="}},
         {"xyz|bB", {"xy=z", "|b=B"}},
