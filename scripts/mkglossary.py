@@ -95,13 +95,11 @@ def class_body(text, start):
 
 def controls(body):
     found = []
-    depth = 0
     for line in body.splitlines():
         # Members of nested structs count too (frmDbhost's target halves).
         m = MEMBER_RE.match(line)
         if m and m.group(1) in KINDS:
             found.append((m.group(2), m.group(1), m.group(3) or "", (m.group(4) or "").strip()))
-        depth += line.count("{") - line.count("}")
     return found
 
 
@@ -125,7 +123,8 @@ def source_facts(sources, member):
                 continue
             if not name:
                 m = re.search(re.escape(member) + r"\s*->\s*setObjectName\(\s*QStringLiteral\(\"(\w+)\"\)", line)
-                m = m or re.search(r"named\(.*,\s*\"(\w+)\"\)", line) if re.search(r"\b" + re.escape(member) + r"\s*=", line) else m
+                if not m and re.search(r"\b" + re.escape(member) + r"\s*=", line):
+                    m = re.search(r"named\(.*,\s*\"(\w+)\"\)", line)
                 if m:
                     name = m.group(1)
             if not shown:
