@@ -17,6 +17,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/LiteralText.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
@@ -302,7 +303,7 @@ void FormbmGrid::setSelectionColour(quint32 rgb)
 
 void FormbmGrid::setToolTip(const QString& text)
 {
-    m_view.setToolTip(text);
+    m_view.setToolTip(platform::literalToolTip(text));
 }
 
 void FormbmGrid::setSpecialTools(bool enabled)
