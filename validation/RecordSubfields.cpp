@@ -34,15 +34,6 @@ RecordSubfields::~RecordSubfields()
     }
 }
 
-void RecordSubfields::add(QStringView code, QStringView data)
-{
-    if (size_t(m_used) == m_views.size())
-        m_views.push_back({code, data});
-    else
-        m_views[size_t(m_used)] = {code, data};
-    ++m_used;
-}
-
 // The split the record makes of a text form (ExchangeForm::walk with "|" and
 // one-character codes), with each code shown by the "|" before it.
 void RecordSubfields::splitTextForm(const QString& text)

@@ -59,7 +59,15 @@ private:
     static SpareBuffers& spareBuffers();
     void takeSpareBuffers();
     void splitTextForm(const QString& text);
-    void add(QStringView code, QStringView data);
+    // Inline: called for every subfield of every record checked.
+    void add(QStringView code, QStringView data)
+    {
+        if (size_t(m_used) == m_views.size())
+            m_views.push_back({code, data});
+        else
+            m_views[size_t(m_used)] = {code, data};
+        ++m_used;
+    }
 
     const colfield* m_record = nullptr;
     qsizetype m_used = 0;
