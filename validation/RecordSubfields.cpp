@@ -2,6 +2,7 @@
 
 #include "record/ExchangeForm.h"
 #include "record/SharedText.h"
+#include "record/TagRules.h"
 
 namespace validation {
 
@@ -61,10 +62,13 @@ void RecordSubfields::reset(const colfield& record)
     m_record = &record;
     m_used = 0;
     m_ownCodes.clear();
+    m_tags.reset();
     const QList<FieldPtr>& fields = record.fields();
     m_fields.resize(size_t(fields.size()));
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const field& f = *fields.at(i);
+        if (const int number = threeDigitNumber(f.id()); number >= 0)
+            m_tags.set(size_t(number));
         Range& range = m_fields[size_t(i)];
         range.begin = m_used;
         range.present = true;
@@ -78,6 +82,12 @@ void RecordSubfields::reset(const colfield& record)
         }
         range.end = m_used;
     }
+}
+
+bool RecordSubfields::mayHold(const QString& tag) const
+{
+    const int number = threeDigitNumber(tag);
+    return number < 0 || m_tags[size_t(number)];
 }
 
 bool isBlank(QStringView text)
