@@ -52,14 +52,18 @@ int numberIn(QStringView text)
     return value;
 }
 
-// The number written with exactly N digits at text, or -1.
-template <int N>
-int fixedDigits(const QChar* text)
+unsigned codeOf(QChar c) { return c.unicode(); }
+unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+
+// The number written with exactly N digits at text (characters or ASCII
+// bytes), or -1.
+template <int N, class Char>
+int fixedDigits(const Char* text)
 {
     int value = 0;
     unsigned notDigit = 0;
     for (int i = 0; i < N; ++i) {
-        const unsigned digit = unsigned(text[i].unicode() - u'0');
+        const unsigned digit = codeOf(text[i]) - unsigned(u'0');
         notDigit |= digit > 9u ? 1u : 0u;
         value = value * 10 + int(digit);
     }
@@ -117,7 +121,10 @@ private:
         QString decoded;
     };
     QStringView headerText(qsizetype start, qsizetype length, HeaderStorage& storage) const;
+    void readDirectory(int entries, int base, const RecordCharset& fieldSet, HeaderStorage& storage);
     void readEntry(QStringView entry, int base, const RecordCharset& fieldSet);
+    void readAsciiEntry(const char* entry, int base, const RecordCharset& fieldSet);
+    void useEntry(const QString& tag, int number, int length, int start, int base, const RecordCharset& fieldSet);
     void appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
                        const RecordCharset& fieldSet);
     template <class MakeText>
@@ -187,7 +194,6 @@ void Reader::read()
     leader.reserve(7);
     leader += headerText(5 * w, 5 * w, storage);
     leader += headerText(17 * w, 2 * w, storage);
-    const QStringView dir = headerText(24 * w, base - 25 * w, storage);
 
     RecordCharset fieldSet = m_charset;
     if (m_usmarc && m_charsetName == platform::charsets::kUtf8
@@ -196,8 +202,7 @@ void Reader::read()
 
     if (!m_makeFields) {
         initRecord(m_record, m_format, kDelimiter, 1, m_constraintflag);
-        for (int i = 0; i < entries; ++i)
-            readEntry(dir.mid(qsizetype(12) * i, 12), base, fieldSet);
+        readDirectory(entries, base, fieldSet, storage);
         return;
     }
     if (fieldSet.kind() == RecordCharset::Utf8 || (fieldSet.kind() == RecordCharset::CodePage && fieldSet.keepsAscii()))
@@ -207,9 +212,40 @@ void Reader::read()
     m_record.reserve(entries + 1);
     m_record.setArena(std::make_shared<RecordArena>(RecordArena::estimateFor(entries)));
     m_record.append(QStringLiteral("000"), QString(), leader, m_format, kNothing);
+    readDirectory(entries, base, fieldSet, storage);
+}
 
+void Reader::readDirectory(int entries, int base, const RecordCharset& fieldSet, HeaderStorage& storage)
+{
+    const int w = m_charset.width();
+    const qsizetype length = base - 25 * w;
+    // The usual directory, ASCII in a set that keeps ASCII, is read from its
+    // bytes: its characters are its bytes.
+    if (w == 1 && m_keepsAscii && RecordTextBuffer::isAscii(m_data + 24, length)) {
+        for (int i = 0; i < entries; ++i)
+            readAsciiEntry(m_data + 24 + qsizetype(12) * i, base, fieldSet);
+        return;
+    }
+    const QStringView dir = headerText(24 * w, length, storage);
     for (int i = 0; i < entries; ++i)
         readEntry(dir.mid(qsizetype(12) * i, 12), base, fieldSet);
+}
+
+// readEntry for twelve ASCII bytes: the usual entry of digits is read as it
+// stands, any other as readEntry reads its characters.
+void Reader::readAsciiEntry(const char* entry, int base, const RecordCharset& fieldSet)
+{
+    const int number = fixedDigits<3>(entry);
+    const int length = fixedDigits<4>(entry + 3);
+    const int start = fixedDigits<5>(entry + 7);
+    if (number >= 0 && length >= 0 && start >= 0) {
+        useEntry(sharedtext::tagFrom(m_tagCharacters, number), number, length, start, base, fieldSet);
+        return;
+    }
+    char16_t chars[12];
+    for (int i = 0; i < 12; ++i)
+        chars[i] = char16_t(static_cast<unsigned char>(entry[i]));
+    readEntry(QStringView(chars, 12), base, fieldSet);
 }
 
 void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSet)
@@ -229,6 +265,14 @@ void Reader::readEntry(QStringView entry, int base, const RecordCharset& fieldSe
     int start = whole ? fixedDigits<5>(entry.data() + 7) : -1;
     if (start < 0)
         start = numberIn(entry.mid(7, 5));
+    useEntry(tag, number, length, start, base, fieldSet);
+}
+
+// The entry read: tag (number -1 when it is not three digits), length and start
+// (-1 when they are no number).
+void Reader::useEntry(const QString& tag, int number, int length, int start, int base,
+                      const RecordCharset& fieldSet)
+{
     if (length <= 0 || start < 0) {
         m_status.droppedTags.append(tag);
         return;

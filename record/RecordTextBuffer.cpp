@@ -94,6 +94,22 @@ bool RecordTextBuffer::widenAscii(const char* in, qsizetype n, char16_t* out)
     return true;
 }
 
+bool RecordTextBuffer::isAscii(const char* in, qsizetype n)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16) {
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))) != 0)
+            return false;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(in[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, qsizetype end,
                                               char16_t* out)
 {

@@ -28,6 +28,8 @@ public:
     // Widens n bytes of ASCII to out; false, with out undefined, as soon as a
     // byte is no ASCII. The usual field of a UTF-8 record is all ASCII.
     static bool widenAscii(const char* in, qsizetype n, char16_t* out);
+    // Whether the n bytes are all ASCII.
+    static bool isAscii(const char* in, qsizetype n);
 
     // The same for the bytes of a usual data field (two indicators that are no
     // delimiter, then its exchange form up to `end`, then at most terminators):

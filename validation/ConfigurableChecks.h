@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class RecordTagIndex;
+
 namespace platform {
 class MessageSink;
 class SettingsStore;
@@ -59,7 +61,8 @@ void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString&
 
 struct FieldReference;
 // A reference "200" is present when the record has the tag, "200 |a" when its
-// first field with the tag has exactly that subfield code.
-bool isPresent(const colfield& record, const FieldReference& reference, const QString& format);
+// first field with the tag has exactly that subfield code. The record is the
+// index's: the check asks a few dozen references of every record.
+bool isPresent(const RecordTagIndex& record, const FieldReference& reference, const QString& format);
 
 } // namespace validation

@@ -341,7 +341,9 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
     const RuleTableInput tables{in.format, in.langgroup, in.doctype, in.subtype, in.level, in.newRecord};
     ok = checkruletable(record, *split, tables, settings, lists) && ok;
     ok = fullLevelChecks(record, in, lists) && ok;
-    resultText.clear();
+    // Emptied, its memory kept: a caller that checks record after record
+    // words each record's findings into the same text.
+    resultText.truncate(0);
     thread_local StoreMemo<QStringList> exemptMemo;
     const QStringList& exempt = exemptMemo.get(settings, QString(), [&] {
         return exemptLibraryCodes(settings.readSetting(platform::kClientKey, QStringLiteral("institution"),

@@ -95,6 +95,8 @@ int findfield(const colfield& record, const QString& tag, const QString& code)
 
 int findfield(const RecordSubfields& split, const QString& tag, const QString& code)
 {
+    if (!split.mayHold(tag))
+        return 0;
     const QList<FieldPtr>& fields = split.record().fields();
     for (int i = 0; i < fields.size(); ++i) {
         if (!sameTag(fields.at(i)->id(), tag))

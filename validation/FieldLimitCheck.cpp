@@ -2,26 +2,33 @@
 #include "validation/ConfigurableChecks.h"
 
 #include "record/RecordLookup.h"
+#include "record/RecordTagIndex.h"
 #include "validation/CompiledRules.h"
 #include "validation/ValidatorState.h"
 
 namespace validation {
 
-bool isPresent(const colfield& record, const FieldReference& reference, const QString& format)
+bool isPresent(const RecordTagIndex& record, const FieldReference& reference, const QString& format)
 {
     if (reference.code.isEmpty())
-        return findFieldIndex(record, reference.tag, format, -1, false, QStringLiteral("find")) > 0;
-    return findMarcPosition(record, QString(), reference.tag, format, -1, reference.code, 1, false).subfield > 0;
+        return record.findFieldIndex(reference.tag, format, -1, false, QStringLiteral("find")) > 0;
+    // findMarcPosition(mode "", occurrence -1, the code's first): the first
+    // field of the tag's block for a block tag.
+    if (reference.code == QLatin1String("nothing"))
+        return false;
+    const int i = record.findFieldIndex(reference.tag, format, -1, false, QString());
+    return i > 0 && findSubfieldIndex(record.record(), i, reference.code, 1, false) > 0;
 }
 
 void checkFieldLimit(CheckContext& ctx, const colfield& record, const QString& format)
 {
+    const RecordTagIndex tags(record);
     for (const Obligation& item : compiledRules(ctx, format).obligations()) {
         const FieldReference& condition = item.condition;
-        if (!isPresent(record, condition, format))
+        if (!isPresent(tags, condition, format))
             continue;
         for (const FieldReference& required : item.references) {
-            if (isPresent(record, required, format))
+            if (isPresent(tags, required, format))
                 continue;
             if (!ctx.state.mayReport())
                 return;

@@ -7,7 +7,7 @@ namespace validation {
 
 namespace {
 
-bool isLetter(const QString& c)
+bool isLetter(QStringView c)
 {
     if (c.size() != 1)
         return false;
@@ -16,7 +16,7 @@ bool isLetter(const QString& c)
         || ch == QLatin1Char('|');
 }
 
-bool isDigit(const QString& c)
+bool isDigit(QStringView c)
 {
     return c.size() == 1 && c.at(0) >= QLatin1Char('0') && c.at(0) <= QLatin1Char('9');
 }
@@ -26,15 +26,28 @@ QString label(int position)
     return QString::number(position).rightJustified(2, QLatin1Char('0'));
 }
 
-int firstField(const colfield& record, const char* tag, const QString& format)
+// The character at p as a text of its own (empty past the end), as s.mid(p, 1)
+// gives it, without making one: the positions are read at every record.
+QStringView charAt(const QString& s, int p)
 {
-    return findFieldIndex(record, QLatin1String(tag), format, 1, false, QStringLiteral("find"));
+    return p < s.size() ? QStringView(s).mid(p, 1) : QStringView();
 }
 
+int firstField(const colfield& record, const QString& tag, const QString& format)
+{
+    return findFieldIndex(record, tag, format, 1, false, QStringLiteral("find"));
+}
+
+// The first subfield's data, read without making the field's subfield objects.
 QString firstSubfieldText(const field& f)
 {
-    const ColsubfieldPtr subs = f.subfields();
-    return subs && subs->count() > 0 ? subs->Item(1)->subcontent : QString();
+    QString text;
+    if (f.hasSubfieldCollection())
+        f.visitSubfields([&](QStringView, QStringView data) {
+            text = data.toString();
+            return true;
+        });
+    return text;
 }
 
 // Date 1: digits until the filler, then only the filler.
@@ -43,7 +56,7 @@ void dateOne(const QString& s, int from, QChar filler, const QString& digitText,
 {
     bool fillerSeen = false;
     for (int p = from; p < from + 4; ++p) {
-        const QString c = s.mid(p, 1);
+        const QStringView c = charAt(s, p);
         const bool isFiller = c.size() == 1 && c.at(0) == filler;
         if (!fillerSeen && isDigit(c))
             continue;
@@ -67,19 +80,19 @@ bool append(QStringList& list, int position, const QString& text)
 
 bool check008positions(int langgroup, const colfield& record, const QString& format, QStringList& warnings)
 {
-    const int at = firstField(record, "008", format);
+    const int at = firstField(record, QStringLiteral("008"), format);
     if (at <= 0)
         return true;
     const QString s = record.Item(at)->content();
     QString out;
-    if (!isLetter(s.mid(6, 1)))
+    if (!isLetter(charAt(s, 6)))
         out += QStringLiteral("06位应为字母;");
     dateOne(s, 7, QLatin1Char('u'), QStringLiteral("位应该是u或数字;"), QStringLiteral("位字符应该是u;"), out);
-    if (!isLetter(s.mid(15, 1)))
+    if (!isLetter(charAt(s, 15)))
         out += QStringLiteral("008/15位应为字母;");
-    if (!isLetter(s.mid(16, 1)))
+    if (!isLetter(charAt(s, 16)))
         out += QStringLiteral("008/16位应为字母;");
-    if (!isLetter(s.mid(17, 1)) && s.mid(17, 1) != QLatin1String(" "))
+    if (!isLetter(charAt(s, 17)) && charAt(s, 17) != QLatin1String(" "))
         out += QStringLiteral("008/17位应为字母或空位;");
     const QString language = s.mid(35, 3);
     if (langgroup == 3) {
@@ -87,7 +100,7 @@ bool check008positions(int langgroup, const colfield& record, const QString& for
                                              QStringLiteral("bul"), QStringLiteral("scc"), QStringLiteral("mul")};
         if (!cyrillic.contains(language.toLower()))
             out += QStringLiteral("008/35-37位应为mul或rus等西里尔文代码;");
-    } else if (!isLetter(language.mid(0, 1)) || !isLetter(language.mid(1, 1)) || !isLetter(language.mid(2, 1))) {
+    } else if (!isLetter(charAt(language, 0)) || !isLetter(charAt(language, 1)) || !isLetter(charAt(language, 2))) {
         out += QStringLiteral("008/35-37位应为字母;");
     }
     return append(warnings, at, out);
@@ -96,33 +109,33 @@ bool check008positions(int langgroup, const colfield& record, const QString& for
 bool check100positions(const colfield& record, const QString& format, QStringList& warnings)
 {
     bool ok = true;
-    const int at = firstField(record, "100", format);
+    const int at = firstField(record, QStringLiteral("100"), format);
     const QString s = at > 0 ? firstSubfieldText(*record.Item(at)) : QString();
     if (!s.isEmpty()) {
         QString out;
-        if (!isLetter(s.mid(8, 1)))
+        if (!isLetter(charAt(s, 8)))
             out += QStringLiteral("08位应为字母;");
         dateOne(s, 9, QLatin1Char(' '), QStringLiteral("位应该是数字;"), QStringLiteral("位应该是空格;"), out);
         ok = append(warnings, at, out);
     }
-    const int at102 = firstField(record, "102", format);
-    const ColsubfieldPtr subs = at102 > 0 ? record.Item(at102)->subfields() : nullptr;
-    if (!subs)
+    const int at102 = firstField(record, QStringLiteral("102"), format);
+    if (at102 <= 0)
         return ok;
-    for (const SubfieldPtr& b : subs->items()) {
-        if (b->subid == QLatin1String("|b") && !(b->subcontent.size() == 6 && vb::like(b->subcontent, QStringLiteral("######"))))
-            return append(warnings, at102, QStringLiteral("|b子字段应该是6位数字;")) && ok;
-    }
+    const bool badB = record.Item(at102)->visitSubfields([](QStringView code, QStringView data) {
+        return code == QLatin1String("|b") && !(data.size() == 6 && vb::like(data.toString(), QStringLiteral("######")));
+    });
+    if (badB)
+        return append(warnings, at102, QStringLiteral("|b子字段应该是6位数字;")) && ok;
     return ok;
 }
 
 bool check106and121(const colfield& record, const QString& format, QStringList& warnings)
 {
     bool ok = true;
-    const int at106 = firstField(record, "106", format);
+    const int at106 = firstField(record, QStringLiteral("106"), format);
     if (at106 > 0 && firstSubfieldText(*record.Item(at106)) == QLatin1String("h"))
         ok = append(warnings, at106, QStringLiteral("不应为h;"));
-    const int at121 = firstField(record, "121", format);
+    const int at121 = firstField(record, QStringLiteral("121"), format);
     if (at121 > 0) {
         const QString a = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("121"), format, 1,
                                        QStringLiteral("|a"), 1, QStringLiteral("nothing"));

@@ -3,7 +3,7 @@
 #include "validation/ConfigurableChecks.h"
 
 #include "platform/core/MessageSink.h"
-#include "record/RecordLookup.h"
+#include "record/RecordTagIndex.h"
 #include "validation/CompiledRules.h"
 #include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
@@ -24,10 +24,12 @@ bool hasFilledSubfield(std::span<const SubfieldView> subs, const QString& code)
 // False when the limit stopped the pass.
 bool fieldPass(CheckContext& ctx, FormatRules& rules, const colfield& record)
 {
+    // The content getMarcValue gives of the tag's first field, found by number.
+    const RecordTagIndex index(record);
+    const QList<FieldPtr>& fields = record.fields();
     for (const QString& tag : rules.necessaryTags()) {
-        const QString content = getMarcValue(record, QStringLiteral("find"), false, tag, rules.format(),
-                                             1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
-        if (!isBlank(content))
+        const int at = index.findFieldIndex(tag, rules.format(), 1, false, QStringLiteral("find"));
+        if (at > 0 && !isBlank(fields.at(at - 1)->content()))
             continue;
         if (!ctx.state.mayReport())
             return false;

@@ -2,6 +2,7 @@
 
 #include "record/ExchangeForm.h"
 #include "record/SharedText.h"
+#include "record/TagRules.h"
 
 namespace validation {
 
@@ -34,15 +35,6 @@ RecordSubfields::~RecordSubfields()
     }
 }
 
-void RecordSubfields::add(QStringView code, QStringView data)
-{
-    if (size_t(m_used) == m_views.size())
-        m_views.push_back({code, data});
-    else
-        m_views[size_t(m_used)] = {code, data};
-    ++m_used;
-}
-
 // The split the record makes of a text form (ExchangeForm::walk with "|" and
 // one-character codes), with each code shown by the "|" before it.
 void RecordSubfields::splitTextForm(const QString& text)
@@ -70,10 +62,13 @@ void RecordSubfields::reset(const colfield& record)
     m_record = &record;
     m_used = 0;
     m_ownCodes.clear();
+    m_tags.reset();
     const QList<FieldPtr>& fields = record.fields();
     m_fields.resize(size_t(fields.size()));
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const field& f = *fields.at(i);
+        if (const int number = threeDigitNumber(f.id()); number >= 0)
+            m_tags.set(size_t(number));
         Range& range = m_fields[size_t(i)];
         range.begin = m_used;
         range.present = true;
@@ -87,6 +82,12 @@ void RecordSubfields::reset(const colfield& record)
         }
         range.end = m_used;
     }
+}
+
+bool RecordSubfields::mayHold(const QString& tag) const
+{
+    const int number = threeDigitNumber(tag);
+    return number < 0 || m_tags[size_t(number)];
 }
 
 bool isBlank(QStringView text)

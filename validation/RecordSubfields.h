@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <bitset>
 #include <deque>
 #include <span>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     // Field index (0-based, as in colfield::fields()): whether it has a
     // subfield collection (a control field built by the record has none).
     bool hasSubfields(int index) const { return m_fields[size_t(index)].present; }
+    // False when no field has the tag, whatever it holds: the checks ask for
+    // dozens of tags a record that it does not have.
+    bool mayHold(const QString& tag) const;
     std::span<const SubfieldView> of(int index) const
     {
         const Range& r = m_fields[size_t(index)];
@@ -59,7 +63,15 @@ private:
     static SpareBuffers& spareBuffers();
     void takeSpareBuffers();
     void splitTextForm(const QString& text);
-    void add(QStringView code, QStringView data);
+    // Inline: called for every subfield of every record checked.
+    void add(QStringView code, QStringView data)
+    {
+        if (size_t(m_used) == m_views.size())
+            m_views.push_back({code, data});
+        else
+            m_views[size_t(m_used)] = {code, data};
+        ++m_used;
+    }
 
     const colfield* m_record = nullptr;
     qsizetype m_used = 0;
@@ -67,6 +79,7 @@ private:
     std::deque<QString> m_ownCodes;
     std::vector<Range> m_fields;
     std::vector<SubfieldView> m_views;
+    std::bitset<1000> m_tags;   // the three-digit tags the record holds
 };
 
 // a == b, inline for the usual code of a delimiter and a letter: codes are

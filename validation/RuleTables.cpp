@@ -147,7 +147,7 @@ public:
     bool run();
 
 private:
-    bool holds(const char* tag) const { return findfield(m_split, QLatin1String(tag)) > 0; }
+    bool holds(const QString& tag) const { return findfield(m_split, tag) > 0; }
     void mandatoryFields(const QList<Rule>& rules);
     void classification();
     void applyEntry(const Rule& rule, int index);
@@ -216,9 +216,9 @@ void RuleTableCheck::mandatoryFields(const QList<Rule>& rules)
             missing += r.tag + QLatin1Char(',');
     }
     const int lg = m_in.langgroup;
-    if (((lg == 1 && m_in.level == QLatin1String("X")) || lg == 3) && !holds("264") && !holds("260"))
+    if (((lg == 1 && m_in.level == QLatin1String("X")) || lg == 3) && !holds(QStringLiteral("264")) && !holds(QStringLiteral("260")))
         missing += QStringLiteral("264或260,");
-    if ((lg == 0 || lg == 2) && m_in.newRecord && !holds("801"))
+    if ((lg == 0 || lg == 2) && m_in.newRecord && !holds(QStringLiteral("801")))
         missing += QStringLiteral("801,");
     if (!missing.isEmpty())
         error(m_lists.recordLevel(), QStringLiteral("必备字段：") + missing.chopped(1) + QStringLiteral("不存在;"));

@@ -81,6 +81,8 @@ int checkrepeatlimit(const colfield& record, const QString& tag, QStringList& er
 
 int checkrepeatlimit(const RecordSubfields& split, const QString& tag, QStringList& errors)
 {
+    if (!split.mayHold(tag))
+        return 0;
     int count = 0;
     const QList<FieldPtr>& fields = split.record().fields();
     for (int i = 0; i < fields.size() && i < errors.size(); ++i) {

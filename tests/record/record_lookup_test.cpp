@@ -4,6 +4,7 @@
 #include "RecordTestSupport.h"
 
 #include "record/RecordLookup.h"
+#include "record/RecordTagIndex.h"
 #include "platform/core/VbRuntime.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +119,51 @@ TEST(RecordLookup, IndicatorPriority)
     EXPECT_EQ(findSortedPos(3, 4, {0, 3, 3, 5}), 4);
     EXPECT_EQ(findSortedPos(9, 4, {0, 3, 3, 5}), 0);
     EXPECT_EQ(findSortedPos(0, 0, {}), 0);
+}
+
+// The index answers every lookup as findFieldIndex does: records in tag order
+// in both formats, a record whose fields were put out of order, one holding a
+// tag that is no three digits, and the empty record; every tag, the
+// occurrences that count specially (-1, 0, below 0) and both modes.
+TEST(RecordLookup, TagIndexAnswersAsTheLookup)
+{
+    const auto usmarc = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"001", "", "1"}, {"008", "", "x"},
+                                             {"020", "  ", "|a1"}, {"020", "  ", "|a2"}, {"100", "1 ", "|aN"},
+                                             {"245", "10", "|aT"}, {"246", "3 ", "|aO"}, {"650", " 0", "|aS"},
+                                             {"650", " 0", "|aS2"}, {"700", "1 ", "|aA"}, {"999", "  ", "|aZ"}});
+    const auto cnmarc = makeRecord(kCnmarc, {{"000", "", "nam0"}, {"001", "", "1"}, {"010", "  ", "|a1"},
+                                             {"100", "  ", "|a2"}, {"101", "0 ", "|achi"}, {"200", "1 ", "|aT"},
+                                             {"215", "  ", "|a1"}, {"205", "  ", "|aE"}, {"606", "0 ", "|aS"},
+                                             {"690", "  ", "|aC"}, {"701", " 0", "|aA"}, {"801", " 0", "|aCN"}});
+    auto unordered = std::make_shared<colfield>();
+    for (const char* tag : {"245", "001", "650", "020", "245", "100"})
+        unordered->append_field(std::make_shared<field>(QString::fromLatin1(tag), QStringLiteral("  "), nullptr));
+    auto oddTag = makeRecord(kUsmarc, {{"000", "", "x"}, {"245", "10", "|aT"}});
+    oddTag->append_field(std::make_shared<field>(QStringLiteral("24"), QStringLiteral("  "), nullptr));
+    const colfield empty;
+
+    const std::pair<const char*, const colfield*> records[] = {
+        {"MARC 21", usmarc.get()}, {"CNMARC", cnmarc.get()}, {"out of order", unordered.get()},
+        {"two-digit tag", oddTag.get()}, {"empty", &empty}};
+    const QString formats[] = {kUsmarc, kCnmarc, QStringLiteral("other")};
+    const QString modes[] = {QStringLiteral("find"), QString()};
+    QStringList tags;
+    for (int t = 0; t < 1000; ++t)
+        tags << QString::number(t).rightJustified(3, QLatin1Char('0'));
+    tags << QStringLiteral("24") << QStringLiteral("2450");
+    for (const auto& [name, record] : records) {
+        const RecordTagIndex index(*record);
+        for (const QString& format : formats) {
+            for (const QString& mode : modes) {
+                for (const QString& tag : tags) {
+                    for (int occurrence : {-2, -1, 0, 1, 2, 3}) {
+                        ASSERT_EQ(index.findFieldIndex(tag, format, occurrence, true, mode),
+                                  findFieldIndex(*record, tag, format, occurrence, true, mode))
+                            << name << ", " << qPrintable(format) << ", mode '"
+                            << qPrintable(mode) << "', tag " << qPrintable(tag) << ", occurrence " << occurrence;
+                    }
+                }
+            }
+        }
+    }
 }

@@ -71,7 +71,9 @@ bool Checker::check(colfield& record, qint64 number)
     if (plan.run) {
         // The record is not used after this check, so it serves as the window's copy.
         HeadlessGrid grid(m_split);
-        QString text;
+        // One text for every record's lines, its memory kept between them.
+        QString& text = m_dataText;
+        text.truncate(0);
         const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true,
                                    &sink};
         if (!checkdata(record, input, m_settings, grid, text, &m_split) && text.isEmpty())

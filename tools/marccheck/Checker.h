@@ -37,4 +37,5 @@ private:
     mutable editor::EditorState m_classification;
     LineWriter m_out;
     validation::RecordSubfields m_split;
+    QString m_dataText;
 };

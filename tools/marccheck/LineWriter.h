@@ -10,6 +10,10 @@
 #include <QStringEncoder>
 #include <QStringView>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <charconv>
 #include <string>
 
@@ -30,7 +34,9 @@ public:
     {
         const size_t at = m_line.size();
         m_line.resize(at + size_t(m_encoder.requiredSpace(text.size())));
-        char* const end = m_encoder.appendToBuffer(m_line.data() + at, text);
+        char* end = encodeBmp(text, m_line.data() + at);
+        if (!end)
+            end = m_encoder.appendToBuffer(m_line.data() + at, text);
         m_line.resize(size_t(end - m_line.data()));
     }
     // A NUL in the text ends what is written: with it the line's own end
@@ -47,6 +53,49 @@ public:
         if (nul == NulEnds::Text)
             m_line.push_back('\n');
         m_stream.write(m_line);
+    }
+
+    // The UTF-8 Qt's encoder writes for a text without surrogates (the
+    // findings: ASCII and Chinese), at most three bytes a character; nullptr at
+    // the first surrogate, which is left to Qt's encoder.
+    static char* encodeBmp(QStringView text, char* out)
+    {
+        const char16_t* in = text.utf16();
+        const char16_t* const stop = in + text.size();
+        while (in < stop) {
+            const char16_t* blockEnd = stop - in < 8 ? stop : in + 8;
+#ifdef __SSE2__
+            if (blockEnd - in == 8) {
+                // Eight ASCII characters at once: prefixes, tags, codes, values.
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                const __m128i bytes = _mm_packus_epi16(v, v);
+                if ((_mm_movemask_epi8(bytes) & 0xFF) == 0) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+                    in = blockEnd;
+                    out += 8;
+                    continue;
+                }
+            }
+#endif
+            for (; in < blockEnd; ++in) {
+                const unsigned c = *in;
+                if (c < 0x80) {
+                    *out++ = char(c);
+                } else if (c < 0x800) {
+                    out[0] = char(0xC0 | (c >> 6));
+                    out[1] = char(0x80 | (c & 0x3F));
+                    out += 2;
+                } else if (c - 0xD800u < 0x800u) {
+                    return nullptr;
+                } else {
+                    out[0] = char(0xE0 | (c >> 12));
+                    out[1] = char(0x80 | ((c >> 6) & 0x3F));
+                    out[2] = char(0x80 | (c & 0x3F));
+                    out += 3;
+                }
+            }
+        }
+        return out;
     }
 
 private:
