@@ -1,12 +1,14 @@
 // Quillcat: the cataloguing client. Its start lives in QuillcatProgram, which
 // the program test runs as well.
 
+#include "app/HeapReuse.h"
 #include "app/QuillcatProgram.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    quillcat::keepHeapForReuse();
     QApplication app(argc, argv);
     quillcat::Program program;
     if (program.start() != shell::StartUp::Outcome::Running)

@@ -12,6 +12,9 @@ namespace {
 
 QString unescape(QStringView text)
 {
+    // Most entries escape nothing: copied at once, not a character at a time.
+    if (!text.contains(QLatin1Char('\\')))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

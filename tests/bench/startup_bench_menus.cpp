@@ -1,9 +1,10 @@
 // The start-up benchmark's yardstick: a bare Qt main window with the main window's
 // Chinese menu bar (the same menus, items and captions, in the window as the
-// program keeps them), shown and ended as soon as it is exposed. The main window
-// shows no status line until a local user logs in; with STARTUP_BENCH_STATUS_LINE
-// set the yardstick shows the line it then shows. startup_bench_bare, the same
-// window with no text at all, stays beside it.
+// program keeps them) and its status bar with the line it shows for a local user
+// (已登录客户端临时库：...), shown and ended as soon as it is exposed. With
+// STARTUP_BENCH_NO_STATUS_LINE set it shows the menu bar alone, the yardstick of
+// the round before. startup_bench_bare, the same window with no text at all,
+// stays beside it.
 
 #include "tests/bench/ExitOnFirstExpose.h"
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     startupbench::exitOnFirstExpose();
     QMainWindow window;
     addMenus(window.menuBar());
-    if (qEnvironmentVariableIsSet("STARTUP_BENCH_STATUS_LINE"))
+    if (!qEnvironmentVariableIsSet("STARTUP_BENCH_NO_STATUS_LINE"))
         window.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("已登录客户端临时库：admin")));
     window.resize(567, 433);
     window.show();

@@ -2,6 +2,7 @@
 // its main window is exposed. It lives beside Quillcat in bin/ so that it reads
 // the same shipped data.
 
+#include "app/HeapReuse.h"
 #include "app/QuillcatProgram.h"
 #include "tests/bench/ExitOnFirstExpose.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    quillcat::keepHeapForReuse();
     QApplication app(argc, argv);
     startupbench::exitOnFirstExpose();
     quillcat::Program program;
