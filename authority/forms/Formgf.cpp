@@ -8,6 +8,7 @@
 #include "authority/AuthorityUpload.h"
 #include "authority/AuthorityViews.h"
 #include "authority/CellEditing.h"
+#include "editing/SplitterRule.h"
 #include "authority/forms/FormgfMenus.h"
 #include "editor/EditorTexts.h"
 #include "editor/QtFileDialogs.h"
@@ -732,7 +733,7 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
             return true;
         case QEvent::MouseMove:
             if (m_state.splitting)
-                m_pic1->move(twipsToPixels(dragBarLeft(m_layout.splitter.left,
+                m_pic1->move(twipsToPixels(editing::dragBarLeft(m_layout.splitter.left,
                                                        pixelsToTwips(int(mouse->position().x())),
                                                        m_layout.windowWidth)),
                              m_pic1->y());
