@@ -561,7 +561,20 @@ void Formgf::switchFullScreen()
         grid().setColWidth(ColTag, 500);
     }
     applyLayout();
+    if (!m_state.fullscreen)
+        showChosenInBoxes();
     applyCommandStates();
+}
+
+void Formgf::showChosenInBoxes()
+{
+    // The boxes come back showing the chosen node as its rows now read (edits of the
+    // grid-only view changed them); the kind still reads none, as after every switch.
+    TreeNode* node = m_state.currentnode;
+    if (!node || treeModel().find(node->key()) != node)
+        return;
+    applyBoxes(m_selection->nodeclick(node));
+    m_state.currentkind = 0;
 }
 
 // ---- Selection ------------------------------------------------------------

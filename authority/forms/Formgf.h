@@ -209,6 +209,7 @@ private:
     bool commitContent(bool moveOn);
     // A box's typing given up: the selection shown again, the box unmarked.
     void giveUpBox(QWidget* box);
+    void showChosenInBoxes();
 
     // In-place editing of the grid-only view (FormgfCells.cpp).
     void buildCellEditors();

@@ -168,6 +168,7 @@ private:
     void startAfresh();
     void openContextMenu(Formgf& w, bool onGrid, int where, int item);
     void clickNode(Formgf& w, int where);
+    static QString boxInvariant(Formgf& w);
     QString templatePath(Formgf& w);
     QString loadSaved(Formgf& w);
     static QList<Formgf*> openWindows();
@@ -451,6 +452,21 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
     QApplication::processEvents();
 }
 
+QString RandomEditsTest::boxInvariant(Formgf& w)
+{
+    // The content box beside the tree, not being typed in, shows its row as the record holds it.
+    const authority::AuthorityState& s = w.state();
+    QPlainTextEdit* box = w.contentBox();
+    if (s.fullscreen || s.newrowpending || !box->isVisible() || box->property("changeMark").toString() == QLatin1String("1")
+        || !s.currentnode || s.currentrow < 2 || s.currentrow >= w.grid().rows()
+        || w.grid().rowData(s.currentrow).toInt() != s.currentnode->key().mid(1).toInt())
+        return QString();
+    const QString shown = w.grid().text(s.currentrow, authority::ColContent);
+    if (box->toPlainText() == shown)
+        return QString();
+    return QStringLiteral("the content box shows '%1', its row '%2'").arg(box->toPlainText(), shown);
+}
+
 void RandomEditsTest::openContextMenu(Formgf& w, bool onGrid, int where, int item)
 {
     QAbstractItemView* view = onGrid ? static_cast<QAbstractItemView*>(&w.gridView())
@@ -528,6 +544,7 @@ QString RandomEditsTest::loadSaved(Formgf& w)
     if (!QFile::exists(path))
         return QString();
     QList<Formgf*> before = openWindows();
+    const qsizetype asked = m_files.requests.size();
     m_files.queue(path);
     w.runCommand(QStringLiteral("mnuFileLoad"));
     QApplication::processEvents();
@@ -536,8 +553,13 @@ QString RandomEditsTest::loadSaved(Formgf& w)
         if (!before.contains(window))
             loaded = window;
     }
+    // A typed edit whose commit was refused stops the command before its file dialog.
+    if (m_files.requests.size() == asked) {
+        m_files = editor::ScriptedFileDialogs();
+        return QString();
+    }
     if (!loaded)
-        return QStringLiteral("加载 opened no window on ") + path + QStringLiteral(" (") + m_env->messages().texts().join(QLatin1Char('#')) + QLatin1Char(')');
+        return QStringLiteral("加载 opened no window on the saved file");
     QString difference = authoritytest::fileInvariant(loaded->state(), path);
     if (difference.isEmpty())
         difference = authoritytest::recordInvariant(loaded->state(), loaded->grid(), loaded->treeModel());
@@ -647,7 +669,9 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
         trace(w, step);
     if (!m_stepDifference.isEmpty())
         return m_stepDifference;
-    const QString views = authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    QString views = authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    if (views.isEmpty())
+        views = boxInvariant(w);
     if (!views.isEmpty() || !step.startsWith(QLatin1String("save")))
         return views;
     // A save that wrote the file: the file is the record, and nothing is still marked added.
@@ -722,6 +746,8 @@ void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
             if (!soak)
                 QFAIL(qPrintable(failure));
             ++failed;
+            if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE"))
+                std::fprintf(stderr, "%s\n", qPrintable(failure));
             classes[faultClass(m_lastDifference)] << QStringLiteral("%1 %2").arg(QLatin1String(format)).arg(seed);
         }
     }
@@ -802,6 +828,15 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"row 2", "cmd pop_copy", "row 5", "cmd pop_paste", "save"};
     QTest::newRow("a retag that moves the field, then a delete of a subfield the state still named")
         << QStringLiteral("cnmarc") << QStringList{"node u16", "cell 16 2", "celltype over '400' enter", "cmd pop_delete"};
+    QTest::newRow("a cell committed by the view switch: the boxes show the row as committed")
+        << QStringLiteral("usmarc") << QStringList{"cell 20 5", "celltype end 'X'", "answer ok", "view"};
+    QTest::newRow("XYZ typed into the 008's content cell, Ctrl+A, Escape, save: the 008 keeps its data")
+        << QStringLiteral("usmarc") << QStringList{"cell 5 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
+    QTest::newRow("a template with an entry of one indicator byte, saved")
+        << QStringLiteral("cnmarc") << QStringList{"template ok", "save", "load"};
+    QTest::newRow("a subfield's trailing blanks kept through copy and paste, saved and loaded")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u15", "leave ok '|a Tolkin  '", "node u14", "cmd pop_copy",
+                                                   "cmd pop_paste", "save", "load"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
 }
