@@ -1,5 +1,6 @@
 #include "authority/AuthorityLayout.h"
 
+#include "editing/SplitterRule.h"
 #include "editor/ContentBox.h"
 
 #include <algorithm>
@@ -38,15 +39,9 @@ PaneLayout resizeLayout(PaneLayout l, int width, int height)
     return l;
 }
 
-int splitterBound(int x, int windowWidth)
-{
-    x = std::max(x, kSplitterMin);
-    return std::min(x, windowWidth - kSplitterMargin);
-}
-
 PaneLayout sizeControls(PaneLayout l, int x)
 {
-    x = splitterBound(x, l.windowWidth);
+    x = editing::splitterBound(x, l.windowWidth);
     l.tree.width = x;
     l.splitter.left = x + 10;
     l.frame.left = l.grid.left = x + l.splitter.width + 10;
@@ -55,11 +50,6 @@ PaneLayout sizeControls(PaneLayout l, int x)
     l.splitter.top = l.tree.top;
     l.splitter.height = l.tree.height;
     return l;
-}
-
-int dragBarLeft(int splitterLeft, int x, int windowWidth)
-{
-    return std::clamp(splitterLeft + x, 0, std::max(windowWidth, 0));
 }
 
 PaneLayout fitcontentbox(PaneLayout l, int characters)

@@ -25,8 +25,6 @@ inline constexpr int kMinWindowWidth = 6000;
 inline constexpr int kMinWindowHeight = 4000;
 inline constexpr int kSetupWidth = 11600;
 inline constexpr int kSetupHeight = 7600;
-inline constexpr int kSplitterMin = 1300;
-inline constexpr int kSplitterMargin = 1500;
 inline constexpr int kSizeControlsWidth = 11800;   // SizeControls' grid width is taken from it
 
 struct PaneLayout
@@ -47,12 +45,9 @@ struct PaneLayout
 PaneLayout setupLayout();
 // The window resized; a size below 6000 x 4000 is raised to it first.
 PaneLayout resizeLayout(PaneLayout layout, int width, int height);
-// The splitter dropped at x (the tree's new width), between 1300 and the
-// window width - 1500 (the second bound wins on a narrow window).
-int splitterBound(int x, int windowWidth);
+// The splitter dropped at x (the tree's new width), held by the editing
+// core's splitter rule (editing/SplitterRule.h), as the drag bar is.
 PaneLayout sizeControls(PaneLayout layout, int x);
-// Where the drag bar is drawn for a mouse at x from the splitter's left edge.
-int dragBarLeft(int splitterLeft, int x, int windowWidth);
 // The content box height for a text of so many characters, and the panel and
 // grid around it; nothing changes in the grid-only view.
 PaneLayout fitcontentbox(PaneLayout layout, int characters);

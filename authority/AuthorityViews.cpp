@@ -1,4 +1,5 @@
 #include "authority/AuthorityViews.h"
+#include "editing/RowStatus.h"
 #include "editing/ControlField.h"
 #include "editing/FieldOrder.h"
 
@@ -261,18 +262,14 @@ void AuthorityViews::setrowstatus(int row, int level, const QString& given)
     QString status = given;
     if (m_ctx.state.templatemode)
         status = level == 2 ? QStringLiteral("zd") : QStringLiteral("zzd");
-    // An added row stays added until it is committed unchanged.
-    if (rowstatus(row) == QLatin1String("add") && status != QLatin1String("unmodify"))
+    // The editing core's rule: an added row stays added until saved. A status that
+    // colours nothing here (a template's subfield row) is not kept either.
+    const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours, rowstatus(row), status);
+    if (!change.changes || change.colour < 0 || (level != 2 && level != 3)
+        || (level != 2 && status == QLatin1String("zd")))
         return;
-    const shell::EditorColours& c = m_ctx.colours;
-    qint64 colour = -1;
-    if (status == QLatin1String("add")) colour = c.addcolor;
-    else if (status == QLatin1String("update")) colour = c.updatecolor;
-    else if (status == QLatin1String("unmodify")) colour = c.unmodifycolor;
-    else if (level == 2 && status == QLatin1String("zd")) colour = c.zdcolor;
-    if (colour < 0 || (level != 2 && level != 3))
-        return;
-    const QColor back = platform::colorFromWin(quint32(colour));
+    status = change.status;
+    const QColor back = platform::colorFromWin(quint32(change.colour));
     for (int col = ColCaption; col <= ColContent; ++col) {
         grid.setCellBackColor(row, col, back);
         if (level == 2) {

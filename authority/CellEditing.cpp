@@ -1,13 +1,12 @@
 #include "authority/CellEditing.h"
+#include "authority/ContentCommit.h"
 #include "editing/FieldOrder.h"
 
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
-#include "editing/Blanks.h"
 #include "editing/ControlField.h"
 #include "editor/KeyTable.h"
-#include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
@@ -405,63 +404,14 @@ CellAnswer CellEditing::typing(const KeyStroke& key)
 CellEditing::Commit CellEditing::commitcontent()
 {
     AuthorityState& s = m_ctx.state;
-    platform::GridModel& grid = m_ctx.grid;
-    const int row = s.editrow;
-    if (row < 1 || row > grid.rows() - 1)
-        return Commit::NoRow;
-    QString text = s.typed.celleditor;
-    const QString tag = fieldTagOf(row);
-    // Fixed-length data keeps its blanks and is never split (the editing core's rules).
-    const bool control = editing::iscontroldata(tag);
-    const bool keepBlanks = editing::keepstypedblanks(s.marcformat, tag);
-    const bool field = fieldRow(row);
-    // The writer builds the record's first bytes from the leader: ASCII only.
-    if (field && tag == QLatin1String("000") && !editor::leaderaccepts(text)) {
-        m_ctx.messages.show(editor::leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
-        return Commit::Refused;
+    switch (ContentCommit(m_ctx, m_views, m_sync, m_editing).commit(s.editrow, s.typed.celleditor)) {
+    case ContentCommit::Result::Refused: return Commit::Refused;
+    case ContentCommit::Result::NoRow: return Commit::NoRow;
+    case ContentCommit::Result::NoTag: m_mark = Mark::Unchanged; return Commit::NoTag;
+    case ContentCommit::Result::Done: break;
     }
-    if (field) {
-        const QString trimmed = text.trimmed();
-        if (!control && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|')) && !m_views.nosubfieldflag(tag)) {
-            say(2246);
-            return Commit::Refused;
-        }
-        text = normalizecontent(control ? text : trimmed);
-    }
-    TreeNode* node = nodeOfRow(row);
-    if (tag.isEmpty() || !node) {
-        m_mark = Mark::Unchanged;
-        return Commit::NoTag;
-    }
-    makeCurrent(row);
-    // Subfield data keeps its trailing blanks; a whole field's go unless they are positions.
-    const QString shown = field && !keepBlanks ? editing::trimBlanks(text, false, true) : text;
-    grid.setText(row, ColContent, shown);
-    s.typed.celleditor = shown;
-    if (field) {
-        m_sync.syncrecord(QStringLiteral("update"), tag, 2, 0);
-        if (!s.templatemode) {
-            m_views.setrowstatus(row, 2, QStringLiteral("update"));
-            m_editing.setnodeimage(node, 2, QStringLiteral("update"));
-            rebuildsubrows(node);
-        }
-    } else {
-        const int fieldrow = m_views.gridrowofkey(node->parent()->key());
-        m_sync.syncrecord(QStringLiteral("update"), grid.text(row, ColCode), 3, fieldrow);
-        s.fieldnode = node->parent();
-        if (!s.templatemode) {
-            m_views.setrowstatus(row, 3, QStringLiteral("update"));
-            m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
-            m_editing.setnodeimage(node, 3, QStringLiteral("update"));
-        }
-        // A "|" typed into the data started subfields: the rows show them.
-        if (m_sync.splitSubfields()) {
-            m_editing.rowsAfterSplit(node, true);
-            s.editrow = s.currentrow;
-            s.typed.celleditor = grid.text(s.currentrow, ColContent);
-        }
-    }
+    // The editor goes on from the row as the record now holds it.
+    s.typed.celleditor = m_ctx.grid.text(s.editrow, ColContent);
     m_mark = Mark::Unchanged;
     return Commit::Done;
 }
@@ -492,19 +442,6 @@ FieldEditing::Commit CellEditing::committag()
     if (done != FieldEditing::Commit::Refused)
         m_mark = Mark::Unchanged;
     return done;
-}
-
-void CellEditing::rebuildsubrows(TreeNode* fieldNode)
-{
-    m_editing.rebuildsubrows(fieldNode);
-    // The rows made again are the field's new subfields: shown, and marked.
-    for (int i = 0; i < fieldNode->childCount(); ++i) {
-        TreeNode* child = fieldNode->child(i);
-        const int row = m_views.gridrowofkey(child->key());
-        m_ctx.grid.setRowHeight(row, -1);
-        m_views.setrowstatus(row, 3, QStringLiteral("update"));
-        m_editing.setnodeimage(child, 3, QStringLiteral("update"));
-    }
 }
 
 // ---- Leaving the text editor ----------------------------------------------

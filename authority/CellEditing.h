@@ -102,9 +102,6 @@ public:
     // chosen or the view switches, and the row never got what it waited for.
     void dropPendingRow();
 
-    // The field's subfield rows made again from the record, shown.
-    void rebuildsubrows(platform::TreeNode* fieldNode);
-
 private:
     enum class Commit { Done, Refused, NoRow, NoTag };
     Commit commitcontent();

@@ -33,27 +33,23 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
 {
     if (kind != QLatin1String("indicator"))
         return true;
-    const editing::IndicatorRules rules = editing::indicatorrules(ctx.settings, ctx.state.marcformat, tag);
-    QString first;
-    QString second;
-    if (value.size() == 2) {
-        first = value.at(0);
-        second = value.at(1);
-    }
-    // One character is not a pair, and more than two would lose what is typed.
-    const bool allowed = value.size() != 1 && value.size() <= 2 && indicatorinrange(first, rules.first)
-        && indicatorinrange(second, rules.second);
-    if (!allowed) {
-        ctx.messages.show(editing::indicatormessage(tag, rules), platform::Buttons::Ok, platform::Icon::None,
-                          platform::kProductTitle);
+    AuthorityState& s = ctx.state;
+    // The editing core judges each position; this window takes pairs only: one
+    // character is not a pair (the cataloguing window gives it a blank), and more
+    // than two would lose what is typed.
+    const bool pair = value.size() != 1 && value.size() <= 2;
+    const editing::IndicatorVerdict verdict = editing::checkindicator(ctx.settings, s.marcformat, tag, value);
+    if (!pair || !verdict.allowed) {
+        const QString message = pair ? verdict.message
+                                     : editing::indicatormessage(tag, editing::indicatorrules(ctx.settings, s.marcformat, tag));
+        ctx.messages.show(message, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
         return false;
     }
-    AuthorityState& s = ctx.state;
     if (s.fullscreen) {
         if (s.editrow > 0 && s.editrow < ctx.grid.rows() && ctx.grid.text(s.editrow, ColTag) == tag)
-            ctx.grid.setText(s.editrow, ColIndicator, first + second);
+            ctx.grid.setText(s.editrow, ColIndicator, value);
     } else if (s.typed.tagbox == tag) {
-        s.typed.indicatorbox = first + second;
+        s.typed.indicatorbox = value;
     }
     return true;
 }
@@ -75,11 +71,6 @@ QString normalizecontent(const QString& text)
         p = head.size() + 2;
     }
     return s;
-}
-
-bool fieldcontentaccepted(const QString& tag, const QString& text)
-{
-    return editing::iscontrolfield(tag) || text.isEmpty() || text.startsWith(QLatin1Char('|'));
 }
 
 } // namespace authority

@@ -25,9 +25,4 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
 // then the data without blanks at its edges. A "|" at the very end stays as typed.
 QString normalizecontent(const QString& text);
 
-// Whether a field's whole content may be committed as typed: a data field's
-// content is its subfields, so it is empty or begins with the delimiter "|";
-// the leader and the control fields (000 to 009) hold plain data.
-bool fieldcontentaccepted(const QString& tag, const QString& text);
-
 } // namespace authority

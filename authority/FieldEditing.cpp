@@ -3,11 +3,13 @@
 #include "editing/FormatFamily.h"
 
 #include "authority/EntryChecks.h"
+#include "editing/ClipboardRows.h"
 #include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editing/FieldConfig.h"
 #include "editing/NodeImage.h"
+#include "editing/TypedContent.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -329,14 +331,8 @@ void FieldEditing::copyrows(int lastoffset, int firstrow)
 {
     if (!m_ctx.clipboard)
         return;
-    QList<QStringList>& rows = m_ctx.clipboard->cliprows;
-    rows.clear();
-    for (int row = firstrow; row <= firstrow + lastoffset && row < m_ctx.grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = ColCaption; col <= ColContent; ++col)
-            cells << m_ctx.grid.text(row, col);
-        rows << editor::clipboardRow(cells);
-    }
+    // The editing core's rows, so a field copied here pastes in the cataloguing window too.
+    m_ctx.clipboard->cliprows = editing::clipboardrows(m_ctx.grid, firstrow, lastoffset);
 }
 
 FieldEditing::Paste FieldEditing::pastefields()
@@ -520,7 +516,8 @@ FieldEditing::Commit FieldEditing::applytag()
         return Commit::Unchanged;
     // Plain data under a tag that takes subfields would lose its first character
     // as a delimiter: such a retag waits for a content that begins with "|".
-    if (editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag) && !fieldcontentaccepted(tag, s.curcontent)) {
+    if (editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag)
+        && !editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, s.curcontent).accepted) {
         refuse(2246);
         return Commit::Refused;
     }

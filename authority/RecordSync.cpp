@@ -4,6 +4,7 @@
 
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
+#include "editing/NewIndicators.h"
 #include "editor/FieldClipboard.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -113,10 +114,6 @@ int RecordSync::placedOccurrence() const
 
 QString RecordSync::newIndicators(const QString& action, const QString& tag) const
 {
-    // The leader and the control fields (001 to 009) have none: a field with
-    // indicators is a data field to the record, and its content would be split.
-    if (!editing::takesindicators(tag))
-        return QString();
     QString given;
     if (action == QLatin1String("add"))
         given = m_ctx.state.curind;
@@ -124,9 +121,7 @@ QString RecordSync::newIndicators(const QString& action, const QString& tag) con
         given = m_ctx.clipboard->clipindicators;
     else if (action == QLatin1String("pasteall") && m_ctx.clipboard && !m_ctx.clipboard->cliprows.isEmpty())
         given = m_ctx.clipboard->cliprows.first().value(ColIndicator - ColCaption);
-    if (given.size() >= 2)
-        return given;
-    return m_views.nosubfieldflag(tag) ? QString() : QStringLiteral("  ");
+    return editing::newfieldindicators(m_ctx.settings, m_ctx.state.marcformat, tag, given);
 }
 
 RecordSync::Result RecordSync::syncfield(const QString& action, const QString& key)

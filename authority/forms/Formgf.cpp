@@ -8,6 +8,7 @@
 #include "authority/AuthorityUpload.h"
 #include "authority/AuthorityViews.h"
 #include "authority/CellEditing.h"
+#include "editing/SplitterRule.h"
 #include "authority/forms/FormgfMenus.h"
 #include "editor/EditorTexts.h"
 #include "editor/QtFileDialogs.h"
@@ -561,7 +562,20 @@ void Formgf::switchFullScreen()
         grid().setColWidth(ColTag, 500);
     }
     applyLayout();
+    if (!m_state.fullscreen)
+        showChosenInBoxes();
     applyCommandStates();
+}
+
+void Formgf::showChosenInBoxes()
+{
+    // The boxes come back showing the chosen node as its rows now read (edits of the
+    // grid-only view changed them); the kind still reads none, as after every switch.
+    TreeNode* node = m_state.currentnode;
+    if (!node || treeModel().find(node->key()) != node)
+        return;
+    applyBoxes(m_selection->nodeclick(node));
+    m_state.currentkind = 0;
 }
 
 // ---- Selection ------------------------------------------------------------
@@ -733,7 +747,7 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
             return true;
         case QEvent::MouseMove:
             if (m_state.splitting)
-                m_pic1->move(twipsToPixels(dragBarLeft(m_layout.splitter.left,
+                m_pic1->move(twipsToPixels(editing::dragBarLeft(m_layout.splitter.left,
                                                        pixelsToTwips(int(mouse->position().x())),
                                                        m_layout.windowWidth)),
                              m_pic1->y());

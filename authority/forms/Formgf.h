@@ -207,6 +207,9 @@ private:
     // The content box's keys: its Ctrl table, typing, Enter; true when the key is used up.
     bool contentKey(QKeyEvent* key);
     bool commitContent(bool moveOn);
+    // A box's typing given up: the selection shown again, the box unmarked.
+    void giveUpBox(QWidget* box);
+    void showChosenInBoxes();
 
     // In-place editing of the grid-only view (FormgfCells.cpp).
     void buildCellEditors();

@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+
+#include <utility>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QInputMethodEvent>
@@ -30,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using platform::TreeNode;
 
@@ -379,7 +383,9 @@ void Formgf::leaveCodeList()
     m_combo2->hidePopup();
     m_combo2->hide();
     m_maskedbox2->show();
-    m_state.newrowpending = false;
+    // A subfield that waited for its code is given up: the boxes show the selection again.
+    if (std::exchange(m_state.newrowpending, false))
+        showCurrent();
 }
 
 } // namespace authority

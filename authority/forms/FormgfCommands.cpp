@@ -42,15 +42,18 @@ bool namesTemplate(const QString& path)
 
 void Formgf::serve(const QStringList& names, std::function<void()> run, std::function<bool()> available)
 {
-    // The field commands of the grid-only view work on rows the in-place editor may be
-    // typing over: that edit is finished first, as the adding commands do.
-    static const QStringList onRows{QStringLiteral("pop_delete"), QStringLiteral("pop_copy"), QStringLiteral("pop_cut"),
-                                    QStringLiteral("pop_paste"), QStringLiteral("pop_edit")};
-    const bool onTheRows = !names.isEmpty() && onRows.contains(names.first());
+    // What is typed in a box or a cell is finished first (asked as on leaving it), so a
+    // command works on rows and a record that show the same; a refused commit stops it.
+    // The commands whose own question says every change is lost give the typing up instead
+    // once answered (the views are laid out again from the record).
+    static const QStringList givingUp{QStringLiteral("mnuEditReset"), QStringLiteral("tool:reset"),
+                                      QStringLiteral("mnumoduleChg"), QStringLiteral("mnuClose"),
+                                      QStringLiteral("mnuExit")};
+    const bool settles = !names.isEmpty() && !givingUp.contains(names.first());
     // One command at a time: a key or a question's events never start a second inside the first.
-    const auto guarded = [this, run, onTheRows] {
+    const auto guarded = [this, run, settles] {
         const editor::CommandFlagGuard guard(m_commandRunning);
-        if (!guard || (onTheRows && m_state.fullscreen && !finishPendingEdit()))
+        if (!guard || (settles && !finishPendingEdit()))
             return;
         run();
     };
@@ -66,30 +69,18 @@ void Formgf::registerCommands()
     serve({QStringLiteral("mnuOriginEdit")}, [this] { openNew(true, false); });
     serve({QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, [this] { openNew(false, false); });
     // What is typed in a box or a cell is finished first, so nothing is saved or sent half.
-    serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, [this] {
-        if (finishPendingEdit())
-            saveRecord();
-    });
-    serve({QStringLiteral("mnuFileSaveAs")}, [this] {
-        if (finishPendingEdit())
-            saveRecordAs();
-    });
+    serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, [this] { saveRecord(); });
+    serve({QStringLiteral("mnuFileSaveAs")}, [this] { saveRecordAs(); });
     serve({QStringLiteral("mnuClose")}, [this] { close(); });
     // Offered once the upload options dialog is connected, and only in a record window.
     serve({QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")},
-          [this] {
-              if (finishPendingEdit())
-                  m_upload->submit([this] { return askUploadOptions(this); });
-          },
+          [this] { m_upload->submit([this] { return askUploadOptions(this); }); },
           [this] { return hasUploadOptionsDialog() && !m_state.templatemode; });
     serve({QStringLiteral("mnuPrint")}, [this] { printRecord(); });
     serve({QStringLiteral("mnuPreview")}, [this] { printPreview(); });
     serve({QStringLiteral("mnuPrintSetup")}, [this] { printSetup(); });
     serve({QStringLiteral("mnuExit")}, [this] { exitProgram(); });
-    serve({QStringLiteral("mnufullscreen")}, [this] {
-        if (finishPendingEdit())
-            switchFullScreen();
-    });
+    serve({QStringLiteral("mnufullscreen")}, [this] { switchFullScreen(); });
     serve({QStringLiteral("mnuEditReset"), QStringLiteral("tool:reset")}, [this] { resetRecord(); });
     serve({QStringLiteral("mnumoduleload")}, [this] { openNew(false, true); });
     serve({QStringLiteral("mnumodulesave")}, [this] { saveTemplate(); });

@@ -2,6 +2,8 @@
 // toolbar and Ctrl+A, S, D run them on the selection; the tag box and the
 // code list commit what is typed for a new field or subfield.
 #include "authority/forms/Formgf.h"
+
+#include "authority/ContentCommit.h"
 #include "editing/FieldOrder.h"
 
 #include "aids/CatalogAids.h"
@@ -11,10 +13,7 @@
 #include "authority/EntryChecks.h"
 #include "authority/RecordSync.h"
 #include "authority/UploadOptions.h"
-#include "editing/Blanks.h"
-#include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
-#include "editor/LeaderText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
@@ -198,58 +197,21 @@ bool Formgf::contentKey(QKeyEvent* key)
 bool Formgf::commitContent(bool moveOn)
 {
     AuthorityState& s = m_state;
+    // After a view switch the box still shows the chosen node, whose kind is read again.
+    m_editing->settleSelection();
     TreeNode* node = s.currentnode;
     if (!node || (s.currentkind != 2 && s.currentkind != 3))
         return false;
-    const QString tag = s.currentkind == 3 ? node->parent()->tag().toString() : node->tag().toString();
-    QString text = m_rtx1->toPlainText();
-    // The leader and the control fields are plain data; positions keep their blanks (the editing core's rules).
-    const bool control = editing::iscontrolfield(tag);
-    const bool keepBlanks = editing::keepstypedblanks(s.marcformat, tag);
-    // The writer builds the record's first bytes from the leader: ASCII only.
-    if (s.currentkind == 2 && tag == QLatin1String("000") && !editor::leaderaccepts(text)
-        && m_rtx1->property("changeMark").toString() == QLatin1String("1")) {
-        say(editor::leaderrefusal());
-        return false;
-    }
-    if (s.currentkind == 2 && !control) {
-        if (!keepBlanks)
-            text = editing::trimBlanks(text, false, true);
-        const QString spaced = normalizecontent(text);
-        // A data field's content is its subfields: typed without a leading delimiter,
-        // the record would take its first character for one.
-        const bool changed = m_rtx1->property("changeMark").toString() == QLatin1String("1");
-        if (m_views->nosubfieldflag(tag) ? !spaced.startsWith(QLatin1Char('|'))
-                                         : changed && !fieldcontentaccepted(tag, spaced)) {
-            say(editor::editorString(2246));
-            return false;
-        }
-        text = spaced;
-        m_rtx1->setPlainText(text);
-    }
     if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
         readTypedTexts();
-        // Subfield data keeps its trailing blanks; a whole field's go unless they are positions.
-        const QString shown = s.currentkind == 2 && !keepBlanks ? editing::trimBlanks(text, false, true) : text;
-        grid().setText(s.currentrow, ColContent, shown);
-        s.typed.contentbox = shown;
-        s.editrow = s.currentrow;
-        if (s.currentkind == 2) {
-            m_sync->syncrecord(QStringLiteral("update"), tag, 2, 0);
-            m_editing->rebuildsubrows(node);
-            m_views->setrowstatus(s.currentrow, 2, QStringLiteral("update"));
-            m_editing->setnodeimage(node, 2, QStringLiteral("update"));
-        } else {
-            const int fieldrow = m_views->gridrowofkey(node->parent()->key());
-            m_sync->syncrecord(QStringLiteral("update"), node->text(), 3, fieldrow);
-            m_views->setrowstatus(s.currentrow, 3, QStringLiteral("update"));
-            m_views->setrowstatus(fieldrow, 2, QStringLiteral("update"));
-            m_editing->setnodeimage(node, 3, QStringLiteral("update"));
-            // A "|" typed into the data started subfields: the rows show them.
-            if (m_sync->splitSubfields()) {
-                node = m_editing->rowsAfterSplit(node, false);
-                m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));
-            }
+        // One commit for the box and the in-place editor; the box then shows what the record holds.
+        const ContentCommit::Result done
+            = ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing).commit(s.currentrow, m_rtx1->toPlainText());
+        if (done == ContentCommit::Result::Refused)
+            return false;
+        if (done == ContentCommit::Result::Done) {
+            node = s.currentnode;
+            m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));
         }
         setChangeMark(m_rtx1, "0");
         fitcontentbox();
@@ -347,10 +309,23 @@ bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
     else if (keep)
         commitIndicators();
     else
-        showCurrent();     // the row as it was: what was typed is given up, as asked
+        giveUpBox(box);    // the row as it was: what was typed is given up, as asked
     m_state.fullscreen = fullscreen;
     m_asking = false;
     return true;
+}
+
+void Formgf::giveUpBox(QWidget* box)
+{
+    showCurrent();
+    // Whatever showCurrent could show, the box holds no typing the record does not.
+    if (box->property("changeMark").toString() == QLatin1String("1")) {
+        if (box == m_rtx1)
+            m_rtx1->setPlainText(m_state.currentrow > 0 && m_state.currentrow < grid().rows()
+                                     ? grid().text(m_state.currentrow, ColContent)
+                                     : QString());
+        setChangeMark(box, "0");
+    }
 }
 
 void Formgf::deleteField()
@@ -401,12 +376,8 @@ void Formgf::editCoded()
         this, {QStringLiteral("008"), grid().text(row, ColContent), 3, QStringLiteral("usmarc")});
     if (edited == aids::kDialogCancelled)
         return;
-    grid().setText(row, ColContent, edited);
-    m_state.editrow = row;
-    m_state.typed.contentbox = edited;
-    m_sync->syncrecord(QStringLiteral("update"), QStringLiteral("008"), 2, 0);
-    m_views->setrowstatus(row, 2, QStringLiteral("update"));
-    m_editing->setnodeimage(node, 2, QStringLiteral("update"));
+    // What the editor returns is committed as typed content is, through the one commit.
+    ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing).commit(row, edited);
     showCurrent();
 }
 

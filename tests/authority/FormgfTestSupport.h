@@ -22,7 +22,11 @@ class ScriptedAids : public aids::CatalogAids
 public:
     QList<aids::CodedFieldRequest> codedRequests;
     QStringList codedAnswers;       // in turn; the cancel when none is left
-    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
+    aids::TemplateChoice templateChoice;    // the template chooser's answer (cancelled as made)
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
+    {
+        return templateChoice;
+    }
     aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
     QString editCodedField(QWidget*, const aids::CodedFieldRequest& request) override
     {

@@ -98,20 +98,3 @@ TEST(EntryChecks, DelimiterSpacing)
     for (const auto& [typed, expected] : cases)
         EXPECT_EQ(normalizecontent(dots(typed)), dots(expected)) << typed;
 }
-
-TEST(EntryChecks, FieldContentBeginsWithItsFirstSubfield)
-{
-    struct Case { const char* tag; const char* text; bool accepted; };
-    const Case cases[] = {
-        {"400", "|a周树人", true},
-        {"400", "", true},
-        {"400", "周树人", false},
-        {"400", " |a周树人", false},
-        {"400", "|", true},
-        {"001", "n79021164", true},
-        {"008", "790315n| acannaabn", true},
-        {"000", "00000nz  a2200000n  4500", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fieldcontentaccepted(QLatin1String(c.tag), QString::fromUtf8(c.text)), c.accepted) << c.tag << " " << c.text;
-}

@@ -110,6 +110,7 @@ private slots:
     void indicatorBoxHandsOverToTheCodeList();
     void commandsFinishThePendingEdit();
     void fixedLengthKeepsItsBlanks();
+    void controlDataIsNeverSpacedAtADelimiter();
 
 private:
     Formgf* openWindow();
@@ -757,6 +758,31 @@ void FormgfCellsTest::fixedLengthKeepsItsBlanks()
     m_env->messages().queueAnswer(Answer::Ok);
     clickCell(w, kRow200, authority::ColContent);
     QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("8612  "));
+    QCOMPARE(agree(w), QString());
+}
+
+void FormgfCellsTest::controlDataIsNeverSpacedAtADelimiter()
+{
+    // A "|" in fixed-length data is a fill character, no delimiter: the in-place
+    // editor and the content box commit it as typed, by the one commit.
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    clickCell(w, kRow008, authority::ColContent);
+    typeOver(w, QStringLiteral("860101|a  |"));
+    QTest::keyClick(w->cellEditor(), Qt::Key_Return);
+    QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("860101|a  |"));
+    QCOMPARE(w->grid().text(kRow008, authority::ColContent), QStringLiteral("860101|a  |"));
+    QCOMPARE(agree(w), QString());
+    QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
+    QVERIFY(!w->state().fullscreen);
+    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow008).toInt())));
+    QPlainTextEdit* box = w->contentBox();
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("861231|b |"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("861231|b |"));
+    QCOMPARE(w->grid().text(kRow008, authority::ColContent), QStringLiteral("861231|b |"));
     QCOMPARE(agree(w), QString());
 }
 

@@ -39,10 +39,8 @@ TEST(Layout, GridOnlyViewKeepsTheBoxAlone)
 
 TEST(Layout, SplitterBounds)
 {
-    struct Case { int x; int width; int tree; } cases[] = {
-        {200, 11600, 1300}, {5000, 11600, 5000}, {11000, 11600, 10100}, {200, 2500, 1000}};
-    for (const Case& c : cases)
-        EXPECT_EQ(splitterBound(c.x, c.width), c.tree) << c.x << " " << c.width;
+    // The bounds themselves are the editing core's (tests/editing/splitterrule_test.cpp).
+    EXPECT_EQ(sizeControls(setupLayout(), 200).tree.width, 1300);
     PaneLayout wide = resizeLayout(setupLayout(), 15000, 9000);
     wide = sizeControls(wide, 3000);
     EXPECT_EQ(wide.tree.width, 3000);
@@ -51,8 +49,6 @@ TEST(Layout, SplitterBounds)
     // Fixed 11800 until the next resize takes the window's width.
     EXPECT_EQ(wide.grid.width, 11800 - 3000 - kSplitterWidth);
     EXPECT_EQ(resizeLayout(wide, 15000, 9000).grid.width, 15000 - 3000 - kSplitterWidth - 80);
-    EXPECT_EQ(dragBarLeft(100, -500, 9000), 0);
-    EXPECT_EQ(dragBarLeft(8000, 5000, 9000), 9000);
 }
 
 TEST(Layout, LeavingTheGridOnlyViewFindsThePanesAtTheWindowsSize)

@@ -10,9 +10,13 @@
 // moves, codes picked or typed in the picker, questions on leaving answered
 // either way. The Edit menu's items and the toolbar's buttons run as well as the
 // context menu's, and Escape, 重置 (answered either way), 切换模板, the close
-// question (answered Cancel) and saves (保存, 另存为) come in between. After
-// every step record, tree and grid agree, and nothing crashes; after a save the
-// file read back is the record, and no row is still marked added.
+// question (answered Cancel) and saves (保存, 另存为) come in between, and so do
+// the context menu opened with the right button on the tree or the grid and one
+// of its items chosen, the arrow keys, mouse clicks on tree nodes, 切换模板 to a
+// template of the cataloguer's own, and 加载 of the saved file into a window of
+// its own. After every step record, tree and grid agree, and nothing crashes;
+// after a save the file read back is the record, and no row is still marked
+// added; a loaded window holds the file and shows it.
 //
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
@@ -43,6 +47,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -161,6 +166,14 @@ private:
     QString walk(const QString& format, unsigned seed, int steps);
     QString m_lastDifference;
     void startAfresh();
+    void openContextMenu(Formgf& w, bool onGrid, int where, int item);
+    void clickNode(Formgf& w, int where);
+    static QString boxInvariant(Formgf& w);
+    QString templatePath(Formgf& w);
+    QString loadSaved(Formgf& w);
+    static QList<Formgf*> openWindows();
+    // What a step found beyond record and views (a loaded window's difference).
+    QString m_stepDifference;
     // Runs the step: the difference of record and views afterwards, or the error that escaped.
     QString runChecked(Formgf& w, const QString& step);
     void trace(Formgf& w, const QString& step);
@@ -234,7 +247,7 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList typedCodes = {"|a", "|b", "|c", "|9", "x"};
     // An editor open over a cell is mostly typed into or finished, as a cataloguer does.
     const int open = !w.cellPanel()->isHidden() ? 16 : !w.cellCodeList()->isHidden() ? 18 : 0;
-    switch (open && pick(2) ? open + pick(2) : pick(21)) {
+    switch (open && pick(2) ? open + pick(2) : pick(25)) {
     case 0: case 1: {
         platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(w.treeModel().count()));
         return QStringLiteral("node ") + (node ? node->key() : QStringLiteral("u1"));
@@ -281,6 +294,19 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
         return QStringLiteral("answer cancel");
     case 20:
         return windowSteps[pick(int(windowSteps.size()))];
+    case 21: {
+        // The right button on a node's row or a tree node, then the menu's Nth item that can be chosen.
+        const bool onGrid = w.state().fullscreen || pick(2);
+        const int where = onGrid ? 1 + pick(w.grid().rows() - 1) : 1 + pick(w.treeModel().count());
+        return QStringLiteral("context %1 %2 %3").arg(onGrid ? QStringLiteral("grid") : QStringLiteral("tree"))
+            .arg(where).arg(pick(8));
+    }
+    case 22:
+        return pick(2) ? QStringLiteral("arrow Up") : QStringLiteral("arrow Down");
+    case 23:
+        return QStringLiteral("treeclick %1").arg(1 + pick(w.treeModel().count()));
+    case 24:
+        return pick(2) ? QStringLiteral("template ok") : QStringLiteral("load");
     default:
         return QStringLiteral("view");
     }
@@ -400,6 +426,23 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         // 切换模板: the question answered, the chooser cancelled.
         m_env->messages().queueAnswer(Answer::Ok);
         w.runCommand(QStringLiteral("mnumoduleChg"));
+    } else if (verb == QLatin1String("context")) {
+        openContextMenu(w, rest.section(QLatin1Char(' '), 0, 0) == QLatin1String("grid"),
+                        rest.section(QLatin1Char(' '), 1, 1).toInt(), rest.section(QLatin1Char(' '), 2, 2).toInt());
+    } else if (verb == QLatin1String("arrow")) {
+        QTest::keyClick(focusTarget(w), rest == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
+    } else if (verb == QLatin1String("treeclick")) {
+        clickNode(w, rest.toInt());
+    } else if (verb == QLatin1String("template") && rest == QLatin1String("ok")) {
+        // 切换模板 to a template of the cataloguer's own (material 6), chosen in the file dialog.
+        m_env->messages().queueAnswer(Answer::Ok);
+        m_aids.templateChoice.database = 0;
+        m_aids.templateChoice.material = 6;
+        m_files.queue(templatePath(w));
+        w.runCommand(QStringLiteral("mnumoduleChg"));
+        m_aids.templateChoice = aids::TemplateChoice();
+    } else if (verb == QLatin1String("load")) {
+        m_stepDifference = loadSaved(w);
     } else if (verb == QLatin1String("close")) {
         m_env->messages().queueAnswer(Answer::Cancel);
         w.close();
@@ -407,6 +450,137 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         w.runCommand(QStringLiteral("mnufullscreen"));   // as the menu does: a pending edit is finished first
     }
     QApplication::processEvents();
+}
+
+QString RandomEditsTest::boxInvariant(Formgf& w)
+{
+    // The content box beside the tree, not being typed in, shows its row as the record holds it.
+    const authority::AuthorityState& s = w.state();
+    QPlainTextEdit* box = w.contentBox();
+    if (s.fullscreen || s.newrowpending || !box->isVisible() || box->property("changeMark").toString() == QLatin1String("1")
+        || !s.currentnode || s.currentrow < 2 || s.currentrow >= w.grid().rows()
+        || w.grid().rowData(s.currentrow).toInt() != s.currentnode->key().mid(1).toInt())
+        return QString();
+    const QString shown = w.grid().text(s.currentrow, authority::ColContent);
+    if (box->toPlainText() == shown)
+        return QString();
+    return QStringLiteral("the content box shows '%1', its row '%2'").arg(box->toPlainText(), shown);
+}
+
+void RandomEditsTest::openContextMenu(Formgf& w, bool onGrid, int where, int item)
+{
+    QAbstractItemView* view = onGrid ? static_cast<QAbstractItemView*>(&w.gridView())
+                                     : static_cast<QAbstractItemView*>(&w.treeView());
+    QRect place;
+    if (onGrid && where < w.grid().rows() && w.grid().rowHeight(where) > 0 && view->isVisible()) {
+        w.gridView().scrollTo(w.grid().cellIndex(where, authority::ColCaption));
+        place = w.gridView().cellRect(where, authority::ColCaption);
+    } else if (!onGrid && view->isVisible()) {
+        if (platform::TreeNode* node = w.treeModel().nodeAt(where)) {
+            view->scrollTo(w.treeModel().modelIndex(node));
+            place = view->visualRect(w.treeModel().modelIndex(node));
+        }
+    }
+    if (place.isEmpty())
+        return;
+    // As the right button does: the press, then the context menu request over it.
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, place.center());
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, place.center());
+    QContextMenuEvent request(QContextMenuEvent::Mouse, place.center(), view->viewport()->mapToGlobal(place.center()));
+    QApplication::sendEvent(view->viewport(), &request);
+    QMenu* menu = w.popupMenu();
+    if (!menu->isVisible())
+        return;
+    QList<QAction*> offered;
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+            offered << action;
+    }
+    // The menu closes before its item runs, as a click on it does; item 0 of 8 or more leaves it unchosen.
+    menu->hide();
+    if (!offered.isEmpty() && item > 0)
+        offered.at(item % offered.size())->trigger();
+}
+
+void RandomEditsTest::clickNode(Formgf& w, int where)
+{
+    platform::TreeNode* node = w.treeModel().nodeAt(where);
+    QAbstractItemView& view = w.treeView();
+    if (!node || !view.isVisible())
+        return;
+    view.scrollTo(w.treeModel().modelIndex(node));
+    const QRect place = view.visualRect(w.treeModel().modelIndex(node));
+    if (!place.isEmpty())
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+}
+
+QString RandomEditsTest::templatePath(Formgf& w)
+{
+    // The shipped template of the window's format with an entry of one indicator
+    // byte ("450, ,|aY"), as a cataloguer's own template may hold one.
+    const bool marc21 = w.state().marcformat == QLatin1String("gfusmarc");
+    const QString name = marc21 ? QStringLiteral("gfus.ugl") : QStringLiteral("gfcn.cgl");
+    const QString path = m_dir.filePath(QStringLiteral("walk-") + name);
+    if (QFile::exists(path))
+        return path;
+    QFile shipped(QStringLiteral(QUILLON_SETTINGS_SEED "/../module/") + name);
+    QByteArray bytes = shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+    const QString entries = QStringLiteral("450, ,|aY\x1c,|a,Y\x1c");
+    if (bytes.startsWith("\xFF\xFE")) {
+        bytes.append(reinterpret_cast<const char*>(entries.utf16()), entries.size() * 2);
+    } else {
+        bytes.append(entries.toLatin1());
+    }
+    QFile made(path);
+    if (made.open(QIODevice::WriteOnly))
+        made.write(bytes);
+    return path;
+}
+
+QString RandomEditsTest::loadSaved(Formgf& w)
+{
+    // 加载 of the file the walk saved last: a window of its own holds the file's record and shows it.
+    const QString path = savedPath(w);
+    if (!QFile::exists(path))
+        return QString();
+    QList<Formgf*> before = openWindows();
+    const qsizetype asked = m_files.requests.size();
+    m_files.queue(path);
+    w.runCommand(QStringLiteral("mnuFileLoad"));
+    QApplication::processEvents();
+    Formgf* loaded = nullptr;
+    for (Formgf* window : openWindows()) {
+        if (!before.contains(window))
+            loaded = window;
+    }
+    // A typed edit whose commit was refused stops the command before its file dialog.
+    if (m_files.requests.size() == asked) {
+        m_files = editor::ScriptedFileDialogs();
+        return QString();
+    }
+    if (!loaded)
+        return QStringLiteral("加载 opened no window on the saved file");
+    QString difference = authoritytest::fileInvariant(loaded->state(), path);
+    if (difference.isEmpty())
+        difference = authoritytest::recordInvariant(loaded->state(), loaded->grid(), loaded->treeModel());
+    if (!difference.isEmpty())
+        difference = QStringLiteral("the loaded window: ") + difference;
+    m_env->messages().queueAnswer(Answer::Ok);
+    loaded->close();
+    QApplication::processEvents();
+    w.activateWindow();
+    return difference;
+}
+
+QList<Formgf*> RandomEditsTest::openWindows()
+{
+    QList<Formgf*> windows;
+    const auto& table = shell::shellState().windows.authorityWindows;
+    for (int slot = 1; slot < int(table.windows.size()); ++slot) {
+        if (auto* window = qobject_cast<Formgf*>(table.windows[slot].data()); window && !table.free[slot])
+            windows << window;
+    }
+    return windows;
 }
 
 void RandomEditsTest::startAfresh()
@@ -485,6 +659,7 @@ void RandomEditsTest::trace(Formgf& w, const QString& step)
 QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
 {
     // An error that escapes the window's handlers would end the program.
+    m_stepDifference.clear();
     try {
         run(w, step);
     } catch (const std::exception& error) {
@@ -492,7 +667,11 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
     }
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2"))
         trace(w, step);
-    const QString views = authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    if (!m_stepDifference.isEmpty())
+        return m_stepDifference;
+    QString views = authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    if (views.isEmpty())
+        views = boxInvariant(w);
     if (!views.isEmpty() || !step.startsWith(QLatin1String("save")))
         return views;
     // A save that wrote the file: the file is the record, and nothing is still marked added.
@@ -567,6 +746,8 @@ void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
             if (!soak)
                 QFAIL(qPrintable(failure));
             ++failed;
+            if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE"))
+                std::fprintf(stderr, "%s\n", qPrintable(failure));
             classes[faultClass(m_lastDifference)] << QStringLiteral("%1 %2").arg(QLatin1String(format)).arg(seed);
         }
     }
@@ -647,6 +828,15 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"row 2", "cmd pop_copy", "row 5", "cmd pop_paste", "save"};
     QTest::newRow("a retag that moves the field, then a delete of a subfield the state still named")
         << QStringLiteral("cnmarc") << QStringList{"node u16", "cell 16 2", "celltype over '400' enter", "cmd pop_delete"};
+    QTest::newRow("a cell committed by the view switch: the boxes show the row as committed")
+        << QStringLiteral("usmarc") << QStringList{"cell 20 5", "celltype end 'X'", "answer ok", "view"};
+    QTest::newRow("XYZ typed into the 008's content cell, Ctrl+A, Escape, save: the 008 keeps its data")
+        << QStringLiteral("usmarc") << QStringList{"cell 5 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
+    QTest::newRow("a template with an entry of one indicator byte, saved")
+        << QStringLiteral("cnmarc") << QStringList{"template ok", "save", "load"};
+    QTest::newRow("a subfield's trailing blanks kept through copy and paste, saved and loaded")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u15", "leave ok '|a Tolkin  '", "node u14", "cmd pop_copy",
+                                                   "cmd pop_paste", "save", "load"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
 }

@@ -1,0 +1,158 @@
+#include "authority/ContentCommit.h"
+
+#include "authority/EntryChecks.h"
+#include "editing/Blanks.h"
+#include "editing/ControlField.h"
+#include "editing/FieldOrder.h"
+#include "editing/TypedContent.h"
+#include "editor/EditorTexts.h"
+#include "editor/LeaderText.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+using platform::TreeNode;
+
+namespace authority {
+
+namespace {
+
+// The blanks text ends with, which spacing the delimiters would take from the last subfield.
+QString trailingBlanks(const QString& text)
+{
+    return text.mid(editing::trimBlanks(text, false, true).size());
+}
+
+} // namespace
+
+ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
+{
+    AuthorityState& s = m_ctx.state;
+    if (row < 1 || row > m_ctx.grid.rows() - 1)
+        return Result::NoRow;
+    const QString tag = fieldTagOf(row);
+    const bool field = fieldRow(row);
+    QString text = typed;
+    if (field && !acceptedFieldText(tag, typed, text))
+        return Result::Refused;
+    TreeNode* node = nodeOfRow(row);
+    if (tag.isEmpty() || !node)
+        return Result::NoTag;
+    // What syncrecord reads is the edited row's node and the view's typed text.
+    s.currentnode = node;
+    s.currentkind = editing::nodekind(node);
+    s.currentrow = s.editrow = row;
+    s.typed.celleditor = s.typed.contentbox = text;
+    if (field)
+        commitField(row, node, tag, text);
+    else
+        commitSubfield(row, node, text);
+    return Result::Done;
+}
+
+bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, QString& text)
+{
+    const AuthorityState& s = m_ctx.state;
+    // The writer builds the record's first bytes from the leader: ASCII only.
+    if (editing::isleader(tag) && !editor::leaderaccepts(typed)) {
+        refuse(editor::leaderrefusal());
+        return false;
+    }
+    const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, typed);
+    if (!entry.accepted) {
+        refuse(editor::editorString(2246));
+        return false;
+    }
+    if (editing::iscontrolfield(tag)) {
+        text = entry.text;      // positions: never spaced at a "|" (a MARC 21 008 holds fill characters)
+        return true;
+    }
+    // This window shows a field spaced at its delimiters ("|a data |b data"); where
+    // the data is positions, the blanks after the last one stay.
+    text = normalizecontent(entry.text);
+    if (editing::keepstypedblanks(s.marcformat, tag))
+        text = editing::trimBlanks(text, false, true) + trailingBlanks(entry.text);
+    return true;
+}
+
+void ContentCommit::commitField(int row, TreeNode* node, const QString& tag, const QString& text)
+{
+    AuthorityState& s = m_ctx.state;
+    const QString before = m_ctx.grid.text(row, ColContent);
+    m_ctx.grid.setText(row, ColContent, text);
+    if (s.templatemode)
+        return;     // a template's rows are what it holds
+    if (m_sync.syncrecord(QStringLiteral("update"), tag, 2, 0) != RecordSync::Result::Done) {
+        m_ctx.grid.setText(row, ColContent, before);    // the record holds no such field: nothing changed
+        return;
+    }
+    if (const FieldPtr held = m_sync.recordField(node))
+        m_ctx.grid.setText(row, ColContent, held->content());
+    m_views.setrowstatus(row, 2, QStringLiteral("update"));
+    m_editing.setnodeimage(node, 2, QStringLiteral("update"));
+    m_editing.rebuildsubrows(node);
+    showSubfieldRows(node);
+}
+
+void ContentCommit::commitSubfield(int row, TreeNode* node, const QString& text)
+{
+    AuthorityState& s = m_ctx.state;
+    const QString before = m_ctx.grid.text(row, ColContent);
+    const int fieldrow = m_views.gridrowofkey(node->parent()->key());
+    m_ctx.grid.setText(row, ColContent, text);
+    s.fieldnode = node->parent();
+    if (s.templatemode)
+        return;
+    if (m_sync.syncrecord(QStringLiteral("update"), m_ctx.grid.text(row, ColCode), 3, fieldrow)
+        != RecordSync::Result::Done) {
+        m_ctx.grid.setText(row, ColContent, before);
+        return;
+    }
+    m_views.setrowstatus(row, 3, QStringLiteral("update"));
+    m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
+    m_editing.setnodeimage(node, 3, QStringLiteral("update"));
+    // A "|" typed into the data started subfields: the rows show them, the one at the edited place chosen.
+    if (m_sync.splitSubfields())
+        m_editing.rowsAfterSplit(node, s.fullscreen);
+    s.editrow = s.currentrow;
+}
+
+void ContentCommit::showSubfieldRows(TreeNode* fieldNode)
+{
+    // The rows made again are the field's new subfields: marked, and open where the grid is all there is.
+    for (int i = 0; i < fieldNode->childCount(); ++i) {
+        TreeNode* child = fieldNode->child(i);
+        const int row = m_views.gridrowofkey(child->key());
+        if (m_ctx.state.fullscreen)
+            m_ctx.grid.setRowHeight(row, -1);
+        m_views.setrowstatus(row, 3, QStringLiteral("update"));
+        m_editing.setnodeimage(child, 3, QStringLiteral("update"));
+    }
+}
+
+bool ContentCommit::fieldRow(int row) const
+{
+    return row >= 1 && row < m_ctx.grid.rows() && !m_ctx.grid.text(row, ColTag).isEmpty();
+}
+
+QString ContentCommit::fieldTagOf(int row) const
+{
+    if (fieldRow(row))
+        return m_ctx.grid.text(row, ColTag);
+    if (m_ctx.grid.text(row, ColCode).isEmpty())
+        return QString();
+    return m_ctx.grid.text(m_views.fieldRowAbove(row), ColTag);
+}
+
+TreeNode* ContentCommit::nodeOfRow(int row) const
+{
+    const int id = m_ctx.grid.rowData(row).toInt();
+    return id > 0 ? m_ctx.tree.find(QStringLiteral("u%1").arg(id)) : nullptr;
+}
+
+void ContentCommit::refuse(const QString& text)
+{
+    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+}
+
+} // namespace authority

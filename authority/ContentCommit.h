@@ -1,0 +1,51 @@
+#pragma once
+// The one commit of a typed content in the authority window, whether it was
+// typed into the content box beside the tree or into the in-place editor of
+// the grid-only view. The text is judged by the editing core's rule of a
+// field's content (editing/TypedContent.h; the leader takes ASCII only),
+// spaced at its delimiters as this window shows a field, written to the
+// record through syncrecord, and the edited row, its subfield rows and its
+// nodes are then shown from what the record holds. A refusal is shown
+// through the context's sink and changes nothing.
+//
+// Stateless beyond the references it is given: each caller makes one for its
+// commit. Trusts the row to be a row of the grid; checks everything else.
+
+#include "authority/FieldEditing.h"
+
+#include <QString>
+
+namespace authority {
+
+class ContentCommit
+{
+public:
+    ContentCommit(AuthorityContext& context, AuthorityViews& views, RecordSync& sync, FieldEditing& editing)
+        : m_ctx(context), m_views(views), m_sync(sync), m_editing(editing)
+    {
+    }
+
+    // Done: the record holds the text, and the current row (the edited one, or the
+    // subfield now at its place after a "|" typed into subfield data started more)
+    // shows it. NoTag: the row waits for its tag or code, nothing to commit to.
+    enum class Result { Done, Refused, NoRow, NoTag };
+    Result commit(int row, const QString& typed);
+
+private:
+    // The field's text as the record takes it, or nothing with the refusal shown.
+    bool acceptedFieldText(const QString& tag, const QString& typed, QString& text);
+    void commitField(int row, platform::TreeNode* node, const QString& tag, const QString& text);
+    void commitSubfield(int row, platform::TreeNode* node, const QString& text);
+    void showSubfieldRows(platform::TreeNode* fieldNode);
+    bool fieldRow(int row) const;
+    QString fieldTagOf(int row) const;
+    platform::TreeNode* nodeOfRow(int row) const;
+    void refuse(const QString& text);
+
+    AuthorityContext& m_ctx;
+    AuthorityViews& m_views;
+    RecordSync& m_sync;
+    FieldEditing& m_editing;
+};
+
+} // namespace authority

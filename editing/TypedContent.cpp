@@ -1,0 +1,27 @@
+#include "editing/TypedContent.h"
+
+#include "editing/Blanks.h"
+#include "editing/ControlField.h"
+#include "editing/FieldConfig.h"
+
+namespace editing {
+
+TypedContent typedfieldcontent(const platform::SettingsStore& settings, const QString& format,
+                               const QString& tag, const QString& typed)
+{
+    TypedContent entry;
+    if (iscontrolfield(tag)) {
+        entry.accepted = true;
+        entry.text = typed;
+        return entry;
+    }
+    const QString body = trimBlanks(typed, true, !keepstypedblanks(format, tag));
+    entry.accepted = body.trimmed().isEmpty() || body.startsWith(QLatin1Char('|'))
+        || configValue(settings, format, tag, QStringLiteral("nosubfieldflag"))
+                   .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    if (entry.accepted)
+        entry.text = body.trimmed().isEmpty() ? QString() : body;
+    return entry;
+}
+
+} // namespace editing
