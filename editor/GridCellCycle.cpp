@@ -104,6 +104,10 @@ int GridCellCycle::mark(int row, int col) const
 
 void GridCellCycle::setMark(int row, int col, int value)
 {
+    // Typing marks the cell at every key. A mark set again to what it holds would
+    // repaint the cell under the open editor, and the editor with it a second time.
+    if (m_ctx.grid.cellData(row, col) == QVariant(value))
+        return;
     m_ctx.grid.setCellData(row, col, value);
 }
 
