@@ -107,6 +107,11 @@ void AuthorityOpening::reset()
 {
     AuthorityState& s = m_ctx.state;
     s.editrecord = copiedRecord(*s.openedrecord, s.marcformat);
+    // A template lays out an empty record only: over a record that holds fields its
+    // entries would be fields a second time (two leaders), so such a record is laid
+    // out as it was opened, without one.
+    if (s.editrecord->count() > 0)
+        s.templateentries.clear();
     m_views.showrecord();
 }
 
@@ -120,7 +125,9 @@ bool AuthorityOpening::changetemplate(const QString& path)
         return false;
     }
     s.templatefilename = path;
+    // The template's record takes the opened one's place: 重置 lays the template out again.
     s.editrecord = emptyRecord(s.marcformat);
+    s.openedrecord = emptyRecord(s.marcformat);
     m_views.showrecord();
     return true;
 }

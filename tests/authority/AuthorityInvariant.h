@@ -162,9 +162,33 @@ inline QString fileInvariant(const authority::AuthorityState& state, const QStri
     if (!read || !status.ok())
         return QStringLiteral("the saved file reads with problems: ") + status.messages().join(QLatin1Char(' '));
     const colfield written = editing::writtenrecord(*state.editrecord);
+    // The file's directory holds the fields in the record's order, whatever order
+    // a reader then places them in.
+    const QString text = unicode ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+                                 : QString::fromLatin1(bytes);
+    QStringList directory;
+    for (qsizetype at = 24; at + 12 <= text.size() && text.at(at) != QChar(0x1E); at += 12)
+        directory << text.mid(at, 3);
+    QStringList order;
+    for (const FieldPtr& f : written.fields()) {
+        if (f->id() != QLatin1String("000"))
+            order << f->id();
+    }
+    if (directory != order)
+        return QStringLiteral("the file's fields %1, the record's %2").arg(directory.join(QLatin1Char(' ')), order.join(QLatin1Char(' ')));
+    // The reader places each field it reads by the rule of the format name it is
+    // given (by tag for an authority format, where the window places by hundred
+    // block): the record's fields go through the same placing, in the file's order.
+    const ColfieldPtr placed = authority::emptyRecord(state.marcformat);
+    for (const FieldPtr& f : written.fields()) {
+        QString content = f->content();
+        if (content.isEmpty() && f->subfields())
+            content = f->contentrefresh();
+        placed->append(f->id(), f->indicator(), content, state.marcformat, QStringLiteral("nothing"));
+    }
     QStringList held;
     QStringList saved;
-    for (const FieldPtr& f : written.fields())
+    for (const FieldPtr& f : placed->fields())
         held << fieldText(*f);
     for (const FieldPtr& f : read->fields())
         saved << fieldText(*f);

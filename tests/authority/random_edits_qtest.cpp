@@ -23,7 +23,9 @@
 // QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a failure,
 // whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
 // QUILLON_EDIT_WALK_SOAK=1 goes on past failures and prints them by class at the
-// end; QUILLON_EDIT_WALK_FORMAT=usmarc (or cnmarc) walks that record only.
+// end; QUILLON_EDIT_WALK_FORMAT=usmarc (or cnmarc) walks that record only;
+// QUILLON_EDIT_WALK_TRACE=2 with QUILLON_EDIT_WALK_TRACE_SEED=S prints the window
+// after each step of that walk only, inside a soak (some faults need the walks before).
 
 #include "AuthorityInvariant.h"
 #include "FormgfTestSupport.h"
@@ -53,6 +55,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 
 using authority::Formgf;
@@ -165,6 +168,7 @@ private:
     // One walk: its failure (format, seed, steps and the difference), empty when it ran clean.
     QString walk(const QString& format, unsigned seed, int steps);
     QString m_lastDifference;
+    bool m_tracing = true;
     void startAfresh();
     void openContextMenu(Formgf& w, bool onGrid, int where, int item);
     void clickNode(Formgf& w, int where);
@@ -172,6 +176,8 @@ private:
     QString templatePath(Formgf& w);
     QString loadSaved(Formgf& w);
     static QList<Formgf*> openWindows();
+    // Runs a command with path as its file dialog's answer: whether the dialog was asked.
+    bool answerFileDialog(const QString& path, const std::function<void()>& run);
     // What a step found beyond record and views (a loaded window's difference).
     QString m_stepDifference;
     // Runs the step: the difference of record and views afterwards, or the error that escaped.
@@ -414,15 +420,17 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
     } else if (verb == QLatin1String("save") || verb == QLatin1String("saveas")) {
         // The file is written anew (or the save refused): none is left from before.
         QFile::remove(savedPath(w));
+        const QString command = verb == QLatin1String("save") ? QStringLiteral("mnuFileSave") : QStringLiteral("mnuFileSaveAs");
         if (w.state().recordfilename.isEmpty() || verb == QLatin1String("saveas"))
-            m_files.queue(savedPath(w));
-        w.runCommand(verb == QLatin1String("save") ? QStringLiteral("mnuFileSave") : QStringLiteral("mnuFileSaveAs"));
+            answerFileDialog(savedPath(w), [&] { w.runCommand(command); });
+        else
+            w.runCommand(command);
     } else if (verb == QLatin1String("reset")) {
         m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
         w.runCommand(QStringLiteral("mnuEditReset"));
     } else if (verb == QLatin1String("key")) {
         QTest::keyClick(focusTarget(w), Qt::Key_Escape);
-    } else if (verb == QLatin1String("template")) {
+    } else if (verb == QLatin1String("template") && rest != QLatin1String("ok")) {
         // 切换模板: the question answered, the chooser cancelled.
         m_env->messages().queueAnswer(Answer::Ok);
         w.runCommand(QStringLiteral("mnumoduleChg"));
@@ -438,8 +446,7 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         m_env->messages().queueAnswer(Answer::Ok);
         m_aids.templateChoice.database = 0;
         m_aids.templateChoice.material = 6;
-        m_files.queue(templatePath(w));
-        w.runCommand(QStringLiteral("mnumoduleChg"));
+        answerFileDialog(templatePath(w), [&] { w.runCommand(QStringLiteral("mnumoduleChg")); });
         m_aids.templateChoice = aids::TemplateChoice();
     } else if (verb == QLatin1String("load")) {
         m_stepDifference = loadSaved(w);
@@ -544,20 +551,15 @@ QString RandomEditsTest::loadSaved(Formgf& w)
     if (!QFile::exists(path))
         return QString();
     QList<Formgf*> before = openWindows();
-    const qsizetype asked = m_files.requests.size();
-    m_files.queue(path);
-    w.runCommand(QStringLiteral("mnuFileLoad"));
+    const bool asked = answerFileDialog(path, [&] { w.runCommand(QStringLiteral("mnuFileLoad")); });
     QApplication::processEvents();
     Formgf* loaded = nullptr;
     for (Formgf* window : openWindows()) {
         if (!before.contains(window))
             loaded = window;
     }
-    // A typed edit whose commit was refused stops the command before its file dialog.
-    if (m_files.requests.size() == asked) {
-        m_files = editor::ScriptedFileDialogs();
+    if (!asked)
         return QString();
-    }
     if (!loaded)
         return QStringLiteral("加载 opened no window on the saved file");
     QString difference = authoritytest::fileInvariant(loaded->state(), path);
@@ -570,6 +572,20 @@ QString RandomEditsTest::loadSaved(Formgf& w)
     QApplication::processEvents();
     w.activateWindow();
     return difference;
+}
+
+bool RandomEditsTest::answerFileDialog(const QString& path, const std::function<void()>& run)
+{
+    // A typed edit whose commit was refused, or a question answered Cancel, stops a
+    // command before its file dialog: the answer is then dropped, never left for the
+    // next dialog of another command.
+    const qsizetype asked = m_files.requests.size();
+    m_files.queue(path);
+    run();
+    if (m_files.requests.size() > asked)
+        return true;
+    m_files = editor::ScriptedFileDialogs();
+    return false;
 }
 
 QList<Formgf*> RandomEditsTest::openWindows()
@@ -665,7 +681,7 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
     } catch (const std::exception& error) {
         return QStringLiteral("escaped: ") + QString::fromUtf8(error.what());
     }
-    if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2"))
+    if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2") && m_tracing)
         trace(w, step);
     if (!m_stepDifference.isEmpty())
         return m_stepDifference;
@@ -690,6 +706,8 @@ QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
     if (!w)
         return QStringLiteral("%1 seed %2: no window").arg(format).arg(seed);
     std::mt19937 random(seed);
+    m_tracing = !qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE_SEED")
+        || qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE_SEED").toUInt() == seed;
     QStringList done;
     QString difference;
     for (int i = 0; i < steps && difference.isEmpty(); ++i) {
@@ -837,6 +855,10 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
     QTest::newRow("a subfield's trailing blanks kept through copy and paste, saved and loaded")
         << QStringLiteral("usmarc") << QStringList{"view", "node u15", "leave ok '|a Tolkin  '", "node u14", "cmd pop_copy",
                                                    "cmd pop_paste", "save", "load"};
+    QTest::newRow("重置 after 切换模板: one leader in record and tree")
+        << QStringLiteral("usmarc") << QStringList{"template ok", "reset ok"};
+    QTest::newRow("a template's 450, then a 400 retagged 410: the file keeps the record's order")
+        << QStringLiteral("usmarc") << QStringList{"template ok", "view", "node u15", "tag 410", "save"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
 }
