@@ -6,6 +6,8 @@
 #include "config/ConfigWindows.h"
 #include "editor/EditorWindows.h"
 #include "editor/RecordChecks.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/gui/LazyIconStyle.h"
 #include "platform/gui/QtMessageSink.h"
 #include "platform/gui/QtTranslations.h"
@@ -13,7 +15,9 @@
 #include "results/window/ResultsWindows.h"
 #include "results/window/WindowLayout.h"
 #include "shell/RecordPrinter.h"
+#include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
+#include "shell/TickSource.h"
 #include "submit/forms/SubmitWindows.h"
 #include "validation/ValidationWindows.h"
 
@@ -55,6 +59,10 @@ Program::Program()
     QApplication::setFont(QFont(QStringLiteral("宋体"), 10));
 
     platform::installQtMessageSink();
+    shell::ShellState& state = shell::shellState();
+    m_services.emplace(shell::ProgramServices{platform::settings(), platform::messageSink(), state.login,
+                                              shell::programLocalStore(), state.notices, m_windows});
+    m_services->makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
 
     // Every subsystem linked into the program registers its windows here, the
     // shell's stand-ins first so that the real windows registered after them
@@ -64,11 +72,11 @@ Program::Program()
     m_aids = aids::registerWindows(m_windows);
     m_checks = validation::registerWindows(m_windows);
     m_editorServices = {&m_clipboard, m_aids.get(), m_checks.get(), nullptr};
-    results::registerWindows(m_windows, m_aids.get());
+    results::registerWindows(m_windows, *m_services, m_aids.get());
     // The first search window opens once the main window shows; the main
     // window keeps room for it meanwhile.
     m_windows.setResultWindowMinimumSize(searchWindowMinimumSize());
-    config::registerWindows(m_windows);
+    config::registerWindows(m_windows, *m_services);
     query::registerWindows(m_windows);
     editor::registerWindows(m_windows, m_editorServices);
     submit::registerWindows(m_windows, m_editorServices);
@@ -85,6 +93,8 @@ shell::StartUp::Outcome Program::start()
 shell::StartUp::Outcome Program::start(shell::StartUpEnvironment env)
 {
     env.windows = &m_windows;
+    env.settings = &m_services->settings;
+    env.messages = &m_services->messages;
     m_startUp = std::make_unique<shell::StartUp>(std::move(env));
     return m_startUp->run();
 }

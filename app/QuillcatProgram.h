@@ -5,17 +5,21 @@
 // windows that replace them) and the start procedure. A test that starts the program through this
 // runs exactly what the program runs.
 //
-// It owns the window factory, the one instance of each service the windows
-// share (the field clipboard, the cataloguing aids, record validation) and
-// the start procedure, and so must live
+// It owns the window factory, the program's services (shell::ProgramServices:
+// the settings store, the message sink, the shell's state, the window factory,
+// the clock and the timers, built once and handed to every registration), the
+// one instance of each service the windows share (the field clipboard, the
+// cataloguing aids, record validation) and the start procedure, and so must live
 // inside the application object's lifetime (created after it, gone before).
 
 #include "editor/EditorServices.h"
 #include "editor/FieldClipboard.h"
+#include "shell/ProgramServices.h"
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
 
 #include <memory>
+#include <optional>
 
 namespace aids {
 class CatalogAids;
@@ -40,13 +44,14 @@ public:
 
     // The start procedure in the running program's folders.
     shell::StartUp::Outcome start();
-    // The same in folders of the caller's choosing; the program's windows are
-    // used whatever `env.windows` says.
+    // The same in folders of the caller's choosing; the program's windows,
+    // settings store and message sink are used whatever `env` says.
     shell::StartUp::Outcome start(shell::StartUpEnvironment env);
 
     // The main window once started (null before, or when the start ended early).
     shell::MDIMainForm* mainWindow() const;
     const shell::WindowFactory& windows() const { return m_windows; }
+    const shell::ProgramServices& services() const { return *m_services; }
 
 private:
     // Declared before the windows' owners so that they outlive every window.
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<editor::RecordChecks> m_checks;
     editor::EditorServices m_editorServices;
     shell::WindowFactory m_windows;
+    std::optional<shell::ProgramServices> m_services;
     std::unique_ptr<shell::StartUp> m_startUp;
 };
 

@@ -7,8 +7,8 @@
 #include "record/Iso2709Writer.h"
 #include "record/RecordLookup.h"
 #include "record/UploadImage.h"
-#include "results/TickSource.h"
 #include "shell/ShellHelpers.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 #include "z39_50_control/TarnicError.h"
 

@@ -15,6 +15,24 @@
 #   used in its code is an undefined reference. The release tree with tests
 #   builds these programs with everything; `cmake --build . --target
 #   widget_free_check` builds them alone.
+#
+# Beside them, program_wide_check (built with everything in the release tree
+# with tests) reads each such library's sources and fails on a call of a
+# program-wide object: platform::settings(), platform::messageSink(),
+# shell::shellState(), shell::windowFactory() (cmake/QuillonProgramWideCheck.cmake).
+# Logic takes the store, sink, state and factory it works on; only main,
+# quillcat::Program and the form libraries reach the program's. The sources
+# below still do, each for the reason given; the list only shrinks.
+set(QUILLON_PROGRAM_WIDE_DEFINITIONS
+    # Where the program-wide objects are defined, with the shorthands for
+    # forms that use them (platform::readSetting, platform::msgBox,
+    # shell::windowFactory).
+    platform/core/SettingsStore.cpp
+    platform/core/MessageSink.cpp
+    shell/WindowFactory.cpp)
+# Logic sources that still reach them: none. editor_core and authority_core
+# reach none either; their forms do, through the hooks that remain.
+set(QUILLON_PROGRAM_WIDE_REMAINING)
 
 set(QUILLON_WIDGET_LIBRARIES Qt6::Widgets Qt::Widgets Qt6::PrintSupport Qt::PrintSupport
     Qt6::WebEngineWidgets Qt::WebEngineWidgets platform_gui)
@@ -100,6 +118,40 @@ function(_quillon_widget_chain target out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# The build step that reads the sources of the widget-free libraries for
+# calls of the program-wide objects.
+function(_quillon_check_program_wide libraries)
+  set(lines)
+  foreach(library IN LISTS libraries)
+    get_target_property(sources ${library} SOURCES)
+    get_target_property(folder ${library} SOURCE_DIR)
+    set(paths)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|h)$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${folder}/${source}")
+      endif()
+      list(APPEND paths "${source}")
+    endforeach()
+    list(JOIN paths "," joined)
+    list(APPEND lines "${library}|${joined}")
+  endforeach()
+  list(JOIN lines "\n" text)
+  set(list_file ${CMAKE_BINARY_DIR}/program_wide_sources.txt)
+  file(WRITE ${list_file} "${text}\n")
+  set(allowed ${QUILLON_PROGRAM_WIDE_DEFINITIONS} ${QUILLON_PROGRAM_WIDE_REMAINING})
+  list(JOIN allowed "\n" allowed)
+  set(allowed_file ${CMAKE_BINARY_DIR}/program_wide_allowed.txt)
+  file(WRITE ${allowed_file} "${allowed}\n")
+  add_custom_target(program_wide_check ALL
+    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} -DALLOWED_FILE=${allowed_file}
+            -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/QuillonProgramWideCheck.cmake
+    COMMENT "Checking that logic reaches no program-wide object"
+    VERBATIM)
+endfunction()
+
 # Checks every widget-free library of the tree; call once, after every folder.
 function(quillon_check_layers)
   _quillon_targets_below(${CMAKE_SOURCE_DIR} targets)
@@ -129,6 +181,7 @@ function(quillon_check_layers)
   if(NOT QUILLON_TESTS)
     return()
   endif()
+  _quillon_check_program_wide("${libraries}")
   add_custom_target(widget_free_check)
   foreach(library IN LISTS libraries)
     set(check ${library}_widget_free)

@@ -10,11 +10,13 @@
 
 namespace config {
 
-void registerWindows(shell::WindowFactory& windows)
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
 {
     registerConfigStrings();
     windows.setHostsDialog(&frmDbhost::showDialog);
-    windows.setExplainBrowser(&frmExplain::showDialog);
+    windows.setExplainBrowser([&services](QWidget* parent, const QString& hostName) {
+        frmExplain::showDialog(services, parent, hostName);
+    });
     windows.setMarcSettingsDialog(&Formset::showDialog);
     windows.setColourDialog(&frmcolor::showDialog);
     windows.setLibraryCodeDialog(&frminputcode::showDialog);

@@ -3,10 +3,12 @@
 
 namespace shell {
 class WindowFactory;
+struct ProgramServices;
 }
 
 namespace config {
 
-void registerWindows(shell::WindowFactory& windows);
+// The Explain browser works on services (which must outlive the factory).
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services);
 
 } // namespace config

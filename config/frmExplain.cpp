@@ -17,14 +17,13 @@
 
 namespace config {
 
-frmExplain::frmExplain(platform::SettingsStore& settings, platform::MessageSink& messages,
-                       const QString& hostName, QWidget* parent)
+frmExplain::frmExplain(const shell::ProgramServices& services, const QString& hostName, QWidget* parent)
     : QDialog(parent), m_hostName(hostName)
 {
     setObjectName(QStringLiteral("frmExplain"));
     setWindowTitle(QStringLiteral("explain"));
-    m_host = new shell::TarnicHost(this, settings, messages, shell::programServices());
-    m_session = new ExplainSession(*m_host, settings, messages, this);
+    m_host = new shell::TarnicHost(this, services);
+    m_session = new ExplainSession(*m_host, services.settings, services.messages, this);
     m_session->setLoginPrompt([this](const QString& host, QString* user, QString* password) {
         return askLogin(host, user, password);
     });
@@ -66,9 +65,9 @@ frmExplain::frmExplain(platform::SettingsStore& settings, platform::MessageSink&
     refresh();
 }
 
-void frmExplain::showDialog(QWidget* parent, const QString& hostName)
+void frmExplain::showDialog(const shell::ProgramServices& services, QWidget* parent, const QString& hostName)
 {
-    frmExplain dialog(platform::settings(), platform::messageSink(), hostName, parent);
+    frmExplain dialog(services, hostName, parent);
     dialog.start();
     dialog.exec();
 }

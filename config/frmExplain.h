@@ -22,6 +22,7 @@ class SettingsStore;
 } // namespace platform
 namespace shell {
 class TarnicHost;
+struct ProgramServices;
 }
 
 namespace config {
@@ -30,11 +31,12 @@ class frmExplain : public QDialog
 {
     Q_OBJECT
 public:
-    frmExplain(platform::SettingsStore& settings, platform::MessageSink& messages,
-               const QString& hostName, QWidget* parent = nullptr);
+    // The session works on the services' settings and messages; its host on
+    // the rest of them (the login state, the notice window).
+    frmExplain(const shell::ProgramServices& services, const QString& hostName, QWidget* parent = nullptr);
 
-    // Opens the browser modally on the program's store for the host.
-    static void showDialog(QWidget* parent, const QString& hostName);
+    // Opens the browser modally for the host.
+    static void showDialog(const shell::ProgramServices& services, QWidget* parent, const QString& hostName);
 
     // Starts the exchange (the modal opening does it before showing).
     void start();

@@ -7,11 +7,11 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "results/ResultsTexts.h"
-#include "results/TickSource.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
 #include <algorithm>

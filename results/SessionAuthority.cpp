@@ -8,13 +8,13 @@
 #include "platform/core/SettingsStore.h"
 #include "query/AuthorityQuery.h"
 #include "query/LimitConditions.h"
-#include "results/ScanEntry.h"
-#include "results/TickSource.h"
 #include "results/ResultsTexts.h"
+#include "results/ScanEntry.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
 namespace results {

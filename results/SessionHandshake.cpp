@@ -10,10 +10,10 @@
 #include "query/QueryEncoding.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
-#include "results/TickSource.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
 namespace results {

@@ -10,9 +10,9 @@
 #include "results/Bib1Diagnostics.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
-#include "results/TickSource.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
 namespace results {

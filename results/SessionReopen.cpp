@@ -7,8 +7,8 @@
 #include "query/QueryEncoding.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
-#include "results/TickSource.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
 #include <algorithm>

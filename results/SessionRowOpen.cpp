@@ -3,7 +3,7 @@
 
 #include "results/SearchSession.h"
 
-#include "results/TickSource.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
 

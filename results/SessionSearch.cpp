@@ -12,10 +12,10 @@
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
 #include "results/SortQuery.h"
-#include "results/TickSource.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
 #include <algorithm>

@@ -5,29 +5,24 @@
 
 namespace shell {
 
-QString getConfig(const QString& format, const QString& tag, const QString& valueName,
-                  const QString& subfieldCode)
+QString getConfig(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                  const QString& valueName, const QString& subfieldCode)
 {
     QString section = QStringLiteral("configuration\\") + format + QLatin1Char('\\') + tag;
     if (!subfieldCode.isEmpty())
         section += QLatin1Char('\\') + subfieldKey(false, subfieldCode);
-    const QString value = platform::readSetting(platform::kInstallKey, section, valueName);
+    const QString value = settings.readSetting(platform::kInstallKey, section, valueName);
     if (value.isEmpty() && valueName == QLatin1String("nosubfieldflag"))
         return QStringLiteral("False");
     return value;
 }
 
-QString getDefaultHostUser()
+QString getDefaultHostUser(const platform::SettingsStore& settings)
 {
-    const QString host = platform::readSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
-                                               QStringLiteral("hostname"));
-    return platform::readSetting(platform::kClientKey, QStringLiteral("hosts\\") + host,
-                                 QStringLiteral("username"));
-}
-
-bool deleteRegKey(const QString& keyPath)
-{
-    return deleteRegKey(platform::settings(), keyPath);
+    const QString host = settings.readSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
+                                              QStringLiteral("hostname"));
+    return settings.readSetting(platform::kClientKey, QStringLiteral("hosts\\") + host,
+                                QStringLiteral("username"));
 }
 
 bool deleteRegKey(platform::SettingsStore& settings, const QString& keyPath)

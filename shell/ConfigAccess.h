@@ -12,18 +12,16 @@ namespace shell {
 // One value of the per-format field definitions (section
 // configuration\<format>\<tag>[\<subfield key>] under the installation key);
 // "nosubfieldflag" reads "False" when it is missing.
-QString getConfig(const QString& format, const QString& tag, const QString& valueName,
-                  const QString& subfieldCode);
+QString getConfig(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                  const QString& valueName, const QString& subfieldCode);
 
 // The user name configured for the default host.
-QString getDefaultHostUser();
+QString getDefaultHostUser(const platform::SettingsStore& settings);
 
 // Deletes a settings key with everything below it. The path is given below the
 // per-user root ("QuillcatClient\searchhost"); a leading
 // "Software\VB and VBA Program Settings\" or "Software\Quillon\" is accepted
 // as well. Always true.
-bool deleteRegKey(const QString& keyPath);
-// The same in the given store.
 bool deleteRegKey(platform::SettingsStore& settings, const QString& keyPath);
 
 } // namespace shell

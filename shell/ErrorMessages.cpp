@@ -3,7 +3,7 @@
 #include "platform/core/MessageSink.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
-#include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 
 #include <QHash>
 
@@ -31,25 +31,24 @@ QString fixedErrorText(int errorNumber, const QString& text)
     return texts.value(errorNumber);
 }
 
-// After a missing table the connection is opened again on the same file, so
-// that a repaired file is used without a restart.
-void reopenLocalDatabase()
-{
-    LocalStore& store = programLocalStore();
-    if (!store.reopen())
-        platform::msgBox(store.lastErrorText());
-}
-
 } // namespace
 
-void showError(int errorNumber, const QString& text)
+void showFixedError(platform::MessageSink& messages, int errorNumber, const QString& text)
 {
     const QString message = fixedErrorText(errorNumber, text);
-    if (message.isEmpty())
+    if (!message.isEmpty())
+        tell(messages, message);
+}
+
+void showError(platform::MessageSink& messages, LocalStore& store, int errorNumber, const QString& text)
+{
+    if (fixedErrorText(errorNumber, text).isEmpty())
         return;
-    platform::msgBox(message);
-    if (errorNumber == ErrTableMissing)
-        reopenLocalDatabase();
+    showFixedError(messages, errorNumber, text);
+    // The connection is opened again on the same file, so that a repaired
+    // file is used without a restart.
+    if (errorNumber == ErrTableMissing && !store.reopen())
+        tell(messages, store.lastErrorText());
 }
 
 void showConfigError(int n)

@@ -5,10 +5,24 @@
 
 #include <QString>
 
+namespace platform {
+class MessageSink;
+}
+
 namespace shell {
 
-// The fixed message for a known error number, titled "Quillon"; unknown numbers
-// show nothing. After a missing table the local database is opened again.
+class LocalStore;
+
+// The fixed message for a known error number through messages, titled
+// "Quillon"; unknown numbers show nothing. After a missing table the store is
+// opened again on its file (a failure to is shown too).
+void showError(platform::MessageSink& messages, LocalStore& store, int errorNumber,
+               const QString& text = QString());
+// The fixed message alone, for an error that is not the local store's (a
+// record's, a file's): nothing is opened again.
+void showFixedError(platform::MessageSink& messages, int errorNumber, const QString& text = QString());
+// The same through the program's sink and store, for forms that were not
+// handed them (defined with the forms, shell/ProgramWide.cpp).
 void showError(int errorNumber, const QString& text = QString());
 
 // The fixed message of configuration error n (0..5); other n show nothing.

@@ -143,12 +143,12 @@ ExportSelection::Step ExportSelection::accept(const ExportChoices& choices, cons
     if (!buildSelection(choices, today, built))
         return Step::StayOpen;
     if (!m_store.isOpen()) {
-        showError(ErrObjectNotSet);
+        showError(m_messages, m_store, ErrObjectNotSet);
         return Step::StayOpen;
     }
     const int found = m_store.records().count(built);
     if (m_store.lastError() != LocalStoreError::None) {
-        showError(m_store.lastErrorNumber());
+        showError(m_messages, m_store, m_store.lastErrorNumber());
         return Step::StayOpen;
     }
     if (found == 0) {

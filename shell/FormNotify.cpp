@@ -1,5 +1,6 @@
 #include "shell/FormNotify.h"
 
+#include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
@@ -91,7 +92,7 @@ FormNotify::FormNotify(QWidget* parent)
 
 void FormNotify::fillList()
 {
-    m_notices = prepareNoticeWindow(shellState().notices, programLocalStore());
+    m_notices = prepareNoticeWindow(shellState().notices, programLocalStore(), platform::messageSink());
     platform::GridModel* grid = Grid1->grid();
     grid->setRows(int(m_notices.size()));
     for (int row = 0; row < m_notices.size(); ++row) {

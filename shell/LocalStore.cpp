@@ -29,11 +29,6 @@ QStringList fullSchema()
            + LocalSearchHistoryTable::schema() + LocalNoticeTable::schema();
 }
 
-std::function<void(int)>& creationStepHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
 
 // The files SQLite keeps beside a database while it writes to it. Left beside
 // a file they would be played back into whatever file next takes its name.
@@ -94,11 +89,6 @@ LocalStore::~LocalStore()
     close();
 }
 
-void LocalStore::setCreationStepHook(std::function<void(int step)> hook)
-{
-    creationStepHook() = std::move(hook);
-}
-
 bool LocalStore::isCreated(const QString& filePath)
 {
     const QFileInfo info(filePath);
@@ -108,7 +98,7 @@ bool LocalStore::isCreated(const QString& filePath)
 }
 
 bool LocalStore::createDatabase(const QString& filePath, LocalStoreError* error,
-                                QString* errorText)
+                                QString* errorText, const std::function<void(int step)>& afterStep)
 {
     auto report = [&](LocalStoreError kind, const QString& message) {
         if (error)
@@ -128,9 +118,9 @@ bool LocalStore::createDatabase(const QString& filePath, LocalStoreError* error,
     const QString target = info.absoluteFilePath();
     const QString scratch = target + QStringLiteral(".creating");
     int step = 0;
-    auto stepDone = [&step] {
-        if (const auto& hook = creationStepHook())
-            hook(++step);
+    auto stepDone = [&step, &afterStep] {
+        if (afterStep)
+            afterStep(++step);
     };
     // Only one copy of the program runs, so a scratch file found here is the
     // leftover of a creation that was cut short.

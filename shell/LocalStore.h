@@ -40,16 +40,16 @@ public:
     // file beside it that is renamed into place only when complete, so that a
     // creation cut short leaves no file, never a broken one. Refuses a file
     // that is already created (see isCreated) and anything that is no file.
+    // afterStep, when set, is called after each write with its number from 1,
+    // so that a test can stop a creation part-way.
     static bool createDatabase(const QString& filePath, LocalStoreError* error = nullptr,
-                               QString* errorText = nullptr);
+                               QString* errorText = nullptr,
+                               const std::function<void(int step)>& afterStep = {});
     // False when there is no such file or it holds no table at all (a zero-length
     // file, or the leftover of a creation that an earlier build had cut short);
     // such a file is taken as not yet created. Any other file counts as created
     // and is never replaced; open() reports what is wrong with it.
     static bool isCreated(const QString& filePath);
-    // Called after each write of a creation with its number from 1, so that a
-    // test can stop a creation part-way; empty: nothing is called.
-    static void setCreationStepHook(std::function<void(int step)> hook);
 
     // Opens folder/mervobm.mdb (the folder with or without a trailing separator)
     // and checks that it is a database holding the five tables.

@@ -39,13 +39,13 @@ LoginLogic::Step LoginLogic::okLocal(const QString& userName, const QString& pas
         return Step::StayOpen;
     }
     if (!m_store.isOpen()) {
-        showError(ErrObjectNotSet);
+        showError(m_messages, m_store, ErrObjectNotSet);
         return Step::StayOpen;
     }
     const std::optional<LocalUser> user = m_store.users().verifyLogin(userName, password);
     if (!user) {
         if (m_store.lastError() != LocalStoreError::None)
-            showError(m_store.lastErrorNumber());
+            showError(m_messages, m_store, m_store.lastErrorNumber());
         else
             tell(m_messages, QStringLiteral("错误的用户名或口令"));
         return Step::StayOpen;
@@ -82,7 +82,7 @@ LoginLogic::Step LoginLogic::changePassword(const QString& newPassword,
         return Step::ChangePassword;
     }
     if (!m_store.users().update(*m_pendingUser, newPassword)) {
-        showError(m_store.lastErrorNumber());
+        showError(m_messages, m_store, m_store.lastErrorNumber());
         return Step::ChangePassword;
     }
     const LocalUser user = *m_pendingUser;

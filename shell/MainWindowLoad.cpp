@@ -138,7 +138,7 @@ QString MainWindowLoad::defaultDatabaseFolder()
     const QString file = folder + LocalStore::kFileName;
     if (!LocalStore::isCreated(file)) {
         LocalStoreError error = LocalStoreError::None;
-        if (!LocalStore::createDatabase(file, &error))
+        if (!LocalStore::createDatabase(file, &error, nullptr, m_env.creationStep))
             showError(localStoreErrorNumber(error));
     }
     return folder;

@@ -1,22 +1,50 @@
 #pragma once
-// The pieces of the program-wide state that logic works on besides settings
-// and messages: the current users, the local store and the server notices.
-// Forms, registration and main() hand the program's down
-// (shell::programServices(), ShellState.h); a test builds one over objects of
-// its own. The objects must outlive whatever holds the references: the
-// program's store object is never replaced.
+// The program's services, as logic and windows are handed them: the settings
+// store, the message sink, the current users, the local store, the server
+// notices, the window creators, the clock and the session timers.
+// quillcat::Program builds one for the whole run and hands it to every
+// subsystem's registration, which hands it to the windows it creates; logic
+// takes the members it needs by reference. A test builds one over objects of
+// its own. Nothing here is owned: the objects must outlive whatever holds the
+// references (the program's store object is never replaced).
+
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+namespace results {
+class TickSource;
+}
 
 namespace shell {
 
 class LocalStore;
+class WindowFactory;
 struct LoginState;
 struct NoticeState;
 
 struct ProgramServices
 {
+    using Clock = std::function<QDateTime()>;
+    using TickMaker = std::function<std::unique_ptr<results::TickSource>()>;
+
+    platform::SettingsStore& settings;
+    platform::MessageSink& messages;
     LoginState& login;
     LocalStore& store;
     NoticeState& notices;
+    // The windows and dialogs logic asks for (the notice window, the remote login).
+    const WindowFactory& windows;
+    // Now, for what is dated or scheduled.
+    Clock now = [] { return QDateTime::currentDateTime(); };
+    // A session's own timers: the program's run on QTimers, a test's are
+    // stepped by hand. Unset: the session makes none and stays idle.
+    TickMaker makeTicks;
 };
 
 } // namespace shell

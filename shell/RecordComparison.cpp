@@ -151,7 +151,7 @@ ColfieldPtr RecordComparison::readVersion(const QByteArray& bytes, const QString
     ColfieldPtr record = readIso2709(readerCharset(charset), m_format, false, bytes, &status);
     if (!status.ok()) {
         tell(m_messages, QStringLiteral("marc记录出错"));
-        showError(status.reportedErrorNumber());
+        showFixedError(m_messages, status.reportedErrorNumber());
     }
     return record ? record : std::make_shared<colfield>();
 }

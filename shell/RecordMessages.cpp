@@ -3,22 +3,23 @@
 #include "platform/core/MessageSink.h"
 #include "record/Iso2709Problem.h"
 #include "shell/ErrorMessages.h"
+#include "shell/SinkMessages.h"
 
 namespace shell {
 
-void showRecordProblems(const Iso2709ReadStatus& status)
+void showRecordProblems(platform::MessageSink& messages, const Iso2709ReadStatus& status)
 {
     if (!status.badTags.isEmpty())
-        platform::msgBox(badTagsText(status.badTags));
-    showRecordError(status.reportedErrorNumber());
+        tell(messages, badTagsText(status.badTags));
+    showRecordError(messages, status.reportedErrorNumber());
 }
 
-void showRecordError(int errorNumber)
+void showRecordError(platform::MessageSink& messages, int errorNumber)
 {
     if (errorNumber == 0)
         return;
-    platform::msgBox(recordErrorText());
-    showError(errorNumber, QString());
+    tell(messages, recordErrorText());
+    showFixedError(messages, errorNumber);
 }
 
 } // namespace shell

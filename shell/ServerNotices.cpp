@@ -4,6 +4,7 @@
 #include "platform/core/VbRuntime.h"
 #include "shell/ErrorMessages.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 #include "z39_50_control/Tarnic.h"
@@ -37,33 +38,24 @@ LocalStore* noticeStore(LocalStore& store)
 }
 
 // The read mark of a recorded notice; none when the notice is not recorded.
-std::optional<int> recordedState(LocalStore& db, const Notice& notice)
+std::optional<int> recordedState(platform::MessageSink& messages, LocalStore& db, const Notice& notice)
 {
     const std::optional<int> state = db.notices().state(notice.title, notice.url);
     if (db.lastError() != LocalStoreError::None)
-        showError(db.lastErrorNumber());
+        showError(messages, db, db.lastErrorNumber());
     return state;
 }
 
-bool listHasNewNotice(LocalStore& store, const QList<Notice>& notices)
+bool listHasNewNotice(platform::MessageSink& messages, LocalStore& store, const QList<Notice>& notices)
 {
     LocalStore* db = noticeStore(store);
     if (!db)
         return false;
     for (const Notice& notice : notices) {
-        if (!recordedState(*db, notice))
+        if (!recordedState(messages, *db, notice))
             return true;
     }
     return false;
-}
-
-void showNoticeWindow()
-{
-    if (noticeWindowHook()) {
-        noticeWindowHook()();
-        return;
-    }
-    windowFactory().showNoticeWindow(nullptr);
 }
 
 } // namespace
@@ -84,15 +76,12 @@ QList<Notice> parseNoticeList(const QString& notices)
     return list;
 }
 
-std::function<void()>& noticeWindowHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
-                        platform::SettingsStore& settings, NoticeState& state, LocalStore& store)
+                        const ProgramServices& services)
 {
+    platform::SettingsStore& settings = services.settings;
+    NoticeState& state = services.notices;
+    const auto showNoticeWindow = [&services] { services.windows.showNoticeWindow(nullptr); };
     const QList<Notice> list = parseNoticeList(notices);
     state.notifyNames.clear();
     state.notifyUrls.clear();
@@ -103,7 +92,7 @@ void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onReques
     const bool remindOff = settings.readSetting(platform::kClientKey, kNoticeSection,
                                                 QStringLiteral("NotifyRemin"))
                            == QLatin1String("True");
-    if (listHasNewNotice(store, list)) {
+    if (listHasNewNotice(services.messages, services.store, list)) {
         writeNoticeSetting(settings, "NotifyRemin", QStringLiteral("False"));
         rememberNoticeServer(settings, ctl);
         state.notifyOfferOptOut = true;
@@ -122,7 +111,7 @@ void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onReques
     }
 }
 
-QList<Notice> prepareNoticeWindow(NoticeState& state, LocalStore& store)
+QList<Notice> prepareNoticeWindow(NoticeState& state, LocalStore& store, platform::MessageSink& messages)
 {
     QList<Notice> notices;
     for (qsizetype i = 0; i < state.notifyNames.size(); ++i)
@@ -138,7 +127,7 @@ QList<Notice> prepareNoticeWindow(NoticeState& state, LocalStore& store)
         return notices;
     db->notices().markRead(notices[0].title, notices[0].url);
     for (Notice& notice : notices) {
-        const std::optional<int> mark = recordedState(*db, notice);
+        const std::optional<int> mark = recordedState(messages, *db, notice);
         if (!mark) {
             db->notices().add({notice.title, notice.url, 0});
             continue;

@@ -6,18 +6,17 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class Tarnic;
 
 namespace platform {
-class SettingsStore;
+class MessageSink;
 }
 
 namespace shell {
 
 class LocalStore;
 struct NoticeState;
+struct ProgramServices;
 
 // The settings section (under QuillcatClient) of the notices' server and of
 // "NotifyRemin", the user's choice not to be reminded.
@@ -34,23 +33,20 @@ struct Notice
 // blanks; the first two fields are title and address.
 QList<Notice> parseNoticeList(const QString& notices);
 
-// Takes the list a control received with its Init answer into the notice
-// state and, when the user must see it, shows the notice window modally; the
-// read marks are looked up in the store when it is open. The control's Server,
-// Port and UserName are kept in the settings for asking again; the password
-// never is (one written by an earlier version is removed).
+// Takes the list a control received with its Init answer into the services'
+// notice state and, when the user must see it, shows the notice window of
+// their window factory modally (FormNotify; none registered shows nothing);
+// the read marks are looked up in their store when it is open. The control's
+// Server, Port and UserName are kept in their settings for asking again; the
+// password never is (one written by an earlier version is removed).
 void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
-                        platform::SettingsStore& settings, NoticeState& state, LocalStore& store);
-
-// How the notice window is shown (modal; returns when it has closed). Tests
-// put a recorder here; unset: the registered notice window (FormNotify).
-std::function<void()>& noticeWindowHook();
+                        const ProgramServices& services);
 
 // The notice window's preparation on the local store: notice 0 without an
 // address gets one from its title, is recorded and marked read; every notice
 // not yet recorded is recorded unread. Returns the notices with their marks.
-// A closed store records nothing.
-QList<Notice> prepareNoticeWindow(NoticeState& state, LocalStore& store);
+// A closed store records nothing; a store error is shown through messages.
+QList<Notice> prepareNoticeWindow(NoticeState& state, LocalStore& store, platform::MessageSink& messages);
 // The user opened the page of a notice.
 void markNoticeRead(LocalStore& store, const Notice& notice);
 

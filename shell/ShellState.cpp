@@ -38,12 +38,6 @@ LocalStore& programLocalStore()
     return *state.localDb;
 }
 
-ProgramServices programServices()
-{
-    ShellState& state = stateInstance();
-    return {state.login, programLocalStore(), state.notices};
-}
-
 void resetShellState()
 {
     // The store object stays (closed), so that a reference handed down before

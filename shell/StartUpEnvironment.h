@@ -40,6 +40,9 @@ struct StartUpEnvironment
     // user. Start-up's own tests leave it off and find the window in place
     // when the start returns.
     bool openFirstSearchWindowWhenShown = false;
+    // Called after each write of a first start's creation of the local store
+    // with its number from 1 (a test stops the creation part-way); unset: none.
+    std::function<void(int step)> creationStep;
     // The clock of the schedule defaults.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 

@@ -6,16 +6,16 @@
 
 namespace shell {
 
-bool addStatistic(LocalStore& store, const LoginState& login, const QString& controlNumber,
-                  const QString& status, const QString& server)
+bool addStatistic(LocalStore& store, const LoginState& login, platform::MessageSink& messages,
+                  const QString& controlNumber, const QString& status, const QString& server)
 {
     if (!store.isOpen()) {
-        showError(ErrObjectNotSet);
+        showError(messages, store, ErrObjectNotSet);
         return false;
     }
     if (store.statistics().add(controlNumber, status, server, login.loginuser))
         return true;
-    showError(store.lastErrorNumber());
+    showError(messages, store, store.lastErrorNumber());
     return false;
 }
 

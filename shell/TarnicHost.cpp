@@ -32,10 +32,17 @@ private:
 
 TarnicHost::TarnicHost(QObject* window, platform::SettingsStore& settings,
                        platform::MessageSink& messages, const ProgramServices& services)
+    : TarnicHost(window, ProgramServices{settings, messages, services.login, services.store,
+                                         services.notices, services.windows, services.now,
+                                         services.makeTicks})
+{
+}
+
+TarnicHost::TarnicHost(QObject* window, const ProgramServices& services)
     : QObject(window),
-      m_settings(settings),
       m_services(services),
-      m_bridge(std::make_unique<MessageBridge>(this, messages)),
+      m_settings(m_services.settings),
+      m_bridge(std::make_unique<MessageBridge>(this, m_services.messages)),
       m_control(std::make_unique<Tarnic>())
 {
     m_control->setMessageSink(m_bridge.get());
@@ -85,7 +92,7 @@ bool TarnicHost::prompt(const QString& text, const QString& userName) const
 {
     if (m_prompt)
         return m_prompt(text, userName);
-    return windowFactory().askRemoteLogin(text, userName, parent());
+    return m_services.windows.askRemoteLogin(text, userName, parent());
 }
 
 void TarnicHost::rememberConfirmedLogin(const QString& hostName)
@@ -147,8 +154,7 @@ bool TarnicHost::useNoticeServer()
 void TarnicHost::onInitResponse(const QString& notices, bool accepted)
 {
     if (accepted && !notices.isEmpty())
-        handleServerNotice(*m_control, notices, m_noticesOnRequest, m_settings, m_services.notices,
-                           m_services.store);
+        handleServerNotice(*m_control, notices, m_noticesOnRequest, m_services);
 }
 
 } // namespace shell

@@ -10,10 +10,10 @@
 // give UserName and Password, when the login dialog asks instead, and what an
 // accepted Init confirms. Host settings are trusted only as text.
 //
-// The host works on the login and notice state and the store it is given
-// (a window gives the program's, shell::programServices()).
+// The host works on the login and notice state, the store and the window
+// factory it is given (a window gives the program's services).
 //
-//     auto* host = new TarnicHost(this, settings, messages, services);
+//     auto* host = new TarnicHost(this, services);
 //     Tarnic& ctl = host->control();
 //     ctl.setServer(url); ctl.setPort(port);
 //     if (host->applyHostLogin(hostName) == TarnicHost::Login::Cancelled) return;
@@ -46,8 +46,9 @@ class TarnicHost : public QObject
 public:
     // Asks for the user name and password of a remote server, proposing a user
     // name; true when the user confirmed, the pair is then in the login state's
-    // remoteuser and remotepassword. Unset: the registered remote login
-    // dialog (WindowFactory::askRemoteLogin), the login dialog in remote mode.
+    // remoteuser and remotepassword. Unset: the remote login dialog the
+    // services' window factory registers (WindowFactory::askRemoteLogin), the
+    // login dialog in remote mode; none registered answers as cancelled.
     using LoginPrompt = std::function<bool(const QString& prompt, const QString& userName)>;
 
     enum class Login {
@@ -60,6 +61,9 @@ public:
         Anonymous,  // empty user name and password (the Explain browser)
     };
 
+    TarnicHost(QObject* window, const ProgramServices& services);
+    // The same with the settings and messages of the window's own, the rest
+    // of the services as given.
     TarnicHost(QObject* window, platform::SettingsStore& settings, platform::MessageSink& messages,
                const ProgramServices& services);
     ~TarnicHost() override;
@@ -101,8 +105,8 @@ private:
     bool prompt(const QString& text, const QString& userName) const;
     QString configuredHostAt(const QString& server, int port) const;
 
-    platform::SettingsStore& m_settings;
     ProgramServices m_services;
+    platform::SettingsStore& m_settings;
     bool m_noticesOnRequest = false;
     LoginPrompt m_prompt;
     // The bridge outlives the control, which may report while it goes.

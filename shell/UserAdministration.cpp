@@ -102,7 +102,7 @@ UserAdministration::UserAdministration(LocalStore& store, const LoginState& logi
 QList<LocalUser> UserAdministration::users()
 {
     if (!m_store.isOpen()) {
-        showError(ErrObjectNotSet);
+        showError(m_messages, m_store, ErrObjectNotSet);
         return {};
     }
     QList<LocalUser> all = m_store.users().all();
@@ -175,7 +175,7 @@ bool UserAdministration::reportStoreFailure()
         tell(m_messages, QStringLiteral("数据库操作失败：") + m_store.lastErrorText());
         return true;
     default:
-        showError(m_store.lastErrorNumber());
+        showError(m_messages, m_store, m_store.lastErrorNumber());
         return true;
     }
 }

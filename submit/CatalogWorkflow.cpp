@@ -7,15 +7,15 @@
 #include "editor/RecordEdits.h"
 #include "record/colsubfield.h"
 #include "record/field.h"
-#include "submit/LocalSave.h"
+#include "shell/TickSource.h"
 #include "submit/CatalogingSourceStamp.h"
 #include "submit/DuplicateRecordDialog.h"
 #include "submit/FieldKeys.h"
+#include "submit/LocalSave.h"
 #include "submit/RecordReplace.h"
 #include "submit/SubmitCommand.h"
 #include "submit/SubmitSession.h"
 #include "submit/UpdateRights.h"
-#include "results/TickSource.h"
 
 namespace submit {
 
@@ -41,9 +41,9 @@ CatalogWorkflow::~CatalogWorkflow()
 
 void CatalogWorkflow::makeSession()
 {
-    if (!m_ctx.view || !m_services.makeTicks || !m_services.opener || !m_services.program)
+    if (!m_ctx.view || !m_services.opener || !m_services.program || !m_services.program->makeTicks)
         return;
-    m_ticks = m_services.makeTicks();
+    m_ticks = m_services.program->makeTicks();
     if (!m_ticks)
         return;
     m_hooks = hooks();

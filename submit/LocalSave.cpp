@@ -8,6 +8,7 @@
 #include "record/field.h"
 #include "shell/ErrorMessages.h"
 #include "shell/LocalStore.h"
+#include "shell/SinkMessages.h"
 #include "submit/LocalSignIn.h"
 #include "submit/SubmitServices.h"
 #include "submit/UploadStatus.h"
@@ -97,8 +98,9 @@ QByteArray LocalSave::recordText()
     const QByteArray text = writeIso2709(s.upload.uploadcharset, s.marcformat, *copy, written);
     if (written.errorNumber != 0 || text.isEmpty()) {
         // What the cataloguer can mend is named; the error report follows as for any failure.
-        platform::msgBox(recordErrorText(written));
-        shell::showError(written.errorNumber != 0 ? written.errorNumber : shell::ErrDatabaseFailed, QString());
+        shell::tell(m_ctx.messages, recordErrorText(written));
+        shell::showFixedError(m_ctx.messages,
+                              written.errorNumber != 0 ? written.errorNumber : shell::ErrDatabaseFailed);
         return QByteArray();
     }
     return text;
@@ -130,7 +132,7 @@ bool LocalSave::savetolocalstore()
     checkuploadtarget(m_ctx.settings, m_ctx.messages, s.upload.uploadtargetflags);
     shell::LocalStore* store = m_ctx.localStore ? m_ctx.localStore() : nullptr;
     if (!store || !store->isOpen()) {
-        shell::showError(shell::ErrDatabasePath);
+        shell::showFixedError(m_ctx.messages, shell::ErrDatabasePath);
         return false;
     }
     UploadStatus& dialog = *m_services.uploadStatus;
@@ -262,7 +264,7 @@ void LocalSave::storeFailed(shell::LocalStore& store)
     if (error == shell::LocalStoreError::Failed || error == shell::LocalStoreError::None)
         say(QStringLiteral("保存到客户端临时库失败：") + store.lastErrorText());
     else
-        shell::showError(shell::localStoreErrorNumber(error));
+        shell::showError(m_ctx.messages, store, shell::localStoreErrorNumber(error));
 }
 
 } // namespace submit

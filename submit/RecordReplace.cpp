@@ -237,7 +237,7 @@ bool RecordReplace::mnu_replace_Click()
         s.editrecord = before;
         m_ctx.views.buildviews(false);
         if (error != 0)
-            shell::showError(error);
+            shell::showFixedError(m_ctx.messages, error);
         return end(), false;
     }
     s.origin.replaced = true;

@@ -19,13 +19,14 @@
 #include "record/RecordLookup.h"
 #include "record/UploadImage.h"
 #include "record/field.h"
-#include "results/TickSource.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/Statistics.h"
+#include "shell/TickSource.h"
 #include "submit/ControlNumberCut.h"
 #include "submit/SessionTexts.h"
+#include "submit/UploadTargets.h"
 #include "z39_50_control/Tarnic.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ void SubmitSession::addStatistic(const QString& status, int which, const QString
     if (m_hooks.trace)
         m_hooks.trace(QStringLiteral("stat ") + status + QLatin1Char(' ') + statisticServer(which));
     if (store)
-        shell::addStatistic(*store, m_services.login, number, status, statisticServer(which));
+        shell::addStatistic(*store, m_services.login, m_ctx.messages, number, status, statisticServer(which));
 }
 
 void SubmitSession::Tarnic1_OnESResponse(const UploadAnswer& answer, const Returned& record)
@@ -82,7 +83,7 @@ void SubmitSession::Tarnic1_OnESResponse(const UploadAnswer& answer, const Retur
         endUnionAnswer();
         return;
     }
-    if (up.uploadtargetflags[3] && up.uploadaction != 2)
+    if (up.uploadtargetflags[TargetReturnToServer] && up.uploadaction != 2)
         keepReturnedRecord(record);
     bool accepted = true;
     if (!answer.hasTexts()) {
@@ -109,7 +110,7 @@ void SubmitSession::Tarnic1_OnESResponse(const UploadAnswer& answer, const Retur
         }
     }
     addStatistic(accepted ? texts::kUploadSuccess : texts::kUploadFailure, 1);
-    if (accepted && up.uploadtargetflags[3])
+    if (accepted && up.uploadtargetflags[TargetReturnToServer])
         chainToLocalServer();
     endUnionAnswer();
 }
@@ -168,7 +169,7 @@ void SubmitSession::acceptAnswer(const QString& rest, const UploadAnswer& answer
         st.pending.rowdirty = false;
         st.pending.celldirty = 0;
     }
-    if (up.uploadtargetflags[4] && m_hooks.savetolocalstore)
+    if (up.uploadtargetflags[TargetReturnToStore] && m_hooks.savetolocalstore)
         m_hooks.savetolocalstore();
     replaceSubmitCopy();
 }
@@ -185,7 +186,7 @@ void SubmitSession::reconnectForFollowUp()
     setControlsEnabled(false);
     Tarnic& ctl = control(1);
     ctl.CloseTimeOut();
-    m_tarnic1.tag = QStringLiteral("0");
+    m_tarnic1.tag = ConnectionTag::NotConnected;
     m_ctx.state.upload.unionbusy = true;
     ctl.Connect();
     startWatchdog(1);
@@ -216,7 +217,7 @@ void SubmitSession::chainToLocalServer()
         return;
     m_tarnic2.servesUnion = false;
     m_tarnic2.hostName = host;
-    m_tarnic2.tag = QStringLiteral("0");
+    m_tarnic2.tag = ConnectionTag::NotConnected;
     m_tarnic2.insertInstead = false;
     m_chaining = true;
     control(2).Connect();
@@ -257,7 +258,7 @@ bool SubmitSession::insertAfterRefusedReplace(int which, const UploadAnswer& ans
     // more as an insert, and that answer is the one reported.
     Instance& in = instance(which);
     if (which != 2 || !m_chaining || in.insertInstead || answer.successful() || answer.updateStatus == 2
-        || m_ctx.state.upload.uploadaction != 2 || in.tag != QLatin1String("2"))
+        || m_ctx.state.upload.uploadaction != 2 || in.tag != ConnectionTag::Initialised)
         return false;
     in.insertInstead = true;
     continueafterinit(which);

@@ -70,9 +70,9 @@ void SubmitSession::continueafterinit(int which)
     editor::EditorState& st = m_ctx.state;
     Instance& in = instance(which);
     Tarnic& ctl = control(which);
-    in.tag = QStringLiteral("1");
+    in.tag = ConnectionTag::InitAnswered;
     m_window.setConnectionText(ctl.Server() + texts::kInitialised);
-    in.tag = QStringLiteral("2");
+    in.tag = ConnectionTag::Initialised;
 
     const int targetdb = int(st.kind.langgroup);
     if (in.servesUnion && grantsLangGroup(ctl.LibraryCode(), targetdb))

@@ -9,12 +9,13 @@
 #include "platform/core/SettingsStore.h"
 #include "record/Iso2709Format.h"
 #include "record/UploadImage.h"
-#include "results/TickSource.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
 #include "submit/SessionTexts.h"
 #include "submit/UploadHandover.h"
+#include "submit/UploadTargets.h"
 #include "z39_50_control/Tarnic.h"
 
 namespace submit {
@@ -69,8 +70,8 @@ bool SubmitSession::startUpload(const UploadStart& start)
         in.servesUnion = servesUnion;
         if (control(which).Server() != hostValue(m_ctx.settings, host, "URL").trimmed()
             || in.hostName.compare(host, Qt::CaseInsensitive) != 0)
-            in.tag = QStringLiteral("0");
-        if (in.tag == QLatin1String("2")) {
+            in.tag = ConnectionTag::NotConnected;
+        if (in.tag == ConnectionTag::Initialised) {
             startSession(which);
             continueafterinit(which);
             return true;
@@ -79,7 +80,7 @@ bool SubmitSession::startUpload(const UploadStart& start)
         if (!ready)
             return false;
         in.hostName = host;
-        in.tag = QStringLiteral("0");
+        in.tag = ConnectionTag::NotConnected;
         control(which).Connect();
         return true;
     };
@@ -87,7 +88,7 @@ bool SubmitSession::startUpload(const UploadStart& start)
         started = begin(1, start.host1, start.host1IsUnion);
         // With the local target "server" the local server gets the record once,
         // after the union server's answer, with the control number.
-        const bool chained = start.host1IsUnion && up.uploadtargetflags[3];
+        const bool chained = start.host1IsUnion && up.uploadtargetflags[TargetReturnToServer];
         if (started && !start.host2.isEmpty() && !chained)
             begin(2, start.host2, false);
     } catch (...) {
@@ -157,7 +158,7 @@ bool SubmitSession::loginFromTable(const QString& host)
     const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host), c.userName);
     if (!typed) {
         // A cancelled login ends the submit: nothing is sent with a guessed password.
-        m_tarnic1.tag = QStringLiteral("3");
+        m_tarnic1.tag = ConnectionTag::LoginCancelled;
         m_window.focusGrid();
         return false;
     }
@@ -173,7 +174,7 @@ bool SubmitSession::menuLogin(const QString& host)
     const QString stored = hostValue(m_ctx.settings, host, "username");
     const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host), stored);
     if (!typed) {
-        m_tarnic1.tag = QStringLiteral("3");
+        m_tarnic1.tag = ConnectionTag::LoginCancelled;
         up.remotelogin = false;
         return false;
     }
@@ -210,7 +211,7 @@ bool SubmitSession::preparelocallogin(const QString& host)
     if (!c.anonymous && c.needsLogin) {
         const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host), control(1).UserName());
         if (!typed) {
-            m_tarnic2.tag = QStringLiteral("3");
+            m_tarnic2.tag = ConnectionTag::LoginCancelled;
             m_window.focusGrid();
             return false;
         }
@@ -273,7 +274,7 @@ void SubmitSession::mnulogremote()
         if (!prepareserverlogin(host))
             return;
         m_tarnic1.hostName = host;
-        m_tarnic1.tag = QStringLiteral("0");
+        m_tarnic1.tag = ConnectionTag::NotConnected;
         control(1).Connect();
         startWatchdog(1);
     });
@@ -291,7 +292,7 @@ void SubmitSession::viewnotify()
         host.applyProxySettings();
         m_ctx.state.upload.noticesession = true;
         m_tarnic2.hostName.clear();
-        m_tarnic2.tag = QStringLiteral("0");
+        m_tarnic2.tag = ConnectionTag::NotConnected;
         startWatchdog(2);
         control(2).Connect();
     });
@@ -382,7 +383,7 @@ void SubmitSession::Tarnic2_OnInitResponse(bool accepted, const QString&, const 
     Tarnic& ctl = control(2);
     if (up.noticesession) {
         if (accepted)
-            m_tarnic2.tag = QStringLiteral("1");
+            m_tarnic2.tag = ConnectionTag::InitAnswered;
         else
             shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
         if (!accepted)
@@ -426,7 +427,7 @@ void SubmitSession::Tarnic1_OnClosed(int closeReason)
     // A session the server ended is over: the window may close without asking.
     up.unionbusy = false;
     m_window.setModeText(texts::kIdle);
-    m_tarnic1.tag = QStringLiteral("0");
+    m_tarnic1.tag = ConnectionTag::NotConnected;
     setControlsEnabled(true);
     if (lost)
         uploadLost(1);
@@ -444,7 +445,7 @@ void SubmitSession::Tarnic2_OnClosed(int closeReason)
     up.localbusy = false;
     up.noticesession = false;
     m_window.setModeText(texts::kIdle);
-    m_tarnic2.tag = QStringLiteral("0");
+    m_tarnic2.tag = ConnectionTag::NotConnected;
     if (lost)
         uploadLost(2);
 }

@@ -132,7 +132,8 @@ bool SubmitCommand::run()
     if (!checkIsbnIssn() || !askAction())
         return false;
     checkuploadtarget(m_ctx.settings, m_ctx.messages, up.uploadtargetflags);
-    if (!up.uploadtargetflags[0] && !up.uploadtargetflags[1] && !up.uploadtargetflags[2]) {
+    if (!up.uploadtargetflags[TargetUnionServer] && !up.uploadtargetflags[TargetLocalServer]
+        && !up.uploadtargetflags[TargetLocalStore]) {
         say(QStringLiteral("请设置上载目的地"));
         return false;
     }
@@ -147,15 +148,16 @@ bool SubmitCommand::run()
         m_ctx.checkmarc(-1, QStringLiteral("00000"));
     const ColfieldPtr copy = editor::copyRecord(*st.editrecord, st.marcformat);
     up.uploadaction = 0;
-    if (up.uploadtargetflags[2] && m_hooks.savetolocalstore)
+    if (up.uploadtargetflags[TargetLocalStore] && m_hooks.savetolocalstore)
         m_hooks.savetolocalstore();
     if (up.uploadaction != 1 && up.uploadaction != 2)
         up.uploadaction = validation::isnewunionrecord(*st.editrecord, st.marcformat) ? 1 : 2;
     up.uploadcharset = charset;
 
-    if (!up.uploadtargetflags[0] && !up.uploadtargetflags[1])
+    if (!up.uploadtargetflags[TargetUnionServer] && !up.uploadtargetflags[TargetLocalServer])
         return false;
-    if (up.uploadtargetflags[0] && !up.uploadtargetflags[1] && !unionChecks(*copy, rules))
+    if (up.uploadtargetflags[TargetUnionServer] && !up.uploadtargetflags[TargetLocalServer]
+        && !unionChecks(*copy, rules))
         return false;
     if (m_hooks.removeemptyfields)
         m_hooks.removeemptyfields(*copy);
@@ -168,8 +170,8 @@ bool SubmitCommand::run()
 
     SubmitSession::UploadStart start;
     start.host1 = host;
-    start.host1IsUnion = up.uploadtargetflags[0];
-    if (up.uploadtargetflags[0] && up.uploadtargetflags[1]) {
+    start.host1IsUnion = up.uploadtargetflags[TargetUnionServer];
+    if (up.uploadtargetflags[TargetUnionServer] && up.uploadtargetflags[TargetLocalServer]) {
         start.host2 = hostOf(m_ctx.settings, QStringLiteral("localehost"), -1);
         if (start.host2.isEmpty()) {
             say(texts::kNoDefaultHost);
@@ -437,9 +439,9 @@ QString SubmitCommand::targetHost(bool& stop)
     const editor::UploadState& up = m_ctx.state.upload;
     const long group = m_ctx.state.kind.langgroup;
     QString host;
-    if (up.uploadtargetflags[0] && up.uploadtargetflags[1])
+    if (up.uploadtargetflags[TargetUnionServer] && up.uploadtargetflags[TargetLocalServer])
         host = hostOf(m_ctx.settings, QStringLiteral("defaulthost1"), -1);
-    else if (up.uploadtargetflags[0])
+    else if (up.uploadtargetflags[TargetUnionServer])
         host = hostOf(m_ctx.settings, QStringLiteral("defaulthost1"), group);
     else
         host = hostOf(m_ctx.settings, QStringLiteral("localehost"), group);

@@ -15,9 +15,6 @@
 #include <memory>
 #include <optional>
 
-namespace results {
-class TickSource;
-}
 namespace shell {
 class WindowOpener;
 }
@@ -42,12 +39,12 @@ struct SubmitServices
     ReportDialog* reportDialog = nullptr;
     RecordRequests::PageShower showPage;
 
-    // The upload sessions. Each window gets its own timers (makeTicks: the
-    // program's QTimers, a test's hand-stepped ones); the opener takes the
+    // The upload sessions. They work on the program's services; each window
+    // gets its own timers from them (ProgramServices::makeTicks: the
+    // program's QTimers, a test's hand-stepped ones). The opener takes the
     // maintenance window of a server's duplicate; returned records go under
-    // userDataFolder. Without ticks, opener or program state no session is
-    // made and submitting and logging in stay disabled.
-    std::function<std::unique_ptr<results::TickSource>()> makeTicks;
+    // userDataFolder. Without program services with timers, or an opener, no
+    // session is made and submitting and logging in stay disabled.
     shell::WindowOpener* opener = nullptr;
     std::optional<shell::ProgramServices> program;
     QString userDataFolder;

@@ -7,10 +7,10 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
-#include "results/TickSource.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
 #include "submit/SessionTexts.h"
 #include "z39_50_control/Tarnic.h"
 
@@ -176,7 +176,7 @@ void SubmitSession::closeQuietly(int which)
 void SubmitSession::endAfterError(int which)
 {
     Instance& in = instance(which);
-    in.tag = QStringLiteral("0");
+    in.tag = ConnectionTag::NotConnected;
     closeQuietly(which);
     stopWatchdog(which);
     editor::UploadState& up = m_ctx.state.upload;
@@ -222,7 +222,7 @@ void SubmitSession::dropSessions()
         in->host->control().disconnect(this);
         in->awaitingAnswer = false;
         in->host->control().CloseTimeOut();
-        in->tag = QStringLiteral("0");
+        in->tag = ConnectionTag::NotConnected;
     }
     for (int timer : {kUnionTimer, kLocalTimer, kIconTimer})
         m_ticks.stop(timer);
@@ -299,7 +299,7 @@ void SubmitSession::Timer1_Timer()
         ++up.unionticks;
         return;
     }
-    m_tarnic1.tag = QStringLiteral("0");
+    m_tarnic1.tag = ConnectionTag::NotConnected;
     closeQuietly(1);
     shell::tell(m_ctx.messages, texts::kConnectFailed);
     setControlsEnabled(true);
@@ -317,7 +317,7 @@ void SubmitSession::Timer2_Timer()
         ++up.localticks;
         return;
     }
-    m_tarnic2.tag = QStringLiteral("0");
+    m_tarnic2.tag = ConnectionTag::NotConnected;
     closeQuietly(2);
     shell::tell(m_ctx.messages, texts::kConnectFailed);
     stopWatchdog(2);

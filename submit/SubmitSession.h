@@ -2,8 +2,9 @@
 // The upload sessions of one cataloguing window, without widgets. It owns the
 // window's two Z39.50 hosts: Tarnic1 for the union catalogue (or the local
 // Z39.50 server when that is the only server target) and Tarnic2 for the
-// local server and the notice session, each with its Tag text ("0" not
-// connected, "1" Init answered, "2" initialised, "3" login cancelled), its
+// local server and the notice session, each with its ConnectionTag (shown as
+// the Tag text "0" not connected, "1" Init answered, "2" initialised, "3"
+// login cancelled), its
 // watchdog on the tick source (60 s ticks; 10, or 4 while fetching a server
 // copy, before it gives up) and the network picture's blink (500 ms) while
 // any watchdog runs. It runs connect, login and Init, hands the prepared
@@ -88,7 +89,8 @@ public:
     bool submitControlsEnabled() const { return m_controlsEnabled; }
     bool viewNotifyEnabled() const;
     bool busy() const;
-    QString tag(int which) const { return instance(which).tag; }
+    // The connection's Tag text, "0" to "3" (ConnectionTag).
+    QString tag(int which) const { return tagText(instance(which).tag); }
     Tarnic& control(int which);
     shell::TarnicHost& host(int which) { return *instance(which).host; }
     // The file the last returned record went to (empty: none this run).
@@ -108,10 +110,14 @@ public:
     QString iconState() const { return m_iconState; }
 
 private:
+    // Where a connection stands; its Tag text is the number.
+    enum class ConnectionTag { NotConnected = 0, InitAnswered = 1, Initialised = 2, LoginCancelled = 3 };
+    static QString tagText(ConnectionTag tag) { return QString::number(int(tag)); }
+
     struct Instance
     {
         shell::TarnicHost* host = nullptr;
-        QString tag = QStringLiteral("0");
+        ConnectionTag tag = ConnectionTag::NotConnected;
         QString hostName;
         bool servesUnion = true;
         bool awaitingAnswer = false;    // an update went out and its answer has not come

@@ -29,20 +29,20 @@ void checkuploadtarget(const platform::SettingsStore& settings, platform::Messag
     }
     for (const auto& [name, value] : values) {
         if (name == QLatin1String("defaulthost1")) {
-            flags[0] = targetOn(value);
+            flags[TargetUnionServer] = targetOn(value);
         } else if (name == QLatin1String("localehost")) {
-            flags[1] = targetOn(value);
+            flags[TargetLocalServer] = targetOn(value);
         } else if (name == QLatin1String("localedb")) {
-            flags[2] = targetOn(value);
+            flags[TargetLocalStore] = targetOn(value);
         } else if (name == QLatin1String("localetarget")) {
             if (value.isEmpty()) {
-                flags[3] = flags[4] = false;
+                flags[TargetReturnToServer] = flags[TargetReturnToStore] = false;
             } else if (value == QLatin1String("file")) {
-                flags[3] = false;
-                flags[4] = true;
+                flags[TargetReturnToServer] = false;
+                flags[TargetReturnToStore] = true;
             } else if (value == QLatin1String("server")) {
-                flags[3] = true;
-                flags[4] = false;
+                flags[TargetReturnToServer] = true;
+                flags[TargetReturnToStore] = false;
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 
 namespace platform {
 class MessageSink;
@@ -15,9 +16,15 @@ class SettingsStore;
 
 namespace submit {
 
-// The flags by index: 0 union server, 1 local Z39.50 server, 2 local store,
-// 3 the returned record goes to the local server, 4 into the local store.
+// The flags by index.
 using UploadTargetFlags = std::array<bool, 5>;
+enum UploadTarget : std::size_t {
+    TargetUnionServer = 0,      // the union catalogue's server (defaulthost1)
+    TargetLocalServer = 1,      // the local Z39.50 server (localehost)
+    TargetLocalStore = 2,       // the local store (localedb)
+    TargetReturnToServer = 3,   // the returned record goes on to the local server
+    TargetReturnToStore = 4,    // the returned record goes into the local store
+};
 
 // checkuploadtarget: fills the flags from the section. An empty section says
 // "请设置上载设置" and leaves every flag; a value missing from the section

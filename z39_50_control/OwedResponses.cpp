@@ -1,4 +1,4 @@
-#include "z39_50_control/OwedResponses.h"
+#include "z39_50_control/detail/OwedResponses.h"
 
 namespace {
 

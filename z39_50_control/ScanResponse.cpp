@@ -1,4 +1,4 @@
-#include "z39_50_control/ScanResponse.h"
+#include "z39_50_control/detail/ScanResponse.h"
 
 #include "z39_50_control/TarnicDecode.h"
 #include "z39_50_control/ber/Ber.h"

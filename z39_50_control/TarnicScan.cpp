@@ -4,7 +4,7 @@
 #include "z39_50_control/Tarnic.h"
 
 #include "z39_50_control/ScanRequest.h"
-#include "z39_50_control/ScanResponse.h"
+#include "z39_50_control/detail/ScanResponse.h"
 #include "z39_50_control/ber/Ber.h"
 
 namespace {

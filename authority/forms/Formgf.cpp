@@ -21,11 +21,11 @@
 #include "platform/gui/KeyedTreeView.h"
 #include "platform/gui/LiteralText.h"
 #include "platform/gui/WindowsColor.h"
-#include "results/TickSource.h"
 #include "shell/ErrorMessages.h"
-#include "shell/TarnicHost.h"
-#include "z39_50_control/Tarnic.h"
 #include "shell/ShellState.h"
+#include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
+#include "z39_50_control/Tarnic.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

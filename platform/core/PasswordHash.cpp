@@ -45,17 +45,17 @@ bool isPasswordHash(const QString& text)
     return text.startsWith(QLatin1String("$argon2")) && text.size() < crypto_pwhash_STRBYTES;
 }
 
-QString protectText(const QString& clear)
+QString protectText(const SettingsStore& settings, const QString& clear)
 {
-    return settings().protector().protect(clear);
+    return settings.protector().protect(clear);
 }
 
-QString unprotectText(const QString& stored)
+QString unprotectText(const SettingsStore& settings, const QString& stored)
 {
     if (!TextProtector::isProtected(stored))
         return stored;
     QString clear;
-    return settings().protector().unprotect(stored, &clear) ? clear : QString();
+    return settings.protector().unprotect(stored, &clear) ? clear : QString();
 }
 
 bool isProtectedText(const QString& text)

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class SettingsStore;
+
 // The hash text ("$argon2id$..."); empty only when the hash could not be made.
 QString hashPassword(const QString& password);
 bool verifyPassword(const QString& hash, const QString& password);
@@ -15,12 +17,12 @@ bool verifyPassword(const QString& hash, const QString& password);
 // older table, which callers compare as it stands and hash at the next write).
 bool isPasswordHash(const QString& text);
 
-// Encryption with the key file beside the process-wide settings store.
+// Encryption with the key file beside the given settings store.
 // protectText gives "enc:v1:..." (empty on failure, never the clear text);
 // unprotectText gives back the clear text, and a text that is not protected
 // as it stands (so values stored in clear by older versions are still read).
-QString protectText(const QString& clear);
-QString unprotectText(const QString& stored);
+QString protectText(const SettingsStore& settings, const QString& clear);
+QString unprotectText(const SettingsStore& settings, const QString& stored);
 bool isProtectedText(const QString& text);
 
 } // namespace platform

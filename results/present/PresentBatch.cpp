@@ -65,7 +65,7 @@ PresentBatch::PresentBatch(SearchSession& session, shell::LocalStore& store,
 {
     recordStatistic = [this](const QString& controlNumber, const QString& status,
                              const QString& server) {
-        return shell::addStatistic(m_store, m_login, controlNumber, status, server);
+        return shell::addStatistic(m_store, m_login, m_messages, controlNumber, status, server);
     };
     m_session.setPresentHook([this](int i, const QString& reference, int returned, int status,
                                     int error, const QString& msg) {

@@ -5,6 +5,7 @@
 #include "results/pages/FormNotify1.h"
 #include "results/present/UpdateScheduler.h"
 #include "results/window/frmqueryresult.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 #include "shell/frmConTimePut.h"
@@ -25,10 +26,11 @@ UpdateScheduler& programUpdateScheduler()
     return *scheduler;
 }
 
-void registerWindows(shell::WindowFactory& windows, aids::CatalogAids* aids)
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services,
+                     aids::CatalogAids* aids)
 {
-    // Settings and the sink are read when a window opens: the program installs them after registration.
-    windows.setResultWindow([aids] { return new frmqueryresult(platform::settings(), platform::messageSink(), aids); });
+    windows.setResultWindow(
+        [&services, aids] { return new frmqueryresult(services.settings, services.messages, aids); });
     registerPageWindow(windows);
 }
 

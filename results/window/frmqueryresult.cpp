@@ -7,14 +7,14 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "platform/gui/LiteralText.h"
-#include "results/listing/ResultGrid.h"
 #include "results/SearchSession.h"
-#include "results/TickSource.h"
+#include "results/listing/ResultGrid.h"
 #include "results/window/WindowLayout.h"
 #include "results/window/WindowSettings.h"
 #include "results/window/frmqueryresultWiring.h"
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
+#include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
 #include <QAction>

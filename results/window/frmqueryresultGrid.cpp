@@ -185,7 +185,7 @@ void handOverForEditing(frmqueryresult& w, const ResultRow& row, const QString& 
                    w.settings().readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name")));
     const QString controlNumber = getMarcValue(*parsed.record, QStringLiteral("find"), false, QStringLiteral("001"),
                                                parsed.format, 1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
-    shell::addStatistic(shell::programLocalStore(), shell::shellState().login, controlNumber,
+    shell::addStatistic(shell::programLocalStore(), shell::shellState().login, w.messages(), controlNumber,
                         QStringLiteral("down"), server + QLatin1Char(':') + databases);
     shell::CatalogHandover handover;
     handover.recordHandedOver = true;

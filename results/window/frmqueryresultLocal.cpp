@@ -56,7 +56,7 @@ public:
     bool localLogin() override { return localLogin(true); }
     void remoteLogin() override
     {
-        shell::frmLogin::remoteLogin(QString(), shell::getDefaultHostUser(), &m_w);
+        shell::frmLogin::remoteLogin(QString(), shell::getDefaultHostUser(m_w.settings()), &m_w);
     }
     void openLocalWindow(bool editView) override
     {

@@ -1,7 +1,6 @@
 #include "submit/forms/SubmitWindows.h"
 
 #include "editor/Formbm.h"
-#include "results/TickSource.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
 #include "shell/frmLogin.h"
@@ -122,7 +121,6 @@ SubmitServices programSubmitServices()
     submitServices.removeEmptyFields = pieces().removal;
     submitServices.reportDialog = requestDialogs().report;
     submitServices.showPage = programPageWindow();
-    submitServices.makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
     submitServices.opener = &shell::programWindowOpener();
     submitServices.program.emplace(shell::programServices());
     submitServices.userDataFolder = shell::shellState().folders.userDataFolder;

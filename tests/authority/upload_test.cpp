@@ -8,11 +8,12 @@
 
 #include "authority/AuthorityUpload.h"
 #include "record/Iso2709Writer.h"
-#include "results/TickSource.h"
 #include "shell/LocalStore.h"
 #include "shell/ServerNotices.h"
 #include "shell/ShellState.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
+#include "shell/WindowFactory.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "tests/z39_50_control/fake_target/TargetPdus.h"
 #include "tests/z39_50_control/peers/PeerSkip.h"
@@ -378,9 +379,10 @@ TEST(Upload, ServerNoticesOfTheInitAreHandledAndTheUploadGoesOn)
     shell::LocalStore closedStore{QStringLiteral("authority-notices")};
     shell::NoticeState notices;
     QObject window;
-    shell::TarnicHost host(&window, w.store, w.sink, {login, closedStore, notices});
     int shown = 0;
-    shell::noticeWindowHook() = [&shown] { ++shown; };
+    shell::WindowFactory windows;
+    windows.setNoticeWindow([&shown](QWidget*) { ++shown; });
+    shell::TarnicHost host(&window, {w.store, w.sink, login, closedStore, notices, windows});
     results::ManualTickSource watchdog;
     AuthorityUpload upload(w.ctx, host.control(), watchdog, [](int, const QString&) {});
     Tarnic& control = host.control();
@@ -397,7 +399,6 @@ TEST(Upload, ServerNoticesOfTheInitAreHandledAndTheUploadGoesOn)
     ASSERT_TRUE(upload.submit([] { return UploadOptions{false, 0, 2}; }));
     ASSERT_TRUE(target.waitForScript(60000)) << target.failures().join(u'\n').toStdString();
     ASSERT_TRUE(waitUntil([&] { return !upload.running(); }));
-    shell::noticeWindowHook() = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(notices.notifyNames, QStringList{QStringLiteral("New books")});
     EXPECT_EQ(w.store.readSetting(platform::kClientKey, shell::kNoticeSection, QStringLiteral("NotifyURL")),

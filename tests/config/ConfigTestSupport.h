@@ -1,9 +1,15 @@
 #pragma once
 // A settings store in a temporary folder and a scripted message sink for the
-// tests of the connection settings, with small .reg fixtures written inline.
+// tests of the connection settings, with small .reg fixtures written inline,
+// and program services over them with a login, notices, a closed local store
+// and a window factory of the world's own.
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
+#include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +25,9 @@ public:
 
     platform::SettingsStore& store() { return *m_store; }
     platform::ScriptedMessageSink& messages() { return m_messages; }
+    // Tests register the windows the services' logic asks for here.
+    shell::WindowFactory& windows() { return m_windows; }
+    const shell::ProgramServices& services() const { return m_services; }
     QString folder() const { return m_dir.path(); }
 
     // Imports a .reg text; keys are written below the client key, as
@@ -72,6 +81,11 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<platform::SettingsStore> m_store;
     platform::ScriptedMessageSink m_messages;
+    shell::LoginState m_login;
+    shell::LocalStore m_localStore{QStringLiteral("configWorld")};
+    shell::NoticeState m_notices;
+    shell::WindowFactory m_windows;
+    shell::ProgramServices m_services{*m_store, m_messages, m_login, m_localStore, m_notices, m_windows};
 };
 
 } // namespace configtest

@@ -118,7 +118,7 @@ private:
 
     std::unique_ptr<config::frmExplain> openBrowser(bool steppedTimer = false)
     {
-        auto window = std::make_unique<config::frmExplain>(world->store(), world->messages(), kHost);
+        auto window = std::make_unique<config::frmExplain>(world->services(), kHost);
         if (steppedTimer)
             window->session().setWaitTimer(std::make_unique<SteppedTimer>(&timerRunning));
         window->start();
@@ -170,11 +170,10 @@ private slots:
         world = std::make_unique<configtest::StoreWorld>();
         shell::resetShellState();
         noticeWindows = 0;
-        shell::noticeWindowHook() = [this] { ++noticeWindows; };
+        world->windows().setNoticeWindow([this](QWidget*) { ++noticeWindows; });
     }
     void cleanup()
     {
-        shell::noticeWindowHook() = nullptr;
         world.reset();
     }
 
@@ -325,7 +324,7 @@ private slots:
               .reply(TargetPdus::constructed(TargetPdus::AccessControlRequestTag, BerContext,
                                              {TargetPdus::contextText(37, "who?")}));
         addHost(target.port());
-        auto w = std::make_unique<config::frmExplain>(world->store(), world->messages(), kHost);
+        auto w = std::make_unique<config::frmExplain>(world->services(), kHost);
         w->session().setWaitTimer(std::make_unique<SteppedTimer>(&timerRunning));
         w->session().setLoginPrompt([](const QString&, QString*, QString*) { return false; });
         w->start();
@@ -348,7 +347,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ended(*w), kPatience);
         QCOMPARE(noticeWindows, 1);
         QVERIFY(hasResumeMarker(target.receivedPdus().at(0)));    // version 3
-        QCOMPARE(shell::shellState().notices.notifyNames, QStringList{QStringLiteral("Notice A")});
+        QCOMPARE(world->services().notices.notifyNames, QStringList{QStringLiteral("Notice A")});
         QCOMPARE(world->messages().texts(), QStringList{QStringLiteral("本服务器不支持Explain")});
     }
 

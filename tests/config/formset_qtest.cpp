@@ -257,7 +257,8 @@ private slots:
     void registeredAsTheMarcSettingsDialog()
     {
         shell::WindowFactory windows;
-        config::registerWindows(windows);
+        const configtest::StoreWorld world;
+        config::registerWindows(windows, world.services());
         QVERIFY(windows.hasMarcSettingsDialog());
         QVERIFY(windows.hasExplainBrowser());
     }

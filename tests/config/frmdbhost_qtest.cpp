@@ -61,8 +61,9 @@ private slots:
     void registeredAsTheHostsDialog()
     {
         shell::WindowFactory windows;
+        const configtest::StoreWorld world;
         QVERIFY(!windows.hasHostsDialog());
-        config::registerWindows(windows);
+        config::registerWindows(windows, world.services());
         QVERIFY(windows.hasHostsDialog());
     }
 

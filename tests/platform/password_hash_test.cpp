@@ -27,17 +27,16 @@ TEST(TextProtection, RoundTripsWithTheUsersKeyOnly)
 {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath("settings.db"));
-    setSettings(&store);
-    const QString stored = protectText(QStringLiteral("secret"));
+    const QString stored = protectText(store, QStringLiteral("secret"));
     EXPECT_TRUE(isProtectedText(stored));
-    EXPECT_NE(stored, protectText(QStringLiteral("secret")));   // a fresh nonce each time
-    EXPECT_EQ(unprotectText(stored), "secret");
-    EXPECT_EQ(unprotectText(QStringLiteral("legacy clear")), "legacy clear");
+    EXPECT_NE(stored, protectText(store, QStringLiteral("secret")));   // a fresh nonce each time
+    EXPECT_EQ(unprotectText(store, stored), "secret");
+    EXPECT_EQ(unprotectText(store, QStringLiteral("legacy clear")), "legacy clear");
 
     QString tampered = stored;
     const qsizetype at = QStringLiteral("enc:v1:").size() + 30;
     tampered[at] = tampered[at] == 'A' ? 'B' : 'A';
-    EXPECT_EQ(unprotectText(tampered), QString());
+    EXPECT_EQ(unprotectText(store, tampered), QString());
 
     // Another user's key cannot read it.
     QTemporaryDir otherDir;

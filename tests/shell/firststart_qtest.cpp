@@ -40,11 +40,12 @@ int runKilledFirstStart(int argc, char** argv)
     QApplication app(argc, argv);
     const int killAt = QByteArray(argv[2]).toInt();
     ShellTestEnvironment env(QString::fromLocal8Bit(argv[3]));
-    LocalStore::setCreationStepHook([killAt](int step) {
+    StartUpEnvironment startUpEnv = env.startUpEnvironment();
+    startUpEnv.creationStep = [killAt](int step) {
         if (step == killAt)
             std::raise(SIGKILL);
-    });
-    StartUp startUp(env.startUpEnvironment());
+    };
+    StartUp startUp(std::move(startUpEnv));
     const bool running = startUp.run() == StartUp::Outcome::Running;
     return running && shellState().localDb && shellState().localDb->isOpen() ? 0 : 1;
 }

@@ -23,7 +23,7 @@ namespace {
 // A statistics row in the program's store for the program's user.
 bool addProgramStatistic(const QString& controlNumber, const QString& status, const QString& server)
 {
-    return addStatistic(programLocalStore(), shellState().login, controlNumber, status, server);
+    return addStatistic(programLocalStore(), shellState().login, platform::messageSink(), controlNumber, status, server);
 }
 
 class LocalDbServices : public ::testing::Test

@@ -38,7 +38,7 @@ TEST(RecordMessages, ShowTheProgramsTextsForWhatWasFound)
     };
     for (const Case& c : cases) {
         ShellTestEnvironment env;
-        shell::showRecordProblems(c.status);
+        shell::showRecordProblems(env.messages(), c.status);
         EXPECT_EQ(env.messages().texts(), c.shown) << c.name;
     }
 }

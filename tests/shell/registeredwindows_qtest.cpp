@@ -77,7 +77,6 @@ void RegisteredWindowsTest::cleanup()
 {
     m_typist.stop();
     m_typist.disconnect();
-    noticeWindowHook() = nullptr;
     m_env.reset();
 }
 
@@ -85,7 +84,7 @@ void RegisteredWindowsTest::hostAsksThroughTheLoginDialogOnItsWindow()
 {
     writeUnconfirmedHost();
     QWidget window;
-    auto* host = new TarnicHost(&window, m_env->settings(), m_env->messages(), programServices());
+    auto* host = new TarnicHost(&window, m_env->services());
     QWidget* dialogParent = nullptr;
     QString proposed;
     answerModal<frmLogin>([&](frmLogin* login) {
@@ -108,11 +107,11 @@ void RegisteredWindowsTest::hostWithoutARegisteredDialogAsksNobody()
 {
     writeUnconfirmedHost();
     const WindowFactory none;
-    shellState().windows.factory = &none;
+    ProgramServices services = m_env->services();
     QObject window;
-    TarnicHost host(&window, m_env->settings(), m_env->messages(), programServices());
+    TarnicHost host(&window, ProgramServices{services.settings, services.messages, services.login,
+                                             services.store, services.notices, none});
     QCOMPARE(host.applyHostLogin(kHost), TarnicHost::Login::Cancelled);
-    shellState().windows.factory = &m_env->windows();
 }
 
 void RegisteredWindowsTest::noticesOpenTheNoticeWindow()
@@ -123,7 +122,7 @@ void RegisteredWindowsTest::noticesOpenTheNoticeWindow()
     control.setPort(210);
     answerModal<FormNotify>([](FormNotify* window) { window->reject(); });
     handleServerNotice(control, QStringLiteral("新书通报") + QChar(0x1F) + QStringLiteral("http://x/1"),
-                       true, m_env->settings(), shellState().notices, programLocalStore());
+                       true, m_env->services());
     QTRY_VERIFY_WITH_TIMEOUT(m_answered, kPatience);
 }
 

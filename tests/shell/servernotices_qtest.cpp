@@ -21,14 +21,6 @@ using shell::testing::ShellTestEnvironment;
 
 namespace {
 
-// The notice handling over the program-wide notice state and store, as the
-// program's connecting windows hand it on.
-void handleProgramNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
-                         platform::SettingsStore& settings)
-{
-    handleServerNotice(ctl, notices, onRequest, settings, shellState().notices, programLocalStore());
-}
-
 const QChar RS(0x1E);
 const QChar FS(0x1F);
 const QString kInstitution = QStringLiteral("institution");
@@ -68,12 +60,11 @@ void ServerNoticesTest::init()
     m_control.setUserName(QStringLiteral("cat01"));
     m_control.setPassword(QStringLiteral("pw"));
     m_windowShown = 0;
-    noticeWindowHook() = [this] { ++m_windowShown; };
+    m_env->windows().setNoticeWindow([this](QWidget*) { ++m_windowShown; });
 }
 
 void ServerNoticesTest::cleanup()
 {
-    noticeWindowHook() = nullptr;
     m_env.reset();
 }
 
@@ -100,7 +91,8 @@ void ServerNoticesTest::newNoticeAlwaysOpensTheWindow()
     // A password kept here by an earlier version goes with the next list.
     m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyPasswd"),
                                    QStringLiteral("old-pw"));
-    handleProgramNotice(m_control, QStringLiteral("新书通报") + FS + QStringLiteral("http://x/1"), false, m_env->settings());
+    handleServerNotice(m_control, QStringLiteral("新书通报") + FS + QStringLiteral("http://x/1"), false,
+                       m_env->services());
     QCOMPARE(m_windowShown, 1);
     QCOMPARE(setting("NotifyRemin"), QStringLiteral("False"));
     QCOMPARE(setting("NotifyURL"), QStringLiteral("union.example"));
@@ -119,13 +111,13 @@ void ServerNoticesTest::recordedNoticesOpenOncePerRun()
     QVERIFY(shellState().localDb->notices().add({QStringLiteral("B"), QStringLiteral("u2"), 0}));
     // B without its address matches the recorded B by its title alone.
     const QString list = QStringLiteral("A") + FS + QStringLiteral("u1") + RS + QStringLiteral("B");
-    handleProgramNotice(m_control, list, false, m_env->settings());
+    handleServerNotice(m_control, list, false, m_env->services());
     QCOMPARE(m_windowShown, 1);
     QVERIFY(shellState().notices.notifyShown);
-    handleProgramNotice(m_control, list, false, m_env->settings());
+    handleServerNotice(m_control, list, false, m_env->services());
     QCOMPARE(m_windowShown, 1);
     // Asked for, it opens again.
-    handleProgramNotice(m_control, list, true, m_env->settings());
+    handleServerNotice(m_control, list, true, m_env->services());
     QCOMPARE(m_windowShown, 2);
     QVERIFY(shellState().notices.notifyOfferOptOut);
 }
@@ -136,9 +128,9 @@ void ServerNoticesTest::onRequestOffersOnlyCloseWhenRemindingIsOff()
     m_env->settings().writeSetting(platform::kClientKey, kInstitution, QStringLiteral("NotifyRemin"),
                                    QStringLiteral("True"));
     const QString list = QStringLiteral("A") + FS + QStringLiteral("u1");
-    handleProgramNotice(m_control, list, false, m_env->settings());
+    handleServerNotice(m_control, list, false, m_env->services());
     QCOMPARE(m_windowShown, 0);
-    handleProgramNotice(m_control, list, true, m_env->settings());
+    handleServerNotice(m_control, list, true, m_env->services());
     QCOMPARE(m_windowShown, 1);
     QVERIFY(!shellState().notices.notifyOfferOptOut);
     QVERIFY(setting("NotifyURL").isEmpty());   // asked for: the settings stay
@@ -150,7 +142,7 @@ void ServerNoticesTest::windowRecordsAndMarksNotices()
     QVERIFY(db.notices().add({QStringLiteral("Old"), QStringLiteral("http://x/old"), 0}));
     shellState().notices.notifyNames = {QStringLiteral("2026-01-通知标题"), QStringLiteral("Old"), QStringLiteral("New")};
     shellState().notices.notifyUrls = {QString(), QStringLiteral("http://x/old"), QStringLiteral("http://x/new")};
-    const QList<Notice> notices = prepareNoticeWindow(shellState().notices, programLocalStore());
+    const QList<Notice> notices = prepareNoticeWindow(shellState().notices, programLocalStore(), m_env->messages());
     QCOMPARE(notices.size(), 3);
     // Notice 0 without an address takes its title without the first 8 characters.
     QCOMPARE(notices[0].url, QStringLiteral("通知标题"));
@@ -162,7 +154,7 @@ void ServerNoticesTest::windowRecordsAndMarksNotices()
     QCOMPARE(db.notices().count(QStringLiteral("New"), QStringLiteral("http://x/new")), 1);
     QCOMPARE(db.notices().count(QStringLiteral("Old"), QString()), 1);
     // Opened again, notice 0 counts as read.
-    QVERIFY(prepareNoticeWindow(shellState().notices, programLocalStore())[0].read);
+    QVERIFY(prepareNoticeWindow(shellState().notices, programLocalStore(), m_env->messages())[0].read);
 }
 
 void ServerNoticesTest::clickOpensWebPagesAndMarksRead()

@@ -95,11 +95,11 @@ TEST(GetConfig, ReadsFieldAndSubfieldDefinitions)
     s.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245\\|A1"),
                    QStringLiteral("caption"), QStringLiteral("大写"));
     const QString fmt = QStringLiteral("usmarc"), tag = QStringLiteral("245");
-    EXPECT_EQ(getConfig(fmt, tag, QStringLiteral("nosubfieldflag"), QString()), QStringLiteral("False"));
-    EXPECT_EQ(getConfig(fmt, tag, QStringLiteral("caption"), QString()), QStringLiteral("题名"));
-    EXPECT_EQ(getConfig(fmt, tag, QStringLiteral("caption"), QStringLiteral("|a")), QStringLiteral("正题名"));
-    EXPECT_EQ(getConfig(fmt, tag, QStringLiteral("caption"), QStringLiteral("|A")), QStringLiteral("大写"));
-    EXPECT_EQ(getConfig(fmt, QStringLiteral("100"), QStringLiteral("caption"), QString()), QString());
+    EXPECT_EQ(getConfig(s, fmt, tag, QStringLiteral("nosubfieldflag"), QString()), QStringLiteral("False"));
+    EXPECT_EQ(getConfig(s, fmt, tag, QStringLiteral("caption"), QString()), QStringLiteral("题名"));
+    EXPECT_EQ(getConfig(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|a")), QStringLiteral("正题名"));
+    EXPECT_EQ(getConfig(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|A")), QStringLiteral("大写"));
+    EXPECT_EQ(getConfig(s, fmt, QStringLiteral("100"), QStringLiteral("caption"), QString()), QString());
 }
 
 TEST(ShowError, ShowsTheFixedTextOfKnownNumbers)
@@ -147,12 +147,12 @@ TEST(ShowConfigError, ShowsOnlyTheSixConfigurationTexts)
 TEST(GetDefaultHostUser, ReadsTheDefaultHostsUserName)
 {
     ShellTestEnvironment env;
-    EXPECT_EQ(getDefaultHostUser(), QString());
+    EXPECT_EQ(getDefaultHostUser(env.settings()), QString());
     env.settings().writeSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
                                 QStringLiteral("hostname"), QStringLiteral("UNION"));
     env.settings().writeSetting(platform::kClientKey, QStringLiteral("Hosts\\union"),
                                 QStringLiteral("username"), QStringLiteral("cat01"));
-    EXPECT_EQ(getDefaultHostUser(), QStringLiteral("cat01"));
+    EXPECT_EQ(getDefaultHostUser(env.settings()), QStringLiteral("cat01"));
 }
 
 TEST(DeleteRegKey, RemovesTheWholeSubtreeOnly)
@@ -163,12 +163,12 @@ TEST(DeleteRegKey, RemovesTheWholeSubtreeOnly)
     s.writeSetting(platform::kClientKey, QStringLiteral("searchhost\\a"), QStringLiteral("x"), QStringLiteral("1"));
     s.writeSetting(platform::kClientKey, QStringLiteral("searchhost\\a\\deep"), QStringLiteral("y"), QStringLiteral("1"));
     s.writeSetting(platform::kClientKey, QStringLiteral("proxy"), QStringLiteral("Port"), QStringLiteral("1080"));
-    EXPECT_TRUE(deleteRegKey(QStringLiteral("Software\\VB and VBA Program Settings\\QuillcatClient\\searchhost")));
+    EXPECT_TRUE(deleteRegKey(s, QStringLiteral("Software\\VB and VBA Program Settings\\QuillcatClient\\searchhost")));
     EXPECT_FALSE(s.keyExists(QStringLiteral("QuillcatClient\\searchhost")));
     EXPECT_EQ(s.readSetting(platform::kClientKey, QStringLiteral("proxy"), QStringLiteral("Port")),
               QStringLiteral("1080"));
-    EXPECT_TRUE(deleteRegKey(QStringLiteral("QuillcatClient\\searchhost")));   // missing: still true
-    EXPECT_TRUE(deleteRegKey(QStringLiteral("QuillcatClient")));   // an application key stays
+    EXPECT_TRUE(deleteRegKey(s, QStringLiteral("QuillcatClient\\searchhost")));   // missing: still true
+    EXPECT_TRUE(deleteRegKey(s, QStringLiteral("QuillcatClient")));   // an application key stays
     EXPECT_TRUE(s.keyExists(QStringLiteral("QuillcatClient\\proxy")));
 }
 

@@ -61,7 +61,7 @@ private:
     }
     TarnicHost* newHost()
     {
-        auto* host = new TarnicHost(&m_window, m_env->settings(), m_env->messages(), programServices());
+        auto* host = new TarnicHost(&m_window, m_env->services());
         host->setLoginPrompt([this](const QString& text, const QString& user) {
             m_prompts.append({text, user, shellState().login.remoteuser});
             if (!m_confirmPrompt)
@@ -89,7 +89,6 @@ void TarnicHostingTest::init()
 void TarnicHostingTest::cleanup()
 {
     qDeleteAll(m_window.children());
-    noticeWindowHook() = nullptr;
     m_env.reset();
 }
 
@@ -196,10 +195,10 @@ void TarnicHostingTest::initNoticesReachTheNoticeHandling()
 {
     QVERIFY(m_env->openProgramLocalStore());
     QList<bool> shownOptOut;
-    noticeWindowHook() = [&shownOptOut] {
+    m_env->windows().setNoticeWindow([this, &shownOptOut](QWidget*) {
         shownOptOut.append(shellState().notices.notifyOfferOptOut);
-        prepareNoticeWindow(shellState().notices, programLocalStore());   // the window records the notices it shows
-    };
+        prepareNoticeWindow(shellState().notices, programLocalStore(), m_env->messages());   // the window records the notices it shows
+    });
     const QByteArray notices = "Notice A\x1fhttp://x/a\x1eNotice B\x1fhttp://x/b";
     TargetPdus::InitResponse init;
     init.otherInfo = {TargetPdus::externalItem("1.2.840.10003.100",

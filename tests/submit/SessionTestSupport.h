@@ -14,11 +14,12 @@
 #include "editor/SubmitWorkflow.h"
 #include "record/Iso2709Writer.h"
 #include "record/UploadImage.h"
-#include "results/TickSource.h"
 #include "shell/LocalStatisticsTable.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
 #include "shell/TarnicHost.h"
+#include "shell/TickSource.h"
+#include "shell/WindowFactory.h"
 #include "shell/WindowOpener.h"
 #include "submit/SubmitSession.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
@@ -87,6 +88,7 @@ struct SessionWorld : editortest::Window
     shell::LoginState login;
     shell::LocalStore localStore{QStringLiteral("submitSessionFixture")};
     shell::NoticeState notices;
+    shell::WindowFactory windows;
     ScriptedWindow window;
     results::ManualTickSource ticks;
     RecordingOpener opener;
@@ -113,7 +115,7 @@ struct SessionWorld : editortest::Window
     }
     ~SessionWorld() { session.reset(); }
 
-    shell::ProgramServices services() { return {login, localStore, notices}; }
+    shell::ProgramServices services() { return {settings, messages, login, localStore, notices, windows}; }
 
     void start()
     {

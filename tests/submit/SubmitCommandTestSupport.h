@@ -37,13 +37,13 @@ struct CommandWorld : SessionWorld
     {
         submit::SubmitServices services;
         services.uploadStatus = &uploadStatus;
-        services.makeTicks = [this] {
+        services.opener = &opener;
+        services.program.emplace(this->services());
+        services.program->makeTicks = [this] {
             auto ticks = std::make_unique<results::ManualTickSource>();
             workflowTicks = ticks.get();
             return std::unique_ptr<results::TickSource>(std::move(ticks));
         };
-        services.opener = &opener;
-        services.program.emplace(this->services());
         services.userDataFolder = dir.path() + QLatin1Char('/');
         services.duplicateDialog = &duplicates;
         workflow = std::make_unique<submit::CatalogWorkflow>(submitContext, services);

@@ -3,7 +3,7 @@
 
 #include "tests/z39_50_control/ServiceSession.h"
 #include "z39_50_control/ScanRequest.h"
-#include "z39_50_control/ScanResponse.h"
+#include "z39_50_control/detail/ScanResponse.h"
 #include "z39_50_control/ber/Ber.h"
 
 #include <gtest/gtest.h>

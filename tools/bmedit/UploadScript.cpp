@@ -2,7 +2,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/RecordFileWriter.h"
-#include "results/TickSource.h"
+#include "shell/TickSource.h"
 #include "submit/CatalogWorkflow.h"
 #include "submit/SubmitServices.h"
 #include "submit/SubmitSession.h"
@@ -100,11 +100,13 @@ UploadScript::UploadScript(QTextStream& out, editor::SubmitContext& context, sub
 {
     // The sessions take the view they are made with: this one, before the workflow makes them.
     context.view = m_view.get();
-    services.makeTicks = [this] {
-        auto ticks = std::make_unique<results::ManualTickSource>();
-        m_ticks = ticks.get();
-        return std::unique_ptr<results::TickSource>(std::move(ticks));
-    };
+    if (services.program) {
+        services.program->makeTicks = [this] {
+            auto ticks = std::make_unique<results::ManualTickSource>();
+            m_ticks = ticks.get();
+            return std::unique_ptr<results::TickSource>(std::move(ticks));
+        };
+    }
     m_workflow = std::make_unique<submit::CatalogWorkflow>(context, services);
     if (m_workflow->session())
         for (int which : {1, 2})

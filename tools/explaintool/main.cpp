@@ -17,6 +17,7 @@
 #include "shell/ServerNotices.h"
 #include "shell/ShellState.h"
 #include "shell/TarnicHost.h"
+#include "shell/WindowFactory.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -99,13 +100,14 @@ int main(int argc, char** argv)
     }
     platform::SettingsStore store(args.store.isEmpty() ? platform::SettingsStore::defaultFileName() : args.store);
     CollectingSink sink;
-    shell::noticeWindowHook() = [] {};
     QObject window;
-    // The tool has no local store and no user: the host works on objects of its own.
+    // The tool has no local store, no user and no windows (notices are not
+    // shown): the host works on objects of its own.
     shell::LoginState login;
     shell::LocalStore localStore;
     shell::NoticeState notices;
-    auto* host = new shell::TarnicHost(&window, store, sink, {login, localStore, notices});
+    const shell::WindowFactory windows;
+    auto* host = new shell::TarnicHost(&window, {store, sink, login, localStore, notices, windows});
     config::ExplainSession session(*host, store, sink);
     session.setWaitTimer(config::ExplainSession::singleShotTimer(args.timeoutMs));
     session.start(args.host);

@@ -78,7 +78,7 @@ QsessionTool::QsessionTool(QTextStream& out, int waitSeconds)
       m_sink(out), m_view(std::make_unique<View>(out)), m_list(std::make_unique<List>())
 {
     m_session = std::make_unique<SearchSession>(*m_store, m_sink,
-                                               shell::ProgramServices{m_login, m_localStore, m_notices},
+                                               shell::ProgramServices{*m_store, m_sink, m_login, m_localStore, m_notices, m_windows},
                                                *m_view, *m_list, m_ticks, m_tree);
     connect(m_session.get(), &SearchSession::presentSent, this,
             [this](int i, qint64 start, qint64 count, const QString& ranges) {

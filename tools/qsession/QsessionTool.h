@@ -17,12 +17,13 @@
 #include "results/ResultList.h"
 #include "results/SearchSession.h"
 #include "results/SessionView.h"
-#include "results/TickSource.h"
+#include "shell/TickSource.h"
 
 #include "platform/core/MessageSink.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -84,6 +85,7 @@ private:
     shell::LoginState m_login;
     shell::LocalStore m_localStore;
     shell::NoticeState m_notices;
+    shell::WindowFactory m_windows;   // none: no notice window, no login dialog
     std::unique_ptr<results::SearchSession> m_session;
     QList<QStringList> m_chosen;   // the hosts "connect NAME/DB" chose
 };

@@ -7,7 +7,7 @@
 #include "results/ResultList.h"
 #include "results/SearchSession.h"
 #include "results/SessionView.h"
-#include "results/TickSource.h"
+#include "shell/TickSource.h"
 
 #include "config/HostSettings.h"
 #include "query/QueryEncoding.h"
@@ -16,6 +16,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 
 #include <QFile>
 #include <QHash>
@@ -158,7 +159,7 @@ public:
     }
 
     // The session works on state of its own, never on the program-wide one.
-    shell::ProgramServices services() { return {login, localStore, notices}; }
+    shell::ProgramServices services() { return {*store, sink, login, localStore, notices, windows}; }
     QString state(int i) const { return results::connectionStateText(session->connection(i).state); }
     QString hostValue(const QString& host, const char* name) const
     {
@@ -170,6 +171,7 @@ public:
     shell::LoginState login;
     shell::LocalStore localStore{QStringLiteral("sessionFixture")};
     shell::NoticeState notices;
+    shell::WindowFactory windows;
     std::unique_ptr<platform::SettingsStore> store;
     platform::ScriptedMessageSink sink;
     ScriptedView view;

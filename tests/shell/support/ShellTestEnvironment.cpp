@@ -54,6 +54,12 @@ ShellTestEnvironment::~ShellTestEnvironment()
     platform::setSettings(nullptr);
 }
 
+ProgramServices ShellTestEnvironment::services()
+{
+    ShellState& state = shellState();
+    return {*m_settings, m_messages, state.login, programLocalStore(), state.notices, m_windows};
+}
+
 StartUpEnvironment ShellTestEnvironment::startUpEnvironment() const
 {
     StartUpEnvironment env;

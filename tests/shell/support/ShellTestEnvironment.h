@@ -7,6 +7,7 @@
 #include "platform/net/SingleInstance.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/StartUpEnvironment.h"
 #include "shell/WindowFactory.h"
 
@@ -32,6 +33,9 @@ public:
     platform::ScriptedMessageSink& messages() { return m_messages; }
     // Tests register windows of their own here.
     WindowFactory& windows() { return m_windows; }
+    // The services of this world: its store, sink and windows, the shell
+    // state's login and notices and the program's local store object.
+    ProgramServices services();
 
     // The environment for StartUp/MainWindowLoad, with a private instance name.
     StartUpEnvironment startUpEnvironment() const;

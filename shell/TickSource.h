@@ -3,7 +3,9 @@
 // connection, started, restarted (a full interval begins) and stopped by the
 // session, ticking into a callback. QtTickSource runs them on QTimers (60000
 // ms, 30000 ms for the authority connection); ManualTickSource only remembers
-// which run, and tests and qsession tick them by hand.
+// which run, and tests and qsession tick them by hand. The search, submit and
+// authority sessions all take one; the classes keep the namespace of the
+// search window they began in.
 
 #include <QHash>
 #include <QObject>

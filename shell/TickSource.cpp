@@ -1,4 +1,4 @@
-#include "results/TickSource.h"
+#include "shell/TickSource.h"
 
 #include <QTimer>
 

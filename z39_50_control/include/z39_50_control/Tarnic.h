@@ -8,10 +8,10 @@
 // Texts cross as QString; the control converts them to and from the target through the
 // program's ANSI code page. Records cross as bytes (RecordData, RecordBytes).
 
-#include "z39_50_control/OwedResponses.h"
-#include "z39_50_control/RecordSlot.h"
-#include "z39_50_control/ScanResponse.h"
-#include "z39_50_control/SessionRecord.h"
+#include "z39_50_control/detail/OwedResponses.h"
+#include "z39_50_control/detail/RecordSlot.h"
+#include "z39_50_control/detail/ScanResponse.h"
+#include "z39_50_control/detail/SessionRecord.h"
 #include "z39_50_control/TarnicError.h"
 #include "z39_50_control/TarnicGlobal.h"
 #include "z39_50_control/TarnicMessageSink.h"
