@@ -18,7 +18,7 @@
 # (the C library and libm their shared math helpers, Qt's libraries the inline
 # template statics each compiles in) the definitions are the same function or
 # the same object, and every library binds to the first as before.
-# Instructions of one second start (callgrind), 95.7 M before, 90.6 M after.
+# Instructions of one second start (callgrind): 95.6 M before, 90.5 M after.
 function(quillon_lookup_order target)
   if(QUILLON_SANITIZE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()

@@ -8,7 +8,7 @@ unless --no-wm; the runs begin once openbox says it has started) the three
 benchmark programs of the release tree's bin/, which write "exposed" the moment
 their main window is first exposed: startup_bench_quillcat (the program's own
 start), startup_bench_menus (the yardstick: a bare QMainWindow with the main
-window's Chinese menu bar) and startup_bench_bare (a bare QMainWindow with no
+window's Chinese menu bar and status bar) and startup_bench_bare (a bare QMainWindow with no
 text). Each run is timed from its start to that line; the program then quits
 as a user's quit ends it, untimed, so that the next start finds what a normal
 end leaves. The runs go in turn, program, menus, bare, and the figures are the

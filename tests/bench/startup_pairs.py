@@ -4,8 +4,8 @@
     tests/bench/startup_pairs.py [--runs N] [--no-wm] PROGRAM [PROGRAM ...]
 
 Each PROGRAM is a start-up benchmark program (startup_bench_menus, the
-yardstick: a bare QMainWindow with the main window's Chinese menu bar;
-startup_bench_bare, the same with no text; startup_bench_quillcat; or a copy of
+yardstick: a bare QMainWindow with the main window's Chinese menu bar and
+status bar; startup_bench_bare, the same with no text; startup_bench_quillcat; or a copy of
 one from an older build placed in the same bin/ folder, so that it reads the
 same shipped data). Give the yardstick first:
 
