@@ -115,6 +115,7 @@ public:
 private:
     // split, after the message that a delimiter has no code when there is none.
     std::optional<QString> reportedSplit(const std::optional<QString>& split);
+    void showCodeWithDelimiter(int row);
     bool guardedCommit(const std::function<bool()>& commit, const QString& lostSelection);
     bool commitCell(bool fromcell, bool& interactive);
     bool commitTag(bool fromcell, bool& interactive);

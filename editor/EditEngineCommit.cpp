@@ -496,7 +496,20 @@ void EditEngine::finishgridedit()
         s.pending.celldirty = 0;
         s.pending.incell = active;
     }
+    showCodeWithDelimiter(s.selection.cursorrow);
     dropUntouchedAddedRow();
+}
+
+void EditEngine::showCodeWithDelimiter(int row)
+{
+    // A code cell's editor shows the bare letter; the closed cell shows the code as the
+    // tree node holds it, "|a", as leaving the cell shows it.
+    if (m_ctx.state.selection.cursorcol != ColCode || row < 2 || !cell(row, ColTag).isEmpty())
+        return;
+    const platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+    const QString code = cell(row, ColCode).trimmed();
+    if (node && !code.isEmpty() && node->text() == QLatin1Char('|') + code)
+        m_ctx.grid.setText(row, ColCode, node->text());
 }
 
 void EditEngine::dropUntouchedAddedRow()

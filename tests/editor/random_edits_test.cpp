@@ -902,6 +902,18 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              const QString stored = gridqtest::fieldText(w, QStringLiteral("300"));
              return stored == QStringLiteral("  |ap. cm.") ? QString() : QStringLiteral("300 is '%1'").arg(stored);
          }},
+        // A changed code trimmed the data by the new code's flag in the record only.
+        {"change the code of 010 $a to b, leave", {"cell 010 |a 4", "type b", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("010"));
+             return stored == QStringLiteral("  |b   11224466 ") ? QString() : QStringLiteral("010 is '%1'").arg(stored);
+         }},
+        // A command closing an open code editor left the cell showing the bare letter.
+        {"add subfield at 040 $a, delete it, Enter, add field", {"cell 040 |a 1", "key Ctrl+Z", "key Ctrl+D", "key Enter", "cmd pop_addzd"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("040")) + 1, ColCode);
+             return shown == QStringLiteral("|a") ? QString() : QStringLiteral("040 $a's code shows '%1'").arg(shown);
+         }},
     };
     WindowWorld& world = windowWorld();
     ASSERT_TRUE(world.imported);
