@@ -902,6 +902,13 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              const QString stored = gridqtest::fieldText(w, QStringLiteral("300"));
              return stored == QStringLiteral("  |ap. cm.") ? QString() : QStringLiteral("300 is '%1'").arg(stored);
          }},
+        // A field row's text lost the trailing blank of its last subfield's data in the grid
+        // (an LCCN's fixed form "sn 92004430 "), not in the content box.
+        {"retype 010's field row with a trailing blank, leave", {"cell 010 - 5", "key Ctrl+A", "type |a85012345 ", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("010"));
+             return stored == QStringLiteral("  |a85012345 ") ? QString() : QStringLiteral("010 is '%1'").arg(stored);
+         }},
         // A changed code trimmed the data by the new code's flag in the record only.
         {"change the code of 010 $a to b, leave", {"cell 010 |a 4", "type b", "row 245"},
          [](Formbm& w, const ColfieldPtr&) {
