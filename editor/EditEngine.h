@@ -106,7 +106,7 @@ public:
     // Delimiters in a committed subfield's data start subfields of their own: the
     // field is read again from its text and shown so (the content box does it too).
     void resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow, int subfieldAt);
-    // After an edit of the field of fieldNode: a field it left holding nothing a file
+    // After an edit of the selected field fieldNode: a field it left holding nothing a file
     // can carry goes from the record, and then its node and rows (the editing core's
     // rule of written records); the selection moves on as a delete moves it. True
     // when the field went.
