@@ -214,7 +214,9 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
                 sub = m_lastdeletedsubfield;
             data = s.layout.fullscreen ? cell(row + sub, ColContent) : boxes.contentbox;
         }
-        if (action != EditAction::Paste)
+        // A changed code keeps the subfield's data as stored; typed data is trimmed by its flag.
+        const bool codeChange = action == EditAction::Add && s.pending.subfieldreplace;
+        if (action != EditAction::Paste && !codeChange)
             data = editing::trimByFlag(data, config(tag, QStringLiteral("specialflag"), key));
         s.editrecord->marctype = s.marcformat;
         if (subs->count() < sub || sub < 1)

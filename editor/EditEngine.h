@@ -106,7 +106,7 @@ public:
     // Delimiters in a committed subfield's data start subfields of their own: the
     // field is read again from its text and shown so (the content box does it too).
     void resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow, int subfieldAt);
-    // After an edit of the field of fieldNode: a field it left holding nothing a file
+    // After an edit of the selected field fieldNode: a field it left holding nothing a file
     // can carry goes from the record, and then its node and rows (the editing core's
     // rule of written records); the selection moves on as a delete moves it. True
     // when the field went.
@@ -115,6 +115,7 @@ public:
 private:
     // split, after the message that a delimiter has no code when there is none.
     std::optional<QString> reportedSplit(const std::optional<QString>& split);
+    void showCodeWithDelimiter(int row);
     bool guardedCommit(const std::function<bool()>& commit, const QString& lostSelection);
     bool commitCell(bool fromcell, bool& interactive);
     bool commitTag(bool fromcell, bool& interactive);

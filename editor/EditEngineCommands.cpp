@@ -380,12 +380,13 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
 
 bool EditEngine::dropEmptiedField(TreeNode* fieldNode)
 {
-    if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != 2)
+    // The field is found by the selection, which the commits leave on it.
+    if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != 2 || m_ctx.state.selection.currentnode != fieldNode)
         return false;
-    m_nav.nodeClick(fieldNode);
     const int index = selectedFieldIndex(TreeNavigator::nodeTag(fieldNode));
     if (index < 1 || !editing::holdsnothing(*m_ctx.state.editrecord->Item(index)))
         return false;
+    m_nav.nodeClick(fieldNode);
     return removeFieldBlock();
 }
 

@@ -271,7 +271,8 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             return false;
         }
         if (!raw) {
-            const std::optional<QString> split = splitfieldtext(trimmed, tag);
+            // The split drops the blanks before the first code; the data keeps its trailing ones.
+            const std::optional<QString> split = splitfieldtext(content, tag);
             if (!split) {
                 // The cell keeps its text from before the edit.
                 m_ctx.grid.setText(row, ColContent, s.pending.cellentrytext);
@@ -370,10 +371,9 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     const QString tag = cell(row, ColTag);
     const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
         && tag != QLatin1String("000") && tag != QLatin1String("008");
+    // Subfield data keeps its trailing blanks, as the content box keeps them.
     QString shown = content;
     bool changed = true;
-    if (tag != QLatin1String("000") && tag != QLatin1String("008"))
-        shown = editing::trimBlanks(content, false, true);
     if (authority) {
         const std::optional<QString> merged = linkedFieldText(tag, content, changed);
         if (!merged)
@@ -496,7 +496,20 @@ void EditEngine::finishgridedit()
         s.pending.celldirty = 0;
         s.pending.incell = active;
     }
+    showCodeWithDelimiter(s.selection.cursorrow);
     dropUntouchedAddedRow();
+}
+
+void EditEngine::showCodeWithDelimiter(int row)
+{
+    // A code cell's editor shows the bare letter; the closed cell shows the code as the
+    // tree node holds it, "|a", as leaving the cell shows it.
+    if (m_ctx.state.selection.cursorcol != ColCode || row < 2 || !cell(row, ColTag).isEmpty())
+        return;
+    const platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+    const QString code = cell(row, ColCode).trimmed();
+    if (node && !code.isEmpty() && node->text() == QLatin1Char('|') + code)
+        m_ctx.grid.setText(row, ColCode, node->text());
 }
 
 void EditEngine::dropUntouchedAddedRow()

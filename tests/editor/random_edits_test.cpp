@@ -79,8 +79,7 @@ bool seedRuns(unsigned seed)
 }
 
 // QUILLON_EDIT_WALK_SOAK=1: the window walk goes on past failures and counts them by
-// class, and checks what the suite's seeds still fail on (a save's file against the
-// record, rows still marked added after a save: docs/editor.md lists those faults).
+// class (docs/editor.md gives the figures).
 bool soakMode()
 {
     return qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SOAK");
@@ -404,7 +403,7 @@ QString savedDiffers(Formbm& w)
     }
     if (!saved.join(QLatin1Char('\n')).contains(QLatin1String("920/")))
         held.removeIf([](const QString& text) { return text.startsWith(QLatin1String("920/")); });
-    for (int i = 0; soakMode() && i < std::max(held.size(), saved.size()); ++i) {
+    for (int i = 0; i < std::max(held.size(), saved.size()); ++i) {
         if (held.value(i) == saved.value(i))
             continue;
         // A data field whose subfields were all removed has nothing a file can hold.
@@ -561,7 +560,7 @@ QString stepDiffers(Formbm& w, const QString& step)
     QString difference = editortest::recordInvariant(w.state(), w.grid(), w.treeModel());
     if (difference.isEmpty())
         difference = savedDiffers(w);
-    if (difference.isEmpty() && soakMode() && step == QLatin1String("save"))
+    if (difference.isEmpty() && step == QLatin1String("save"))
         difference = addedAfterSave(w);
     return difference;
 }
@@ -664,8 +663,12 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // Soak walks that once failed (record index, walk): a tag cell edited again
     // after its commit was refused; a refused new subfield code that gave its row up;
     // typing after a cut or delete, whose removal had shifted the grid cursor off the
-    // selection; a tree click while a code was typed in a cell.
-    const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17}};
+    // selection; a tree click while a code was typed in a cell. Then: a cut last
+    // subfield, a row still added after a save, a "|" ending typed data, a lone "|" in a
+    // field row, one character typed into 001, a changed code's leading blanks, a closed
+    // code cell showing its bare letter, "|" in an open code cell before Ctrl+D.
+    const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
+        {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k);
@@ -901,6 +904,25 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr&) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("300"));
              return stored == QStringLiteral("  |ap. cm.") ? QString() : QStringLiteral("300 is '%1'").arg(stored);
+         }},
+        // A field row's text lost the trailing blank of its last subfield's data in the grid
+        // (an LCCN's fixed form "sn 92004430 "), not in the content box.
+        {"retype 010's field row with a trailing blank, leave", {"cell 010 - 5", "key Ctrl+A", "type |a85012345 ", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("010"));
+             return stored == QStringLiteral("  |a85012345 ") ? QString() : QStringLiteral("010 is '%1'").arg(stored);
+         }},
+        // A changed code trimmed the data by the new code's flag in the record only.
+        {"change the code of 010 $a to b, leave", {"cell 010 |a 4", "type b", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("010"));
+             return stored == QStringLiteral("  |b   11224466 ") ? QString() : QStringLiteral("010 is '%1'").arg(stored);
+         }},
+        // A command closing an open code editor left the cell showing the bare letter.
+        {"add subfield at 040 $a, delete it, Enter, add field", {"cell 040 |a 1", "key Ctrl+Z", "key Ctrl+D", "key Enter", "cmd pop_addzd"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("040")) + 1, ColCode);
+             return shown == QStringLiteral("|a") ? QString() : QStringLiteral("040 $a's code shows '%1'").arg(shown);
          }},
     };
     WindowWorld& world = windowWorld();
