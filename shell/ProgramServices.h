@@ -44,7 +44,7 @@ struct ProgramServices
     Clock now = [] { return QDateTime::currentDateTime(); };
     // A session's own timers: the program's run on QTimers, a test's are
     // stepped by hand. Unset: the session makes none and stays idle.
-    TickMaker makeTicks;
+    TickMaker makeTicks = nullptr;
 };
 
 } // namespace shell
