@@ -24,6 +24,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/LiteralText.h"
 #include "platform/gui/WindowsColor.h"
 #include "shell/ErrorMessages.h"
 #include "shell/LocalStore.h"
@@ -226,7 +227,7 @@ void Formbm::buildWidgets()
     m_combo2 = new QComboBox(m_frame1);
     m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->hide();
-    m_label1 = new QLabel(m_frame1);
+    m_label1 = platform::literalLabel(m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_rtx1 = new QPlainTextEdit(m_frame1);
     m_rtx1->setObjectName(QStringLiteral("rtx1"));
@@ -255,7 +256,7 @@ void Formbm::buildWidgets()
     m_statusBar1 = new QStatusBar(m_client);
     m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
     for (int panel = 1; panel <= 2; ++panel) {
-        auto* label = new QLabel(m_statusBar1);
+        auto* label = platform::literalLabel(m_statusBar1);
         label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(panel));
         // The mode panel keeps its width whatever the connection panel says.
         if (panel == 1)

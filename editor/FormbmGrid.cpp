@@ -17,6 +17,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/LiteralText.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
@@ -29,6 +30,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace editor {
 
 namespace {
@@ -39,6 +42,15 @@ QString unionControlNumber(const EditorState& state, SubmitWorkflow* workflow)
     if (workflow && workflow->available(QStringLiteral("getcontrolnumber")))
         return workflow->getcontrolnumber();
     return unionrecordnumber(*state.editrecord, state.marcformat);
+}
+
+// Text can be read on a background whose brightness is this far from its own.
+bool readableOn(const QColor& text, const QColor& background)
+{
+    const auto luminance = [](const QColor& c) {
+        return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+    };
+    return std::abs(luminance(text) - luminance(background)) >= 0.35;
 }
 
 } // namespace
@@ -291,7 +303,7 @@ void FormbmGrid::setSelectionColour(quint32 rgb)
 
 void FormbmGrid::setToolTip(const QString& text)
 {
-    m_view.setToolTip(text);
+    m_view.setToolTip(platform::literalToolTip(text));
 }
 
 void FormbmGrid::setSpecialTools(bool enabled)
@@ -345,7 +357,38 @@ void FormbmGrid::prepareEngine()
         m_window.grid().setText(row(), col(), editorText());
 }
 
-// ---- The cell editors ----------------------------------------------------------
+// ---- Painting and the cell editors ---------------------------------------------
+
+void FormbmGrid::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!(option.state & QStyle::State_Selected)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The selected cell shows its text in the selection colours: a selection in
+    // the cell's own colour would hide the cursor, so the system's stands in; text
+    // in a colour the selection hides (the system's white on a light selection)
+    // takes the cell's own text colour.
+    const platform::GridModel& grid = m_window.grid();
+    const int r = grid.gridRow(index);
+    const int c = grid.gridCol(index);
+    const QPalette system = QApplication::palette();
+    const QPalette::ColorGroup group = option.palette.currentColorGroup();
+    const QColor cellBack = grid.cellBackColor(r, c).isValid() ? grid.cellBackColor(r, c) : system.color(QPalette::Base);
+    const QColor cellFore = grid.cellForeColor(r, c).isValid() ? grid.cellForeColor(r, c) : system.color(QPalette::Text);
+    QColor back = option.palette.color(group, QPalette::Highlight);
+    QColor fore = option.palette.color(group, QPalette::HighlightedText);
+    if (back.rgb() == cellBack.rgb()) {
+        back = system.color(group, QPalette::Highlight);
+        fore = system.color(group, QPalette::HighlightedText);
+    }
+    if (!readableOn(fore, back))
+        fore = readableOn(cellFore, back) ? cellFore : QColor(readableOn(Qt::black, back) ? Qt::black : Qt::white);
+    QStyleOptionViewItem cell(option);
+    cell.palette.setColor(group, QPalette::Highlight, back);
+    cell.palette.setColor(group, QPalette::HighlightedText, fore);
+    QStyledItemDelegate::paint(painter, cell, index);
+}
 
 QWidget* FormbmGrid::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {

@@ -3,8 +3,9 @@
 // grid surface the cell cycle and the key handlers work on (cursor, editor,
 // selection colour, tip, boxes), and the item delegate that opens the cell
 // editors (a line editor for tag, indicators and content, a drop-down list for
-// the subfield code) in their cell's font and colours, opens the editor of a
-// closed cell that is typed on, and forwards the editors' keys and changes.
+// the subfield code) in their cell's font and colours, paints the selected cell
+// with its text in colours that show both, opens the editor of a closed cell
+// that is typed on, and forwards the editors' keys and changes.
 // Created by Formbm for its grid; owns the cycle, the key handlers and the
 // library-name tip.
 
@@ -71,6 +72,7 @@ public:
     void prepareEngine() override;
 
     // QStyledItemDelegate
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

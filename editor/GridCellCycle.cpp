@@ -247,12 +247,16 @@ void GridCellCycle::fg3_StartEdit()
     if (before == s.selection.rowkind && m_ctx.grid.text(row, ColTag).isEmpty() && m_ctx.grid.text(row, ColCode).isEmpty())
         return;
     s.selection.rowcolour = m_surface.selectionColour();
+    if (!m_colourBeforeEdit)
+        m_colourBeforeEdit = m_surface.selectionColour();
     m_surface.setSelectionColour(kEditingGrey);
 }
 
 void GridCellCycle::fg3_AfterEdit()
 {
-    m_surface.setSelectionColour(quint32(m_ctx.state.selection.rowcolour));
+    if (m_colourBeforeEdit)
+        m_surface.setSelectionColour(*m_colourBeforeEdit);
+    m_colourBeforeEdit.reset();
 }
 
 void GridCellCycle::fg3_ChangeEdit()

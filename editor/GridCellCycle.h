@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace editor {
 
 class EditActions;
@@ -45,6 +47,7 @@ public:
     void fg3_EnterCell();
     // True (Cancel) when the cell may not be edited.
     bool fg3_BeforeEdit(int row, int col);
+    // The selection turns grey while a cell is edited and back to its colour after.
     void fg3_StartEdit();
     void fg3_ChangeEdit();
     void fg3_AfterEdit();
@@ -82,6 +85,10 @@ private:
     TreeNavigator m_nav;
     RecordViews m_views;
     LibraryTip* m_tip = nullptr;
+    // The selection's colour before the edit greyed it. Not the row colour the
+    // state keeps: a commit during the edit sets that to the row's new colour,
+    // and a selection in it (white) hides the cell's text.
+    std::optional<quint32> m_colourBeforeEdit;
 };
 
 } // namespace editor

@@ -128,7 +128,7 @@ def source_facts(sources, member):
                 if m:
                     name = m.group(1)
             if not shown:
-                made = re.search(r"\b" + re.escape(member) + r"\s*(?:=\s*(?:named\()?|\()new\s+[\w:]+\(\s*" + TEXT_RE, line)
+                made = re.search(r"\b" + re.escape(member) + r"\s*(?:=\s*(?:named\()?|\()(?:new\s+[\w:]+|platform::literalLabel)\(\s*" + TEXT_RE, line)
                 told = re.search(re.escape(member) + r"\s*->\s*(?:setText|setTitle|setWindowTitle|setPlaceholderText)\(\s*" + TEXT_RE, line)
                 labelled = re.search(r"addRow\(\s*" + TEXT_RE + r".*\b" + re.escape(member) + r"\b", line)
                 if made or told:

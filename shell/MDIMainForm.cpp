@@ -1,5 +1,6 @@
 #include "shell/MDIMainForm.h"
 
+#include "platform/gui/LiteralText.h"
 #include "shell/ChildWindow.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ShellState.h"
@@ -159,7 +160,7 @@ void MDIMainForm::applyEnabled()
 void MDIMainForm::showLocalUser(const QString& user)
 {
     if (!m_localUser) {
-        m_localUser = new QLabel(this);
+        m_localUser = platform::literalLabel(this);
         m_localUser->setObjectName(QStringLiteral("localUser"));
         statusBar()->addPermanentWidget(m_localUser);
     }
@@ -312,7 +313,7 @@ void MDIMainForm::addWindowEntries(QMenu* menu)
 {
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     for (QMdiSubWindow* sub : windows) {
-        QAction* action = menu->addAction(sub->windowTitle());
+        QAction* action = menu->addAction(platform::windowMenuText(*sub));
         action->setProperty(kWindowListEntry, true);
         action->setCheckable(true);
         action->setChecked(sub == m_mdiArea->currentSubWindow());

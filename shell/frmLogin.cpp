@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/LiteralText.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
@@ -18,7 +19,7 @@ namespace shell {
 
 frmLogin::frmLogin(QWidget* parent)
     : QDialog(parent),
-      Label1(new QLabel(this)),
+      Label1(platform::literalLabel(this)),
       lblusername(new QLabel(uiString(101), this)),
       txtusername(new QLineEdit(this)),
       lblpassword(new QLabel(uiString(102), this)),

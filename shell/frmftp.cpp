@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/LiteralText.h"
 #include "shell/PendingUpdate.h"
 
 #include <QCloseEvent>
@@ -46,7 +47,7 @@ frmftp::frmftp(platform::SettingsStore& settings, const QString& programFolder, 
     lbla = new QLabel(QStringLiteral("连接到版本服务器"), this);
     lblb = new QLabel(QStringLiteral("下载初始化文件"), this);
     lblc = new QLabel(QStringLiteral("执行初始化"), this);
-    lblstas = new QLabel(this);
+    lblstas = platform::literalLabel(this);
     for (QLabel* label : {lbla, lblb, lblc})
         setForeColour(label, QColor(0x51, 0x51, 0x51));
     cmdUpload = new QPushButton(QStringLiteral("重新下载安装"), this);

@@ -19,6 +19,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/LiteralText.h"
 #include "platform/gui/WindowsColor.h"
 #include "results/TickSource.h"
 #include "shell/ErrorMessages.h"
@@ -194,7 +195,7 @@ void Formgf::buildWidgets()
     m_combo2 = new QComboBox(m_frame1);
     m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->hide();
-    m_label1 = new QLabel(m_frame1);
+    m_label1 = platform::literalLabel(m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_rtx1 = new QPlainTextEdit(m_frame1);
     m_rtx1->setObjectName(QStringLiteral("rtx1"));
@@ -220,7 +221,7 @@ void Formgf::buildWidgets()
     m_statusBar1 = new QStatusBar(m_client);
     m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
     for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(m_statusBar1);
+        m_panels[i] = platform::literalLabel(m_statusBar1);
         m_statusBar1->addWidget(m_panels[i], i == 2 ? 1 : 0);
     }
     m_panels[0]->setText(QStringLiteral("浏览状态"));

@@ -78,7 +78,7 @@ void LocalStoreExport::cutBack(QFile& file, qint64 oldSize, bool made)
 ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& selection,
                                                  const QString& outputlanguage,
                                                  bool deleteafter, const QString& path,
-                                                 const Progress& progress)
+                                                 const Progress& progress, const Ended& ended)
 {
     ExportOutcome out;
     const QString charset = shell::charsetCode(outputlanguage);
@@ -117,6 +117,8 @@ ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& sel
         // Nothing half written stays, and nothing is deleted.
         cutBack(file, oldSize, made);
         out.exported.clear();
+        if (ended)
+            ended();
         if (out.cancelled)
             m_messages.show(localtexts::exportCancelled(), platform::Buttons::Ok, platform::Icon::None,
                             QString());
@@ -132,6 +134,8 @@ ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& sel
     out.written = true;
     if (deleteafter && !out.exported.isEmpty())
         out.deleted = m_store.deleteMarcRecords(out.exported);
+    if (ended)
+        ended();
     m_messages.show(localtexts::exported(out.exported.size()), platform::Buttons::Ok,
                     platform::Icon::None, QString());
     return out;

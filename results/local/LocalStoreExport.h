@@ -43,13 +43,17 @@ public:
     // Told the records handled so far of the total after each one; returns
     // false to cancel.
     using Progress = std::function<bool(int done, int total)>;
+    // Told once the records are written or given up, before the closing
+    // message: the caller's progress box goes first.
+    using Ended = std::function<void()>;
 
     LocalStoreExport(shell::LocalStore& store, platform::MessageSink& messages);
 
     // outputlanguage is the dialog's name of the set ("GBK", "UTF-8", "UCS-2" ...).
     ExportOutcome exportlocalstore(const shell::MarcSelection& selection,
                                    const QString& outputlanguage, bool deleteafter,
-                                   const QString& path, const Progress& progress = {});
+                                   const QString& path, const Progress& progress = {},
+                                   const Ended& ended = {});
 
 private:
     bool fileFitsSet(const QString& path, const QString& suffix, bool ucs2);

@@ -1,5 +1,6 @@
 #include "results/pages/BatchDialogs.h"
 
+#include "platform/gui/LiteralText.h"
 #include "results/present/PresentTexts.h"
 #include "shell/RecordPrinter.h"
 
@@ -75,6 +76,8 @@ void BatchDialogs::batchProgress(int done, int total, const QString& status)
         return;
     if (!m_progress) {
         m_progress = new QProgressDialog(status, QStringLiteral("取消"), 0, total, m_window);
+        // The status may quote the server.
+        m_progress->setLabel(platform::literalLabel());
         // Not modal: a modal box would run the event loop on every update.
         m_progress->setWindowModality(Qt::NonModal);
         m_progress->setMinimumDuration(500);

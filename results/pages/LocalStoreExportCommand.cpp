@@ -25,13 +25,20 @@ bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
                                            presenttexts::selectionExportFilter(suffix), QString());
     if (path.isEmpty())
         return false;
+    return exportLocalStoreWithProgress(window, store, messages, choice, path);
+}
+
+bool exportLocalStoreWithProgress(QWidget* window, shell::LocalStore& store, platform::MessageSink& messages,
+                                  const shell::ExportDialogResult& choice, const QString& path)
+{
     // Long work: the window shows how far it is and offers to cancel.
     LocalWorkProgress progress(window);
     const auto step = [&progress](int done, int total) {
         return progress.step(QStringLiteral("正在导出临时库记录……"), done, total);
     };
     return LocalStoreExport(store, messages)
-        .exportlocalstore(choice.selection, choice.outputlanguage, choice.deleteafter, path, step)
+        .exportlocalstore(choice.selection, choice.outputlanguage, choice.deleteafter, path, step,
+                          [&progress] { progress.close(); })
         .written;
 }
 

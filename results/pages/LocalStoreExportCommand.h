@@ -15,6 +15,7 @@ class MessageSink;
 
 namespace shell {
 class LocalStore;
+struct ExportDialogResult;
 }
 
 namespace results {
@@ -22,5 +23,10 @@ namespace results {
 // False when the dialog was cancelled or nothing was written.
 bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
                              platform::MessageSink& messages, const QString& downloadFolder);
+
+// The export of what the dialogs chose, with the window's progress box; the
+// box is gone before the closing message ("共导出N记录", a cancel, a failure).
+bool exportLocalStoreWithProgress(QWidget* window, shell::LocalStore& store, platform::MessageSink& messages,
+                                  const shell::ExportDialogResult& choice, const QString& path);
 
 } // namespace results

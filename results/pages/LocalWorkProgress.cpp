@@ -1,6 +1,7 @@
 #include "results/pages/LocalWorkProgress.h"
 
 #include "platform/core/MessageSink.h"
+#include "platform/gui/LiteralText.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -19,6 +20,7 @@ bool LocalWorkProgress::step(const QString& text, int done, int total)
     if (!m_box) {
         m_box = new QProgressDialog(text, QStringLiteral("取消"), 0, total, m_window);
         m_box->setWindowTitle(platform::kProductTitle);
+        m_box->setLabel(platform::literalLabel());
         m_box->setWindowModality(Qt::WindowModal);
         m_box->setMinimumDuration(kShowAfterMs);
         // The box stays until the work says it is over, also at its last count.

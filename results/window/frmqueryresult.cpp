@@ -6,6 +6,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/LiteralText.h"
 #include "results/listing/ResultGrid.h"
 #include "results/SearchSession.h"
 #include "results/TickSource.h"
@@ -133,7 +134,7 @@ void frmqueryresult::buildPanes()
     frame1->setFrameShape(QFrame::Box);
     auto* legend = new QVBoxLayout(frame1);
     legend->addWidget(new QLabel(QStringLiteral("颜色说明"), frame1));
-    Label1 = new QLabel(frame1);
+    Label1 = platform::literalLabel(frame1);
     Label1->setWordWrap(true);
     legend->addWidget(Label1);
     frame1->hide();
@@ -202,7 +203,7 @@ void frmqueryresult::showRecord(int row)
     ListBox1->clear();
     for (const RecordLine& line : shown.lines) {
         auto* item = new QTreeWidgetItem(ListBox1, {line.label, line.text});
-        item->setToolTip(1, recordLineTip(line));
+        item->setToolTip(1, platform::literalToolTip(recordLineTip(line)));
     }
     ListBox1->resizeColumnToContents(0);
     if (row > 0 && Grid1->row() != row)

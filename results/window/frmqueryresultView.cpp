@@ -5,6 +5,7 @@
 #include "results/window/frmqueryresult.h"
 
 #include "config/frmconnect.h"
+#include "platform/gui/LiteralText.h"
 #include "query/QueryWindowState.h"
 #include "query/QueryWindows.h"
 #include "query/formtxt.h"
@@ -90,7 +91,7 @@ void frmqueryresult::setDefaultHostPressed(bool pressed)
 
 void frmqueryresult::setCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    setWindowTitle(platform::literalTitle(caption));
 }
 
 std::optional<Login> frmqueryresult::askLogin(const QString& prompt, const QString& userName)

@@ -7,19 +7,72 @@
 // editor with that key; inside the editor Ctrl+A, C, V, X and Z are the line
 // editor's; the cursor follows a field that a new tag moved; and the code
 // editor of a new subfield opens with its text selected, so a typed code replaces it.
+// The selected cell, rendered, shows its text in the selection colours however
+// the user got there (a click, an arrow key, an edit committed with Enter, the
+// window in the background, the code column, a long content).
 
 #include "FormbmGridSupport.h"
 
 #include "editor/FormbmMenus.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 
+#include <cmath>
+
 using namespace editor;
 using namespace gridqtest;
+
+namespace {
+
+double luminance(QRgb rgb)
+{
+    return (0.2126 * qRed(rgb) + 0.7152 * qGreen(rgb) + 0.0722 * qBlue(rgb)) / 255.0;
+}
+
+// The current cell as the grid paints it, inside its grid lines and focus frame.
+QImage renderedCurrentCell(platform::GridView& view)
+{
+    const QRect cell = view.visualRect(view.currentIndex()).adjusted(3, 3, -3, -3);
+    return view.viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour most of the image is painted in.
+QRgb dominantColour(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(best))
+            best = it.key();
+    return best;
+}
+
+// The style may shade its selection a little.
+bool nearColour(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12
+        && std::abs(qBlue(a) - qBlue(b)) <= 12;
+}
+
+// Pixels that stand out from the background as text does.
+int textPixels(const QImage& image, QRgb background)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += std::abs(luminance(image.pixel(x, y)) - luminance(background)) > 0.3 ? 1 : 0;
+    return count;
+}
+
+} // namespace
 
 class FormbmGridTest : public QObject
 {
@@ -41,6 +94,8 @@ private slots:
     void editingKeysBelongToTheEditor_data();
     void editingKeysBelongToTheEditor();
     void cursorFollowsAFieldItsTagMoved();
+    void selectedCellShowsItsText_data();
+    void selectedCellShowsItsText();
 
 private:
     std::unique_ptr<World> m_world;
@@ -383,6 +438,74 @@ void FormbmGridTest::cursorFollowsAFieldItsTagMoved()
     QTRY_VERIFY_WITH_TIMEOUT(fieldText(*w, QStringLiteral("701")).split(QLatin1Char(';'))
                                  .contains(QStringLiteral(" 1")), 30000);
     QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名|f张三著"));
+}
+
+void FormbmGridTest::selectedCellShowsItsText_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"click", "arrow down", "enter after an edit", "arrow after an edit",
+                               "window in the background", "code column", "long content",
+                               "normal layout", "selection in the cell's colour"})
+        QTest::newRow(action) << QString::fromUtf8(action);
+}
+
+void FormbmGridTest::selectedCellShowsItsText()
+{
+    QFETCH(QString, action);
+    const QByteArray longTitle = "|a" + QStringLiteral("中文书名").repeated(40).toUtf8() + "|f张三著";
+    Formbm* w = m_world->open(editortest::makeRecord(QStringLiteral("cnmarc"),
+        {{"001", "", "012000001"}, {"005", "", "20260309101010.0"},
+         {"200", "1 ", longTitle.constData()}, {"701", " 0", "|a张三|4著"}}));
+    QVERIFY(w);
+    platform::GridView& view = w->gridView();
+    const int f701 = rowOf(*w, QStringLiteral("701"));
+    const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
+    QWidget other;
+    if (action == QLatin1String("click")) {
+        QVERIFY(place(*w, f701, ColContent));
+    } else if (action == QLatin1String("arrow down")) {
+        QVERIFY(place(*w, f701 - 1, ColTag));
+        QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(view.row(), f701);
+    } else if (action.endsWith(QLatin1String("after an edit"))) {
+        // The commit marks the row changed: the grid's own colours change under the cursor.
+        auto* editor = qobject_cast<QLineEdit*>(enter(*w, a200, ColContent));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("New title"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(w->grid().text(a200, ColContent), QStringLiteral("New title"));
+        if (action.startsWith(QLatin1String("arrow")))
+            QTest::keyClick(&view, Qt::Key_Down);
+        QVERIFY(!w->gridEditing().editor());
+    } else if (action == QLatin1String("window in the background")) {
+        QVERIFY(place(*w, f701, ColContent));
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), 30000);
+    } else if (action == QLatin1String("code column")) {
+        QVERIFY(place(*w, rowOf(*w, QStringLiteral("701"), QStringLiteral("|4")), ColCode));
+    } else if (action == QLatin1String("long content")) {
+        QVERIFY(place(*w, a200, ColContent));
+    } else if (action == QLatin1String("normal layout")) {
+        w->switchFullScreen();
+        QVERIFY(!w->state().layout.fullscreen);
+        QVERIFY(place(*w, f701, ColContent));
+    } else {
+        // A subfield row is white: a white selection would hide the cell.
+        QVERIFY(place(*w, a200, ColContent));
+        w->gridEditing().setSelectionColour(0xFFFFFF);
+    }
+    QVERIFY(view.selectionModel()->isSelected(view.currentIndex()));
+
+    const QImage cell = renderedCurrentCell(view);
+    QVERIFY(!cell.isNull());
+    const QRgb background = dominantColour(cell);
+    const QRgb selection = QApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFF;
+    QVERIFY2(nearColour(background, selection), qPrintable(QStringLiteral("the cell is painted in #%1, not the selection colour #%2")
+                                                      .arg(background, 6, 16, QLatin1Char('0'))
+                                                      .arg(selection, 6, 16, QLatin1Char('0'))));
+    QVERIFY2(textPixels(cell, background) > 5, "the selected cell shows no text");
 }
 
 QTEST_MAIN(FormbmGridTest)

@@ -2,9 +2,9 @@
 // paged with its colours, a row opened for editing (one cataloguing window),
 // marked rows deleted after the question, an authority pick handing the
 // shown record's heading to a stand-in for the cataloguing window that asked,
-// and the long work on the local store (an import, a clear) with the window
-// alive throughout: its timers tick, its progress box shows the real count,
-// 取消 stops the work, and the box is gone before the outcome shows.
+// and the long work on the local store (an import, a clear, an export) with
+// the window alive throughout: its timers tick, its progress box shows the
+// real count, 取消 stops the work, and the box is gone before the outcome shows.
 
 #include "../local/LocalStoreFixture.h"
 
@@ -17,11 +17,16 @@
 #include "results/actions/AuthorityHeading.h"
 #include "results/SearchSession.h"
 #include "results/listing/ResultGrid.h"
+#include "results/local/LocalTexts.h"
 #include "results/local/LocalView.h"
+#include "results/pages/LocalStoreExportCommand.h"
 #include "results/window/frmqueryresult.h"
 #include "shell/ChildWindow.h"
+#include "shell/ExportSelection.h"
 #include "shell/HeadingReceiver.h"
 #include "shell/LocalStore.h"
+#include "shell/ShellDialogs.h"
+#include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 
@@ -116,6 +121,8 @@ private slots:
     void aLongImportLetsTheWindowLive();
     void aCancelledImportKeepsWhatWasCommittedAndSaysSo();
     void aClearShowsItsCountAndStopsOnCancel();
+    void aLongExportClosesItsBoxBeforeItsMessage_data();
+    void aLongExportClosesItsBoxBeforeItsMessage();
 
 private:
     static constexpr int kManyRecords = 100000;
@@ -123,8 +130,11 @@ private:
     QString manyRecordsFile(int count);
     // A local-store window, shown, whose file dialog picks file; no message shown yet.
     std::unique_ptr<frmqueryresult> shownLocalWindow(const QString& file = QString());
-    // Runs command in the shown window w with a window timer ticking into watch.
+    // Runs command (or work) in the shown window w with a window timer ticking into watch.
     void runWatched(frmqueryresult& w, const QString& command, TickWatch& watch);
+    void runWatched(frmqueryresult& w, const std::function<void()>& work, TickWatch& watch);
+    // kManyRecords rows of the logged-in user, edit finished, not proofread.
+    bool storeManyRecords();
     // Imports a file of kManyRecords records in a new shown local-store window w.
     bool importWatched(TickWatch& watch, std::unique_ptr<frmqueryresult>& w);
     qint64 storedRows();
@@ -421,6 +431,11 @@ std::unique_ptr<frmqueryresult> RowActionsWindowTest::shownLocalWindow(const QSt
 
 void RowActionsWindowTest::runWatched(frmqueryresult& w, const QString& command, TickWatch& watch)
 {
+    runWatched(w, [&w, &command] { w.runCommand(command); }, watch);
+}
+
+void RowActionsWindowTest::runWatched(frmqueryresult& w, const std::function<void()>& work, TickWatch& watch)
+{
     m_sink.window = &w;
     QTimer timer(&w);
     timer.setInterval(0);
@@ -445,7 +460,7 @@ void RowActionsWindowTest::runWatched(frmqueryresult& w, const QString& command,
         }
     });
     timer.start();
-    w.runCommand(command);
+    work();
     timer.stop();
 }
 
@@ -501,11 +516,11 @@ void RowActionsWindowTest::aCancelledImportKeepsWhatWasCommittedAndSaysSo()
     QCOMPARE(m_sink.boxOpen.constLast(), false);
 }
 
-void RowActionsWindowTest::aClearShowsItsCountAndStopsOnCancel()
+bool RowActionsWindowTest::storeManyRecords()
 {
     shell::LocalStore& store = *shell::shellState().localDb;
     shell::MarcRowInserter inserter = store.records().inserter();
-    QVERIFY(store.transaction([&] {
+    return store.transaction([&] {
         shell::MarcRow row;
         row.editid = QString::number(shell::shellState().login.loginuserid);
         row.marctype = QStringLiteral("cnmarc");
@@ -519,7 +534,12 @@ void RowActionsWindowTest::aClearShowsItsCountAndStopsOnCancel()
                 return false;
         }
         return true;
-    }));
+    });
+}
+
+void RowActionsWindowTest::aClearShowsItsCountAndStopsOnCancel()
+{
+    QVERIFY(storeManyRecords());
     auto w = shownLocalWindow();
     QVERIFY(w);
     TickWatch watch;
@@ -535,6 +555,46 @@ void RowActionsWindowTest::aClearShowsItsCountAndStopsOnCancel()
         QStringLiteral("已停止清空，共删除%1记录，其余的记录保留").arg(kManyRecords - left));
     QVERIFY(stoppedAt >= 0);
     QCOMPARE(m_sink.boxOpen.at(stoppedAt), false);
+}
+
+void RowActionsWindowTest::aLongExportClosesItsBoxBeforeItsMessage_data()
+{
+    QTest::addColumn<int>("cancel");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("to the end") << int(TickWatch::Cancel::Never) << true;
+    QTest::newRow("cancelled") << int(TickWatch::Cancel::ByButton) << false;
+}
+
+// The closing message of an export, as that of an import, comes once its
+// box is gone, whether every record was written or the user stopped it.
+void RowActionsWindowTest::aLongExportClosesItsBoxBeforeItsMessage()
+{
+    QFETCH(int, cancel);
+    QFETCH(bool, written);
+    QVERIFY(storeManyRecords());
+    auto w = shownLocalWindow();
+    QVERIFY(w);
+    shell::ExportDialogResult choice;
+    choice.outputok = true;
+    choice.selection.everything = true;
+    choice.outputlanguage = QStringLiteral("unicode(UTF-8)");
+    const QString path = m_dir->filePath(QStringLiteral("export"))
+        + shell::ExportSelection::fileSuffix(choice.selection, shell::charsetCode(choice.outputlanguage));
+    TickWatch watch;
+    watch.cancel = TickWatch::Cancel(cancel);
+    bool done = false;
+    runWatched(*w, [&] { done = exportLocalStoreWithProgress(w.get(), *shell::shellState().localDb, m_sink, choice, path); },
+               watch);
+
+    QCOMPARE(done, written);
+    QCOMPARE(watch.cancelled, !written);
+    QCOMPARE(watch.boxMaximum, kManyRecords);
+    QCOMPARE(watch.boxTitle, QStringLiteral("Quillon"));
+    QCOMPARE(m_sink.texts().constLast(),
+             written ? localtexts::exported(kManyRecords) : localtexts::exportCancelled());
+    QCOMPARE(m_sink.boxOpen.constLast(), false);
+    QCOMPARE(QFile::exists(path), written);
+    QVERIFY(!w->findChild<QProgressDialog*>());
 }
 
 QTEST_MAIN(RowActionsWindowTest)
