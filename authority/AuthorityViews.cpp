@@ -23,8 +23,6 @@ namespace authority {
 
 namespace {
 
-constexpr int kStatusRole = platform::GridModel::CellDataRole;
-
 QString fieldContent(const field& f)
 {
     if (!f.content().isEmpty() || !f.subfields())
