@@ -1,5 +1,6 @@
 #include "authority/AuthorityFiles.h"
 
+#include "authority/AuthorityTexts.h"
 #include "editing/WrittenRecord.h"
 #include "editor/EditorTexts.h"
 #include "editor/RecordFileWriter.h"
@@ -151,12 +152,12 @@ void AuthorityFiles::loadtemplate(const QString& path)
     const QString kind = templateKind(path);
     if (kind.isEmpty()) {
         if (path != QLatin1String("null"))
-            say(editor::editorString(2208));
+            say(editor::editorString(texts::kWrongFileFormat));
         return;
     }
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        say(editor::editorString(2236));
+        say(editor::editorString(texts::kNoTemplateFile));
         return;
     }
     m_ctx.state.templateentries = parsetemplate(templateFileText(file.readAll(), kind));
@@ -174,7 +175,7 @@ bool AuthorityFiles::saverecordfile(const QString& path)
 {
     const QChar letter = lastLetter(path);
     if (letter != QLatin1Char('u') && letter != QLatin1Char('l')) {
-        say(editor::editorString(2208));
+        say(editor::editorString(texts::kWrongFileFormat));
         return false;
     }
     Iso2709WriteStatus status;
@@ -192,7 +193,7 @@ bool AuthorityFiles::savetemplatefile(const QString& path)
     QByteArray bytes;
     const QChar letter = lastLetter(path);
     if (letter != QLatin1Char('u') && letter != QLatin1Char('l')) {
-        say(editor::editorString(2208));
+        say(editor::editorString(texts::kWrongFileFormat));
         return false;
     }
     if (!encodeForFile(path, templatetext(m_ctx.tree, m_ctx.grid), &bytes)) {

@@ -51,8 +51,8 @@ public:
     ~AuthorityFiles();
     void setFileWriter(std::unique_ptr<editor::RecordFileWriter> writer);
 
-    // Fills templateentries from the file; messages 2208 (no dot, except
-    // "null") and 2236 (no such file); the entries are emptied first.
+    // Fills templateentries from the file; texts::kWrongFileFormat (no dot, except
+    // "null") and texts::kNoTemplateFile (no such file); the entries are emptied first.
     void loadtemplate(const QString& path);
     // True when the file now holds the record (or the template) and nothing else.
     bool saverecordfile(const QString& path);

@@ -1,4 +1,5 @@
 #include "authority/AuthoritySelection.h"
+#include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
@@ -24,15 +25,15 @@ BoxesShown AuthoritySelection::nodeclick(TreeNode* node)
         return shown;
     const int kind = editing::nodekind(node);
     s.currentkind = kind;
-    shown.label3 = editor::editorString(kind == 3 ? 2110 : 2109);
-    shown.insertFieldEnabled = kind != 3;
+    shown.label3 = editor::editorString(kind == editing::SubfieldNode ? texts::kSubfield : texts::kIndicators);
+    shown.insertFieldEnabled = kind != editing::SubfieldNode;
     s.currentnode = node;
     s.currentrow = m_views.gridrowofkey(node->key());
     if (s.currentrow > 0 && grid.rowHeight(s.currentrow) == 0)
         grid.setRowHeight(s.currentrow, -1);
     shown.scrollToTop = !s.fullscreen;
     const int row = s.currentrow;
-    if (kind == 2) {
+    if (kind == editing::FieldNode) {
         shown.tag = grid.text(row, ColTag);
         shown.indicator = grid.text(row, ColIndicator);
         shown.label1 = shown.status2 = indicatorText(shown.tag);
@@ -42,7 +43,7 @@ BoxesShown AuthoritySelection::nodeclick(TreeNode* node)
         const int value = node->text().toInt(&number);
         const bool controlField = s.marcformat == QLatin1String("gfusmarc") && number && value < 10;
         shown.indicatorEnabled = !controlField;
-    } else if (kind == 3) {
+    } else if (kind == editing::SubfieldNode) {
         TreeNode* parent = node->parent();
         shown.label1 = grid.text(m_views.gridrowofkey(parent ? parent->key() : QString()), ColCaption);
         shown.tag = grid.text(m_views.fieldRowAbove(row), ColTag);
@@ -53,7 +54,7 @@ BoxesShown AuthoritySelection::nodeclick(TreeNode* node)
         shown.label1 = node->text();
         shown.background = BoxesShown::Background::InactiveBorder;
     }
-    shown.focusContent = (kind == 2 || kind == 3) && !s.fullscreen;
+    shown.focusContent = (kind == editing::FieldNode || kind == editing::SubfieldNode) && !s.fullscreen;
     return shown;
 }
 
@@ -61,20 +62,20 @@ std::optional<BoxesShown> AuthoritySelection::gridclick(int row)
 {
     AuthorityState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    const int kind = row >= 1 ? m_views.rowKind(row) : 0;
-    if (kind == 0)
+    const int kind = row >= 1 ? m_views.rowKind(row) : int(editing::NoNode);
+    if (kind == editing::NoNode)
         return std::nullopt;
     s.currentkind = kind;
     s.currentrow = row;
     BoxesShown shown;
-    if (kind == 3) {
+    if (kind == editing::SubfieldNode) {
         shown.tag = grid.text(m_views.fieldRowAbove(row), ColTag);
         shown.indicator = grid.text(row, ColCode);
         shown.content = grid.text(row, ColContent);
         shown.indicatorEnabled = shown.contentEnabled = true;
-        shown.label3 = editor::editorString(2110);
+        shown.label3 = editor::editorString(texts::kSubfield);
     } else {
-        shown.label3 = editor::editorString(2109);
+        shown.label3 = editor::editorString(texts::kIndicators);
         shown.tag = grid.text(row, ColTag);
         shown.indicator = grid.text(row, ColIndicator);
         shown.label1 = shown.status2 = indicatorText(shown.tag);
@@ -83,10 +84,10 @@ std::optional<BoxesShown> AuthoritySelection::gridclick(int row)
         shown.tagEnabled = shown.indicatorEnabled = shown.contentEnabled = !record;
         shown.background = record ? BoxesShown::Background::InactiveTitle : BoxesShown::Background::White;
     }
-    shown.insertFieldEnabled = kind != 3;
+    shown.insertFieldEnabled = kind != editing::SubfieldNode;
     if (TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt())))
         s.currentnode = node;
-    shown.focusContent = (kind == 2 || kind == 3) && !s.fullscreen;
+    shown.focusContent = (kind == editing::FieldNode || kind == editing::SubfieldNode) && !s.fullscreen;
     shown.openInPlaceEditor = s.fullscreen;
     return shown;
 }
@@ -123,10 +124,10 @@ ContextMenuStates AuthoritySelection::menuFor(bool) const
 {
     const AuthorityState& s = m_ctx.state;
     ContextMenuStates states;
-    if (s.currentkind == 2) {
+    if (s.currentkind == editing::FieldNode) {
         const QString tag = s.currentnode ? s.currentnode->tag().toString() : QString();
         states.addSubfield = !m_views.nosubfieldflag(tag);
-    } else if (s.currentkind == 3) {
+    } else if (s.currentkind == editing::SubfieldNode) {
         states.addField = false;
     } else {
         states.editShown = false;
@@ -137,7 +138,7 @@ ContextMenuStates AuthoritySelection::menuFor(bool) const
 std::optional<ContextMenuStates> AuthoritySelection::treeMenu() const
 {
     const int kind = m_ctx.state.currentkind;
-    if (kind != 2 && kind != 3)
+    if (kind != editing::FieldNode && kind != editing::SubfieldNode)
         return std::nullopt;
     return menuFor(false);
 }
@@ -145,7 +146,7 @@ std::optional<ContextMenuStates> AuthoritySelection::treeMenu() const
 std::optional<ContextMenuStates> AuthoritySelection::gridMenu() const
 {
     const int kind = m_ctx.state.currentkind;
-    if (!m_ctx.state.fullscreen || kind < 1 || kind > 3)
+    if (!m_ctx.state.fullscreen || kind < editing::RootNode || kind > editing::SubfieldNode)
         return std::nullopt;
     return menuFor(true);
 }

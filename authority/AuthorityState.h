@@ -6,6 +6,7 @@
 // Tree nodes named here belong to the window's tree model and are cleared
 // whenever the views are rebuilt.
 
+#include "editing/FieldOrder.h"
 #include "editing/FormatFamily.h"
 #include "record/colfield.h"
 
@@ -85,7 +86,7 @@ struct AuthorityState
     platform::TreeNode* currentnode = nullptr;
     platform::TreeNode* targetnode = nullptr;
     platform::TreeNode* fieldnode = nullptr;
-    int currentkind = 0;        // 1 record row, 2 field, 3 subfield; 0 none since the view switch
+    int currentkind = editing::NoNode;  // the chosen row's kind: root (the record row), field or subfield; none since the view switch
     int currentrow = 0;
     bool splitting = false;
 

@@ -1,5 +1,6 @@
 #include "authority/AuthorityUpload.h"
 
+#include "authority/AuthorityTexts.h"
 #include "config/HostSettings.h"
 #include "editor/EditorTexts.h"
 #include "platform/core/MessageSink.h"
@@ -60,7 +61,7 @@ bool AuthorityUpload::submit(const std::function<UploadOptions()>& options)
                             platform::kProductTitle)
         != platform::Answer::Yes)
         return false;
-    const UploadOptions chosen = options ? options() : askUploadOptions(nullptr);
+    const UploadOptions chosen = options ? options() : UploadOptions();
     if (chosen.cancelled || !prepare(chosen))
         return false;
     const QString charset = QString::fromLatin1(uploadCharset(chosen.language));
@@ -110,12 +111,12 @@ bool AuthorityUpload::pointAtHost(const QString& charset)
     }
     const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
     if (c.server.isEmpty()) {
-        say(editor::editorString(2240));
+        say(editor::editorString(texts::kNoHostName));
         return false;
     }
     m_control.setServer(c.server);
     if (c.port <= 0) {
-        say(editor::editorString(2241));
+        say(editor::editorString(texts::kNoPort));
         return false;
     }
     m_control.setPort(c.port);
@@ -176,7 +177,7 @@ void AuthorityUpload::onInitResponse(bool initResult, int errorCode, const QStri
         startWatchdog();
         m_control.Upload(QStringLiteral("cnmarc-authority"), s.uploadaction);
     } catch (const TarnicError& error) {
-        say(joinedTexts({editor::editorString(2219), QString::fromUtf8(error.what())}));
+        say(joinedTexts({editor::editorString(texts::kUploadFailed), QString::fromUtf8(error.what())}));
         end();
     }
 }
@@ -190,10 +191,10 @@ void AuthorityUpload::onESResponse(int esStatus, const QString& esError, int upd
     // Done is status 1, updated (1) or taken without a task package (0).
     if (esStatus == 1 && (updateStatus == 1 || updateStatus == 0)) {
         m_ctx.state.uploaded = true;
-        say(editor::editorString(2220));
+        say(editor::editorString(texts::kSubmitted));
         return;
     }
-    const QString head = updateStatus == 2 ? QStringLiteral("上载部分成功") : editor::editorString(2219);
+    const QString head = updateStatus == 2 ? QStringLiteral("上载部分成功") : editor::editorString(texts::kUploadFailed);
     say(joinedTexts({head, esError, updateError, errorCode != 0 ? errorMessage : QString()}));
 }
 

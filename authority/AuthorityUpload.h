@@ -36,8 +36,8 @@ public:
     AuthorityUpload(AuthorityContext& context, Tarnic& control, results::TickSource& watchdog, Status status);
 
     bool running() const { return m_running; }
-    // The submit command with the options already asked for (null: ask the
-    // program's dialog). False when nothing was sent.
+    // The submit command with the options already asked for (null: nobody
+    // was asked, a cancel). False when nothing was sent.
     bool submit(const std::function<UploadOptions()>& options);
     void onConnected(int errorCode);
     void onInitResponse(bool initResult, int errorCode, const QString& errorMessage);

@@ -1,4 +1,5 @@
 #include "authority/AuthorityViews.h"
+#include "authority/AuthorityTexts.h"
 #include "editing/RowStatus.h"
 #include "editing/ControlField.h"
 #include "editing/FieldOrder.h"
@@ -21,8 +22,6 @@ using platform::TreeNode;
 namespace authority {
 
 namespace {
-
-constexpr int kStatusRole = platform::GridModel::CellDataRole;
 
 QString fieldContent(const field& f)
 {
@@ -74,10 +73,10 @@ void AuthorityViews::initgrid()
         grid.setRowHeight(r, -1);
     grid.setFixedRows(1);
     grid.setFixedCols(1);
-    grid.setRowTexts(0, {QStringLiteral("  "), editor::editorString(2107), editor::editorString(2108),
-                         editor::editorString(2109), editor::editorString(2110), editor::editorString(2111)});
+    grid.setRowTexts(0, {QStringLiteral("  "), editor::editorString(texts::kCaptionColumn), editor::editorString(texts::kFieldColumn),
+                         editor::editorString(texts::kIndicators), editor::editorString(texts::kSubfield), editor::editorString(texts::kContentColumn)});
     grid.setText(1, ColMarker, QStringLiteral("*"));
-    grid.setText(1, ColCaption, editor::editorString(2100));
+    grid.setText(1, ColCaption, editor::editorString(texts::kFieldsRoot));
     grid.setRowData(0, QVariant());
     grid.setRowData(1, 1);
     for (int c = ColCaption; c <= ColContent; ++c)
@@ -86,7 +85,7 @@ void AuthorityViews::initgrid()
     for (int c = 0; c < 6; ++c)
         grid.setColWidth(c, widths[c]);
     TreeNode* root = m_ctx.tree.add(nullptr, platform::KeyedTreeModel::Relation::Last, QStringLiteral("u1"),
-                                    editor::editorString(2100), QStringLiteral("closed"));
+                                    editor::editorString(texts::kFieldsRoot), QStringLiteral("closed"));
     m_ctx.tree.setTag(root, QStringLiteral(" "));
     m_ctx.state.buildnode = root;
 }
@@ -208,14 +207,14 @@ int AuthorityViews::rowKind(int row) const
 {
     const platform::GridModel& grid = m_ctx.grid;
     if (row < 1 || row >= grid.rows())
-        return 0;
+        return editing::NoNode;
     if (!grid.text(row, ColCode).isEmpty())
-        return 3;
-    if (grid.text(row, ColCaption) == editor::editorString(2100) && grid.text(row, ColTag).isEmpty())
-        return 1;
+        return editing::SubfieldNode;
+    if (grid.text(row, ColCaption) == editor::editorString(texts::kFieldsRoot) && grid.text(row, ColTag).isEmpty())
+        return editing::RootNode;
     if (!grid.text(row, ColTag).isEmpty())
-        return 2;
-    return 0;
+        return editing::FieldNode;
+    return editing::NoNode;
 }
 
 int AuthorityViews::fieldRowAbove(int row) const
@@ -305,9 +304,9 @@ void AuthorityViews::marksaved()
 bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)
 {
     AuthorityState& s = m_ctx.state;
-    if (s.templatemode && s.currentkind == 2 && !nosubfieldflag(tag))
+    if (s.templatemode && s.currentkind == editing::FieldNode && !nosubfieldflag(tag))
         return false;
-    if (s.newrowpending && (s.currentkind == 1 || s.currentkind == 2))
+    if (s.newrowpending && (s.currentkind == editing::RootNode || s.currentkind == editing::FieldNode))
         return true;
     switch (s.currentkind) {
     case 2: s.fieldnode = s.currentnode; break;

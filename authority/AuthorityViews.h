@@ -44,7 +44,8 @@ public:
 
     QString caption(const QString& tag, const QString& code = QString()) const;
     bool nosubfieldflag(const QString& tag) const;
-    // The kind of a grid row by its cells: 3 code, 1 record caption, 2 tag, 0 none.
+    // The kind of a grid row by its cells (editing::NodeKind): a subfield by its
+    // code, the root by the record caption, a field by its tag, none otherwise.
     int rowKind(int row) const;
     // The field row at or above a row (the row itself for a field row).
     int fieldRowAbove(int row) const;

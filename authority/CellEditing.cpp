@@ -1,4 +1,5 @@
 #include "authority/CellEditing.h"
+#include "authority/AuthorityTexts.h"
 #include "authority/ContentCommit.h"
 #include "editing/FieldOrder.h"
 
@@ -195,11 +196,11 @@ Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
             break;
         [[fallthrough]];
     case ColTag:
-        if (s.currentkind == 2 || (s.currentkind == 1 && s.newrowpending))
+        if (s.currentkind == editing::FieldNode || (s.currentkind == editing::RootNode && s.newrowpending))
             placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2};
         break;
     case ColCode:
-        if (s.currentkind == 3 || (s.currentkind == 2 && s.newrowpending))
+        if (s.currentkind == editing::SubfieldNode || (s.currentkind == editing::FieldNode && s.newrowpending))
             placement = {Placement::Editor::Codes, ColCode, 0};
         break;
     case ColContent: placement = {Placement::Editor::Text, ColContent, 0}; break;
@@ -359,7 +360,7 @@ CellAnswer CellEditing::typing(const KeyStroke& key)
     const auto mayChange = [this](const QString& tag) {
         if (m_views.canmodify(tag, nullptr))
             return true;
-        say(2222);
+        say(texts::kNotAllowed);
         return false;
     };
     bool allowed = false;
@@ -471,13 +472,13 @@ CellAnswer CellEditing::lostfocus()
     };
     switch (s.editcolumn) {
     case ColContent: {
-        if (!ask(2226))
+        if (!ask(texts::kSaveContent))
             return givenUp(false);
         const Commit done = commitcontent();
         return kept(done != Commit::Refused);
     }
     case ColIndicator:
-        if (!ask(2225))
+        if (!ask(texts::kSaveIndicators))
             return givenUp(false);
         if (!fieldRow(s.editrow)) {
             m_mark = Mark::Unchanged;
@@ -485,7 +486,7 @@ CellAnswer CellEditing::lostfocus()
         }
         return kept(commitindicators());
     case ColTag: {
-        if (!ask(2223))
+        if (!ask(texts::kSaveField))
             return givenUp(true);
         const FieldEditing::Commit done = committag();
         if (done == FieldEditing::Commit::Added)
@@ -509,7 +510,7 @@ std::optional<QStringList> CellEditing::pickeropened()
     const QStringList codes = pickercodes(m_ctx.settings, s.marcformat, tag);
     if (codes.isEmpty()) {
         dropPendingSubfieldRow();
-        say(2204);
+        say(texts::kNoSubfieldDefinition);
         return std::nullopt;
     }
     return codes;
@@ -532,7 +533,7 @@ CellAnswer CellEditing::pickerkey(const KeyStroke& key)
             return pendingRow || s.editcolumn + 1 != ColContent ? swallowed : placeAt(s.editrow, ColContent);
     }
     if (key.code == vk::Tab) {
-        if (!pendingRow && s.currentkind == 3 && s.editcolumn + 1 == ColContent)
+        if (!pendingRow && s.currentkind == editing::SubfieldNode && s.editcolumn + 1 == ColContent)
             return placeAt(s.editrow, ColContent);
         return swallowed;
     }
@@ -566,13 +567,13 @@ CellAnswer CellEditing::pickerleft()
         return answer;
     }
     m_pickerMark = Mark::Unchanged;
-    if (!ask(2224)) {
+    if (!ask(texts::kSaveSubfield)) {
         dropPendingSubfieldRow();
         answer.showRowAgain = true;
         return answer;
     }
     // A subfield, or a row waiting for its code: the typed code is committed.
-    if (s.currentkind == 3 || s.newrowpending)
+    if (s.currentkind == editing::SubfieldNode || s.newrowpending)
         m_editing.applycode();
     dropPendingSubfieldRow();
     return answer;
@@ -585,14 +586,14 @@ bool CellEditing::addfieldrow()
     AuthorityState& s = m_ctx.state;
     TreeNode* node = s.currentnode;
     int position = 0;
-    if (s.currentkind == 2 && node) {
+    if (s.currentkind == editing::FieldNode && node) {
         if (!node->parent())
             return false;
         position = m_views.gridrowofkey(node->key());
-    } else if (s.currentkind == 1 && node) {
+    } else if (s.currentkind == editing::RootNode && node) {
         position = m_ctx.grid.rows();
     } else {
-        say(2245);
+        say(texts::kChooseFieldPlace);
         return false;
     }
     s.newrowpending = s.newrowisfield = true;
@@ -612,13 +613,13 @@ bool CellEditing::addsubfieldrow()
     // Since a view switch the selection's kind is not known yet: the node's own is taken,
     // so the new row goes by the right field and its code picker opens.
     makeCurrent(m_views.gridrowofkey(s.currentnode->key()));
-    TreeNode* field = s.currentkind == 3 ? s.currentnode->parent() : s.currentnode;
+    TreeNode* field = s.currentkind == editing::SubfieldNode ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     const int fieldrow = m_views.gridrowofkey(field->key());
-    const int position = s.currentkind == 3 ? m_views.gridrowofkey(s.currentnode->key())
+    const int position = s.currentkind == editing::SubfieldNode ? m_views.gridrowofkey(s.currentnode->key())
                                             : fieldrow + field->childCount() + 1;
     if (m_views.nosubfieldflag(tag)) {
-        say(2249);
+        say(texts::kNoSubfieldsHere);
         return false;
     }
     // The field's own pair is checked: an accepted pair goes back to its row, never

@@ -1,5 +1,6 @@
 #include "authority/ContentCommit.h"
 
+#include "authority/AuthorityTexts.h"
 #include "authority/EntryChecks.h"
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
@@ -60,7 +61,7 @@ bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, 
     }
     const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, typed);
     if (!entry.accepted) {
-        refuse(editor::editorString(2246));
+        refuse(editor::editorString(texts::kTypeSubfieldMark));
         return false;
     }
     if (editing::iscontrolfield(tag)) {

@@ -1,4 +1,5 @@
 #include "authority/FieldCommands.h"
+#include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
@@ -22,8 +23,8 @@ void FieldCommands::refuse(const QString& text)
 bool FieldCommands::addfield()
 {
     AuthorityState& s = m_ctx.state;
-    if (s.currentkind != 1 && s.currentkind != 2) {
-        refuse(editor::editorString(2245));
+    if (s.currentkind != editing::RootNode && s.currentkind != editing::FieldNode) {
+        refuse(editor::editorString(texts::kChooseFieldPlace));
         return false;
     }
     s.newrowpending = true;
@@ -37,15 +38,15 @@ std::optional<QStringList> FieldCommands::addsubfield()
     AuthorityState& s = m_ctx.state;
     if (!m_views.fieldselected())
         return std::nullopt;
-    TreeNode* field = s.currentkind == 3 ? s.currentnode->parent() : s.currentnode;
+    TreeNode* field = s.currentkind == editing::SubfieldNode ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     if (m_views.nosubfieldflag(tag)) {
-        refuse(editor::editorString(2249));
+        refuse(editor::editorString(texts::kNoSubfieldsHere));
         return std::nullopt;
     }
-    if (s.currentkind == 2 && s.typed.indicatorbox.trimmed().isEmpty()
+    if (s.currentkind == editing::FieldNode && s.typed.indicatorbox.trimmed().isEmpty()
         && m_ctx.grid.text(m_views.gridrowofkey(field->key()), ColIndicator).trimmed().isEmpty()) {
-        refuse(editor::editorString(2242));
+        refuse(editor::editorString(texts::kIndicatorsFirst));
         return std::nullopt;
     }
     const QStringList codes = editor::memberCodes(m_ctx.settings, s.marcformat, tag);
@@ -68,7 +69,7 @@ TreeNode* FieldCommands::deletefield()
     TreeNode* node = s.currentnode;
     const int row = m_views.gridrowofkey(node->key());
     TreeNode* root = m_ctx.tree.nodeAt(1);
-    const bool subfield = editing::nodekind(node) == 3;
+    const bool subfield = editing::nodekind(node) == editing::SubfieldNode;
     TreeNode* parent = node->parent();
     TreeNode* next = parent && node->row() + 1 < parent->childCount() ? parent->child(node->row() + 1) : nullptr;
     if (subfield) {
@@ -92,13 +93,13 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
 {
     const QString marcformat = m_ctx.state.marcformat;
     QString repeat;
-    if (editing::nodekind(node) == 3)
+    if (editing::nodekind(node) == editing::SubfieldNode)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
                                      QStringLiteral("repeat"), node->text());
-    else if (editing::nodekind(node) == 2)
+    else if (editing::nodekind(node) == editing::FieldNode)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(), QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
-        refuse(editor::editorString(2203));
+        refuse(editor::editorString(texts::kNoFieldDefinition));
         return false;
     }
     return true;
@@ -121,7 +122,7 @@ void FieldCommands::copyNode(TreeNode* node)
         return;
     }
     // The grid row holds what was committed; a box may still hold typing.
-    const bool subfield = editing::nodekind(node) == 3;
+    const bool subfield = editing::nodekind(node) == editing::SubfieldNode;
     const QString tag = (subfield ? node->parent() : node)->tag().toString();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
     clip.clipindicators = subfield ? QString() : m_ctx.grid.text(row, ColIndicator);
@@ -134,7 +135,7 @@ void FieldCommands::copyNode(TreeNode* node)
 QString FieldCommands::recordText(const TreeNode* node, const QString& shown) const
 {
     // The record's own text, so that the data keeps every blank it holds.
-    const bool subfield = editing::nodekind(node) == 3;
+    const bool subfield = editing::nodekind(node) == editing::SubfieldNode;
     const FieldPtr f = m_sync.recordField(subfield ? node->parent() : node);
     if (!f)
         return shown;

@@ -1,4 +1,5 @@
 #include "authority/FieldEditing.h"
+#include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
 #include "editing/FormatFamily.h"
 
@@ -58,7 +59,7 @@ bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const
     if (parentkey.isEmpty()) {
         for (int row = 2; row < grid.rows(); ++row) {
             if (grid.text(row, ColTag) == item) {
-                refuse(2206);
+                refuse(texts::kRepeatedField);
                 return true;
             }
         }
@@ -67,7 +68,7 @@ bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const
     const int fieldrow = m_views.gridrowofkey(parentkey);
     for (int row = fieldrow + 1; fieldrow > 0 && row < grid.rows() && !grid.text(row, ColCode).isEmpty(); ++row) {
         if (grid.text(row, ColCode) == item) {
-            refuse(2207);
+            refuse(texts::kRepeatedSubfield);
             return true;
         }
     }
@@ -78,7 +79,7 @@ bool FieldEditing::canadd(const QString& tag, const QString& code, const QString
 {
     m_views.readcollection(tag, code);
     if (configured(QStringLiteral("problem")) == QLatin1String("1")) {
-        refuse(2203);
+        refuse(texts::kNoFieldDefinition);
         return false;
     }
     const QString repeat = configured(QStringLiteral("repeat"));
@@ -315,7 +316,7 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
 void FieldEditing::settleSelection()
 {
     AuthorityState& s = m_ctx.state;
-    if (s.currentnode && s.currentkind == 0)
+    if (s.currentnode && s.currentkind == editing::NoNode)
         select(s.currentnode);
 }
 
@@ -339,7 +340,7 @@ FieldEditing::Paste FieldEditing::pastefields()
 {
     const editor::FieldClipboard* clip = m_ctx.clipboard;
     TreeNode* current = m_ctx.state.currentnode;
-    if (!clip || !current || editing::nodekind(current) == 1)
+    if (!clip || !current || editing::nodekind(current) == editing::RootNode)
         return Paste::Refused;
     if (!clip->cliprows.isEmpty())
         return pasteRows();
@@ -352,14 +353,14 @@ FieldEditing::Paste FieldEditing::pastefields()
 
 bool FieldEditing::mayPasteField(const QString& tag)
 {
-    if (editing::nodekind(m_ctx.state.currentnode) == 3) {
-        refuse(2205);
+    if (editing::nodekind(m_ctx.state.currentnode) == editing::SubfieldNode) {
+        refuse(texts::kFieldNotASubfield);
         return false;
     }
     const QString repeat = editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
     // A leader from another window's clipboard is no field of this record.
     if (repeat.isEmpty() || tag == QLatin1String("000")) {
-        refuse(2203);
+        refuse(texts::kNoFieldDefinition);
         return false;
     }
     return !checkrepeat(repeat, tag, QString());
@@ -391,12 +392,12 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
 {
     AuthorityState& s = m_ctx.state;
     const editor::FieldClipboard& clip = *m_ctx.clipboard;
-    const bool atSubfield = editing::nodekind(s.currentnode) == 3;
+    const bool atSubfield = editing::nodekind(s.currentnode) == editing::SubfieldNode;
     TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
     const QString repeat = editing::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
                                                QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
-        refuse(2203);
+        refuse(texts::kNoFieldDefinition);
         return Paste::Refused;
     }
     // The subfield refusal alone says what is wrong.
@@ -408,7 +409,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key()) : fieldrow + fieldNode->childCount() + 1;
     // A field of plain data (a control field) holds no subfields to paste among.
     if (m_sync.syncrecord(QStringLiteral("paste"), clip.clipcode, 3, fieldrow) == RecordSync::Result::NotFound) {
-        refuse(2249);
+        refuse(texts::kNoSubfieldsHere);
         return Paste::Refused;
     }
     TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, QString(), QString(), clip.clipcode, s.curcontent},
@@ -468,7 +469,7 @@ FieldEditing::Commit FieldEditing::applytag()
     AuthorityState& s = m_ctx.state;
     const QString tag = s.fullscreen ? s.typed.celleditor : s.typed.tagbox;
     TreeNode* current = s.currentnode;
-    if (s.currentkind != 1 && s.currentkind != 2)
+    if (s.currentkind != editing::RootNode && s.currentkind != editing::FieldNode)
         return Commit::NoPlace;
     if (current && !inTree(current)) {
         // The node the new field is placed by is gone from the tree: nothing is
@@ -478,7 +479,7 @@ FieldEditing::Commit FieldEditing::applytag()
         refuse(QStringLiteral("请选择添加字段的位置"));
         return Commit::NoPlace;
     }
-    TreeNode* anchor = s.currentkind == 2 ? (current ? current->parent() : nullptr) : current;
+    TreeNode* anchor = s.currentkind == editing::FieldNode ? (current ? current->parent() : nullptr) : current;
     if (!anchor) {
         dropPendingField();
         s.newrowpending = false;
@@ -492,11 +493,11 @@ FieldEditing::Commit FieldEditing::applytag()
         s.curcontent.clear();
         dropPendingField();
         s.newrowpending = false;
-        const int row = s.currentkind == 1 ? m_ctx.grid.rows() : m_views.gridrowofkey(current->key());
+        const int row = s.currentkind == editing::RootNode ? m_ctx.grid.rows() : m_views.gridrowofkey(current->key());
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(QStringLiteral("add"), tag);
         m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
-        const NodePlace at = recordPlace(tag, {current, s.currentkind == 1, row});
+        const NodePlace at = recordPlace(tag, {current, s.currentkind == editing::RootNode, row});
         TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()}, at.relative,
                                        at.asChild, tag, tag);
         m_views.setrowstatus(at.row, 2, QStringLiteral("add"));
@@ -504,7 +505,7 @@ FieldEditing::Commit FieldEditing::applytag()
         select(node);
         return Commit::Added;
     }
-    if (s.currentkind != 2)
+    if (s.currentkind != editing::FieldNode)
         return Commit::NoPlace;
     const int row = m_views.gridrowofkey(current->key());
     // The field keeps what was committed: the row's indicators and content, never
@@ -518,7 +519,7 @@ FieldEditing::Commit FieldEditing::applytag()
     // as a delimiter: such a retag waits for a content that begins with "|".
     if (editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag)
         && !editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, s.curcontent).accepted) {
-        refuse(2246);
+        refuse(texts::kTypeSubfieldMark);
         return Commit::Refused;
     }
     const int before = s.editrecord->count();
@@ -551,7 +552,7 @@ FieldEditing::Commit FieldEditing::applycode()
     if (placed)
         settleSelection();
     TreeNode* current = s.currentnode;
-    if (!placed || editing::nodekind(current) == 1) {
+    if (!placed || editing::nodekind(current) == editing::RootNode) {
         // A subfield needs its field: at the record row, or at a node the tree gave
         // up, a new subfield is not added and a place is asked for.
         if (s.newrowpending) {
@@ -563,7 +564,7 @@ FieldEditing::Commit FieldEditing::applycode()
         return Commit::NoPlace;
     }
     const int kind = editing::nodekind(current);
-    TreeNode* fieldNode = kind == 3 ? current->parent() : current;
+    TreeNode* fieldNode = kind == editing::SubfieldNode ? current->parent() : current;
     const QString tag = fieldNode->tag().toString();
     const QString fieldkey = fieldNode->key();
     if (s.newrowpending) {
@@ -574,7 +575,7 @@ FieldEditing::Commit FieldEditing::applycode()
         if (!canadd(tag, code, fieldkey))
             return Commit::Refused;
         const int fieldrow = m_views.gridrowofkey(fieldkey);
-        const int row = kind == 3 ? m_views.gridrowofkey(current->key()) : fieldrow + fieldNode->childCount() + 1;
+        const int row = kind == editing::SubfieldNode ? m_views.gridrowofkey(current->key()) : fieldrow + fieldNode->childCount() + 1;
         const QString caption = configured(QStringLiteral("caption"));
         // The new subfield starts empty, whatever the boxes showed before; its
         // row is in place first, so the record reads its (empty) content cell.
@@ -582,14 +583,14 @@ FieldEditing::Commit FieldEditing::applycode()
         const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
         s.editrow = row;
         m_sync.syncrecord(QStringLiteral("add"), code, 3, fieldrow);
-        TreeNode* node = addTreeNode(number, current, kind == 2, code, shell::subfieldKey(false, code));
+        TreeNode* node = addTreeNode(number, current, kind == editing::FieldNode, code, shell::subfieldKey(false, code));
         m_views.setrowstatus(row, 3, QStringLiteral("add"));
         m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
         setnodeimage(node, 3, QStringLiteral("add"));
         select(node);
         return Commit::Added;
     }
-    if (kind != 3)
+    if (kind != editing::SubfieldNode)
         return Commit::NoPlace;
     if (!canadd(tag, code, fieldkey))
         return Commit::Refused;

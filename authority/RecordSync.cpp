@@ -140,8 +140,8 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
     // view switch names the first field the search finds. A field added at the
     // root gets its node last in the tree, so it goes last of its group.
     const bool adding = action == QLatin1String("add") || action.startsWith(QLatin1String("paste"));
-    const int occurrence = s.currentkind == 0 ? 0
-        : s.currentkind == 1 && adding        ? editing::groupcount(m_ctx.tree.nodeAt(1), m_ctx.state.marcformat, tag) + 1
+    const int occurrence = s.currentkind == editing::NoNode ? 0
+        : s.currentkind == editing::RootNode && adding        ? editing::groupcount(m_ctx.tree.nodeAt(1), m_ctx.state.marcformat, tag) + 1
                                               : editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     const int idx = fieldPosition(tag, occurrence);
     // A new field goes to its ordered place, as the record reader places it.
@@ -193,9 +193,9 @@ QString RecordSync::subfieldTag(int row) const
         return cell;
     // The field node holds the committed tag even while a box shows a typed one.
     const TreeNode* node = m_ctx.state.currentnode;
-    if (node && editing::nodekind(node) == 3)
+    if (node && editing::nodekind(node) == editing::SubfieldNode)
         node = node->parent();
-    return node && editing::nodekind(node) == 2 ? node->tag().toString() : QString();
+    return node && editing::nodekind(node) == editing::FieldNode ? node->tag().toString() : QString();
 }
 
 RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString& code, int row)
@@ -205,10 +205,10 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     TreeNode* current = s.currentnode;
     int sidx = 0;
     int focc = 0;
-    if (current && (s.currentkind == 1 || s.currentkind == 2)) {
+    if (current && (s.currentkind == editing::RootNode || s.currentkind == editing::FieldNode)) {
         sidx = current->childCount() + 1;
         focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
-    } else if (current && s.currentkind == 3) {
+    } else if (current && s.currentkind == editing::SubfieldNode) {
         sidx = AuthorityViews::siblingposition(current);
         focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     }

@@ -2,31 +2,6 @@
 
 namespace authority {
 
-namespace {
-
-UploadOptionsDialog& dialog()
-{
-    static UploadOptionsDialog shown;
-    return shown;
-}
-
-} // namespace
-
-void setUploadOptionsDialog(UploadOptionsDialog shown)
-{
-    dialog() = std::move(shown);
-}
-
-UploadOptions askUploadOptions(QWidget* parent)
-{
-    return dialog() ? dialog()(parent) : UploadOptions();
-}
-
-bool hasUploadOptionsDialog()
-{
-    return bool(dialog());
-}
-
 const char* uploadCharset(int language)
 {
     switch (language) {

@@ -1,9 +1,9 @@
 #pragma once
 // What the authority window asks before an upload: the upload options
 // dialog's answer (its edit status and encoding). The dialog itself belongs
-// to the submit windows; the program connects it here once they are linked
-// in. Until then every request answers "cancelled", so no upload starts on
-// choices nobody made.
+// to the submit windows; the window is handed it as it is made (see
+// authority::registerWindows). A window handed none offers no submit, and an
+// answer nobody gave is "cancelled", so no upload starts on choices nobody made.
 
 #include <functional>
 
@@ -19,12 +19,6 @@ struct UploadOptions
 };
 
 using UploadOptionsDialog = std::function<UploadOptions(QWidget* parent)>;
-
-// The dialog every authority window asks; an empty one restores "cancelled".
-void setUploadOptionsDialog(UploadOptionsDialog dialog);
-UploadOptions askUploadOptions(QWidget* parent);
-// Whether a dialog is connected (the submit command is offered only then).
-bool hasUploadOptionsDialog();
 
 // The encoding name an encoding choice sends: "default", "unicode" or "utf-8".
 const char* uploadCharset(int language);

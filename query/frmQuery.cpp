@@ -3,6 +3,7 @@
 #include "aids/CatalogAids.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/LiteralText.h"
 #include "query/AttributeNames.h"
 #include "query/LimitPanel.h"
 #include "query/QueryTexts.h"
@@ -100,7 +101,8 @@ QWidget* frmQuery::buildSimpleTab()
         connect(box, &TermLineEdit::focusLeft, this, [this] { specialall->setEnabled(false); });
     }
     for (int i = 0; i < 8; ++i) {
-        lblsample1[i] = new QLabel;
+        // A row's label is the search point's name from the settings.
+        lblsample1[i] = platform::literalLabel();
         rows->addWidget(lblsample1[i], i, 0);
         rows->addWidget(cbosample1[i], i, 1);
     }
@@ -435,7 +437,7 @@ void frmQuery::updateLimitButton()
     // A saved limit narrows every query: the button says so.
     const QString summary = limitSummary(platform::settings());
     cmdset->setChecked(!summary.isEmpty());
-    cmdset->setToolTip(summary);
+    cmdset->setToolTip(platform::literalToolTip(summary));
 }
 
 void frmQuery::pickSpecialCharacter()

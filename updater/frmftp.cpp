@@ -1,5 +1,6 @@
 #include "updater/frmftp.h"
 
+#include "platform/gui/LiteralText.h"
 #include "updater/ClientControl.h"
 #include "updater/UpdaterProgram.h"
 
@@ -46,7 +47,7 @@ frmftp::frmftp(platform::SettingsStore& settings, platform::MessageSink& message
         paint(label, QColor(0x51, 0x51, 0x51));
         layout->addWidget(label);
     }
-    lblstas = new QLabel(this);
+    lblstas = platform::literalLabel(this);
     lblstas->setObjectName(QStringLiteral("lblstas"));
     layout->addWidget(lblstas);
     ProgressBar = new QProgressBar(this);

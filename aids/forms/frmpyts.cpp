@@ -3,6 +3,7 @@
 #include "aids/forms/AidsState.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
+#include "platform/gui/LiteralText.h"
 #include "platform/gui/WindowsColor.h"
 
 #include <QComboBox>
@@ -29,7 +30,7 @@ frmpyts::frmpyts(const PinyinChoice& choice, const QString& fieldCaption, platfo
     , m_sink(sink)
     , m_frame1(new QGroupBox(fieldCaption, this))
     , m_text1(new QLineEdit(choice.run, m_frame1))
-    , m_lbl1(new QLabel(choice.item, m_frame1))
+    , m_lbl1(platform::literalLabel(choice.item, m_frame1))
     , m_cmb1(new QComboBox(m_frame1))
     , m_ok(new QPushButton(QStringLiteral("确定"), this))
     , m_first(choice.readings.value(0))

@@ -24,8 +24,15 @@ UploadOptions askSubmitUploadStatus(QWidget*)
 
 void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services)
 {
-    windows.setAuthorityWindow([&services] { return new Formgf(services); });
-    setUploadOptionsDialog(askSubmitUploadStatus);
+    registerWindows(windows, services, askSubmitUploadStatus);
+}
+
+void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services,
+                     UploadOptionsDialog uploadOptions)
+{
+    windows.setAuthorityWindow([&services, uploadOptions = std::move(uploadOptions)] {
+        return new Formgf(services, uploadOptions);
+    });
 }
 
 } // namespace authority

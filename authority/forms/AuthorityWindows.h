@@ -2,6 +2,9 @@
 // Registers the authority editor window with the program's window factory, in
 // place of the shell's stand-in. The services (the field clipboard shared with
 // the cataloguing window, the aids, the file dialogs) must outlive the factory.
+// Each window is made with the upload options dialog its submit asks.
+
+#include "authority/UploadOptions.h"
 
 namespace shell {
 class WindowFactory;
@@ -12,6 +15,10 @@ struct EditorServices;
 
 namespace authority {
 
+// With the program's upload options dialog, shared with the cataloguing window.
 void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services);
+// With the given dialog; with an empty one the windows offer no submit.
+void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services,
+                     UploadOptionsDialog uploadOptions);
 
 } // namespace authority

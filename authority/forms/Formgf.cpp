@@ -1,5 +1,7 @@
 #include "authority/forms/Formgf.h"
 
+#include "authority/AuthorityTexts.h"
+#include "editing/FieldOrder.h"
 #include "authority/FieldCommands.h"
 
 #include "authority/AuthorityFiles.h"
@@ -80,8 +82,8 @@ constexpr int kFrameAllowance = 450;
 
 } // namespace
 
-Formgf::Formgf(const editor::EditorServices& services, QWidget* parent)
-    : ChildWindow(Kind::Authority, parent), m_services(services)
+Formgf::Formgf(const editor::EditorServices& services, UploadOptionsDialog uploadOptions, QWidget* parent)
+    : ChildWindow(Kind::Authority, parent), m_services(services), m_uploadOptions(std::move(uploadOptions))
 {
     editor::registerEditorStrings();
     setWindowTitle(QStringLiteral("规范编目窗体："));
@@ -187,7 +189,7 @@ void Formgf::buildWidgets()
     m_maskedbox1 = new QLineEdit(m_frame1);
     m_maskedbox1->setObjectName(QStringLiteral("maskedbox1"));
     m_maskedbox1->setMaxLength(3);
-    m_label3 = new QLabel(editor::editorString(2109), m_frame1);
+    m_label3 = new QLabel(editor::editorString(texts::kIndicators), m_frame1);
     m_label3->setObjectName(QStringLiteral("Label3"));
     m_maskedbox2 = new QLineEdit(m_frame1);
     m_maskedbox2->setObjectName(QStringLiteral("maskedbox2"));
@@ -392,9 +394,9 @@ QString Formgf::moduleFolder() const
 
 editor::FileRequest Formgf::templateOpenRequest(int database) const
 {
-    const QString t = editor::editorString(2228);
+    const QString t = editor::editorString(texts::kTemplateFiles);
     editor::FileRequest request;
-    request.title = editor::editorString(2227);
+    request.title = editor::editorString(texts::kChooseTemplateFile);
     request.folder = moduleFolder();
     request.filterIndex = 1;
     if (database == 1)
@@ -462,7 +464,7 @@ void Formgf::afterShow()
         setChangeMark(box, "0");
     closeBoxAdd();
     m_state.currentnode = nullptr;
-    m_state.currentkind = 0;
+    m_state.currentkind = editing::NoNode;
     m_state.currentrow = 0;
     m_tvwdb->expandAll();
     m_tvwdb->collapseAll();
@@ -486,7 +488,7 @@ void Formgf::resetBoxes()
     QPalette palette = m_rtx1->palette();
     palette.setColor(QPalette::Base, platform::colorFromWin(0x8000000B));
     m_rtx1->setPalette(palette);
-    m_label1->setText(editor::editorString(2100));
+    m_label1->setText(editor::editorString(texts::kFieldsRoot));
 }
 
 // ---- Layout ---------------------------------------------------------------
@@ -557,7 +559,7 @@ void Formgf::switchFullScreen()
         m_state.fullscreen = false;
         hideCellEditors();
         item->setText(QStringLiteral("全屏编辑"));
-        m_state.currentkind = 0;
+        m_state.currentkind = editing::NoNode;
         m_state.templatefilename.clear();
         grid().setColWidth(ColTag, 500);
     }
@@ -575,7 +577,7 @@ void Formgf::showChosenInBoxes()
     if (!node || treeModel().find(node->key()) != node)
         return;
     applyBoxes(m_selection->nodeclick(node));
-    m_state.currentkind = 0;
+    m_state.currentkind = editing::NoNode;
 }
 
 // ---- Selection ------------------------------------------------------------
@@ -788,7 +790,7 @@ void Formgf::closeEvent(QCloseEvent* event)
         shell::ShellState& shared = shell::shellState();
         if (shared.closeWithoutPrompt) {
             shared.closeWithoutPrompt = false;
-        } else if (!ask(editor::editorString(2232))) {
+        } else if (!ask(editor::editorString(texts::kCloseWindow))) {
             event->ignore();
             m_fg3->setFocus();
             return;

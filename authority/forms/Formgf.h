@@ -15,6 +15,7 @@
 
 #include "authority/AuthorityContext.h"
 #include "authority/AuthorityLayout.h"
+#include "authority/UploadOptions.h"
 #include "editor/EditorServices.h"
 #include "editor/FileDialogs.h"
 #include "shell/ChildWindow.h"
@@ -71,7 +72,10 @@ class Formgf : public shell::ChildWindow
 {
     Q_OBJECT
 public:
-    explicit Formgf(const editor::EditorServices& services, QWidget* parent = nullptr);
+    // uploadOptions: the dialog the submit command asks; with none the window
+    // offers no submit.
+    Formgf(const editor::EditorServices& services, UploadOptionsDialog uploadOptions,
+           QWidget* parent = nullptr);
     ~Formgf() override;
 
     AuthorityState& state() { return m_state; }
@@ -237,6 +241,7 @@ private:
     std::unique_ptr<CellEditing> m_cells;
 
     editor::EditorServices m_services;
+    UploadOptionsDialog m_uploadOptions;
     AuthorityState m_state;
     std::unique_ptr<AuthorityContext> m_ctx;
     std::unique_ptr<AuthorityViews> m_views;

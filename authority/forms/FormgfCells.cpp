@@ -5,6 +5,8 @@
 // focus changes to CellEditing and show its answers.
 #include "authority/forms/Formgf.h"
 
+#include "authority/AuthorityTexts.h"
+#include "editing/FieldOrder.h"
 #include "authority/AuthorityViews.h"
 #include "authority/CellEditing.h"
 #include "authority/FieldCommands.h"
@@ -97,7 +99,7 @@ bool Formgf::cellEvent(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == m_maskedbox2 && type == QEvent::FocusIn && !m_state.fullscreen
-        && m_label3->text() == editor::editorString(2110)) {
+        && m_label3->text() == editor::editorString(texts::kSubfield)) {
         handOverToCodeList();
         return false;
     }
@@ -340,7 +342,7 @@ void Formgf::handOverToCodeList()
     const QStringList codes = pickercodes(m_ctx->settings, m_state.marcformat, m_maskedbox1->text());
     if (codes.isEmpty()) {
         m_state.newrowpending = false;
-        m_ctx->messages.show(editor::editorString(2204), platform::Buttons::Ok, platform::Icon::None,
+        m_ctx->messages.show(editor::editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok, platform::Icon::None,
                              platform::kProductTitle);
         return;
     }
@@ -360,7 +362,7 @@ void Formgf::commitCodeList()
         commitCode();
         return;
     }
-    if (m_label3->text() != editor::editorString(2110) || m_state.currentkind != 3)
+    if (m_label3->text() != editor::editorString(texts::kSubfield) || m_state.currentkind != editing::SubfieldNode)
         return;
     readTypedTexts();
     // The subfield's own code again is no recode (the repeat rule would refuse it).

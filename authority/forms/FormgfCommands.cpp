@@ -4,6 +4,7 @@
 #include "aids/CatalogAids.h"
 #include "authority/AuthorityFiles.h"
 #include "authority/AuthorityOpening.h"
+#include "authority/AuthorityTexts.h"
 #include "authority/AuthorityUpload.h"
 #include "authority/UploadOptions.h"
 #include "authority/AuthorityViews.h"
@@ -74,8 +75,8 @@ void Formgf::registerCommands()
     serve({QStringLiteral("mnuClose")}, [this] { close(); });
     // Offered once the upload options dialog is connected, and only in a record window.
     serve({QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")},
-          [this] { m_upload->submit([this] { return askUploadOptions(this); }); },
-          [this] { return hasUploadOptionsDialog() && !m_state.templatemode; });
+          [this] { m_upload->submit([this] { return m_uploadOptions ? m_uploadOptions(this) : UploadOptions(); }); },
+          [this] { return bool(m_uploadOptions) && !m_state.templatemode; });
     serve({QStringLiteral("mnuPrint")}, [this] { printRecord(); });
     serve({QStringLiteral("mnuPreview")}, [this] { printPreview(); });
     serve({QStringLiteral("mnuPrintSetup")}, [this] { printSetup(); });
@@ -156,7 +157,7 @@ void Formgf::saveTemplateAs()
 
 void Formgf::resetRecord()
 {
-    if (!ask(editor::editorString(2235)))
+    if (!ask(editor::editorString(texts::kChangesLost)))
         return;
     m_opening->reset();
     afterShow();
@@ -164,7 +165,7 @@ void Formgf::resetRecord()
 
 void Formgf::changeTemplate()
 {
-    if (!ask(editor::editorString(2237)))
+    if (!ask(editor::editorString(texts::kEmptyFieldsGo)))
         return;
     const aids::TemplateChoice choice = m_services.aids->chooseTemplate(this, QString(), {});
     // The ready templates of the module folder are bibliographic: only a file
@@ -184,7 +185,7 @@ void Formgf::changeTemplate()
 void Formgf::setDefaultTemplate()
 {
     if (m_state.templatefilename.isEmpty()) {
-        say(editor::editorString(2236));
+        say(editor::editorString(texts::kNoTemplateFile));
         return;
     }
     m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\gfdefaultmodule"),

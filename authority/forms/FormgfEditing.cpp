@@ -3,6 +3,7 @@
 // code list commit what is typed for a new field or subfield.
 #include "authority/forms/Formgf.h"
 
+#include "authority/AuthorityTexts.h"
 #include "authority/ContentCommit.h"
 #include "editing/FieldOrder.h"
 
@@ -114,7 +115,7 @@ void Formgf::addField()
     QPalette palette = m_rtx1->palette();
     palette.setColor(QPalette::Base, Qt::white);
     m_rtx1->setPalette(palette);
-    m_label3->setText(editor::editorString(2109));
+    m_label3->setText(editor::editorString(texts::kIndicators));
     m_maskedbox1->setFocus();
 }
 
@@ -131,7 +132,7 @@ void Formgf::addSubfield()
     m_maskedbox2->hide();
     m_rtx1->clear();
     m_rtx1->setEnabled(true);
-    m_label3->setText(editor::editorString(2110));
+    m_label3->setText(editor::editorString(texts::kSubfield));
     m_combo2->show();
     m_combo2->setFocus();
 }
@@ -141,13 +142,13 @@ void Formgf::openBoxesForTheField()
     // A field's tag and indicators are typed over in the boxes; 001 and template
     // rows the window may not change stay shown only.
     TreeNode* node = m_state.currentnode;
-    const bool field = m_state.currentkind == 2 && node && editing::nodekind(node) == 2;
+    const bool field = m_state.currentkind == editing::FieldNode && node && editing::nodekind(node) == editing::FieldNode;
     const bool editable = field && !m_state.templatemode && node->tag().toString() != QLatin1String("001");
     for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
         box->setReadOnly(!editable);
         setChangeMark(box, "0");
     }
-    const bool content = (field || m_state.currentkind == 3) && !m_state.templatemode
+    const bool content = (field || m_state.currentkind == editing::SubfieldNode) && !m_state.templatemode
         && m_views->canmodify(m_maskedbox1->text(), node);
     m_rtx1->setReadOnly(!content);
     setChangeMark(m_rtx1, "0");
@@ -184,7 +185,7 @@ bool Formgf::contentKey(QKeyEvent* key)
     if (key->text().isEmpty() || key->text().at(0).unicode() < 32)
         return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ? (setChangeMark(m_rtx1, "1"), false)
                                                                               : false;
-    if (m_state.currentkind == 2 && !m_views->nosubfieldflag(m_maskedbox1->text())) {
+    if (m_state.currentkind == editing::FieldNode && !m_views->nosubfieldflag(m_maskedbox1->text())) {
         // The field's indicators must be right before its content is typed.
         readTypedTexts();
         if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox))
@@ -200,7 +201,7 @@ bool Formgf::commitContent(bool moveOn)
     // After a view switch the box still shows the chosen node, whose kind is read again.
     m_editing->settleSelection();
     TreeNode* node = s.currentnode;
-    if (!node || (s.currentkind != 2 && s.currentkind != 3))
+    if (!node || (s.currentkind != editing::FieldNode && s.currentkind != editing::SubfieldNode))
         return false;
     if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
         readTypedTexts();
@@ -232,7 +233,7 @@ bool Formgf::commitContent(bool moveOn)
 void Formgf::commitTag()
 {
     const bool adding = m_state.newrowpending && m_state.newrowisfield;
-    if (!adding && m_state.currentkind != 2)
+    if (!adding && m_state.currentkind != editing::FieldNode)
         return;
     readTypedTexts();
     try {
@@ -266,7 +267,7 @@ void Formgf::commitCode()
 
 void Formgf::commitIndicators()
 {
-    if (m_state.currentkind != 2 || m_label3->text() != editor::editorString(2109) || m_maskedbox1->text().isEmpty()
+    if (m_state.currentkind != editing::FieldNode || m_label3->text() != editor::editorString(texts::kIndicators) || m_maskedbox1->text().isEmpty()
         || m_maskedbox2->isReadOnly())
         return;
     readTypedTexts();
@@ -295,7 +296,7 @@ bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
     const bool tag = box == m_maskedbox1;
     const bool content = box == m_rtx1;
     m_asking = true;
-    const int question = tag ? 2223 : content ? 2226 : 2225;
+    const int question = tag ? texts::kSaveField : content ? texts::kSaveContent : texts::kSaveIndicators;
     const bool keep = m_ctx->messages.show(editor::editorString(question), platform::Buttons::OkCancel,
                                            platform::Icon::Question, QString())
         == platform::Answer::Ok;
@@ -365,7 +366,7 @@ void Formgf::editCoded()
     endBoxAdd();
     TreeNode* node = m_state.currentnode;
     const int row = m_views->gridrowofkey(node->key());
-    if (editing::nodekind(node) == 3) {
+    if (editing::nodekind(node) == editing::SubfieldNode) {
         // The coded data of a subfield is looked at, not written back.
         m_services.aids->editCodedField(this, {QStringLiteral("100a"), QString(), 0, QString()});
         return;

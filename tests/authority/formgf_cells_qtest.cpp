@@ -131,8 +131,7 @@ void FormgfCellsTest::init()
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
     m_files = editor::ScriptedFileDialogs();
     m_services = editor::EditorServices{&m_clipboard, nullptr, nullptr, &m_files};
-    authority::registerWindows(m_env->windows(), m_services);
-    authority::setUploadOptionsDialog(nullptr);
+    authority::registerWindows(m_env->windows(), m_services, {});
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -678,6 +677,7 @@ void FormgfCellsTest::indicatorBoxHandsOverToTheCodeList()
 
 void FormgfCellsTest::commandsFinishThePendingEdit()
 {
+    authority::registerWindows(m_env->windows(), m_services, [](QWidget*) { return authority::UploadOptions(); });
     Formgf* w = openWindow();
     QVERIFY(w);
     // Save asks about the typed cell first and saves what OK commits.
@@ -694,7 +694,6 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     QVERIFY(saved.readAll().contains(QByteArray("S\0", 2)));
     QCOMPARE(agree(w), QString());
     // Submit asks about the typed cell before its own question.
-    authority::setUploadOptionsDialog([](QWidget*) { return authority::UploadOptions(); });
     clickCell(w, kRow400, authority::ColContent);
     typeOver(w, QStringLiteral("|aT"));
     m_env->messages().queueAnswer(Answer::Ok);
@@ -703,7 +702,6 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     QCOMPARE(m_env->messages().texts().mid(m_env->messages().texts().size() - 2),
              (QStringList{QStringLiteral("是否保存已修改内容"), QStringLiteral("是否提交记录?")}));
     QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a T"));
-    authority::setUploadOptionsDialog(nullptr);
     // A resize of the grid-only view, and Delete from the cell, finish the typed cell first too.
     clickCell(w, kRow400, authority::ColContent);
     typeOver(w, QStringLiteral("|aR"));

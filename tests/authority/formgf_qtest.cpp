@@ -157,9 +157,8 @@ void FormgfTest::init()
     m_files = editor::ScriptedFileDialogs();
     m_aids = ScriptedAids();
     m_services = editor::EditorServices{&m_clipboard, &m_aids, nullptr, &m_files};
-    authority::registerWindows(m_env->windows(), m_services);
-    // Each test connects the upload options it needs; none at first.
-    authority::setUploadOptionsDialog(nullptr);
+    // Each test hands the windows the upload options it needs; none at first.
+    authority::registerWindows(m_env->windows(), m_services, {});
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -171,7 +170,6 @@ void FormgfTest::init()
 void FormgfTest::cleanup()
 {
     testsupport::closeTopLevelWindows<Formgf>();
-    authority::setUploadOptionsDialog(nullptr);
     m_env.reset();
 }
 
@@ -650,7 +648,7 @@ void FormgfTest::submitIsOfferedWithTheOptionsDialog()
     QVERIFY(without);
     QVERIFY(!without->command(QStringLiteral("mnuSubmit"))->isEnabled());
     int asked = 0;
-    authority::setUploadOptionsDialog([&asked](QWidget*) {
+    authority::registerWindows(m_env->windows(), m_services, [&asked](QWidget*) {
         ++asked;
         return authority::UploadOptions();      // cancelled
     });
@@ -665,7 +663,6 @@ void FormgfTest::submitIsOfferedWithTheOptionsDialog()
     QCOMPARE(asked, 1);
     QVERIFY(!w->upload().running());
     QCOMPARE(w->state().editrecord->count(), 3);   // a cancel adds no placeholder
-    authority::setUploadOptionsDialog(nullptr);
 }
 
 Formgf* FormgfTest::openForEditing()

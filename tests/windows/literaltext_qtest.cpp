@@ -4,7 +4,9 @@
 // record's title in the tip of the search window's record line, the local
 // user's name in the main window's status bar, the control number the server
 // sent in the duplicate question, a library's name from a file in the grid's
-// tip, and a query in the search window's caption and the window menu.
+// tip, a query in the search window's caption and the window menu, the query
+// window's row labels and limit summary from the settings, and the word of a
+// record that the pinyin choice asks about.
 //
 // What a widget shows is read as Qt renders it: a label's text by its text
 // format (rich text read through a text document), a tip by Qt's guess, a
@@ -17,6 +19,7 @@
 
 #include "tests/authority/FormgfTestSupport.h"
 
+#include "aids/forms/frmpyts.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "editor/EditorWindows.h"
 #include "editor/Formbm.h"
@@ -24,6 +27,8 @@
 #include "editor/SubmitView.h"
 #include "editor/SubmitWorkflow.h"
 #include "platform/gui/GridView.h"
+#include "query/QueryWindowState.h"
+#include "query/frmQuery.h"
 #include "record/Iso2709Writer.h"
 #include "results/ResultList.h"
 #include "shell/MDIMainForm.h"
@@ -33,6 +38,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QWindow>
@@ -219,6 +225,39 @@ QString inDuplicateQuestion(const QString& text)
     return shownText(*dialog.Label1);
 }
 
+// The label among parent's that holds text, as it shows it.
+QString labelHolding(const QWidget& parent, const QString& text)
+{
+    for (const QLabel* label : parent.findChildren<QLabel*>())
+        if (label->text() == text)
+            return shownText(*label);
+    return QStringLiteral("(no label)");
+}
+
+// The query window over settings whose first row's search point, or the label
+// of a saved limit, is text.
+QString inQueryWindow(const QString& text, bool limit)
+{
+    shell::testing::ShellTestEnvironment env;
+    platform::SettingsStore& settings = env.settings();
+    settings.writeSetting(platform::kClientKey, QStringLiteral("Query_Points"), QStringLiteral("4"), text);
+    settings.writeSetting(platform::kClientKey, QStringLiteral("searchfield"), QStringLiteral("cboCustomKey1"), text);
+    if (limit)
+        settings.writeSetting(platform::kClientKey, QStringLiteral("limit_field_selection\\limitfield"), text,
+                              QStringLiteral("eng"));
+    query::QueryWindowState state;
+    query::frmQuery window(state);
+    return limit ? shownToolTip(window.cmdset->toolTip()) : labelHolding(window, text);
+}
+
+QString inPinyinChoice(const QString& text)
+{
+    platform::ScriptedMessageSink sink;
+    const aids::PinyinChoice choice{text, text, {QStringLiteral("xing"), QStringLiteral("hang")}};
+    aids::frmpyts dialog(choice, QStringLiteral("200|a"), sink);
+    return labelHolding(dialog, text);
+}
+
 const QHash<QString, Show>& places()
 {
     static const QHash<QString, Show> table = {
@@ -231,6 +270,9 @@ const QHash<QString, Show>& places()
         {QStringLiteral("query, window menu"), [](const QString& t) { return inSearchCaption(t, true); }},
         {QStringLiteral("user name, main window"), inLocalUser},
         {QStringLiteral("control number, duplicate question"), inDuplicateQuestion},
+        {QStringLiteral("search point from the settings, query window row"), [](const QString& t) { return inQueryWindow(t, false); }},
+        {QStringLiteral("saved limit, query window limit button tip"), [](const QString& t) { return inQueryWindow(t, true); }},
+        {QStringLiteral("word of a record, pinyin choice"), inPinyinChoice},
     };
     return table;
 }

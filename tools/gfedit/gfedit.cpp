@@ -590,10 +590,9 @@ int main(int argc, char** argv)
     shell::WindowFactory windows;
     shell::registerWindows(windows);
     authority::registerWindows(windows, services);
-    authority::setUploadOptionsDialog([](QWidget*) { return uploadAnswer(); });
     // The tool's windows: a watchdog ticked by "tick", the update answers printed.
     windows.setAuthorityWindow([&services] {
-        auto* w = new Formgf(services);
+        auto* w = new Formgf(services, [](QWidget*) { return uploadAnswer(); });
         w->setWatchdog(std::make_unique<results::ManualTickSource>());
         QObject::connect(w, &Formgf::statusChanged, &printStatus);
         QObject::connect(&w->tarnic1().control(), &Tarnic::OnESResponse,
