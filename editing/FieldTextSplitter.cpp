@@ -12,10 +12,14 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
                                       const QString& format, const colfield& record,
                                       const QString& typed, const QString& tag)
 {
-    if (typed.size() < 2)
-        return QString();
-    const bool localNumber = tag == QLatin1String("099");
     const QString delimiter = subfielddelimiter(format, tag);
+    if (typed.size() < 2) {
+        // One character is kept as typed (a control field's "5"); a lone delimiter has no code.
+        if (!typed.isEmpty() && typed.at(0) == delimiter.at(0))
+            return std::nullopt;
+        return typed;
+    }
+    const bool localNumber = tag == QLatin1String("099");
     QString text = typed;
     QString kept;           // "|a" and the record's 099 $a while it stands in for the typed one
     int aCount = 1;
@@ -63,6 +67,19 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
     if (!kept.isEmpty())
         return kept;
     return previousFlag == QLatin1String("B") ? trimBlanks(text, false, true) : text;
+}
+
+std::optional<QString> splitsubfieldtext(const platform::SettingsStore& settings,
+                                         const QString& format, const colfield& record,
+                                         const QString& code, const QString& data,
+                                         const QString& tag)
+{
+    if (!data.contains(subfielddelimiter(format, tag)))
+        return data;
+    const std::optional<QString> split = splitfieldtext(settings, format, record, code + data, tag);
+    if (!split)
+        return std::nullopt;
+    return split->mid(code.size());
 }
 
 } // namespace editing

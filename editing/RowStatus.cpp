@@ -7,6 +7,11 @@ bool ischeckmark(const QString& status)
     return status == QLatin1String("ERROR") || status == QLatin1String("Warning");
 }
 
+bool showsedit(const QString& status)
+{
+    return status == QLatin1String("add") || status == QLatin1String("update");
+}
+
 RowStatusChange rowstatuschange(const shell::EditorColours& c, const QString& current,
                                 const QString& given)
 {

@@ -26,5 +26,8 @@ RowStatusChange rowstatuschange(const shell::EditorColours& colours, const QStri
                                 const QString& given);
 // Whether a check's mark (it colours, it leaves the word).
 bool ischeckmark(const QString& status);
+// Whether the word (or a node's image) tells an edit not saved yet: "add" or
+// "update"; a save turns such a row "unmodify" and its node plain again.
+bool showsedit(const QString& status);
 
 } // namespace editing

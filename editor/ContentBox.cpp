@@ -183,6 +183,8 @@ void ContentBox::forgetAuthority()
 bool ContentBox::checkFieldText(Outcome& outcome)
 {
     const EditorState& s = m_ctx.state;
+    if (s.selection.rowkind == 3)
+        return checkSubfieldText(outcome);
     if (s.selection.rowkind != 2)
         return true;
     const QString tag = fieldTag();
@@ -211,6 +213,26 @@ bool ContentBox::checkFieldText(Outcome& outcome)
     return true;
 }
 
+// Delimiters typed into a subfield's data are read as a field row's text is;
+// one without a code keeps the box on the text.
+bool ContentBox::checkSubfieldText(Outcome& outcome)
+{
+    const EditorState& s = m_ctx.state;
+    const TreeNode* node = s.selection.currentnode;
+    if (!node || !node->parent())
+        return true;
+    const QString tag = TreeNavigator::nodeTag(node->parent());
+    if (EditEngine::embedsFields(s.marcformat, tag))
+        return true;
+    const std::optional<QString> split = m_engine.splitsubfieldtext(indicatorbox, text, tag);
+    if (!split) {
+        outcome.focusBack = true;
+        return false;
+    }
+    text = *split;
+    return true;
+}
+
 void ContentBox::commitRow(bool onEnter, Outcome& outcome)
 {
     EditorState& s = m_ctx.state;
@@ -226,6 +248,13 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
         m_engine.updatemarc(EditAction::Update, tagbox, 2, 0, nullptr, 0, false);
         m_engine.setrowstatus(row, 2, kUpdate);
         m_views.setnodeimage(node, 2, kUpdate);
+        if (m_engine.dropEmptiedField(node)) {
+            // An emptied field went: the boxes show what is selected now.
+            outcome.committed = true;
+            outcome.showRowAgain = true;
+            mark = kMarkUnchanged;
+            return;
+        }
         m_views.refreshfieldnode(m_nav.getgridrow(node->key()), node);
     } else {
         TreeNode* fieldNode = node->parent();
@@ -273,7 +302,7 @@ ContentBox::Outcome ContentBox::enter()
         if ((s.selection.rowkind == 2 || s.selection.rowkind == 3) && !tagbox.isEmpty() && s.selection.currentnode)
             commitRow(true, outcome);
     }
-    if (!s.selection.currentnode)
+    if (!s.selection.currentnode || outcome.showRowAgain)
         return outcome;
     const int row = m_nav.getgridrow(s.selection.currentnode->key());
     if (row > 0 && row + 1 < m_ctx.grid.rows()) {

@@ -93,6 +93,7 @@ private:
     QString fieldTag() const;
     QString specialFlag() const;
     bool checkFieldText(Outcome& outcome);
+    bool checkSubfieldText(Outcome& outcome);
     void commitRow(bool onEnter, Outcome& outcome);
     void rememberAuthority();
     void forgetAuthority();

@@ -214,7 +214,9 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
                 sub = m_lastdeletedsubfield;
             data = s.layout.fullscreen ? cell(row + sub, ColContent) : boxes.contentbox;
         }
-        if (action != EditAction::Paste)
+        // A changed code keeps the subfield's data as stored; typed data is trimmed by its flag.
+        const bool codeChange = action == EditAction::Add && s.pending.subfieldreplace;
+        if (action != EditAction::Paste && !codeChange)
             data = editing::trimByFlag(data, config(tag, QStringLiteral("specialflag"), key));
         s.editrecord->marctype = s.marcformat;
         if (subs->count() < sub || sub < 1)
@@ -260,8 +262,17 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
 std::optional<QString> EditEngine::splitfieldtext(const QString& text, const QString& tag)
 {
     const EditorState& s = m_ctx.state;
-    const std::optional<QString> split = editing::splitfieldtext(m_ctx.settings, s.marcformat,
-                                                                *s.editrecord, text, tag);
+    return reportedSplit(editing::splitfieldtext(m_ctx.settings, s.marcformat, *s.editrecord, text, tag));
+}
+
+std::optional<QString> EditEngine::splitsubfieldtext(const QString& code, const QString& data, const QString& tag)
+{
+    const EditorState& s = m_ctx.state;
+    return reportedSplit(editing::splitsubfieldtext(m_ctx.settings, s.marcformat, *s.editrecord, code, data, tag));
+}
+
+std::optional<QString> EditEngine::reportedSplit(const std::optional<QString>& split)
+{
     if (!split)
         m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
                             platform::Icon::None, platform::kProductTitle);

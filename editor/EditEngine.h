@@ -28,6 +28,7 @@ struct BoxTexts
     QString indicatorbox;   // maskedbox2
     QString contentbox;     // rtx1
     QString celleditor;     // the grid's open in-place editor
+    bool celleditoropen = false;    // whether one is open: a closed one's text is no edit
     // Row commits: the subfield code box and the edit marks of the boxes
     // ("0" unchanged, "1" changed; their Tag properties).
     QString codebox;        // Combo2
@@ -71,6 +72,10 @@ public:
     // A typed field text normalised for tag; no value, after the message, when it
     // cannot be split (the caller keeps its text from before the edit).
     std::optional<QString> splitfieldtext(const QString& text, const QString& tag);
+    // The data typed into the subfield code of tag as the same split reads it (the
+    // editing core's splitsubfieldtext); no value, after the same message, when a
+    // delimiter in it has no code.
+    std::optional<QString> splitsubfieldtext(const QString& code, const QString& data, const QString& tag);
 
     BoxTexts boxes;
 
@@ -101,8 +106,16 @@ public:
     // Delimiters in a committed subfield's data start subfields of their own: the
     // field is read again from its text and shown so (the content box does it too).
     void resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow, int subfieldAt);
+    // After an edit of the selected field fieldNode: a field it left holding nothing a file
+    // can carry goes from the record, and then its node and rows (the editing core's
+    // rule of written records); the selection moves on as a delete moves it. True
+    // when the field went.
+    bool dropEmptiedField(platform::TreeNode* fieldNode);
 
 private:
+    // split, after the message that a delimiter has no code when there is none.
+    std::optional<QString> reportedSplit(const std::optional<QString>& split);
+    void showCodeWithDelimiter(int row);
     bool guardedCommit(const std::function<bool()>& commit, const QString& lostSelection);
     bool commitCell(bool fromcell, bool& interactive);
     bool commitTag(bool fromcell, bool& interactive);
@@ -195,6 +208,8 @@ private:
     bool removeSelection(bool cutting);
     bool removeFieldBlock();
     bool refusedSubfieldRemoval(platform::TreeNode* node, bool cutting);
+    // Whether removing the subfield of node leaves its data field holding nothing.
+    bool emptiesField(platform::TreeNode* node) const;
     bool linkedField(const QString& tag, int fieldRow) const;
     bool hasDefinition(platform::TreeNode* node) const;
     void copyBlock(platform::TreeNode* node);

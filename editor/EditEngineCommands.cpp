@@ -13,9 +13,11 @@
 #include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
 #include "editing/SubfieldText.h"
+#include "editing/WrittenRecord.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
+#include "shell/ShellHelpers.h"
 
 #include <QRegularExpression>
 
@@ -376,6 +378,28 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
     return false;
 }
 
+bool EditEngine::dropEmptiedField(TreeNode* fieldNode)
+{
+    // The field is found by the selection, which the commits leave on it.
+    if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != 2 || m_ctx.state.selection.currentnode != fieldNode)
+        return false;
+    const int index = selectedFieldIndex(TreeNavigator::nodeTag(fieldNode));
+    if (index < 1 || !editing::holdsnothing(*m_ctx.state.editrecord->Item(index)))
+        return false;
+    m_nav.nodeClick(fieldNode);
+    return removeFieldBlock();
+}
+
+bool EditEngine::emptiesField(TreeNode* node) const
+{
+    const QString tag = TreeNavigator::nodeTag(node->parent());
+    const int index = selectedFieldIndex(tag);
+    if (index < 1)
+        return false;
+    const int position = m_nav.subfieldposition(node, shell::subfieldKey(true, TreeNavigator::nodeTag(node)));
+    return editing::holdsnothingwithout(*m_ctx.state.editrecord->Item(index), position);
+}
+
 bool EditEngine::removeSelection(bool cutting)
 {
     EditorState& s = m_ctx.state;
@@ -396,6 +420,11 @@ bool EditEngine::removeSelection(bool cutting)
     } else {
         if (refusedSubfieldRemoval(node, cutting))
             return false;
+        if (emptiesField(node)) {
+            // The field's last subfield takes the field with it (the editing core's rule).
+            m_nav.nodeClick(parent);
+            return removeFieldBlock();
+        }
         updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), 3, m_nav.getgridrow(parent->key()),
                    nullptr, 0, false);
     }

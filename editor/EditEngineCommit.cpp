@@ -271,7 +271,8 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             return false;
         }
         if (!raw) {
-            const std::optional<QString> split = splitfieldtext(trimmed, tag);
+            // The split drops the blanks before the first code; the data keeps its trailing ones.
+            const std::optional<QString> split = splitfieldtext(content, tag);
             if (!split) {
                 // The cell keeps its text from before the edit.
                 m_ctx.grid.setText(row, ColContent, s.pending.cellentrytext);
@@ -320,6 +321,19 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     // The script subfield of a controlled heading is the authority record's, never typed.
     if (!config(tag, QStringLiteral("guifan_attr")).isEmpty())
         content = editing::removesubfields(content, QStringLiteral("|7"));
+    if (!embedsFields(s.marcformat, tag)) {
+        // Delimiters typed into the data are read as a field row's text is; one without
+        // a code is refused, and the cell gets its text from before the edit.
+        const std::optional<QString> split = splitsubfieldtext(code, content, tag);
+        if (!split) {
+            m_ctx.grid.setText(s.selection.cursorrow, ColContent, s.pending.cellentrytext);
+            putInEditor(fromcell, s.pending.cellentrytext);
+            setEditmark(s.selection.cursorrow, ColContent, 0);
+            s.pending.celldirty = 0;
+            return false;
+        }
+        content = *split;
+    }
     putInEditor(fromcell, content);
     m_ctx.grid.setText(s.selection.currentrow, ColContent, content);
     if (!s.layout.fullscreen)
@@ -357,10 +371,9 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     const QString tag = cell(row, ColTag);
     const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
         && tag != QLatin1String("000") && tag != QLatin1String("008");
+    // Subfield data keeps its trailing blanks, as the content box keeps them.
     QString shown = content;
     bool changed = true;
-    if (tag != QLatin1String("000") && tag != QLatin1String("008"))
-        shown = editing::trimBlanks(content, false, true);
     if (authority) {
         const std::optional<QString> merged = linkedFieldText(tag, content, changed);
         if (!merged)
@@ -381,6 +394,12 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
         }
         setrowstatus(s.selection.currentrow, 2, kUpdate);
         m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
+        setEditmark(row, ColContent, 0);
+        s.pending.celldirty = 0;
+        if (dropEmptiedField(s.selection.currentnode)) {
+            putInEditor(fromcell, cell(s.selection.cursorrow, ColContent));
+            return commonend(fromcell);
+        }
         m_views.refreshfieldnode(row, s.selection.currentnode);
         const int index = selectedFieldIndex(tag);
         if (!authority && index > 0) {
@@ -418,9 +437,15 @@ void EditEngine::resplitField(const QString& tag, platform::TreeNode* fieldNode,
     if (index < 1)
         return;
     const FieldPtr old = record.Item(index);
+    // Data that begins with a delimiter holds only the subfields typed into it: they
+    // take the edited subfield's place, which keeps no empty subfield of its own.
+    QString text;
+    for (const SubfieldPtr& sub : old->subfields()->items())
+        text += (sub->subcontent.startsWith(QLatin1Char('|')) ? QString() : sub->subid) + sub->subcontent;
     record.remove(index);
-    if (!placeField(tag, old->indicator(), old->content(), index))
+    if (!placeField(tag, old->indicator(), text, index))
         record.add(old, index - 1);
+    m_ctx.grid.setText(fieldRow, ColContent, displayText(record.Item(index)->content(), tag));
     m_nav.nodeClick(fieldNode);
     m_views.refreshfieldnode(fieldRow, fieldNode);
     m_nav.nodeClick(fieldNode);
@@ -452,7 +477,9 @@ void EditEngine::finishgridedit()
     const bool active = s.pending.incell;
     if (s.layout.fullscreen) {
         const bool marked = editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1");
-        if (marked && s.pending.incell && s.selection.cursorcol > ColCaption)
+        // The open editor's text goes into its cell; once the editor closed, the cell
+        // holds what was typed.
+        if (marked && s.pending.incell && boxes.celleditoropen && s.selection.cursorcol > ColCaption)
             m_ctx.grid.setText(s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor);
         if (!s.pending.rowdirty || marked || s.pending.adding) {
             bool interactive = true;
@@ -469,7 +496,20 @@ void EditEngine::finishgridedit()
         s.pending.celldirty = 0;
         s.pending.incell = active;
     }
+    showCodeWithDelimiter(s.selection.cursorrow);
     dropUntouchedAddedRow();
+}
+
+void EditEngine::showCodeWithDelimiter(int row)
+{
+    // A code cell's editor shows the bare letter; the closed cell shows the code as the
+    // tree node holds it, "|a", as leaving the cell shows it.
+    if (m_ctx.state.selection.cursorcol != ColCode || row < 2 || !cell(row, ColTag).isEmpty())
+        return;
+    const platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+    const QString code = cell(row, ColCode).trimmed();
+    if (node && !code.isEmpty() && node->text() == QLatin1Char('|') + code)
+        m_ctx.grid.setText(row, ColCode, node->text());
 }
 
 void EditEngine::dropUntouchedAddedRow()

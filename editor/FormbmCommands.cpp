@@ -464,8 +464,10 @@ void Formbm::saverecordas(bool simpletext)
         if (path.isEmpty())
             return;
         if (acceptedRecordName(path, cnmarc, simpletext)) {
-            if (m_files->writerecordfile(path, false, simpletext))
+            if (m_files->writerecordfile(path, false, simpletext)) {
+                m_views->marksaved();
                 showRecentFile();
+            }
             focusGrid();
             return;
         }

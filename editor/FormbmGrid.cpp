@@ -339,6 +339,7 @@ void FormbmGrid::prepareEngine()
         engine->boxes.indicatorbox = m_window.m_maskedbox2->text();
         engine->boxes.contentbox = m_window.m_rtx1->toPlainText();
         engine->boxes.celleditor = editorText();
+        engine->boxes.celleditoropen = editorOpen();
     }
     // Some commits read the cell even when the editor is open: the cell shows the editor.
     if (editorOpen() && editorText() != m_window.grid().text(row(), col()))

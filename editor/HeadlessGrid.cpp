@@ -44,6 +44,7 @@ void HeadlessGrid::prepareEngine()
         engine->boxes.indicatorbox = boxes.indicatorText;
         engine->boxes.contentbox = boxes.contentText;
         engine->boxes.celleditor = m_editorOpen ? m_editorText : QString();
+        engine->boxes.celleditoropen = m_editorOpen;
     }
     // Some commits read the cell even when the editor is open: the cell shows the editor.
     if (m_editorOpen && m_editorText != m_ctx.grid.text(m_row, m_col))

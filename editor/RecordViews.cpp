@@ -4,6 +4,7 @@
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
 #include "editing/NodeImage.h"
+#include "editing/RowStatus.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
@@ -388,6 +389,20 @@ int RecordViews::nextRowId() const
 void RecordViews::setnodeimage(TreeNode* node, int kind, const QString& status)
 {
     editing::setnodeimage(m_ctx.tree, node, kind, status);
+}
+
+void RecordViews::marksaved()
+{
+    platform::GridModel& grid = m_ctx.grid;
+    for (int row = 2; row < grid.rows(); ++row) {
+        if (editing::showsedit(grid.text(row, ColStatus)))
+            m_actions.setrowstatus(row, grid.text(row, ColCode).isEmpty() ? 2 : 3, QStringLiteral("unmodify"));
+    }
+    for (int i = 2; i <= m_ctx.tree.count(); ++i) {
+        TreeNode* node = m_ctx.tree.nodeAt(i);
+        if (node && editing::showsedit(node->image().toString()))
+            m_ctx.tree.setImage(node, QStringLiteral("closed"));
+    }
 }
 
 void RecordViews::fitrowheight(int row)

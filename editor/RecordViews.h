@@ -47,6 +47,9 @@ public:
     bool filldefaultdates(const QString& tag);
     void refreshfieldnode(int row, platform::TreeNode* fieldnode);
     void setnodeimage(platform::TreeNode* node, int kind, const QString& status);
+    // After the record was saved: every added or changed row is "unmodify" again and
+    // its node shows the plain image, as a record just read does.
+    void marksaved();
     bool loadeditablefields(const QString& tag) const;
     void fitrowheight(int row);
     // The height part of applycolumnlayout; the window then opens the cell.

@@ -141,7 +141,7 @@ TEST(FieldTextSplit, TrimsByFlagsAndProtects099)
     struct Case { const char* tag; const char* text; bool has099; const char* result; };
     const Case cases[] = {
         {"200", "", false, ""},
-        {"200", "|", false, ""},
+        {"001", "5", false, "5"},          // one character is kept as typed
         {"200", " |a  x  |b  y  ", false, "|ax  |by  "},   // data keeps its trailing blanks
         {"300", "|a x  |b  y  ", false, "|ax  |b  y  "},
         {"301", "|a  x  ", false, "|a  x"},
@@ -163,9 +163,39 @@ TEST(FieldTextSplit, TrimsByFlagsAndProtects099)
         ASSERT_TRUE(out.has_value()) << c.text;
         EXPECT_EQ(*out, QString::fromUtf8(c.result)) << c.tag << ' ' << c.text;
     }
-    // A delimiter with no code after it cannot be split.
-    EXPECT_FALSE(editing::splitfieldtext(w.settings, QStringLiteral("cnmarc"), *without,
-                                QStringLiteral("|ax|"), QStringLiteral("200")).has_value());
+    // A delimiter with no code after it cannot be split, a lone one neither.
+    for (const char* text : {"|ax|", "|"}) {
+        EXPECT_FALSE(editing::splitfieldtext(w.settings, QStringLiteral("cnmarc"), *without,
+                                             QString::fromUtf8(text), QStringLiteral("200")).has_value())
+            << text;
+    }
+}
+
+// The data typed into one subfield is read as the same text of a field row would be.
+TEST(FieldTextSplit, SubfieldDataFollowsTheFieldRowsSplit)
+{
+    SettingsWorld w;
+    ASSERT_TRUE(w.configure(QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\300\\|b]\nspecialflag=T\n")));
+    const ColfieldPtr record = makeRecord(QStringLiteral("cnmarc"), {{"200", "1 ", "|ax"}});
+    struct Case { const char* tag; const char* code; const char* data; const char* result; };   // nullptr: refused
+    const Case cases[] = {
+        {"200", "|a", "  plain  ", "  plain  "},        // no delimiter: as it comes
+        {"200", "|a", "书名|f  张三 ", "书名|f张三 "},   // a typed subfield loses the blanks before its data
+        {"300", "|a", "x|b  y", "x|b  y"},              // unless its flag keeps them
+        {"200", "|a", "|a书名|f张三", "|a书名|f张三"},
+        {"200", "|a", "650|", nullptr},                 // a delimiter without a code
+        {"200", "|a", "|", nullptr},
+        {"410", "|1", "2001 |a丛书", "2001 |a丛书"},     // only "|1" delimits a linking field's subfields
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> out = editing::splitsubfieldtext(
+            w.settings, QStringLiteral("cnmarc"), *record, QString::fromUtf8(c.code), QString::fromUtf8(c.data),
+            QString::fromUtf8(c.tag));
+        EXPECT_EQ(out.has_value(), c.result != nullptr) << c.tag << ' ' << c.data;
+        if (out && c.result) {
+            EXPECT_EQ(*out, QString::fromUtf8(c.result)) << c.tag << ' ' << c.data;
+        }
+    }
 }
 
 } // namespace

@@ -130,6 +130,19 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
         // A record laid out by the default template and saved wrote a 001 and a
         // 005 of no data, zero-length fields in the file's directory.
         {"The default template saved", "cnmarc", "menu mnudefault\nwindow 2\n", "101 0  $a chi", "001"},
+        // A field text typed into 200 $a's cell: its subfields take $a's place, no empty
+        // $a and no second copy of the typed $f.
+        {"A field text typed into 200 $a", "cnmarc", "select 13\ntype 5 |a测试上载题名|f严蔚敏编著\n",
+         "200 1  $a 测试上载题名 $f 严蔚敏编著 $f 张三著", "200 1  $a  "},
+        // A "|" that ends typed data has no code: refused, the subfield keeps its data (the
+        // record held "650|", the file "650").
+        {"A | typed at the end of 263 $a", "cnmarc", "select 16\ntype 5 650|\n", "263    $a 650", "263    $a 650|"},
+        {"A | typed into 200 $f after a code", "cnmarc", "select 14\ntype 5 |b|\n", "200 1  $a 中文书名 $f 张三著", "200 1  $a 中文书名 $f $b"},
+        // An added subfield nothing was typed into is no empty $a of the file.
+        {"An added subfield left untouched", "cnmarc", "select 12\nmenu pop_addsubzd\n", "200 1  $a 中文书名 $f 张三著",
+         "200 1  $a 中文书名 $f 张三著 $"},
+        // The only subfield of 300 cut: the field goes, it is not kept as tag and indicators.
+        {"The only subfield of 300 cut", "cnmarc", "select 18\ncut\n", "701  0 $a 李四 $4 著", "300"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

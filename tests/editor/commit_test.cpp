@@ -355,9 +355,20 @@ TEST(FinishGridEdit, CommitsOrDiscardsThePendingEdit)
     const int row = pending.state.selection.currentrow;
     pending.typeCell(row, ColContent, pending.grid.text(row, ColContent));
     pending.engine.boxes.celleditor = QStringLiteral("|a新书");
+    pending.engine.boxes.celleditoropen = true;
     pending.engine.finishgridedit();
     EXPECT_EQ(pending.content(QStringLiteral("200")), QStringLiteral("|a新书"));
     EXPECT_EQ(pending.invariant(), QString());
+
+    // Once the editor closed, its text is no edit: the cell's typed text is committed.
+    CommitWorld closed;
+    closed.select("200");
+    const int closedRow = closed.state.selection.currentrow;
+    closed.typeCell(closedRow, ColContent, QStringLiteral("|a新书"));
+    closed.engine.boxes.celleditor.clear();
+    closed.engine.finishgridedit();
+    EXPECT_EQ(closed.content(QStringLiteral("200")), QStringLiteral("|a新书"));
+    EXPECT_EQ(closed.invariant(), QString());
 
     CommitWorld normal;
     normal.state.layout.fullscreen = false;

@@ -79,8 +79,7 @@ bool seedRuns(unsigned seed)
 }
 
 // QUILLON_EDIT_WALK_SOAK=1: the window walk goes on past failures and counts them by
-// class, and checks what the suite's seeds still fail on (a save's file against the
-// record, rows still marked added after a save: docs/editor.md lists those faults).
+// class (docs/editor.md gives the figures).
 bool soakMode()
 {
     return qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SOAK");
@@ -404,7 +403,7 @@ QString savedDiffers(Formbm& w)
     }
     if (!saved.join(QLatin1Char('\n')).contains(QLatin1String("920/")))
         held.removeIf([](const QString& text) { return text.startsWith(QLatin1String("920/")); });
-    for (int i = 0; soakMode() && i < std::max(held.size(), saved.size()); ++i) {
+    for (int i = 0; i < std::max(held.size(), saved.size()); ++i) {
         if (held.value(i) == saved.value(i))
             continue;
         // A data field whose subfields were all removed has nothing a file can hold.
@@ -561,7 +560,7 @@ QString stepDiffers(Formbm& w, const QString& step)
     QString difference = editortest::recordInvariant(w.state(), w.grid(), w.treeModel());
     if (difference.isEmpty())
         difference = savedDiffers(w);
-    if (difference.isEmpty() && soakMode() && step == QLatin1String("save"))
+    if (difference.isEmpty() && step == QLatin1String("save"))
         difference = addedAfterSave(w);
     return difference;
 }
@@ -664,8 +663,12 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // Soak walks that once failed (record index, walk): a tag cell edited again
     // after its commit was refused; a refused new subfield code that gave its row up;
     // typing after a cut or delete, whose removal had shifted the grid cursor off the
-    // selection; a tree click while a code was typed in a cell.
-    const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17}};
+    // selection; a tree click while a code was typed in a cell. Then: a cut last
+    // subfield, a row still added after a save, a "|" ending typed data, a lone "|" in a
+    // field row, one character typed into 001, a changed code's leading blanks, a closed
+    // code cell showing its bare letter, "|" in an open code cell before Ctrl+D.
+    const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
+        {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k);
@@ -689,7 +692,7 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
 // enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "cmd NAME" runs a command, "key NAME" presses Enter,
-// F2, Tab or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
+// F2, Tab, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
 {
@@ -712,7 +715,8 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
             {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
             {QStringLiteral("Ctrl+A"), {Qt::Key_A, Qt::ControlModifier}},
             {QStringLiteral("Ctrl+Z"), {Qt::Key_Z, Qt::ControlModifier}},
-            {QStringLiteral("Ctrl+D"), {Qt::Key_D, Qt::ControlModifier}}};
+            {QStringLiteral("Ctrl+D"), {Qt::Key_D, Qt::ControlModifier}},
+            {QStringLiteral("Backspace"), {Qt::Key_Backspace, Qt::NoModifier}}};
         const auto key = keys.value(words.value(1));
         QTest::keyClick(focusTarget(w), key.first, key.second);
     } else if (verb == QLatin1String("type")) {
@@ -744,6 +748,17 @@ QString leaderOf(const ColfieldPtr& record)
 {
     return record && record->count() > 0 && record->Item(1)->id() == QLatin1String("000")
         ? record->Item(1)->content() : QString();
+}
+
+// No field tag in the record, the grid or the saved file.
+QString noField(Formbm& w, const ColfieldPtr& saved, const QString& tag)
+{
+    if (!gridqtest::fieldText(w, tag).isEmpty() || gridqtest::rowOf(w, tag) > 0)
+        return QStringLiteral("%1 stays in the window").arg(tag);
+    for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
+        if (f->id() == tag)
+            return QStringLiteral("%1 saved").arg(tag);
+    return saved ? QString() : QStringLiteral("nothing saved");
 }
 
 TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
@@ -840,6 +855,74 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
                  if (f->id() == QLatin1String("245") && f->content() != QLatin1String("|aHow to program a computer"))
                      return QStringLiteral("245 saved as '%1'").arg(f->content());
              return w.state().pending.adding ? QStringLiteral("the added row stays") : QString();
+         }},
+        // The last subfield of a data field went, the field stayed as tag and indicators,
+        // shown but left out of the file: the field goes with it, record first.
+        {"cut the only subfield of 300, save", {"cell 300 |a 5", "cmd pop_cut", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("300")); }},
+        {"empty the content of 300's field row, save", {"cell 300 - 5", "key Ctrl+A", "key Backspace", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("300")); }},
+        // A save made every row "unmodify" but the added one.
+        {"add subfield $c to 245, save", {"row 245", "cmd pop_addsubzd", "type c", "key Enter", "save"},
+         [](Formbm& w, const ColfieldPtr&) {
+             if (gridqtest::rowOf(w, QStringLiteral("245"), QStringLiteral("|c")) < 0)
+                 return QStringLiteral("245 has no $c row");
+             for (int row = 2; row < w.grid().rows(); ++row)
+                 if (w.grid().text(row, ColStatus) != QLatin1String("unmodify") && w.grid().text(row, ColStatus) != QLatin1String("zd")
+                     && !w.grid().text(row, ColTag).isEmpty())
+                     return QStringLiteral("row %1 is '%2' after the save").arg(row).arg(w.grid().text(row, ColStatus));
+             return addedAfterSave(w);
+         }},
+        // A "|" that ends typed data is a delimiter without a code: refused as in a field
+        // row, the cell gets its text back (the record kept "|b|", the file "|b").
+        {"type Jack|b| into 100 $a, leave", {"cell 100 |a 5", "key Ctrl+A", "type Jack|b|", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("100"), QStringLiteral("|a")), ColContent);
+             return gridqtest::fieldText(w, QStringLiteral("100")) == QStringLiteral("10|aJack Collins") && shown == QStringLiteral("Jack Collins")
+                 ? QString() : QStringLiteral("100 is '%1', $a shows '%2'").arg(gridqtest::fieldText(w, QStringLiteral("100")), shown);
+         }},
+        {"a lone | typed into 263's field row, save", {"cell 263 - 5", "key Ctrl+A", "type |", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             const QString kept = gridqtest::fieldText(w, QStringLiteral("263"));
+             return kept == QStringLiteral("  |a8710") && saved ? QString() : QStringLiteral("263 is '%1'").arg(kept);
+         }},
+        // A field text typed into a subfield's cell: its subfields take the edited one's place.
+        {"type |aNew title|bsub into 245 $a, leave", {"cell 245 |a 5", "key Ctrl+A", "type |aNew title|bsub", "row 260"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("245"));
+             return stored == QStringLiteral("10|aNew title|bsub") ? QString() : QStringLiteral("245 is '%1'").arg(stored);
+         }},
+        // One character typed into a control field was taken for no text at all.
+        {"type 5 into 001, leave", {"cell 001 - 5", "key Ctrl+A", "type 5", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("001"));
+             return stored == QStringLiteral("5") ? QString() : QStringLiteral("001 is '%1'").arg(stored);
+         }},
+        // Text a commit refused stayed in its cell after the editor closed; the next command
+        // wrote the closed editor's empty text over it and committed that, emptying 300.
+        {"refused text in 300, its editor closed, add field", {"cell 300 - 5", "key Ctrl+A", "type b", "cell 245 - 2", "cmd pop_addzd"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("300"));
+             return stored == QStringLiteral("  |ap. cm.") ? QString() : QStringLiteral("300 is '%1'").arg(stored);
+         }},
+        // A field row's text lost the trailing blank of its last subfield's data in the grid
+        // (an LCCN's fixed form "sn 92004430 "), not in the content box.
+        {"retype 010's field row with a trailing blank, leave", {"cell 010 - 5", "key Ctrl+A", "type |a85012345 ", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("010"));
+             return stored == QStringLiteral("  |a85012345 ") ? QString() : QStringLiteral("010 is '%1'").arg(stored);
+         }},
+        // A changed code trimmed the data by the new code's flag in the record only.
+        {"change the code of 010 $a to b, leave", {"cell 010 |a 4", "type b", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("010"));
+             return stored == QStringLiteral("  |b   11224466 ") ? QString() : QStringLiteral("010 is '%1'").arg(stored);
+         }},
+        // A command closing an open code editor left the cell showing the bare letter.
+        {"add subfield at 040 $a, delete it, Enter, add field", {"cell 040 |a 1", "key Ctrl+Z", "key Ctrl+D", "key Enter", "cmd pop_addzd"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("040")) + 1, ColCode);
+             return shown == QStringLiteral("|a") ? QString() : QStringLiteral("040 $a's code shows '%1'").arg(shown);
          }},
     };
     WindowWorld& world = windowWorld();
