@@ -782,14 +782,16 @@ void FormgfTest::copyCutPasteAndDeleteFromTheMenus()
     QCOMPARE(agree(), QString());
     QCOMPARE(w->state().currentnode, w->treeModel().nodeAt(1));
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 |a周树人;400 |a周树人"));
-    // Ctrl+D on a subfield: the next one is chosen, then the field.
+    // Ctrl+D on a field's only subfield takes the field, which the save would
+    // leave out; the field after it is chosen.
     platform::TreeNode* field = fieldNodeOf(w, QStringLiteral("400"));
+    platform::TreeNode* following = field->parent()->child(field->row() + 1);
     w->tvwdb_NodeClick(field->child(0));
     w->treeView().setFocus();
     QTest::keyClick(&w->treeView(), Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(agree(), QString());
-    QCOMPARE(w->state().currentnode, field);
-    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 ;400 |a周树人"));
+    QCOMPARE(w->state().currentnode, following);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 |a周树人"));
 }
 
 void FormgfTest::tagAndIndicatorsTypedOverAField()
