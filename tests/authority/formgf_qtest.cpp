@@ -876,6 +876,16 @@ void FormgfTest::contentTypedAndCommitted()
     QCOMPARE(agree(), QString());
     // Enter moves on to the next row.
     QCOMPARE(w->state().currentnode, field->child(1));
+    // A delimiter with no code after it is refused: the record and the row keep their data.
+    w->contentBox()->setFocus();
+    w->contentBox()->selectAll();
+    QTest::keyClicks(w->contentBox(), QStringLiteral("1881|"));
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("字段内容有误，无法识别子字段"));
+    QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881-1936"));
+    QCOMPARE(agree(), QString());
+    w->tvwdb_NodeClick(field->child(1));
+    QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("1881-1936"));
 
     // Leaving a changed content asks; OK commits it without moving on.
     w->contentBox()->setFocus();
