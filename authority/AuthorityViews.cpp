@@ -285,18 +285,14 @@ void AuthorityViews::setrowstatus(int row, int level, const QString& given)
 void AuthorityViews::marksaved()
 {
     platform::GridModel& grid = m_ctx.grid;
+    // A save makes every edited row "unmodify", as in the cataloguing window.
     for (int row = 2; row < grid.rows(); ++row) {
-        const QString status = rowstatus(row);
-        if (status != QLatin1String("add") && status != QLatin1String("update"))
-            continue;
-        grid.setCellData(row, ColMarker, QString());
-        for (int col = ColCaption; col <= ColContent; ++col)
-            grid.setCellBackColor(row, col, QColor());
+        if (editing::showsedit(rowstatus(row)))
+            setrowstatus(row, grid.text(row, ColCode).isEmpty() ? 2 : 3, QStringLiteral("unmodify"));
     }
     for (int i = 2; i <= m_ctx.tree.count(); ++i) {
         TreeNode* node = m_ctx.tree.nodeAt(i);
-        const QString image = node->image().toString();
-        if (image == QLatin1String("add") || image == QLatin1String("update"))
+        if (node && editing::showsedit(node->image().toString()))
             m_ctx.tree.setImage(node, QStringLiteral("closed"));
     }
 }

@@ -7,6 +7,7 @@
 #include "editor/FieldClipboard.h"
 #include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
+#include "editing/WrittenRecord.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -67,12 +68,20 @@ TreeNode* FieldCommands::deletefield()
         return nullptr;
     m_editing.settleSelection();
     TreeNode* node = s.currentnode;
-    const int row = m_views.gridrowofkey(node->key());
     TreeNode* root = m_ctx.tree.nodeAt(1);
     const bool subfield = editing::nodekind(node) == editing::SubfieldNode;
     TreeNode* parent = node->parent();
-    TreeNode* next = parent && node->row() + 1 < parent->childCount() ? parent->child(node->row() + 1) : nullptr;
-    if (subfield) {
+    const auto following = [](TreeNode* n) {
+        TreeNode* p = n->parent();
+        return p && n->row() + 1 < p->childCount() ? p->child(n->row() + 1) : nullptr;
+    };
+    TreeNode* next = following(node);
+    if (subfield && emptiesField(node)) {
+        // Its last subfield takes the field, as the save would leave it out.
+        node = parent;
+        m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 2, 0);
+        next = following(node) ? following(node) : root;
+    } else if (subfield) {
         m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 3, m_views.gridrowofkey(parent->key()));
         if (!next)
             next = parent;
@@ -82,11 +91,17 @@ TreeNode* FieldCommands::deletefield()
         next = node->childCount() > 0 ? root : (next ? next : root);
     }
     // Gone from the record or never in it: the views lose it either way, so the three agree.
-    m_ctx.grid.removeGridRows(row, 1 + node->childCount());
+    m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
     s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
     m_ctx.tree.remove(node);
     s.editrow = next ? m_views.gridrowofkey(next->key()) : 1;
     return next;
+}
+
+bool FieldCommands::emptiesField(const TreeNode* subfieldNode) const
+{
+    const FieldPtr f = m_sync.recordField(subfieldNode->parent());
+    return f && editing::holdsnothingwithout(*f, AuthorityViews::siblingposition(subfieldNode));
 }
 
 bool FieldCommands::repeatConfigured(TreeNode* node)

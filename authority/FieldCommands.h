@@ -40,6 +40,8 @@ public:
 private:
     // What the record holds for a field or subfield node; shown when it holds none.
     QString recordText(const platform::TreeNode* node, const QString& shown) const;
+    // Whether removing the subfield leaves its field holding nothing.
+    bool emptiesField(const platform::TreeNode* subfieldNode) const;
     bool repeatConfigured(platform::TreeNode* node);
     void copyNode(platform::TreeNode* node);
     void refuse(const QString& text);

@@ -4,8 +4,10 @@
 
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
+#include "editing/FieldTextSplitter.h"
 #include "editing/NewIndicators.h"
 #include "editor/FieldClipboard.h"
+#include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/RecordLookup.h"
@@ -70,12 +72,21 @@ FieldPtr RecordSync::recordField(const TreeNode* fieldNode) const
     return idx > 0 ? m_ctx.state.editrecord->Item(idx) : nullptr;
 }
 
-void RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed)
+bool RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed, const QString& tag)
 {
     // A "|" typed into a subfield's data starts a subfield, as it would when the
     // record is read again: "x|by" is the data x and a subfield b; a text that
-    // begins with "|" takes the subfield's place whole. A "|" without a code makes none.
-    const QStringList parts = typed.split(QLatin1Char('|'));
+    // begins with "|" takes the subfield's place whole. A "|" without a code is
+    // refused, as in the cataloguing window: no file could tell it from data.
+    const AuthorityState& s = m_ctx.state;
+    const std::optional<QString> split = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, *s.editrecord,
+                                                                    subs.Item(sidx)->subid, typed, tag);
+    if (!split) {
+        m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
+                            platform::Icon::None, platform::kProductTitle);
+        return false;
+    }
+    const QStringList parts = split->split(QLatin1Char('|'));
     QList<QPair<QString, QString>> made;
     for (int i = 1; i < parts.size(); ++i) {
         if (!parts.at(i).isEmpty())
@@ -96,6 +107,7 @@ void RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed)
             subs.append(code, data);
         ++at;
     }
+    return true;
 }
 
 int RecordSync::placedOccurrence() const
@@ -245,9 +257,11 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
         // Subfield data keeps its trailing blanks (the editing core's rule).
         const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
         m_split = typed.contains(QLatin1Char('|'));
-        if (m_split)
-            splitInto(*subs, sidx, typed);
-        else
+        if (m_split && !splitInto(*subs, sidx, typed, tag)) {
+            m_split = false;
+            return Result::NotFound;
+        }
+        if (!m_split)
             subs->Item(sidx)->subcontent = typed;
     } else {
         return Result::Ignored;

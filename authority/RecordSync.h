@@ -56,7 +56,8 @@ private:
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;
-    static void splitInto(colsubfield& subs, int sidx, const QString& typed);
+    // Splits the typed data at its delimiters; false, told, when one has no code.
+    bool splitInto(colsubfield& subs, int sidx, const QString& typed, const QString& tag);
     FieldPtr m_placed;
     bool m_split = false;
 };

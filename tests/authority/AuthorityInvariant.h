@@ -8,10 +8,11 @@
 // waits for its tag or code (`newrowpending`) has no node yet and is passed over.
 // After a save, fileInvariant reads the file back with the record reader (it
 // must be the record as written, field for field) and savedInvariant finds no
-// row still marked added.
+// row still marked added or changed (a save makes them "unmodify").
 
 #include "authority/AuthorityContext.h"
 #include "authority/AuthorityFiles.h"
+#include "editing/RowStatus.h"
 #include "editing/WrittenRecord.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
@@ -209,8 +210,9 @@ inline QString fileInvariant(const authority::AuthorityState& state, const QStri
 inline QString savedInvariant(const platform::GridModel& grid)
 {
     for (int row = 2; row < grid.rows(); ++row) {
-        if (grid.cellData(row, authority::ColMarker).toString() == QLatin1String("add"))
-            return QStringLiteral("row %1 still marked added after the save").arg(row);
+        const QString status = grid.cellData(row, authority::ColMarker).toString();
+        if (editing::showsedit(status))
+            return QStringLiteral("row %1 still marked %2 after the save").arg(row).arg(status);
     }
     return QString();
 }

@@ -779,14 +779,16 @@ void FormgfTest::copyCutPasteAndDeleteFromTheMenus()
     QCOMPARE(agree(), QString());
     QCOMPARE(w->state().currentnode, w->treeModel().nodeAt(1));
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 |a周树人;400 |a周树人"));
-    // Ctrl+D on a subfield: the next one is chosen, then the field.
+    // Ctrl+D on a field's only subfield takes the field, which the save would
+    // leave out; the field after it is chosen.
     platform::TreeNode* field = fieldNodeOf(w, QStringLiteral("400"));
+    platform::TreeNode* following = field->parent()->child(field->row() + 1);
     w->tvwdb_NodeClick(field->child(0));
     w->treeView().setFocus();
     QTest::keyClick(&w->treeView(), Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(agree(), QString());
-    QCOMPARE(w->state().currentnode, field);
-    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 ;400 |a周树人"));
+    QCOMPARE(w->state().currentnode, following);
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 |a周树人"));
 }
 
 void FormgfTest::tagAndIndicatorsTypedOverAField()
@@ -871,6 +873,16 @@ void FormgfTest::contentTypedAndCommitted()
     QCOMPARE(agree(), QString());
     // Enter moves on to the next row.
     QCOMPARE(w->state().currentnode, field->child(1));
+    // A delimiter with no code after it is refused: the record and the row keep their data.
+    w->contentBox()->setFocus();
+    w->contentBox()->selectAll();
+    QTest::keyClicks(w->contentBox(), QStringLiteral("1881|"));
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("字段内容有误，无法识别子字段"));
+    QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881-1936"));
+    QCOMPARE(agree(), QString());
+    w->tvwdb_NodeClick(field->child(1));
+    QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("1881-1936"));
 
     // Leaving a changed content asks; OK commits it without moving on.
     w->contentBox()->setFocus();

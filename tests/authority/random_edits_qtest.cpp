@@ -782,6 +782,10 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("steps");
+    QTest::newRow("a field's last subfield deleted, then cut: the field goes and the save holds what is shown")
+        << QStringLiteral("cnmarc") << QStringList{"node u9", "cmd pop_delete", "cmd pop_cut", "save"};
+    QTest::newRow("a delimiter without a code typed into subfield data is refused, the data kept")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u15", "enter 'x|'", "save"};
     QTest::newRow("005 retagged 400 is refused: its data has no delimiter")
         << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 400"};
     QTest::newRow("the leader retagged 400 is refused")
