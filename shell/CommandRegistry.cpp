@@ -2,17 +2,29 @@
 
 namespace shell {
 
+void CommandRegistry::add(Command command)
+{
+    if (command.names.isEmpty())
+        return;
+    const auto shared = std::make_shared<const Command>(std::move(command));
+    for (const QString& name : shared->names)
+        m_commands.insert(name, shared);
+    notifyChanged();
+}
+
 void CommandRegistry::add(const QString& name, Handler run, Availability available)
 {
-    m_commands.insert(name, Command{std::move(run), std::move(available)});
-    if (m_changed)
-        m_changed();
+    Command command;
+    command.names = QStringList{name};
+    command.run = std::move(run);
+    command.available = std::move(available);
+    add(std::move(command));
 }
 
 void CommandRegistry::remove(const QString& name)
 {
-    if (m_commands.remove(name) && m_changed)
-        m_changed();
+    if (m_commands.remove(name))
+        notifyChanged();
 }
 
 bool CommandRegistry::has(const QString& name) const
@@ -23,19 +35,28 @@ bool CommandRegistry::has(const QString& name) const
 bool CommandRegistry::isAvailable(const QString& name) const
 {
     const auto command = m_commands.constFind(name);
-    if (command == m_commands.constEnd() || !command->run)
+    if (command == m_commands.constEnd() || !(*command)->run || !allowed(name))
         return false;
-    return !command->available || command->available();
+    return !(*command)->available || (*command)->available();
 }
 
-bool CommandRegistry::run(const QString& name) const
+bool CommandRegistry::run(const QString& name)
 {
     if (!isAvailable(name))
         return false;
-    // A copy: the handler may replace or remove its own entry while it runs.
-    const Handler handler = m_commands.value(name).run;
-    handler();
-    return true;
+    // Held: the handler may replace or remove its own entry while it runs.
+    const std::shared_ptr<const Command> command = m_commands.value(name);
+    if (m_exclusive || (command->oneAtATime && m_running > 0))
+        return false;
+    const bool wasExclusive = m_exclusive;
+    m_exclusive = command->oneAtATime;
+    ++m_running;
+    const bool settled = command->pendingEdit != PendingEdit::Settle || !m_settle || m_settle();
+    if (settled)
+        command->run();
+    --m_running;
+    m_exclusive = wasExclusive;
+    return settled;
 }
 
 QStringList CommandRegistry::names() const
@@ -43,6 +64,31 @@ QStringList CommandRegistry::names() const
     QStringList result = m_commands.keys();
     result.sort();
     return result;
+}
+
+void CommandRegistry::allow(const QString& name, bool allowed)
+{
+    const bool changed = allowed ? m_refused.remove(name) : !m_refused.contains(name);
+    if (!changed)
+        return;
+    if (!allowed)
+        m_refused.insert(name);
+    if (m_nameChanged)
+        m_nameChanged(name);
+    else
+        notifyChanged();
+}
+
+void CommandRegistry::allowAll(const QStringList& names)
+{
+    for (const QString& name : names)
+        allow(name, true);
+}
+
+void CommandRegistry::notifyChanged() const
+{
+    if (m_changed)
+        m_changed();
 }
 
 } // namespace shell

@@ -40,3 +40,89 @@ TEST(CommandRegistry, ReportsChangesAndSurvivesAHandlerRemovingItself)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandRegistry, OneRecordAnswersToEveryAliasAndTheWindowsAllowance)
+{
+    shell::CommandRegistry commands;
+    int runs = 0;
+    shell::CommandRegistry::Command save;
+    save.names = QStringList{QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")};
+    save.run = [&] { ++runs; };
+    commands.add(save);
+
+    EXPECT_TRUE(commands.run(QStringLiteral("tool:save")));
+    EXPECT_TRUE(commands.run(QStringLiteral("mnuFileSave")));
+    EXPECT_EQ(runs, 2);
+
+    QStringList changedNames;
+    commands.setNameChanged([&](const QString& name) { changedNames << name; });
+    commands.allow(QStringLiteral("tool:save"), false);
+    commands.allow(QStringLiteral("tool:save"), false);
+    EXPECT_FALSE(commands.isAvailable(QStringLiteral("tool:save")));
+    EXPECT_TRUE(commands.isAvailable(QStringLiteral("mnuFileSave")));
+    EXPECT_FALSE(commands.run(QStringLiteral("tool:save")));
+    commands.allowAll({QStringLiteral("tool:save")});
+    EXPECT_TRUE(commands.isAvailable(QStringLiteral("tool:save")));
+    EXPECT_EQ(changedNames, (QStringList{QStringLiteral("tool:save"), QStringLiteral("tool:save")}));
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(CommandRegistry, SettlesThePendingEditFirstAndStopsWhenItIsRefused)
+{
+    shell::CommandRegistry commands;
+    QStringList trace;
+    bool accept = true;
+    commands.setSettle([&] { trace << QStringLiteral("settle"); return accept; });
+    shell::CommandRegistry::Command save;
+    save.names = QStringList{QStringLiteral("save")};
+    save.run = [&] { trace << QStringLiteral("save"); };
+    save.pendingEdit = shell::PendingEdit::Settle;
+    commands.add(save);
+    commands.add(QStringLiteral("reset"), [&] { trace << QStringLiteral("reset"); });
+
+    EXPECT_TRUE(commands.run(QStringLiteral("save")));
+    accept = false;
+    EXPECT_FALSE(commands.run(QStringLiteral("save")));
+    EXPECT_TRUE(commands.run(QStringLiteral("reset")));
+    EXPECT_EQ(trace, (QStringList{QStringLiteral("settle"), QStringLiteral("save"), QStringLiteral("settle"),
+                                  QStringLiteral("reset")}));
+}
+
+TEST(CommandRegistry, AOneAtATimeCommandNeverStartsInsideAnother)
+{
+    shell::CommandRegistry commands;
+    QStringList trace;
+    const auto exclusive = [&](const QString& name, const QString& inner) {
+        shell::CommandRegistry::Command command;
+        command.names = QStringList{name};
+        command.oneAtATime = true;
+        command.run = [&, name, inner] {
+            trace << name;
+            if (!inner.isEmpty())
+                trace << (commands.run(inner) ? QStringLiteral("ran ") : QStringLiteral("refused ")) + inner;
+        };
+        commands.add(command);
+    };
+    exclusive(QStringLiteral("paste"), QStringLiteral("cut"));
+    exclusive(QStringLiteral("cut"), QString());
+    commands.add(QStringLiteral("load"), [&] {
+        trace << QStringLiteral("load");
+        trace << (commands.run(QStringLiteral("paste")) ? QStringLiteral("ran paste") : QStringLiteral("refused paste"));
+    });
+
+    EXPECT_TRUE(commands.run(QStringLiteral("paste")));
+    EXPECT_TRUE(commands.run(QStringLiteral("load")));
+    EXPECT_FALSE(commands.running());
+    // Nothing starts inside a one-at-a-time command, and it starts inside nothing.
+    EXPECT_EQ(trace, (QStringList{QStringLiteral("paste"), QStringLiteral("refused cut"), QStringLiteral("load"),
+                                  QStringLiteral("refused paste")}));
+    commands.add(QStringLiteral("open"), [&] { trace << QStringLiteral("open"); });
+    commands.add(QStringLiteral("reload"), [&] { trace << (commands.run(QStringLiteral("open")) ? QStringLiteral("ran open") : QStringLiteral("refused open")); });
+    trace.clear();
+    EXPECT_TRUE(commands.run(QStringLiteral("reload")));
+    EXPECT_EQ(trace, (QStringList{QStringLiteral("open"), QStringLiteral("ran open")}));
+}
+
+} // namespace
