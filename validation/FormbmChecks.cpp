@@ -28,7 +28,7 @@ bool FormbmChecks::CheckMarc(editor::Formbm& window, int mode, const QString& se
     if (!ctx.state.editrecord)
         ctx.state.editrecord = std::make_shared<colfield>();
     return validation::CheckMarc(mode, selection, *ctx.state.editrecord, ctx.state.marcformat, ctx.settings,
-                                 ctx.messages, validatorState());
+                                 ctx.messages, m_state);
 }
 
 namespace {

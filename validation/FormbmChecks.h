@@ -2,7 +2,11 @@
 // Record validation served to the cataloguing window: its CheckMarc on the
 // record under edit, the "数据检测" command on a copy of it (rows coloured,
 // the result panel filled) and the one check-switch dialog of the program.
+// It owns the state of the configurable checks (the findings of the last run
+// and the rules compiled from the store), which every window's CheckMarc
+// shares: the program keeps one FormbmChecks for the run.
 #include "editor/RecordChecks.h"
+#include "validation/ValidatorState.h"
 
 namespace editor {
 class Formbm;
@@ -28,6 +32,7 @@ public:
 
 private:
     const shell::WindowState& m_windows;
+    ValidatorState m_state;
 };
 
 // The cataloguing window the check-switch dialog runs on: the one in the slot

@@ -231,10 +231,4 @@ RuleCache& ValidatorState::ruleCache()
     return *m_ruleCache;
 }
 
-ValidatorState& validatorState()
-{
-    static ValidatorState state;
-    return state;
-}
-
 } // namespace validation

@@ -1,8 +1,9 @@
 #pragma once
 // The state of one run of the configurable checks: how many findings were
 // reported, their sentences (one line each) and the limit at which the checks
-// stop reporting. One instance serves the whole program (runs never overlap:
-// they are synchronous on the window thread); tests make their own.
+// stop reporting. The cataloguing windows share the one their checks own
+// (validation::FormbmChecks; runs never overlap: they are synchronous on the
+// window thread); tests and tools make their own.
 //
 // It also keeps the rules compiled from the store between runs (RuleCache),
 // which follow every change of the store.
@@ -40,8 +41,5 @@ public:
 private:
     std::shared_ptr<RuleCache> m_ruleCache;
 };
-
-// The program-wide instance that CheckMarc uses.
-ValidatorState& validatorState();
 
 } // namespace validation
