@@ -1,6 +1,5 @@
 #include "aids/forms/frmISBN.h"
 
-#include "aids/forms/AidsState.h"
 #include "aids/forms/DialogButtons.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
@@ -45,7 +44,7 @@ frmcbd::frmcbd(const ReferenceFiles& files, platform::MessageSink& sink, QWidget
 
 void frmcbd::done(int result)
 {
-    aidsState().placedialogtext = result == Accepted ? m_added : QString();
+    m_result = result == Accepted ? m_added : QString();
     QDialog::done(result);
 }
 
@@ -119,7 +118,7 @@ void frmISBN::addPlace()
 {
     frmcbd dialog(m_files, m_sink, this);
     dialog.exec();
-    const QString place = aidsState().placedialogtext;
+    const QString place = dialog.addedPlace();
     if (place.isEmpty())
         return;
     m_place->addItem(place);
@@ -128,22 +127,15 @@ void frmISBN::addPlace()
 
 void frmISBN::done(int result)
 {
-    AidsState& state = aidsState();
-    state.isbndialogtext = result == Accepted ? m_added : QString();
-    if (result == Accepted)
-        state.placedialogtext = vb::trim(m_place->currentText());
+    m_entry = result == Accepted ? IsbnEntry{m_added, vb::trim(m_place->currentText())} : IsbnEntry{};
     QDialog::done(result);
 }
 
 IsbnEntry frmISBN::enter(const QString& prefix, const ReferenceFiles& files, QWidget* parent)
 {
-    aidsState().isbndialogtext = prefix;
     frmISBN dialog(prefix, files, platform::messageSink(), parent);
     dialog.exec();
-    const AidsState& state = aidsState();
-    if (state.isbndialogtext.isEmpty())
-        return {};
-    return {state.isbndialogtext, state.placedialogtext};
+    return dialog.entry();
 }
 
 } // namespace aids

@@ -3,7 +3,7 @@
 // with its place, publisher, short name and web address; frmcbd, opened from
 // it, adds a place of publication. The place box offers the places that begin
 // with the typed text (taken literally) without replacing what was typed.
-// Both hand back through aidsState(): empty texts after a cancel or a close.
+// Each keeps what it added for its caller: empty texts after a cancel or a close.
 
 #include "aids/IsbnEntryLogic.h"
 #include "aids/IsbnLookup.h"
@@ -28,6 +28,8 @@ public:
     QLineEdit* txt_cbd() const { return m_place; }
     QLineEdit* txt_zip() const { return m_zip; }
     QPushButton* cmd_ok() const { return m_ok; }
+    // The place added, empty after a cancel or a close.
+    QString addedPlace() const { return m_result; }
 
 protected:
     void done(int result) override;
@@ -35,6 +37,7 @@ protected:
 private:
     IsbnEntryLogic m_logic;
     QString m_added;
+    QString m_result;
     QLineEdit* m_province;
     QLineEdit* m_place;
     QLineEdit* m_zip;
@@ -56,6 +59,8 @@ public:
     QPushButton* cmd_add() const { return m_add; }
     QPushButton* cmd_addcbd() const { return m_addPlace; }
     QStringList suggestions() const;
+    // Place "||" publisher and the place once added; empties after a cancel or a close.
+    IsbnEntry entry() const { return m_entry; }
 
     // Shows the dialog for a prefix; place "||" publisher and the place, or empties.
     static IsbnEntry enter(const QString& prefix, const ReferenceFiles& files, QWidget* parent);
@@ -71,6 +76,7 @@ private:
     platform::MessageSink& m_sink;
     IsbnEntryLogic m_logic;
     QString m_added;
+    IsbnEntry m_entry;
     QLineEdit* m_isbn;
     QComboBox* m_place;
     QStringListModel* m_completions;

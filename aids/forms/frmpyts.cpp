@@ -1,6 +1,5 @@
 #include "aids/forms/frmpyts.h"
 
-#include "aids/forms/AidsState.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/LiteralText.h"
@@ -17,12 +16,6 @@
 #include <QVBoxLayout>
 
 namespace aids {
-
-AidsState& aidsState()
-{
-    static AidsState state;
-    return state;
-}
 
 frmpyts::frmpyts(const PinyinChoice& choice, const QString& fieldCaption, platform::MessageSink& sink,
                  QWidget* parent)
@@ -106,7 +99,6 @@ QString frmpyts::choose(const PinyinChoice& choice, const QString& fieldCaption,
     if (top >= 0)
         dialog.move(platform::twipsToPixels(300), top + platform::twipsToPixels(1200));
     dialog.exec();
-    aidsState().choice_py = dialog.choice_py();
     return dialog.choice_py();
 }
 

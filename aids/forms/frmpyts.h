@@ -30,7 +30,7 @@ public:
     QComboBox* cmb1() const { return m_cmb1; }
     QPushButton* okButton() const { return m_ok; }
 
-    // Shows the dialog modally; the reading chosen (kept in aidsState().choice_py).
+    // Shows the dialog modally; the reading chosen.
     static QString choose(const PinyinChoice& choice, const QString& fieldCaption, QWidget* parent,
                           int top = -1);
 

@@ -3,7 +3,6 @@
 #include "AidsTestSupport.h"
 
 #include "aids/IsbnLookup.h"
-#include "aids/forms/AidsState.h"
 #include "aids/forms/CharacterPicker.h"
 #include "aids/forms/Formselmodule.h"
 #include "aids/forms/form000.h"
@@ -302,8 +301,8 @@ void AidsDialogsTest::isbnEntryAndLookupWhileTableIsOpen()
     QTest::keyClicks(dialog.txt_npub(), "0123456789abcdef");
     QCOMPARE(dialog.txt_npub()->text().size(), 12);
     clickButton(dialog.cmd_add());
-    QCOMPARE(aidsState().isbndialogtext, QStringLiteral("北京||某出版社"));
-    QCOMPARE(aidsState().placedialogtext, QStringLiteral("北京"));
+    QCOMPARE(dialog.entry().placeAndPublisher, QStringLiteral("北京||某出版社"));
+    QCOMPARE(dialog.entry().place, QStringLiteral("北京"));
 
     IsbnLookup lookup(fx.files, sink, {});
     QCOMPARE(lookup.lookupisbnpublisher("978-7-4011-1111-1"), QStringLiteral("北京||某出版社||110000"));
@@ -312,7 +311,8 @@ void AidsDialogsTest::isbnEntryAndLookupWhileTableIsOpen()
     frmISBN cancelled("7402", fx.files, sink);
     cancelled.show();
     cancelled.close();
-    QCOMPARE(aidsState().isbndialogtext, QString());
+    QCOMPARE(cancelled.entry().placeAndPublisher, QString());
+    QCOMPARE(cancelled.entry().place, QString());
 }
 
 void AidsDialogsTest::isbnTableWindow()
