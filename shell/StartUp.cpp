@@ -35,7 +35,7 @@ StartUp::StartUp(StartUpEnvironment env)
         m_env.lockFolder = platform::SingleInstance::defaultLockFolder();
     if (!m_env.showPendingUpdate) {
         m_env.showPendingUpdate = [folder = m_env.programFolder] {
-            return runPendingUpdate(nullptr, platform::settings(), folder);
+            return runPendingUpdate(nullptr, platform::settings(), platform::messageSink(), folder);
         };
     }
     if (!m_env.windows) {

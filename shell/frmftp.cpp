@@ -4,6 +4,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/LiteralText.h"
 #include "shell/PendingUpdate.h"
+#include "shell/SinkMessages.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,9 +37,11 @@ void setForeColour(QLabel* label, const QColor& colour)
 
 } // namespace
 
-frmftp::frmftp(platform::SettingsStore& settings, const QString& programFolder, QWidget* parent)
+frmftp::frmftp(platform::SettingsStore& settings, platform::MessageSink& messages, const QString& programFolder,
+               QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
+    , m_messages(messages)
     , m_programFolder(programFolder)
     , m_account(UpdateServerSettings::account(settings))
 {
@@ -138,22 +141,22 @@ void frmftp::runUpdateDownload()
         return;
     }
     if (!update.failureMessage().isEmpty())
-        platform::msgBox(update.failureMessage(), platform::Buttons::Ok, platform::Icon::None, kCaption);
+        tell(m_messages, update.failureMessage(), platform::Buttons::Ok, platform::Icon::None, kCaption);
     if (m_cancelRequested)
         askHowToEnd();
 }
 
 void frmftp::cmdUpload_Click()
 {
-    platform::msgBox(QStringLiteral("请打开网页") + UpdateServerSettings::downloadPage(m_settings)
-                     + QStringLiteral("下载最新的安装程序"));
+    tell(m_messages, QStringLiteral("请打开网页") + UpdateServerSettings::downloadPage(m_settings)
+                         + QStringLiteral("下载最新的安装程序"));
 }
 
 void frmftp::cmdReturn_Click()
 {
     const QString tool = rollbackToolPath(m_programFolder);
     if (tool.isEmpty() || !QProcess::startDetached(tool, QStringList(), m_programFolder))
-        platform::msgBox(QStringLiteral("调用应用程序出错！"));
+        tell(m_messages, QStringLiteral("调用应用程序出错！"));
 }
 
 void frmftp::cmdCancel_Click()
@@ -171,7 +174,7 @@ void frmftp::askHowToEnd()
     if (m_outcome != Outcome::Running)
         return;
     const platform::Answer answer =
-        platform::msgBox(kGoOnQuestion, platform::Buttons::YesNo, platform::Icon::Question, kCaption);
+        tell(m_messages, kGoOnQuestion, platform::Buttons::YesNo, platform::Icon::Question, kCaption);
     finish(answer == platform::Answer::Yes ? Outcome::ContinueCurrent : Outcome::EndProgram);
 }
 
@@ -224,11 +227,12 @@ QString rollbackToolPath(const QString& programFolder)
     return QString();
 }
 
-bool runPendingUpdate(QWidget* parent, platform::SettingsStore& settings, const QString& programFolder)
+bool runPendingUpdate(QWidget* parent, platform::SettingsStore& settings, platform::MessageSink& messages,
+                      const QString& programFolder)
 {
     if (!PendingUpdate::isPending(settings))
         return true;
-    frmftp window(settings, programFolder, parent);
+    frmftp window(settings, messages, programFolder, parent);
     window.exec();
     if (window.outcome() == frmftp::Outcome::Running)
         return !PendingUpdate::isPending(settings);
@@ -237,7 +241,8 @@ bool runPendingUpdate(QWidget* parent, platform::SettingsStore& settings, const 
 
 bool runPendingUpdate(QWidget* parent)
 {
-    return runPendingUpdate(parent, platform::settings(), QCoreApplication::applicationDirPath());
+    return runPendingUpdate(parent, platform::settings(), platform::messageSink(),
+                            QCoreApplication::applicationDirPath());
 }
 
 } // namespace shell

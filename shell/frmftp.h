@@ -18,8 +18,9 @@ class QPushButton;
 class QTimer;
 
 namespace platform {
+class MessageSink;
 class SettingsStore;
-}
+} // namespace platform
 
 namespace shell {
 
@@ -29,7 +30,9 @@ class frmftp : public QDialog
 public:
     enum class Outcome { Running, Updated, ContinueCurrent, EndProgram };
 
-    frmftp(platform::SettingsStore& settings, const QString& programFolder, QWidget* parent = nullptr);
+    // The store and the sink of its messages outlive the window.
+    frmftp(platform::SettingsStore& settings, platform::MessageSink& messages, const QString& programFolder,
+           QWidget* parent = nullptr);
     ~frmftp() override;
 
     Outcome outcome() const;
@@ -56,6 +59,7 @@ private:
     void askHowToEnd();
 
     platform::SettingsStore& m_settings;
+    platform::MessageSink& m_messages;
     QString m_programFolder;
     platform::FtpAccount m_account;
     int m_waitMs = 1000;
@@ -80,7 +84,8 @@ private:
 // True when the program may go on: the update was completed, or the user chose
 // to go on with the installed version. False: end the program.
 bool runPendingUpdate(QWidget* parent = nullptr);
-bool runPendingUpdate(QWidget* parent, platform::SettingsStore& settings, const QString& programFolder);
+bool runPendingUpdate(QWidget* parent, platform::SettingsStore& settings, platform::MessageSink& messages,
+                      const QString& programFolder);
 
 // The roll-back tool in the program folder ("Kovrand.exe" or "Kovrand"), empty
 // when there is none that is a file of that folder.

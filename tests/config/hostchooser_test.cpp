@@ -132,12 +132,10 @@ TEST_F(Chooser, WithoutHostsNothingIsBuiltOrStored)
     EXPECT_EQ(world.names(kClientKey, "searchhost\\member"), QStringList{"old"});
 }
 
-TEST_F(Chooser, DefaultThroughTheProgramStoreDeletesTheWholeKey)
+TEST_F(Chooser, DefaultDeletesTheWholeKey)
 {
-    platform::setSettings(&world.store());
     tree.tick(host(1), true);
     EXPECT_TRUE(chooser.saveDefault(tree));
-    platform::setSettings(nullptr);
     EXPECT_EQ(world.names(kClientKey, "searchhost\\member"), QStringList{"b"});
     EXPECT_EQ(world.store().subkeys("QuillcatClient\\searchhost"), QStringList({"b", "member"}));
 }

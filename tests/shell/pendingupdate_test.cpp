@@ -405,13 +405,11 @@ TEST_F(UpdateRunTest, TheWindowClosesItselfAfterSuccess)
     publish(QStringLiteral("a.dll\t1\r\n"), {{QStringLiteral("a.dll"), "a"}});
     ASSERT_TRUE(startServer());
     platform::ScriptedMessageSink sink;
-    platform::setMessageSink(&sink);
-    frmftp window(*settings, program);
+    frmftp window(*settings, sink, program);
     window.setAccount(account());
     window.setWaitMilliseconds(0);
     window.setTimeouts(5, 5);
     window.exec();
-    platform::setMessageSink(nullptr);
     EXPECT_EQ(window.outcome(), frmftp::Outcome::Updated);
     EXPECT_TRUE(sink.shown.isEmpty());
     EXPECT_FALSE(pending());
@@ -426,8 +424,7 @@ TEST_F(UpdateRunTest, AfterAFailureCancelOffersToGoOnWithTheInstalledVersion)
     for (const platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
         platform::ScriptedMessageSink sink;
         sink.queueAnswer(answer);
-        platform::setMessageSink(&sink);
-        frmftp window(*settings, program);
+        frmftp window(*settings, sink, program);
         window.setAccount(account());
         window.setWaitMilliseconds(0);
         window.setTimeouts(5, 5);
@@ -439,7 +436,6 @@ TEST_F(UpdateRunTest, AfterAFailureCancelOffersToGoOnWithTheInstalledVersion)
         });
         poll.start(50);
         window.exec();
-        platform::setMessageSink(nullptr);
         EXPECT_EQ(window.outcome(), answer == platform::Answer::Yes ? frmftp::Outcome::ContinueCurrent
                                                                    : frmftp::Outcome::EndProgram);
         ASSERT_EQ(sink.shown.size(), 1);
@@ -458,11 +454,9 @@ TEST_F(InstallerTest, TheRollbackButtonStartsTheToolOrSaysItCannot)
     QTemporaryDir settingsDir;
     platform::SettingsStore settings(settingsDir.filePath(QStringLiteral("settings.db")));
     platform::ScriptedMessageSink sink;
-    platform::setMessageSink(&sink);
-    const std::unique_ptr<void, void (*)(void*)> restoreSink(&sink, [](void*) { platform::setMessageSink(nullptr); });
     {
         // No event loop runs here, so the update sequence itself never starts.
-        frmftp window(settings, program);
+        frmftp window(settings, sink, program);
         QPushButton* button = nullptr;
         for (QPushButton* candidate : window.findChildren<QPushButton*>()) {
             if (candidate->text() == QStringLiteral("返回上一版本"))
