@@ -11,7 +11,9 @@
 #include "platform/gui/LazyIconStyle.h"
 #include "platform/gui/QtMessageSink.h"
 #include "platform/gui/QtTranslations.h"
+#include "query/QueryWindowState.h"
 #include "query/QueryWindows.h"
+#include "results/present/UpdateScheduler.h"
 #include "results/window/ResultsWindows.h"
 #include "results/window/WindowLayout.h"
 #include "shell/RecordPrinter.h"
@@ -62,7 +64,7 @@ Program::Program()
     shell::ShellState& state = shell::shellState();
     m_services.emplace(shell::ProgramServices{platform::settings(), platform::messageSink(), state.login,
                                               shell::programLocalStore(), state.notices, m_windows});
-    m_services->makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+    m_services->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
 
     // Every subsystem linked into the program registers its windows here, the
     // shell's stand-ins first so that the real windows registered after them
@@ -72,12 +74,12 @@ Program::Program()
     m_aids = aids::registerWindows(m_windows);
     m_checks = validation::registerWindows(m_windows);
     m_editorServices = {&m_clipboard, m_aids.get(), m_checks.get(), nullptr};
-    results::registerWindows(m_windows, *m_services, m_aids.get());
+    m_queryState = query::registerWindows(m_windows);
+    m_updateScheduler = results::registerWindows(m_windows, *m_services, {m_aids.get(), m_queryState.get()});
     // The first search window opens once the main window shows; the main
     // window keeps room for it meanwhile.
     m_windows.setResultWindowMinimumSize(searchWindowMinimumSize());
     config::registerWindows(m_windows, *m_services);
-    query::registerWindows(m_windows);
     editor::registerWindows(m_windows, m_editorServices);
     submit::registerWindows(m_windows, m_editorServices);
     authority::registerWindows(m_windows, m_editorServices);

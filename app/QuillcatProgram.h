@@ -9,8 +9,9 @@
 // the settings store, the message sink, the shell's state, the window factory,
 // the clock and the timers, built once and handed to every registration), the
 // one instance of each service the windows share (the field clipboard, the
-// cataloguing aids, record validation) and the start procedure, and so must live
-// inside the application object's lifetime (created after it, gone before).
+// cataloguing aids, record validation, the query window's state, the update
+// schedule's clock) and the start procedure, and so must live inside the
+// application object's lifetime (created after it, gone before).
 
 #include "editor/EditorServices.h"
 #include "editor/FieldClipboard.h"
@@ -26,6 +27,12 @@ class CatalogAids;
 }
 namespace editor {
 class RecordChecks;
+}
+namespace query {
+class QueryWindowState;
+}
+namespace results {
+class UpdateScheduler;
 }
 namespace shell {
 class MDIMainForm;
@@ -58,6 +65,8 @@ private:
     editor::FieldClipboard m_clipboard;
     std::unique_ptr<aids::CatalogAids> m_aids;
     std::unique_ptr<editor::RecordChecks> m_checks;
+    std::unique_ptr<query::QueryWindowState> m_queryState;
+    std::unique_ptr<results::UpdateScheduler> m_updateScheduler;
     editor::EditorServices m_editorServices;
     shell::WindowFactory m_windows;
     std::optional<shell::ProgramServices> m_services;

@@ -32,7 +32,7 @@ QString joinedTexts(const QStringList& texts)
 
 } // namespace
 
-AuthorityUpload::AuthorityUpload(AuthorityContext& context, Tarnic& control, results::TickSource& watchdog,
+AuthorityUpload::AuthorityUpload(AuthorityContext& context, Tarnic& control, shell::TickSource& watchdog,
                                  Status status)
     : m_ctx(context), m_control(control), m_watchdog(watchdog), m_status(std::move(status))
 {

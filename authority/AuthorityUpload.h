@@ -22,7 +22,7 @@
 
 class Tarnic;
 
-namespace results {
+namespace shell {
 class TickSource;
 }
 
@@ -33,7 +33,7 @@ class AuthorityUpload
 public:
     using Status = std::function<void(int panel, const QString& text)>;
 
-    AuthorityUpload(AuthorityContext& context, Tarnic& control, results::TickSource& watchdog, Status status);
+    AuthorityUpload(AuthorityContext& context, Tarnic& control, shell::TickSource& watchdog, Status status);
 
     bool running() const { return m_running; }
     // The submit command with the options already asked for (null: nobody
@@ -56,7 +56,7 @@ private:
 
     AuthorityContext& m_ctx;
     Tarnic& m_control;
-    results::TickSource& m_watchdog;
+    shell::TickSource& m_watchdog;
     Status m_status;
     std::function<void()> m_beforeConnect;
     QString m_updatePackage;

@@ -188,7 +188,7 @@ void Formset::tell(const QString& text) const
 
 void Formset::help()
 {
-    if (!platform::HelpLauncher::show(kHelpPage))
+    if (!platform::HelpLauncher().show(kHelpPage))
         tell(QStringLiteral("文件没找到"));
 }
 

@@ -188,7 +188,7 @@ void frmCustom::connectCommands()
     connect(cmdDefault, &QPushButton::clicked, this, &frmCustom::onOk);
     connect(cmdCustomCancel, &QPushButton::clicked, this, &frmCustom::reject);
     connect(cmdcustomHelp, &QPushButton::clicked, this, [this] {
-        if (!platform::HelpLauncher::show(kHelpPage))
+        if (!platform::HelpLauncher().show(kHelpPage))
             shell::tell(m_messages, QStringLiteral("文件没找到"));
     });
 }

@@ -96,7 +96,7 @@ void frmconnect::onExplain()
 
 void frmconnect::onHelp()
 {
-    if (!platform::HelpLauncher::show(kHelpPage))
+    if (!help.show(kHelpPage))
         shell::tell(m_messages, QStringLiteral("文件没找到"));
 }
 

@@ -13,6 +13,8 @@
 
 #include "config/HostChooser.h"
 
+#include "platform/gui/HelpLauncher.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -38,8 +40,9 @@ public:
     static bool chooseHosts(platform::KeyedTreeModel& testnodes, QWidget* parent = nullptr);
 
     bool flag3 = false;     // true after OK
-    // The help page this dialog opens.
+    // The help page this dialog opens, and what it opens it with (the program's help).
     static const QString kHelpPage;
+    platform::HelpLauncher help;
 
     QLabel* lbltitle;
     platform::KeyedTreeView* trehost1;

@@ -14,7 +14,8 @@
 
 namespace query {
 
-LimitPanel::LimitPanel(QWidget* parent) : QFrame(parent)
+LimitPanel::LimitPanel(platform::SettingsStore& settings, platform::MessageSink& sink, QWidget* parent)
+    : QFrame(parent), m_settings(settings), m_sink(sink)
 {
     setFrameShape(QFrame::StyledPanel);
     m_rows = new QGridLayout;
@@ -35,9 +36,9 @@ LimitPanel::LimitPanel(QWidget* parent) : QFrame(parent)
 bool LimitPanel::open()
 {
     clearRows();
-    m_limitRows = readLimitRows(platform::settings());
+    m_limitRows = readLimitRows(m_settings);
     if (m_limitRows.isEmpty()) {
-        shell::tell(platform::messageSink(), kNoLimitFields);
+        shell::tell(m_sink, kNoLimitFields);
         return false;
     }
     for (int i = 0; i < m_limitRows.size(); ++i) {
@@ -62,7 +63,7 @@ bool LimitPanel::confirm()
     QStringList texts;
     for (QComboBox* box : cbolimit)
         texts.append(box->currentText());
-    if (!saveLimitChoices(platform::settings(), platform::messageSink(), m_limitRows, texts))
+    if (!saveLimitChoices(m_settings, m_sink, m_limitRows, texts))
         return false;
     cancel();
     return true;

@@ -14,13 +14,20 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+
 namespace query {
 
 class LimitPanel : public QFrame
 {
     Q_OBJECT
 public:
-    explicit LimitPanel(QWidget* parent = nullptr);
+    // The store the rows are read from and the choices saved in, and the sink
+    // of its refusals; both outlive the panel.
+    LimitPanel(platform::SettingsStore& settings, platform::MessageSink& sink, QWidget* parent = nullptr);
 
     // Builds the rows from the settings and shows the panel; false (with
     // "没有限制性检索字段") when no point is offered.
@@ -39,6 +46,8 @@ signals:
 
 private:
     void clearRows();
+    platform::SettingsStore& m_settings;
+    platform::MessageSink& m_sink;
     QGridLayout* m_rows;
     QList<LimitRow> m_limitRows;
 };

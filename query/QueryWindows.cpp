@@ -9,17 +9,12 @@
 
 namespace query {
 
-QueryWindowState& frmQueryState()
+bool showQueryWindow(QueryWindowState& state, platform::SettingsStore& settings, platform::MessageSink& sink,
+                     QWidget* parent, aids::CatalogAids* aids)
 {
-    static QueryWindowState state;
-    return state;
-}
-
-bool showQueryWindow(QWidget* parent, aids::CatalogAids* aids)
-{
-    frmQuery window(frmQueryState(), parent, aids);
+    frmQuery window(state, settings, sink, parent, aids);
     window.exec();
-    return frmQueryState().flag2 || frmQueryState().scanflag;
+    return state.flag2 || state.scanflag;
 }
 
 shell::ResultWindow* activeResultWindow(const shell::WindowState& windows)
@@ -33,9 +28,10 @@ shell::ResultWindow* activeResultWindow(const shell::WindowState& windows)
     return windows.resultWindows.windows[slot].data();
 }
 
-void registerWindows(shell::WindowFactory&)
+std::unique_ptr<QueryWindowState> registerWindows(shell::WindowFactory&)
 {
     registerQueryStrings();
+    return std::make_unique<QueryWindowState>();
 }
 
 } // namespace query

@@ -28,7 +28,7 @@ QString trimControlCharacters(const QString& text)
     return text.mid(start, end - start);
 }
 
-TermLineEdit::TermLineEdit(QWidget* parent) : QLineEdit(parent)
+TermLineEdit::TermLineEdit(platform::MessageSink& sink, QWidget* parent) : QLineEdit(parent), m_sink(sink)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { trimControlEnds(); });
 }
@@ -50,7 +50,7 @@ void TermLineEdit::keyPressEvent(QKeyEvent* event)
     }
     if (event->text().contains(QLatin1Char('"'))) {
         event->accept();
-        acceptTypedTerm(event->text(), platform::messageSink());
+        acceptTypedTerm(event->text(), m_sink);
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -6,13 +6,18 @@
 
 #include <QLineEdit>
 
+namespace platform {
+class MessageSink;
+}
+
 namespace query {
 
 class TermLineEdit : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit TermLineEdit(QWidget* parent = nullptr);
+    // sink: where the refusal of a double quote is said; it outlives the box.
+    explicit TermLineEdit(platform::MessageSink& sink, QWidget* parent = nullptr);
 
 signals:
     void enterPressed();
@@ -26,6 +31,8 @@ protected:
 
 private:
     void trimControlEnds();
+
+    platform::MessageSink& m_sink;
 };
 
 // Line feeds, carriage returns and tabs removed from both ends.

@@ -13,7 +13,7 @@
 
 namespace query {
 
-formtxt::formtxt(QWidget* parent) : QDialog(parent)
+formtxt::formtxt(platform::MessageSink& sink, QWidget* parent) : QDialog(parent), m_sink(sink)
 {
     setWindowTitle(QStringLiteral("规范查询条件"));
     Text1 = new QLineEdit;
@@ -53,7 +53,7 @@ formtxt::formtxt(QWidget* parent) : QDialog(parent)
 
 bool formtxt::confirm()
 {
-    platform::MessageSink& sink = platform::messageSink();
+    platform::MessageSink& sink = m_sink;
     const QString text = Text1->text();
     if (text.trimmed().isEmpty()) {
         shell::tell(sink, QStringLiteral("请输入查询内容"));

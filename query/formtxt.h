@@ -12,13 +12,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class MessageSink;
+}
+
 namespace query {
 
 class formtxt : public QDialog
 {
     Q_OBJECT
 public:
-    explicit formtxt(QWidget* parent = nullptr);
+    // sink: where a refused condition is said; it outlives the dialog.
+    explicit formtxt(platform::MessageSink& sink, QWidget* parent = nullptr);
 
     static inline const QString kCancelled = QStringLiteral("||||");
 
@@ -38,6 +43,9 @@ public:
 
     // OK: false (the dialog stays open, a message shown) when a check fails.
     bool confirm();
+
+private:
+    platform::MessageSink& m_sink;
 };
 
 } // namespace query

@@ -16,12 +16,13 @@
 
 namespace query {
 
-frmCustomField::frmCustomField(const QString& point, QWidget* parent)
-    : QDialog(parent), m_point(point)
+frmCustomField::frmCustomField(const QString& point, platform::SettingsStore& settings,
+                               platform::MessageSink& sink, QWidget* parent)
+    : QDialog(parent), m_point(point), m_settings(settings), m_sink(sink)
 {
     setWindowTitle(QStringLiteral("设置域属性"));
     lblQueryValue = new QLabel(queryText(texts::kEnterValue));
-    cboValue = new TermLineEdit;
+    cboValue = new TermLineEdit(m_sink);
     cmdFieldOK = new QPushButton(queryText(texts::kOk));
     cmdFieldCancel = new QPushButton(queryText(texts::kCancel));
     cmdFieldHelp = new QPushButton(queryText(texts::kHelp));
@@ -73,9 +74,9 @@ frmCustomField::frmCustomField(const QString& point, QWidget* parent)
 
 void frmCustomField::fillList(QComboBox* box, const QString& section, bool reportEmpty)
 {
-    const platform::SettingPairs values = platform::readSection(platform::kClientKey, section);
+    const platform::SettingPairs values = m_settings.readSection(platform::kClientKey, section);
     if (values.isEmpty() && reportEmpty)
-        shell::tell(platform::messageSink(), queryText(texts::kSectionEmpty));
+        shell::tell(m_sink, queryText(texts::kSectionEmpty));
     // Shown by its Chinese name; the stored label stays the item's data, the key of its value.
     for (const auto& value : values)
         box->addItem(attributeDisplayName(value.first), value.first);
@@ -99,7 +100,7 @@ void frmCustomField::showAttributes()
 
 bool frmCustomField::confirm()
 {
-    platform::MessageSink& sink = platform::messageSink();
+    platform::MessageSink& sink = m_sink;
     const QString term = cboValue->text();
     if (term.isEmpty()) {
         shell::tell(sink, queryText(texts::kAddValue));
@@ -111,7 +112,7 @@ bool frmCustomField::confirm()
                                  storedLabel(cboStructure), storedLabel(cboTrunction),
                                  storedLabel(cboCompleteness)};
     tmpNodeText = makeNodeText(term, m_point, choice.relation);
-    condition = Createtag(platform::settings(), sink, term, m_point, choice);
+    condition = Createtag(m_settings, sink, term, m_point, choice);
     tmpNodeTag = condition.tag();
     accept();
     return true;

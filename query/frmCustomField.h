@@ -13,6 +13,11 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+
 namespace query {
 
 class TermLineEdit;
@@ -21,8 +26,11 @@ class frmCustomField : public QDialog
 {
     Q_OBJECT
 public:
-    // point: the label of the query point the condition is for.
-    explicit frmCustomField(const QString& point, QWidget* parent = nullptr);
+    // point: the label of the query point the condition is for; the store its
+    // lists and the condition are read from and the sink of its messages
+    // outlive the dialog.
+    frmCustomField(const QString& point, platform::SettingsStore& settings, platform::MessageSink& sink,
+                   QWidget* parent = nullptr);
 
     QString tmpNodeText;
     QString tmpNodeTag;
@@ -54,6 +62,8 @@ private:
     void fillList(QComboBox* box, const QString& section, bool reportEmpty);
     static QString storedLabel(const QComboBox* box);
     QString m_point;
+    platform::SettingsStore& m_settings;
+    platform::MessageSink& m_sink;
     QList<QWidget*> m_attributeRows;
 };
 

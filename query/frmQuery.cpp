@@ -42,15 +42,11 @@ constexpr int kNodeRole = Qt::UserRole + 1;
 const char* const kButtonCaptions[] = {"查询(&S)", "前方一致(&F)", "精确匹配(&P)", "包含(&H)",
                                        "模糊(&M)"};
 
-platform::MessageSink& sink()
-{
-    return platform::messageSink();
-}
-
 } // namespace
 
-frmQuery::frmQuery(QueryWindowState& state, QWidget* parent, aids::CatalogAids* aids)
-    : QDialog(parent), m_state(state), m_aids(aids)
+frmQuery::frmQuery(QueryWindowState& state, platform::SettingsStore& settings, platform::MessageSink& sink,
+                   QWidget* parent, aids::CatalogAids* aids)
+    : QDialog(parent), m_state(state), m_settings(settings), m_sink(sink), m_aids(aids)
 {
     setWindowTitle(QStringLiteral("查询窗体"));
     Toolbar1 = new QToolBar;
@@ -59,7 +55,7 @@ frmQuery::frmQuery(QueryWindowState& state, QWidget* parent, aids::CatalogAids* 
     specialall = Toolbar1->addAction(QStringLiteral("特殊字符"));
     specialall->setObjectName(QStringLiteral("specialall"));
     specialall->setEnabled(false);
-    Picset = new LimitPanel;
+    Picset = new LimitPanel(m_settings, m_sink);
     sstabQuery = new QTabWidget;
     sstabQuery->addTab(buildSimpleTab(), queryText(texts::kSimpleTab));
     sstabQuery->addTab(buildComplexTab(), queryText(texts::kComplexTab));
@@ -91,7 +87,7 @@ QWidget* frmQuery::buildSimpleTab()
     creatorLayout->addWidget(cboCreator, 1);
     creatorLayout->addWidget(chkCreator);
     for (int i = 0; i < 9; ++i) {
-        cbosample1[i] = new TermLineEdit;
+        cbosample1[i] = new TermLineEdit(m_sink);
         TermLineEdit* box = cbosample1[i];
         connect(box, &TermLineEdit::enterPressed, this, [this] { runQuery(0); });
         connect(box, &TermLineEdit::focusEntered, this, [this, box] {
@@ -235,7 +231,7 @@ void frmQuery::buildButtons(QBoxLayout* layout)
 
 void frmQuery::load()
 {
-    const QueryWindowState::LoadOutcome outcome = m_state.load(platform::settings(), sink());
+    const QueryWindowState::LoadOutcome outcome = m_state.load(m_settings, m_sink);
     cbosample2->addItems(m_state.pointLabels);
     cbosample2->setCurrentText(m_state.pointLabel);
     cboAddition->addItems(m_state.pointLabels);
@@ -319,23 +315,23 @@ void frmQuery::setTermFont(const QString& family)
 void frmQuery::runQuery(int k)
 {
     copyRowsToState();
-    if (m_state.runQuery(k, platform::settings(), sink()))
+    if (m_state.runQuery(k, m_settings, m_sink))
         accept();
 }
 
 void frmQuery::runScan()
 {
     copyRowsToState();
-    if (m_state.runScan(platform::settings(), sink()))
+    if (m_state.runScan(m_settings, m_sink))
         accept();
 }
 
 void frmQuery::addCondition(const QString& point)
 {
     m_state.str_addition = point;
-    if (!m_state.canAddCondition(sink()))
+    if (!m_state.canAddCondition(m_sink))
         return;
-    frmCustomField dialog(point, this);
+    frmCustomField dialog(point, m_settings, m_sink, this);
     dialog.exec();
     if (dialog.tmpNodeText.isEmpty())
         return;
@@ -345,7 +341,7 @@ void frmQuery::addCondition(const QString& point)
 
 void frmQuery::combineResultSet(const QString& name)
 {
-    if (m_state.combineResultSet(name, sink()))
+    if (m_state.combineResultSet(name, m_sink))
         rebuildTree();
 }
 
@@ -404,7 +400,7 @@ void frmQuery::setOperator(const QString& word)
 
 void frmQuery::deleteNode()
 {
-    m_state.tree.deleteSelected(sink());
+    m_state.tree.deleteSelected(m_sink);
     rebuildTree();
 }
 
@@ -435,7 +431,7 @@ void frmQuery::limitPanelClosed()
 void frmQuery::updateLimitButton()
 {
     // A saved limit narrows every query: the button says so.
-    const QString summary = limitSummary(platform::settings());
+    const QString summary = limitSummary(m_settings);
     cmdset->setChecked(!summary.isEmpty());
     cmdset->setToolTip(platform::literalToolTip(summary));
 }

@@ -28,6 +28,11 @@ namespace aids {
 class CatalogAids;
 }
 
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+
 namespace query {
 
 class LimitPanel;
@@ -39,9 +44,12 @@ class frmQuery : public QDialog
 {
     Q_OBJECT
 public:
-    // aids: the cataloguing aids for the special-character picker, or null
-    // (the picker then stays disabled).
-    explicit frmQuery(QueryWindowState& state, QWidget* parent = nullptr, aids::CatalogAids* aids = nullptr);
+    // settings and sink: the store the window reads and saves its choices in
+    // and the sink of its messages, both outliving the window. aids: the
+    // cataloguing aids for the special-character picker, or null (the picker
+    // then stays disabled).
+    frmQuery(QueryWindowState& state, platform::SettingsStore& settings, platform::MessageSink& sink,
+             QWidget* parent = nullptr, aids::CatalogAids* aids = nullptr);
 
     QueryWindowState& state() { return m_state; }
 
@@ -99,6 +107,8 @@ private:
     void updateLimitButton();
 
     QueryWindowState& m_state;
+    platform::SettingsStore& m_settings;
+    platform::MessageSink& m_sink;
     aids::CatalogAids* m_aids = nullptr;
     QStandardItemModel* m_treeModel;
     QButtonGroup* m_operators;

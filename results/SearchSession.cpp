@@ -35,7 +35,7 @@ struct SearchSession::HostSetup
 
 SearchSession::SearchSession(platform::SettingsStore& settings, platform::MessageSink& messages,
                              const shell::ProgramServices& services, SessionView& view,
-                             ResultList& list, TickSource& ticks, platform::KeyedTreeModel& tree,
+                             ResultList& list, shell::TickSource& ticks, platform::KeyedTreeModel& tree,
                              QObject* parent)
     : QObject(parent), m_settings(settings), m_messages(messages), m_services(services),
       m_view(view), m_list(list), m_ticks(ticks), m_tree(tree)

@@ -47,11 +47,10 @@ class TreeNode;
 
 namespace shell {
 class TarnicHost;
-}
+class TickSource;
+} // namespace shell
 
 namespace results {
-
-class TickSource;
 
 class SearchSession : public QObject
 {
@@ -94,7 +93,7 @@ public:
 
     SearchSession(platform::SettingsStore& settings, platform::MessageSink& messages,
                   const shell::ProgramServices& services, SessionView& view, ResultList& list,
-                  TickSource& ticks,
+                  shell::TickSource& ticks,
                   platform::KeyedTreeModel& tree, QObject* parent = nullptr);
     ~SearchSession() override;
 
@@ -180,7 +179,7 @@ public:
     void showLocalView(QList<LocalKey> keys);
     const LocalPaging* localPaging() const { return m_local.get(); }
 
-    // One tick of a timer (a connection's index, or TickSource::kNoticeTimer).
+    // One tick of a timer (a connection's index, or shell::TickSource::kNoticeTimer).
     void tick(int timer);
     // The interval of a connection's time-out tick (kSearchInterval unless set;
     // the authority connection ticks twice as often). A connection gives up
@@ -355,7 +354,7 @@ private:
     shell::ProgramServices m_services;
     SessionView& m_view;
     ResultList& m_list;
-    TickSource& m_ticks;
+    shell::TickSource& m_ticks;
     HostTree m_tree;
     std::vector<Connection> m_connections;
     int m_used = 0;                // connections taken by the connect step so far

@@ -173,7 +173,7 @@ void SearchSession::onProxyConnected(int, int error)
 
 void SearchSession::tick(int timer)
 {
-    if (timer == TickSource::kNoticeTimer)
+    if (timer == shell::TickSource::kNoticeTimer)
         noticeTick();
     else if (timer >= 0 && timer < connCount())
         timerTick(timer);
@@ -200,14 +200,14 @@ void SearchSession::wireNotices()
 {
     Tarnic& ctl = m_notice->control();
     connect(&ctl, &Tarnic::OnConnected, this, [this](int error) {
-        m_ticks.stop(TickSource::kNoticeTimer);
+        m_ticks.stop(shell::TickSource::kNoticeTimer);
         if (error != 0) {
             shell::tell(m_messages, QStringLiteral("连接失败"));
             return;
         }
         Tarnic& c = m_notice->control();
         c.Init(c.UserName(), c.Password(), QString(), true, 2);
-        m_ticks.restart(TickSource::kNoticeTimer);
+        m_ticks.restart(shell::TickSource::kNoticeTimer);
         m_noticeTicks = 0;
     });
     connect(&ctl, &Tarnic::OnInitResponse, this,
@@ -216,14 +216,14 @@ void SearchSession::wireNotices()
                 // An accepted list went to the notice handling already (TarnicHost).
                 if (!accepted)
                     shell::tell(m_messages, errorMsg.isEmpty() ? kLoginFailed : errorMsg);
-                m_ticks.stop(TickSource::kNoticeTimer);
+                m_ticks.stop(shell::TickSource::kNoticeTimer);
                 m_notice->control().Close(QStringLiteral("aa"), 0);
             });
     connect(&ctl, &Tarnic::OnClosed, this, [this](int, int reason) {
         if (reason == 7)
             return;
         m_notice->control().CloseTimeOut();
-        m_ticks.stop(TickSource::kNoticeTimer);
+        m_ticks.stop(shell::TickSource::kNoticeTimer);
     });
 }
 
@@ -232,8 +232,8 @@ void SearchSession::requestNotices()
     if (!m_notice->useNoticeServer())
         return;
     m_notice->applyProxySettings();
-    m_ticks.setInterval(TickSource::kNoticeTimer, kSearchInterval);
-    m_ticks.restart(TickSource::kNoticeTimer);
+    m_ticks.setInterval(shell::TickSource::kNoticeTimer, kSearchInterval);
+    m_ticks.restart(shell::TickSource::kNoticeTimer);
     m_noticeTicks = 0;
     m_notice->control().Connect();
 }
@@ -246,7 +246,7 @@ void SearchSession::noticeTick()
     }
     m_notice->control().CloseTimeOut();
     shell::tell(m_messages, QStringLiteral("连接失败"));
-    m_ticks.stop(TickSource::kNoticeTimer);
+    m_ticks.stop(shell::TickSource::kNoticeTimer);
 }
 
 } // namespace results

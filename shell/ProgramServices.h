@@ -17,7 +17,7 @@ namespace platform {
 class MessageSink;
 class SettingsStore;
 } // namespace platform
-namespace results {
+namespace shell {
 class TickSource;
 }
 
@@ -31,7 +31,7 @@ struct NoticeState;
 struct ProgramServices
 {
     using Clock = std::function<QDateTime()>;
-    using TickMaker = std::function<std::unique_ptr<results::TickSource>()>;
+    using TickMaker = std::function<std::unique_ptr<shell::TickSource>()>;
 
     platform::SettingsStore& settings;
     platform::MessageSink& messages;

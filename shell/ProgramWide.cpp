@@ -13,7 +13,7 @@ ProgramServices programServices()
     ShellState& state = shellState();
     ProgramServices services{platform::settings(), platform::messageSink(), state.login,
                              programLocalStore(), state.notices, factoryOf(state.windows)};
-    services.makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+    services.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     return services;
 }
 

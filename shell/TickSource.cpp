@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace results {
+namespace shell {
 
 void ManualTickSource::forgetFrom(int count)
 {
@@ -83,4 +83,4 @@ void QtTickSource::forgetFrom(int count)
     }
 }
 
-} // namespace results
+} // namespace shell

@@ -4,8 +4,7 @@
 // session, ticking into a callback. QtTickSource runs them on QTimers (60000
 // ms, 30000 ms for the authority connection); ManualTickSource only remembers
 // which run, and tests and qsession tick them by hand. The search, submit and
-// authority sessions all take one; the classes keep the namespace of the
-// search window they began in.
+// authority sessions all take one.
 
 #include <QHash>
 #include <QObject>
@@ -15,7 +14,7 @@
 
 class QTimer;
 
-namespace results {
+namespace shell {
 
 class TickSource
 {
@@ -78,4 +77,4 @@ private:
     QHash<int, QTimer*> m_timers;
 };
 
-} // namespace results
+} // namespace shell

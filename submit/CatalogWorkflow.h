@@ -20,7 +20,7 @@
 #include <memory>
 #include <optional>
 
-namespace results {
+namespace shell {
 class TickSource;
 }
 
@@ -70,7 +70,7 @@ private:
     // The data check's view of the window's grid rows, when the window gave none.
     std::unique_ptr<validation::CheckGrid> m_checkGrid;
     SessionHooks m_hooks;
-    std::unique_ptr<results::TickSource> m_ticks;
+    std::unique_ptr<shell::TickSource> m_ticks;
     std::unique_ptr<SubmitSession> m_session;
 };
 

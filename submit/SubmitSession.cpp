@@ -37,7 +37,7 @@ auto currentRecord(const Tarnic& ctl)
 } // namespace
 
 SubmitSession::SubmitSession(editor::SubmitContext& context, const shell::ProgramServices& services,
-                             editor::SubmitView& window, results::TickSource& ticks,
+                             editor::SubmitView& window, shell::TickSource& ticks,
                              shell::WindowOpener& opener, QString userDataFolder, SessionHooks hooks,
                              QObject* parent)
     : QObject(parent),

@@ -36,7 +36,7 @@
 
 class Tarnic;
 
-namespace results {
+namespace shell {
 class TickSource;
 }
 namespace shell {
@@ -71,7 +71,7 @@ public:
     };
 
     SubmitSession(editor::SubmitContext& context, const shell::ProgramServices& services,
-                  editor::SubmitView& window, results::TickSource& ticks, shell::WindowOpener& opener,
+                  editor::SubmitView& window, shell::TickSource& ticks, shell::WindowOpener& opener,
                   QString userDataFolder, SessionHooks hooks = {}, QObject* parent = nullptr);
     ~SubmitSession() override;
 
@@ -187,7 +187,7 @@ private:
     editor::SubmitContext& m_ctx;
     shell::ProgramServices m_services;
     editor::SubmitView& m_window;
-    results::TickSource& m_ticks;
+    shell::TickSource& m_ticks;
     shell::WindowOpener& m_opener;
     QString m_userDataFolder;
     SessionHooks m_hooks;

@@ -99,7 +99,7 @@ Formgf::Formgf(const editor::EditorServices& services, UploadOptionsDialog uploa
     m_commands = std::make_unique<FieldCommands>(*m_ctx, *m_views, *m_sync, *m_editing);
     buildCellEditors();
     m_tarnic1 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices());
-    m_timer1 = std::make_unique<results::QtTickSource>();
+    m_timer1 = std::make_unique<shell::QtTickSource>();
     makeUpload();
     registerCommands();
     m_views->initgrid();
@@ -127,7 +127,7 @@ void Formgf::makeUpload()
                    const QString& message) { m_upload->onESResponse(es, esError, update, updateError, error, message); });
 }
 
-void Formgf::setWatchdog(std::unique_ptr<results::TickSource> watchdog)
+void Formgf::setWatchdog(std::unique_ptr<shell::TickSource> watchdog)
 {
     m_timer1 = std::move(watchdog);
     makeUpload();

@@ -44,7 +44,7 @@ namespace shell {
 class TarnicHost;
 struct AuthorityHandover;
 }
-namespace results {
+namespace shell {
 class TickSource;
 }
 
@@ -90,9 +90,9 @@ public:
     FieldEditing& editing() const { return *m_editing; }
     // The window's own control instance and its upload watchdog.
     shell::TarnicHost& tarnic1() const { return *m_tarnic1; }
-    results::TickSource& timer1() const { return *m_timer1; }
+    shell::TickSource& timer1() const { return *m_timer1; }
     // The watchdog a test or the scripting tool ticks by hand (before Load).
-    void setWatchdog(std::unique_ptr<results::TickSource> watchdog);
+    void setWatchdog(std::unique_ptr<shell::TickSource> watchdog);
     FormgfMenus& menus() const { return *m_menus; }
     const PaneLayout& paneLayout() const { return m_layout; }
     QMenu* popupMenu() const;
@@ -252,7 +252,7 @@ private:
     std::unique_ptr<FieldEditing> m_editing;
     std::unique_ptr<FieldCommands> m_commands;
     shell::TarnicHost* m_tarnic1 = nullptr;
-    std::unique_ptr<results::TickSource> m_timer1;
+    std::unique_ptr<shell::TickSource> m_timer1;
     std::unique_ptr<AuthorityUpload> m_upload;
     void makeUpload();
     PaneLayout m_layout;

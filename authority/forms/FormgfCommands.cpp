@@ -239,8 +239,9 @@ void Formgf::toggleBar(const QString& itemName, QWidget* bar)
 
 void Formgf::openHelp()
 {
-    if (!platform::HelpLauncher::show(QStringLiteral("authority.html")))
-        say(QStringLiteral("没有找到帮助文件：") + platform::HelpLauncher::pageUrl(QStringLiteral("authority.html")).toString());
+    const platform::HelpLauncher help;
+    if (!help.show(QStringLiteral("authority.html")))
+        say(QStringLiteral("没有找到帮助文件：") + help.pageUrl(QStringLiteral("authority.html")).toString());
 }
 
 } // namespace authority

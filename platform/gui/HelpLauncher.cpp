@@ -7,53 +7,32 @@
 
 namespace platform {
 
-namespace {
-
-HelpLauncher::Opener& opener()
+HelpLauncher::HelpLauncher(QString folder, Opener opener)
+    : m_folder(std::move(folder)), m_opener(std::move(opener))
 {
-    static HelpLauncher::Opener current;
-    return current;
 }
 
-QString& folderOverride()
+QString HelpLauncher::helpFolder() const
 {
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-QString HelpLauncher::helpFolder()
-{
-    if (!folderOverride().isEmpty())
-        return folderOverride();
+    if (!m_folder.isEmpty())
+        return m_folder;
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
 }
 
-void HelpLauncher::setHelpFolder(const QString& folder)
-{
-    folderOverride() = folder;
-}
-
-QUrl HelpLauncher::pageUrl(const QString& page)
+QUrl HelpLauncher::pageUrl(const QString& page) const
 {
     const QString name = page.isEmpty() ? QStringLiteral("index.html") : page;
     return QUrl::fromLocalFile(QDir(helpFolder()).filePath(name));
 }
 
-bool HelpLauncher::show(const QString& page)
+bool HelpLauncher::show(const QString& page) const
 {
     const QUrl url = pageUrl(page);
     if (!QFileInfo(url.toLocalFile()).isFile())
         return false;
-    if (opener())
-        return opener()(url);
+    if (m_opener)
+        return m_opener(url);
     return QDesktopServices::openUrl(url);
-}
-
-void HelpLauncher::setOpener(Opener replacement)
-{
-    opener() = std::move(replacement);
 }
 
 } // namespace platform

@@ -21,17 +21,11 @@ namespace results {
 namespace {
 
 QPointer<FormNotify1> s_window;
-int s_pollInterval = kPagePollInterval;
-
-std::function<void(const QUrl&)>& browserOpener()
-{
-    static std::function<void(const QUrl&)> open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    return open;
-}
 
 } // namespace
 
-FormNotify1* FormNotify1::showPage(QWidget* parent, const QUrl& url, const QString& caption)
+FormNotify1* FormNotify1::showPage(QWidget* parent, const QUrl& url, const QString& caption,
+                                   const PageWindowOptions& options)
 {
     if (s_window) {
         // The open window keeps its page; it only comes to the front.
@@ -39,7 +33,7 @@ FormNotify1* FormNotify1::showPage(QWidget* parent, const QUrl& url, const QStri
         s_window->activateWindow();
         return s_window;
     }
-    s_window = new FormNotify1(parent, url, caption);
+    s_window = new FormNotify1(parent, url, caption, options);
     s_window->Form_Load();
     s_window->show();
     return s_window;
@@ -50,23 +44,14 @@ FormNotify1* FormNotify1::instance()
     return s_window;
 }
 
-void FormNotify1::setPollInterval(int ms)
-{
-    s_pollInterval = ms;
-}
-
-void FormNotify1::setBrowserOpener(std::function<void(const QUrl&)> open)
-{
-    browserOpener() = std::move(open);
-}
-
 bool FormNotify1::hasWebEngine()
 {
     return WebPageModule::available();
 }
 
-FormNotify1::FormNotify1(QWidget* parent, const QUrl& url, const QString& caption)
-    : QWidget(parent, Qt::Window), m_url(url), m_caption(caption)
+FormNotify1::FormNotify1(QWidget* parent, const QUrl& url, const QString& caption,
+                         const PageWindowOptions& options)
+    : QWidget(parent, Qt::Window), m_options(options), m_url(url), m_caption(caption)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("相关电子资源"));
@@ -88,10 +73,18 @@ void FormNotify1::showWithoutEngine(const QString& caption, const QUrl& url)
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setOpenExternalLinks(false);
-    connect(label, &QLabel::linkActivated, this, [this] { browserOpener()(m_url); });
+    connect(label, &QLabel::linkActivated, this, &FormNotify1::openInBrowser);
     label->setText(QStringLiteral("<p>%1</p><p><a href=\"page\">%2</a></p>")
                        .arg(caption.toHtmlEscaped(), url.toDisplayString().toHtmlEscaped()));
     WebBrowser1 = label;
+}
+
+void FormNotify1::openInBrowser()
+{
+    if (m_options.openInBrowser)
+        m_options.openInBrowser(m_url);
+    else
+        QDesktopServices::openUrl(m_url);
 }
 
 bool FormNotify1::polling() const
@@ -104,12 +97,12 @@ void FormNotify1::Form_Load()
     if (m_page)
         m_page->load(m_url);
     else
-        browserOpener()(m_url);
+        openInBrowser();
     move(0, 0);
     const QSize twips = pageWindowTwips(m_caption);
     resize(platform::twipsToPixels(twips.width()), platform::twipsToPixels(twips.height()));
     Timer1->stop();
-    Timer1->setInterval(s_pollInterval);
+    Timer1->setInterval(m_options.pollInterval);
     if (!isReferencePage(m_caption))
         Timer1->start();
 }
@@ -157,11 +150,11 @@ void FormNotify1::lookAtPage(const QString& html)
         close();
 }
 
-void registerPageWindow(shell::WindowFactory& windows)
+void registerPageWindow(shell::WindowFactory& windows, PageWindowOptions options)
 {
-    windows.setPageWindow([](QWidget* parent) {
+    windows.setPageWindow([options = std::move(options)](QWidget* parent) {
         const shell::ShellState& state = shell::shellState();
-        FormNotify1::showPage(parent, QUrl(state.pageurl), state.pagecaption);
+        FormNotify1::showPage(parent, QUrl(state.pageurl), state.pagecaption, options);
     });
 }
 

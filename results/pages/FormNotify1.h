@@ -9,6 +9,8 @@
 // nothing but that element. The engine comes from a module loaded with the
 // first page (WebPageModule), never at the program's start.
 
+#include "results/present/PageRules.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -28,20 +30,26 @@ namespace results {
 
 class PageView;
 
+// How the page window looks at its page, and where the system browser opens a
+// page when the web engine is missing. The program takes the defaults; a test
+// looks more often and keeps pages out of the browser.
+struct PageWindowOptions
+{
+    int pollInterval = kPagePollInterval;   // ms between looks at "Mess"
+    std::function<void(const QUrl&)> openInBrowser;   // unset: the desktop's browser
+};
+
 class FormNotify1 : public QWidget
 {
     Q_OBJECT
 public:
     // Shows the one window: opens it on url and caption when there is none,
     // else brings the open one to the front with the page it shows.
-    static FormNotify1* showPage(QWidget* parent, const QUrl& url, const QString& caption);
+    // A window opened keeps the options it was opened with.
+    static FormNotify1* showPage(QWidget* parent, const QUrl& url, const QString& caption,
+                                 const PageWindowOptions& options = {});
     // The open window, or null.
     static FormNotify1* instance();
-
-    // For tests: the interval between looks at "Mess" (7000 ms), and where the
-    // system browser opens an address when the web engine is missing.
-    static void setPollInterval(int ms);
-    static void setBrowserOpener(std::function<void(const QUrl&)> open);
     static bool hasWebEngine();
 
     QUrl url() const { return m_url; }
@@ -54,12 +62,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    FormNotify1(QWidget* parent, const QUrl& url, const QString& caption);
+    FormNotify1(QWidget* parent, const QUrl& url, const QString& caption, const PageWindowOptions& options);
     void Form_Load();
     void Timer1_Timer();
     void lookAtPage(const QString& html);
     void showWithoutEngine(const QString& caption, const QUrl& url);
+    void openInBrowser();
 
+    PageWindowOptions m_options;
     QUrl m_url;
     QString m_caption;
     QWidget* WebBrowser1 = nullptr;
@@ -70,7 +80,7 @@ private:
     int m_looks = 0;
 };
 
-// Registers the window as the program's page window.
-void registerPageWindow(shell::WindowFactory& windows);
+// Registers the window as the program's page window, opened with options.
+void registerPageWindow(shell::WindowFactory& windows, PageWindowOptions options = {});
 
 } // namespace results

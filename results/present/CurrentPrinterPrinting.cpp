@@ -1,30 +1,19 @@
-#include "results/present/ProgramPrinting.h"
+#include "results/present/CurrentPrinterPrinting.h"
 
 #include "results/present/BatchPrintJob.h"
 #include "shell/RecordPrinter.h"
 
 namespace results {
 
-namespace {
-
-class CurrentPrinterPrinting : public BatchPrinting
+QPrinter& CurrentPrinterPrinting::printer()
 {
-public:
-    QPrinter& printer() override { return shell::currentPrinter(); }
-    // A batch prints in the printer's font, "宋体" 11 points, as one record does.
-    std::unique_ptr<RecordPrintJob> startJob(QPrinter& printer) override
-    {
-        shell::setDefaultFont();
-        return std::make_unique<BatchPrintJob>(printer);
-    }
-};
+    return shell::currentPrinter();
+}
 
-} // namespace
-
-BatchPrinting& programPrinting()
+std::unique_ptr<RecordPrintJob> CurrentPrinterPrinting::startJob(QPrinter& printer)
 {
-    static CurrentPrinterPrinting printing;
-    return printing;
+    shell::setDefaultFont();
+    return std::make_unique<BatchPrintJob>(printer);
 }
 
 } // namespace results

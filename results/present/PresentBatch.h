@@ -97,8 +97,8 @@ public:
     QString downloadFolder;
     // The export file of the batch; kept between answers and batches.
     QString exportFileName;
-    // How batches print (programPrinting() in the program); without it a
-    // print batch does not start.
+    // How batches print (CurrentPrinterPrinting in the search window); without
+    // it a print batch does not start.
     void setPrinting(BatchPrinting* printing) { m_printing = printing; }
     // Printing goes here; by default the printing's printer.
     void setPrinter(QPrinter* printer) { m_printer = printer; }

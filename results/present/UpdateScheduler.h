@@ -1,5 +1,6 @@
 #pragma once
-// The program's one clock for the update schedule. Each search window switches
+// The program's one clock for the update schedule (the search windows'
+// registration makes it, the program keeps it). Each search window switches
 // its schedule timer on or off here (ResultWindow::setScheduleTimerEnabled
 // forwards); while any window has it on, one timer ticks and applies the due
 // rule once per tick, so a due moment starts one updater however many windows
@@ -56,10 +57,5 @@ private:
     QSet<const QObject*> m_windows;
     QDate m_lastDaily;
 };
-
-// The program's scheduler, on the program-wide settings, flag and updater
-// start, made by the search window's registration (ResultsWindows.cpp); for
-// the search windows (forms), never for logic classes.
-UpdateScheduler& programUpdateScheduler();
 
 } // namespace results

@@ -1,7 +1,5 @@
 #include "results/window/ResultsWindows.h"
 
-#include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
 #include "results/pages/FormNotify1.h"
 #include "results/present/UpdateScheduler.h"
 #include "results/window/frmqueryresult.h"
@@ -12,26 +10,21 @@
 
 namespace results {
 
-// The one scheduler lives with the registration of the windows that use it,
-// on the program-wide state it works on.
-UpdateScheduler& programUpdateScheduler()
+std::unique_ptr<UpdateScheduler> registerWindows(shell::WindowFactory& windows,
+                                                 const shell::ProgramServices& services,
+                                                 SearchWindowShared shared)
 {
-    // Never destroyed: its timer must not outlive the application object at exit.
-    static auto* scheduler = new UpdateScheduler(platform::settings(),
-                                                 shell::shellState().updateStartedBySchedule,
-                                                 [] {
-                                                     return shell::startUpdater(shell::shellState().folders.programFolder,
-                                                                                platform::messageSink());
-                                                 });
-    return *scheduler;
-}
-
-void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services,
-                     aids::CatalogAids* aids)
-{
+    const auto start = [&services] {
+        return shell::startUpdater(shell::shellState().folders.programFolder, services.messages);
+    };
+    // On the program-wide started-by-schedule flag, which the schedule dialog clears.
+    auto scheduler = std::make_unique<UpdateScheduler>(services.settings,
+                                                       shell::shellState().updateStartedBySchedule, start);
+    shared.scheduler = scheduler.get();
     windows.setResultWindow(
-        [&services, aids] { return new frmqueryresult(services.settings, services.messages, aids); });
+        [&services, shared] { return new frmqueryresult(services.settings, services.messages, shared); });
     registerPageWindow(windows);
+    return scheduler;
 }
 
 } // namespace results

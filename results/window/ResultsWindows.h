@@ -1,11 +1,13 @@
 #pragma once
 // The search window's registration with the window factory: frmqueryresult
 // becomes the program's search window, on the settings and sink of the
-// services it is handed (which must outlive the factory).
+// services it is handed and the shared objects of the search windows (all of
+// which must outlive the factory). It makes the update schedule's one clock,
+// which the caller keeps for the run and which must outlive every window.
 
-namespace aids {
-class CatalogAids;
-}
+#include "results/window/frmqueryresult.h"
+
+#include <memory>
 
 namespace shell {
 class WindowFactory;
@@ -14,8 +16,8 @@ struct ProgramServices;
 
 namespace results {
 
-// aids: the program's cataloguing aids for the windows it opens, or null.
-void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services,
-                     aids::CatalogAids* aids);
+std::unique_ptr<UpdateScheduler> registerWindows(shell::WindowFactory& windows,
+                                                 const shell::ProgramServices& services,
+                                                 SearchWindowShared shared);
 
 } // namespace results

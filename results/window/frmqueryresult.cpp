@@ -7,8 +7,10 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "platform/gui/LiteralText.h"
+#include "query/QueryWindowState.h"
 #include "results/SearchSession.h"
 #include "results/listing/ResultGrid.h"
+#include "results/present/UpdateScheduler.h"
 #include "results/window/WindowLayout.h"
 #include "results/window/WindowSettings.h"
 #include "results/window/frmqueryresultWiring.h"
@@ -44,13 +46,16 @@ constexpr layout::Size kDesignSize{9200, 6500};
 } // namespace
 
 frmqueryresult::frmqueryresult(platform::SettingsStore& settings, platform::MessageSink& messages,
-                               aids::CatalogAids* aids, QWidget* parent)
+                               SearchWindowShared shared, QWidget* parent)
     : ResultWindow(parent)
     , m_settings(settings)
     , m_messages(messages)
-    , m_aids(aids)
+    , m_aids(shared.aids)
+    , m_scheduler(shared.scheduler)
+    , m_ownQuery(shared.query ? nullptr : std::make_unique<query::QueryWindowState>())
+    , m_query(shared.query ? *shared.query : *m_ownQuery)
     , m_tree(std::make_unique<platform::KeyedTreeModel>())
-    , m_ticks(std::make_unique<QtTickSource>())
+    , m_ticks(std::make_unique<shell::QtTickSource>())
 {
     buildPanes();
     commands().setChanged([this] { applyAllEnabled(); });
@@ -276,7 +281,8 @@ void frmqueryresult::connectDefaultHosts()
 void frmqueryresult::setScheduleTimerEnabled(bool enabled)
 {
     ResultWindow::setScheduleTimerEnabled(enabled);
-    setWindowScheduleTimer(*this, enabled);
+    if (m_scheduler)
+        m_scheduler->setWindowEnabled(this, enabled);
 }
 
 void frmqueryresult::activated()

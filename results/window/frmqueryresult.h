@@ -43,6 +43,9 @@ class QTreeWidget;
 namespace aids {
 class CatalogAids;
 }
+namespace query {
+class QueryWindowState;
+}
 
 namespace platform {
 class GridModel;
@@ -53,20 +56,36 @@ class MessageSink;
 class SettingsStore;
 } // namespace platform
 
+namespace shell {
+class QtTickSource;
+}
+
 namespace results {
 
-class QtTickSource;
 class ResultGrid;
 class SearchSession;
+class UpdateScheduler;
+
+// What the program's search windows share, kept by the program for the run.
+struct SearchWindowShared
+{
+    // The cataloguing aids, or null while none are linked in (the ISBN table
+    // item is then disabled).
+    aids::CatalogAids* aids = nullptr;
+    // The query window's state: its choices from one showing to the next,
+    // whichever window shows it. Null: the window keeps one of its own.
+    query::QueryWindowState* query = nullptr;
+    // The one clock of the update schedule, which starts one updater for all
+    // windows. Null: the window's schedule timer starts nothing.
+    UpdateScheduler* scheduler = nullptr;
+};
 
 class frmqueryresult : public shell::ResultWindow, public SessionView
 {
     Q_OBJECT
 public:
-    // aids: the program's cataloguing aids, or null while none are linked in
-    // (the ISBN table item is then disabled).
     frmqueryresult(platform::SettingsStore& settings, platform::MessageSink& messages,
-                   aids::CatalogAids* aids = nullptr, QWidget* parent = nullptr);
+                   SearchWindowShared shared = {}, QWidget* parent = nullptr);
     ~frmqueryresult() override;
 
     // ---- kind and state (fixed at Load unless noted) ----
@@ -88,6 +107,8 @@ public:
     ResultGrid& resultGrid() const { return *m_list; }
     platform::SettingsStore& settings() { return m_settings; }
     platform::MessageSink& messages() { return m_messages; }
+    // The query window's state this window shows the query window on.
+    const query::QueryWindowState& queryState() const { return m_query; }
 
     // ---- commands ----
     // The menu item of a command (null for a name the window has no item for).
@@ -233,12 +254,15 @@ private:
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
     aids::CatalogAids* m_aids = nullptr;
+    UpdateScheduler* m_scheduler = nullptr;
+    std::unique_ptr<query::QueryWindowState> m_ownQuery;   // when none is shared
+    query::QueryWindowState& m_query;
     QMenuBar* m_menuBar = nullptr;
     QSplitter* m_split = nullptr;       // grid above, tree and display below
     QSplitter* m_lowerSplit = nullptr;  // tree left, display right
     std::unique_ptr<platform::KeyedTreeModel> m_tree;
     std::unique_ptr<ResultGrid> m_list;
-    std::unique_ptr<QtTickSource> m_ticks;
+    std::unique_ptr<shell::QtTickSource> m_ticks;
     std::unique_ptr<SearchSession> m_session;
     std::unique_ptr<QObject> m_parts;
     QHash<QString, QAction*> m_menus;

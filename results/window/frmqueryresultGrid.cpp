@@ -88,7 +88,7 @@ OpenContext openContext(frmqueryresult& w)
     c.authorityWindow = isAuthorityPick(w.winstate);
     c.sessionReady = session.sessionReady;
     c.scanCharset = session.connCount() > 0 ? session.connection(0).charset : QString();
-    const query::QueryWindowState& query = query::frmQueryState();
+    const query::QueryWindowState& query = w.queryState();
     c.scanNumstr = query.scan_numstr;
     c.scanPointstr = query.scan_pointstr;
     return c;

@@ -174,7 +174,7 @@ void frmqueryresult::installOwnCommands()
     own("mnu_upsum", [this] { shell::showStatistics(this, QStringLiteral("upsum")); });
     own("mnu_downsum", [this] { shell::showStatistics(this, QStringLiteral("downsum")); });
     own("mnuabout", [this] { shell::showAbout(this); });
-    own("mnuhelpcon", [] { platform::HelpLauncher::show(); });
+    own("mnuhelpcon", [] { platform::HelpLauncher().show(); });
     if (shell::windowFactory().hasHostsDialog())
         own("mnuSettingHost", [this] { shell::windowFactory().showHostsDialog(this); });
     own("mnuSettingQuery", [this] { querySettings(); });

@@ -1,6 +1,6 @@
 // The search window's batches and requests: saving, exporting and printing
 // the marked rows through the present handler, the record-request pages, the
-// update commands and the window's share of the program's schedule clock.
+// update commands.
 
 #include "results/window/frmqueryresultWiring.h"
 
@@ -10,9 +10,8 @@
 #include "results/listing/ResultGrid.h"
 #include "results/present/PresentBatch.h"
 #include "results/present/PresentTexts.h"
-#include "results/present/ProgramPrinting.h"
+#include "results/present/CurrentPrinterPrinting.h"
 #include "results/present/RecordRequests.h"
-#include "results/present/UpdateScheduler.h"
 #include "results/window/frmqueryresult.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
@@ -101,9 +100,13 @@ void installPresentCommands(frmqueryresult& w)
     auto* prompts = new WindowPrompts(w);
     auto* batch = new PresentBatch(w.session(), shell::programLocalStore(), shell::shellState().login,
                                    w.settings(), w.messages(), *prompts, w.partsOwner());
-    QObject::connect(batch, &QObject::destroyed, [prompts] { delete prompts; });
+    auto* printing = new CurrentPrinterPrinting;
+    QObject::connect(batch, &QObject::destroyed, [prompts, printing] {
+        delete prompts;
+        delete printing;
+    });
     prompts->follow(*batch);
-    batch->setPrinting(&programPrinting());
+    batch->setPrinting(printing);
     batch->downloadFolder = shell::shellState().folders.programFolder + QStringLiteral("download");
     w.commands().add(QStringLiteral("mnusavetodb"), [&w, batch] {
         if (!w.isLocalView)
@@ -127,11 +130,6 @@ void installPresentCommands(frmqueryresult& w)
         shell::startUpdater(shell::shellState().folders.programFolder, w.messages());
     });
     w.commands().add(QStringLiteral("mnuConTimePut"), [&w] { shell::showUpdateScheduleDialog(&w); });
-}
-
-void setWindowScheduleTimer(frmqueryresult& w, bool enabled)
-{
-    programUpdateScheduler().setWindowEnabled(&w, enabled);
 }
 
 } // namespace results

@@ -109,9 +109,9 @@ bool frmqueryresult::chooseHosts(platform::KeyedTreeModel& tree)
 
 std::optional<QueryRequest> frmqueryresult::askQuery()
 {
-    if (!query::showQueryWindow(this, m_aids))
+    if (!query::showQueryWindow(m_query, m_settings, m_messages, this, m_aids))
         return std::nullopt;
-    const query::QueryWindowState& state = query::frmQueryState();
+    const query::QueryWindowState& state = m_query;
     QueryRequest request;
     request.search = state.flag2;
     request.scan = state.scanflag;
@@ -124,7 +124,7 @@ std::optional<QueryRequest> frmqueryresult::askQuery()
 
 std::optional<AuthorityRequest> frmqueryresult::askAuthorityQuery()
 {
-    query::formtxt dialog(this);
+    query::formtxt dialog(m_messages, this);
     dialog.exec();
     if (dialog.trans_txt == query::formtxt::kCancelled)
         return std::nullopt;

@@ -20,8 +20,6 @@ void installLocalCommands(frmqueryresult& window);
 // Saving, exporting and printing the marked rows, the record requests and
 // the update commands.
 void installPresentCommands(frmqueryresult& window);
-// The window's schedule timer, on the program's one schedule clock.
-void setWindowScheduleTimer(frmqueryresult& window, bool enabled);
 
 // Every part's commands; called once at Load, when the session and the grid exist.
 void installWindowParts(frmqueryresult& window);

@@ -55,7 +55,7 @@ struct Uploading : authoritytest::Window
     QString message(int i = -1) const { return i < 0 ? sink.texts().value(sink.texts().size() - 1) : sink.texts().value(i); }
 
     Tarnic control;
-    results::ManualTickSource watchdog;
+    shell::ManualTickSource watchdog;
     QHash<int, QString> status;
     AuthorityUpload upload;
 };
@@ -383,7 +383,7 @@ TEST(Upload, ServerNoticesOfTheInitAreHandledAndTheUploadGoesOn)
     shell::WindowFactory windows;
     windows.setNoticeWindow([&shown](QWidget*) { ++shown; });
     shell::TarnicHost host(&window, {w.store, w.sink, login, closedStore, notices, windows});
-    results::ManualTickSource watchdog;
+    shell::ManualTickSource watchdog;
     AuthorityUpload upload(w.ctx, host.control(), watchdog, [](int, const QString&) {});
     Tarnic& control = host.control();
     QObject::connect(&control, &Tarnic::OnConnected, [&upload](int e) { upload.onConnected(e); });

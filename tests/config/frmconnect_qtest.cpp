@@ -148,21 +148,19 @@ private slots:
         page.write("<html></html>");
         page.close();
         QUrl opened;
-        platform::HelpLauncher::setHelpFolder(help.path());
-        platform::HelpLauncher::setOpener([&opened](const QUrl& url) {
+        const auto opener = [&opened](const QUrl& url) {
             opened = url;
             return true;
-        });
+        };
         auto dialog = open();
+        dialog->help = platform::HelpLauncher(help.path(), opener);
         world->messages().shown.clear();
         dialog->cmdHelp->click();
         QCOMPARE(opened, QUrl::fromLocalFile(help.filePath(frmconnect::kHelpPage)));
         QVERIFY(world->messages().shown.isEmpty());
-        platform::HelpLauncher::setHelpFolder(help.filePath("missing"));
+        dialog->help = platform::HelpLauncher(help.filePath("missing"), opener);
         dialog->cmdHelp->click();
         QCOMPARE(world->messages().texts().last(), QString::fromUtf8("文件没找到"));
-        platform::HelpLauncher::setOpener({});
-        platform::HelpLauncher::setHelpFolder(QString());
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the offscreen window tests share: the program-wide settings store and
-// message sink replaced for one test, the answer to a modal dialog that is
-// about to open, and a scripted special-character picker.
+// What the offscreen window tests share: a settings store and a scripted
+// message sink for one test, which it hands to the windows it makes, the
+// answer to a modal dialog that is about to open, and a scripted
+// special-character picker.
 
 #include "QueryTestSupport.h"
 
@@ -15,20 +16,12 @@
 
 namespace querytest {
 
-// Installs a settings store and a scripted sink for the lifetime of the object.
+// A settings store read from a fixture (none: empty) and a scripted sink.
 class ProgramServices
 {
 public:
-    explicit ProgramServices(const char* fixtureName = "query_settings.reg") : settings(fixtureName)
-    {
-        platform::setSettings(settings.store.get());
-        platform::setMessageSink(&sink);
-    }
-    ~ProgramServices()
-    {
-        platform::setMessageSink(nullptr);
-        platform::setSettings(nullptr);
-    }
+    explicit ProgramServices(const char* fixtureName = "query_settings.reg") : settings(fixtureName) {}
+    platform::SettingsStore& store() { return *settings.store; }
     TestSettings settings;
     platform::ScriptedMessageSink sink;
 };

@@ -31,7 +31,7 @@ private slots:
 void DialogsTest::attributeDialogBuildsTheCondition()
 {
     querytest::ProgramServices services;
-    frmCustomField dialog(QStringLiteral("题名"));
+    frmCustomField dialog(QStringLiteral("题名"), services.store(), services.sink);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("设置域属性"));
     QCOMPARE(dialog.cboRelation->count(), 3);
     dialog.show();
@@ -62,7 +62,7 @@ void DialogsTest::attributeDialogBuildsTheCondition()
 void DialogsTest::attributeDialogRefusesMissingOrQuotedTerms()
 {
     querytest::ProgramServices services;
-    frmCustomField dialog(QStringLiteral("题名"));
+    frmCustomField dialog(QStringLiteral("题名"), services.store(), services.sink);
     QVERIFY(!dialog.confirm());
     dialog.cboValue->setText(QStringLiteral("a\"b"));
     QVERIFY(!dialog.confirm());
@@ -76,7 +76,7 @@ void DialogsTest::attributeDialogRefusesMissingOrQuotedTerms()
 void DialogsTest::attributeDialogWithoutSections()
 {
     querytest::ProgramServices services(nullptr);
-    frmCustomField dialog(QStringLiteral("题名"));
+    frmCustomField dialog(QStringLiteral("题名"), services.store(), services.sink);
     QCOMPARE(services.sink.texts(), (QStringList{"注册表为空", "注册表为空"}));
     dialog.cboValue->setText(QStringLiteral("T"));
     QVERIFY(dialog.confirm());
@@ -111,7 +111,7 @@ void DialogsTest::authorityDialogChecks()
     QFETCH(int, database);
     QFETCH(QString, message);
     querytest::ProgramServices services;
-    formtxt dialog;
+    formtxt dialog(services.sink);
     QCOMPARE(dialog.Combo1->currentText(), QStringLiteral("cnmarc"));
     dialog.Text1->setText(text);
     dialog.Combo3->setCurrentIndex(kind);

@@ -49,7 +49,7 @@ void QueryWindowTest::loadWithoutSettingsSections()
     {
         querytest::ProgramServices services(nullptr);
         QueryWindowState state;
-        frmQuery window(state);
+        frmQuery window(state, services.store(), services.sink);
         QCOMPARE(services.sink.texts(), QStringList{"注册表为空，请运行注册表生成程序"});
         QCOMPARE(window.cbosample2->count(), 0);
         QVERIFY(!window.cbosample1[0]->isEnabled());
@@ -59,7 +59,7 @@ void QueryWindowTest::loadWithoutSettingsSections()
     querytest::ProgramServices services(nullptr);
     QVERIFY(services.settings.importText(querytest::key("Query_Points") + "\"4\"=\"题名\"\r\n"));
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, services.store(), services.sink);
     QCOMPARE(services.sink.texts(), QStringList{"注册表错误"});
     QCOMPARE(window.cbosample2->count(), 1);
 }
@@ -68,7 +68,7 @@ void QueryWindowTest::loadShowsTheRows()
 {
     querytest::ProgramServices services;
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, services.store(), services.sink);
     QVERIFY(services.sink.shown.isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral("查询窗体"));
     QCOMPARE(window.lblsample1[2]->text(), QStringLiteral("ISBN"));
@@ -88,7 +88,7 @@ void QueryWindowTest::missingFontFallsBack()
     QVERIFY(services.settings.importText(querytest::key("institution")
                                          + "\"QueryFont\"=\"No Such Font At All\"\r\n"));
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, services.store(), services.sink);
     const QString family = window.cbodbfont->currentFont().family();
     QVERIFY(family != QStringLiteral("No Such Font At All"));
     QCOMPARE(window.cbosample1[0]->font().family(), family);
@@ -102,7 +102,7 @@ void QueryWindowTest::enterRunsThePlainQueryAndTheNextOpeningRestores()
     querytest::ProgramServices services;
     QueryWindowState state;
     {
-        frmQuery window(state);
+        frmQuery window(state, services.store(), services.sink);
         window.show();
         QTest::keyClicks(window.cbosample1[0], QStringLiteral("a/b=c"));
         QTest::keyClick(window.cbosample1[0], Qt::Key_Up);
@@ -119,7 +119,7 @@ void QueryWindowTest::enterRunsThePlainQueryAndTheNextOpeningRestores()
     QCOMPARE(state.str_tmpRPNString, QStringLiteral("\"a/b=c\"/4///// \"张三\"/2003///// and"));
     QCOMPARE(state.str_tmpString, QStringLiteral("题名=/a/b=c/ and 责任者(含规范)=/张三/"));
 
-    frmQuery again(state);
+    frmQuery again(state, services.store(), services.sink);
     QVERIFY(!state.flag2);
     QCOMPARE(again.cbosample1[0]->text(), QStringLiteral("a/b=c"));
     QCOMPARE(again.cbosample1[1]->text(), QStringLiteral("张三"));
@@ -133,7 +133,7 @@ void QueryWindowTest::tabsSwitchTheButtons()
 {
     querytest::ProgramServices services;
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, services.store(), services.sink);
     window.sstabQuery->setCurrentIndex(1);
     QVERIFY(!window.cmdscan->isEnabled());
     QVERIFY(!window.cmdqueryok[1]->isEnabled());
@@ -148,7 +148,7 @@ void QueryWindowTest::complexTabBuildsATreeThroughTheAttributeDialog()
 {
     querytest::ProgramServices services;
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, services.store(), services.sink);
     window.show();
     window.sstabQuery->setCurrentIndex(1);
     auto typeTerm = [](const QString& term, const QString& relation) {
@@ -204,7 +204,7 @@ void QueryWindowTest::resultSetsOfTheActiveSearchWindow()
     windows.resultWindows.windows[1] = &search;
 
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, services.store(), services.sink);
     QCOMPARE(window.cboresultset->count(), 2);
     emit window.cboresultset->activated(1);
     QCOMPARE(state.tree.treeToQuery(QStringLiteral("GBK"), services.sink), QStringLiteral("Set2"));
@@ -221,7 +221,7 @@ void QueryWindowTest::scanClosesWithTheScanPoint()
 {
     querytest::ProgramServices services;
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, services.store(), services.sink);
     window.cbosample1[2]->setText(QStringLiteral("7-111"));
     window.cbosample1[3]->setText(QStringLiteral("1234-5678"));
     window.cmdscan->click();
@@ -238,7 +238,7 @@ void QueryWindowTest::limitPanelSavesAndShowsTheChoice()
 {
     querytest::ProgramServices services;
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, services.store(), services.sink);
     window.show();
     QVERIFY(!window.cmdset->isChecked());
     window.mnu_limit->trigger();
@@ -257,7 +257,7 @@ void QueryWindowTest::limitPanelSavesAndShowsTheChoice()
     window.runQuery(1);
     QCOMPARE(state.str_tmpRPNString, QStringLiteral("\"x\"/4////1/ \"eng\"/54///// and"));
 
-    frmQuery again(state);
+    frmQuery again(state, services.store(), services.sink);
     again.show();
     again.cmdset->click();
     QCOMPARE(again.Picset->cbolimit[0]->currentText(), QStringLiteral("eng"));
@@ -271,7 +271,7 @@ void QueryWindowTest::specialCharacterPickerRoundTrip()
     QueryWindowState state;
     {
         // A window given no aids keeps the picker off.
-        frmQuery bare(state);
+        frmQuery bare(state, services.store(), services.sink);
         bare.show();
         QApplication::setActiveWindow(&bare);
         bare.cbosample1[0]->setFocus();
@@ -280,7 +280,7 @@ void QueryWindowTest::specialCharacterPickerRoundTrip()
     }
 
     querytest::ScriptedAids aids;
-    frmQuery window(state, nullptr, &aids);
+    frmQuery window(state, services.store(), services.sink, nullptr, &aids);
     window.show();
     QApplication::setActiveWindow(&window);
     window.cbosample1[1]->setFocus();

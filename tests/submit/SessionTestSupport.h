@@ -90,7 +90,7 @@ struct SessionWorld : editortest::Window
     shell::NoticeState notices;
     shell::WindowFactory windows;
     ScriptedWindow window;
-    results::ManualTickSource ticks;
+    shell::ManualTickSource ticks;
     RecordingOpener opener;
     int commandChanges = 0;
     editor::SubmitContext submitContext{

@@ -21,7 +21,7 @@ struct CommandWorld : SessionWorld
     submit::ScriptedTemplateChooser chooser;
     submit::ScriptedDuplicateDialog duplicates{messages};
     submit::UploadStatus uploadStatus;
-    results::ManualTickSource* workflowTicks = nullptr;
+    shell::ManualTickSource* workflowTicks = nullptr;
     std::unique_ptr<submit::CatalogWorkflow> workflow;
 
     CommandWorld(const QString& config, std::initializer_list<editortest::FieldSpec> fields,
@@ -40,9 +40,9 @@ struct CommandWorld : SessionWorld
         services.opener = &opener;
         services.program.emplace(this->services());
         services.program->makeTicks = [this] {
-            auto ticks = std::make_unique<results::ManualTickSource>();
+            auto ticks = std::make_unique<shell::ManualTickSource>();
             workflowTicks = ticks.get();
-            return std::unique_ptr<results::TickSource>(std::move(ticks));
+            return std::unique_ptr<shell::TickSource>(std::move(ticks));
         };
         services.userDataFolder = dir.path() + QLatin1Char('/');
         services.duplicateDialog = &duplicates;

@@ -45,10 +45,8 @@ void RequestPageTest::initTestCase()
                 "<input type=\"hidden\" id=\"Mess\" value=\"请填写\"></body></html>");
     }
     QVERIFY(m_server.start(m_dir.path()));
-    results::FormNotify1::setPollInterval(100);
     // Without the web engine the page would go to the system browser.
-    results::FormNotify1::setBrowserOpener([](const QUrl&) {});
-    results::registerPageWindow(m_windows);
+    results::registerPageWindow(m_windows, {100, [](const QUrl&) {}});
     shell::shellState().windows.factory = &m_windows;
 }
 

@@ -246,7 +246,7 @@ QString inQueryWindow(const QString& text, bool limit)
         settings.writeSetting(platform::kClientKey, QStringLiteral("limit_field_selection\\limitfield"), text,
                               QStringLiteral("eng"));
     query::QueryWindowState state;
-    query::frmQuery window(state);
+    query::frmQuery window(state, settings, env.messages());
     return limit ? shownToolTip(window.cmdset->toolTip()) : labelHolding(window, text);
 }
 

@@ -102,9 +102,9 @@ UploadScript::UploadScript(QTextStream& out, editor::SubmitContext& context, sub
     context.view = m_view.get();
     if (services.program) {
         services.program->makeTicks = [this] {
-            auto ticks = std::make_unique<results::ManualTickSource>();
+            auto ticks = std::make_unique<shell::ManualTickSource>();
             m_ticks = ticks.get();
-            return std::unique_ptr<results::TickSource>(std::move(ticks));
+            return std::unique_ptr<shell::TickSource>(std::move(ticks));
         };
     }
     m_workflow = std::make_unique<submit::CatalogWorkflow>(context, services);

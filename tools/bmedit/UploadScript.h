@@ -24,7 +24,7 @@
 
 class QTextStream;
 
-namespace results {
+namespace shell {
 class ManualTickSource;
 }
 namespace submit {
@@ -83,7 +83,7 @@ private:
     QList<UploadScript*>& m_live;
     std::unique_ptr<PrintingView> m_view;
     QObject m_receiver;             // the controls' trace connections end with it
-    results::ManualTickSource* m_ticks = nullptr;
+    shell::ManualTickSource* m_ticks = nullptr;
     bool m_open[3] = {false, false, false};      // by control, 1 union and 2 local
     QString m_lastState;
     std::unique_ptr<submit::CatalogWorkflow> m_workflow;

@@ -476,7 +476,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
     } else if (verb == QLatin1String("row")) {
         w->fg3_Click(rest.toInt());
     } else if (verb == QLatin1String("tick")) {
-        auto* watchdog = static_cast<results::ManualTickSource*>(&w->timer1());
+        auto* watchdog = static_cast<shell::ManualTickSource*>(&w->timer1());
         for (int i = 0, n = rest.isEmpty() ? 1 : rest.toInt(); i < n; ++i)
             watchdog->tick(0);
     } else if (verb == QLatin1String("dblclick")) {
@@ -593,7 +593,7 @@ int main(int argc, char** argv)
     // The tool's windows: a watchdog ticked by "tick", the update answers printed.
     windows.setAuthorityWindow([&services] {
         auto* w = new Formgf(services, [](QWidget*) { return uploadAnswer(); });
-        w->setWatchdog(std::make_unique<results::ManualTickSource>());
+        w->setWatchdog(std::make_unique<shell::ManualTickSource>());
         QObject::connect(w, &Formgf::statusChanged, &printStatus);
         QObject::connect(&w->tarnic1().control(), &Tarnic::OnESResponse,
                          [](int es, const QString&, int update, const QString&, int, const QString&) {

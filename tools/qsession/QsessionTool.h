@@ -79,7 +79,7 @@ private:
     Sink m_sink;
     std::unique_ptr<View> m_view;
     std::unique_ptr<List> m_list;
-    results::ManualTickSource m_ticks;
+    shell::ManualTickSource m_ticks;
     platform::KeyedTreeModel m_tree;
     // The tool has no user and no local store of the program: the session's own.
     shell::LoginState m_login;

@@ -36,10 +36,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    platform::setSettings(&store);
 
     QueryWindowState state;
-    frmQuery window(state);
+    frmQuery window(state, store, platform::messageSink());
     window.cbosample1[0]->setText(QStringLiteral("计算机网络"));
     window.cbosample1[1]->setText(QStringLiteral("张三"));
     window.resize(720, 520);
@@ -63,6 +62,5 @@ int main(int argc, char** argv)
     window.sstabQuery->setCurrentIndex(1);
     QApplication::processEvents();
     ok = window.grab().save(out.filePath(QStringLiteral("query-complex.png"))) && ok;
-    platform::setSettings(nullptr);
     return ok ? 0 : 1;
 }

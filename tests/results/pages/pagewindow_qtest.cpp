@@ -35,6 +35,8 @@ private:
     QTemporaryDir m_dir;
     testsupport::LocalHttpServer m_server;
     QList<QUrl> m_opened;
+    // Looks every 100 ms; pages that would go to the system browser are listed.
+    const PageWindowOptions m_options{100, [this](const QUrl& url) { m_opened << url; }};
 };
 
 void PageWindowTest::initTestCase()
@@ -52,8 +54,6 @@ void PageWindowTest::initTestCase()
         f.write(body);
     }
     QVERIFY(m_server.start(m_dir.path()));
-    FormNotify1::setPollInterval(100);
-    FormNotify1::setBrowserOpener([this](const QUrl& url) { m_opened << url; });
 }
 
 void PageWindowTest::cleanupTestCase()
@@ -64,7 +64,7 @@ void PageWindowTest::cleanupTestCase()
 void PageWindowTest::requestPageClosesItself()
 {
     shell::WindowFactory windows;
-    registerPageWindow(windows);
+    registerPageWindow(windows, m_options);
     shell::shellState().pageurl = page("done.html").toString();
     shell::shellState().pagecaption = QStringLiteral("合并记录请求");
     windows.showPageWindow(nullptr);
@@ -81,19 +81,19 @@ void PageWindowTest::requestPageClosesItself()
 void PageWindowTest::otherPagesStayAndTheWindowIsOne()
 {
     // A request page without "关闭" stays open through several looks.
-    QPointer<FormNotify1> window = FormNotify1::showPage(nullptr, page("open.html"), QStringLiteral("删除记录请求"));
+    QPointer<FormNotify1> window = FormNotify1::showPage(nullptr, page("open.html"), QStringLiteral("删除记录请求"), m_options);
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(requestsFor("open.html") >= 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!window || window->looks() >= 3, 30000);
     QVERIFY(window);
     // Shown again, the open window keeps its page.
-    QCOMPARE(FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("合并记录请求")), window.data());
+    QCOMPARE(FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("合并记录请求"), m_options), window.data());
     QCOMPARE(window->url(), page("open.html"));
     window->close();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
 
     // A reference page is large and never looked at.
-    window = FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("相关电子资源"));
+    window = FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("相关电子资源"), m_options);
     QVERIFY(window);
     QVERIFY(!window->polling());
     QCOMPARE(window->size(), QSize(platform::twipsToPixels(12500), platform::twipsToPixels(8800)));

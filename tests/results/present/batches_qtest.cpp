@@ -12,7 +12,7 @@
 #include "record/Iso2709Reader.h"
 #include "record/RecordLookup.h"
 #include "results/present/PresentBatch.h"
-#include "results/present/ProgramPrinting.h"
+#include "results/present/CurrentPrinterPrinting.h"
 #include "results/present/PresentTexts.h"
 #include "shell/LocalStore.h"
 #include "shell/RecordPrinter.h"
@@ -134,6 +134,7 @@ private:
     shell::LocalStore m_store{QStringLiteral("batches-test")};
     shell::LoginState m_login;
     ScriptedPrompts m_prompts;
+    CurrentPrinterPrinting m_printing;
 };
 
 void BatchesTest::initTestCase()
@@ -181,7 +182,7 @@ QList<BatchRow> BatchesTest::marked(Fixture& f, std::initializer_list<int> rows)
 std::unique_ptr<PresentBatch> BatchesTest::batch(Fixture& f)
 {
     auto b = std::make_unique<PresentBatch>(*f.session, m_store, m_login, *f.store, f.sink, m_prompts);
-    b->setPrinting(&programPrinting());
+    b->setPrinting(&m_printing);
     b->recordStatistic = nullptr;
     return b;
 }

@@ -176,7 +176,7 @@ public:
     platform::ScriptedMessageSink sink;
     ScriptedView view;
     RecordingList list;
-    results::ManualTickSource ticks;
+    shell::ManualTickSource ticks;
     platform::KeyedTreeModel tree;
     std::unique_ptr<results::SearchSession> session;
 };

@@ -551,11 +551,11 @@ void SessionTest::noticeConnectionGivesUpAtTheEleventhTick()
     QCOMPARE(f.view.prompts.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(silent.receivedPdus().size(), 1, kPatience);   // the Init
     for (int tick = 0; tick < 10; ++tick)
-        f.ticks.tick(TickSource::kNoticeTimer);
+        f.ticks.tick(shell::TickSource::kNoticeTimer);
     QVERIFY(f.sink.texts().isEmpty());
-    f.ticks.tick(TickSource::kNoticeTimer);
+    f.ticks.tick(shell::TickSource::kNoticeTimer);
     QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("连接失败")});
-    QVERIFY(!f.ticks.running(TickSource::kNoticeTimer));
+    QVERIFY(!f.ticks.running(shell::TickSource::kNoticeTimer));
     QCOMPARE(silent.receivedPdus().size(), 1);   // no Close
 }
 
@@ -569,7 +569,7 @@ void SessionTest::noticeConnectionClosesAfterItsInit()
     f.view.logins.push_back(Login{QStringLiteral("cat"), QStringLiteral("pw")});
     f.session->requestNotices();
     QVERIFY(target.waitForScript(kPatience));
-    QVERIFY(!f.ticks.running(TickSource::kNoticeTimer));
+    QVERIFY(!f.ticks.running(shell::TickSource::kNoticeTimer));
     QVERIFY(f.sink.texts().isEmpty());
 }
 
