@@ -59,6 +59,7 @@ frmqueryresult::frmqueryresult(platform::SettingsStore& settings, platform::Mess
 {
     buildPanes();
     commands().setChanged([this] { applyAllEnabled(); });
+    commands().setNameChanged([this](const QString& name) { applyEnabledFor(name); });
     buildMenus();
     buildToolbar();
     installOwnCommands();
@@ -231,9 +232,9 @@ void frmqueryresult::onLoad()
     ResultWindow::onLoad();
     exportFileName.clear();
     for (const char* key : {"connect", "query", "search"})
-        setButtonWanted(QString::fromLatin1(key), false);
+        commands().allow(QString::fromLatin1(key), false);
     setScheduleTimerEnabled(scheduleOn(m_settings));
-    setButtonWanted(QStringLiteral("viewnotify"), notifyServerSet(m_settings));
+    commands().allow(QStringLiteral("viewnotify"), notifyServerSet(m_settings));
     fieldCaptionsOn = false;
     isLocalView = localMode();
     openedByEditor = authorityPick();
@@ -390,7 +391,7 @@ void frmqueryresult::applyEnabled(QAction* action, const QString& name)
             command = buttonCommand(button);
     }
     const bool handled = commands().isAvailable(command) || action->menu() != nullptr;
-    action->setEnabled(handled && m_wanted.value(name, true));
+    action->setEnabled(handled && commands().allowed(name));
 }
 
 void frmqueryresult::applyAllEnabled()
@@ -401,10 +402,14 @@ void frmqueryresult::applyAllEnabled()
         applyEnabled(button.value(), button.key());
 }
 
-void frmqueryresult::setButtonWanted(const QString& key, bool enabled)
+// A menu item's allowance also decides the buttons that repeat its command.
+void frmqueryresult::applyEnabledFor(const QString& name)
 {
-    m_wanted[key] = enabled;
-    applyEnabled(toolButton(key), key);
+    applyEnabled(menu(name), name);
+    for (const ToolbarButton& button : toolbarButtons()) {
+        if (button.key == name || buttonCommand(button) == name)
+            applyEnabled(toolButton(button.key), button.key);
+    }
 }
 
 void frmqueryresult::applyStep(const MenuStep& step, bool toolbar)
@@ -419,10 +424,8 @@ void frmqueryresult::applyStep(const MenuStep& step, bool toolbar)
     }
     if (step.visible)
         action->setVisible(*step.visible);
-    if (step.enabled) {
-        m_wanted[step.name] = *step.enabled;
-        applyEnabled(action, step.name);
-    }
+    if (step.enabled)
+        commands().allow(step.name, *step.enabled);
 }
 
 void frmqueryresult::setwindowmenus()

@@ -10,8 +10,10 @@
 // Commands are named like the menu items (mnuNew, mnuSearch ...). Each menu
 // item and toolbar button runs the command registered under its name in the
 // window's registry (commands()); one whose command is not available there
-// stays disabled, whatever the kind would show. The toolbar's own keys
-// (colorexp, backscan, select, corisbn, viewnotify) are handled here. What
+// stays disabled, whatever the kind would show. What the kind and the session
+// turn off is the registry's allowance of the item's name (a button by its
+// key). The toolbar's own keys (colorexp, backscan, select, corisbn,
+// viewnotify) are handled here. What
 // the targets send is trusted only as the session hands it over; settings are
 // read as text.
 
@@ -119,9 +121,10 @@ public:
     // buttons are usable while their command is available there.
     // Runs a command as its menu item does; nothing when it is not available.
     void runCommand(const QString& name) { commands().run(name); }
-    // Whether the kind and the session leave an item or button on (true unless
-    // they turned it off); it is enabled when this holds and its command is available.
-    bool wanted(const QString& name) const { return m_wanted.value(name, true); }
+    // Whether the kind and the session leave an item or button on (the
+    // registry's allowance of its name); it is enabled when this holds and its
+    // command is available.
+    bool wanted(const QString& name) const { return commands().allowed(name); }
     // The toolbar's one handler: the first button with this key decides.
     void toolbarClick(const QString& key);
     void setwindowmenus();
@@ -231,7 +234,8 @@ private:
     void applyEnabled(QAction* action, const QString& name);
     // Every item and button again: the registry changed.
     void applyAllEnabled();
-    void setButtonWanted(const QString& key, bool enabled);
+    // The items and buttons that one name's allowance decides.
+    void applyEnabledFor(const QString& name);
     // frmqueryresultMenus.cpp
     void buildMenus();
     void buildToolbar();
@@ -268,7 +272,6 @@ private:
     QHash<QString, QAction*> m_menus;
     QHash<QString, QMenu*> m_topMenus;
     QHash<QString, QAction*> m_buttons;
-    QHash<QString, bool> m_wanted;      // the enabled state the kind and session ask for
     bool m_layingOut = false;
 };
 

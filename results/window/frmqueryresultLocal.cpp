@@ -329,12 +329,13 @@ void installLocalCommands(frmqueryresult& w)
     });
     // 数据导出 and 导出临时库记录 are the one export of the local store; the
     // save dialog starts in the user's writable download folder.
-    for (const char* name : {"mnuoutputdata", "mnuAllExport"}) {
-        w.commands().add(QLatin1String(name), [&w] {
-            exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
-                                    shell::shellState().folders.userDataFolder + QStringLiteral("download"));
-        });
-    }
+    shell::CommandRegistry::Command exportAll;
+    exportAll.names = QStringList{QStringLiteral("mnuoutputdata"), QStringLiteral("mnuAllExport")};
+    exportAll.run = [&w] {
+        exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
+                                shell::shellState().folders.userDataFolder + QStringLiteral("download"));
+    };
+    w.commands().add(std::move(exportAll));
     w.commands().add(QStringLiteral("mnuimportfile"), [&w] {
         WindowHost host(w);
         ImportStart(shell::programLocalStore(), shell::shellState().login, w.messages(), host)

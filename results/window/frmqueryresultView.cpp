@@ -72,9 +72,7 @@ void frmqueryresult::setCommandEnabled(Command command, bool enabled)
         for (const char* name : {names.menu, names.button}) {
             if (!name)
                 continue;
-            const QString key = QString::fromLatin1(name);
-            m_wanted[key] = enabled;
-            applyEnabled(name == names.menu ? menu(key) : toolButton(key), key);
+            commands().allow(QString::fromLatin1(name), enabled);
         }
     }
 }
