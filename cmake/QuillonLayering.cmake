@@ -19,7 +19,8 @@
 # Beside them, program_wide_check (built with everything in the release tree
 # with tests) reads each such library's sources and fails on a call of a
 # program-wide object: platform::settings(), platform::messageSink(),
-# shell::shellState(), shell::windowFactory() (cmake/QuillonProgramWideCheck.cmake).
+# shell::shellState(), shell::windowFactory(), shell::programLocalStore()
+# (cmake/QuillonProgramWideCheck.cmake).
 # Logic takes the store, sink, state and factory it works on; only main,
 # quillcat::Program and the form libraries reach the program's. The sources
 # below still do, each for the reason given; the list only shrinks.

@@ -10,13 +10,13 @@
 #
 # Fails, naming each library, source and call, when a widget-free library
 # reaches a program-wide object: platform::settings(), platform::messageSink(),
-# shell::shellState() or shell::windowFactory(). Comments are skipped; a
+# shell::shellState(), shell::windowFactory() or shell::programLocalStore(). Comments are skipped; a
 # declaration (a reference or pointer return before the name, a member call
 # after "." or "->") is not a call of the program-wide one.
 
 cmake_minimum_required(VERSION 3.25)
 
-set(names "settings|messageSink|shellState|windowFactory")
+set(names "settings|messageSink|shellState|windowFactory|programLocalStore")
 set(space "[ \t\r\n]")
 set(call "(^|[^A-Za-z0-9_.>:&*< \t\r\n])${space}*((platform|shell)::)?(${names})\\(\\)")
 set(returned "(^|[^A-Za-z0-9_])return${space}+((platform|shell)::)?(${names})\\(\\)")
