@@ -36,7 +36,7 @@ class SettingsStore;
 namespace query {
 
 class LimitPanel;
-class QueryNode;
+struct QueryNode;
 class QueryWindowState;
 class TermLineEdit;
 

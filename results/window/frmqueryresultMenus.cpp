@@ -204,14 +204,14 @@ void frmqueryresult::installSessionCommands()
         {"mnucondefault", &SearchSession::mnucondefault}, {"mnuselecthost", &SearchSession::mnuselecthost},
         {"mnuconnect", &SearchSession::mnuconnect}};
     for (const auto& [name, step] : connects)
-        commands().add(QString::fromLatin1(name), [this, step] { afterConnect(step); });
+        commands().add(QString::fromLatin1(name), [this, step = step] { afterConnect(step); });
     const std::pair<const char*, Step> others[] = {
         {"mnuDisconnect", &SearchSession::mnuDisconnect}, {"mnuQueryBuilder", &SearchSession::mnuQueryBuilder},
         {"mnuSearch", &SearchSession::mnuSearch}, {"mnuhistory", &SearchSession::mnuhistory},
         {"mnusort", &SearchSession::mnusort}, {"mnuNextBatch", &SearchSession::mnuNextBatch},
         {"mnuupbatch", &SearchSession::mnuupbatch}, {"mnurefresh", &SearchSession::mnurefresh}};
     for (const auto& [name, step] : others)
-        commands().add(QString::fromLatin1(name), [this, step] { (m_session.get()->*step)(); });
+        commands().add(QString::fromLatin1(name), [this, step = step] { (m_session.get()->*step)(); });
 }
 
 // ---- the window's own commands ----
