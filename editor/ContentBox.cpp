@@ -7,6 +7,7 @@
 #include "editor/LeaderText.h"
 #include "editor/RecordViews.h"
 #include "editing/SubfieldText.h"
+#include "editing/TypedContent.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -188,9 +189,7 @@ bool ContentBox::checkFieldText(Outcome& outcome)
     if (s.selection.rowkind != 2)
         return true;
     const QString tag = fieldTag();
-    const QString trimmed = editing::trimBlanks(text, true, true);
-    if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|'))
-        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+    if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, text).accepted) {
         show(2246);
         outcome.focusBack = true;
         return false;

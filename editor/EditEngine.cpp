@@ -6,6 +6,8 @@
 #include "editing/FieldConfig.h"
 #include "editing/FieldTextSplitter.h"
 #include "editing/IndicatorCheck.h"
+#include "editing/IndicatorMarks.h"
+#include "editing/NewIndicators.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -15,17 +17,8 @@
 
 namespace editor {
 
-namespace {
-
+using editing::blanksFromMarks;
 using platform::TreeNode;
-
-
-QString blanksFromMarks(QString text)
-{
-    return text.replace(QLatin1Char('_'), QLatin1Char(' '));
-}
-
-} // namespace
 
 bool EditEngine::available(const QString& operation) const
 {
@@ -86,17 +79,6 @@ void EditEngine::updatemarc(EditAction action, const QString& key, int level, in
         subfieldAction(action, key, fieldRow, fieldNode, subfieldIndex);
 }
 
-QString EditEngine::newIndicators(const QString& tag, const QString& source) const
-{
-    if (!editing::takesindicators(tag))
-        return QString();
-    if (source.size() >= 2)
-        return blanksFromMarks(source);
-    if (editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag")))
-        return QString();
-    return QStringLiteral("  ");
-}
-
 bool EditEngine::placeField(const QString& tag, const QString& indicators,
                             const QString& content, int pos)
 {
@@ -114,16 +96,20 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
     colfield& record = *s.editrecord;
     const int pos = selectedFieldIndex(key);
     const FieldClipboard& clip = m_ctx.clipboard();
+    // The grid shows blank indicators as "_"; the rule takes blanks.
+    auto indicatorsFor = [&](const QString& tag, const QString& given) {
+        return editing::newfieldindicators(m_ctx.settings, s.marcformat, tag, blanksFromMarks(given));
+    };
     if (action == EditAction::Add) {
-        m_applied = placeField(key, newIndicators(key, s.pending.newindicators),
+        m_applied = placeField(key, indicatorsFor(key, s.pending.newindicators),
                                editing::trimBlanks(s.pending.newcontent, false, true), pos);
     } else if (action == EditAction::Paste) {
-        m_applied = placeField(key, newIndicators(key, clip.clipindicators), clip.clipcontent, pos);
+        m_applied = placeField(key, indicatorsFor(key, clip.clipindicators), clip.clipcontent, pos);
     } else if (action == EditAction::PasteAll) {
         if (clip.cliprows.isEmpty() || clip.cliprows.first().size() < 5)
             return;
         const QStringList& first = clip.cliprows.first();
-        m_applied = placeField(first.at(1), newIndicators(first.at(1), first.at(2)), first.at(4), pos);
+        m_applied = placeField(first.at(1), indicatorsFor(first.at(1), first.at(2)), first.at(4), pos);
     } else if (action == EditAction::Delete) {
         m_applied = pos > 0 && record.remove(pos);
     } else if (action == EditAction::Update && pos > 0) {

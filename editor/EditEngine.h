@@ -237,7 +237,6 @@ private:
     void subfieldAction(EditAction action, const QString& key, int row,
                         platform::TreeNode* node, int extra);
     int locate(const QString& tag, int occurrence) const;
-    QString newIndicators(const QString& tag, const QString& source) const;
     bool placeField(const QString& tag, const QString& indicators, const QString& content,
                     int pos);
     QString displayText(const QString& content, const QString& tag) const;

@@ -12,6 +12,7 @@
 #include "editor/FieldClipboard.h"
 #include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
+#include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "editing/WrittenRecord.h"
 #include "platform/core/VbRuntime.h"
@@ -34,11 +35,6 @@ bool keptNode(const TreeNode* node, int cursorrow)
 {
     return !node || TreeNavigator::nodeKind(node) == 1
         || (TreeNavigator::nodeTag(node) == QLatin1String("000") && cursorrow == 2);
-}
-
-QString fromMarks(QString text)
-{
-    return text.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
 } // namespace
@@ -158,7 +154,7 @@ void EditEngine::addSubfield()
             commandview.focus = QStringLiteral("grid");
             return;
         }
-        if (!checkindicator(tag, fromMarks(cell(fieldRow, ColIndicators)), true)) {
+        if (!checkindicator(tag, editing::blanksFromMarks(cell(fieldRow, ColIndicators)), true)) {
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -213,7 +209,7 @@ void EditEngine::copySingle(bool evenWithoutTag)
         return;
     FieldClipboard& clip = m_ctx.clipboard();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
-    const QString second = s.layout.fullscreen ? fromMarks(cell(row, subfield ? ColCode : ColIndicators))
+    const QString second = s.layout.fullscreen ? editing::blanksFromMarks(cell(row, subfield ? ColCode : ColIndicators))
                                         : boxes.indicatorbox;
     clip.clipindicators = subfield ? QString() : second;
     clip.clipcode = subfield ? second : QString();

@@ -13,9 +13,11 @@
 #include "editing/FieldConfig.h"
 #include "editor/LeaderText.h"
 #include "editing/IndicatorCheck.h"
+#include "editing/IndicatorMarks.h"
 #include "editor/LinkedFields.h"
 #include "editor/RecordClassifier.h"
 #include "editing/SubfieldText.h"
+#include "editing/TypedContent.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -27,11 +29,6 @@ namespace {
 const QLatin1String kUpdate("update");
 // The runtime's number for a node that is no longer in the tree.
 const int kLostSelection = 35605;
-
-QString blanks(QString text)
-{
-    return text.replace(QLatin1Char('_'), QLatin1Char(' '));
-}
 
 } // namespace
 
@@ -170,7 +167,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     // Two positions at most, as the indicator editor allows.
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2);
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
-    const bool same = blanks(typed) == blanks(s.pending.cellentrytext);
+    const bool same = editing::blanksFromMarks(typed) == editing::blanksFromMarks(s.pending.cellentrytext);
     const bool none = editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
     if ((same && !derived) || none) {
         // Nothing to commit: the cell shows the stored indicators again.
@@ -180,7 +177,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
         return true;
     }
     const editing::IndicatorVerdict verdict = editing::checkindicator(m_ctx.settings, s.marcformat, tag,
-                                                            blanks(typed));
+                                                            editing::blanksFromMarks(typed));
     if (!verdict.allowed) {
         if (interactive)
             refuse(verdict.message);
@@ -189,7 +186,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     m_ctx.grid.setText(row, ColIndicators, verdict.shown);
     m_ctx.grid.setText(s.selection.currentrow, ColIndicators, verdict.shown);
     if (!s.layout.fullscreen)
-        boxes.indicatorbox = blanks(verdict.shown);
+        boxes.indicatorbox = editing::blanksFromMarks(verdict.shown);
     setrowstatus(s.selection.currentrow, 3, kUpdate);
     updatemarc(EditAction::UpdateFlag, tag, 2, 0, nullptr, 0, false);
     setEditmark(row, ColIndicators, 0);
@@ -251,9 +248,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         return commonend(fromcell);
     if (s.selection.rowkind == 2) {
         const QString tag = TreeNavigator::nodeTag(s.selection.currentnode);
-        const QString trimmed = content.trimmed();
-        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('|'))
-            && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, content).accepted) {
             if (interactive)
                 refuse(editorString(2246));
             return false;

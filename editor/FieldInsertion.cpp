@@ -7,6 +7,8 @@
 
 #include "editor/EditEngine.h"
 #include "editing/FieldConfig.h"
+#include "editing/IndicatorMarks.h"
+#include "editing/NewIndicators.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -181,7 +183,8 @@ bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
     if (!atEnd && (pos > record.count() || record.Item(pos)->id() != TreeNavigator::nodeTag(s.selection.currentnode)))
         return false;
     record.marctype = s.marcformat;
-    const QString ind = newIndicators(tag, indicators);
+    const QString ind = editing::newfieldindicators(m_ctx.settings, s.marcformat, tag,
+                                                    editing::blanksFromMarks(indicators));
     const QString text = editing::trimBlanks(content, false, true);
     int at = pos;
     if (fitsAt(tag, pos)) {

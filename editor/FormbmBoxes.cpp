@@ -18,6 +18,7 @@
 #include "editor/TreeNavigator.h"
 #include "editor/VocabularyMenu.h"
 #include "platform/core/MessageSink.h"
+#include "platform/gui/ChunkedLineEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -448,7 +449,7 @@ void Formbm::setnullmenuval()
 {
     m_fg3->setCurrentCell(m_state.selection.cursorrow > 0 ? m_state.selection.cursorrow : m_state.selection.currentrow, ColContent);
     if (m_state.layout.fullscreen && m_gridEditing->beginEdit()) {
-        if (auto* line = qobject_cast<QLineEdit*>(m_gridEditing->editor()))
+        if (auto* line = qobject_cast<platform::ChunkedLineEdit*>(m_gridEditing->editor()))
             line->selectAll();
         return;
     }

@@ -23,6 +23,7 @@
 #include "editor/SubmitWorkflow.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/ChunkedLineEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
@@ -692,7 +693,7 @@ void Formbm::specialCharacters(const QString& mode)
     if (!aids || row < 2 || col != ColContent)
         return;
     // The picker works on what the open editor shows, at its caret.
-    auto* line = qobject_cast<QLineEdit*>(cells.editor());
+    auto* line = qobject_cast<platform::ChunkedLineEdit*>(cells.editor());
     const QString text = line ? line->text() : grid().text(row, col);
     const int caret = !line ? int(text.size())
                             : line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
@@ -712,7 +713,7 @@ void Formbm::specialCharacters(const QString& mode)
         FormbmGrid& grid = *m_gridEditing;
         if (!grid.editorOpen())
             grid.beginEdit();
-        if (auto* editor = qobject_cast<QLineEdit*>(grid.editor())) {
+        if (auto* editor = qobject_cast<platform::ChunkedLineEdit*>(grid.editor())) {
             editor->deselect();
             editor->setCursorPosition(caret);
             editor->setFocus(Qt::OtherFocusReason);

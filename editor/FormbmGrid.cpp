@@ -14,6 +14,7 @@
 #include "editor/SubmitWorkflow.h"
 #include "editor/TreeNavigator.h"
 #include "platform/gui/GridModel.h"
+#include "platform/gui/ChunkedLineEdit.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
@@ -267,7 +268,7 @@ void FormbmGrid::setCurrentCell(int row, int col)
 
 QString FormbmGrid::editorText() const
 {
-    if (auto* line = qobject_cast<QLineEdit*>(m_editor.data()))
+    if (auto* line = qobject_cast<platform::ChunkedLineEdit*>(m_editor.data()))
         return line->text();
     if (auto* combo = qobject_cast<QComboBox*>(m_editor.data()))
         return combo->currentText();
@@ -276,7 +277,7 @@ QString FormbmGrid::editorText() const
 
 void FormbmGrid::setEditorText(const QString& text)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(m_editor.data()))
+    if (auto* line = qobject_cast<platform::ChunkedLineEdit*>(m_editor.data()))
         line->setText(text);
     else if (auto* combo = qobject_cast<QComboBox*>(m_editor.data()))
         combo->setCurrentText(text);
@@ -402,10 +403,11 @@ QWidget* FormbmGrid::createEditor(QWidget* parent, const QStyleOptionViewItem&, 
         connect(combo, &QComboBox::currentTextChanged, self, [self] { self->m_cycle->fg3_ChangeEdit(); });
         editor = combo;
     } else {
-        auto* line = new QLineEdit(parent);
+        // Lays out only what a key changed: a key costs the same in a long field as in a short one.
+        auto* line = new platform::ChunkedLineEdit(parent);
         if (!m_mask.isEmpty())
             line->setMaxLength(int(m_mask.size()));
-        connect(line, &QLineEdit::textEdited, self, [self] { self->m_cycle->fg3_ChangeEdit(); });
+        connect(line, &platform::ChunkedLineEdit::textEdited, self, [self] { self->m_cycle->fg3_ChangeEdit(); });
         editor = line;
     }
     self->dressEditor(*editor, index);
@@ -437,7 +439,7 @@ void FormbmGrid::dressEditor(QWidget& editor, const QModelIndex& index)
     editor.setPalette(palette);
     // The leader's characters go into the record's first bytes, which take ASCII only.
     // A leader that already holds other characters (a damaged file) stays editable.
-    auto* line = qobject_cast<QLineEdit*>(&editor);
+    auto* line = qobject_cast<platform::ChunkedLineEdit*>(&editor);
     if (line && c == ColContent && grid.text(r, ColTag) == QLatin1String("000")
         && leaderaccepts(grid.text(r, c)))
         line->setValidator(new QRegularExpressionValidator(
@@ -452,7 +454,7 @@ void FormbmGrid::setEditorData(QWidget* editor, const QModelIndex& index) const
         return;
     m_fresh = nullptr;
     const QString text = m_window.grid().text(m_window.grid().gridRow(index), m_window.grid().gridCol(index));
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    if (auto* line = qobject_cast<platform::ChunkedLineEdit*>(editor)) {
         line->setText(text);
         line->selectAll();
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {

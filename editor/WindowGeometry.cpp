@@ -61,19 +61,10 @@ Layout resizeLayout(const LayoutInput& in, bool fullscreen)
     return out;
 }
 
-int dragBarLeft(int splitterLeft, int mouseX, int windowWidth)
-{
-    return std::clamp(splitterLeft + mouseX, 0, std::max(windowWidth, 0));
-}
-
 SplitterLayout splitterLayout(int wantedTreeWidth, int windowWidth, int splitterWidth, int panelWidth)
 {
     SplitterLayout out;
-    int x = wantedTreeWidth;
-    if (x < 1300)
-        x = 1300;
-    if (x > windowWidth - 1500)
-        x = windowWidth - 1500;
+    const int x = editing::splitterBound(wantedTreeWidth, windowWidth);
     out.treeWidth = x;
     out.splitterLeft = x + 10;
     out.gridLeft = x + splitterWidth + 10;

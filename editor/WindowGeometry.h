@@ -2,7 +2,11 @@
 // The cataloguing window's layout as pure functions of sizes in twips: the
 // window size read from the settings, the normal and full-screen layouts on
 // resize, the splitter drag and the splitter layout. The window converts the
-// results to pixels; nothing here touches a widget.
+// results to pixels; nothing here touches a widget. Where the splitter may go
+// is the rule both editor windows follow (editing/SplitterRule.h); what is
+// placed around it is this window's own.
+
+#include "editing/SplitterRule.h"
 
 #include <QString>
 
@@ -69,7 +73,7 @@ WindowSize storedWindowSize(const platform::SettingsStore& settings);
 Layout resizeLayout(const LayoutInput& in, bool fullscreen);
 
 // The drag bar's left for a mouse position over the splitter, held inside the window.
-int dragBarLeft(int splitterLeft, int mouseX, int windowWidth);
+using editing::dragBarLeft;
 
 struct SplitterLayout
 {
@@ -79,7 +83,7 @@ struct SplitterLayout
     int gridWidth = 0;
     int panelLeft = 0;
 };
-// SizeControls for a wanted tree width.
+// SizeControls for a wanted tree width, bounded by editing::splitterBound.
 SplitterLayout splitterLayout(int wantedTreeWidth, int windowWidth, int splitterWidth, int panelWidth);
 
 } // namespace editor

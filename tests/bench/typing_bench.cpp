@@ -21,9 +21,9 @@
 
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
+#include "platform/gui/ChunkedLineEdit.h"
 
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <time.h>
@@ -102,7 +102,7 @@ Times typeIntoGridCell(World& world, const QString& text, bool& ok)
     Formbm* w = world.open();
     if (!w)
         return {};
-    auto* editor = qobject_cast<QLineEdit*>(enter(*w, rowOf(*w, QStringLiteral("200"), QStringLiteral("|a")), ColContent));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, rowOf(*w, QStringLiteral("200"), QStringLiteral("|a")), ColContent));
     if (!editor)
         return {};
     editor->selectAll();

@@ -132,6 +132,9 @@ TEST(CommitGridRow, ContentCells)
         {"field text split and stored, data with its trailing blanks", "200", "|a新书 |b专著", true, "200",
          "|a新书 |b专著", ""},
         {"a data field needs a delimiter", "200", "新书", false, "200", "|a书名|b专著", "请输入|符"},
+        // Only blanks may stand before the first delimiter: a tab there would become the
+        // field's first subfield code.
+        {"a tab before the delimiter is refused", "200", "\t|a新书", false, "200", "|a书名|b专著", "请输入|符"},
         {"a control field takes plain text", "001", "99999", true, "001", "99999", ""},
         {"typed back to its old text", "200", "|a书名|b专著", true, "200", "|a书名|b专著", ""},
         {"an unsplittable text keeps the old one", "200", "|a书|", false, "200", "|a书名|b专著",

@@ -14,6 +14,7 @@
 #include "FormbmGridSupport.h"
 
 #include "editor/FormbmMenus.h"
+#include "platform/gui/ChunkedLineEdit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -106,7 +107,7 @@ void FormbmGridTest::tagCellTakesDigitsOnly()
     Formbm* w = m_world->open();
     QVERIFY(w);
     const int f701 = rowOf(*w, QStringLiteral("701"));
-    auto* editor = qobject_cast<QLineEdit*>(enter(*w, f701, ColTag));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, f701, ColTag));
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_End);       // refused: the whole tag stays selected
     QTest::keyClick(editor, Qt::Key_Right);     // passes: the cursor goes to the end
@@ -122,13 +123,13 @@ void FormbmGridTest::protectedContentRefusesKeys()
 {
     Formbm* w = m_world->open();
     QVERIFY(w);
-    auto* editor = qobject_cast<QLineEdit*>(enter(*w, rowOf(*w, QStringLiteral("001")), ColContent));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, rowOf(*w, QStringLiteral("001")), ColContent));
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Home);
     QTest::keyClick(editor, Qt::Key_Delete);
     QCOMPARE(editor->text(), QStringLiteral("012000001"));
 
-    editor = qobject_cast<QLineEdit*>(enter(*w, rowOf(*w, QStringLiteral("005")), ColContent));
+    editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, rowOf(*w, QStringLiteral("005")), ColContent));
     QVERIFY(editor);
     m_world->env.messages().shown.clear();
     QTest::keyClicks(editor, QStringLiteral("1"));
@@ -184,7 +185,7 @@ void FormbmGridTest::newSubfieldPickedAsBStoredWithDelimiter()
     // Leaving the code cell stores the code with its delimiter.
     QTest::keyClick(combo, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(w->grid().text(added, ColCode), QStringLiteral("|b"), 30000);
-    auto* content = qobject_cast<QLineEdit*>(enter(*w, added, ColContent));
+    auto* content = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, added, ColContent));
     QVERIFY(content);
     QTest::keyClicks(content, QStringLiteral("text"));
     QTest::keyClick(content, Qt::Key_Return);
@@ -196,7 +197,7 @@ void FormbmGridTest::badIndicatorKeepsTheCursor()
     Formbm* w = m_world->open();
     QVERIFY(w);
     const int f200 = rowOf(*w, QStringLiteral("200"));
-    auto* editor = qobject_cast<QLineEdit*>(enter(*w, f200, ColIndicators));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, f200, ColIndicators));
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("9_"));
@@ -214,7 +215,7 @@ void FormbmGridTest::contentTypedAndCommittedByEnter()
     Formbm* w = m_world->open();
     QVERIFY(w);
     const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
-    auto* editor = qobject_cast<QLineEdit*>(enter(*w, a200, ColContent));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, a200, ColContent));
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("New title"));
@@ -289,7 +290,7 @@ void FormbmGridTest::openEditorShowsItsCell()
     Formbm* w = m_world->open();
     QVERIFY(w);
     const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
-    auto* editor = qobject_cast<QLineEdit*>(enter(*w, a200, ColContent));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, a200, ColContent));
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("中文书名"));
     const platform::GridModel& grid = w->grid();
@@ -361,7 +362,7 @@ void FormbmGridTest::printableKeyOpensTheEditor()
     if (!editor)
         return;
     const QString text = qobject_cast<QComboBox*>(editor) ? qobject_cast<QComboBox*>(editor)->currentText()
-                                                         : qobject_cast<QLineEdit*>(editor)->text();
+                                                         : qobject_cast<platform::ChunkedLineEdit*>(editor)->text();
     QCOMPARE(text, shown);
     if (stored.isEmpty())
         return;
@@ -389,7 +390,7 @@ void FormbmGridTest::editingKeysBelongToTheEditor()
     QVERIFY(w);
     const int rows = w->grid().rows();
     const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
-    auto* editor = qobject_cast<QLineEdit*>(enter(*w, a200, ColContent));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, a200, ColContent));
     QVERIFY(editor);
     for (const QString& step : script.split(QLatin1Char(' '))) {
         const QString what = step.mid(2);
@@ -419,7 +420,7 @@ void FormbmGridTest::cursorFollowsAFieldItsTagMoved()
     QVERIFY(place(*w, rowOf(*w, QStringLiteral("200")), ColCaption));
     QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
-    auto* editor = qobject_cast<QLineEdit*>(w->gridEditing().editor());
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(w->gridEditing().editor());
     QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral("701"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -469,7 +470,7 @@ void FormbmGridTest::selectedCellShowsItsText()
         QCOMPARE(view.row(), f701);
     } else if (action.endsWith(QLatin1String("after an edit"))) {
         // The commit marks the row changed: the grid's own colours change under the cursor.
-        auto* editor = qobject_cast<QLineEdit*>(enter(*w, a200, ColContent));
+        auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, a200, ColContent));
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("New title"));

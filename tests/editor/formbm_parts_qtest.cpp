@@ -12,6 +12,7 @@
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordFiles.h"
 #include "record/Iso2709Writer.h"
+#include "platform/gui/ChunkedLineEdit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -67,9 +68,9 @@ bool showsWhole(Formbm& w, int row, int col)
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, room) == text;
 }
 
-QLineEdit* openContent(Formbm& w, int row)
+platform::ChunkedLineEdit* openContent(Formbm& w, int row)
 {
-    return qobject_cast<QLineEdit*>(enter(w, row, ColContent));
+    return qobject_cast<platform::ChunkedLineEdit*>(enter(w, row, ColContent));
 }
 
 } // namespace
@@ -132,7 +133,7 @@ void FormbmPartsTest::specialCharactersGoIntoTheOpenCell()
     // The tools are off until a content cell is open.
     QVERIFY(!w->command(command)->isEnabled());
     const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
-    QLineEdit* editor = openContent(*w, a200);
+    platform::ChunkedLineEdit* editor = openContent(*w, a200);
     QVERIFY(editor);
     QVERIFY(w->command(command)->isEnabled());
     editor->setCursorPosition(2);
@@ -143,8 +144,8 @@ void FormbmPartsTest::specialCharactersGoIntoTheOpenCell()
     // The record takes the new text, and the cell is open again behind the inserted character.
     QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文é书名|f张三著"), 30000);
     QCOMPARE(w->grid().text(a200, ColContent), QStringLiteral("中文é书名"));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit*>(w->gridEditing().editor()), 30000);
-    editor = qobject_cast<QLineEdit*>(w->gridEditing().editor());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<platform::ChunkedLineEdit*>(w->gridEditing().editor()), 30000);
+    editor = qobject_cast<platform::ChunkedLineEdit*>(w->gridEditing().editor());
     QTRY_COMPARE_WITH_TIMEOUT(editor->cursorPosition(), 3, 30000);
     QVERIFY(!editor->hasSelectedText());
     QCOMPARE(editor->text(), QStringLiteral("中文é书名"));

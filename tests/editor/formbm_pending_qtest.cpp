@@ -11,10 +11,10 @@
 #include "editor/FileDialogs.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
+#include "platform/gui/ChunkedLineEdit.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 
 using namespace editor;
@@ -158,7 +158,7 @@ void FormbmPendingTest::commandsReadTheOpenEditor()
     Formbm* w = m_world->open();
     QVERIFY(w);
     const int row = rowOf(*w, QStringLiteral("200"), code);
-    auto* editor = qobject_cast<QLineEdit*>(enter(*w, row, ColContent));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, row, ColContent));
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, typed);
@@ -226,7 +226,7 @@ void FormbmPendingTest::delimiterTypedIntoDataSplitsTheSubfield()
     const int row = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
     QWidget* typedInto = nullptr;
     if (fullscreen) {
-        auto* editor = qobject_cast<QLineEdit*>(enter(*w, row, ColContent));
+        auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, row, ColContent));
         QVERIFY(editor);
         editor->selectAll();
         typedInto = editor;
@@ -279,8 +279,8 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
     QWidget* typedInto = nullptr;
     if (fullscreen) {
         typedInto = enter(*w, row, ColContent);
-        QVERIFY(qobject_cast<QLineEdit*>(typedInto));
-        qobject_cast<QLineEdit*>(typedInto)->end(false);
+        QVERIFY(qobject_cast<platform::ChunkedLineEdit*>(typedInto));
+        qobject_cast<platform::ChunkedLineEdit*>(typedInto)->end(false);
     } else {
         QPlainTextEdit* box = contentBoxOn(*w, row);
         QVERIFY(box);
@@ -300,7 +300,7 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
     // A typed character is refused at once (a paste at the latest when it is committed).
     if (how != QLatin1String("paste")) {
         auto* box = qobject_cast<QPlainTextEdit*>(typedInto);
-        QCOMPARE(box ? box->toPlainText() : qobject_cast<QLineEdit*>(typedInto)->text(), QStringLiteral("nam0  0"));
+        QCOMPARE(box ? box->toPlainText() : qobject_cast<platform::ChunkedLineEdit*>(typedInto)->text(), QStringLiteral("nam0  0"));
         QVERIFY(m_world->env.messages().texts().contains(QStringLiteral("头标只能输入ASCII字符")));
     }
     QTest::keyClick(typedInto, Qt::Key_Return);

@@ -4,6 +4,7 @@
 #include "editor/Formbm.h"
 #include "editor/FormbmGrid.h"
 #include "editor/FormbmMenus.h"
+#include "platform/gui/ChunkedLineEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 
@@ -184,6 +185,8 @@ void WindowDriver::selectAllInFocus()
     QWidget* target = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(target))
         line->selectAll();
+    else if (auto* cell = qobject_cast<platform::ChunkedLineEdit*>(target))
+        cell->selectAll();
     else if (auto* text = qobject_cast<QTextEdit*>(target))
         text->selectAll();
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(target))

@@ -1,0 +1,10 @@
+#include "editing/IndicatorMarks.h"
+
+namespace editing {
+
+QString blanksFromMarks(QString text)
+{
+    return text.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+} // namespace editing
