@@ -58,6 +58,7 @@ private:
     editor::FieldClipboard m_clipboard;
     std::unique_ptr<aids::CatalogAids> m_aids;
     std::unique_ptr<editor::RecordChecks> m_checks;
+    // The cataloguing services as the authority and submit registrations still take them.
     editor::EditorServices m_editorServices;
     shell::WindowFactory m_windows;
     std::optional<shell::ProgramServices> m_services;

@@ -1,7 +1,6 @@
 #include "editor/Formbm.h"
 
 #include "aids/CatalogAids.h"
-#include "editor/BasicEditActions.h"
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
 #include "editor/FormbmGrid.h"
@@ -60,22 +59,10 @@ namespace editor {
 
 namespace {
 
-EditActionsFactory& actionsFactory()
-{
-    static EditActionsFactory factory;
-    return factory;
-}
-
 SubmitWorkflowFactory& workflowFactory()
 {
     static SubmitWorkflowFactory factory;
     return factory;
-}
-
-std::function<QDate()>& editorToday()
-{
-    static std::function<QDate()> today = [] { return QDate::currentDate(); };
-    return today;
 }
 
 const QString kCaption = QStringLiteral("编目窗体：");
@@ -94,33 +81,27 @@ void setChangeMark(QWidget* box, const char* mark)
 
 } // namespace
 
-void setEditActionsFactory(EditActionsFactory factory)
-{
-    actionsFactory() = std::move(factory);
-}
-
 void setSubmitWorkflowFactory(SubmitWorkflowFactory factory)
 {
     workflowFactory() = std::move(factory);
 }
 
-void setEditorToday(std::function<QDate()> today)
+Formbm::Formbm(const shell::ProgramServices& services, QWidget* parent)
+    : Formbm(services, [](EditorContext& context) { return std::make_unique<EditEngine>(context); }, parent)
 {
-    editorToday() = today ? std::move(today) : [] { return QDate::currentDate(); };
 }
 
-Formbm::Formbm(const EditorServices& services, QWidget* parent)
+Formbm::Formbm(const shell::ProgramServices& services, const EditActionsFactory& actions, QWidget* parent)
     : ChildWindow(Kind::Catalog, parent), m_services(services)
 {
     registerEditorStrings();
     setWindowTitle(kCaption);
     buildWidgets();
-    m_ctx.reset(new EditorContext{m_state, grid(), treeModel(), platform::settings(),
-                                  platform::messageSink(), shell::shellState().colours, editorToday(),
-                                  m_services});
-    m_actions = actionsFactory() ? actionsFactory()(*m_ctx) : nullptr;
-    if (!m_actions)
-        m_actions = std::make_unique<BasicEditActions>(*m_ctx);
+    m_ctx.reset(new EditorContext{m_state, grid(), treeModel(), m_services.settings, m_services.messages,
+                                  shell::shellState().colours,
+                                  [now = m_services.now] { return now().date(); },
+                                  editorServicesOf(m_services)});
+    m_actions = actions(*m_ctx);
     m_views = std::make_unique<RecordViews>(*m_ctx, *m_actions);
     m_nav = std::make_unique<TreeNavigator>(*m_ctx);
     const shell::ProgramFolders& folders = shell::shellState().folders;
@@ -148,7 +129,7 @@ void Formbm::makeWorkflow()
         [this](const QString& text) { m_txtmemo->setPlainText(text); },
         m_ctx->settings, m_ctx->messages,
         [] { return shell::shellState().localDb.get(); },
-        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices()); },
+        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, m_services); },
         m_ctx->today,
         // Every workflow item follows available() again.
         [this] { applyCommandStates(); },
@@ -324,7 +305,7 @@ void Formbm::onLoad()
     try {
         openingSequence();
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showError(error.number());
     }
 }
 
@@ -832,7 +813,7 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
         m_tvwdb->setCurrentNode(node);
         applyBoxes(boxes);
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showError(error.number());
     }
 }
 

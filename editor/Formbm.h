@@ -9,11 +9,10 @@
 // logic classes that work on them; the edits themselves go through the
 // EditActions seam (see EditActions.h), submit through the window's own
 // SubmitWorkflow (see SubmitWorkflow.h), the dialogs of the cataloguing aids
-// through the window's services (EditorServices.h). Every menu item and button is a command of the
-// window's registry (commands()): enabled exactly while it is registered and
-// available, so a command whose owner is not installed stays disabled. File
-// names come from the services' FileDialogs, messages go through the program's
-// message sink.
+// through the program's services it is handed (shell::ProgramServices). Every menu item and
+// button is a command of the window's registry (commands()): enabled exactly while it is
+// registered and available, so a command whose owner is not installed stays disabled. File
+// names come from the services' FileDialogs, messages go through the services' message sink.
 
 #include "editor/ContentBox.h"
 #include "editor/EditorContext.h"
@@ -23,6 +22,7 @@
 #include "shell/CatalogRecordSource.h"
 #include "shell/ChildWindow.h"
 #include "shell/HeadingReceiver.h"
+#include "shell/ProgramServices.h"
 #include "shell/RecordCheckTarget.h"
 
 #include <QHash>
@@ -67,14 +67,11 @@ class SubmitWorkflow;
 class TreeNavigator;
 struct SubmitContext;
 
+// The edits of a window other than the editing engine's (a test's own EditActions).
 using EditActionsFactory = std::function<std::unique_ptr<EditActions>(EditorContext&)>;
-// The engine every new window uses (BasicEditActions while none is set).
-void setEditActionsFactory(EditActionsFactory factory);
 // The submit workflow every new window makes (see SubmitWorkflow.h).
 using SubmitWorkflowFactory = std::function<std::unique_ptr<SubmitWorkflow>(SubmitContext&)>;
 void setSubmitWorkflowFactory(SubmitWorkflowFactory factory);
-// The date new windows stamp into new records (today unless set; null restores it).
-void setEditorToday(std::function<QDate()> today);
 
 // Other windows reach it only through the shell interfaces it implements.
 class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, private shell::RecordCheckTarget,
@@ -82,8 +79,11 @@ class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, privat
 {
     Q_OBJECT
 public:
-    // The services are the program's, shared by every window (or a test's).
-    explicit Formbm(const EditorServices& services, QWidget* parent = nullptr);
+    // The services are the program's, shared by every window (or a test's); the
+    // window keeps a copy. Its edits go through the editing engine, or through
+    // what actions makes.
+    explicit Formbm(const shell::ProgramServices& services, QWidget* parent = nullptr);
+    Formbm(const shell::ProgramServices& services, const EditActionsFactory& actions, QWidget* parent = nullptr);
     ~Formbm() override;
 
     // The public members and the window's parts, for the engine, the aids and tests.
@@ -222,14 +222,13 @@ private:
     void saveWindowSize();
     void toggleSpanSubfields();
     void toggleMemo();
-    void userManagement();
     void loginLocal();
     void specialCharacters(const QString& mode);
     void viewNotify();
     void openHelp();
     void resetAfterReload();
 
-    EditorServices m_services;
+    shell::ProgramServices m_services;
     EditorState m_state;
     std::unique_ptr<EditorContext> m_ctx;
     std::unique_ptr<EditActions> m_actions;

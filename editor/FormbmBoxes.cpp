@@ -462,7 +462,7 @@ void Formbm::showPage(const QString& url, const QString& caption)
     shell::ShellState& state = shell::shellState();
     state.pageurl = url;
     state.pagecaption = caption;
-    shell::windowFactory().showPageWindow(this);
+    m_services.windows.showPageWindow(this);
 }
 
 void Formbm::pop_HelpMarc_Click()

@@ -223,8 +223,8 @@ void Formbm::registerCommands()
               [this] { return m_services.aids && m_actions->available(QStringLiteral("insertfield")); });
     for (auto it = dialogCommands().cbegin(); it != dialogCommands().cend(); ++it) {
         const DialogCommand dialog = it.value();
-        serve(it.key(), [this, dialog] { (shell::windowFactory().*dialog.show)(this); },
-              [dialog] { return (shell::windowFactory().*dialog.has)(); });
+        serve(it.key(), [this, dialog] { (m_services.windows.*dialog.show)(this); },
+              [this, dialog] { return (m_services.windows.*dialog.has)(); });
     }
     if (m_workflow) {
         for (const QString& name : workflowCommands())
@@ -285,8 +285,8 @@ void Formbm::registerWindowCommands()
         {QStringLiteral("tool:setmoduledef"), [](Formbm* w) { w->setDefaultTemplate(); }},
         {QStringLiteral("mnuloglocale"), [](Formbm* w) { w->loginLocal(); }},
         {QStringLiteral("mnumemo"), [](Formbm* w) { w->toggleMemo(); }},
-        {QStringLiteral("mnuOptionSetting"), [](Formbm* w) { shell::windowFactory().showMarcSettingsDialog(w); }},
-        {QStringLiteral("mnudbset"), [](Formbm* w) { shell::windowFactory().showHostsDialog(w); }},
+        {QStringLiteral("mnuOptionSetting"), [](Formbm* w) { w->m_services.windows.showMarcSettingsDialog(w); }},
+        {QStringLiteral("mnudbset"), [](Formbm* w) { w->m_services.windows.showHostsDialog(w); }},
         {QStringLiteral("mnusavecolwidth"), [](Formbm* w) { w->saveWindowSize(); }},
         {QStringLiteral("mnuspansubfields"), [](Formbm* w) { w->toggleSpanSubfields(); }},
         {QStringLiteral("tool:viewnotify"), [](Formbm* w) { w->viewNotify(); }},
@@ -305,8 +305,8 @@ void Formbm::registerWindowCommands()
         {QStringLiteral("mnuselect"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
         {QStringLiteral("mnumoduleChg"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
         {QStringLiteral("tool:chgmodule"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
-        {QStringLiteral("mnuOptionSetting"), [](const Formbm*) { return shell::windowFactory().hasMarcSettingsDialog(); }},
-        {QStringLiteral("mnudbset"), [](const Formbm*) { return shell::windowFactory().hasHostsDialog(); }},
+        {QStringLiteral("mnuOptionSetting"), [](const Formbm* w) { return w->m_services.windows.hasMarcSettingsDialog(); }},
+        {QStringLiteral("mnudbset"), [](const Formbm* w) { return w->m_services.windows.hasHostsDialog(); }},
         // The workflow's notice session.
         {QStringLiteral("tool:viewnotify"), [](const Formbm* w) {
              return w->m_workflow && w->m_workflow->viewNotifyAvailable();
@@ -719,8 +719,6 @@ void Formbm::specialCharacters(const QString& mode)
         }
     });
 }
-
-void Formbm::userManagement() {}
 
 void Formbm::viewNotify()
 {
