@@ -123,8 +123,8 @@ public:
     // ---- Grid editing (FormbmGrid.cpp): the in-place cell cycle, the grid's keys,
     // tip and context menu on the window's widgets.
     FormbmGrid& gridEditing() const { return *m_gridEditing; }
-    // Whether a command is registered and its owner installed (its engine operation,
-    // the workflow, the aids, a dialog), whatever the selection allows just now.
+    // Whether a command is registered and what it needs is installed (its engine
+    // operation, the workflow, the aids, a dialog), whatever the selection allows just now.
     bool commandAvailable(const QString& name) const;
     // The window's submit workflow (null while no factory made one).
     SubmitWorkflow* submitWorkflow() const { return m_workflow.get(); }
@@ -178,19 +178,25 @@ private:
     void finishPendingEdit(bool withBox = true);
     void applyBoxes(const struct NodeBoxes& boxes);
     void resetBoxes();
-    // The command registry: serve registers a command with what it needs
-    // (owner); allowCommand records what the selection allows of an item (the
-    // row kind, the boxes, an open content cell), which stays until changed.
+    // The command registry: one record per command with every item that runs
+    // it and what it needs; what the selection allows of an item (the row kind,
+    // the boxes, an open content cell) is the registry's allow(), which stays
+    // until changed.
+    struct EngineCommand;
+    static const QList<EngineCommand>& engineCommands();
     void registerCommands();
+    void registerEngineCommands();
     void registerWindowCommands();
-    void serve(const QString& name, std::function<void()> run, std::function<bool()> owner = {});
-    void allowCommand(const QString& name, bool allowed);
     // The rules a row or the boxes set end with a new record.
     void resetRowRules();
+    void applyCommandState(const QString& name);
     void applyCommandStates();
-    void engineCommand(const QString& operation);
+    // An engine command: the box's text and the grid's open cell reach the engine,
+    // which settles them itself, then the edit runs.
+    void settleForEngine();
+    void addThroughEngine(void (EditActions::*add)());
+    void editThroughEngine(void (*edit)(EditActions&));
     void followEngineCursor();
-    void workflowCommand(const QString& name);
     void showRecentFile();
     void focusGrid() override;
     // What the upload sessions show and ask through the window (SubmitView).
@@ -239,11 +245,10 @@ private:
     friend class FormbmGrid;
     std::unique_ptr<FormbmGrid> m_gridEditing;
     std::unique_ptr<FormbmPinyin> m_pinyin;
-    bool pinyinCommand(const QString& name);
+    void fieldPinyin();
+    void allPinyin();
     std::unique_ptr<SubmitContext> m_submitContext;
     std::unique_ptr<SubmitWorkflow> m_workflow;
-    QHash<QString, std::function<bool()>> m_commandOwners;
-    QHash<QString, bool> m_commandAllowed;
 
     FormbmMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;
@@ -294,8 +299,8 @@ public:
 
 private:
     void wireBoxes();
-    // Runs a command of the box panel; false when name is none of them.
-    bool boxCommand(const QString& name);
+    // Runs a handler of the box panel, one box command or commit at a time.
+    void runBoxCommand(void (Formbm::*command)());
     bool boxCommandAvailable(const QString& operation) const;
     bool boxEvent(QObject* watched, QEvent* event);
     bool contentBoxEvent(QEvent* event);
