@@ -73,14 +73,17 @@ Program::Program()
     shell::registerWindows(m_windows);
     m_aids = aids::registerWindows(m_windows);
     m_checks = validation::registerWindows(m_windows);
-    m_editorServices = {&m_clipboard, m_aids.get(), m_checks.get(), nullptr};
+    m_services->clipboard = &m_clipboard;
+    m_services->aids = m_aids.get();
+    m_services->checks = m_checks.get();
+    m_editorServices = editor::editorServicesOf(*m_services);
     m_queryState = query::registerWindows(m_windows);
     m_updateScheduler = results::registerWindows(m_windows, *m_services, {m_aids.get(), m_queryState.get()});
     // The first search window opens once the main window shows; the main
     // window keeps room for it meanwhile.
     m_windows.setResultWindowMinimumSize(searchWindowMinimumSize());
     config::registerWindows(m_windows, *m_services);
-    editor::registerWindows(m_windows, m_editorServices);
+    editor::registerWindows(m_windows, *m_services);
     submit::registerWindows(m_windows, m_editorServices);
     authority::registerWindows(m_windows, m_editorServices);
 }

@@ -67,6 +67,7 @@ private:
     std::unique_ptr<editor::RecordChecks> m_checks;
     std::unique_ptr<query::QueryWindowState> m_queryState;
     std::unique_ptr<results::UpdateScheduler> m_updateScheduler;
+    // The cataloguing services as the authority and submit registrations still take them.
     editor::EditorServices m_editorServices;
     shell::WindowFactory m_windows;
     std::optional<shell::ProgramServices> m_services;

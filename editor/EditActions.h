@@ -15,9 +15,9 @@
 // number write-back and the program-wide FieldClipboard. available() answers
 // false for an operation an engine lacks, and the window keeps its command off.
 //
-// How the engine hooks in: editor::setEditActionsFactory (Formbm.h) sets the
-// factory every new window calls with its EditorContext once its models
-// exist; tests set their own engines the same way. The engine reads and writes the EditorState members by their names
+// How the engine comes in: every window makes the editing engine (EditEngine)
+// over its EditorContext once its models exist; a test hands a window its own
+// EditActions through Formbm's constructor. The engine reads and writes the EditorState members by their names
 // (cursorrow, cursorcol, celldirty, adding, ...), and the views through
 // RecordViews and TreeNavigator.
 

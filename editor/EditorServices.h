@@ -1,25 +1,16 @@
 #pragma once
-// The services a cataloguing window uses besides its own state: the field
-// clipboard, the cataloguing aids, record validation and the file dialogs.
-// The program makes one instance of each (app/QuillcatProgram.cpp and the
-// subsystems' registration) and hands this struct to every window it opens,
-// so a field copied in one window pastes into another; a test hands its own.
-// Nothing here is owned: whoever fills the struct keeps the services alive
-// while windows hold it.
-//
-// A service left null is absent: the window disables the commands it serves
-// (aids, checks; CheckMarc then passes every record) or uses the toolkit's
-// dialogs (file dialogs). The clipboard is never absent in a window.
+// The cataloguing services as the editor's widget-free logic carries them in
+// its EditorContext: the field clipboard, the cataloguing aids, record
+// validation and the file dialogs. They are the program's (the members of
+// shell::ProgramServices of the same names, with the same meaning: null is
+// absent, the clipboard is never absent in a window); editorServicesOf takes
+// them from there. The authority and submit registrations still receive this
+// struct until they take the program's services themselves. Nothing here is
+// owned.
 
-namespace aids {
-class CatalogAids;
-}
+#include "shell/ProgramServices.h"   // declares the services' classes
 
 namespace editor {
-
-struct FieldClipboard;
-class FileDialogs;
-class RecordChecks;
 
 struct EditorServices
 {
@@ -28,5 +19,10 @@ struct EditorServices
     RecordChecks* checks = nullptr;
     FileDialogs* fileDialogs = nullptr;
 };
+
+inline EditorServices editorServicesOf(const shell::ProgramServices& program)
+{
+    return {program.clipboard, program.aids, program.checks, program.fileDialogs};
+}
 
 } // namespace editor

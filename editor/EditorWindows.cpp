@@ -1,14 +1,13 @@
 #include "editor/EditorWindows.h"
 
-#include "editor/EditEngine.h"
 #include "editor/Formbm.h"
+#include "shell/ProgramServices.h"
 #include "shell/WindowFactory.h"
 
 namespace editor {
 
-void registerWindows(shell::WindowFactory& windows, const EditorServices& services)
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
 {
-    setEditActionsFactory([](EditorContext& context) { return std::make_unique<EditEngine>(context); });
     windows.setCatalogWindow([&services] { return new Formbm(services); });
 }
 

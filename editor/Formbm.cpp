@@ -1,7 +1,6 @@
 #include "editor/Formbm.h"
 
 #include "aids/CatalogAids.h"
-#include "editor/BasicEditActions.h"
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
 #include "editor/FormbmGrid.h"
@@ -15,6 +14,7 @@
 #include "editor/RecordChecks.h"
 #include "editor/RecordViews.h"
 #include "editor/SubmitWorkflow.h"
+#include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
 #include "editor/WindowGeometry.h"
 #include "platform/core/MessageSink.h"
@@ -60,22 +60,10 @@ namespace editor {
 
 namespace {
 
-EditActionsFactory& actionsFactory()
-{
-    static EditActionsFactory factory;
-    return factory;
-}
-
 SubmitWorkflowFactory& workflowFactory()
 {
     static SubmitWorkflowFactory factory;
     return factory;
-}
-
-std::function<QDate()>& editorToday()
-{
-    static std::function<QDate()> today = [] { return QDate::currentDate(); };
-    return today;
 }
 
 const QString kCaption = QStringLiteral("编目窗体：");
@@ -94,33 +82,27 @@ void setChangeMark(QWidget* box, const char* mark)
 
 } // namespace
 
-void setEditActionsFactory(EditActionsFactory factory)
-{
-    actionsFactory() = std::move(factory);
-}
-
 void setSubmitWorkflowFactory(SubmitWorkflowFactory factory)
 {
     workflowFactory() = std::move(factory);
 }
 
-void setEditorToday(std::function<QDate()> today)
+Formbm::Formbm(const shell::ProgramServices& services, QWidget* parent)
+    : Formbm(services, [](EditorContext& context) { return std::make_unique<EditEngine>(context); }, parent)
 {
-    editorToday() = today ? std::move(today) : [] { return QDate::currentDate(); };
 }
 
-Formbm::Formbm(const EditorServices& services, QWidget* parent)
+Formbm::Formbm(const shell::ProgramServices& services, const EditActionsFactory& actions, QWidget* parent)
     : ChildWindow(Kind::Catalog, parent), m_services(services)
 {
     registerEditorStrings();
     setWindowTitle(kCaption);
     buildWidgets();
-    m_ctx.reset(new EditorContext{m_state, grid(), treeModel(), platform::settings(),
-                                  platform::messageSink(), shell::shellState().colours, editorToday(),
-                                  m_services});
-    m_actions = actionsFactory() ? actionsFactory()(*m_ctx) : nullptr;
-    if (!m_actions)
-        m_actions = std::make_unique<BasicEditActions>(*m_ctx);
+    m_ctx.reset(new EditorContext{m_state, grid(), treeModel(), m_services.settings, m_services.messages,
+                                  shell::shellState().colours,
+                                  [now = m_services.now] { return now().date(); },
+                                  editorServicesOf(m_services)});
+    m_actions = actions(*m_ctx);
     m_views = std::make_unique<RecordViews>(*m_ctx, *m_actions);
     m_nav = std::make_unique<TreeNavigator>(*m_ctx);
     const shell::ProgramFolders& folders = shell::shellState().folders;
@@ -148,7 +130,7 @@ void Formbm::makeWorkflow()
         [this](const QString& text) { m_txtmemo->setPlainText(text); },
         m_ctx->settings, m_ctx->messages,
         [] { return shell::shellState().localDb.get(); },
-        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices()); },
+        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, m_services); },
         m_ctx->today,
         // Every workflow item follows available() again.
         [this] { applyCommandStates(); },
@@ -324,7 +306,7 @@ void Formbm::onLoad()
     try {
         openingSequence();
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showError(error.number());
     }
 }
 
@@ -334,13 +316,12 @@ void Formbm::openingSequence()
     shell::CatalogHandover& handover = shellState.catalogHandover;
     m_state.reset();
     for (const char* name : {"tool:special", "tool:specialall", "mnuInsertS"})
-        allowCommand(QLatin1String(name), false);
+        commands().allow(QLatin1String(name), false);
     if (!hasspecialchars()) {
         for (const char* key : {"special", "specialall"})
             m_menus->button(QLatin1String(key))->setVisible(false);
         m_menus->item(QStringLiteral("mnuInsertS"))->setVisible(false);
     }
-    m_state.upload.noticesession = false;
     m_state.origin.handedover = handover.recordHandedOver;
     for (QWidget* box : {static_cast<QWidget*>(m_combo2), static_cast<QWidget*>(m_rtx1),
                          static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2)})
@@ -350,7 +331,6 @@ void Formbm::openingSequence()
     m_state.origin.sourceserver = handover.handoverServer;
     m_state.origin.sourcedatabase = handover.handoverDatabase;
     m_state.recordclass = handover.handoverRecordClass;
-    m_state.upload.remotelogin = false;
     // A record is a new row of the local store exactly when it came from no row.
     m_state.origin.newinstore = handover.handoverRecordId == 0;
     m_state.origin.localeditid = handover.handoverEditId;
@@ -371,7 +351,7 @@ void Formbm::openingSequence()
         takeHandedOverRecord(handover);
     }
     initwindow();
-    m_state.selection.rowkind = 0;
+    m_state.selection.rowkind = editing::NoNode;
     showrecordtype();
     buildviews(true);
     resetBoxes();
@@ -384,7 +364,7 @@ void Formbm::openingSequence()
     m_fg3->setFont(font);
     fitColumns();
     resetRowRules();
-    allowCommand(QStringLiteral("tool:createrelative"), cnmarc);
+    commands().allow(QStringLiteral("tool:createrelative"), cnmarc);
     applyCommandStates();
 }
 
@@ -583,7 +563,7 @@ void Formbm::activated()
     m_menus->item(QStringLiteral("mnu_replace"))->setVisible(!unionRecord);
     // A union record is replaced on the server, never by a found one.
     for (const char* name : {"mnu_replace", "tool:replace"})
-        allowCommand(QLatin1String(name), !unionRecord);
+        commands().allow(QLatin1String(name), !unionRecord);
     if (unionRecord)
         shell::shellState().windows.activeCatalogTag = tag();
 }
@@ -647,7 +627,7 @@ bool Formbm::queryUnload()
         return true;
     }
     platform::Answer answer;
-    if (m_state.upload.unionbusy || m_state.upload.localbusy) {
+    if (UploadMembers(m_state.upload).busy()) {
         answer = platform::msgBox(QStringLiteral("现正在上载,是否退出"), platform::Buttons::OkCancel);
     } else {
         finishPendingEdit();
@@ -774,7 +754,7 @@ void Formbm::switchFullScreen()
         m_tvwdb->setFocusPolicy(Qt::StrongFocus);
         m_tvwdb->raise();
         item->setText(QStringLiteral("全屏编辑"));
-        m_state.selection.rowkind = 0;
+        m_state.selection.rowkind = editing::NoNode;
         m_state.origin.templatefile.clear();
         grid().setColWidth(ColTag, 500);
         fitColumns();
@@ -832,14 +812,14 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
         m_tvwdb->setCurrentNode(node);
         applyBoxes(boxes);
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showError(error.number());
     }
 }
 
 void Formbm::applyBoxes(const NodeBoxes& boxes)
 {
     m_label3->setText(boxes.indicatorLabel);
-    allowCommand(QStringLiteral("mnuEditInsertWord"), boxes.insertFieldEnabled);
+    commands().allow(QStringLiteral("mnuEditInsertWord"), boxes.insertFieldEnabled);
     m_label1->setText(boxes.captionLabel);
     m_maskedbox1->setText(boxes.tagText);
     m_maskedbox2->setText(boxes.indicatorText);
@@ -858,21 +838,21 @@ void Formbm::treeMouseUp(const QPoint& pos)
     const QString addField = QStringLiteral("pop_addzd");
     QAction* edit = m_menus->item(QStringLiteral("pop_edit"));
     switch (m_state.selection.rowkind) {
-    case 2: {
-        allowCommand(addField, true);
+    case editing::FieldNode: {
+        commands().allow(addField, true);
         const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
-        allowCommand(QStringLiteral("pop_addsubzd"),
+        commands().allow(QStringLiteral("pop_addsubzd"),
                      !editing::configFlag(m_ctx->settings, m_state.marcformat, tag, QStringLiteral("nosubfieldflag")));
         edit->setVisible(true);
         break;
     }
-    case 3:
+    case editing::SubfieldNode:
         edit->setVisible(true);
-        allowCommand(addField, false);
+        commands().allow(addField, false);
         break;
-    case 1:
+    case editing::RootNode:
         edit->setVisible(false);
-        allowCommand(addField, true);
+        commands().allow(addField, true);
         break;
     default:
         return;

@@ -9,11 +9,10 @@
 // logic classes that work on them; the edits themselves go through the
 // EditActions seam (see EditActions.h), submit through the window's own
 // SubmitWorkflow (see SubmitWorkflow.h), the dialogs of the cataloguing aids
-// through the window's services (EditorServices.h). Every menu item and button is a command of the
-// window's registry (commands()): enabled exactly while it is registered and
-// available, so a command whose owner is not installed stays disabled. File
-// names come from the services' FileDialogs, messages go through the program's
-// message sink.
+// through the program's services it is handed (shell::ProgramServices). Every menu item and
+// button is a command of the window's registry (commands()): enabled exactly while it is
+// registered and available, so a command whose owner is not installed stays disabled. File
+// names come from the services' FileDialogs, messages go through the services' message sink.
 
 #include "editor/ContentBox.h"
 #include "editor/EditorContext.h"
@@ -23,6 +22,7 @@
 #include "shell/CatalogRecordSource.h"
 #include "shell/ChildWindow.h"
 #include "shell/HeadingReceiver.h"
+#include "shell/ProgramServices.h"
 #include "shell/RecordCheckTarget.h"
 
 #include <QHash>
@@ -67,14 +67,11 @@ class SubmitWorkflow;
 class TreeNavigator;
 struct SubmitContext;
 
+// The edits of a window other than the editing engine's (a test's own EditActions).
 using EditActionsFactory = std::function<std::unique_ptr<EditActions>(EditorContext&)>;
-// The engine every new window uses (BasicEditActions while none is set).
-void setEditActionsFactory(EditActionsFactory factory);
 // The submit workflow every new window makes (see SubmitWorkflow.h).
 using SubmitWorkflowFactory = std::function<std::unique_ptr<SubmitWorkflow>(SubmitContext&)>;
 void setSubmitWorkflowFactory(SubmitWorkflowFactory factory);
-// The date new windows stamp into new records (today unless set; null restores it).
-void setEditorToday(std::function<QDate()> today);
 
 // Other windows reach it only through the shell interfaces it implements.
 class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, private shell::RecordCheckTarget,
@@ -82,8 +79,11 @@ class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, privat
 {
     Q_OBJECT
 public:
-    // The services are the program's, shared by every window (or a test's).
-    explicit Formbm(const EditorServices& services, QWidget* parent = nullptr);
+    // The services are the program's, shared by every window (or a test's); the
+    // window keeps a copy. Its edits go through the editing engine, or through
+    // what actions makes.
+    explicit Formbm(const shell::ProgramServices& services, QWidget* parent = nullptr);
+    Formbm(const shell::ProgramServices& services, const EditActionsFactory& actions, QWidget* parent = nullptr);
     ~Formbm() override;
 
     // The public members and the window's parts, for the engine, the aids and tests.
@@ -123,8 +123,8 @@ public:
     // ---- Grid editing (FormbmGrid.cpp): the in-place cell cycle, the grid's keys,
     // tip and context menu on the window's widgets.
     FormbmGrid& gridEditing() const { return *m_gridEditing; }
-    // Whether a command is registered and its owner installed (its engine operation,
-    // the workflow, the aids, a dialog), whatever the selection allows just now.
+    // Whether a command is registered and what it needs is installed (its engine
+    // operation, the workflow, the aids, a dialog), whatever the selection allows just now.
     bool commandAvailable(const QString& name) const;
     // The window's submit workflow (null while no factory made one).
     SubmitWorkflow* submitWorkflow() const { return m_workflow.get(); }
@@ -178,19 +178,25 @@ private:
     void finishPendingEdit(bool withBox = true);
     void applyBoxes(const struct NodeBoxes& boxes);
     void resetBoxes();
-    // The command registry: serve registers a command with what it needs
-    // (owner); allowCommand records what the selection allows of an item (the
-    // row kind, the boxes, an open content cell), which stays until changed.
+    // The command registry: one record per command with every item that runs
+    // it and what it needs; what the selection allows of an item (the row kind,
+    // the boxes, an open content cell) is the registry's allow(), which stays
+    // until changed.
+    struct EngineCommand;
+    static const QList<EngineCommand>& engineCommands();
     void registerCommands();
+    void registerEngineCommands();
     void registerWindowCommands();
-    void serve(const QString& name, std::function<void()> run, std::function<bool()> owner = {});
-    void allowCommand(const QString& name, bool allowed);
     // The rules a row or the boxes set end with a new record.
     void resetRowRules();
+    void applyCommandState(const QString& name);
     void applyCommandStates();
-    void engineCommand(const QString& operation);
+    // An engine command: the box's text and the grid's open cell reach the engine,
+    // which settles them itself, then the edit runs.
+    void settleForEngine();
+    void addThroughEngine(void (EditActions::*add)());
+    void editThroughEngine(void (*edit)(EditActions&));
     void followEngineCursor();
-    void workflowCommand(const QString& name);
     void showRecentFile();
     void focusGrid() override;
     // What the upload sessions show and ask through the window (SubmitView).
@@ -222,14 +228,13 @@ private:
     void saveWindowSize();
     void toggleSpanSubfields();
     void toggleMemo();
-    void userManagement();
     void loginLocal();
     void specialCharacters(const QString& mode);
     void viewNotify();
     void openHelp();
     void resetAfterReload();
 
-    EditorServices m_services;
+    shell::ProgramServices m_services;
     EditorState m_state;
     std::unique_ptr<EditorContext> m_ctx;
     std::unique_ptr<EditActions> m_actions;
@@ -240,11 +245,10 @@ private:
     friend class FormbmGrid;
     std::unique_ptr<FormbmGrid> m_gridEditing;
     std::unique_ptr<FormbmPinyin> m_pinyin;
-    bool pinyinCommand(const QString& name);
+    void fieldPinyin();
+    void allPinyin();
     std::unique_ptr<SubmitContext> m_submitContext;
     std::unique_ptr<SubmitWorkflow> m_workflow;
-    QHash<QString, std::function<bool()>> m_commandOwners;
-    QHash<QString, bool> m_commandAllowed;
 
     FormbmMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;
@@ -295,8 +299,8 @@ public:
 
 private:
     void wireBoxes();
-    // Runs a command of the box panel; false when name is none of them.
-    bool boxCommand(const QString& name);
+    // Runs a handler of the box panel, one box command or commit at a time.
+    void runBoxCommand(void (Formbm::*command)());
     bool boxCommandAvailable(const QString& operation) const;
     bool boxEvent(QObject* watched, QEvent* event);
     bool contentBoxEvent(QEvent* event);

@@ -15,6 +15,7 @@
 #include "editor/KeyTable.h"
 #include "editor/PasteCommand.h"
 #include "editor/RecordViews.h"
+#include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
 #include "editor/VocabularyMenu.h"
 #include "platform/core/MessageSink.h"
@@ -347,25 +348,11 @@ bool Formbm::boxCommandAvailable(const QString& operation) const
     return true;
 }
 
-bool Formbm::boxCommand(const QString& name)
+void Formbm::runBoxCommand(void (Formbm::*command)())
 {
-    static const QHash<QString, void (Formbm::*)()> commands = {
-        {QStringLiteral("pop_paste"), &Formbm::pop_paste_Click},
-        {QStringLiteral("mnuEditPaste"), &Formbm::pop_paste_Click},
-        {QStringLiteral("tool:paste"), &Formbm::pop_paste_Click},
-        {QStringLiteral("pop_edit"), &Formbm::pop_edit_Click},
-        {QStringLiteral("mnueditedit"), &Formbm::pop_edit_Click},
-        {QStringLiteral("pop_controlledvol"), &Formbm::pop_controlledvol_Click},
-        {QStringLiteral("pop_HelpMarc"), &Formbm::pop_HelpMarc_Click},
-        {QStringLiteral("pop_RDAtoolkit"), &Formbm::pop_RDAtoolkit_Click},
-    };
-    const auto it = commands.constFind(name);
-    if (it == commands.cend() || !m_contentBox)
-        return false;
     const BusyGuard guard(m_boxBusy);
     if (guard.taken())
-        (this->*it.value())();
-    return true;
+        (this->*command)();
 }
 
 void Formbm::pop_paste_Click()
@@ -409,7 +396,7 @@ void Formbm::pop_edit_Click()
 
 void Formbm::pop_controlledvol_Click()
 {
-    if (m_state.selection.rowkind != 3 || !m_state.selection.currentnode || !m_state.selection.currentnode->parent())
+    if (m_state.selection.rowkind != editing::SubfieldNode || !m_state.selection.currentnode || !m_state.selection.currentnode->parent())
         return;
     const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode->parent());
     const QString code = TreeNavigator::nodeTag(m_state.selection.currentnode);
@@ -463,14 +450,14 @@ void Formbm::showPage(const QString& url, const QString& caption)
     shell::ShellState& state = shell::shellState();
     state.pageurl = url;
     state.pagecaption = caption;
-    shell::windowFactory().showPageWindow(this);
+    m_services.windows.showPageWindow(this);
 }
 
 void Formbm::pop_HelpMarc_Click()
 {
     if (!m_state.selection.currentnode)
         return;
-    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.currentnode) == 3 ? m_state.selection.currentnode->parent()
+    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.currentnode) == editing::SubfieldNode ? m_state.selection.currentnode->parent()
                                                                              : m_state.selection.currentnode;
     const HelpPage page = marcHelpPage(TreeNavigator::nodeTag(field));
     showPage(page.url, page.caption);
@@ -481,7 +468,7 @@ void Formbm::pop_RDAtoolkit_Click()
     const TreeNode* node = m_state.selection.currentnode;
     if (!node)
         return;
-    const bool subfield = m_state.selection.rowkind == 3 && node->parent();
+    const bool subfield = m_state.selection.rowkind == editing::SubfieldNode && node->parent();
     const QString tag = TreeNavigator::nodeTag(subfield ? node->parent() : node);
     const HelpPage page = rdaToolkitPage(m_state.selection.rowkind, tag, subfield ? TreeNavigator::nodeTag(node) : QString());
     showPage(page.url, page.caption);

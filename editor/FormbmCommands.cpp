@@ -1,8 +1,8 @@
-// The cataloguing window's menu and toolbar commands: each item and button is
-// a command of the window's registry, enabled while what it needs is installed
-// and the window's situation allows it (allowCommand), and the
-// commands of the File, Edit, Template, Options, Settings, Window and Help
-// menus and of the toolbar.
+// The cataloguing window's menu and toolbar commands: each command is one
+// record of the window's registry with every item and button that runs it,
+// enabled while what it needs is installed and the window's situation allows
+// the item (CommandRegistry::allow), and the commands of the File, Edit,
+// Template, Options, Settings, Window and Help menus and of the toolbar.
 
 #include "editor/Formbm.h"
 
@@ -13,6 +13,7 @@
 #include "editor/FormbmMenus.h"
 #include "editor/FormbmGrid.h"
 #include "editor/FormbmPinyin.h"
+#include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "editor/QtFileDialogs.h"
@@ -78,39 +79,6 @@ void say(const QString& text)
     platform::msgBox(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
 }
 
-// Commands of the editing engine, by item or button, with the operation they need.
-const QHash<QString, QString>& engineCommands()
-{
-    static const QHash<QString, QString> commands = {
-        {QStringLiteral("pop_addzd"), QStringLiteral("addField")},
-        {QStringLiteral("mnuEditInsertWord"), QStringLiteral("addField")},
-        {QStringLiteral("tool:addzd"), QStringLiteral("addField")},
-        {QStringLiteral("pop_addsubzd"), QStringLiteral("addSubfield")},
-        {QStringLiteral("mnuEditInsertSubword"), QStringLiteral("addSubfield")},
-        {QStringLiteral("tool:addsubzd"), QStringLiteral("addSubfield")},
-        {QStringLiteral("pop_delete"), QStringLiteral("deleteSelection")},
-        {QStringLiteral("mnuEditDelete"), QStringLiteral("deleteSelection")},
-        {QStringLiteral("tool:delete"), QStringLiteral("deleteSelection")},
-        {QStringLiteral("pop_edit"), QStringLiteral("editCoded")},
-        {QStringLiteral("mnueditedit"), QStringLiteral("editCoded")},
-        {QStringLiteral("pop_cut"), QStringLiteral("cutSelection")},
-        {QStringLiteral("mnuEditCut"), QStringLiteral("cutSelection")},
-        {QStringLiteral("tool:cut"), QStringLiteral("cutSelection")},
-        {QStringLiteral("pop_copy"), QStringLiteral("copySelection")},
-        {QStringLiteral("mnuEditCopy"), QStringLiteral("copySelection")},
-        {QStringLiteral("tool:copy"), QStringLiteral("copySelection")},
-        {QStringLiteral("pop_paste"), QStringLiteral("paste")},
-        {QStringLiteral("mnuEditPaste"), QStringLiteral("paste")},
-        {QStringLiteral("tool:paste"), QStringLiteral("paste")},
-        {QStringLiteral("tool:addgc"), QStringLiteral("addholdingsfield")},
-        {QStringLiteral("tool:createrelative"), QStringLiteral("fillfromisbn")},
-        {QStringLiteral("pop_controlledvol"), QStringLiteral("controlledvocabulary")},
-        {QStringLiteral("pop_HelpMarc"), QStringLiteral("helppages")},
-        {QStringLiteral("pop_RDAtoolkit"), QStringLiteral("helppages")},
-    };
-    return commands;
-}
-
 // Commands that open a dialog of another subsystem: enabled when it registered one.
 struct DialogCommand
 {
@@ -134,270 +102,314 @@ QAction* actionOf(const FormbmMenus& menus, const QString& name)
     return name.startsWith(QLatin1String("tool:")) ? menus.button(name.mid(5)) : menus.item(name);
 }
 
-// The pinyin commands need the aids and the insertion engine.
-const QStringList& pinyinCommands()
-{
-    static const QStringList commands = {QStringLiteral("mnupy"), QStringLiteral("tool:createpyzd"),
-                                         QStringLiteral("tool:createallpy")};
-    return commands;
-}
-
 } // namespace
+
+const QList<WorkflowItem>& workflowItems()
+{
+    using W = SubmitWorkflow;
+    using I = WorkflowInvocation;
+    static const QList<WorkflowItem> items = {
+        {QStringLiteral("mnusavetodb"), [](W& w, const I& i) {
+             if (i.messages.show(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo, platform::Icon::None,
+                                 platform::kProductTitle)
+                 != platform::Answer::Yes)
+                 return false;
+             w.savetolocalstore();
+             return true;
+         }},
+        {QStringLiteral("mnu_replace"), [](W& w, const I&) { w.mnu_replace(); return true; }},
+        {QStringLiteral("mnuSubmit"), [](W& w, const I&) { w.mnuSubmit_Click(); return true; }},
+        {QStringLiteral("mnulogremote"), [](W& w, const I&) { w.mnulogremote(); return true; }},
+        {QStringLiteral("pop_ReportRecord"), [](W& w, const I& i) { w.pop_ReportRecord_Click(i.grid, i.row); return true; }},
+        {QStringLiteral("tool:savetodb"), [](W& w, const I&) { w.savetolocalstore(); return true; }},
+        {QStringLiteral("tool:submit"), [](W& w, const I&) { w.mnuSubmit_Click(); return true; }},
+        {QStringLiteral("tool:USubmit"), [](W& w, const I&) { w.markrecordupdated(); return true; }},
+        {QStringLiteral("tool:login"), [](W& w, const I&) { w.mnulogremote(); return true; }},
+        {QStringLiteral("tool:replace"), [](W& w, const I&) { w.mnu_replace(); return true; }},
+        {QStringLiteral("tool:ReportRecord"), [](W& w, const I&) { w.reportrecordproblem(); return true; }},
+        {QStringLiteral("tool:DelRecord"), [](W& w, const I&) { w.requestrecorddeletion(); return true; }},
+    };
+    return items;
+}
 
 const QStringList& workflowCommands()
 {
-    static const QStringList commands = {
-        QStringLiteral("mnusavetodb"), QStringLiteral("mnu_replace"), QStringLiteral("mnuSubmit"),
-        QStringLiteral("mnulogremote"), QStringLiteral("pop_ReportRecord"),
-        QStringLiteral("tool:savetodb"), QStringLiteral("tool:submit"), QStringLiteral("tool:USubmit"),
-        QStringLiteral("tool:login"), QStringLiteral("tool:replace"),
-        QStringLiteral("tool:ReportRecord"), QStringLiteral("tool:DelRecord"),
-    };
-    return commands;
-}
-
-bool runWorkflowCommand(SubmitWorkflow& workflow, const QString& name, platform::MessageSink& messages,
-                        const platform::GridModel& grid, int row)
-{
-    if (name == QLatin1String("mnusavetodb")) {
-        if (messages.show(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo, platform::Icon::None,
-                          platform::kProductTitle)
-            != platform::Answer::Yes)
-            return false;
-        workflow.savetolocalstore();
-    } else if (name == QLatin1String("tool:savetodb")) {
-        workflow.savetolocalstore();
-    } else if (name == QLatin1String("mnuSubmit") || name == QLatin1String("tool:submit")) {
-        workflow.mnuSubmit_Click();
-    } else if (name == QLatin1String("tool:USubmit")) {
-        workflow.markrecordupdated();
-    } else if (name == QLatin1String("mnu_replace") || name == QLatin1String("tool:replace")) {
-        workflow.mnu_replace();
-    } else if (name == QLatin1String("mnulogremote") || name == QLatin1String("tool:login")) {
-        workflow.mnulogremote();
-    } else if (name == QLatin1String("tool:DelRecord")) {
-        workflow.requestrecorddeletion();
-    } else if (name == QLatin1String("pop_ReportRecord")) {
-        workflow.pop_ReportRecord_Click(grid, row);
-    } else {
-        workflow.reportrecordproblem();
-    }
-    return true;
+    static const QStringList names = [] {
+        QStringList all;
+        for (const WorkflowItem& item : workflowItems())
+            all << item.name;
+        return all;
+    }();
+    return names;
 }
 
 void Formbm::bindCommands()
 {
+    // A command that settles first commits what the box and the open cell
+    // editor show, so that it reads what the window shows.
+    commands().setSettle([this] {
+        finishPendingEdit();
+        return true;
+    });
     registerCommands();
-    // From now on every command that lands or goes re-applies the enables.
+    // From now on every command that lands or goes re-applies the enables, and
+    // an item the window allows or refuses follows at once.
     commands().setChanged([this] { applyCommandStates(); });
+    commands().setNameChanged([this](const QString& name) { applyCommandState(name); });
     connect(m_menus, &FormbmMenus::command, this, [this](const QString& name) { commands().run(name); });
     applyCommandStates();
 }
 
-void Formbm::serve(const QString& name, std::function<void()> run, std::function<bool()> owner)
-{
-    if (owner)
-        m_commandOwners.insert(name, std::move(owner));
-    else
-        m_commandOwners.remove(name);
-    commands().add(name, std::move(run), [this, name] {
-        return commandAvailable(name) && m_commandAllowed.value(name, true);
-    });
-}
-
 void Formbm::registerCommands()
 {
+    using shell::PendingEdit;
     const auto checks = [this] { return m_services.checks != nullptr; };
-    for (const char* name : {"mnuCheckData", "tool:checkdata"})
-        serve(QLatin1String(name), [this] { mnuCheckData_Click(); }, checks);
-    serve(QStringLiteral("mnucheckmarc"), [this] { showcheckdialog(); }, checks);
-    for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it) {
-        const QString name = it.key();
-        const QString op = it.value();
-        serve(name, [this, name, op] {
-            if (!boxCommand(name))
-                engineCommand(op);
-        }, [this, op] { return m_actions->available(op) || boxCommandAvailable(op); });
-    }
-    for (const QString& name : pinyinCommands())
-        serve(name, [this, name] { pinyinCommand(name); },
-              [this] { return m_services.aids && m_actions->available(QStringLiteral("insertfield")); });
+    commands().add({{QStringLiteral("mnuCheckData"), QStringLiteral("tool:checkdata")},
+                    [this] { mnuCheckData_Click(); }, checks, PendingEdit::Settle});
+    commands().add({{QStringLiteral("mnucheckmarc")}, [this] { showcheckdialog(); }, checks});
+    registerEngineCommands();
+    // The pinyin commands need the aids and the insertion engine.
+    const auto pinyin = [this] { return m_services.aids && m_actions->available(QStringLiteral("insertfield")); };
+    commands().add({{QStringLiteral("mnupy"), QStringLiteral("tool:createallpy")}, [this] { allPinyin(); }, pinyin,
+                    PendingEdit::Settle});
+    commands().add({{QStringLiteral("tool:createpyzd")}, [this] { fieldPinyin(); }, pinyin, PendingEdit::Settle});
     for (auto it = dialogCommands().cbegin(); it != dialogCommands().cend(); ++it) {
         const DialogCommand dialog = it.value();
-        serve(it.key(), [this, dialog] { (shell::windowFactory().*dialog.show)(this); },
-              [dialog] { return (shell::windowFactory().*dialog.has)(); });
+        commands().add({{it.key()}, [this, dialog] { (m_services.windows.*dialog.show)(this); },
+                        [this, dialog] { return (m_services.windows.*dialog.has)(); }});
     }
     if (m_workflow) {
-        for (const QString& name : workflowCommands())
-            serve(name, [this, name] { workflowCommand(name); },
-                  [this, name] { return m_workflow->available(name); });
+        for (const WorkflowItem& item : workflowItems()) {
+            commands().add({{item.name},
+                            [this, run = item.run] {
+                                if (!run(*m_workflow, {m_ctx->messages, grid(), m_fg3->row()}))
+                                    focusGrid();
+                            },
+                            [this, name = item.name] { return m_workflow->available(name); }, PendingEdit::Settle});
+        }
     }
     registerWindowCommands();
 }
 
+// A command of the editing engine: every item and button that runs it, the
+// operation it needs, what it runs through the engine, and the box panel's
+// handler that runs in its place while the window has the box panel.
+struct Formbm::EngineCommand
+{
+    QStringList names;
+    QString operation;
+    std::function<void(Formbm&)> run;
+    void (Formbm::*box)() = nullptr;
+};
+
+const QList<Formbm::EngineCommand>& Formbm::engineCommands()
+{
+    const auto adding = [](void (EditActions::*add)()) {
+        return [add](Formbm& w) { w.addThroughEngine(add); };
+    };
+    const auto editing = [](void (*edit)(EditActions&)) {
+        return [edit](Formbm& w) { w.editThroughEngine(edit); };
+    };
+    const auto names = [](std::initializer_list<const char*> list) {
+        QStringList all;
+        for (const char* name : list)
+            all << QLatin1String(name);
+        return all;
+    };
+    static const QList<EngineCommand> commands = {
+        {names({"pop_addzd", "mnuEditInsertWord", "tool:addzd"}), QStringLiteral("addField"),
+         adding(&EditActions::addField)},
+        {names({"pop_addsubzd", "mnuEditInsertSubword", "tool:addsubzd"}), QStringLiteral("addSubfield"),
+         adding(&EditActions::addSubfield)},
+        {names({"pop_delete", "mnuEditDelete", "tool:delete"}), QStringLiteral("deleteSelection"),
+         editing([](EditActions& a) { a.deleteSelection(); })},
+        {names({"pop_edit", "mnueditedit"}), QStringLiteral("editCoded"),
+         editing([](EditActions& a) { a.editCoded(); }), &Formbm::pop_edit_Click},
+        {names({"pop_cut", "mnuEditCut", "tool:cut"}), QStringLiteral("cutSelection"),
+         editing([](EditActions& a) { a.cutSelection(); })},
+        {names({"pop_copy", "mnuEditCopy", "tool:copy"}), QStringLiteral("copySelection"),
+         editing([](EditActions& a) { a.copySelection(); })},
+        {names({"pop_paste", "mnuEditPaste", "tool:paste"}), QStringLiteral("paste"),
+         editing([](EditActions& a) { a.paste(); }), &Formbm::pop_paste_Click},
+        {names({"tool:addgc"}), QStringLiteral("addholdingsfield"),
+         editing([](EditActions& a) { a.addholdingsfield(); })},
+        {names({"tool:createrelative"}), QStringLiteral("fillfromisbn"),
+         editing([](EditActions& a) { a.fillfromisbn(QStringLiteral("all")); })},
+        {names({"pop_controlledvol"}), QStringLiteral("controlledvocabulary"), editing(nullptr),
+         &Formbm::pop_controlledvol_Click},
+        {names({"pop_HelpMarc"}), QStringLiteral("helppages"), editing(nullptr), &Formbm::pop_HelpMarc_Click},
+        {names({"pop_RDAtoolkit"}), QStringLiteral("helppages"), editing(nullptr), &Formbm::pop_RDAtoolkit_Click},
+    };
+    return commands;
+}
+
+void Formbm::registerEngineCommands()
+{
+    for (const EngineCommand& command : engineCommands()) {
+        shell::CommandRegistry::Command record;
+        record.names = command.names;
+        record.run = [this, run = command.run, box = command.box] {
+            if (box && m_contentBox)
+                runBoxCommand(box);
+            else
+                run(*this);
+        };
+        record.available = [this, operation = command.operation] {
+            return m_actions->available(operation) || boxCommandAvailable(operation);
+        };
+        commands().add(std::move(record));
+    }
+}
+
 void Formbm::registerWindowCommands()
 {
-    static const QHash<QString, std::function<void(Formbm*)>> commands = {
-        {QStringLiteral("mnunewquery"), [](Formbm* w) {
-             w->finishPendingEdit();
+    using shell::PendingEdit;
+    struct WindowCommand
+    {
+        QStringList names;
+        std::function<void(Formbm&)> run;
+        // What the command needs beyond the window itself.
+        std::function<bool(const Formbm&)> available = {};
+        PendingEdit pendingEdit = PendingEdit::Keep;
+    };
+    const auto aids = [](const Formbm& w) { return w.m_services.aids != nullptr; };
+    const auto openCatalog = [](int openMode, bool original) {
+        shell::CatalogHandover handover;
+        handover.originalCataloguing = original;
+        handover.editorOpenMode = openMode;
+        shell::openCatalogWindow(handover);
+    };
+    static const QList<WindowCommand> table = {
+        {{QStringLiteral("mnunewquery")}, [](Formbm&) {
              shell::ResultWindowRequest request;
              request.kind = QStringLiteral("select");
              request.format = QStringLiteral("cnmarc");
              shell::openResultWindow(request);
+         }, {}, PendingEdit::Settle},
+        {{QStringLiteral("mnudefault")}, [openCatalog](Formbm&) { openCatalog(0, true); }},
+        {{QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, [openCatalog](Formbm&) { openCatalog(2, false); },
+         {}, PendingEdit::Settle},
+        {{QStringLiteral("mnuselect")}, [openCatalog](Formbm&) { openCatalog(1, true); }, aids},
+        {{QStringLiteral("mnusaveas1"), QStringLiteral("tool:save")}, [](Formbm& w) { w.saverecordas(false); }, {},
+         PendingEdit::Settle},
+        {{QStringLiteral("mnusaveas2")}, [](Formbm& w) { w.saverecordas(true); }, {}, PendingEdit::Settle},
+        {{QStringLiteral("mnuexport")}, [](Formbm& w) { w.exportRecord(); }, {}, PendingEdit::Settle},
+        {{QStringLiteral("mnuClose")}, [](Formbm& w) { w.close(); }},
+        {{QStringLiteral("mnuPrint")}, [](Formbm& w) { w.printRecord(); }, {}, PendingEdit::Settle},
+        {{QStringLiteral("mnulastfile1")}, [](Formbm& w) {
+             w.reloadFromFile(w.m_menus->item(QStringLiteral("mnulastfile1"))->text().mid(3));
          }},
-        {QStringLiteral("mnudefault"), [](Formbm*) {
-             shell::CatalogHandover handover;
-             handover.originalCataloguing = true;
-             handover.editorOpenMode = 0;
-             shell::openCatalogWindow(handover);
-         }},
-        {QStringLiteral("mnuFileLoad"), [](Formbm* w) {
-             w->finishPendingEdit();
-             shell::CatalogHandover handover;
-             handover.editorOpenMode = 2;
-             shell::openCatalogWindow(handover);
-         }},
-        {QStringLiteral("mnuselect"), [](Formbm*) {
-             shell::CatalogHandover handover;
-             handover.editorOpenMode = 1;
-             handover.originalCataloguing = true;
-             shell::openCatalogWindow(handover);
-         }},
-        {QStringLiteral("mnusaveas1"), [](Formbm* w) { w->saverecordas(false); }},
-        {QStringLiteral("tool:save"), [](Formbm* w) { w->saverecordas(false); }},
-        {QStringLiteral("mnusaveas2"), [](Formbm* w) { w->saverecordas(true); }},
-        {QStringLiteral("mnuexport"), [](Formbm* w) { w->exportRecord(); }},
-        {QStringLiteral("mnuClose"), [](Formbm* w) { w->close(); }},
-        {QStringLiteral("mnuPrint"), [](Formbm* w) { w->printRecord(); }},
-        {QStringLiteral("mnulastfile1"), [](Formbm* w) {
-             w->reloadFromFile(w->m_menus->item(QStringLiteral("mnulastfile1"))->text().mid(3));
-         }},
-        {QStringLiteral("mnuExit"), [](Formbm* w) { shell::exitFromChild(*w, shell::ExitPrompt::WithoutPrompt); }},
-        {QStringLiteral("mnurestore"), [](Formbm* w) { w->restoreRecord(); }},
-        {QStringLiteral("mnuInsertS"), [](Formbm* w) { w->specialCharacters(QStringLiteral("all")); }},
-        {QStringLiteral("tool:specialall"), [](Formbm* w) { w->specialCharacters(QStringLiteral("all")); }},
-        {QStringLiteral("tool:special"), [](Formbm* w) { w->specialCharacters(QStringLiteral("register")); }},
-        {QStringLiteral("mnufullscreen"), [](Formbm* w) { w->switchFullScreen(); }},
-        {QStringLiteral("mnutemplatesave"), [](Formbm* w) { w->saveTemplate(); }},
-        {QStringLiteral("mnusaveastemplate"), [](Formbm* w) { w->saveTemplateAs(); }},
-        {QStringLiteral("mnumoduleChg"), [](Formbm* w) { w->changeTemplate(); }},
-        {QStringLiteral("tool:chgmodule"), [](Formbm* w) { w->changeTemplate(); }},
-        {QStringLiteral("mnumoddefault"), [](Formbm* w) { w->setDefaultTemplate(); }},
-        {QStringLiteral("tool:setmoduledef"), [](Formbm* w) { w->setDefaultTemplate(); }},
-        {QStringLiteral("mnuloglocale"), [](Formbm* w) { w->loginLocal(); }},
-        {QStringLiteral("mnumemo"), [](Formbm* w) { w->toggleMemo(); }},
-        {QStringLiteral("mnuOptionSetting"), [](Formbm* w) { shell::windowFactory().showMarcSettingsDialog(w); }},
-        {QStringLiteral("mnudbset"), [](Formbm* w) { shell::windowFactory().showHostsDialog(w); }},
-        {QStringLiteral("mnusavecolwidth"), [](Formbm* w) { w->saveWindowSize(); }},
-        {QStringLiteral("mnuspansubfields"), [](Formbm* w) { w->toggleSpanSubfields(); }},
-        {QStringLiteral("tool:viewnotify"), [](Formbm* w) { w->viewNotify(); }},
-        {QStringLiteral("tool:load"), [](Formbm* w) { w->commands().run(QStringLiteral("mnuFileLoad")); }},
-        {QStringLiteral("mnuCascade"), [](Formbm*) { shell::cascadeChildWindows(); }},
-        {QStringLiteral("mnutile"), [](Formbm*) { shell::tileChildWindows(); }},
-        {QStringLiteral("mnuarrange"), [](Formbm*) { shell::arrangeChildIcons(); }},
-        {QStringLiteral("mnuhelptopic"), [](Formbm* w) { w->openHelp(); }},
-        {QStringLiteral("mnuabout"), [](Formbm* w) {
-             shell::frmAbout about(w);
+        {{QStringLiteral("mnuExit")}, [](Formbm& w) { shell::exitFromChild(w, shell::ExitPrompt::WithoutPrompt); }},
+        {{QStringLiteral("mnurestore")}, [](Formbm& w) { w.restoreRecord(); }},
+        {{QStringLiteral("mnuInsertS"), QStringLiteral("tool:specialall")},
+         [](Formbm& w) { w.specialCharacters(QStringLiteral("all")); }},
+        {{QStringLiteral("tool:special")}, [](Formbm& w) { w.specialCharacters(QStringLiteral("register")); }},
+        {{QStringLiteral("mnufullscreen")}, [](Formbm& w) { w.switchFullScreen(); }},
+        {{QStringLiteral("mnutemplatesave")}, [](Formbm& w) { w.saveTemplate(); }, {}, PendingEdit::Settle},
+        {{QStringLiteral("mnusaveastemplate")}, [](Formbm& w) { w.saveTemplateAs(); }, {}, PendingEdit::Settle},
+        {{QStringLiteral("mnumoduleChg"), QStringLiteral("tool:chgmodule")}, [](Formbm& w) { w.changeTemplate(); },
+         aids},
+        {{QStringLiteral("mnumoddefault"), QStringLiteral("tool:setmoduledef")},
+         [](Formbm& w) { w.setDefaultTemplate(); }},
+        {{QStringLiteral("mnuloglocale")}, [](Formbm& w) { w.loginLocal(); }},
+        {{QStringLiteral("mnumemo")}, [](Formbm& w) { w.toggleMemo(); }},
+        {{QStringLiteral("mnuOptionSetting")}, [](Formbm& w) { w.m_services.windows.showMarcSettingsDialog(&w); },
+         [](const Formbm& w) { return w.m_services.windows.hasMarcSettingsDialog(); }},
+        {{QStringLiteral("mnudbset")}, [](Formbm& w) { w.m_services.windows.showHostsDialog(&w); },
+         [](const Formbm& w) { return w.m_services.windows.hasHostsDialog(); }},
+        {{QStringLiteral("mnusavecolwidth")}, [](Formbm& w) { w.saveWindowSize(); }, {}, PendingEdit::Settle},
+        {{QStringLiteral("mnuspansubfields")}, [](Formbm& w) { w.toggleSpanSubfields(); }, {}, PendingEdit::Settle},
+        // The workflow's notice session.
+        {{QStringLiteral("tool:viewnotify")}, [](Formbm& w) { w.viewNotify(); },
+         [](const Formbm& w) { return w.m_workflow && w.m_workflow->viewNotifyAvailable(); }},
+        {{QStringLiteral("mnuCascade")}, [](Formbm&) { shell::cascadeChildWindows(); }},
+        {{QStringLiteral("mnutile")}, [](Formbm&) { shell::tileChildWindows(); }},
+        {{QStringLiteral("mnuarrange")}, [](Formbm&) { shell::arrangeChildIcons(); }},
+        {{QStringLiteral("mnuhelptopic")}, [](Formbm& w) { w.openHelp(); }},
+        {{QStringLiteral("mnuabout")}, [](Formbm& w) {
+             shell::frmAbout about(&w);
              about.exec();
          }},
     };
-    // What a command needs beyond the window itself.
-    static const QHash<QString, std::function<bool(const Formbm*)>> owners = {
-        {QStringLiteral("mnuselect"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
-        {QStringLiteral("mnumoduleChg"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
-        {QStringLiteral("tool:chgmodule"), [](const Formbm* w) { return w->m_services.aids != nullptr; }},
-        {QStringLiteral("mnuOptionSetting"), [](const Formbm*) { return shell::windowFactory().hasMarcSettingsDialog(); }},
-        {QStringLiteral("mnudbset"), [](const Formbm*) { return shell::windowFactory().hasHostsDialog(); }},
-        // The workflow's notice session.
-        {QStringLiteral("tool:viewnotify"), [](const Formbm* w) {
-             return w->m_workflow && w->m_workflow->viewNotifyAvailable();
-         }},
-    };
-    for (auto it = commands.cbegin(); it != commands.cend(); ++it) {
-        const std::function<void(Formbm*)> run = it.value();
-        const std::function<bool(const Formbm*)> owner = owners.value(it.key());
-        serve(it.key(), [this, run] { run(this); },
-              owner ? std::function<bool()>([this, owner] { return owner(this); }) : std::function<bool()>());
+    for (const WindowCommand& command : table) {
+        shell::CommandRegistry::Command record;
+        record.names = command.names;
+        record.run = [this, run = command.run] { run(*this); };
+        if (command.available)
+            record.available = [this, available = command.available] { return available(*this); };
+        record.pendingEdit = command.pendingEdit;
+        commands().add(std::move(record));
     }
 }
 
 bool Formbm::commandAvailable(const QString& name) const
 {
-    if (!commands().has(name))
-        return false;
-    const auto owner = m_commandOwners.constFind(name);
-    return owner == m_commandOwners.cend() || (*owner)();
-}
-
-void Formbm::allowCommand(const QString& name, bool allowed)
-{
-    if (m_commandAllowed.value(name, true) == allowed)
-        return;
-    m_commandAllowed.insert(name, allowed);
-    if (QAction* action = actionOf(*m_menus, name))
-        action->setEnabled(commands().isAvailable(name));
+    return commands().isServed(name);
 }
 
 void Formbm::resetRowRules()
 {
-    for (auto it = engineCommands().cbegin(); it != engineCommands().cend(); ++it)
-        m_commandAllowed.remove(it.key());
-    m_commandAllowed.remove(QStringLiteral("pop_ReportRecord"));
+    for (const EngineCommand& command : engineCommands()) {
+        for (const QString& name : command.names)
+            commands().allow(name, true);
+    }
+    commands().allow(QStringLiteral("pop_ReportRecord"), true);
+}
+
+void Formbm::applyCommandState(const QString& name)
+{
+    if (QAction* action = actionOf(*m_menus, name))
+        action->setEnabled(commands().isAvailable(name));
 }
 
 void Formbm::applyCommandStates()
 {
-    for (const QString& name : m_menus->commandNames()) {
-        if (QAction* action = actionOf(*m_menus, name))
-            action->setEnabled(commands().isAvailable(name));
-    }
+    for (const QString& name : m_menus->commandNames())
+        applyCommandState(name);
 }
 
-bool Formbm::pinyinCommand(const QString& name)
+void Formbm::fieldPinyin()
 {
-    aids::CatalogAids* aids = m_services.aids;
-    if (!aids)
-        return true;
-    finishPendingEdit();
-    if (name == QLatin1String("tool:createpyzd")) {
-        platform::TreeNode* node = m_state.selection.currentnode;
-        if (node && TreeNavigator::nodeKind(node) == 3)
-            node = node->parent();
-        if (node && TreeNavigator::nodeKind(node) == 2)
-            aids->fieldpinyin(*m_pinyin, node->key());
-    } else {
-        aids->generatepinyinall(*m_pinyin);
-    }
-    return true;
+    platform::TreeNode* node = m_state.selection.currentnode;
+    if (node && TreeNavigator::nodeKind(node) == editing::SubfieldNode)
+        node = node->parent();
+    if (node && TreeNavigator::nodeKind(node) == editing::FieldNode)
+        m_services.aids->fieldpinyin(*m_pinyin, node->key());
 }
 
-void Formbm::engineCommand(const QString& op)
+void Formbm::allPinyin()
 {
-    EditActions& a = *m_actions;
-    // The engine settles the pending edit itself: it must read what the box and the
-    // open editor show now.
-    commitContentBox();
-    m_gridEditing->prepareEngine();
-    if (op == QLatin1String("addField") || op == QLatin1String("addSubfield")) {
-        op == QLatin1String("addField") ? a.addField() : a.addSubfield();
-        // Nothing added: the edit the engine settled (or gave up) must not stay in an
-        // editor, whose text a later move would write into the cell unchecked.
-        if (!m_state.pending.adding && m_state.pending.celldirty != 1)
-            m_gridEditing->settleEditor();
-        m_gridEditing->editAddedRow();
-        return;
-    }
-    if (op == QLatin1String("deleteSelection")) a.deleteSelection();
-    else if (op == QLatin1String("editCoded")) a.editCoded();
-    else if (op == QLatin1String("cutSelection")) a.cutSelection();
-    else if (op == QLatin1String("copySelection")) a.copySelection();
-    else if (op == QLatin1String("paste")) a.paste();
-    else if (op == QLatin1String("addholdingsfield")) a.addholdingsfield();
-    else if (op == QLatin1String("fillfromisbn")) a.fillfromisbn(QStringLiteral("all"));
+    m_services.aids->generatepinyinall(*m_pinyin);
+}
+
+void Formbm::addThroughEngine(void (EditActions::*add)())
+{
+    settleForEngine();
+    (m_actions.get()->*add)();
+    // Nothing added: the edit the engine settled (or gave up) must not stay in an
+    // editor, whose text a later move would write into the cell unchecked.
+    if (!m_state.pending.adding && m_state.pending.celldirty != 1)
+        m_gridEditing->settleEditor();
+    m_gridEditing->editAddedRow();
+}
+
+void Formbm::editThroughEngine(void (*edit)(EditActions&))
+{
+    settleForEngine();
+    if (edit)
+        edit(*m_actions);
     if (m_state.pending.celldirty != 1) {
         m_gridEditing->settleEditor();
         followEngineCursor();
     }
+}
+
+void Formbm::settleForEngine()
+{
+    // The engine settles the pending edit itself: it must read what the box and the
+    // open editor show now.
+    commitContentBox();
+    m_gridEditing->prepareEngine();
 }
 
 void Formbm::followEngineCursor()
@@ -413,13 +425,6 @@ void Formbm::followEngineCursor()
         m_gridEditing->setCurrentCell(sel.cursorrow, sel.cursorcol);
 }
 
-void Formbm::workflowCommand(const QString& name)
-{
-    finishPendingEdit();
-    if (!runWorkflowCommand(*m_workflow, name, m_ctx->messages, grid(), m_fg3->row()))
-        focusGrid();
-}
-
 bool Formbm::CheckMarc(int mode, const QString& selection)
 {
     RecordChecks* checks = m_services.checks;
@@ -428,11 +433,9 @@ bool Formbm::CheckMarc(int mode, const QString& selection)
 
 void Formbm::mnuCheckData_Click()
 {
-    if (RecordChecks* checks = m_services.checks) {
-        // The check reads the record: it sees what the open editor and the box show.
-        finishPendingEdit();
+    // The check reads the record: its command settles the open edit first.
+    if (RecordChecks* checks = m_services.checks)
         checks->mnuCheckData_Click(*this);
-    }
 }
 
 void Formbm::showcheckdialog()
@@ -448,7 +451,6 @@ void Formbm::ask(const QString& text)
 
 void Formbm::saverecordas(bool simpletext)
 {
-    finishPendingEdit();
     const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
     const QString prefix = cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
     const QString e = cnmarc ? QStringLiteral("cs") : QStringLiteral("us");
@@ -478,7 +480,6 @@ void Formbm::saverecordas(bool simpletext)
 
 void Formbm::exportRecord()
 {
-    finishPendingEdit();
     if (m_state.origin.exportfile.isEmpty()) {
         const bool cnmarc = m_state.marcformat == QLatin1String("cnmarc");
         const QString prefix = cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
@@ -502,7 +503,7 @@ void Formbm::exportRecord()
 void Formbm::resetAfterReload()
 {
     m_state.selection.cursorcol = 0;
-    m_state.selection.rowkind = 0;
+    m_state.selection.rowkind = editing::NoNode;
     for (QWidget* box : findChildren<QWidget*>()) {
         if (box->property("changeMark").isValid())
             box->setProperty("changeMark", QStringLiteral("0"));
@@ -519,7 +520,7 @@ void Formbm::reloadFromFile(const QString& path)
         return;
     shell::shellState().catalogHandover.recordHandedOver = false;
     m_state.origin.handedover = false;
-    m_state.upload.submitfresh = true;
+    UploadMembers(m_state.upload).recordReadAfresh();
     m_state.origin.recordfile = path;
     setUpdatesEnabled(false);
     resetAfterReload();
@@ -545,7 +546,6 @@ void Formbm::restoreRecord()
 
 void Formbm::printRecord()
 {
-    finishPendingEdit();
     if (shell::printRecordAsked(*m_state.editrecord, this) == shell::PrintOutcome::Printed)
         say(QStringLiteral("打印正确提交"));
     focusGrid();
@@ -553,7 +553,6 @@ void Formbm::printRecord()
 
 void Formbm::saveTemplate()
 {
-    finishPendingEdit();
     const QString path = m_state.origin.templatefile;
     if (path.isEmpty())
         return saveTemplateAs();
@@ -579,7 +578,6 @@ void Formbm::saveTemplate()
 
 void Formbm::saveTemplateAs()
 {
-    finishPendingEdit();
     QDir().mkpath(m_files->userTemplateFolder());
     FileRequest request;
     request.folder = m_files->userTemplateFolder();
@@ -643,7 +641,6 @@ void Formbm::setDefaultTemplate()
 
 void Formbm::saveWindowSize()
 {
-    finishPendingEdit();
     platform::SettingsStore& settings = m_ctx->settings;
     for (int col = 0; col < 6; ++col)
         settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultcolwidth"),
@@ -659,7 +656,6 @@ void Formbm::saveWindowSize()
 
 void Formbm::toggleSpanSubfields()
 {
-    finishPendingEdit();
     m_state.layout.spansubfields = !m_state.layout.spansubfields;
     m_menus->item(QStringLiteral("mnuspansubfields"))->setChecked(m_state.layout.spansubfields);
     say(m_state.layout.spansubfields ? QStringLiteral("打开子字段展开功能") : QStringLiteral("关闭子字段展开功能"));
@@ -720,8 +716,6 @@ void Formbm::specialCharacters(const QString& mode)
         }
     });
 }
-
-void Formbm::userManagement() {}
 
 void Formbm::viewNotify()
 {

@@ -232,7 +232,7 @@ void FormbmGrid::contextMenu(const QPoint& pos)
         if (!item)
             continue;
         if (state.enabled)
-            m_window.allowCommand(state.item, *state.enabled);
+            m_window.commands().allow(state.item, *state.enabled);
         if (state.visible)
             item->setVisible(*state.visible);
     }
@@ -311,7 +311,7 @@ void FormbmGrid::setSpecialTools(bool enabled)
 {
     const bool on = enabled && m_window.hasspecialchars();
     for (const char* name : {"tool:special", "tool:specialall", "mnuInsertS"})
-        m_window.allowCommand(QLatin1String(name), on);
+        m_window.commands().allow(QLatin1String(name), on);
 }
 
 void FormbmGrid::showBoxes(const NodeBoxes& boxes)

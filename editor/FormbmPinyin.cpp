@@ -2,6 +2,7 @@
 
 #include "editor/EditActions.h"
 #include "editor/Formbm.h"
+#include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
@@ -39,7 +40,7 @@ QString FormbmPinyin::nodeTag(const QString& key) const
 QString FormbmPinyin::parentNodeKey(const QString& key) const
 {
     platform::TreeNode* node = m_window.treeModel().find(key);
-    if (!node || TreeNavigator::nodeKind(node) != 3 || !node->parent())
+    if (!node || TreeNavigator::nodeKind(node) != editing::SubfieldNode || !node->parent())
         return QString();
     return node->parent()->key();
 }

@@ -58,10 +58,10 @@ std::optional<SubmitLogin> Formbm::askLogin(const QString& prompt, const QString
 {
     // The program's remote login dialog (frmLogin in remote mode) leaves the
     // typed pair in the login state; it is handed to the session and nowhere kept.
-    shell::LoginState& login = shell::shellState().login;
+    shell::LoginState& login = m_services.login;
     login.remoteuser.clear();
     login.remotepassword.clear();
-    if (!shell::windowFactory().askRemoteLogin(prompt, userName, this))
+    if (!m_services.windows.askRemoteLogin(prompt, userName, this))
         return std::nullopt;
     SubmitLogin typed{login.remoteuser, login.remotepassword};
     login.remotepassword.clear();
@@ -80,7 +80,7 @@ QString Formbm::askReturnedRecordFile(const QString& folder, const QString& filt
 
 void Formbm::showError(int number)
 {
-    shell::showError(number);
+    shell::showError(m_services.messages, m_services.store, number);
 }
 
 } // namespace editor

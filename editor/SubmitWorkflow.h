@@ -3,12 +3,16 @@
 // cataloguing window asks the factory registration set (setSubmitWorkflowFactory)
 // for its own workflow, handing it a SubmitContext with the parts of the window
 // the workflow may use; the window registers a command for every item of
-// workflowCommands() and keeps it enabled exactly while available(item) says so.
+// workflowItems() and keeps it enabled exactly while available(item) says so.
 // Without a factory (or when it makes none) every one of those items stays
 // disabled. The workflow owns the upload members of EditorState (state.upload);
-// the window only reads their busy flags and starts the notice session.
+// the window only reads whether an upload runs and marks a record read afresh,
+// both through UploadMembers.
+
+#include "editor/EditorState.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +39,6 @@ class EditActions;
 struct EditorContext;
 class RecordViews;
 class SubmitView;
-struct EditorState;
 
 // What a window hands its workflow. Everything it refers to belongs to the
 // window and lives as long as the workflow does.
@@ -78,16 +81,43 @@ struct SubmitContext
     std::function<void(const QString& text)> showCheckResults = {};
 };
 
-// The items a workflow may serve: menu items by name, buttons as "tool:KEY".
-const QStringList& workflowCommands();
-
 class SubmitWorkflow;
 
-// Runs an item of workflowCommands() as the window's menus and buttons do,
-// after the window settled what is typed: mnusavetodb first asks "是否保存到本地库?"
-// (false when the answer was not Yes), pop_ReportRecord reads the grid's row.
-bool runWorkflowCommand(SubmitWorkflow& workflow, const QString& name, platform::MessageSink& messages,
-                        const platform::GridModel& grid, int row);
+// What an item reads of the window when it runs: the message sink for its
+// question, the grid and its current row.
+struct WorkflowInvocation
+{
+    platform::MessageSink& messages;
+    const platform::GridModel& grid;
+    int row;
+};
+
+// An item a workflow may serve, by its name (a menu item, or a button as
+// "tool:KEY"), and what it runs once the window settled what is typed:
+// false when the user declined (mnusavetodb first asks "是否保存到本地库?").
+// pop_ReportRecord reads the grid's row.
+struct WorkflowItem
+{
+    QString name;
+    bool (*run)(SubmitWorkflow& workflow, const WorkflowInvocation& invocation);
+};
+const QList<WorkflowItem>& workflowItems();
+// The items' names, in the same order.
+const QStringList& workflowCommands();
+
+// The window's side of the upload members, which the workflow owns.
+class UploadMembers
+{
+public:
+    explicit UploadMembers(UploadState& upload) : m_upload(upload) {}
+    // An upload to the union catalogue or the local store runs: closing asks first.
+    bool busy() const { return m_upload.unionbusy || m_upload.localbusy; }
+    // The record was read afresh from a file: the next submit checks it anew.
+    void recordReadAfresh() { m_upload.submitfresh = true; }
+
+private:
+    UploadState& m_upload;
+};
 
 class SubmitWorkflow
 {

@@ -34,8 +34,13 @@ bool CommandRegistry::has(const QString& name) const
 
 bool CommandRegistry::isAvailable(const QString& name) const
 {
+    return allowed(name) && isServed(name);
+}
+
+bool CommandRegistry::isServed(const QString& name) const
+{
     const auto command = m_commands.constFind(name);
-    if (command == m_commands.constEnd() || !(*command)->run || !allowed(name))
+    if (command == m_commands.constEnd() || !(*command)->run)
         return false;
     return !(*command)->available || (*command)->available();
 }

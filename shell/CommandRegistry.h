@@ -53,6 +53,8 @@ public:
     bool has(const QString& name) const;
     // Registered, allowed by the window, and its availability test answers true.
     bool isAvailable(const QString& name) const;
+    // Registered and its availability test answers true, whatever the window allows.
+    bool isServed(const QString& name) const;
     // Runs the command when it is available, after settling a pending edit if
     // the command asks for it; false when it did not run.
     bool run(const QString& name);

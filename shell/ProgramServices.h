@@ -1,7 +1,9 @@
 #pragma once
 // The program's services, as logic and windows are handed them: the settings
 // store, the message sink, the current users, the local store, the server
-// notices, the window creators, the clock and the session timers.
+// notices, the window creators, the clock and the session timers, and the
+// services the cataloguing windows share (the field clipboard, the cataloguing
+// aids, record validation, the file dialogs).
 // quillcat::Program builds one for the whole run and hands it to every
 // subsystem's registration, which hands it to the windows it creates; logic
 // takes the members it needs by reference. A test builds one over objects of
@@ -20,6 +22,14 @@ class SettingsStore;
 namespace shell {
 class TickSource;
 }
+namespace aids {
+class CatalogAids;
+}
+namespace editor {
+struct FieldClipboard;
+class FileDialogs;
+class RecordChecks;
+} // namespace editor
 
 namespace shell {
 
@@ -45,6 +55,17 @@ struct ProgramServices
     // A session's own timers: the program's run on QTimers, a test's are
     // stepped by hand. Unset: the session makes none and stays idle.
     TickMaker makeTicks = nullptr;
+
+    // ---- The cataloguing windows' services: one of each for the whole run, so
+    // a field copied in one window pastes into another. A service left null is
+    // absent: the windows disable the commands it serves (aids, checks; a
+    // record then passes every check) or use the toolkit's dialogs (file
+    // dialogs). The program always gives a clipboard.
+    editor::FieldClipboard* clipboard = nullptr;
+    aids::CatalogAids* aids = nullptr;
+    editor::RecordChecks* checks = nullptr;
+    editor::FileDialogs* fileDialogs = nullptr;
+    // ---- end of the cataloguing windows' services
 };
 
 } // namespace shell

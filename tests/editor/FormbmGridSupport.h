@@ -78,17 +78,16 @@ public:
     World()
     {
         registerWindows(env.windows(), services);
+        services.dateRecordsOn(QDate(2026, 3, 9));
         shell::ProgramFolders& folders = shell::shellState().folders;
         folders.programFolder = env.programFolder();
         folders.userDataFolder = env.userDataFolder();
-        setEditorToday([] { return QDate(2026, 3, 9); });
         QTemporaryDir dir;
         editortest::importSettings(env.settings(), dir.path(), kDefinitions);
     }
     ~World()
     {
         editortest::closeAllFormbmWindows();
-        setEditorToday(nullptr);
     }
 
     Formbm* open(ColfieldPtr record = sampleRecord())
@@ -96,8 +95,8 @@ public:
         return openHandedOverFullScreen(QStringLiteral("cnmarc"), std::move(record));
     }
 
-    editortest::WindowServices services;
     shell::testing::ShellTestEnvironment env;
+    editortest::WindowServices services{env};
 };
 
 // The grid row of tag's field row, or of its subfield row with code.

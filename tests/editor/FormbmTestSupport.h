@@ -1,12 +1,15 @@
 #pragma once
 // What the Qt tests of the real cataloguing window share: closing every open
 // window without its questions at the end of a test; the services a test hands
-// its windows; the default template and a window opened through the shell's opener.
+// its windows over its shell world; the default template and a window opened
+// through the shell's opener.
 
 #include "EditorTestSupport.h"
-#include "editor/EditorServices.h"
 #include "editor/FieldClipboard.h"
 #include "editor/Formbm.h"
+#include "shell/ProgramServices.h"
+#include "shell/TickSource.h"
+#include "support/ShellTestEnvironment.h"
 #include "record/Iso2709Writer.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
@@ -20,14 +23,26 @@
 
 namespace editortest {
 
-// The services a test's windows share: a clipboard of the test's own, and
-// whatever fakes the test points the other members at. Handed to
-// editor::registerWindows; it stays put while the windows hold it.
-struct WindowServices : editor::EditorServices
+// The services a test's windows share: the world's program services (its
+// store, sink, login, notices and windows) on the program's timers, with a
+// clipboard of the test's own and whatever fakes the test points the other
+// members at. Handed to editor::registerWindows; it stays put while the
+// windows hold it, and goes before the world it was made over.
+struct WindowServices : shell::ProgramServices
 {
-    WindowServices() { clipboard = &fields; }
+    explicit WindowServices(shell::testing::ShellTestEnvironment& world) : shell::ProgramServices(world.services())
+    {
+        clipboard = &fields;
+        makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+    }
     WindowServices(const WindowServices&) = delete;
     WindowServices& operator=(const WindowServices&) = delete;
+
+    // New records are dated day (the clock stands at its start).
+    void dateRecordsOn(const QDate& day)
+    {
+        now = [day] { return QDateTime(day, QTime(0, 0)); };
+    }
 
     editor::FieldClipboard fields;
 };

@@ -72,15 +72,16 @@ private:
     {
         return window->findChild<Box*>(QLatin1String(name));
     }
-    editortest::WindowServices m_services;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    std::unique_ptr<editortest::WindowServices> m_services;
     int m_pages = 0;
 };
 
 void BoxesTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    registerWindows(m_env->windows(), m_services);
+    m_services = std::make_unique<editortest::WindowServices>(*m_env);
+    registerWindows(m_env->windows(), *m_services);
     m_pages = 0;
     m_env->windows().setPageWindow([this](QWidget*) { ++m_pages; });
     shell::ProgramFolders& folders = shell::shellState().folders;

@@ -78,7 +78,8 @@ private slots:
     void init()
     {
         m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-        registerWindows(m_env->windows(), m_services);
+        m_services = std::make_unique<editortest::WindowServices>(*m_env);
+        registerWindows(m_env->windows(), *m_services);
         shell::shellState().folders.programFolder = m_env->programFolder();
         shell::shellState().folders.userDataFolder = m_env->userDataFolder();
         QVERIFY(editortest::writeDefaultTemplate(m_env->programFolder() + QStringLiteral("module/cnbk0.cmu")));
@@ -87,6 +88,7 @@ private slots:
     {
         editortest::closeAllFormbmWindows();
         setSubmitWorkflowFactory({});
+        m_services.reset();
         m_env.reset();
     }
     void itemsFollowTheRegistry();
@@ -95,8 +97,8 @@ private slots:
     void reportItemsReachTheirOwnOperations();
 
 private:
-    editortest::WindowServices m_services;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    std::unique_ptr<editortest::WindowServices> m_services;
 };
 
 void FormbmCommandsTest::itemsFollowTheRegistry()

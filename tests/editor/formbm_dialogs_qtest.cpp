@@ -40,8 +40,8 @@ private slots:
     void commandFollowsTheRegisteredDialog();
 
 private:
-    editortest::WindowServices m_services;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    std::unique_ptr<editortest::WindowServices> m_services;
 };
 
 void FormbmDialogsTest::commandFollowsTheRegisteredDialog_data()
@@ -59,7 +59,8 @@ void FormbmDialogsTest::commandFollowsTheRegisteredDialog()
     QFETCH(Setter, setter);
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
     shell::testing::ShellTestEnvironment& env = *m_env;
-    registerWindows(env.windows(), m_services);
+    m_services = std::make_unique<editortest::WindowServices>(env);
+    registerWindows(env.windows(), *m_services);
     shell::shellState().folders.programFolder = env.programFolder();
     shell::shellState().folders.userDataFolder = env.userDataFolder();
     QVERIFY(editortest::writeDefaultTemplate(env.programFolder() + QStringLiteral("module/cnbk0.cmu")));

@@ -127,9 +127,11 @@ private slots:
 
 private:
     Formbm* openWindow(const shell::CatalogHandover& handover);
+    // The windows opened from now on edit through CountingActions.
+    void openWindowsCounting();
     Formbm* windowInSlot(int slot);
-    editortest::WindowServices m_services;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    std::unique_ptr<editortest::WindowServices> m_services;
     ScriptedFileDialogs m_files;
     ScriptedAids m_aids;
 };
@@ -137,15 +139,16 @@ private:
 void FormbmTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    registerWindows(m_env->windows(), m_services);
+    m_services = std::make_unique<editortest::WindowServices>(*m_env);
+    registerWindows(m_env->windows(), *m_services);
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
     m_files = ScriptedFileDialogs();
-    m_services.fileDialogs = &m_files;
+    m_services->fileDialogs = &m_files;
     m_aids = ScriptedAids();
-    m_services.aids = &m_aids;
-    setEditorToday([] { return QDate(2026, 3, 9); });
+    m_services->aids = &m_aids;
+    m_services->dateRecordsOn(QDate(2026, 3, 9));
     QVERIFY(writeRecordFile(m_env->programFolder() + QStringLiteral("module/cnbk0.cmu"),
                             QStringLiteral("ucs-2"), *book(), true));
 }
@@ -153,8 +156,7 @@ void FormbmTest::init()
 void FormbmTest::cleanup()
 {
     editortest::closeAllFormbmWindows();
-    setEditActionsFactory(nullptr);
-    setEditorToday(nullptr);
+    m_services.reset();
     m_env.reset();
 }
 
@@ -175,6 +177,13 @@ Formbm* FormbmTest::openWindow(const shell::CatalogHandover& handover)
             return w;
     }
     return nullptr;
+}
+
+void FormbmTest::openWindowsCounting()
+{
+    m_env->windows().setCatalogWindow([this] {
+        return new Formbm(*m_services, [](EditorContext& ctx) { return std::make_unique<CountingActions>(ctx); });
+    });
 }
 
 void FormbmTest::defaultTemplateFallsBack()
@@ -362,7 +371,7 @@ void FormbmTest::closeQuestions()
 void FormbmTest::shortcutsNeedControlAlone()
 {
     CountingActions::deletes = 0;
-    setEditActionsFactory([](EditorContext& ctx) { return std::make_unique<CountingActions>(ctx); });
+    openWindowsCounting();
     Formbm* window = openWindow({});
     QVERIFY(window);
     window->show();
@@ -380,7 +389,7 @@ void FormbmTest::shortcutsNeedControlAlone()
 
 void FormbmTest::contextMenuByRowKind()
 {
-    setEditActionsFactory([](EditorContext& ctx) { return std::make_unique<CountingActions>(ctx); });
+    openWindowsCounting();
     Formbm* window = openWindow({});
     QVERIFY(window);
     window->show();

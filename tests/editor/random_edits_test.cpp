@@ -313,11 +313,12 @@ class WindowWorld
 public:
     WindowWorld()
     {
+        services.fileDialogs = &files;
+        services.dateRecordsOn(QDate(2026, 3, 9));
         editor::registerWindows(env.windows(), services);
         shell::ProgramFolders& folders = shell::shellState().folders;
         folders.programFolder = env.programFolder();
         folders.userDataFolder = env.userDataFolder();
-        setEditorToday([] { return QDate(2026, 3, 9); });
         for (const char* seed : {"fields-usmarc.reg", "fields-cnmarc.reg", "myapp.reg"}) {
             QString error;
             imported = env.settings().importRegFile(
@@ -327,7 +328,6 @@ public:
     ~WindowWorld()
     {
         editortest::closeAllFormbmWindows();
-        setEditorToday(nullptr);
     }
 
     Formbm* open(const QString& format, ColfieldPtr record)
@@ -335,11 +335,10 @@ public:
         return gridqtest::openHandedOverFullScreen(format, std::move(record));
     }
 
-    // The windows' services, made before the factory that hands them on.
     editor::ScriptedFileDialogs files;
-    editor::FieldClipboard clipboard;
-    const editor::EditorServices services{&clipboard, nullptr, nullptr, &files};
     shell::testing::ShellTestEnvironment env;
+    // The windows' services over the world, with a clipboard of their own.
+    editortest::WindowServices services{env};
     bool imported = true;
 };
 
@@ -585,7 +584,7 @@ QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned se
                    QString* difference = nullptr)
 {
     WindowWorld& world = windowWorld();
-    world.clipboard.clear();
+    world.services.fields.clear();
     Formbm* w = world.open(format, copyRecord(*record, format));
     if (!w)
         return QStringLiteral("no window");
@@ -929,7 +928,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     ASSERT_TRUE(world.imported);
     const QString savePath = world.env.userDataFolder() + QStringLiteral("sequence.usf");
     for (const SequenceCase& c : cases) {
-        world.clipboard.clear();
+        world.services.fields.clear();
         QFile::remove(savePath);
         Formbm* w = world.open(QStringLiteral("usmarc"), copyRecord(*sample, QStringLiteral("usmarc")));
         ASSERT_TRUE(w) << c.name;

@@ -14,6 +14,7 @@ TEST(CommandRegistry, ServesOnlyWhatIsRegisteredAndAvailable)
 
     EXPECT_TRUE(commands.isAvailable(QStringLiteral("always")));
     EXPECT_FALSE(commands.isAvailable(QStringLiteral("later")));
+    EXPECT_FALSE(commands.isServed(QStringLiteral("later")));
     EXPECT_FALSE(commands.isAvailable(QStringLiteral("unknown")));
     EXPECT_FALSE(commands.run(QStringLiteral("later")));
     EXPECT_FALSE(commands.run(QStringLiteral("unknown")));
@@ -62,6 +63,9 @@ TEST(CommandRegistry, OneRecordAnswersToEveryAliasAndTheWindowsAllowance)
     commands.allow(QStringLiteral("tool:save"), false);
     EXPECT_FALSE(commands.isAvailable(QStringLiteral("tool:save")));
     EXPECT_TRUE(commands.isAvailable(QStringLiteral("mnuFileSave")));
+    // Refused by the window, the command is still served under that name.
+    EXPECT_TRUE(commands.isServed(QStringLiteral("tool:save")));
+    EXPECT_FALSE(commands.isServed(QStringLiteral("tool:reset")));
     EXPECT_FALSE(commands.run(QStringLiteral("tool:save")));
     commands.allowAll({QStringLiteral("tool:save")});
     EXPECT_TRUE(commands.isAvailable(QStringLiteral("tool:save")));

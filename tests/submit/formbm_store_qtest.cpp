@@ -6,6 +6,7 @@
 
 #include "FormbmGridSupport.h"
 
+#include "editor/EditorServices.h"
 #include "shell/LocalStore.h"
 #include "submit/UploadStatus.h"
 #include "submit/forms/SubmitWindows.h"
@@ -54,7 +55,7 @@ private slots:
     void init()
     {
         m_world = std::make_unique<World>();
-        submit::registerWindows(m_world->env.windows(), m_world->services);
+        submit::registerWindows(m_world->env.windows(), editor::editorServicesOf(m_world->services));
         submit::setUploadStatusDialog(&m_answers);
         QTemporaryDir dir;
         QVERIFY(editortest::importSettings(m_world->env.settings(), dir.path(), kUnionHost));

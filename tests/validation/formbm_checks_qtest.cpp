@@ -14,7 +14,9 @@
 #include "shell/ChildWindow.h"
 #include "shell/MDIMainForm.h"
 #include "shell/RecordCheckTarget.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
+#include "shell/TickSource.h"
 #include "shell/WindowOpeners.h"
 #include "validation/FormbmChecks.h"
 #include "validation/ValidationWindows.h"
@@ -25,6 +27,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using editor::Formbm;
 
@@ -111,18 +115,21 @@ private slots:
 private:
     Formbm* openWith(ColfieldPtr record);
     editor::FieldClipboard m_clipboard;
-    editor::EditorServices m_services{&m_clipboard};
     std::unique_ptr<editor::RecordChecks> m_checks;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    std::optional<shell::ProgramServices> m_services;
     std::unique_ptr<shell::MDIMainForm> m_main;
 };
 
 void FormbmChecksTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    editor::registerWindows(m_env->windows(), m_services);
+    m_services.emplace(m_env->services());
+    m_services->clipboard = &m_clipboard;
+    m_services->makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+    editor::registerWindows(m_env->windows(), *m_services);
     m_checks = validation::registerWindows(m_env->windows());
-    m_services.checks = m_checks.get();
+    m_services->checks = m_checks.get();
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -263,7 +270,7 @@ void FormbmChecksTest::switchDialogTicksWritesAndRuns()
 
 void FormbmChecksTest::commandsWaitForTheChecks()
 {
-    m_services.checks = nullptr;
+    m_services->checks = nullptr;
     Formbm* window = openWith(marc21Book({QStringLiteral("245-2")}));
     QVERIFY(window);
     for (const char* name : {"mnuCheckData", "checkdata", "mnucheckmarc"}) {

@@ -21,6 +21,7 @@
 
 #include "aids/forms/frmpyts.h"
 #include "authority/forms/AuthorityWindows.h"
+#include "editor/EditorServices.h"
 #include "editor/EditorWindows.h"
 #include "editor/Formbm.h"
 #include "editor/FormbmGrid.h"
@@ -121,7 +122,7 @@ struct CatalogWorld
     }
 
     shell::testing::ShellTestEnvironment env;
-    editortest::WindowServices services;
+    editortest::WindowServices services{env};
     editor::Formbm* window = nullptr;
     editor::SubmitView* view = nullptr;
 };
@@ -150,7 +151,8 @@ QString inGridTip(const QString& text)
 QString inAuthorityPanel(const QString& text)
 {
     shell::testing::ShellTestEnvironment env;
-    editortest::WindowServices services;
+    editortest::WindowServices program{env};
+    const editor::EditorServices services = editor::editorServicesOf(program);
     authority::registerWindows(env.windows(), services);
     shell::shellState().folders.programFolder = env.programFolder();
     shell::shellState().folders.userDataFolder = env.userDataFolder();

@@ -118,7 +118,7 @@ WindowUnderTest catalogWindow(ColfieldPtr handedOver)
     struct Owner
     {
         shell::testing::ShellTestEnvironment env;
-        editortest::WindowServices services;
+        editortest::WindowServices services{env};
         ~Owner() { editortest::closeAllFormbmWindows(); }
     };
     auto owner = std::make_shared<Owner>();

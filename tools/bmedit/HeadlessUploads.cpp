@@ -14,13 +14,16 @@ namespace bmedit {
 namespace {
 
 // The workflow item of a name: an item, "tool:KEY", or a button by its key
-// alone as the window's "menu" takes it; empty when it is none.
-QString workflowItem(const QString& name)
+// alone as the window's "menu" takes it; null when it is none.
+const editor::WorkflowItem* workflowItem(const QString& name)
 {
-    const QStringList& items = editor::workflowCommands();
-    if (items.contains(name))
-        return name;
-    return items.contains(QStringLiteral("tool:") + name) ? QStringLiteral("tool:") + name : QString();
+    for (const QString& candidate : {name, QStringLiteral("tool:") + name}) {
+        for (const editor::WorkflowItem& item : editor::workflowItems()) {
+            if (item.name == candidate)
+                return &item;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -58,7 +61,7 @@ bool HeadlessUploads::run(const QString& verb, const QString& rest)
 
 bool HeadlessUploads::command(const QString& name)
 {
-    if (workflowItem(name).isEmpty())
+    if (!workflowItem(name))
         return false;
     menu(name);
     return true;
@@ -66,12 +69,12 @@ bool HeadlessUploads::command(const QString& name)
 
 void HeadlessUploads::menu(const QString& name)
 {
-    const QString item = workflowItem(name);
-    if (item.isEmpty() || !m_workflow->available(item)) {
+    const editor::WorkflowItem* item = workflowItem(name);
+    if (!item || !m_workflow->available(item->name)) {
         m_out << "not available " << name << Qt::endl;
         return;
     }
-    runWorkflowCommand(*m_workflow, item, m_ctx.messages, m_ctx.grid, m_currentRow());
+    item->run(*m_workflow, {m_ctx.messages, m_ctx.grid, m_currentRow()});
 }
 
 } // namespace bmedit

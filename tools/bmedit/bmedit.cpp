@@ -38,6 +38,7 @@
 //
 //   bmedit [--headless] [--settings FILE.reg]... [--today YYYYMMDD] [--store FOLDER] [--user NAME] < script
 
+#include "editor/EditorServices.h"
 #include "editor/EditorWindows.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FileDialogs.h"
@@ -60,8 +61,10 @@
 #include "record/MarcLines.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ResultWindow.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
+#include "shell/TickSource.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
 #include "aids/CatalogAids.h"
@@ -484,7 +487,6 @@ int main(int argc, char** argv)
     platform::setMessageSink(&sink);
     editor::ScriptedFileDialogs files;
     editor::FieldClipboard clipboard;
-    editor::setEditorToday([today] { return today; });
     shell::registerShellStrings();
     shell::ShellState& state = shell::shellState();
     state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');
@@ -503,9 +505,16 @@ int main(int argc, char** argv)
         return false;
     });
     const std::unique_ptr<editor::RecordChecks> checks = validation::registerWindows(windows);
-    const editor::EditorServices services{&clipboard, submitScript.aids(), checks.get(), &files};
+    shell::ProgramServices services{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    services.now = [today] { return QDateTime(today, QTime(0, 0)); };
+    services.makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+    services.clipboard = &clipboard;
+    services.aids = submitScript.aids();
+    services.checks = checks.get();
+    services.fileDialogs = &files;
     editor::registerWindows(windows, services);
-    submit::registerWindows(windows, services);
+    const editor::EditorServices submitServices = editor::editorServicesOf(services);
+    submit::registerWindows(windows, submitServices);
     // Every window's workflow is the program's on hand-stepped timers, traced.
     submitScript.setServices([] { return submit::programSubmitServices(); });
     editor::setSubmitWorkflowFactory([&submitScript](editor::SubmitContext& context) {
