@@ -33,7 +33,7 @@ struct WindowServices : shell::ProgramServices
     explicit WindowServices(shell::testing::ShellTestEnvironment& world) : shell::ProgramServices(world.services())
     {
         clipboard = &fields;
-        makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+        makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     }
     WindowServices(const WindowServices&) = delete;
     WindowServices& operator=(const WindowServices&) = delete;

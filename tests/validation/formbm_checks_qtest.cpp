@@ -126,7 +126,7 @@ void FormbmChecksTest::init()
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
     m_services.emplace(m_env->services());
     m_services->clipboard = &m_clipboard;
-    m_services->makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+    m_services->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     editor::registerWindows(m_env->windows(), *m_services);
     m_checks = validation::registerWindows(m_env->windows());
     m_services->checks = m_checks.get();

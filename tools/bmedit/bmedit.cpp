@@ -507,7 +507,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<editor::RecordChecks> checks = validation::registerWindows(windows);
     shell::ProgramServices services{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
     services.now = [today] { return QDateTime(today, QTime(0, 0)); };
-    services.makeTicks = [] { return std::make_unique<results::QtTickSource>(); };
+    services.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     services.clipboard = &clipboard;
     services.aids = submitScript.aids();
     services.checks = checks.get();
