@@ -9,8 +9,9 @@
 // the settings store, the message sink, the shell's state, the window factory,
 // the clock and the timers, built once and handed to every registration), the
 // one instance of each service the windows share (the field clipboard, the
-// cataloguing aids, record validation) and the start procedure, and so must live
-// inside the application object's lifetime (created after it, gone before).
+// cataloguing aids, record validation, the submit workflow's pieces) and the
+// start procedure, and so must live inside the application object's lifetime
+// (created after it, gone before).
 
 #include "editor/EditorServices.h"
 #include "editor/FieldClipboard.h"
@@ -29,6 +30,9 @@ class RecordChecks;
 }
 namespace shell {
 class MDIMainForm;
+}
+namespace submit {
+class ProgramSubmitPieces;
 }
 
 namespace quillcat {
@@ -58,6 +62,7 @@ private:
     editor::FieldClipboard m_clipboard;
     std::unique_ptr<aids::CatalogAids> m_aids;
     std::unique_ptr<editor::RecordChecks> m_checks;
+    std::unique_ptr<submit::ProgramSubmitPieces> m_submitPieces;
     editor::EditorServices m_editorServices;
     shell::WindowFactory m_windows;
     std::optional<shell::ProgramServices> m_services;

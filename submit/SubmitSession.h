@@ -185,7 +185,7 @@ private:
     void stopIcon();
 
     editor::SubmitContext& m_ctx;
-    shell::ProgramServices m_services;
+    const shell::ProgramServices& m_services;
     editor::SubmitView& m_window;
     results::TickSource& m_ticks;
     shell::WindowOpener& m_opener;

@@ -92,6 +92,8 @@ struct SessionWorld : editortest::Window
     ScriptedWindow window;
     results::ManualTickSource ticks;
     RecordingOpener opener;
+    // The window's program services, over the members above.
+    shell::ProgramServices program{settings, messages, login, localStore, notices, windows};
     int commandChanges = 0;
     editor::SubmitContext submitContext{
         state, engine, views, [](int, const QString&) { return true; }, [] { return QString(); },
@@ -115,7 +117,7 @@ struct SessionWorld : editortest::Window
     }
     ~SessionWorld() { session.reset(); }
 
-    shell::ProgramServices services() { return {settings, messages, login, localStore, notices, windows}; }
+    const shell::ProgramServices& services() const { return program; }
 
     void start()
     {

@@ -67,7 +67,7 @@ bool HeadlessUploads::command(const QString& name)
 void HeadlessUploads::menu(const QString& name)
 {
     const QString item = workflowItem(name);
-    if (item.isEmpty() || !m_workflow->available(item)) {
+    if (item.isEmpty() || !m_workflow || !m_workflow->available(item)) {
         m_out << "not available " << name << Qt::endl;
         return;
     }

@@ -498,6 +498,14 @@ int main(int argc, char** argv)
     // The submit's dialogs before the submit registers, so the program's stay out.
     bmedit::SubmitScript submitScript(out(), sink, aids.get());
     submitScript.dialogs().install(windows);
+    // The program's services with the tool's answers in place of the submit's dialogs and sign-in.
+    ScriptSignIn signIn;
+    shell::ProgramServices program{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    program.uploadStatusDialog = &uploadStatusAnswers();
+    program.localSignIn = &signIn;
+    submitScript.dialogs().handTo(program);
+    submit::ProgramSubmitPieces submitPieces(state.login);
+    submitPieces.handTo(program);
     windows.setRemoteLoginDialog([](const QString& prompt, const QString&, QObject*) {
         out() << "login " << prompt << " cancelled" << Qt::endl;
         return false;
@@ -505,15 +513,12 @@ int main(int argc, char** argv)
     const std::unique_ptr<editor::RecordChecks> checks = validation::registerWindows(windows);
     const editor::EditorServices services{&clipboard, submitScript.aids(), checks.get(), &files};
     editor::registerWindows(windows, services);
-    submit::registerWindows(windows, services);
+    submit::registerWindows(windows, program);
     // Every window's workflow is the program's on hand-stepped timers, traced.
-    submitScript.setServices([] { return submit::programSubmitServices(); });
+    submitScript.setServices([&program] { return submit::windowServices(program); });
     editor::setSubmitWorkflowFactory([&submitScript](editor::SubmitContext& context) {
         return std::unique_ptr<editor::SubmitWorkflow>(submitScript.makeWorkflow(context));
     });
-    ScriptSignIn signIn;
-    submit::setUploadStatusDialog(&uploadStatusAnswers());
-    submit::setLocalSignIn(&signIn);
     windows.setCatalogWindow([&services] {
         auto* window = new editor::Formbm(services);
         openedWindows().append(window);
@@ -545,8 +550,6 @@ int main(int argc, char** argv)
         }
     }
     editor::setSubmitWorkflowFactory({});
-    submit::setUploadStatusDialog(nullptr);
-    submit::setLocalSignIn(nullptr);
     shell::shellState().localDb->close();
     platform::setMessageSink(nullptr);
     platform::setSettings(nullptr);
