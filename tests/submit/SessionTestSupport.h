@@ -22,6 +22,7 @@
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpener.h"
 #include "submit/SubmitSession.h"
+#include "submit/UploadTargets.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "z39_50_control/Tarnic.h"
 
@@ -32,6 +33,17 @@
 namespace sessiontest {
 
 inline constexpr int kPatience = 60000;
+
+using Tag = submit::SubmitSession::ConnectionTag;
+
+// The upload-target flags with exactly the given targets on.
+inline submit::UploadTargetFlags targets(std::initializer_list<submit::UploadTarget> on)
+{
+    submit::UploadTargetFlags flags{};
+    for (const submit::UploadTarget target : on)
+        flags[target] = true;
+    return flags;
+}
 
 struct ScriptedWindow : editor::SubmitView
 {
@@ -133,7 +145,7 @@ struct SessionWorld : editortest::Window
         up.uploadbytes = record::uploadImage(charset, writeIso2709(charset, state.marcformat, *state.editrecord));
         up.uploadlength = long(up.uploadbytes.size());
         up.uploadaction = action;
-        up.uploadtargetflags = {true, false, false, false, false};
+        up.uploadtargetflags = targets({submit::TargetUnionServer});
     }
 
     int statistics(const char* status)
