@@ -65,6 +65,8 @@ Program::Program()
     m_services.emplace(shell::ProgramServices{platform::settings(), platform::messageSink(), state.login,
                                               shell::programLocalStore(), state.notices, m_windows});
     m_services->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
+    m_submitPieces = std::make_unique<submit::ProgramSubmitPieces>(state.login);
+    m_submitPieces->handTo(*m_services);
 
     // Every subsystem linked into the program registers its windows here, the
     // shell's stand-ins first so that the real windows registered after them
@@ -84,8 +86,13 @@ Program::Program()
     m_windows.setResultWindowMinimumSize(searchWindowMinimumSize());
     config::registerWindows(m_windows, *m_services);
     editor::registerWindows(m_windows, *m_services);
-    submit::registerWindows(m_windows, m_editorServices);
-    authority::registerWindows(m_windows, m_editorServices);
+    submit::registerWindows(m_windows, *m_services);
+    // The authority window's submit shows the cataloguing window's one upload options dialog.
+    authority::registerWindows(m_windows, m_editorServices, [this](QWidget*) {
+        const submit::UploadStatus* status = submit::askUploadStatus(*m_services);
+        return status ? authority::UploadOptions{!status->okflag, status->opbeditstatusflag, status->opblanguageflag}
+                      : authority::UploadOptions();
+    });
 }
 
 Program::~Program() = default;

@@ -10,8 +10,9 @@
 // the clock and the timers, built once and handed to every registration), the
 // one instance of each service the windows share (the field clipboard, the
 // cataloguing aids, record validation, the query window's state, the update
-// schedule's clock) and the start procedure, and so must live inside the
-// application object's lifetime (created after it, gone before).
+// schedule's clock, the submit workflow's pieces) and the start procedure, and
+// so must live inside the application object's lifetime (created after it,
+// gone before).
 
 #include "editor/EditorServices.h"
 #include "editor/FieldClipboard.h"
@@ -36,6 +37,9 @@ class UpdateScheduler;
 }
 namespace shell {
 class MDIMainForm;
+}
+namespace submit {
+class ProgramSubmitPieces;
 }
 
 namespace quillcat {
@@ -67,7 +71,8 @@ private:
     std::unique_ptr<editor::RecordChecks> m_checks;
     std::unique_ptr<query::QueryWindowState> m_queryState;
     std::unique_ptr<results::UpdateScheduler> m_updateScheduler;
-    // The cataloguing services as the authority and submit registrations still take them.
+    std::unique_ptr<submit::ProgramSubmitPieces> m_submitPieces;
+    // The cataloguing services as the authority registration still takes them.
     editor::EditorServices m_editorServices;
     shell::WindowFactory m_windows;
     std::optional<shell::ProgramServices> m_services;

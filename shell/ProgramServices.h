@@ -31,10 +31,19 @@ class FileDialogs;
 class RecordChecks;
 } // namespace editor
 
+namespace submit {
+class DuplicateRecordDialog;
+class LocalSignIn;
+class ReportDialog;
+class UploadStatus;
+class UploadStatusDialog;
+} // namespace submit
+
 namespace shell {
 
 class LocalStore;
 class WindowFactory;
+class WindowOpener;
 struct LoginState;
 struct NoticeState;
 
@@ -66,6 +75,28 @@ struct ProgramServices
     editor::RecordChecks* checks = nullptr;
     editor::FileDialogs* fileDialogs = nullptr;
     // ---- end of the cataloguing windows' services
+
+    // ---- The submit workflow's pieces (submit/) ----
+    // quillcat::Program hands the program's (submit::ProgramSubmitPieces), a
+    // test or tool its own. Null: that piece is absent, and what needs it is
+    // not offered (no local save without the dialog and the sign-in, no
+    // upload session without the opener, no record requests without the
+    // report dialog; a duplicate nobody is asked about counts as cancelled).
+    // The one upload options state and how its dialog is shown: the
+    // cataloguing and the authority window share both, so each showing starts
+    // from what the last one of either left.
+    submit::UploadStatus* uploadStatus = nullptr;
+    submit::UploadStatusDialog* uploadStatusDialog = nullptr;
+    // Who works in the local store, and the sign-in a save asks for.
+    submit::LocalSignIn* localSignIn = nullptr;
+    // The server-duplicate question and the problem report's text.
+    submit::DuplicateRecordDialog* duplicateDialog = nullptr;
+    submit::ReportDialog* reportDialog = nullptr;
+    // Opens the window that maintains a server's duplicate.
+    WindowOpener* opener = nullptr;
+    // One line for each Init, upload and statistics row of the upload
+    // sessions, for the scripting tool's reader; unset: none.
+    std::function<void(const QString& line)> uploadTrace = nullptr;
 };
 
 } // namespace shell

@@ -7,6 +7,7 @@
 #include "editor/RecordEdits.h"
 #include "record/colsubfield.h"
 #include "record/field.h"
+#include "shell/ProgramServices.h"
 #include "shell/TickSource.h"
 #include "submit/CatalogingSourceStamp.h"
 #include "submit/DuplicateRecordDialog.h"
@@ -22,8 +23,8 @@ namespace submit {
 CatalogWorkflow::CatalogWorkflow(editor::SubmitContext& context, const SubmitServices& services)
     : m_ctx(context), m_services(services)
 {
-    if (services.reportDialog)
-        m_requests.emplace(context.settings, context.messages, *services.reportDialog, services.showPage);
+    if (services.program.reportDialog)
+        m_requests.emplace(context.settings, context.messages, *services.program.reportDialog, services.showPage);
     if (!context.checkGrid && context.editor) {
         m_checkGrid = std::make_unique<validation::GridCheckAdapter>(*context.editor, context.actions);
         context.checkGrid = m_checkGrid.get();
@@ -41,14 +42,15 @@ CatalogWorkflow::~CatalogWorkflow()
 
 void CatalogWorkflow::makeSession()
 {
-    if (!m_ctx.view || !m_services.opener || !m_services.program || !m_services.program->makeTicks)
+    const shell::ProgramServices& program = m_services.program;
+    if (!m_ctx.view || !program.opener || !program.makeTicks)
         return;
-    m_ticks = m_services.program->makeTicks();
+    m_ticks = program.makeTicks();
     if (!m_ticks)
         return;
     m_hooks = hooks();
-    m_session = std::make_unique<SubmitSession>(m_ctx, *m_services.program, *m_ctx.view, *m_ticks,
-                                                *m_services.opener, m_services.userDataFolder, m_hooks);
+    m_session = std::make_unique<SubmitSession>(m_ctx, program, *m_ctx.view, *m_ticks, *program.opener,
+                                                m_services.userDataFolder, m_hooks);
 }
 
 SessionHooks CatalogWorkflow::hooks()
@@ -68,8 +70,8 @@ SessionHooks CatalogWorkflow::hooks()
         if (available(QStringLiteral("mnusavetodb")))
             LocalSave(m_ctx, m_services, LocalSave::Purpose::Submit).savetolocalstore();
     };
-    h.trace = m_services.trace;
-    if (DuplicateRecordDialog* dialog = m_services.duplicateDialog)
+    h.trace = m_services.program.uploadTrace;
+    if (DuplicateRecordDialog* dialog = m_services.program.duplicateDialog)
         h.askDuplicate = [dialog, &ctx](const colfield& serverRecord, const QString& question) {
             const DuplicateRecordChoice choice
                 = dialog->askDuplicate({question, editor::copyRecord(serverRecord, ctx.state.marcformat)});
@@ -81,8 +83,8 @@ SessionHooks CatalogWorkflow::hooks()
 bool CatalogWorkflow::available(const QString& command) const
 {
     if (command == QLatin1String("mnusavetodb") || command == QLatin1String("tool:savetodb"))
-        return m_services.uploadStatus && m_services.uploadStatusDialog && m_services.signIn
-            && m_ctx.localStore;
+        return m_services.program.uploadStatus && m_services.program.uploadStatusDialog
+            && m_services.program.localSignIn && m_ctx.localStore;
     if (command == QLatin1String("mnu_replace") || command == QLatin1String("tool:replace"))
         return bool(m_ctx.replaceSource) && m_ctx.actions.available(QStringLiteral("addrelatedfields"));
     if (RecordRequests::serves(command))

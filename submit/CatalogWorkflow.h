@@ -5,9 +5,9 @@
 // (RecordReplace), the record's union control number, the record requests
 // of a union record (RecordRequests), and the upload: the submit command
 // (SubmitCommand) and the window's upload sessions (SubmitSession), made when
-// the window shows what they need (its SubmitView) and the program gave the
-// timers, the opener and its state. The session's hooks are the submit rules
-// of this folder, the local save and the duplicate dialog.
+// the window shows what they need (its SubmitView) and the program's services
+// give the timers and the opener. The session's hooks are the submit rules of
+// this folder, the local save and the duplicate dialog.
 //
 // Owns its session and the session's timers; the context and the services
 // belong to the window and to the program.

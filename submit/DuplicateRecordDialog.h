@@ -1,7 +1,7 @@
 #pragma once
 // The one way the upload asks the duplicate record question, so that tests and
 // the scripting tool answer instead of a person (FormRepDlg is the program's,
-// see RecordRequestDialogs.h). The answer is the choice
+// handed down in the program's services). The answer is the choice
 // the dialog returned; a cancel or a closed dialog is DuplicateNoChoice.
 
 #include "submit/DuplicateRecordChoice.h"

@@ -8,6 +8,7 @@
 #include "record/field.h"
 #include "shell/ErrorMessages.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/SinkMessages.h"
 #include "submit/LocalSignIn.h"
 #include "submit/SubmitServices.h"
@@ -108,7 +109,7 @@ QByteArray LocalSave::recordText()
 
 bool LocalSave::signedInFor(bool editmode, LocalUser& user)
 {
-    LocalSignIn& signIn = *m_services.signIn;
+    LocalSignIn& signIn = *m_services.program.localSignIn;
     user = signIn.currentUser();
     if (!user.signedIn()) {
         // The store's edit view opens for any user, its check view only for
@@ -135,9 +136,9 @@ bool LocalSave::savetolocalstore()
         shell::showFixedError(m_ctx.messages, shell::ErrDatabasePath);
         return false;
     }
-    UploadStatus& dialog = *m_services.uploadStatus;
+    UploadStatus& dialog = *m_services.program.uploadStatus;
     dialog.specialflag = preselection(*store);
-    m_services.uploadStatusDialog->showUploadStatus(dialog, m_ctx.settings);
+    m_services.program.uploadStatusDialog->showUploadStatus(dialog, m_ctx.settings);
     if (!dialog.okflag)
         return false;
     s.upload.uploadaction = dialog.opbeditstatusflag + 1;

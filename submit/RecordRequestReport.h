@@ -4,7 +4,7 @@
 // which occurrence of its tag a grid row is, the line a use of the menu adds,
 // and the text the dialog's OK keeps. The one way the report dialog is asked,
 // so that tests and the scripting tool answer instead of a person (frmReport
-// is the program's, see RecordRequestDialogs.h). Pure
+// is the program's, handed down in the program's services). Pure
 // functions over texts and the record grid's model.
 
 #include <QList>

@@ -71,7 +71,16 @@ void SubmitSession::addStatistic(const QString& status, int which, const QString
         shell::addStatistic(*store, m_services.login, m_ctx.messages, number, status, statisticServer(which));
 }
 
-void SubmitSession::Tarnic1_OnESResponse(const UploadAnswer& answer, const Returned& record)
+void SubmitSession::OnESResponse(int which, const UploadAnswer& answer, const Returned& record)
+{
+    // Tarnic1 serves the local server when that is the only server target.
+    if (which == 1 && m_tarnic1.servesUnion)
+        unionAnswer(answer, record);
+    else
+        localAnswer(which, answer);
+}
+
+void SubmitSession::unionAnswer(const UploadAnswer& answer, const Returned& record)
 {
     editor::EditorState& st = m_ctx.state;
     editor::UploadState& up = st.upload;
@@ -285,17 +294,12 @@ void SubmitSession::localAnswer(int which, const UploadAnswer& answer)
         shell::tell(m_ctx.messages, texts::kUploadFailed);
     }
     editor::UploadState& up = m_ctx.state.upload;
-    (which == 1 ? up.unionbusy : up.localbusy) = false;
+    busyFlag(which) = false;
     if (which == 1)
         setControlsEnabled(true);
     if (!up.unionbusy && !up.localbusy)
         m_window.setModeText(texts::kIdle);
     m_window.focusGrid();
-}
-
-void SubmitSession::Tarnic2_OnESResponse(const UploadAnswer& answer)
-{
-    localAnswer(2, answer);
 }
 
 } // namespace submit

@@ -45,7 +45,7 @@ ColfieldPtr SubmitSession::readFetched(const QByteArray& bytes, bool reportError
     return readIso2709(parseCharset(1), m_ctx.state.marcformat, true, record);
 }
 
-void SubmitSession::Tarnic1_OnSearchResponse(int resultCount)
+void SubmitSession::OnSearchResponse(int resultCount)
 {
     editor::UploadState& up = m_ctx.state.upload;
     Tarnic& ctl = control(1);
@@ -66,7 +66,7 @@ void SubmitSession::Tarnic1_OnSearchResponse(int resultCount)
     m_window.setModeText(texts::kFetching);
 }
 
-void SubmitSession::Tarnic1_OnPresentResponse(int returned, const Returned& fetched)
+void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
 {
     editor::EditorState& st = m_ctx.state;
     editor::UploadState& up = st.upload;

@@ -107,7 +107,7 @@ void SubmitSession::continueafterinit(int which)
     if (db.trimmed().isEmpty()) {
         shell::tell(m_ctx.messages, texts::kNoDatabase);
         stopWatchdog(which);
-        (which == 1 ? up.unionbusy : up.localbusy) = false;
+        busyFlag(which) = false;
         m_window.setModeText(texts::kIdle);
         setControlsEnabled(true);
         m_window.focusGrid();

@@ -225,8 +225,7 @@ bool SubmitSession::preparelocallogin(const QString& host)
 
 void SubmitSession::startSession(int which)
 {
-    editor::UploadState& up = m_ctx.state.upload;
-    (which == 1 ? up.unionbusy : up.localbusy) = true;
+    busyFlag(which) = true;
     startWatchdog(which);
     m_window.setModeText(texts::kUploading);
 }
@@ -237,13 +236,7 @@ void SubmitSession::onconnectresult(int which, int errorCode)
     stopWatchdog(which);
     Tarnic& ctl = control(which);
     if (errorCode != 0) {
-        shell::tell(m_ctx.messages, texts::kConnectFailed);
-        (which == 1 ? up.unionbusy : up.localbusy) = false;
-        if (which == 1)
-            up.remotelogin = false;
-        setControlsEnabled(true);
-        m_window.setModeText(texts::kIdle);
-        m_window.focusGrid();
+        endAfterError(which, [this] { shell::tell(m_ctx.messages, texts::kConnectFailed); });
         return;
     }
     const QString code = which == 1 ? up.uploadcharset : up.localcharset;
@@ -300,23 +293,19 @@ void SubmitSession::viewnotify()
 
 // ---- the events ----
 
-void SubmitSession::Tarnic1_OnConnected(int errorCode)
+void SubmitSession::OnConnected(int which, int errorCode)
 {
-    onconnectresult(1, errorCode);
+    if (which == 2 && m_ctx.state.upload.noticesession)
+        noticeConnected(errorCode);
+    else
+        onconnectresult(which, errorCode);
 }
 
-void SubmitSession::Tarnic2_OnConnected(int errorCode)
+void SubmitSession::noticeConnected(int errorCode)
 {
-    editor::UploadState& up = m_ctx.state.upload;
-    if (!up.noticesession) {
-        onconnectresult(2, errorCode);
-        return;
-    }
     stopWatchdog(2);
     if (errorCode != 0) {
-        shell::tell(m_ctx.messages, texts::kConnectFailed);
-        up.noticesession = false;
-        m_window.focusGrid();
+        endAfterError(2, [this] { shell::tell(m_ctx.messages, texts::kConnectFailed); });
         return;
     }
     Tarnic& ctl = control(2);
@@ -335,75 +324,86 @@ void SubmitSession::rememberLogin(int which)
     config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(in.hostName, ctl.UserName(), ctl.Password());
 }
 
-void SubmitSession::Tarnic1_OnInitResponse(bool accepted, const QString&, const QString& errorMsg)
+void SubmitSession::OnInitResponse(int which, bool accepted, const QString&, const QString& errorMsg)
 {
-    editor::UploadState& up = m_ctx.state.upload;
-    Tarnic& ctl = control(1);
+    const editor::UploadState& up = m_ctx.state.upload;
+    if (which == 2 && up.noticesession) {
+        noticeInitAnswered(accepted, errorMsg);
+        return;
+    }
     if (!accepted) {
-        shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
-        // A refused test login is over: the next submit uploads, it does not test again.
-        up.remotelogin = false;
-        up.unionbusy = false;
-        stopWatchdog(1);
-        m_window.focusGrid();
-        setControlsEnabled(true);
-        ctl.Close(QStringLiteral("aa"), 0);
+        loginRefused(which, errorMsg);
         return;
     }
-    const QString host = m_tarnic1.hostName;
-    const QString section = config::HostSettings::section(host);
-    if (up.remotelogin) {
-        // The tested account is used from now on: kept as the store keeps
-        // passwords (only where the host remembers them), else for this run.
-        if (hostValue(m_ctx.settings, host, "mempasswd").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
-            m_ctx.settings.writeSetting(platform::kClientKey, section, QStringLiteral("NewUser"), ctl.UserName());
-            m_ctx.settings.writeSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"), ctl.Password());
-        } else {
-            config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(host, ctl.UserName(), ctl.Password());
-        }
-        ctl.Close(QStringLiteral("aa"), 0);
-        up.remotelogin = false;
-        setControlsEnabled(true);
+    if (which == 1 && up.remotelogin) {
+        testLoginAccepted();
         return;
     }
-    rememberLogin(1);
-    const QString newUser = hostValue(m_ctx.settings, host, "NewUser");
-    if (!host.isEmpty() && !newUser.isEmpty() && ctl.UserName() == newUser
-        && ctl.Password() == hostValue(m_ctx.settings, host, "NewPasswd")) {
-        m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
-        m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
-    }
-    continueafterinit(1);
+    rememberLogin(which);
+    if (which == 1)
+        forgetUsedTestLogin();
     updateViewNotify();
+    continueafterinit(which);
 }
 
-void SubmitSession::Tarnic2_OnInitResponse(bool accepted, const QString&, const QString& errorMsg)
+void SubmitSession::forgetUsedTestLogin()
 {
-    editor::UploadState& up = m_ctx.state.upload;
-    Tarnic& ctl = control(2);
-    if (up.noticesession) {
-        if (accepted)
-            m_tarnic2.tag = ConnectionTag::InitAnswered;
-        else
-            shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
-        if (!accepted)
-            m_window.focusGrid();
-        up.noticesession = false;
-        stopWatchdog(2);
-        ctl.Close(QStringLiteral("aa"), 0);
+    // The tested account went through with an upload: the remembered login holds it now.
+    const QString host = m_tarnic1.hostName;
+    const QString newUser = hostValue(m_ctx.settings, host, "NewUser");
+    const Tarnic& ctl = control(1);
+    if (host.isEmpty() || newUser.isEmpty() || ctl.UserName() != newUser
+        || ctl.Password() != hostValue(m_ctx.settings, host, "NewPasswd"))
         return;
-    }
-    if (!accepted) {
+    const QString section = config::HostSettings::section(host);
+    m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
+    m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
+}
+
+void SubmitSession::noticeInitAnswered(bool accepted, const QString& errorMsg)
+{
+    if (accepted) {
+        m_tarnic2.tag = ConnectionTag::InitAnswered;
+    } else {
         shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
-        stopWatchdog(2);
-        up.localbusy = false;
         m_window.focusGrid();
-        ctl.Close(QStringLiteral("aa"), 0);
-        return;
     }
-    rememberLogin(2);
-    updateViewNotify();
-    continueafterinit(2);
+    m_ctx.state.upload.noticesession = false;
+    stopWatchdog(2);
+    control(2).Close(QStringLiteral("aa"), 0);
+}
+
+void SubmitSession::loginRefused(int which, const QString& errorMsg)
+{
+    // The association ends with a Close of its own, not as after an error.
+    shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
+    // A refused test login is over: the next submit uploads, it does not test again.
+    if (which == 1)
+        m_ctx.state.upload.remotelogin = false;
+    busyFlag(which) = false;
+    stopWatchdog(which);
+    m_window.focusGrid();
+    if (which == 1)
+        setControlsEnabled(true);
+    control(which).Close(QStringLiteral("aa"), 0);
+}
+
+void SubmitSession::testLoginAccepted()
+{
+    // The tested account is used from now on: kept as the store keeps
+    // passwords (only where the host remembers them), else for this run.
+    Tarnic& ctl = control(1);
+    const QString host = m_tarnic1.hostName;
+    if (hostValue(m_ctx.settings, host, "mempasswd").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+        const QString section = config::HostSettings::section(host);
+        m_ctx.settings.writeSetting(platform::kClientKey, section, QStringLiteral("NewUser"), ctl.UserName());
+        m_ctx.settings.writeSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"), ctl.Password());
+    } else {
+        config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(host, ctl.UserName(), ctl.Password());
+    }
+    ctl.Close(QStringLiteral("aa"), 0);
+    m_ctx.state.upload.remotelogin = false;
+    setControlsEnabled(true);
 }
 
 void SubmitSession::uploadLost(int which)
@@ -415,39 +415,17 @@ void SubmitSession::uploadLost(int which)
         addStatistic(texts::kUploadFailure, 1);
 }
 
-void SubmitSession::Tarnic1_OnClosed(int closeReason)
+void SubmitSession::OnClosed(int which, int closeReason)
 {
     // An idle close keeps the session for the next submit, unless an update was lost with it.
-    const bool lost = m_tarnic1.awaitingAnswer;
+    const bool lost = instance(which).awaitingAnswer;
     if (closeReason == 7 && !lost)
         return;
-    editor::UploadState& up = m_ctx.state.upload;
-    closeQuietly(1);
-    stopWatchdog(1);
     // A session the server ended is over: the window may close without asking.
-    up.unionbusy = false;
-    m_window.setModeText(texts::kIdle);
-    m_tarnic1.tag = ConnectionTag::NotConnected;
-    setControlsEnabled(true);
-    if (lost)
-        uploadLost(1);
-}
-
-void SubmitSession::Tarnic2_OnClosed(int closeReason)
-{
-    // An idle close keeps the session for the next submit, unless an update was lost with it.
-    const bool lost = m_tarnic2.awaitingAnswer;
-    if (closeReason == 7 && !lost)
-        return;
-    editor::UploadState& up = m_ctx.state.upload;
-    closeQuietly(2);
-    stopWatchdog(2);
-    up.localbusy = false;
-    up.noticesession = false;
-    m_window.setModeText(texts::kIdle);
-    m_tarnic2.tag = ConnectionTag::NotConnected;
-    if (lost)
-        uploadLost(2);
+    endAfterError(which, [this, which, lost] {
+        if (lost)
+            uploadLost(which);
+    });
 }
 
 } // namespace submit

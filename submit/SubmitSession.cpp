@@ -84,21 +84,16 @@ void SubmitSession::wire(int which)
     });
     Tarnic& ctl = in.host->control();
     connect(&ctl, &Tarnic::OnConnected, this, [this, which](int code) {
-        guarded(which, [this, which, code] {
-            which == 1 ? Tarnic1_OnConnected(code) : Tarnic2_OnConnected(code);
-        });
+        guarded(which, [this, which, code] { OnConnected(which, code); });
     });
     connect(&ctl, &Tarnic::OnInitResponse, this,
             [this, which](const QString&, const QString&, const QString&, const QString&,
                           const QString&, const QString&, const QString& notices, bool accepted,
                           int, const QString& errorMsg) {
-                guarded(which, [=, this] {
-                    which == 1 ? Tarnic1_OnInitResponse(accepted, notices, errorMsg)
-                               : Tarnic2_OnInitResponse(accepted, notices, errorMsg);
-                });
+                guarded(which, [=, this] { OnInitResponse(which, accepted, notices, errorMsg); });
             });
     connect(&ctl, &Tarnic::OnClosed, this, [this, which](int, int reason) {
-        guarded(which, [=, this] { which == 1 ? Tarnic1_OnClosed(reason) : Tarnic2_OnClosed(reason); });
+        guarded(which, [=, this] { OnClosed(which, reason); });
     });
     connect(&ctl, &Tarnic::OnESResponse, this,
             [this, which, &ctl](int esStatus, const QString& esError, int updateStatus,
@@ -107,26 +102,19 @@ void SubmitSession::wire(int which)
                 instance(which).awaitingAnswer = false;
                 const auto taken = currentRecord(ctl);
                 const Returned record{taken.length, taken.bytes};
-                guarded(which, [=, this] {
-                    if (which == 1 && m_tarnic1.servesUnion)
-                        Tarnic1_OnESResponse(answer, record);
-                    else if (which == 1)
-                        localAnswer(1, answer);
-                    else
-                        Tarnic2_OnESResponse(answer);
-                });
+                guarded(which, [=, this] { OnESResponse(which, answer, record); });
             });
     if (which != 1)
         return;
     connect(&ctl, &Tarnic::OnSearchResponse, this,
             [this](const QString&, int count, int, bool, int, const QString&, const QString&) {
-                guarded(1, [=, this] { Tarnic1_OnSearchResponse(count); });
+                guarded(1, [=, this] { OnSearchResponse(count); });
             });
     connect(&ctl, &Tarnic::OnPresentResponse, this,
             [this, &ctl](const QString&, int returned, int, int, const QString&) {
                 const auto taken = currentRecord(ctl);
                 const Returned record{taken.length, taken.bytes};
-                guarded(1, [=, this] { Tarnic1_OnPresentResponse(returned, record); });
+                guarded(1, [=, this] { OnPresentResponse(returned, record); });
             });
 }
 
@@ -144,14 +132,11 @@ void SubmitSession::guarded(int which, std::function<void()> handler)
     try {
         handler();
     } catch (const vb::RuntimeError& error) {
-        m_window.showError(error.number());
-        endAfterError(which);
+        endAfterError(which, [this, number = error.number()] { m_window.showError(number); });
     } catch (const TarnicError& error) {
-        m_window.showError(error.number());
-        endAfterError(which);
+        endAfterError(which, [this, number = error.number()] { m_window.showError(number); });
     } catch (const std::exception&) {
-        m_window.showError(vb::InvalidProcedureCall);
-        endAfterError(which);
+        endAfterError(which, [this] { m_window.showError(vb::InvalidProcedureCall); });
     }
     --m_depth;
     afterEvent();
@@ -173,23 +158,34 @@ void SubmitSession::closeQuietly(int which)
     control(which).CloseTimeOut();
 }
 
-void SubmitSession::endAfterError(int which)
+void SubmitSession::endAfterError(int which, const std::function<void()>& tellUser)
 {
-    Instance& in = instance(which);
-    in.tag = ConnectionTag::NotConnected;
+    // Closed first: nothing more of this connection arrives while the user reads why.
+    instance(which).tag = ConnectionTag::NotConnected;
     closeQuietly(which);
+    if (tellUser)
+        tellUser();
     stopWatchdog(which);
     editor::UploadState& up = m_ctx.state.upload;
+    busyFlag(which) = false;
     if (which == 1) {
-        up.unionbusy = false;
+        // A test login that failed is over: the next submit uploads.
         up.remotelogin = false;
+        // The submit controls follow Tarnic1's session: nothing of Tarnic2's gives them back.
         setControlsEnabled(true);
     } else {
-        up.localbusy = false;
         up.noticesession = false;
     }
-    m_window.setModeText(texts::kIdle);
+    // The other connection may still be uploading.
+    if (!up.unionbusy && !up.localbusy)
+        m_window.setModeText(texts::kIdle);
     m_window.focusGrid();
+}
+
+bool& SubmitSession::busyFlag(int which)
+{
+    editor::UploadState& up = m_ctx.state.upload;
+    return which == 1 ? up.unionbusy : up.localbusy;
 }
 
 void SubmitSession::afterEvent()
@@ -197,7 +193,7 @@ void SubmitSession::afterEvent()
     // The picture blinks exactly while a watchdog waits for an answer.
     const bool waiting = m_ticks.running(kUnionTimer) || m_ticks.running(kLocalTimer);
     if (waiting && !m_ticks.running(kIconTimer)) {
-        m_iconState = QStringLiteral("1");
+        m_iconPhase = 1;
         m_ticks.restart(kIconTimer);
     } else if (!waiting && m_ticks.running(kIconTimer)) {
         stopIcon();
@@ -265,16 +261,13 @@ void SubmitSession::setControlsEnabled(bool enabled)
 
 void SubmitSession::startWatchdog(int which)
 {
-    if (which == 1)
-        m_ctx.state.upload.unionticks = 0;
-    else
-        m_ctx.state.upload.localticks = 0;
-    m_ticks.restart(which == 1 ? kUnionTimer : kLocalTimer);
+    (which == 1 ? m_ctx.state.upload.unionticks : m_ctx.state.upload.localticks) = 0;
+    m_ticks.restart(watchdogOf(which));
 }
 
 void SubmitSession::stopWatchdog(int which)
 {
-    m_ticks.stop(which == 1 ? kUnionTimer : kLocalTimer);
+    m_ticks.stop(watchdogOf(which));
 }
 
 void SubmitSession::tick(int timer)
@@ -283,59 +276,34 @@ void SubmitSession::tick(int timer)
         timepic_Timer();
         return;
     }
-    guarded(timer == kUnionTimer ? 1 : 2, [this, timer] {
+    const int which = timer == kUnionTimer ? 1 : 2;
+    guarded(which, [this, timer, which] {
         // A tick that waited for a dialog counts only while its watchdog still runs.
         if (!m_ticks.running(timer))
             return;
-        timer == kUnionTimer ? Timer1_Timer() : Timer2_Timer();
+        watchdog_Timer(which);
     });
 }
 
-void SubmitSession::Timer1_Timer()
+void SubmitSession::watchdog_Timer(int which)
 {
     editor::UploadState& up = m_ctx.state.upload;
-    const bool fetching = up.uploadstate == QLatin1String("r1") || up.uploadstate == QLatin1String("m2");
-    if (!(fetching && up.unionticks >= kFetchTicks) && up.unionticks < kTicks) {
-        ++up.unionticks;
+    int& ticks = which == 1 ? up.unionticks : up.localticks;
+    const bool fetching = which == 1
+                          && (up.uploadstate == QLatin1String("r1") || up.uploadstate == QLatin1String("m2"));
+    if (ticks < (fetching ? kFetchTicks : kTicks)) {
+        ++ticks;
         return;
     }
-    m_tarnic1.tag = ConnectionTag::NotConnected;
-    closeQuietly(1);
-    shell::tell(m_ctx.messages, texts::kConnectFailed);
-    setControlsEnabled(true);
-    up.remotelogin = false;
-    stopWatchdog(1);
-    up.unionbusy = false;
-    m_window.setModeText(texts::kIdle);
-    m_window.focusGrid();
-}
-
-void SubmitSession::Timer2_Timer()
-{
-    editor::UploadState& up = m_ctx.state.upload;
-    if (up.localticks < kTicks) {
-        ++up.localticks;
-        return;
-    }
-    m_tarnic2.tag = ConnectionTag::NotConnected;
-    closeQuietly(2);
-    shell::tell(m_ctx.messages, texts::kConnectFailed);
-    stopWatchdog(2);
-    up.localbusy = false;
-    m_window.setModeText(texts::kIdle);
-    m_window.focusGrid();
-    up.noticesession = false;
+    endAfterError(which, [this] { shell::tell(m_ctx.messages, texts::kConnectFailed); });
 }
 
 void SubmitSession::timepic_Timer()
 {
-    static const QString next[] = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                                   QStringLiteral("1")};
-    const int state = m_iconState.toInt();
-    if (state < 1 || state > 4)
+    if (m_iconPhase < 1 || m_iconPhase > 4)
         return;
-    m_window.showNetworkPicture(state % 2 == 1 ? texts::kDnet : texts::kDunnet);
-    m_iconState = next[state - 1];
+    m_window.showNetworkPicture(m_iconPhase % 2 == 1 ? texts::kDnet : texts::kDunnet);
+    m_iconPhase = m_iconPhase % 4 + 1;
 }
 
 } // namespace submit

@@ -2,12 +2,10 @@
 // The upload sessions of one cataloguing window, without widgets. It owns the
 // window's two Z39.50 hosts: Tarnic1 for the union catalogue (or the local
 // Z39.50 server when that is the only server target) and Tarnic2 for the
-// local server and the notice session, each with its ConnectionTag (shown as
-// the Tag text "0" not connected, "1" Init answered, "2" initialised, "3"
-// login cancelled), its
+// local server and the notice session, each with its ConnectionTag, its
 // watchdog on the tick source (60 s ticks; 10, or 4 while fetching a server
 // copy, before it gives up) and the network picture's blink (500 ms) while
-// any watchdog runs. It runs connect, login and Init, hands the prepared
+// any watchdog runs. A connection is named by `which`: 1 Tarnic1, 2 Tarnic2. It runs connect, login and Init, hands the prepared
 // record over, reads the answers (control number, duplicates, merge) and
 // chains a record to the local server.
 //
@@ -50,6 +48,9 @@ class SubmitSession : public QObject
 {
     Q_OBJECT
 public:
+    // Where a connection stands; the old Tag text is its number ("0" to "3").
+    enum class ConnectionTag { NotConnected = 0, InitAnswered = 1, Initialised = 2, LoginCancelled = 3 };
+
     static constexpr int kIconTimer = 0;
     static constexpr int kUnionTimer = 1;       // Timer1
     static constexpr int kLocalTimer = 2;       // Timer2
@@ -89,8 +90,8 @@ public:
     bool submitControlsEnabled() const { return m_controlsEnabled; }
     bool viewNotifyEnabled() const;
     bool busy() const;
-    // The connection's Tag text, "0" to "3" (ConnectionTag).
-    QString tag(int which) const { return tagText(instance(which).tag); }
+    // Where connection `which` (1 Tarnic1, 2 Tarnic2) stands.
+    ConnectionTag tag(int which) const { return instance(which).tag; }
     Tarnic& control(int which);
     shell::TarnicHost& host(int which) { return *instance(which).host; }
     // The file the last returned record went to (empty: none this run).
@@ -104,15 +105,12 @@ public:
     void prepareafterinit(colfield& copy);
 
     // ---- the watchdogs and the picture ----
-    void Timer1_Timer();
-    void Timer2_Timer();
+    // A tick of connection `which`'s watchdog: the 11th gives up ("连接失败"),
+    // the 5th while the union session fetches a server's copy.
+    void watchdog_Timer(int which);
     void timepic_Timer();
-    QString iconState() const { return m_iconState; }
 
 private:
-    // Where a connection stands; its Tag text is the number.
-    enum class ConnectionTag { NotConnected = 0, InitAnswered = 1, Initialised = 2, LoginCancelled = 3 };
-    static QString tagText(ConnectionTag tag) { return QString::number(int(tag)); }
 
     struct Instance
     {
@@ -134,25 +132,36 @@ private:
     void wire(int which);
     // Runs one event: never inside another one's dialog, errors caught.
     void guarded(int which, std::function<void()> handler);
-    void endAfterError(int which);
+    // The one way a connection's session ends after an error (a run-time
+    // error, a failed connection, a watchdog that gave up, a close by the
+    // server): closed without a Close request, the user told (tellUser, if
+    // any), then its watchdog stopped, its busy flags cleared, the submit
+    // controls back for the union connection, and the window idle once no
+    // session runs.
+    void endAfterError(int which, const std::function<void()>& tellUser = {});
     // Closes without a Close request; an answer still owed is no longer awaited.
     void closeQuietly(int which);
     void uploadLost(int which);
     void afterEvent();
 
-    // handlers
-    void Tarnic1_OnConnected(int errorCode);
-    void Tarnic2_OnConnected(int errorCode);
-    void Tarnic1_OnInitResponse(bool accepted, const QString& notices, const QString& errorMsg);
-    void Tarnic2_OnInitResponse(bool accepted, const QString& notices, const QString& errorMsg);
-    void Tarnic1_OnClosed(int closeReason);
-    void Tarnic2_OnClosed(int closeReason);
-    void Tarnic1_OnESResponse(const UploadAnswer& answer, const Returned& record);
-    void Tarnic2_OnESResponse(const UploadAnswer& answer);
-    void Tarnic1_OnSearchResponse(int resultCount);
-    void Tarnic1_OnPresentResponse(int returned, const Returned& record);
+    // handlers, one per event of either connection (`which`); the search and
+    // the present only ever run on the union connection
+    void OnConnected(int which, int errorCode);
+    void OnInitResponse(int which, bool accepted, const QString& notices, const QString& errorMsg);
+    void OnClosed(int which, int closeReason);
+    void OnESResponse(int which, const UploadAnswer& answer, const Returned& record);
+    void OnSearchResponse(int resultCount);
+    void OnPresentResponse(int returned, const Returned& record);
 
     // pieces
+    bool& busyFlag(int which);
+    static int watchdogOf(int which) { return which == 1 ? kUnionTimer : kLocalTimer; }
+    void noticeConnected(int errorCode);
+    void noticeInitAnswered(bool accepted, const QString& errorMsg);
+    void loginRefused(int which, const QString& errorMsg);
+    void testLoginAccepted();
+    void forgetUsedTestLogin();
+    void unionAnswer(const UploadAnswer& answer, const Returned& record);
     bool prepareHost(int which, const QString& host);
     bool menuLogin(const QString& host);
     bool loginFromTable(const QString& host);
@@ -185,7 +194,7 @@ private:
     void stopIcon();
 
     editor::SubmitContext& m_ctx;
-    shell::ProgramServices m_services;
+    const shell::ProgramServices& m_services;
     editor::SubmitView& m_window;
     shell::TickSource& m_ticks;
     shell::WindowOpener& m_opener;
@@ -198,7 +207,7 @@ private:
     bool m_viewNotifyEnabled = false;
     QString m_acceptedNumber;           // the number this submit's union answer brought
     bool m_chaining = false;            // Tarnic2 carries the union's copy to the local server
-    QString m_iconState;
+    int m_iconPhase = 0;                // 1 to 4 while the picture blinks (dnet on odd phases)
     QString m_lastReturnedFile;
     int m_depth = 0;
     std::deque<std::function<void()>> m_waiting;

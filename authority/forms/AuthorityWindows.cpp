@@ -7,16 +7,18 @@
 #include "submit/UploadStatus.h"
 #include "submit/forms/SubmitWindows.h"
 
+#include <memory>
+
 namespace authority {
 
 namespace {
 
-// The program's one upload options dialog, shared with the cataloguing window:
-// its choices outlive each showing, so both windows preselect what was chosen last.
-UploadOptions askSubmitUploadStatus(QWidget*)
+// The upload options dialog over the given state: its choices outlive each
+// showing, so every window that shares the state preselects what was chosen
+// last (the program hands the cataloguing window's own).
+UploadOptions askSubmitUploadStatus(submit::UploadStatus& status)
 {
-    submit::UploadStatus& status = submit::programUploadStatus();
-    submit::uploadStatusDialog().showUploadStatus(status, platform::settings());
+    submit::ProgramUploadStatusDialog().showUploadStatus(status, platform::settings());
     return UploadOptions{!status.okflag, status.opbeditstatusflag, status.opblanguageflag};
 }
 
@@ -24,7 +26,9 @@ UploadOptions askSubmitUploadStatus(QWidget*)
 
 void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services)
 {
-    registerWindows(windows, services, askSubmitUploadStatus);
+    registerWindows(windows, services, [status = std::make_shared<submit::UploadStatus>()](QWidget*) {
+        return askSubmitUploadStatus(*status);
+    });
 }
 
 void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services,

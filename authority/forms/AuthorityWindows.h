@@ -15,7 +15,8 @@ struct EditorServices;
 
 namespace authority {
 
-// With the program's upload options dialog, shared with the cataloguing window.
+// With the upload options dialog over a state these windows share (the
+// program hands the cataloguing window's one through the overload below).
 void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services);
 // With the given dialog; with an empty one the windows offer no submit.
 void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services,

@@ -1,15 +1,14 @@
 #include "submit/forms/SubmitWindows.h"
 
 #include "editor/Formbm.h"
+#include "platform/core/SettingsStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
 #include "shell/frmLogin.h"
 #include "submit/CatalogWorkflow.h"
 #include "submit/LocalSignIn.h"
-#include "submit/RecordRequestDialogs.h"
 #include "submit/UpdateRights.h"
-#include "submit/UploadStatus.h"
-#include "submit/forms/frmReport.h"
 #include "submit/forms/frmuploadstatus.h"
 
 #include <QApplication>
@@ -18,114 +17,85 @@ namespace submit {
 
 namespace {
 
-// Shows the real dialog modally over the active window.
-class ProgramUploadStatusDialog : public UploadStatusDialog
-{
-public:
-    void showUploadStatus(UploadStatus& dialog, const platform::SettingsStore& settings) override
-    {
-        frmuploadstatus form(dialog, settings, QApplication::activeWindow());
-        form.exec();
-    }
-};
-
 // The shell's current local user; the login dialog in local mode.
 class ProgramLocalSignIn : public LocalSignIn
 {
 public:
+    explicit ProgramLocalSignIn(shell::LoginState& login) : m_login(login) {}
+
     LocalUser currentUser() const override
     {
-        const shell::LoginState& login = shell::shellState().login;
-        return LocalUser{login.loginuser, login.loginuserid, login.loginright};
+        return LocalUser{m_login.loginuser, m_login.loginuserid, m_login.loginright};
     }
     bool signIn(bool anyRight) override
     {
         const bool ok = shell::frmLogin::localLogin(anyRight, QApplication::activeWindow());
-        shell::LoginState& login = shell::shellState().login;
-        login.localmode = false;
-        login.norightcheck = false;
+        m_login.localmode = false;
+        m_login.norightcheck = false;
         return ok;
     }
-};
 
-struct Pieces
-{
-    UploadStatus status;
-    ProgramUploadStatusDialog programDialog;
-    ProgramLocalSignIn programSignIn;
-    UploadStatusDialog* dialog = nullptr;
-    LocalSignIn* signIn = nullptr;
-    std::function<bool(colfield&, const QString&)> removal;
+private:
+    shell::LoginState& m_login;
 };
-
-Pieces& pieces()
-{
-    static Pieces p;
-    return p;
-}
 
 } // namespace
 
-UploadStatus& programUploadStatus()
+void ProgramUploadStatusDialog::showUploadStatus(UploadStatus& dialog, const platform::SettingsStore& settings)
 {
-    return pieces().status;
+    frmuploadstatus form(dialog, settings, QApplication::activeWindow());
+    form.exec();
 }
 
-UploadStatusDialog& uploadStatusDialog()
+ProgramSubmitPieces::ProgramSubmitPieces(shell::LoginState& login)
+    : m_signIn(std::make_unique<ProgramLocalSignIn>(login))
 {
-    Pieces& p = pieces();
-    return p.dialog ? *p.dialog : p.programDialog;
 }
 
-void setUploadStatusDialog(UploadStatusDialog* dialog)
+ProgramSubmitPieces::~ProgramSubmitPieces() = default;
+
+void ProgramSubmitPieces::handTo(shell::ProgramServices& services)
 {
-    pieces().dialog = dialog;
+    if (!services.uploadStatus)
+        services.uploadStatus = &m_status;
+    if (!services.uploadStatusDialog)
+        services.uploadStatusDialog = &m_statusDialog;
+    if (!services.localSignIn)
+        services.localSignIn = m_signIn.get();
+    if (!services.duplicateDialog)
+        services.duplicateDialog = &m_duplicates;
+    if (!services.reportDialog)
+        services.reportDialog = &m_reports;
+    if (!services.opener)
+        services.opener = &shell::programWindowOpener();
 }
 
-LocalSignIn& localSignIn()
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
 {
-    Pieces& p = pieces();
-    return p.signIn ? *p.signIn : p.programSignIn;
-}
-
-void setLocalSignIn(LocalSignIn* signIn)
-{
-    pieces().signIn = signIn;
-}
-
-void setEmptyFieldRemoval(std::function<bool(colfield& record, const QString& format)> removal)
-{
-    pieces().removal = std::move(removal);
-}
-
-void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services)
-{
-    // The workflow needs nothing of the window factory or the editor's
-    // services: it works on the window's context and the pieces above.
+    // The workflow needs nothing of the window factory: it works on the
+    // window's context and the services.
     (void)windows;
-    (void)services;
-    installRequestDialogs();
-    if (!pieces().removal)
-        pieces().removal = [](colfield& record, const QString&) { return removeemptyfields(record); };
-    editor::setSubmitWorkflowFactory([](editor::SubmitContext& context) {
-        return std::unique_ptr<editor::SubmitWorkflow>(new CatalogWorkflow(context, programSubmitServices()));
+    editor::setSubmitWorkflowFactory([&services](editor::SubmitContext& context) {
+        return std::unique_ptr<editor::SubmitWorkflow>(new CatalogWorkflow(context, windowServices(services)));
     });
 }
 
-SubmitServices programSubmitServices()
+SubmitServices windowServices(const shell::ProgramServices& services)
 {
-    SubmitServices submitServices;
-    submitServices.uploadStatus = &programUploadStatus();
-    submitServices.uploadStatusDialog = &uploadStatusDialog();
-    submitServices.signIn = &localSignIn();
-    submitServices.removeEmptyFields = pieces().removal;
-    submitServices.reportDialog = requestDialogs().report;
-    submitServices.showPage = programPageWindow();
-    submitServices.opener = &shell::programWindowOpener();
-    submitServices.program.emplace(shell::programServices());
+    SubmitServices submitServices(services);
+    submitServices.removeEmptyFields = [](colfield& record, const QString&) { return removeemptyfields(record); };
+    submitServices.showPage = programPageWindow(services.windows);
+    // Read as each window opens: the start-up sets the folder after the registration.
     submitServices.userDataFolder = shell::shellState().folders.userDataFolder;
-    submitServices.duplicateDialog = requestDialogs().duplicate;
     return submitServices;
+}
+
+UploadStatus* askUploadStatus(const shell::ProgramServices& services)
+{
+    if (!services.uploadStatus || !services.uploadStatusDialog)
+        return nullptr;
+    services.uploadStatusDialog->showUploadStatus(*services.uploadStatus, services.settings);
+    return services.uploadStatus;
 }
 
 } // namespace submit

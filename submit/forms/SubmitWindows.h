@@ -1,52 +1,69 @@
 #pragma once
 // Registers the submit workflow: every cataloguing window opened after this
-// makes its own workflow (editor::setSubmitWorkflowFactory) over the services
-// given here, which must outlive the factory.
+// makes its own workflow (editor::setSubmitWorkflowFactory) over the program's
+// services given here, which must outlive the factory.
 //
-// The program-wide pieces the workflows share are kept here as well: the one
-// upload options dialog (its values, and how it is shown: frmuploadstatus
-// unless a test or the scripting tool answers instead), the local sign-in
-// (the shell's login state and the login dialog unless replaced) and the
-// empty-field removal of the copies the workflow stores. Windows opened after
-// a change use the new piece; null restores the program's own.
+// The pieces the workflows share live in the submit block of those services
+// (shell/ProgramServices.h). ProgramSubmitPieces is the program's set of
+// them: the one upload options state with frmuploadstatus to show it, the
+// local sign-in over the login state with the login dialog, FormRepDlg and
+// frmReport. A test or the scripting tool hands its own instead.
 
-#include "record/colfield.h"
+#include "submit/forms/FormRepDlg.h"
 #include "submit/SubmitServices.h"
+#include "submit/UploadStatus.h"
+#include "submit/forms/frmReport.h"
 
-#include <functional>
+#include <memory>
 
 namespace shell {
 class WindowFactory;
-}
-namespace editor {
-struct EditorServices;
+struct LoginState;
+struct ProgramServices;
 }
 
 namespace submit {
 
 class LocalSignIn;
-class UploadStatus;
-class UploadStatusDialog;
 
-void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services);
+// Shows frmuploadstatus modally over the active window.
+class ProgramUploadStatusDialog : public UploadStatusDialog
+{
+public:
+    void showUploadStatus(UploadStatus& dialog, const platform::SettingsStore& settings) override;
+};
 
-// What each window's workflow gets from the program, read afresh for every
-// window: the pieces below, the request dialogs, the page window, the
-// program's timers, opener and state. The scripting tool starts from these
-// and replaces the timers and the trace.
-SubmitServices programSubmitServices();
+// The program's submit pieces; quillcat::Program owns one for the whole run.
+class ProgramSubmitPieces
+{
+public:
+    explicit ProgramSubmitPieces(shell::LoginState& login);
+    ~ProgramSubmitPieces();
+    ProgramSubmitPieces(const ProgramSubmitPieces&) = delete;
+    ProgramSubmitPieces& operator=(const ProgramSubmitPieces&) = delete;
 
-// frmuploadstatus's values, one for the program (the authority window's submit
-// shows the same dialog).
-UploadStatus& programUploadStatus();
-UploadStatusDialog& uploadStatusDialog();
-void setUploadStatusDialog(UploadStatusDialog* dialog);
+    // Fills each piece of the services' submit block that is still null with
+    // the program's (the opener is the program's window opener).
+    void handTo(shell::ProgramServices& services);
 
-LocalSignIn& localSignIn();
-void setLocalSignIn(LocalSignIn* signIn);
+private:
+    UploadStatus m_status;
+    ProgramUploadStatusDialog m_statusDialog;
+    std::unique_ptr<LocalSignIn> m_signIn;
+    FormRepDlgAsker m_duplicates;
+    frmReportAsker m_reports;
+};
 
-// Removes a copy's empty fields before it is stored (false: it failed); none
-// set: copies are stored with them.
-void setEmptyFieldRemoval(std::function<bool(colfield& record, const QString& format)> removal);
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services);
+
+// What the registration builds for each window from the services: the
+// empty-field removal of the stored copies, the page window of the record
+// requests (the services' window factory) and the user data folder as it is
+// when the window opens. The scripting tool starts from this.
+SubmitServices windowServices(const shell::ProgramServices& services);
+
+// Shows the services' upload options dialog on their upload options state
+// (null when either is absent) and returns that state with the answer.
+UploadStatus* askUploadStatus(const shell::ProgramServices& services);
 
 } // namespace submit

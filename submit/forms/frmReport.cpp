@@ -2,8 +2,6 @@
 
 #include "aids/forms/DialogButtons.h"
 #include "shell/ShellState.h"
-#include "submit/RecordRequestDialogs.h"
-#include "submit/forms/FormRepDlg.h"
 #include "shell/WindowFactory.h"
 
 #include <QApplication>
@@ -57,25 +55,14 @@ std::optional<QString> frmReportAsker::askReport(const QString& text)
     return dialog.confirmed();
 }
 
-void installRequestDialogs()
-{
-    static FormRepDlgAsker duplicates;
-    static frmReportAsker reports;
-    RequestDialogs& dialogs = requestDialogs();
-    if (!dialogs.duplicate)
-        dialogs.duplicate = &duplicates;
-    if (!dialogs.report)
-        dialogs.report = &reports;
-}
-
-RecordRequests::PageShower programPageWindow(QWidget* parent)
+RecordRequests::PageShower programPageWindow(const shell::WindowFactory& windows, QWidget* parent)
 {
     QPointer<QWidget> owner(parent);
-    return [owner](const results::PageRequest& page) {
+    return [&windows, owner](const results::PageRequest& page) {
         shell::ShellState& state = shell::shellState();
         state.pageurl = page.url.toString(QUrl::FullyEncoded);
         state.pagecaption = page.caption;
-        shell::windowFactory().showPageWindow(owner.data());
+        windows.showPageWindow(owner.data());
     };
 }
 

@@ -14,6 +14,10 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace shell {
+class WindowFactory;
+}
+
 namespace submit {
 
 class frmReport : public QDialog
@@ -43,12 +47,9 @@ public:
     std::optional<QString> askReport(const QString& text) override;
 };
 
-// Makes FormRepDlg and frmReport the program's request dialogs where a test
-// or tool set none (RecordRequestDialogs.h).
-void installRequestDialogs();
-
-// Shows a request page in the program's page window (shellState's pageurl and
-// pagecaption, then the window factory's page window), over parent.
-RecordRequests::PageShower programPageWindow(QWidget* parent = nullptr);
+// Shows a request page in the page window of the given factory (shellState's
+// pageurl and pagecaption, then the factory's page window), over parent. The
+// factory must outlive the shower.
+RecordRequests::PageShower programPageWindow(const shell::WindowFactory& windows, QWidget* parent = nullptr);
 
 } // namespace submit

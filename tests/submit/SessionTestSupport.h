@@ -22,6 +22,7 @@
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpener.h"
 #include "submit/SubmitSession.h"
+#include "submit/UploadTargets.h"
 #include "tests/z39_50_control/fake_target/FakeTarget.h"
 #include "z39_50_control/Tarnic.h"
 
@@ -32,6 +33,17 @@
 namespace sessiontest {
 
 inline constexpr int kPatience = 60000;
+
+using Tag = submit::SubmitSession::ConnectionTag;
+
+// The upload-target flags with exactly the given targets on.
+inline submit::UploadTargetFlags targets(std::initializer_list<submit::UploadTarget> on)
+{
+    submit::UploadTargetFlags flags{};
+    for (const submit::UploadTarget target : on)
+        flags[target] = true;
+    return flags;
+}
 
 struct ScriptedWindow : editor::SubmitView
 {
@@ -92,6 +104,8 @@ struct SessionWorld : editortest::Window
     ScriptedWindow window;
     shell::ManualTickSource ticks;
     RecordingOpener opener;
+    // The window's program services, over the members above.
+    shell::ProgramServices program{settings, messages, login, localStore, notices, windows};
     int commandChanges = 0;
     editor::SubmitContext submitContext{
         state, engine, views, [](int, const QString&) { return true; }, [] { return QString(); },
@@ -115,7 +129,7 @@ struct SessionWorld : editortest::Window
     }
     ~SessionWorld() { session.reset(); }
 
-    shell::ProgramServices services() { return {settings, messages, login, localStore, notices, windows}; }
+    const shell::ProgramServices& services() const { return program; }
 
     void start()
     {
@@ -131,7 +145,7 @@ struct SessionWorld : editortest::Window
         up.uploadbytes = record::uploadImage(charset, writeIso2709(charset, state.marcformat, *state.editrecord));
         up.uploadlength = long(up.uploadbytes.size());
         up.uploadaction = action;
-        up.uploadtargetflags = {true, false, false, false, false};
+        up.uploadtargetflags = targets({submit::TargetUnionServer});
     }
 
     int statistics(const char* status)

@@ -35,17 +35,16 @@ struct CommandWorld : SessionWorld
 
     void build()
     {
-        submit::SubmitServices services;
-        services.uploadStatus = &uploadStatus;
-        services.opener = &opener;
-        services.program.emplace(this->services());
-        services.program->makeTicks = [this] {
+        program.uploadStatus = &uploadStatus;
+        program.opener = &opener;
+        program.makeTicks = [this] {
             auto ticks = std::make_unique<shell::ManualTickSource>();
             workflowTicks = ticks.get();
             return std::unique_ptr<shell::TickSource>(std::move(ticks));
         };
+        program.duplicateDialog = &duplicates;
+        submit::SubmitServices services(program);
         services.userDataFolder = dir.path() + QLatin1Char('/');
-        services.duplicateDialog = &duplicates;
         workflow = std::make_unique<submit::CatalogWorkflow>(submitContext, services);
     }
 

@@ -8,6 +8,8 @@
 
 #include "editor/EditorServices.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
+#include "shell/TickSource.h"
 #include "submit/UploadStatus.h"
 #include "submit/forms/SubmitWindows.h"
 
@@ -55,8 +57,12 @@ private slots:
     void init()
     {
         m_world = std::make_unique<World>();
-        submit::registerWindows(m_world->env.windows(), editor::editorServicesOf(m_world->services));
-        submit::setUploadStatusDialog(&m_answers);
+        // The program's services and submit pieces, the options dialog answered by the test.
+        m_program.emplace(m_world->env.services());
+        m_program->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
+        m_program->uploadStatusDialog = &m_answers;
+        m_pieces.handTo(*m_program);
+        submit::registerWindows(m_world->env.windows(), *m_program);
         QTemporaryDir dir;
         QVERIFY(editortest::importSettings(m_world->env.settings(), dir.path(), kUnionHost));
         QVERIFY(m_world->env.openProgramLocalStore());
@@ -70,8 +76,8 @@ private slots:
     void cleanup()
     {
         m_world.reset();
-        submit::setUploadStatusDialog(nullptr);
         editor::setSubmitWorkflowFactory(nullptr);
+        m_program.reset();
         if (shell::shellState().localDb)
             shell::shellState().localDb->close();
         shell::shellState().login = shell::LoginState();
@@ -95,6 +101,8 @@ private:
     }
     std::unique_ptr<World> m_world;
     submit::ScriptedUploadStatus m_answers;
+    submit::ProgramSubmitPieces m_pieces{shell::shellState().login};
+    std::optional<shell::ProgramServices> m_program;
 };
 
 void FormbmStoreTest::saveToTheLocalStoreFromTheMenu()

@@ -1,12 +1,11 @@
-// The real upload options dialog offscreen: it starts from the program's one
-// instance, a modification locks the stored encoding, and every way of
+// The real upload options dialog offscreen: it starts from the one instance
+// every showing shares, a modification locks the stored encoding, and every way of
 // closing it stores the options (only OK sets okflag). Also draws it.
 
 #include "Screenshot.h"
 
 #include "platform/core/SettingsStore.h"
 #include "submit/UploadStatus.h"
-#include "submit/forms/SubmitWindows.h"
 #include "submit/forms/frmuploadstatus.h"
 
 #include <QAbstractButton>
@@ -36,11 +35,13 @@ private:
     }
     QTemporaryDir m_dir;
     std::unique_ptr<platform::SettingsStore> m_settings;
+    // One instance for every showing, as the program keeps one.
+    UploadStatus m_status;
 };
 
 void FrmUploadStatusTest::aModificationLocksTheStoredEncoding()
 {
-    UploadStatus& logic = programUploadStatus();
+    UploadStatus& logic = m_status;
     logic.specialflag = 2;
     frmuploadstatus dialog(logic, *m_settings);
     dialog.show();
@@ -61,7 +62,7 @@ void FrmUploadStatusTest::aModificationLocksTheStoredEncoding()
 
 void FrmUploadStatusTest::theCloseBoxStoresTheOptionsWithOkFlagFalse()
 {
-    UploadStatus& logic = programUploadStatus();
+    UploadStatus& logic = m_status;
     logic.okflag = true;
     logic.specialflag = -1;
     m_settings->writeSetting(platform::kInstallKey, QStringLiteral("uploadtarget"), QStringLiteral("defaultlan"),
@@ -84,7 +85,7 @@ void FrmUploadStatusTest::theCloseBoxStoresTheOptionsWithOkFlagFalse()
 
 void FrmUploadStatusTest::okStoresTheOptionsWithOkFlagTrue()
 {
-    UploadStatus& logic = programUploadStatus();
+    UploadStatus& logic = m_status;
     logic.specialflag = 0;
     frmuploadstatus dialog(logic, *m_settings);
     dialog.show();
@@ -102,7 +103,7 @@ void FrmUploadStatusTest::okStoresTheOptionsWithOkFlagTrue()
 
 void FrmUploadStatusTest::rendersWithTheEncodingLocked()
 {
-    UploadStatus& logic = programUploadStatus();
+    UploadStatus& logic = m_status;
     logic.specialflag = 1;
     frmuploadstatus dialog(logic, *m_settings);
     click(dialog.opbeditstatus->button(1));

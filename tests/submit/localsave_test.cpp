@@ -13,6 +13,9 @@
 #include "record/Iso2709Writer.h"
 #include "record/field.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
+#include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "submit/LocalSave.h"
 #include "submit/LocalSignIn.h"
 #include "submit/SubmitServices.h"
@@ -81,9 +84,9 @@ protected:
         signIn.user = LocalUser{QStringLiteral("编目员"), cataloguer, 1};
         platform::setMessageSink(&world.messages);
         world.configure(QStringLiteral("[QuillcatClient\\myapp\\uploadtarget]\nlocaledb=True\ndefaultlan=GBK"));
-        services.uploadStatus = &status;
-        services.uploadStatusDialog = &answers;
-        services.signIn = &signIn;
+        program.uploadStatus = &status;
+        program.uploadStatusDialog = &answers;
+        program.localSignIn = &signIn;
         context.localStore = [this] { return &store; };
         context.note = [this] { return note; };
         show(QStringLiteral("cnmarc"));
@@ -108,7 +111,11 @@ protected:
     UploadStatus status;
     ScriptedUploadStatus answers;
     FixedSignIn signIn;
-    SubmitServices services;
+    shell::LoginState login;
+    shell::NoticeState notices;
+    shell::WindowFactory windows;
+    shell::ProgramServices program{world.settings, world.messages, login, store, notices, windows};
+    SubmitServices services{program};
     QString note = QStringLiteral("备注");
     editor::SubmitContext context{world.state, world.actions, world.views,
                                   {}, {}, {}, world.settings, world.messages,

@@ -2,8 +2,8 @@
 // server's record listed with fitted row heights, an option chosen by its
 // text, an e-mail address refused until it is one, a cancel that leaves no
 // choice; the report text shown with the caret at its end, OK keeping it
-// trimmed, Cancel keeping nothing; the program's dialogs installed only
-// where no scripted ones are set. With QUILLON_SCREENSHOT_DIR set the filled
+// trimmed, Cancel keeping nothing; the program's dialogs handed to services
+// only where they have none. With QUILLON_SCREENSHOT_DIR set the filled
 // duplicate dialog is kept as submit-FormRepDlg.png.
 
 #include "tests/config/Screenshot.h"
@@ -13,7 +13,11 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
-#include "submit/RecordRequestDialogs.h"
+#include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
+#include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
+#include "submit/forms/SubmitWindows.h"
 #include "submit/forms/FormRepDlg.h"
 #include "submit/forms/frmReport.h"
 
@@ -163,25 +167,35 @@ void RequestDialogsTest::reportDialogKeepsOrDropsTheText()
 
 void RequestDialogsTest::programDialogsOnlyWhereNoneIsSet()
 {
-    RequestDialogs& dialogs = requestDialogs();
+    editortest::EditorWorld world;
+    platform::SettingsStore& settings = world.settings;
+    platform::ScriptedMessageSink& messages = world.messages;
+    shell::LoginState login;
+    shell::LocalStore store(QStringLiteral("requestdialogs-test"));
+    shell::NoticeState notices;
+    shell::WindowFactory windows;
+    ProgramSubmitPieces pieces(login);
+
+    // A piece the services already have stays theirs.
     ScriptedReportDialog scripted;
-    dialogs = RequestDialogs{nullptr, &scripted};
-    installRequestDialogs();
-    QCOMPARE(dialogs.report, static_cast<ReportDialog*>(&scripted));
-    QVERIFY(dialogs.duplicate);
+    shell::ProgramServices own{settings, messages, login, store, notices, windows};
+    own.reportDialog = &scripted;
+    pieces.handTo(own);
+    QCOMPARE(own.reportDialog, static_cast<ReportDialog*>(&scripted));
+    QVERIFY(own.duplicateDialog && own.uploadStatus && own.uploadStatusDialog && own.localSignIn && own.opener);
 
     // The program's report dialog is the modal frmReport.
-    dialogs = RequestDialogs();
-    installRequestDialogs();
-    QVERIFY(dialogs.report);
+    shell::ProgramServices program{settings, messages, login, store, notices, windows};
+    pieces.handTo(program);
+    QVERIFY(program.reportDialog);
+    QCOMPARE(program.uploadStatus, own.uploadStatus);
     QTimer::singleShot(0, [] {
         auto* open = qobject_cast<frmReport*>(QApplication::activeModalWidget());
         if (open)
             open->cmdOK->click();
     });
-    const std::optional<QString> answer = dialogs.report->askReport(QStringLiteral(" 245: \r\n"));
+    const std::optional<QString> answer = program.reportDialog->askReport(QStringLiteral(" 245: \r\n"));
     QCOMPARE(answer.value_or(QStringLiteral("cancelled")), QStringLiteral("245:"));
-    dialogs = RequestDialogs();
 }
 
 QTEST_MAIN(RequestDialogsTest)

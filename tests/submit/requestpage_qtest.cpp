@@ -65,7 +65,7 @@ void RequestPageTest::bothRequestsOpenTheirPages()
                                        {"200", "1 ", "|a书名"}}));
     world.state.checks.reporttext = QStringLiteral("200: a&b=c#d 中é");
     ScriptedReportDialog dialog;
-    const RecordRequests requests(world.settings, world.messages, dialog, programPageWindow(),
+    const RecordRequests requests(world.settings, world.messages, dialog, programPageWindow(m_windows),
                                   QUrl(m_server.address(QString())));
 
     struct Case { const char* caption; const char* target; bool report; };

@@ -2,7 +2,8 @@
 // in a file, a merge loading the merged record, a cancelled login, a local host
 // that cannot take the record, a record too long to send, a failure inside an
 // event, events and ticks held back while a dialog of another event is open,
-// the notice session and the menu login without a union host.
+// the notice session, the menu login without a union host, and one
+// connection of two failing while the other uploads.
 
 #include "SessionTestSupport.h"
 
@@ -10,6 +11,8 @@
 #include "submit/SessionTexts.h"
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 
 using namespace sessiontest;
 
@@ -76,7 +79,7 @@ struct Uploading
 TEST(SessionFlowTest, ReturnedRecordsAreAppendedWithOneMark)
 {
     Uploading u(QStringLiteral("ucs-2"));
-    u.w->state.upload.uploadtargetflags[3] = true;
+    u.w->state.upload.uploadtargetflags[submit::TargetReturnToServer] = true;
     const QString file = u.w->dir.path() + QStringLiteral("/submit/kept.opu");
     u.w->window.file = file;
     const QByteArray first = serverRecord(QStringLiteral("ucs-2"), "|a一");
@@ -103,7 +106,7 @@ TEST(SessionFlowTest, AnAcceptedNumberIsKeptWithoutTheFile)
     };
     for (const Case& c : cases) {
         Uploading u(c.record.size() == 3 ? QStringLiteral("ucs-2") : QStringLiteral("GBK"));
-        u.w->state.upload.uploadtargetflags[3] = true;
+        u.w->state.upload.uploadtargetflags[submit::TargetReturnToServer] = true;
         u.answerWith(acceptedWith(c.record));
         ASSERT_TRUE(u.run()) << c.name;
         EXPECT_EQ(u.w->window.filters.size(), c.asked ? 1 : 0) << c.name;
@@ -147,7 +150,7 @@ TEST(SessionFlowTest, NothingStartsWhenTheUploadCannotGo)
         Uploading u(QStringLiteral("GBK"), QStringLiteral("checkuser=False\nusername=cat\n"));
         u.w->start();
         EXPECT_FALSE(u.w->session->startUpload({QStringLiteral("union"), true, QString()}));
-        EXPECT_EQ(u.w->session->tag(1), QStringLiteral("3"));
+        EXPECT_EQ(u.w->session->tag(1), Tag::LoginCancelled);
         EXPECT_EQ(u.w->window.prompts, QStringList{QStringLiteral("请输入union的用户名和口令:|cat")});
         EXPECT_FALSE(u.w->state.upload.unionbusy);
         EXPECT_FALSE(u.w->ticks.running(kUnion));
@@ -182,7 +185,7 @@ TEST(SessionFlowTest, AnErrorInsideAnEventEndsThatSession)
     u.answerWith(acceptedWith({}));
     ASSERT_TRUE(u.run());
     EXPECT_EQ(u.w->window.errors, QList<int>{5});
-    EXPECT_EQ(u.w->session->tag(1), QStringLiteral("0"));
+    EXPECT_EQ(u.w->session->tag(1), Tag::NotConnected);
     EXPECT_TRUE(u.w->session->submitControlsEnabled());
     EXPECT_FALSE(u.w->ticks.running(kUnion));
 }
@@ -316,7 +319,8 @@ TEST(SessionFlowTest, SilentLocalServerHasItsOwnWatchdog)
         hostConfig(QStringLiteral("local"), silent.port(), QStringLiteral("language=GBK\n"))
             + QStringLiteral("[QuillcatClient\\localehost]\nhostname=local\n"
                              "[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n")));
-    u.w->state.upload.uploadtargetflags = {true, true, false, true, false};
+    u.w->state.upload.uploadtargetflags
+        = targets({submit::TargetUnionServer, submit::TargetLocalServer, submit::TargetReturnToServer});
     silent.expectPdu(TargetPdus::InitRequestTag).staySilent();
     u.answerWith(acceptedWith({}));
     ASSERT_TRUE(u.run());
@@ -332,8 +336,69 @@ TEST(SessionFlowTest, SilentLocalServerHasItsOwnWatchdog)
     u.w->ticks.tick(submit::SubmitSession::kLocalTimer);
     EXPECT_FALSE(u.w->state.upload.localbusy);
     EXPECT_EQ(u.w->messages.texts().mid(shown), QStringList{QStringLiteral("连接失败")});
-    EXPECT_EQ(u.w->session->tag(2), QStringLiteral("0"));
+    EXPECT_EQ(u.w->session->tag(2), Tag::NotConnected);
     EXPECT_FALSE(u.w->ticks.running(submit::SubmitSession::kIconTimer));
+}
+
+// A test login whose connection the server drops before it answers is over:
+// the next submit uploads without asking for a login again.
+TEST(SessionFlowTest, ATestLoginTheServerDropsIsOver)
+{
+    Uploading u;
+    u.w->start();
+    u.w->window.logins = {editor::SubmitLogin{QStringLiteral("cat"), QStringLiteral("pw")}};
+    u.target.expectPdu(TargetPdus::InitRequestTag).closeConnection();
+    u.w->session->mnulogremote();
+    ASSERT_TRUE(u.target.waitForScript(kPatience));
+    // The controls went with the connection and came back with its end.
+    ASSERT_TRUE(SessionWorld::waitFor([&] { return u.w->commandChanges >= 2 && u.w->session->submitControlsEnabled(); }));
+    EXPECT_FALSE(u.w->state.upload.remotelogin);
+    EXPECT_EQ(u.w->window.mode(), submit::texts::kIdle);
+
+    u.target.expectConnection();
+    u.answerWith(acceptedWith({}));
+    ASSERT_TRUE(u.run());
+    EXPECT_EQ(u.w->window.prompts.size(), 1);
+    EXPECT_EQ(u.w->value("001"), kNumber);
+}
+
+// A port nothing listens on: a connection to it is refused at once.
+quint16 refusingPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// The local server of a record that goes to both cannot be reached while the
+// union server still works on the upload: that connection alone ends, the
+// submit controls stay with the union session and the window stays uploading.
+TEST(SessionFlowTest, AFailedLocalConnectionLeavesTheUnionUploadAsItIs)
+{
+    const quint16 refused = refusingPort();
+    ASSERT_NE(refused, 0);
+    Uploading u;
+    ASSERT_TRUE(editortest::importSettings(
+        u.w->settings, u.w->dir.path(),
+        hostConfig(QStringLiteral("local"), refused, QStringLiteral("language=GBK\n"))
+            + QStringLiteral("[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n")));
+    u.w->state.upload.uploadtargetflags = targets({submit::TargetUnionServer, submit::TargetLocalServer});
+    u.target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
+        .expectPdu(TargetPdus::ExtendedServicesRequestTag).staySilent();
+    u.w->start();
+    ASSERT_TRUE(u.w->session->startUpload({QStringLiteral("union"), true, QStringLiteral("local")}));
+    ASSERT_TRUE(SessionWorld::waitFor([&] {
+        return u.target.receivedPdus().size() == 2 && !u.w->state.upload.localbusy;
+    }));
+    EXPECT_EQ(u.w->messages.texts(), QStringList{submit::texts::kConnectFailed});
+    EXPECT_EQ(u.w->session->tag(2), Tag::NotConnected);
+    EXPECT_TRUE(u.w->state.upload.unionbusy);
+    EXPECT_FALSE(u.w->session->submitControlsEnabled());
+    EXPECT_EQ(u.w->window.mode(), submit::texts::kUploading);
+    EXPECT_TRUE(u.w->ticks.running(kUnion));
 }
 
 } // namespace
@@ -362,7 +427,7 @@ TEST(SessionFlowTest, LocalServerAloneIsOnlyReported)
                        kBook);
         w.start();
         w.prepare(QStringLiteral("GBK"));
-        w.state.upload.uploadtargetflags = {false, true, false, false, false};
+        w.state.upload.uploadtargetflags = targets({submit::TargetLocalServer});
         local.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
             .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(c.es));
         ASSERT_TRUE(w.session->startUpload({QStringLiteral("local"), false, QString()})) << c.name;

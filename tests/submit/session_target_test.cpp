@@ -74,7 +74,7 @@ TEST_F(SessionTargetTest, ControlNumberIsWrittenAndTheUpdateCarriesTheRecord)
     EXPECT_TRUE(w.state.upload.databasegranted);
     // A granted group's copy took the editor's source fields: nothing to stamp.
     EXPECT_TRUE(stamps.isEmpty());
-    EXPECT_EQ(w.session->tag(1), QStringLiteral("2"));
+    EXPECT_EQ(w.session->tag(1), Tag::Initialised);
     EXPECT_TRUE(w.session->submitControlsEnabled());
     EXPECT_EQ(w.window.mode(), submit::texts::kIdle);
     EXPECT_EQ(w.statistics("up_success"), 1);
@@ -169,12 +169,12 @@ TEST_F(SessionTargetTest, RefusedAnswersAndInits)
 
 TEST_F(SessionTargetTest, ClosesByTheTarget)
 {
-    struct Case { const char* name; bool lackOfActivity; const char* tag; };
+    struct Case { const char* name; bool lackOfActivity; Tag tag; };
     const Case cases[] = {
         // Lack of activity (7): the session stays initialised for the next submit.
-        {"reason 7", true, "2"},
+        {"reason 7", true, Tag::Initialised},
         // The target drops the connection (reason 2): the next submit connects again.
-        {"dropped", false, "0"},
+        {"dropped", false, Tag::NotConnected},
     };
     for (const Case& c : cases) {
         FakeTarget t;
@@ -190,8 +190,8 @@ TEST_F(SessionTargetTest, ClosesByTheTarget)
             t.closeConnection();
         ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()})) << c.name;
         ASSERT_TRUE(t.waitForScript(kPatience)) << c.name;
-        ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == QLatin1String(c.tag) && !t.hasOpenConnection(); }))
-            << c.name << ' ' << w.session->tag(1).toStdString();
+        ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == c.tag && !t.hasOpenConnection(); }))
+            << c.name << ' ' << int(w.session->tag(1));
         EXPECT_FALSE(w.state.upload.unionbusy) << c.name;
         EXPECT_TRUE(w.session->submitControlsEnabled()) << c.name;
         EXPECT_EQ(w.window.mode(), submit::texts::kIdle) << c.name;
@@ -266,7 +266,7 @@ TEST_F(SessionTargetTest, SilenceEndsAtTheEleventhTick)
     w.ticks.tick(submit::SubmitSession::kUnionTimer);
     EXPECT_FALSE(w.state.upload.unionbusy);
     EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("连接失败")});
-    EXPECT_EQ(w.session->tag(1), QStringLiteral("0"));
+    EXPECT_EQ(w.session->tag(1), Tag::NotConnected);
     EXPECT_TRUE(w.session->submitControlsEnabled());
     EXPECT_FALSE(w.ticks.running(submit::SubmitSession::kIconTimer));
 }

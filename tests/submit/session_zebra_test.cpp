@@ -158,7 +158,7 @@ TEST_F(SessionZebraTest, PasswordFileTestLoginAndProxy)
     ASSERT_TRUE(w.waitFor([&] { return !w.messages.texts().isEmpty(); }));
     EXPECT_TRUE(w.hostValue("zebra", "NewUser").isEmpty());
     EXPECT_FALSE(w.state.upload.remotelogin);
-    ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == QLatin1String("0"); }));
+    ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == Tag::NotConnected; }));
 
     // The right one is remembered (the host keeps passwords) and closes at once.
     w.window.logins = {editor::SubmitLogin{QStringLiteral("cat"), QStringLiteral("secret")}};
@@ -166,7 +166,7 @@ TEST_F(SessionZebraTest, PasswordFileTestLoginAndProxy)
     ASSERT_TRUE(w.waitFor([&] { return !w.hostValue("zebra", "NewUser").isEmpty(); }));
     EXPECT_EQ(w.hostValue("zebra", "NewPasswd"), QStringLiteral("secret"));
     EXPECT_FALSE(w.state.upload.remotelogin);
-    ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == QLatin1String("0") && w.session->submitControlsEnabled(); }));
+    ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == Tag::NotConnected && w.session->submitControlsEnabled(); }));
 
     // The upload logs in with it through the proxy, asking nothing.
     Microsocks proxy;
@@ -208,7 +208,8 @@ TEST_F(SessionZebraTest, ChainedRecordCarriesTheControlNumber)
         SessionWorld w(config, {{"000", "", "nam0 22"}, {"200", "1 ", "|a联合上载"}});
         w.start();
         w.prepare(QStringLiteral("GBK"), action);
-        w.state.upload.uploadtargetflags = {true, true, false, true, false};
+        w.state.upload.uploadtargetflags
+            = targets({submit::TargetUnionServer, submit::TargetLocalServer, submit::TargetReturnToServer});
         w.window.file.clear();    // the returned-record file is not wanted
         TargetPdus::EsResponse es;
         es.esError = gbk(QStringLiteral("1MRV 000000000099上载成功"));
@@ -248,7 +249,7 @@ TEST_F(SessionZebraTest, ARefusedPackageIsExplainedAndAChangedOneIsUsedAtOnce)
         QStringLiteral("上载失败\r127.0.0.1返回错误消息：\r错误代码221：扩展服务：不支持该扩展服务类型")))
         << w.messages.texts().first().toStdString();
     EXPECT_EQ(w.statistics("up_failed"), 1);
-    ASSERT_EQ(w.session->tag(1), QStringLiteral("2"));
+    ASSERT_EQ(w.session->tag(1), Tag::Initialised);
 
     w.settings.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\zebra"), QStringLiteral("updatepackage"),
                             QString::fromLatin1(Tarnic::kDatabaseUpdatePackage));
@@ -275,7 +276,7 @@ TEST_F(SessionZebraTest, AUcs2UpdateIsReadAndAnswered)
     ASSERT_TRUE(uploaded(w, {QStringLiteral("zebra"), true, QString()}));
     EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("提交完成")});
     EXPECT_EQ(w.statistics("up_success"), 1);
-    EXPECT_EQ(w.session->tag(1), QStringLiteral("2"));
+    EXPECT_EQ(w.session->tag(1), Tag::Initialised);
     QFile log(QDir(zebra.folder()).filePath(QStringLiteral("zebrasrv.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();

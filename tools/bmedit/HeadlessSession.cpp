@@ -24,7 +24,9 @@
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 #include "record/MarcLines.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "shell/WindowOpener.h"
 #include "submit/forms/SubmitWindows.h"
 
@@ -389,11 +391,12 @@ public:
         m_services.aids = m_script.aids();
         // The program-wide messages (a run-time error's) print as the windows' do.
         platform::setMessageSink(&m_messages);
-        m_script.dialogs().installDialogs();
-        // The program's services, with this tool's windows and pages.
+        // The program's services and submit pieces, with this tool's dialogs, windows and pages.
+        m_script.dialogs().handTo(m_program);
+        m_program.opener = this;
+        m_pieces.handTo(m_program);
         m_script.setServices([this] {
-            submit::SubmitServices services = submit::programSubmitServices();
-            services.opener = this;
+            submit::SubmitServices services = submit::windowServices(m_program);
             services.showPage = [this](const results::PageRequest& page) {
                 m_script.dialogs().printPage(page.caption, page.url.toString(QUrl::FullyEncoded));
             };
@@ -486,6 +489,10 @@ private:
     QDate m_today;
     PrintingMessages m_messages;
     SubmitScript m_script;         // before the windows, whose workflows it made
+    shell::WindowFactory m_noWindows;
+    submit::ProgramSubmitPieces m_pieces{shell::shellState().login};
+    shell::ProgramServices m_program{m_store, m_messages, shell::shellState().login, shell::programLocalStore(),
+                                     shell::shellState().notices, m_noWindows};
     FieldClipboard m_clipboard;    // shared by the windows, as in the program
     EditorServices m_services{&m_clipboard};
     std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null

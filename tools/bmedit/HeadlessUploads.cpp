@@ -70,7 +70,7 @@ bool HeadlessUploads::command(const QString& name)
 void HeadlessUploads::menu(const QString& name)
 {
     const editor::WorkflowItem* item = workflowItem(name);
-    if (!item || !m_workflow->available(item->name)) {
+    if (!item || !m_workflow || !m_workflow->available(item->name)) {
         m_out << "not available " << name << Qt::endl;
         return;
     }

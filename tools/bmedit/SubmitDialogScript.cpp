@@ -2,7 +2,7 @@
 
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
-#include "submit/RecordRequestDialogs.h"
+#include "shell/ProgramServices.h"
 
 #include <QTextStream>
 
@@ -13,23 +13,18 @@ SubmitDialogScript::SubmitDialogScript(platform::MessageSink& messages, QTextStr
 {
 }
 
-SubmitDialogScript::~SubmitDialogScript()
-{
-    submit::requestDialogs() = submit::RequestDialogs();
-}
-
 void SubmitDialogScript::install(shell::WindowFactory& windows)
 {
-    installDialogs();
     windows.setPageWindow([this](QWidget*) {
         const shell::ShellState& state = shell::shellState();
         printPage(state.pagecaption, state.pageurl);
     });
 }
 
-void SubmitDialogScript::installDialogs()
+void SubmitDialogScript::handTo(shell::ProgramServices& services)
 {
-    submit::requestDialogs() = submit::RequestDialogs{&m_duplicates, &m_reports};
+    services.duplicateDialog = &m_duplicates;
+    services.reportDialog = &m_reports;
 }
 
 void SubmitDialogScript::printPage(const QString& caption, const QString& url)

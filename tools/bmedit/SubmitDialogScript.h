@@ -4,9 +4,9 @@
 // record dialog (FormRepDlg: 1 maintain the server's record, 0 a different
 // record with the address), "report TEXT|cancel" the next problem report
 // dialog (frmReport: TEXT confirmed, "\n" in it a line break), and a page
-// the window would show prints "page CAPTION URL". Installed before the
-// submit windows register, so the program's dialogs are not put in their
-// place; the tool's message sink shows what the dialogs refuse.
+// the window would show prints "page CAPTION URL". Handed to the tool's
+// program services before the program's pieces fill the rest; the tool's
+// message sink shows what the dialogs refuse.
 
 #include "submit/DuplicateRecordDialog.h"
 #include "submit/RecordRequestReport.h"
@@ -18,6 +18,7 @@ class MessageSink;
 }
 namespace shell {
 class WindowFactory;
+struct ProgramServices;
 }
 
 namespace bmedit {
@@ -26,12 +27,11 @@ class SubmitDialogScript
 {
 public:
     SubmitDialogScript(platform::MessageSink& messages, QTextStream& out);
-    ~SubmitDialogScript();
 
-    // Makes the scripted dialogs the program's and prints pages instead of showing them.
+    // Prints the pages the factory's page window would show.
     void install(shell::WindowFactory& windows);
-    // The dialogs alone, for a headless window (which shows its pages by printPage).
-    void installDialogs();
+    // The scripted dialogs become the services' duplicate and report dialogs.
+    void handTo(shell::ProgramServices& services);
     void printPage(const QString& caption, const QString& url);
     // Runs "dup" and "report"; false for any other verb.
     bool run(const QString& verb, const QString& rest);

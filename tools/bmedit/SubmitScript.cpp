@@ -47,9 +47,10 @@ aids::CatalogAids* SubmitScript::aids()
 
 std::unique_ptr<UploadScript> SubmitScript::makeWorkflow(editor::SubmitContext& context)
 {
-    submit::SubmitServices services = m_services ? m_services() : submit::SubmitServices();
-    services.trace = [this](const QString& line) { m_out << line << Qt::endl; };
-    return std::make_unique<UploadScript>(m_out, context, services, m_live);
+    if (!m_services)
+        return nullptr;
+    return std::make_unique<UploadScript>(m_out, context, m_services(),
+                                          [this](const QString& line) { m_out << line << Qt::endl; }, m_live);
 }
 
 bool SubmitScript::run(const QString& verb, const QString& rest, UploadScript* window)

@@ -54,8 +54,9 @@ public:
     SubmitDialogScript& dialogs() { return m_dialogs; }
     // The services every new window's workflow starts from (read for each window).
     void setServices(std::function<submit::SubmitServices()> services) { m_services = std::move(services); }
+    // The workflow of a window: its sessions on hand-stepped timers, traced;
+    // null while no services were set.
 
-    // The workflow of a window: its sessions on hand-stepped timers, traced.
     std::unique_ptr<UploadScript> makeWorkflow(editor::SubmitContext& context);
 
     // Runs one of the commands above on the window's workflow (null: none);

@@ -94,20 +94,24 @@ private:
     std::function<void()> m_beforeLine;
 };
 
-UploadScript::UploadScript(QTextStream& out, editor::SubmitContext& context, submit::SubmitServices services,
-                           QList<UploadScript*>& live)
-    : m_out(out), m_ctx(context), m_live(live), m_view(std::make_unique<PrintingView>(out, context.view, [this] { printState(); }))
+UploadScript::UploadScript(QTextStream& out, editor::SubmitContext& context, const submit::SubmitServices& services,
+                           std::function<void(const QString& line)> trace, QList<UploadScript*>& live)
+    : m_out(out), m_ctx(context), m_live(live), m_view(std::make_unique<PrintingView>(out, context.view, [this] { printState(); })),
+      m_program(services.program)
 {
     // The sessions take the view they are made with: this one, before the workflow makes them.
     context.view = m_view.get();
-    if (services.program) {
-        services.program->makeTicks = [this] {
-            auto ticks = std::make_unique<shell::ManualTickSource>();
-            m_ticks = ticks.get();
-            return std::unique_ptr<shell::TickSource>(std::move(ticks));
-        };
-    }
-    m_workflow = std::make_unique<submit::CatalogWorkflow>(context, services);
+    m_program.makeTicks = [this] {
+        auto ticks = std::make_unique<shell::ManualTickSource>();
+        m_ticks = ticks.get();
+        return std::unique_ptr<shell::TickSource>(std::move(ticks));
+    };
+    m_program.uploadTrace = std::move(trace);
+    submit::SubmitServices own(m_program);
+    own.removeEmptyFields = services.removeEmptyFields;
+    own.showPage = services.showPage;
+    own.userDataFolder = services.userDataFolder;
+    m_workflow = std::make_unique<submit::CatalogWorkflow>(context, own);
     if (m_workflow->session())
         for (int which : {1, 2})
             traceControl(which);

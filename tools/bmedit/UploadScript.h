@@ -15,6 +15,7 @@
 
 #include "editor/SubmitView.h"
 #include "editor/SubmitWorkflow.h"
+#include "shell/ProgramServices.h"
 
 #include <QList>
 #include <QObject>
@@ -38,8 +39,9 @@ class UploadScript : public editor::SubmitWorkflow
 {
 public:
     // Joins live while it lives (the windows a "wait" waits for).
-    UploadScript(QTextStream& out, editor::SubmitContext& context, submit::SubmitServices services,
-                 QList<UploadScript*>& live);
+    // The sessions' trace lines go to trace.
+    UploadScript(QTextStream& out, editor::SubmitContext& context, const submit::SubmitServices& services,
+                 std::function<void(const QString& line)> trace, QList<UploadScript*>& live);
     ~UploadScript() override;
 
     // Whether a session of this window runs.
@@ -82,6 +84,8 @@ private:
     editor::SubmitContext& m_ctx;
     QList<UploadScript*>& m_live;
     std::unique_ptr<PrintingView> m_view;
+    // The program's services with this window's hand-stepped timers and the trace.
+    shell::ProgramServices m_program;
     QObject m_receiver;             // the controls' trace connections end with it
     shell::ManualTickSource* m_ticks = nullptr;
     bool m_open[3] = {false, false, false};      // by control, 1 union and 2 local

@@ -500,31 +500,34 @@ int main(int argc, char** argv)
     // The submit's dialogs before the submit registers, so the program's stay out.
     bmedit::SubmitScript submitScript(out(), sink, aids.get());
     submitScript.dialogs().install(windows);
+    // The program's services with the tool's answers in place of the submit's dialogs and sign-in.
+    ScriptSignIn signIn;
+    shell::ProgramServices program{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    program.uploadStatusDialog = &uploadStatusAnswers();
+    program.localSignIn = &signIn;
+    submitScript.dialogs().handTo(program);
+    submit::ProgramSubmitPieces submitPieces(state.login);
+    submitPieces.handTo(program);
     windows.setRemoteLoginDialog([](const QString& prompt, const QString&, QObject*) {
         out() << "login " << prompt << " cancelled" << Qt::endl;
         return false;
     });
     const std::unique_ptr<editor::RecordChecks> checks = validation::registerWindows(windows);
-    shell::ProgramServices services{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
-    services.now = [today] { return QDateTime(today, QTime(0, 0)); };
-    services.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
-    services.clipboard = &clipboard;
-    services.aids = submitScript.aids();
-    services.checks = checks.get();
-    services.fileDialogs = &files;
-    editor::registerWindows(windows, services);
-    const editor::EditorServices submitServices = editor::editorServicesOf(services);
-    submit::registerWindows(windows, submitServices);
+    program.now = [today] { return QDateTime(today, QTime(0, 0)); };
+    program.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
+    program.clipboard = &clipboard;
+    program.aids = submitScript.aids();
+    program.checks = checks.get();
+    program.fileDialogs = &files;
+    editor::registerWindows(windows, program);
+    submit::registerWindows(windows, program);
     // Every window's workflow is the program's on hand-stepped timers, traced.
-    submitScript.setServices([] { return submit::programSubmitServices(); });
+    submitScript.setServices([&program] { return submit::windowServices(program); });
     editor::setSubmitWorkflowFactory([&submitScript](editor::SubmitContext& context) {
         return std::unique_ptr<editor::SubmitWorkflow>(submitScript.makeWorkflow(context));
     });
-    ScriptSignIn signIn;
-    submit::setUploadStatusDialog(&uploadStatusAnswers());
-    submit::setLocalSignIn(&signIn);
-    windows.setCatalogWindow([&services] {
-        auto* window = new editor::Formbm(services);
+    windows.setCatalogWindow([&program] {
+        auto* window = new editor::Formbm(program);
         openedWindows().append(window);
         // Each change of a status panel as it comes; the sessions' own texts print where they are set.
         QObject::connect(window, &editor::Formbm::statusChanged, window, [window](int panel, const QString& text) {
@@ -554,8 +557,6 @@ int main(int argc, char** argv)
         }
     }
     editor::setSubmitWorkflowFactory({});
-    submit::setUploadStatusDialog(nullptr);
-    submit::setLocalSignIn(nullptr);
     shell::shellState().localDb->close();
     platform::setMessageSink(nullptr);
     platform::setSettings(nullptr);
