@@ -93,18 +93,25 @@ def opening_comment(text):
     return " ".join(l for l in lines if l)
 
 
+def closing(text, open_at):
+    """The index just after the bracket that closes the one at open_at ("(" or "{")."""
+    opening = text[open_at]
+    close = ")" if opening == "(" else "}"
+    depth = 0
+    for i in range(open_at, len(text)):
+        if text[i] == opening:
+            depth += 1
+        elif text[i] == close:
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return len(text) + 1
+
+
 def class_body(text, start):
     """The text of the class that begins at start, to its closing brace."""
     open_at = text.index("{", start)
-    depth = 0
-    for i in range(open_at, len(text)):
-        if text[i] == "{":
-            depth += 1
-        elif text[i] == "}":
-            depth -= 1
-            if depth == 0:
-                return text[open_at + 1:i]
-    return text[open_at + 1:]
+    return text[open_at + 1:closing(text, open_at) - 1]
 
 
 def controls(body):
@@ -193,19 +200,6 @@ def fills(sources, member):
         elif named:
             parts.append(f"{what} of `{named}`")
     return parts
-
-
-def closing(text, open_at):
-    """The index just after the parenthesis that closes the one at open_at."""
-    depth = 0
-    for i in range(open_at, len(text)):
-        if text[i] == "(":
-            depth += 1
-        elif text[i] == ")":
-            depth -= 1
-            if depth == 0:
-                return i + 1
-    return len(text)
 
 
 def dynamic_text(sources, member):
