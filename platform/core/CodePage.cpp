@@ -398,6 +398,13 @@ bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out)
     return (pair->info->asciiCompatible && widenAscii(bytes, out)) || decodeIconv(pair->decoder, bytes, out);
 }
 
+qsizetype multiByteToWideInto(int codePage, const char* bytes, qsizetype size, char16_t* out)
+{
+    const CodePageTable* table = resolve(codePage) == CP_GBK ? gbkTable() : nullptr;
+    bool ok = true;
+    return table ? table->decodeInto(bytes, size, out, &ok) : -1;
+}
+
 bool wideToMultiByte(int codePage, const QString& text, QByteArray* out)
 {
     codePage = resolve(codePage);

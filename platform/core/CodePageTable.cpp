@@ -147,15 +147,24 @@ const char16_t* CodePageTable::pairsOf(unsigned char lead) const
 
 std::optional<bool> CodePageTable::decode(const QByteArray& bytes, QString* out) const
 {
-    if (m_broken.load(std::memory_order_relaxed))
-        return std::nullopt;
     // Never more units than bytes.
     out->resize(bytes.size());
-    char16_t* dst = reinterpret_cast<char16_t*>(out->data());
-    char16_t* const start = dst;
-    const auto* src = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto* const end = src + bytes.size();
     bool ok = true;
+    const qsizetype made = decodeInto(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(out->data()), &ok);
+    if (made < 0)
+        return std::nullopt;
+    out->resize(made);
+    return ok;
+}
+
+qsizetype CodePageTable::decodeInto(const char* bytes, qsizetype size, char16_t* out, bool* ok) const
+{
+    if (m_broken.load(std::memory_order_relaxed))
+        return -1;
+    char16_t* dst = out;
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* const end = src + size;
+    *ok = true;
     while (src < end) {
         const unsigned char byte = *src;
         if (byte < 0x80) {
@@ -168,20 +177,19 @@ std::optional<bool> CodePageTable::decode(const QByteArray& bytes, QString* out)
         if (unit == kNone && m_lead[byte] && src + 1 < end) {
             const char16_t* pairs = pairsOf(byte);
             if (!pairs)
-                return std::nullopt;
+                return -1;
             unit = pairs[src[1]];
             length = 2;
         }
         if (unit == kNone) {
             unit = u'\uFFFD';
             length = 1;
-            ok = false;
+            *ok = false;
         }
         *dst++ = unit;
         src += length;
     }
-    out->resize(dst - start);
-    return ok;
+    return dst - out;
 }
 
 } // namespace platform

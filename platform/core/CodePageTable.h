@@ -48,6 +48,9 @@ public:
     // a lead byte's pairs in a way the table cannot hold (the caller converts with
     // iconv, now and from then on).
     std::optional<bool> decode(const QByteArray& bytes, QString* out) const;
+    // The same into out, which has room for size units (never more are made);
+    // the units written, or -1 where decode gives nothing. *ok as decode's answer.
+    qsizetype decodeInto(const char* bytes, qsizetype size, char16_t* out, bool* ok) const;
 
 private:
     explicit CodePageTable(iconv_t cd);
