@@ -406,13 +406,14 @@ bool Reader::showsDelimiters(const QString& tag) const
 }
 
 // Decodes the field's bytes at the buffer's tail and returns the characters
-// written; -1, with nothing written, for a code page's field that is no ASCII.
+// written; -1, with nothing taken, for a field of a set that is not decoded
+// into a buffer (a code page but GBK) and is no ASCII.
 qsizetype Reader::decodeIntoBuffer(qsizetype first, int length, const RecordCharset& fieldSet)
 {
     const char* bytes = m_bytes.constData() + first;
     char16_t* out = m_text->tail();
     if (fieldSet.kind() != RecordCharset::Utf8)
-        return RecordTextBuffer::widenAscii(bytes, length, out) ? length : -1;
+        return RecordTextBuffer::widenAscii(bytes, length, out) ? length : fieldSet.decodeInto(bytes, length, out);
     if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
         // The converter that keeps a leading byte-order mark.
         const QString text = decode(m_charset, first, length);

@@ -66,6 +66,11 @@ QString RecordCharset::decode(const char* data, qsizetype length) const
     throw vb::RuntimeError(vb::TypeMismatch);
 }
 
+qsizetype RecordCharset::decodeInto(const char* data, qsizetype length, char16_t* out) const
+{
+    return m_kind == CodePage ? platform::multiByteToWideInto(m_codePage, data, length, out) : -1;
+}
+
 bool RecordCharset::encode(const QString& text, QByteArray* out) const
 {
     if (m_kind == Invalid || m_kind == Marc8) {

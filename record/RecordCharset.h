@@ -28,6 +28,9 @@ public:
     // Throws vb::RuntimeError for an invalid set; malformed input decodes as the
     // platform's converter treats it.
     QString decode(const char* data, qsizetype length) const;
+    // decode's text into out, which has room for length units, for a code page
+    // the platform decodes that way (GBK): the units written, else -1.
+    qsizetype decodeInto(const char* data, qsizetype length, char16_t* out) const;
     // False when the set is invalid or the text holds characters it cannot encode;
     // out then holds what converted.
     bool encode(const QString& text, QByteArray* out) const;

@@ -84,6 +84,17 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
     return p;
 }
 
+QString firstSubfieldText(const field& f)
+{
+    QString text;
+    if (f.hasSubfieldCollection())
+        f.visitSubfields([&](QStringView, QStringView data) {
+            text = data.toString();
+            return true;
+        });
+    return text;
+}
+
 int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode,
                       int occurrence, bool reportFlag)
 {

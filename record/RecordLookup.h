@@ -45,6 +45,11 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
 int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode,
                       int occurrence, bool reportFlag);
 
+// The data of a field's first subfield, as its subfields() would give it (empty
+// for a field without subfields), read without making the subfield objects: the
+// checks read 100 $a of every record.
+QString firstSubfieldText(const field& f);
+
 // The value of a field ("nothing" as the code: its whole content) or subfield,
 // cut to range: "nothing", "n", "n-" (from n to the end) or "a-b".
 QString getMarcValue(const colfield& record, const QString& mode, bool reportFlag,

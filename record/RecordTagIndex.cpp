@@ -19,6 +19,18 @@ RecordTagIndex::RecordTagIndex(const colfield& record) : m_record(record)
     }
 }
 
+namespace {
+
+// mode == "find", compared in place: the checks ask it hundreds of thousands
+// of times a file, and Qt's comparison is a library call each time.
+bool isFindMode(const QString& mode)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(mode.constData());
+    return mode.size() == 4 && c[0] == u'f' && c[1] == u'i' && c[2] == u'n' && c[3] == u'd';
+}
+
+} // namespace
+
 // colfield::firstNotBelow over the numbers.
 int RecordTagIndex::firstNotBelow(bool byBlock, int referenceKey) const
 {
@@ -50,7 +62,7 @@ int RecordTagIndex::findFieldIndex(const QString& tag, const QString& format, in
     const int key = byBlock ? block : number;
     const int high = firstNotBelow(byBlock, key);
 
-    if (byBlock && mode.size() == 4 && mode == QLatin1String("find")) {
+    if (byBlock && isFindMode(mode)) {
         const int start = std::max(1, high - 2);
         if (k == 0)
             return start;

@@ -46,8 +46,10 @@ MEMBER_RE = re.compile(
     r"^\s*(?:platform::|query::|aids::)?(\w+)\s*\*\s*(\w+)(\[\d+\])?\s*(?:=\s*nullptr\s*)?;"
     r"\s*(?://\s*(.*))?$")
 LITERAL_RE = re.compile(r'QStringLiteral\("((?:[^"\\]|\\.)*)"\)|"((?:[^"\\]|\\.)+)"')
-NUMBERED_RE = re.compile(r'\b(?:ui|editor|load)String\((\d{4})\)')
-TEXT_RE = r'(?:QStringLiteral|(?:ui|editor|load)String\(\d)'
+# The numbered texts: a number, or a named constant (texts::kOk) and an offset.
+TEXT_FUNCTIONS = r'(?:ui|editor|load)String|configText|queryText|resultsText|authorityText'
+NUMBERED_RE = re.compile(r'\b(?:' + TEXT_FUNCTIONS + r')\(\s*(?:(\d+)|(?:\w+::)*(k\w+)(?:\s*\+\s*(\d+))?)\s*\)')
+TEXT_RE = r'(?:QStringLiteral|(?:\w+::)*(?:' + TEXT_FUNCTIONS + r')\()'
 
 
 def string_table():
@@ -62,6 +64,18 @@ def string_table():
 
 
 STRINGS = string_table()
+
+
+def text_numbers():
+    """The named numbers of the texts (inline constexpr int kOk = 3041;), by name."""
+    numbers = {}
+    for header in sorted(TOP.glob("*/*Texts.h")) + sorted(TOP.glob("*/*/*Texts.h")):
+        for m in re.finditer(r"constexpr int (k\w+) = (\d+);", header.read_text(encoding="utf-8")):
+            numbers.setdefault(m.group(1), int(m.group(2)))
+    return numbers
+
+
+TEXT_NUMBERS = text_numbers()
 
 
 def opening_comment(text):
@@ -79,18 +93,25 @@ def opening_comment(text):
     return " ".join(l for l in lines if l)
 
 
+def closing(text, open_at):
+    """The index just after the bracket that closes the one at open_at ("(" or "{")."""
+    opening = text[open_at]
+    close = ")" if opening == "(" else "}"
+    depth = 0
+    for i in range(open_at, len(text)):
+        if text[i] == opening:
+            depth += 1
+        elif text[i] == close:
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return len(text) + 1
+
+
 def class_body(text, start):
     """The text of the class that begins at start, to its closing brace."""
     open_at = text.index("{", start)
-    depth = 0
-    for i in range(open_at, len(text)):
-        if text[i] == "{":
-            depth += 1
-        elif text[i] == "}":
-            depth -= 1
-            if depth == 0:
-                return text[open_at + 1:i]
-    return text[open_at + 1:]
+    return text[open_at + 1:closing(text, open_at) - 1]
 
 
 def controls(body):
@@ -103,18 +124,135 @@ def controls(body):
     return found
 
 
+def numbered(match):
+    if match.group(1):
+        return STRINGS.get(int(match.group(1)), "")
+    number = TEXT_NUMBERS.get(match.group(2))
+    if number is None:
+        return ""
+    return STRINGS.get(number + int(match.group(3) or 0), "")
+
+
 def literal(line):
     n = NUMBERED_RE.search(line)
     m = LITERAL_RE.search(line)
     if n and (not m or n.start() < m.start()):
-        return STRINGS.get(int(n.group(1)), "")
+        return numbered(n)
     if not m:
         return ""
     return m.group(1) if m.group(1) is not None else m.group(2)
 
 
-def source_facts(sources, member):
-    """The object name and the first text the sources give one member."""
+def literals(text):
+    """Every text of a list ({QStringLiteral("a"), queryText(texts::kB)}), in order."""
+    found = []
+    for m in re.finditer(r'QStringLiteral\("((?:[^"\\]|\\.)*)"\)|' + NUMBERED_RE.pattern, text):
+        found.append(m.group(1) if m.group(1) is not None else numbered(_Shifted(m)))
+    return [t for t in found if t]
+
+
+class _Shifted:
+    """A match of NUMBERED_RE's groups inside a larger pattern (one group ahead)."""
+
+    def __init__(self, match):
+        self.match = match
+
+    def group(self, i):
+        return self.match.group(i + 1)
+
+
+def quoted(texts, most=6):
+    shown = ", ".join(f'"{t}"' for t in texts[:most])
+    return shown + (", ..." if len(texts) > most else "")
+
+
+# What a control holds, read from the calls that fill it: (call, what the texts are).
+FILLS = [
+    ("addItems", "items"), ("addItem", "items"), ("setHorizontalHeaderLabels", "columns"),
+    ("setHeaderLabels", "columns"), ("addTab", "pages"), ("addMenu", "menus"),
+    ("addAction", "items"),
+]
+
+
+def fills(sources, member):
+    """What the sources put in a member: its items, columns, pages or menu entries."""
+    parts = []
+    for call, what in FILLS:
+        texts = []
+        named = ""
+        pat = re.compile(r"\b" + re.escape(member) + r"\s*->\s*" + call + r"\(")
+        for text in sources:
+            for m in pat.finditer(text):
+                # The call's arguments, to its closing parenthesis (lists span lines).
+                args = text[m.end():closing(text, m.end() - 1) - 1]
+                found = literals(args)
+                if found:
+                    texts += found[-1:] if call == "addTab" else found
+                elif not named:
+                    # A list kept under a name of its own (UpdateScheduleLogic::kKinds);
+                    # a local variable's name would say nothing.
+                    ident = re.match(r"\s*((?:\w+::)+\w+|k[A-Z]\w*)\s*\)", args)
+                    named = ident.group(1) if ident and call == "addItems" else ""
+        if call == "addAction" and member.lower().startswith("toolbar"):
+            what = "buttons"
+        if texts:
+            parts.append(f"{what} {quoted(texts)}")
+        elif named:
+            parts.append(f"{what} of `{named}`")
+    return parts
+
+
+def dynamic_text(sources, member):
+    """Where a control's text comes from when the source sets no fixed one: the
+    call that gives it whole (setText(UserAdministration::hint(...))), a named text
+    (new QLabel(platform::kProductTitle)), a picture."""
+    m_ = re.escape(member)
+    for text in sources:
+        for m in re.finditer(r"\b" + m_ + r"(?:\[\w+\])?\s*->\s*set(?:Text|PlainText|Html)(\()\s*"
+                             r"((?:\w+(?:::|\.|->))*\w+)\s*\(", text):
+            call_open = m.end() - 1
+            whole = closing(text, m.start(1))
+            if closing(text, call_open) == whole - 1 and not re.match(TEXT_RE, m.group(2) + "("):
+                return f"text from `{m.group(2)}()`"
+        m = re.search(r"\b" + m_ + r"\s*(?:=\s*|\()new\s+[\w:]+\(\s*((?:\w+::)+\w+)\s*[,)]", text)
+        if m:
+            return f"`{m.group(1)}`"
+        if re.search(r"\b" + m_ + r"\s*->\s*setPixmap\(", text):
+            return "a picture"
+    return ""
+
+
+def paired_texts(sources, member):
+    """The texts a helper gives an array of option buttons: optionPair(this, optdate, "A", "B")."""
+    for text in sources:
+        m = re.search(r"\w+\(\s*this\s*,\s*" + re.escape(member) + r"\s*,([^;]*)", text)
+        if m:
+            return literals(m.group(1))
+    return []
+
+
+def row_label(sources, member):
+    """The label made just before a box in one row: row({new QLabel(TEXT), box, ...})."""
+    for text in sources:
+        for m in re.finditer(r"new\s+QLabel(\()\s*" + TEXT_RE, text):
+            end = closing(text, m.start(1))
+            if re.match(r"\s*,\s*" + re.escape(member) + r"\b", text[end:]):
+                return literal(text[m.start(1):end])
+    return ""
+
+
+def buddy_label(sources, member):
+    """The text of the label that names a box (setBuddy), if one does."""
+    for text in sources:
+        m = re.search(r"\b(\w+)\s*->\s*setBuddy\(\s*" + re.escape(member) + r"\s*\)", text)
+        if m:
+            return source_facts(sources, m.group(1), with_fills=False)[1]
+    return ""
+
+
+def source_facts(sources, member, with_fills=True):
+    """The object name and what the sources show in one member: its first text, then
+    its items, columns or pages, and the label beside it."""
     name = shown = ""
     pat = re.compile(r"\b" + re.escape(member) + r"\b")
     for text in sources:
@@ -128,14 +266,31 @@ def source_facts(sources, member):
                 if m:
                     name = m.group(1)
             if not shown:
-                made = re.search(r"\b" + re.escape(member) + r"\s*(?:=\s*(?:named\()?|\()(?:new\s+[\w:]+|platform::literalLabel)\(\s*" + TEXT_RE, line)
+                # Made with its text: new QLabel(TEXT), a helper's button(TEXT, "name"),
+                # label(TEXT, ...), or an entry of a menu or bar: menuBar->addMenu(TEXT).
+                made = re.search(r"\b" + re.escape(member) + r"\s*(?:=\s*(?:named\()?|\()"
+                                 r"(?:new\s+[\w:]+|platform::literalLabel|button|label|[\w:]+\s*->\s*add(?:Menu|Action))"
+                                 r"\(\s*" + TEXT_RE, line)
                 told = re.search(re.escape(member) + r"\s*->\s*(?:setText|setTitle|setWindowTitle|setPlaceholderText)\(\s*" + TEXT_RE, line)
                 labelled = re.search(r"addRow\(\s*" + TEXT_RE + r".*\b" + re.escape(member) + r"\b", line)
                 if made or told:
                     shown = literal(line[(made or told).start():])
                 elif labelled:
                     shown = literal(line[labelled.start():])
-    return name, shown
+    if not with_fills:
+        return name, shown
+    parts = [f'"{shown}"'] if shown else []
+    options = paired_texts(sources, member)
+    if options and not shown:
+        parts.append(f"options {quoted(options)}")
+    parts += fills(sources, member)
+    if not parts:
+        where = dynamic_text(sources, member)
+        parts += [where] if where else []
+    label = buddy_label(sources, member) or row_label(sources, member)
+    if label:
+        parts.append(f'by the label "{label}"')
+    return name, "; ".join(parts)
 
 
 def forms():
@@ -172,7 +327,7 @@ def render():
         for member, kind, array, comment in members:
             name, shown = source_facts(sources, member)
             label = name or (member[2:] if member.startswith("m_") else member)
-            what = comment or (f'"{shown}"' if shown else "")
+            what = comment or shown
             what = what.replace("|", "\\|") or "—"
             out.append(f"| `{label}{array}` | {KINDS[kind]} | {what} |")
         out.append("")

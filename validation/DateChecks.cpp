@@ -209,8 +209,7 @@ bool check100dates(const colfield& record, const QString& format, QStringList& w
         return true;
     const QString statement = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("210"), format,
                                            1, QStringLiteral("|d"), 1, QStringLiteral("nothing"));
-    const ColsubfieldPtr subs = record.Item(at)->subfields();
-    const QString s = subs && subs->count() > 0 ? subs->Item(1)->subcontent : QString();
+    const QString s = firstSubfieldText(*record.Item(at));
     if (statement.isEmpty() || s.size() < 17)
         return true;
     QString out;

@@ -38,18 +38,6 @@ int firstField(const colfield& record, const QString& tag, const QString& format
     return findFieldIndex(record, tag, format, 1, false, QStringLiteral("find"));
 }
 
-// The first subfield's data, read without making the field's subfield objects.
-QString firstSubfieldText(const field& f)
-{
-    QString text;
-    if (f.hasSubfieldCollection())
-        f.visitSubfields([&](QStringView, QStringView data) {
-            text = data.toString();
-            return true;
-        });
-    return text;
-}
-
 // Date 1: digits until the filler, then only the filler.
 void dateOne(const QString& s, int from, QChar filler, const QString& digitText, const QString& fillerText,
              QString& out)

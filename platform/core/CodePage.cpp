@@ -1,5 +1,7 @@
 #include "platform/core/CodePage.h"
 
+#include "platform/core/CodePageTable.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -253,6 +256,15 @@ bool decodeIconv(iconv_t cd, const QByteArray& bytes, QString* out)
     return ok;
 }
 
+// Chinese records are mostly GBK text: it is decoded by a table of iconv's own
+// answers, built the first time, which gives the same text without iconv's cost
+// per call.
+const CodePageTable* gbkTable()
+{
+    static const std::unique_ptr<CodePageTable> table = CodePageTable::build("GBK");
+    return table.get();
+}
+
 bool encodeIconv(iconv_t cd, const QString& text, QByteArray* out)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -372,12 +384,25 @@ bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out)
     default:
         break;
     }
+    if (codePage == CP_GBK) {
+        if (const CodePageTable* table = gbkTable()) {
+            if (const std::optional<bool> ok = table->decode(bytes, out))
+                return *ok;
+        }
+    }
     const IconvPair* pair = iconvFor(codePage);
     if (!pair) {
         out->clear();
         return false;
     }
     return (pair->info->asciiCompatible && widenAscii(bytes, out)) || decodeIconv(pair->decoder, bytes, out);
+}
+
+qsizetype multiByteToWideInto(int codePage, const char* bytes, qsizetype size, char16_t* out)
+{
+    const CodePageTable* table = resolve(codePage) == CP_GBK ? gbkTable() : nullptr;
+    bool ok = true;
+    return table ? table->decodeInto(bytes, size, out, &ok) : -1;
 }
 
 bool wideToMultiByte(int codePage, const QString& text, QByteArray* out)

@@ -44,6 +44,12 @@ bool keepsAscii(int codePage);
 bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out);
 bool wideToMultiByte(int codePage, const QString& text, QByteArray* out);
 
+// The same text as multiByteToWide, into out, which has room for size units, for
+// the code pages decoded without iconv that never make more units than bytes (GBK):
+// the units written, or -1 for any other code page (the caller converts with
+// multiByteToWide). Spares a reader of many short fields a text for each.
+qsizetype multiByteToWideInto(int codePage, const char* bytes, qsizetype size, char16_t* out);
+
 // The same, for callers that only want the result.
 QString toUnicode(int codePage, const QByteArray& bytes);
 QByteArray fromUnicode(int codePage, const QString& text);

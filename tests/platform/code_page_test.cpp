@@ -1,6 +1,11 @@
 #include "platform/core/CodePage.h"
+#include "platform/core/CodePageTable.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <iconv.h>
+#include <random>
 
 using namespace platform;
 
@@ -139,6 +144,79 @@ TEST(CodePage, LongRecordsConvertWhole)
     ASSERT_TRUE(multiByteToWide(936, bytes, &back));
     EXPECT_EQ(back, text);
     EXPECT_EQ(toUnicode(936, fromUnicode(936, text)), text);
+}
+
+// GBK is decoded by a table of iconv's answers: whatever the bytes, the text and the
+// failure must be those of iconv itself, skipping one byte at each refusal.
+QString decodeWithIconv(iconv_t cd, const QByteArray& bytes, bool* ok)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    QString text;
+    *ok = true;
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    while (inLeft > 0) {
+        char16_t units[64];
+        char* outPtr = reinterpret_cast<char*>(units);
+        size_t outLeft = sizeof units;
+        const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        text += QStringView(units, qsizetype(sizeof units - outLeft) / 2);
+        if (result != size_t(-1) || error == E2BIG)
+            continue;
+        text += QChar::ReplacementCharacter;
+        *ok = false;
+        if (error == EILSEQ) {
+            ++in;
+            --inLeft;
+        } else {
+            inLeft = 0;
+        }
+    }
+    return text;
+}
+
+TEST(CodePage, GbkDecodesAsIconvForEveryByteAndPair)
+{
+    const iconv_t cd = iconv_open(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE", "GBK");
+    ASSERT_NE(cd, iconv_t(-1));
+    // glibc's GBK answers as the table expects for every lead byte; otherwise GBK
+    // would quietly fall back to iconv.
+    const std::unique_ptr<CodePageTable> table = CodePageTable::build("GBK");
+    ASSERT_NE(table, nullptr);
+    QString decoded;
+    for (int lead = 0x80; lead < 0x100; ++lead)
+        EXPECT_TRUE(table->decode(QByteArray(2, char(lead)), &decoded).has_value()) << lead;
+    auto expectSame = [&](const QByteArray& bytes) {
+        bool iconvOk = false;
+        const QString expected = decodeWithIconv(cd, bytes, &iconvOk);
+        QString text = QStringLiteral("left over");
+        const bool ok = multiByteToWide(CP_GBK, bytes, &text);
+        if (text != expected || ok != iconvOk) {
+            ADD_FAILURE() << "bytes " << bytes.toHex(' ').constData();
+            return false;
+        }
+        return true;
+    };
+    int mismatches = 0;
+    for (int first = 0; first < 0x100 && mismatches < 5; ++first) {
+        mismatches += !expectSame(QByteArray(1, char(first)));
+        for (int second = 0; second < 0x100 && mismatches < 5; ++second) {
+            const char pair[] = {char(first), char(second)};
+            mismatches += !expectSame(QByteArray(pair, 2));
+        }
+    }
+    // Pairs in context: bytes mostly above 0x7F, where a refused pair's second byte
+    // may itself start a character and a lead byte may end the text.
+    std::mt19937 random(936);
+    std::uniform_int_distribution<int> length(1, 9), high(0x7E, 0xFF);
+    for (int i = 0; i < 50000 && mismatches < 5; ++i) {
+        QByteArray bytes;
+        for (int n = length(random); n > 0; --n)
+            bytes += char(high(random));
+        mismatches += !expectSame(bytes);
+    }
+    iconv_close(cd);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordCharset.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/VbRuntime.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,32 @@ TEST(Iso2709Reader, FieldsMadeLaterMatchFieldsMadeAtOnce)
             EXPECT_EQ(describe(*lazy), describe(*eager)) << f.file;
         }
     }
+}
+
+// GBK fields are decoded into the record's text buffer: each field reads as the
+// code-page converter decodes its bytes, invalid ones included (the same record
+// in UTF-8, written from the converter's text, reads the same), whole and cut.
+TEST(Iso2709Reader, GbkFieldsReadAsTheConverterDecodesThem)
+{
+    const QList<std::pair<QByteArray, QByteArray>> fields = {
+        {"001", "id"},
+        {"200", "1 \x1f" "a\xD6\xD0\xCE\xC4 ABC\x1f" "f\xCD\xF5\xD0\xA1\xC3\xF7"},   // 中文, 王小明
+        {"210", "  \x1f" "a\xB1\xB1\xBE\xA9\xD6"},       // 北京, then a lead byte at the end
+        {"300", "  \x1f" "a\x81\x20x \x80 \xFF \xA1"},    // a refused pair, 0x80, 0xFF, a lone lead
+        {"330", "  \x1f" "a\xFE\xFE\xA1\xA1|\xD6\xD0"},   // an unmapped pair, a full-width blank
+    };
+    QList<std::pair<QByteArray, QByteArray>> asUtf8;
+    for (const auto& [tag, text] : fields)
+        asUtf8.append({tag, platform::toUnicode(platform::CP_GBK, text).toUtf8()});
+    const QByteArray gbk = handMade("nam0 ", fields);
+    const QByteArray utf8 = handMade("nam0 ", asUtf8);
+    EXPECT_EQ(describe(*readIso2709(kGbk, kCnmarc, false, gbk)),
+              describe(*readIso2709(kUtf8, kCnmarc, false, utf8)));
+    // Cut inside 330's last pair: the field keeps the lead byte it has.
+    const QByteArray cut = gbk.left(gbk.size() - 3);
+    const QStringList read = describe(*readIso2709(kGbk, kCnmarc, false, cut));
+    ASSERT_FALSE(read.isEmpty());
+    EXPECT_EQ(read.last(), u("330#  #|a\uFFFD\uFFFD\u3000|\uFFFD#|a=\uFFFD\uFFFD\u3000|\uFFFD"));
 }
 
 // The status tells at once how many fields the record holds besides the

@@ -3,6 +3,7 @@
 
 #include "RecordTestSupport.h"
 
+#include "record/Iso2709Reader.h"
 #include "record/RecordLookup.h"
 #include "record/RecordTagIndex.h"
 #include "platform/core/VbRuntime.h"
@@ -119,6 +120,32 @@ TEST(RecordLookup, IndicatorPriority)
     EXPECT_EQ(findSortedPos(3, 4, {0, 3, 3, 5}), 4);
     EXPECT_EQ(findSortedPos(9, 4, {0, 3, 3, 5}), 0);
     EXPECT_EQ(findSortedPos(0, 0, {}), 0);
+}
+
+// The first subfield's data read in place is what the split gives: for every
+// field of real records as read (subfields waiting in the content), embedded
+// fields and control fields included, and for the same fields once split.
+TEST(RecordLookup, FirstSubfieldTextIsTheSplitsFirst)
+{
+    const struct
+    {
+        const char* file;
+        const char* format;
+    } files[] = {{"sample-utf8.mrc", "usmarc"}, {"chinese-utf8.mrc", "cnmarc"}};
+    for (const auto& f : files) {
+        const QByteArray file = readFileBytes(QStringLiteral(RECORD_TEST_DATA "/") + f.file);
+        ASSERT_FALSE(file.isEmpty()) << f.file;
+        for (const QByteArray& bytes : splitRecords(file)) {
+            const auto waiting = readIso2709("utf-8", f.format, true, bytes);
+            const auto split = readIso2709("utf-8", f.format, true, bytes);
+            for (int i = 1; i <= split->count(); ++i) {
+                const ColsubfieldPtr subs = split->Item(i)->subfields();
+                const QString expected = subs && subs->count() > 0 ? subs->Item(1)->subcontent : QString();
+                EXPECT_EQ(firstSubfieldText(*waiting->Item(i)), expected) << f.file << " " << split->Item(i)->id().toStdString();
+                EXPECT_EQ(firstSubfieldText(*split->Item(i)), expected) << f.file << " " << split->Item(i)->id().toStdString();
+            }
+        }
+    }
 }
 
 // The index answers every lookup as findFieldIndex does: records in tag order

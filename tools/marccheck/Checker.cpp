@@ -34,14 +34,53 @@ int Checker::groupOf(const colfield& record) const
     return int(state.kind.langgroup);
 }
 
+namespace {
+
+// The non-empty parts of text between separators, as QStringTokenizer with
+// SkipEmptyParts gives them, found by the separator's first character (Qt's
+// search for a two-character needle costs more than the lines it finds).
+template <class Visit>
+void forEachPart(QStringView text, QStringView separator, Visit&& visit)
+{
+    if (separator.isEmpty()) {
+        for (const QStringView part : QStringTokenizer(text, separator, Qt::SkipEmptyParts))
+            visit(part);
+        return;
+    }
+    // The rest of the separator after its first character, compared in place.
+    const auto restMatches = [&](qsizetype at) {
+        if (text.size() - at < separator.size())
+            return false;
+        for (qsizetype i = 1; i < separator.size(); ++i) {
+            if (text[at + i] != separator[i])
+                return false;
+        }
+        return true;
+    };
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype at = text.indexOf(separator.front(), from);
+        while (at >= 0 && !restMatches(at))
+            at = text.indexOf(separator.front(), at + 1);
+        const qsizetype end = at < 0 ? text.size() : at;
+        if (end > from)
+            visit(text.sliced(from, end - from));
+        if (at < 0)
+            return;
+        from = at + separator.size();
+    }
+}
+
+} // namespace
+
 void Checker::print(qint64 number, const QString& text, QStringView separator, bool* clean)
 {
-    for (const QStringView line : QStringTokenizer(text, separator, Qt::SkipEmptyParts)) {
+    forEachPart(text, separator, [&](QStringView line) {
         m_out.begin("", number, "\t");
         m_out.text(line);
         m_out.end(LineWriter::NulEnds::Line);
         *clean = false;
-    }
+    });
 }
 
 bool Checker::check(colfield& record, qint64 number)

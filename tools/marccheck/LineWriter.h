@@ -27,7 +27,7 @@ public:
         m_line.assign(prefix);
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        m_line.append(digits, end);
+        m_line.append(digits, size_t(end - digits));
         m_line.append(afterNumber);
     }
     void text(QStringView text)
@@ -67,9 +67,14 @@ public:
 #ifdef __SSE2__
             if (blockEnd - in == 8) {
                 // Eight ASCII characters at once: prefixes, tags, codes, values.
+                // ASCII is tested on the characters themselves: the pack below
+                // saturates as signed, and would turn U+8000-U+FFFF (a third of
+                // the Chinese characters, 著 and 艺 among them) into a NUL that
+                // passed for ASCII and then ended the line.
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-                const __m128i bytes = _mm_packus_epi16(v, v);
-                if ((_mm_movemask_epi8(bytes) & 0xFF) == 0) {
+                const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                    const __m128i bytes = _mm_packus_epi16(v, v);
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
                     in = blockEnd;
                     out += 8;
