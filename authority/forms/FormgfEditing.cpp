@@ -208,8 +208,18 @@ bool Formgf::commitContent(bool moveOn)
         // One commit for the box and the in-place editor; the box then shows what the record holds.
         const ContentCommit::Result done
             = ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing).commit(s.currentrow, m_rtx1->toPlainText());
-        if (done == ContentCommit::Result::Refused)
+        if (done == ContentCommit::Result::Refused) {
+            // The box keeps the text and the focus, for the cataloguer to mend; nothing moves on.
+            m_rtx1->setFocus();
             return false;
+        }
+        if (done == ContentCommit::Result::Emptied) {
+            // The emptied field went: the node after it is chosen, and that is where Enter goes.
+            setChangeMark(m_rtx1, "0");
+            showCurrent();
+            m_rtx1->setFocus();
+            return true;
+        }
         if (done == ContentCommit::Result::Done) {
             node = s.currentnode;
             m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));

@@ -135,6 +135,15 @@ void clickCell(Formgf& w, int row, int column)
         QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
+// Types text where the cursor is; nothing typed over a selection clears it, as Backspace does.
+void typeOrClear(QWidget* box, const QString& text)
+{
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        authoritytest::typeInto(box, text);
+}
+
 // Gives the box the focus and types over its text.
 void typeOver(QWidget* box, const QString& text)
 {
@@ -143,7 +152,7 @@ void typeOver(QWidget* box, const QString& text)
         line->selectAll();
     else if (auto* content = qobject_cast<QPlainTextEdit*>(box))
         content->selectAll();
-    authoritytest::typeInto(box, text);
+    typeOrClear(box, text);
 }
 
 } // namespace
@@ -239,7 +248,7 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList marc21Tags = {"100", "400", "410", "500", "670", "040", "008", "001", "999", "1"};
     static const QStringList cnmarcTags = {"200", "400", "410", "500", "810", "152", "100", "001", "999", "4"};
     static const QStringList pairs = {"1 ", " 0", "10", "  ", "1", "x", "123", ""};
-    static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|"};
+    static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|", ""};
     static const QStringList commands = {"pop_addzd",      "pop_addsubzd",     "pop_delete",         "pop_copy",
                                          "pop_cut",        "pop_paste",        "pop_edit",           "mnuEditCut",
                                          "mnuEditCopy",    "mnuEditPaste",     "mnueditedit",        "mnuEditDelete",
@@ -387,7 +396,7 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
                 w.cellEditor()->selectAll();
             else
                 w.cellEditor()->moveCursor(QTextCursor::End);
-            authoritytest::typeInto(w.cellEditor(), quoted);
+            typeOrClear(w.cellEditor(), quoted);
             if (rest.endsWith(QLatin1String(" enter")))
                 QTest::keyClick(w.cellEditor(), Qt::Key_Return);
         }
@@ -865,6 +874,16 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"template ok", "view", "node u15", "tag 410", "save"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
+    QTest::newRow("a field's content cleared in the box: the field goes from record, tree and grid")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "enter ''", "save"};
+    QTest::newRow("a field's content cleared in its cell: the field goes, the cell editor on the next field")
+        << QStringLiteral("usmarc") << QStringList{"cell 10 5", "celltype over '' enter", "celltype end 'a' enter", "save"};
+    QTest::newRow("the last field's content cleared: the record row is chosen")
+        << QStringLiteral("cnmarc") << QStringList{"view", "node u18", "enter ''", "save"};
+    QTest::newRow("a delimiter typed into a 400's subfield data starts a subfield, as the saved file reads it")
+        << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|f2000'", "save", "load"};
+    QTest::newRow("a delimiter without a code typed into a 400's subfield data is refused, the data kept")
+        << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|'", "save", "load"};
 }
 
 void RandomEditsTest::stepListsThatOnceFailed()
