@@ -462,7 +462,7 @@ void FormgfTest::clicksArrowsAndFolds()
     // The tree's right button offers the context menu for a field, with Add subfield by its flag.
     w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
     QTRY_VERIFY_WITH_TIMEOUT(w->popupMenu()->isVisible(), 30000);
-    QVERIFY(w->contextAllowed(QStringLiteral("pop_addsubzd")));
+    QVERIFY(w->commands().allowed(QStringLiteral("pop_addsubzd")));
     w->popupMenu()->hide();
 
     // Down moves through the node click onto the hidden subfield row, which shows.
