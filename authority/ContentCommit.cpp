@@ -86,7 +86,7 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
     }
     const FieldPtr held = m_sync.recordField(node);
     if (held && editing::emptiedbycommit(*held)) {
-        dropEmptiedField(node);
+        takeOutEmptiedField(node);
         return Result::Emptied;
     }
     if (held)
@@ -98,7 +98,7 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
     return Result::Done;
 }
 
-void ContentCommit::dropEmptiedField(TreeNode* node)
+void ContentCommit::takeOutEmptiedField(TreeNode* node)
 {
     // The record loses the field first, then the views its node and rows (the editing core's rule).
     AuthorityState& s = m_ctx.state;

@@ -39,7 +39,7 @@ private:
     bool acceptedFieldText(const QString& tag, const QString& typed, QString& text);
     Result commitField(int row, platform::TreeNode* node, const QString& tag, const QString& text);
     Result commitSubfield(int row, platform::TreeNode* node, const QString& text);
-    void dropEmptiedField(platform::TreeNode* node);
+    void takeOutEmptiedField(platform::TreeNode* node);
     void showSubfieldRows(platform::TreeNode* fieldNode);
     bool fieldRow(int row) const;
     QString fieldTagOf(int row) const;

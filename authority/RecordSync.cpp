@@ -6,6 +6,7 @@
 #include "editing/ControlField.h"
 #include "editing/FieldTextSplitter.h"
 #include "editing/NewIndicators.h"
+#include "editing/PastedField.h"
 #include "editing/TypedSubfields.h"
 #include "editor/FieldClipboard.h"
 #include "platform/core/MessageSink.h"
@@ -123,14 +124,25 @@ int RecordSync::placedOccurrence() const
 
 QString RecordSync::newIndicators(const QString& action, const QString& tag) const
 {
-    QString given;
-    if (action == QLatin1String("add"))
-        given = m_ctx.state.curind;
-    else if (action == QLatin1String("paste") && m_ctx.clipboard)
-        given = m_ctx.clipboard->clipindicators;
-    else if (action == QLatin1String("pasteall") && m_ctx.clipboard && !m_ctx.clipboard->cliprows.isEmpty())
-        given = m_ctx.clipboard->cliprows.first().value(ColIndicator - ColCaption);
+    if (action == QLatin1String("paste") || action == QLatin1String("pasteall")) {
+        const editing::PastedField field = pasted(action, tag);
+        if (!field.tag.isEmpty())
+            return field.indicators;
+    }
+    const QString given = action == QLatin1String("add") ? m_ctx.state.curind : QString();
     return editing::newfieldindicators(m_ctx.settings, m_ctx.state.marcformat, tag, given);
+}
+
+editing::PastedField RecordSync::pasted(const QString& action, const QString& tag) const
+{
+    // "paste" takes the single copied field under the tag it is pasted as, "pasteall"
+    // the copied rows (the editing core's rule).
+    const editor::FieldClipboard* clip = m_ctx.clipboard;
+    if (!clip || (action == QLatin1String("pasteall") && clip->cliprows.isEmpty()))
+        return {};
+    const QList<QStringList> rows = action == QLatin1String("pasteall") ? clip->cliprows : QList<QStringList>();
+    return editing::pastedfield(m_ctx.settings, m_ctx.state.marcformat, rows, tag, clip->clipindicators,
+                                clip->clipcontent);
 }
 
 RecordSync::Result RecordSync::syncfield(const QString& action, const QString& key)
@@ -160,13 +172,12 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
 
     if (action == QLatin1String("add")) {
         place(newIndicators(action, tag), trimmedFor(s.marcformat, tag, s.curcontent));
-    } else if (action == QLatin1String("paste")) {
+    } else if (action == QLatin1String("paste") || action == QLatin1String("pasteall")) {
         if (!clip)
             return Result::NotFound;
         // Copied data keeps its blanks: they are part of the last subfield's data.
-        place(newIndicators(action, tag), clip->clipcontent);
-    } else if (action == QLatin1String("pasteall")) {
-        place(newIndicators(action, tag), clip->cliprows.first().value(ColContent - ColCaption));
+        const editing::PastedField field = pasted(action, tag);
+        place(field.indicators, field.content);
     } else if (action == QLatin1String("find")) {
         s.findpos = idx;
     } else if (idx == -1) {

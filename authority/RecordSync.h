@@ -16,6 +16,7 @@
 // Refused, told through the sink, and changes nothing either.
 
 #include "authority/AuthorityViews.h"
+#include "editing/PastedField.h"
 #include "record/colsubfield.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ public:
 
 private:
     Result syncfield(const QString& action, const QString& tag);
+    // The field a "paste" (as tag) or "pasteall" puts into the record, from the clipboard.
+    editing::PastedField pasted(const QString& action, const QString& tag) const;
     Result syncsubfield(const QString& action, const QString& code, int row);
     int fieldPosition(const QString& tag, int occurrence) const;
     QString subfieldTag(int row) const;

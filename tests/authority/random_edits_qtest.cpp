@@ -20,6 +20,7 @@
 //
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
+// QUILLON_EDIT_WALK_SEED_OFFSET=N starts the seeds N further on, for a soak of other walks;
 // QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a failure,
 // whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
 // QUILLON_EDIT_WALK_SOAK=1 goes on past failures and prints them by class at the
@@ -79,6 +80,12 @@ int stepsPerWalk(int suite)
     bool ok = false;
     const int steps = qEnvironmentVariable("QUILLON_EDIT_WALK_STEPS").toInt(&ok);
     return ok && steps > 0 ? steps : suite;
+}
+
+// QUILLON_EDIT_WALK_SEED_OFFSET=N moves every walk's seed by N: a second soak walks other steps.
+unsigned firstSeedOffset()
+{
+    return qEnvironmentVariable("QUILLON_EDIT_WALK_SEED_OFFSET").toUInt();
 }
 
 bool seedRuns(unsigned seed)
@@ -763,7 +770,7 @@ void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
         if (!only.isEmpty() && only != QLatin1String(format))
             continue;
         for (unsigned k = 0; k < walks; ++k) {
-            const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + k;
+            const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + firstSeedOffset() + k;
             if (!seedRuns(seed))
                 continue;
             ++walked;
