@@ -213,15 +213,17 @@ bool Formgf::commitContent(bool moveOn)
         const ContentCommit::Result done
             = ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing).commit(s.currentrow, m_rtx1->toPlainText());
         if (done == ContentCommit::Result::Refused) {
-            // The box keeps the text and the focus, for the cataloguer to mend; nothing moves on.
-            m_rtx1->setFocus();
+            // After Enter the box keeps the text and the focus, for the cataloguer to mend; nothing moves on.
+            if (moveOn)
+                m_rtx1->setFocus();
             return false;
         }
         if (done == ContentCommit::Result::Emptied) {
             // The emptied field went: the node after it is chosen, and that is where Enter goes.
             setChangeMark(m_rtx1, "0");
             showCurrent();
-            m_rtx1->setFocus();
+            if (moveOn)
+                m_rtx1->setFocus();
             return true;
         }
         if (done == ContentCommit::Result::Done) {
