@@ -1,4 +1,5 @@
 #include "authority/AuthorityViews.h"
+#include "editing/SavedMarks.h"
 #include "authority/AuthorityTexts.h"
 #include "editing/RowStatus.h"
 #include "editing/ControlField.h"
@@ -284,17 +285,10 @@ void AuthorityViews::setrowstatus(int row, int level, const QString& given)
 
 void AuthorityViews::marksaved()
 {
-    platform::GridModel& grid = m_ctx.grid;
-    // A save makes every edited row "unmodify", as in the cataloguing window.
-    for (int row = 2; row < grid.rows(); ++row) {
-        if (editing::showsedit(rowstatus(row)))
-            setrowstatus(row, grid.text(row, ColCode).isEmpty() ? 2 : 3, QStringLiteral("unmodify"));
-    }
-    for (int i = 2; i <= m_ctx.tree.count(); ++i) {
-        TreeNode* node = m_ctx.tree.nodeAt(i);
-        if (node && editing::showsedit(node->image().toString()))
-            m_ctx.tree.setImage(node, QStringLiteral("closed"));
-    }
+    // A save makes every edited row "unmodify", as in the cataloguing window (the editing core's rule).
+    editing::marksaved(
+        m_ctx.grid, m_ctx.tree, [this](int row) { return rowstatus(row); },
+        [this](int row, int level) { setrowstatus(row, level, QStringLiteral("unmodify")); });
 }
 
 bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)

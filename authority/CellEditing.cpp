@@ -322,6 +322,14 @@ CellAnswer CellEditing::enter()
                 swallowed.refocus = done == Commit::Refused;
                 return swallowed;
             }
+            // The emptied field's rows went: the field after it is at the edited row now.
+            if (done == Commit::Emptied && s.editrow > 1)
+                return placeAt(s.editrow, ColContent, s.editrow);
+            if (done == Commit::Emptied) {
+                swallowed.hide = true;
+                swallowed.select = s.editrow;     // the record row: no content to edit there
+                return swallowed;
+            }
         }
         const int next = s.editrow + 1;
         return next <= m_ctx.grid.rows() - 1 ? placeAt(next, ColContent, next) : swallowed;
@@ -409,6 +417,7 @@ CellEditing::Commit CellEditing::commitcontent()
     case ContentCommit::Result::Refused: return Commit::Refused;
     case ContentCommit::Result::NoRow: return Commit::NoRow;
     case ContentCommit::Result::NoTag: m_mark = Mark::Unchanged; return Commit::NoTag;
+    case ContentCommit::Result::Emptied: m_mark = Mark::Unchanged; return Commit::Emptied;
     case ContentCommit::Result::Done: break;
     }
     // The editor goes on from the row as the record now holds it.
@@ -475,6 +484,8 @@ CellAnswer CellEditing::lostfocus()
         if (!ask(texts::kSaveContent))
             return givenUp(false);
         const Commit done = commitcontent();
+        if (done == Commit::Emptied)
+            answer.select = s.currentrow;   // the field after the emptied one, or the record row
         return kept(done != Commit::Refused);
     }
     case ColIndicator:

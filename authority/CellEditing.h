@@ -103,7 +103,8 @@ public:
     void dropPendingRow();
 
 private:
-    enum class Commit { Done, Refused, NoRow, NoTag };
+    // Emptied: the field went from record and views, the one after it is current.
+    enum class Commit { Done, Refused, NoRow, NoTag, Emptied };
     Commit commitcontent();
     bool commitindicators();
     FieldEditing::Commit committag();

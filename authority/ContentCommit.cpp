@@ -4,6 +4,7 @@
 #include "authority/EntryChecks.h"
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
+#include "editing/EmptiedField.h"
 #include "editing/FieldOrder.h"
 #include "editing/TypedContent.h"
 #include "editor/EditorTexts.h"
@@ -44,11 +45,7 @@ ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
     s.currentkind = editing::nodekind(node);
     s.currentrow = s.editrow = row;
     s.typed.celleditor = s.typed.contentbox = text;
-    if (field)
-        commitField(row, node, tag, text);
-    else
-        commitSubfield(row, node, text);
-    return Result::Done;
+    return field ? commitField(row, node, tag, text) : commitSubfield(row, node, text);
 }
 
 bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, QString& text)
@@ -76,26 +73,46 @@ bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, 
     return true;
 }
 
-void ContentCommit::commitField(int row, TreeNode* node, const QString& tag, const QString& text)
+ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const QString& tag, const QString& text)
 {
     AuthorityState& s = m_ctx.state;
     const QString before = m_ctx.grid.text(row, ColContent);
     m_ctx.grid.setText(row, ColContent, text);
     if (s.templatemode)
-        return;     // a template's rows are what it holds
+        return Result::Done;     // a template's rows are what it holds
     if (m_sync.syncrecord(QStringLiteral("update"), tag, 2, 0) != RecordSync::Result::Done) {
         m_ctx.grid.setText(row, ColContent, before);    // the record holds no such field: nothing changed
-        return;
+        return Result::Done;
     }
-    if (const FieldPtr held = m_sync.recordField(node))
+    const FieldPtr held = m_sync.recordField(node);
+    if (held && editing::emptiedbycommit(*held)) {
+        takeOutEmptiedField(node);
+        return Result::Emptied;
+    }
+    if (held)
         m_ctx.grid.setText(row, ColContent, held->content());
     m_views.setrowstatus(row, 2, QStringLiteral("update"));
     m_editing.setnodeimage(node, 2, QStringLiteral("update"));
     m_editing.rebuildsubrows(node);
     showSubfieldRows(node);
+    return Result::Done;
 }
 
-void ContentCommit::commitSubfield(int row, TreeNode* node, const QString& text)
+void ContentCommit::takeOutEmptiedField(TreeNode* node)
+{
+    // The record loses the field first, then the views its node and rows (the editing core's rule).
+    AuthorityState& s = m_ctx.state;
+    TreeNode* next = editing::selectedafteremptied(node);
+    m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 2, 0);
+    m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
+    s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
+    m_ctx.tree.remove(node);
+    s.currentnode = next;
+    s.currentkind = editing::nodekind(next);
+    s.currentrow = s.editrow = next ? m_views.gridrowofkey(next->key()) : 1;
+}
+
+ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, const QString& text)
 {
     AuthorityState& s = m_ctx.state;
     const QString before = m_ctx.grid.text(row, ColContent);
@@ -103,11 +120,13 @@ void ContentCommit::commitSubfield(int row, TreeNode* node, const QString& text)
     m_ctx.grid.setText(row, ColContent, text);
     s.fieldnode = node->parent();
     if (s.templatemode)
-        return;
-    if (m_sync.syncrecord(QStringLiteral("update"), m_ctx.grid.text(row, ColCode), 3, fieldrow)
-        != RecordSync::Result::Done) {
+        return Result::Done;
+    const RecordSync::Result synced
+        = m_sync.syncrecord(QStringLiteral("update"), m_ctx.grid.text(row, ColCode), 3, fieldrow);
+    if (synced != RecordSync::Result::Done) {
+        // The row shows what the record still holds; a refused text stays with the editor that holds it.
         m_ctx.grid.setText(row, ColContent, before);
-        return;
+        return synced == RecordSync::Result::Refused ? Result::Refused : Result::Done;
     }
     m_views.setrowstatus(row, 3, QStringLiteral("update"));
     m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
@@ -116,6 +135,7 @@ void ContentCommit::commitSubfield(int row, TreeNode* node, const QString& text)
     if (m_sync.splitSubfields())
         m_editing.rowsAfterSplit(node, s.fullscreen);
     s.editrow = s.currentrow;
+    return Result::Done;
 }
 
 void ContentCommit::showSubfieldRows(TreeNode* fieldNode)

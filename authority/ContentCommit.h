@@ -27,15 +27,19 @@ public:
 
     // Done: the record holds the text, and the current row (the edited one, or the
     // subfield now at its place after a "|" typed into subfield data started more)
-    // shows it. NoTag: the row waits for its tag or code, nothing to commit to.
-    enum class Result { Done, Refused, NoRow, NoTag };
+    // shows it. Refused: told, and record and row as they were. NoTag: the row
+    // waits for its tag or code, nothing to commit to. Emptied: the field the
+    // commit left holding nothing is gone from record, tree and grid (the editing
+    // core's rule); the node after it, or the record node, is current.
+    enum class Result { Done, Refused, NoRow, NoTag, Emptied };
     Result commit(int row, const QString& typed);
 
 private:
     // The field's text as the record takes it, or nothing with the refusal shown.
     bool acceptedFieldText(const QString& tag, const QString& typed, QString& text);
-    void commitField(int row, platform::TreeNode* node, const QString& tag, const QString& text);
-    void commitSubfield(int row, platform::TreeNode* node, const QString& text);
+    Result commitField(int row, platform::TreeNode* node, const QString& tag, const QString& text);
+    Result commitSubfield(int row, platform::TreeNode* node, const QString& text);
+    void takeOutEmptiedField(platform::TreeNode* node);
     void showSubfieldRows(platform::TreeNode* fieldNode);
     bool fieldRow(int row) const;
     QString fieldTagOf(int row) const;

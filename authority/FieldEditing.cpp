@@ -359,7 +359,7 @@ bool FieldEditing::mayPasteField(const QString& tag)
     }
     const QString repeat = editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
     // A leader from another window's clipboard is no field of this record.
-    if (repeat.isEmpty() || tag == QLatin1String("000")) {
+    if (repeat.isEmpty() || !editing::clipboardtag(tag)) {
         refuse(texts::kNoFieldDefinition);
         return false;
     }

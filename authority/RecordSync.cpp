@@ -6,6 +6,8 @@
 #include "editing/ControlField.h"
 #include "editing/FieldTextSplitter.h"
 #include "editing/NewIndicators.h"
+#include "editing/PastedField.h"
+#include "editing/TypedSubfields.h"
 #include "editor/FieldClipboard.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
@@ -74,37 +76,33 @@ FieldPtr RecordSync::recordField(const TreeNode* fieldNode) const
 
 bool RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed, const QString& tag)
 {
-    // A "|" typed into a subfield's data starts a subfield, as it would when the
-    // record is read again: "x|by" is the data x and a subfield b; a text that
-    // begins with "|" takes the subfield's place whole. A "|" without a code is
-    // refused, as in the cataloguing window: no file could tell it from data.
+    // A delimiter typed into a subfield's data starts a subfield, as it does when
+    // the record is read again: "x|by" is the data x and a subfield b; a text that
+    // begins with one takes the subfield's place whole; in a linking field only
+    // "|1" does. A "|" without a code is refused, as in the cataloguing window: no
+    // file could tell it from data.
     const AuthorityState& s = m_ctx.state;
-    const std::optional<QString> split = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, *s.editrecord,
-                                                                    subs.Item(sidx)->subid, typed, tag);
+    const QString code = subs.Item(sidx)->subid;
+    const std::optional<QString> split
+        = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, *s.editrecord, code, typed, tag);
     if (!split) {
         m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
                             platform::Icon::None, platform::kProductTitle);
         return false;
     }
-    const QStringList parts = split->split(QLatin1Char('|'));
-    QList<QPair<QString, QString>> made;
-    for (int i = 1; i < parts.size(); ++i) {
-        if (!parts.at(i).isEmpty())
-            made.append({QLatin1Char('|') + parts.at(i).left(1), parts.at(i).mid(1)});
-    }
+    QList<editing::TypedSubfield> made = editing::typedsubfields(*s.editrecord, tag, code + *split);
     const SubfieldPtr edited = subs.Item(sidx);
-    if (!parts.first().isEmpty() || made.isEmpty()) {
-        edited->subcontent = parts.first();
-    } else {
-        edited->subid = made.first().first;
-        edited->subcontent = made.takeFirst().second;
-    }
+    if (made.isEmpty())
+        made.append({code, *split});
+    m_split = true;     // the rows are made again from what the record now holds
+    edited->subid = made.first().code;
+    edited->subcontent = made.takeFirst().data;
     int at = sidx + 1;
-    for (const auto& [code, data] : made) {
+    for (const editing::TypedSubfield& sub : made) {
         if (at <= subs.count())
-            subs.insert(code, data, at);
+            subs.insert(sub.code, sub.data, at);
         else
-            subs.append(code, data);
+            subs.append(sub.code, sub.data);
         ++at;
     }
     return true;
@@ -126,14 +124,25 @@ int RecordSync::placedOccurrence() const
 
 QString RecordSync::newIndicators(const QString& action, const QString& tag) const
 {
-    QString given;
-    if (action == QLatin1String("add"))
-        given = m_ctx.state.curind;
-    else if (action == QLatin1String("paste") && m_ctx.clipboard)
-        given = m_ctx.clipboard->clipindicators;
-    else if (action == QLatin1String("pasteall") && m_ctx.clipboard && !m_ctx.clipboard->cliprows.isEmpty())
-        given = m_ctx.clipboard->cliprows.first().value(ColIndicator - ColCaption);
+    if (action == QLatin1String("paste") || action == QLatin1String("pasteall")) {
+        const editing::PastedField field = pasted(action, tag);
+        if (!field.tag.isEmpty())
+            return field.indicators;
+    }
+    const QString given = action == QLatin1String("add") ? m_ctx.state.curind : QString();
     return editing::newfieldindicators(m_ctx.settings, m_ctx.state.marcformat, tag, given);
+}
+
+editing::PastedField RecordSync::pasted(const QString& action, const QString& tag) const
+{
+    // "paste" takes the single copied field under the tag it is pasted as, "pasteall"
+    // the copied rows (the editing core's rule).
+    const editor::FieldClipboard* clip = m_ctx.clipboard;
+    if (!clip || (action == QLatin1String("pasteall") && clip->cliprows.isEmpty()))
+        return {};
+    const QList<QStringList> rows = action == QLatin1String("pasteall") ? clip->cliprows : QList<QStringList>();
+    return editing::pastedfield(m_ctx.settings, m_ctx.state.marcformat, rows, tag, clip->clipindicators,
+                                clip->clipcontent);
 }
 
 RecordSync::Result RecordSync::syncfield(const QString& action, const QString& key)
@@ -163,13 +172,12 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
 
     if (action == QLatin1String("add")) {
         place(newIndicators(action, tag), trimmedFor(s.marcformat, tag, s.curcontent));
-    } else if (action == QLatin1String("paste")) {
+    } else if (action == QLatin1String("paste") || action == QLatin1String("pasteall")) {
         if (!clip)
             return Result::NotFound;
         // Copied data keeps its blanks: they are part of the last subfield's data.
-        place(newIndicators(action, tag), clip->clipcontent);
-    } else if (action == QLatin1String("pasteall")) {
-        place(newIndicators(action, tag), clip->cliprows.first().value(ColContent - ColCaption));
+        const editing::PastedField field = pasted(action, tag);
+        place(field.indicators, field.content);
     } else if (action == QLatin1String("find")) {
         s.findpos = idx;
     } else if (idx == -1) {
@@ -256,13 +264,10 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
             return Result::NotFound;
         // Subfield data keeps its trailing blanks (the editing core's rule).
         const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
-        m_split = typed.contains(QLatin1Char('|'));
-        if (m_split && !splitInto(*subs, sidx, typed, tag)) {
-            m_split = false;
-            return Result::NotFound;
-        }
-        if (!m_split)
+        if (!typed.contains(QLatin1Char('|')))
             subs->Item(sidx)->subcontent = typed;
+        else if (!splitInto(*subs, sidx, typed, tag))
+            return Result::Refused;
     } else {
         return Result::Ignored;
     }

@@ -11,9 +11,12 @@
 // first), the field row's cells from the grid, pasted ones from the field
 // clipboard. A template window has no record to keep in step: nothing changes.
 // A field or subfield that is not there changes nothing and is answered as
-// NotFound, so the caller can put the row back as the record has it.
+// NotFound, so the caller can put the row back as the record has it; typed
+// subfield data the record cannot take (a delimiter without a code) is
+// Refused, told through the sink, and changes nothing either.
 
 #include "authority/AuthorityViews.h"
+#include "editing/PastedField.h"
 #include "record/colsubfield.h"
 
 #include <QString>
@@ -23,7 +26,7 @@ namespace authority {
 class RecordSync
 {
 public:
-    enum class Result { Done, NotFound, Ignored };
+    enum class Result { Done, NotFound, Ignored, Refused };
 
     RecordSync(AuthorityContext& context, AuthorityViews& views) : m_ctx(context), m_views(views) {}
 
@@ -44,19 +47,21 @@ public:
     // was added). A new field goes where the record reader would put it, so the
     // saved file reads back in the record's order; the views follow that place.
     int placedOccurrence() const;
-    // Whether the last subfield "update" split typed data at a "|" into more
-    // subfields: the field's subfield rows are then made again from the record.
+    // Whether the last subfield "update" read typed data holding a delimiter into
+    // the record's subfields: the field's subfield rows are then made again from it.
     bool splitSubfields() const { return m_split; }
 
 private:
     Result syncfield(const QString& action, const QString& tag);
+    // The field a "paste" (as tag) or "pasteall" puts into the record, from the clipboard.
+    editing::PastedField pasted(const QString& action, const QString& tag) const;
     Result syncsubfield(const QString& action, const QString& code, int row);
     int fieldPosition(const QString& tag, int occurrence) const;
     QString subfieldTag(int row) const;
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;
-    // Splits the typed data at its delimiters; false, told, when one has no code.
+    // Splits the typed data where the record would read subfields; false, told, when a delimiter has no code.
     bool splitInto(colsubfield& subs, int sidx, const QString& typed, const QString& tag);
     FieldPtr m_placed;
     bool m_split = false;

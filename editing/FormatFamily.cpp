@@ -1,5 +1,7 @@
 #include "editing/FormatFamily.h"
 
+#include "record/TagRules.h"
+
 namespace editing {
 
 FormatFamily formatfamily(const QString& format)
@@ -40,9 +42,8 @@ bool samegroup(const QString& format, const QString& tag, const QString& other)
 
 QString subfielddelimiter(const QString& format, const QString& tag)
 {
-    if (iscnmarc(format) && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604")))
-        return QStringLiteral("|1");
-    return QStringLiteral("|");
+    // The record reader's rule: typed text splits where a read of the saved file would.
+    return isEmbeddingTag(tag, format) ? QStringLiteral("|1") : QStringLiteral("|");
 }
 
 } // namespace editing

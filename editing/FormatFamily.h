@@ -32,7 +32,9 @@ bool countsbyblock(const QString& format, const QString& tag);
 bool samegroup(const QString& format, const QString& tag, const QString& other);
 
 // The delimiter between the top-level subfields of tag's typed text: "|1" in
-// the CNMARC linking fields (4XX and 604), whose embedded fields hold "|"s, else "|".
+// the CNMARC linking fields (4XX and 604), whose embedded fields hold "|"s, else
+// "|". As the record reads and writes them: an authority record's 4XX
+// ("gfcnmarc") is a field of its own, split at every "|".
 QString subfielddelimiter(const QString& format, const QString& tag);
 
 } // namespace editing

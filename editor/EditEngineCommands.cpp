@@ -11,6 +11,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editing/ClipboardRows.h"
+#include "editing/EmptiedField.h"
 #include "editing/FieldConfig.h"
 #include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
@@ -380,7 +381,7 @@ bool EditEngine::dropEmptiedField(TreeNode* fieldNode)
     if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != 2 || m_ctx.state.selection.currentnode != fieldNode)
         return false;
     const int index = selectedFieldIndex(TreeNavigator::nodeTag(fieldNode));
-    if (index < 1 || !editing::holdsnothing(*m_ctx.state.editrecord->Item(index)))
+    if (index < 1 || !editing::emptiedbycommit(*m_ctx.state.editrecord->Item(index)))
         return false;
     m_nav.nodeClick(fieldNode);
     return removeFieldBlock();

@@ -2,6 +2,7 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
+#include "editing/SavedMarks.h"
 #include "editing/FieldConfig.h"
 #include "editing/NodeImage.h"
 #include "editing/RowStatus.h"
@@ -393,16 +394,9 @@ void RecordViews::setnodeimage(TreeNode* node, int kind, const QString& status)
 
 void RecordViews::marksaved()
 {
-    platform::GridModel& grid = m_ctx.grid;
-    for (int row = 2; row < grid.rows(); ++row) {
-        if (editing::showsedit(grid.text(row, ColStatus)))
-            m_actions.setrowstatus(row, grid.text(row, ColCode).isEmpty() ? 2 : 3, QStringLiteral("unmodify"));
-    }
-    for (int i = 2; i <= m_ctx.tree.count(); ++i) {
-        TreeNode* node = m_ctx.tree.nodeAt(i);
-        if (node && editing::showsedit(node->image().toString()))
-            m_ctx.tree.setImage(node, QStringLiteral("closed"));
-    }
+    editing::marksaved(
+        m_ctx.grid, m_ctx.tree, [this](int row) { return m_ctx.grid.text(row, ColStatus); },
+        [this](int row, int level) { m_actions.setrowstatus(row, level, QStringLiteral("unmodify")); });
 }
 
 void RecordViews::fitrowheight(int row)

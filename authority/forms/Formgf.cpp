@@ -30,6 +30,7 @@
 #include "z39_50_control/Tarnic.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -617,7 +618,7 @@ void Formgf::applyBoxes(const BoxesShown& shown)
         m_label1->setText(*shown.label1);
     if (shown.status2)
         setStatusText(3, *shown.status2);
-    m_allowed.insert(QStringLiteral("mnuEditInsertWord"), shown.insertFieldEnabled);
+    commands().allow(QStringLiteral("mnuEditInsertWord"), shown.insertFieldEnabled);
     fitcontentbox();
     openBoxesForTheField();
     if (shown.focusContent)
@@ -695,8 +696,8 @@ bool Formgf::fg3_KeyDown(int key)
 
 void Formgf::applyMenuStates(const ContextMenuStates& states)
 {
-    m_allowed.insert(QStringLiteral("pop_addzd"), states.addField);
-    m_allowed.insert(QStringLiteral("pop_addsubzd"), states.addSubfield);
+    commands().allow(QStringLiteral("pop_addzd"), states.addField);
+    commands().allow(QStringLiteral("pop_addsubzd"), states.addSubfield);
     m_menus->item(QStringLiteral("pop_edit"))->setVisible(states.editShown);
     applyCommandStates();
 }

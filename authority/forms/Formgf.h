@@ -19,8 +19,7 @@
 #include "editor/EditorServices.h"
 #include "editor/FileDialogs.h"
 #include "shell/ChildWindow.h"
-
-#include <QHash>
+#include "shell/CommandRegistry.h"
 
 #include <memory>
 
@@ -136,8 +135,6 @@ public:
     // Panel 1 the mode, 2 the connection, 3 the indicator description.
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString& text);
-    // The context-menu states the last right click set (item name → enabled).
-    bool contextAllowed(const QString& name) const { return m_allowed.value(name, true); }
 
 signals:
     // A status panel took another text (each change, as the cataloguer sees it).
@@ -151,7 +148,11 @@ protected:
 private:
     void buildWidgets();
     void registerCommands();
-    void serve(const QStringList& names, std::function<void()> run, std::function<bool()> available = {});
+    // Registers one command under its names: pending says whether an edit left open
+    // in a box or a cell is committed first (a refused commit stops it) or kept for
+    // the command's own question; one command runs at a time.
+    void serve(const QStringList& names, shell::PendingEdit pending, std::function<void()> run,
+               std::function<bool()> available = {});
     void applyCommandStates();
     void openingSequence();
     bool openFromHandover(const shell::AuthorityHandover& handover);
@@ -234,7 +235,6 @@ private:
     void commitCodeList();
     void leaveCodeList();
     bool m_placing = false;        // the in-place editor is being moved: no lost-focus handler runs
-    bool m_commandRunning = false; // one command at a time
     QWidget* m_pictext = nullptr;
     QPlainTextEdit* m_txt1 = nullptr;
     QComboBox* m_combo1 = nullptr;
@@ -256,7 +256,6 @@ private:
     std::unique_ptr<AuthorityUpload> m_upload;
     void makeUpload();
     PaneLayout m_layout;
-    QHash<QString, bool> m_allowed;
     bool m_closeUnasked = false;     // a window that gave up at its Load closes without the question
     bool m_selecting = false;
     bool m_asking = false;         // a leave question is open: no other focus handler runs

@@ -9,7 +9,6 @@
 #include "authority/UploadOptions.h"
 #include "authority/AuthorityViews.h"
 #include "authority/forms/FormgfMenus.h"
-#include "editor/CommandGuard.h"
 #include "editor/EditorTexts.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridView.h"
@@ -41,60 +40,57 @@ bool namesTemplate(const QString& path)
 
 } // namespace
 
-void Formgf::serve(const QStringList& names, std::function<void()> run, std::function<bool()> available)
+void Formgf::serve(const QStringList& names, shell::PendingEdit pending, std::function<void()> run,
+                   std::function<bool()> available)
 {
-    // What is typed in a box or a cell is finished first (asked as on leaving it), so a
-    // command works on rows and a record that show the same; a refused commit stops it.
-    // The commands whose own question says every change is lost give the typing up instead
-    // once answered (the views are laid out again from the record).
-    static const QStringList givingUp{QStringLiteral("mnuEditReset"), QStringLiteral("tool:reset"),
-                                      QStringLiteral("mnumoduleChg"), QStringLiteral("mnuClose"),
-                                      QStringLiteral("mnuExit")};
-    const bool settles = !names.isEmpty() && !givingUp.contains(names.first());
-    // One command at a time: a key or a question's events never start a second inside the first.
-    const auto guarded = [this, run, settles] {
-        const editor::CommandFlagGuard guard(m_commandRunning);
-        if (!guard || (settles && !finishPendingEdit()))
-            return;
-        run();
-    };
-    for (const QString& name : names) {
-        commands().add(name, guarded, [this, name, available] {
-            return m_allowed.value(name, true) && (!available || available());
-        });
-    }
+    shell::CommandRegistry::Command command;
+    command.names = names;
+    command.run = std::move(run);
+    command.available = std::move(available);
+    command.pendingEdit = pending;
+    // A key or a question's events never start a second command inside the first.
+    command.oneAtATime = true;
+    commands().add(std::move(command));
 }
 
 void Formgf::registerCommands()
 {
-    serve({QStringLiteral("mnuOriginEdit")}, [this] { openNew(true, false); });
-    serve({QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, [this] { openNew(false, false); });
-    // What is typed in a box or a cell is finished first, so nothing is saved or sent half.
-    serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, [this] { saveRecord(); });
-    serve({QStringLiteral("mnuFileSaveAs")}, [this] { saveRecordAs(); });
-    serve({QStringLiteral("mnuClose")}, [this] { close(); });
+    // What is typed in a box or a cell is finished first (asked as on leaving it), so a
+    // command works on rows and a record that show the same, and nothing is saved or
+    // sent half. The commands whose own question says every change is lost keep the
+    // typing instead, to give it up once answered (the views are laid out again).
+    commands().setSettle([this] { return finishPendingEdit(); });
+    constexpr shell::PendingEdit settle = shell::PendingEdit::Settle;
+    constexpr shell::PendingEdit keep = shell::PendingEdit::Keep;
+    serve({QStringLiteral("mnuOriginEdit")}, settle, [this] { openNew(true, false); });
+    serve({QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, settle, [this] { openNew(false, false); });
+    serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, settle, [this] { saveRecord(); });
+    serve({QStringLiteral("mnuFileSaveAs")}, settle, [this] { saveRecordAs(); });
+    serve({QStringLiteral("mnuClose")}, keep, [this] { close(); });
     // Offered once the upload options dialog is connected, and only in a record window.
-    serve({QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")},
+    serve({QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")}, settle,
           [this] { m_upload->submit([this] { return m_uploadOptions ? m_uploadOptions(this) : UploadOptions(); }); },
           [this] { return bool(m_uploadOptions) && !m_state.templatemode; });
-    serve({QStringLiteral("mnuPrint")}, [this] { printRecord(); });
-    serve({QStringLiteral("mnuPreview")}, [this] { printPreview(); });
-    serve({QStringLiteral("mnuPrintSetup")}, [this] { printSetup(); });
-    serve({QStringLiteral("mnuExit")}, [this] { exitProgram(); });
-    serve({QStringLiteral("mnufullscreen")}, [this] { switchFullScreen(); });
-    serve({QStringLiteral("mnuEditReset"), QStringLiteral("tool:reset")}, [this] { resetRecord(); });
-    serve({QStringLiteral("mnumoduleload")}, [this] { openNew(false, true); });
-    serve({QStringLiteral("mnumodulesave")}, [this] { saveTemplate(); });
-    serve({QStringLiteral("mnumodulesaveas")}, [this] { saveTemplateAs(); });
-    serve({QStringLiteral("mnumoduleChg")}, [this] { changeTemplate(); },
+    serve({QStringLiteral("mnuPrint")}, settle, [this] { printRecord(); });
+    serve({QStringLiteral("mnuPreview")}, settle, [this] { printPreview(); });
+    serve({QStringLiteral("mnuPrintSetup")}, settle, [this] { printSetup(); });
+    serve({QStringLiteral("mnuExit")}, keep, [this] { exitProgram(); });
+    serve({QStringLiteral("mnufullscreen")}, settle, [this] { switchFullScreen(); });
+    serve({QStringLiteral("mnuEditReset"), QStringLiteral("tool:reset")}, keep, [this] { resetRecord(); });
+    serve({QStringLiteral("mnumoduleload")}, settle, [this] { openNew(false, true); });
+    serve({QStringLiteral("mnumodulesave")}, settle, [this] { saveTemplate(); });
+    serve({QStringLiteral("mnumodulesaveas")}, settle, [this] { saveTemplateAs(); });
+    serve({QStringLiteral("mnumoduleChg")}, keep, [this] { changeTemplate(); },
           [this] { return m_services.aids != nullptr; });
-    serve({QStringLiteral("mnumoddefault")}, [this] { setDefaultTemplate(); });
-    serve({QStringLiteral("mnuOptionTool")}, [this] { toggleBar(QStringLiteral("mnuOptionTool"), m_menus->toolBar()); });
-    serve({QStringLiteral("mnuOptionStatus")}, [this] { toggleBar(QStringLiteral("mnuOptionStatus"), m_statusBar1); });
-    serve({QStringLiteral("mnuOptionSetting")}, [this] { shell::windowFactory().showMarcSettingsDialog(this); },
+    serve({QStringLiteral("mnumoddefault")}, settle, [this] { setDefaultTemplate(); });
+    serve({QStringLiteral("mnuOptionTool")}, settle,
+          [this] { toggleBar(QStringLiteral("mnuOptionTool"), m_menus->toolBar()); });
+    serve({QStringLiteral("mnuOptionStatus")}, settle,
+          [this] { toggleBar(QStringLiteral("mnuOptionStatus"), m_statusBar1); });
+    serve({QStringLiteral("mnuOptionSetting")}, settle, [this] { shell::windowFactory().showMarcSettingsDialog(this); },
           [] { return shell::windowFactory().hasMarcSettingsDialog(); });
-    serve({QStringLiteral("mnulogin")}, [this] { shell::frmLogin::localLogin(true, this); });
-    serve({QStringLiteral("mnuhelptopic")}, [this] { openHelp(); });
+    serve({QStringLiteral("mnulogin")}, settle, [this] { shell::frmLogin::localLogin(true, this); });
+    serve({QStringLiteral("mnuhelptopic")}, settle, [this] { openHelp(); });
     registerEditingCommands();
     commands().setChanged([this] { applyCommandStates(); });
     applyCommandStates();

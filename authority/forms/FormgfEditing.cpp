@@ -22,6 +22,7 @@
 #include "shell/ErrorMessages.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,23 +46,26 @@ void setChangeMark(QWidget* box, const char* mark)
 
 void Formgf::registerEditingCommands()
 {
+    // Every edit command works on what the record holds: an open edit is committed first.
+    constexpr shell::PendingEdit settle = shell::PendingEdit::Settle;
     const auto selected = [this] { return m_views->fieldselected(); };
     // The grid-only view adds through its in-place editor.
-    serve({QStringLiteral("pop_addzd"), QStringLiteral("mnuEditInsertWord"), QStringLiteral("tool:addzd")},
+    serve({QStringLiteral("pop_addzd"), QStringLiteral("mnuEditInsertWord"), QStringLiteral("tool:addzd")}, settle,
           [this] { m_state.fullscreen ? addFieldInCells() : addField(); });
     serve({QStringLiteral("pop_addsubzd"), QStringLiteral("mnuEditInsertSubword"), QStringLiteral("tool:addsubzd")},
-          [this] { m_state.fullscreen ? addSubfieldInCells() : addSubfield(); }, selected);
-    serve({QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")},
+          settle, [this] { m_state.fullscreen ? addSubfieldInCells() : addSubfield(); }, selected);
+    serve({QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")}, settle,
           [this] { deleteField(); }, selected);
-    serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")},
+    serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")}, settle,
           [this] { copyField(); },
           [this] { return FieldCommands::copyable(m_state.currentnode) && m_services.clipboard; });
-    serve({QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, [this] { cutField(); },
+    serve({QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, settle,
+          [this] { cutField(); },
           [this, selected] { return selected() && FieldCommands::copyable(m_state.currentnode) && m_services.clipboard; });
-    serve({QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")},
+    serve({QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")}, settle,
           [this] { pasteField(); }, [this, selected] { return selected() && m_services.clipboard; });
     // 编辑 > 修改 is the context menu's 编辑.
-    serve({QStringLiteral("pop_edit"), QStringLiteral("mnueditedit")}, [this] { editCoded(); },
+    serve({QStringLiteral("pop_edit"), QStringLiteral("mnueditedit")}, settle, [this] { editCoded(); },
           [this, selected] { return selected() && m_services.aids != nullptr; });
 }
 
@@ -208,8 +212,20 @@ bool Formgf::commitContent(bool moveOn)
         // One commit for the box and the in-place editor; the box then shows what the record holds.
         const ContentCommit::Result done
             = ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing).commit(s.currentrow, m_rtx1->toPlainText());
-        if (done == ContentCommit::Result::Refused)
+        if (done == ContentCommit::Result::Refused) {
+            // After Enter the box keeps the text and the focus, for the cataloguer to mend; nothing moves on.
+            if (moveOn)
+                m_rtx1->setFocus();
             return false;
+        }
+        if (done == ContentCommit::Result::Emptied) {
+            // The emptied field went: the node after it is chosen, and that is where Enter goes.
+            setChangeMark(m_rtx1, "0");
+            showCurrent();
+            if (moveOn)
+                m_rtx1->setFocus();
+            return true;
+        }
         if (done == ContentCommit::Result::Done) {
             node = s.currentnode;
             m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));

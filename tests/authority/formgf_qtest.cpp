@@ -462,7 +462,7 @@ void FormgfTest::clicksArrowsAndFolds()
     // The tree's right button offers the context menu for a field, with Add subfield by its flag.
     w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
     QTRY_VERIFY_WITH_TIMEOUT(w->popupMenu()->isVisible(), 30000);
-    QVERIFY(w->contextAllowed(QStringLiteral("pop_addsubzd")));
+    QVERIFY(w->commands().allowed(QStringLiteral("pop_addsubzd")));
     w->popupMenu()->hide();
 
     // Down moves through the node click onto the hidden subfield row, which shows.
@@ -881,6 +881,11 @@ void FormgfTest::contentTypedAndCommitted()
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("字段内容有误，无法识别子字段"));
     QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881-1936"));
     QCOMPARE(agree(), QString());
+    // Enter goes nowhere after a refusal: the box keeps the text and the focus, the row shows the record's data.
+    QCOMPARE(w->state().currentnode, field->child(1));
+    QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->contentBox()));
+    QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("1881|"));
+    QCOMPARE(w->grid().text(w->views().gridrowofkey(field->child(1)->key()), 5), QStringLiteral("1881-1936"));
     w->tvwdb_NodeClick(field->child(1));
     QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("1881-1936"));
 
@@ -904,6 +909,36 @@ void FormgfTest::contentTypedAndCommitted()
     QCOMPARE(w->grid().text(w->views().gridrowofkey(fieldNodeOf(w, QStringLiteral("400"))->key()), 5),
              QStringLiteral("|a Zhou |c x"));
     QCOMPARE(fieldNodeOf(w, QStringLiteral("400"))->childCount(), 2);
+    QCOMPARE(agree(), QString());
+
+    // An authority 400 embeds no field: a delimiter typed into its data starts a
+    // subfield as the saved file reads it, and one without a code is refused there too.
+    const auto typeAndEnter = [w](const QString& text) {
+        w->contentBox()->setFocus();
+        w->contentBox()->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(w->contentBox(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(w->contentBox(), text);
+        QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    };
+    platform::TreeNode* see = fieldNodeOf(w, QStringLiteral("400"));
+    w->tvwdb_NodeClick(see->child(0));
+    typeAndEnter(QStringLiteral("Li|"));
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("字段内容有误，无法识别子字段"));
+    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|a Zhou |c x"));
+    typeAndEnter(QStringLiteral("Li|cy"));
+    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|aLi|cy|c x"));
+    QCOMPARE(see->childCount(), 3);
+    QCOMPARE(agree(), QString());
+
+    // A field's content cleared takes the field out of record, tree and grid, as the save
+    // would leave it out; the field was the last, so the record row is chosen.
+    w->tvwdb_NodeClick(see);
+    typeAndEnter(QString());
+    QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |aLu Xun 鲁|f1881"));
+    QCOMPARE(w->treeModel().nodeAt(1)->childCount(), 2);
+    QCOMPARE(w->state().currentnode, w->treeModel().nodeAt(1));
     QCOMPARE(agree(), QString());
     // 001 is not typed over.
     w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("001")));

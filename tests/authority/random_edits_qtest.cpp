@@ -20,6 +20,7 @@
 //
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
+// QUILLON_EDIT_WALK_SEED_OFFSET=N starts the seeds N further on, for a soak of other walks;
 // QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a failure,
 // whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
 // QUILLON_EDIT_WALK_SOAK=1 goes on past failures and prints them by class at the
@@ -81,6 +82,12 @@ int stepsPerWalk(int suite)
     return ok && steps > 0 ? steps : suite;
 }
 
+// QUILLON_EDIT_WALK_SEED_OFFSET=N moves every walk's seed by N: a second soak walks other steps.
+unsigned firstSeedOffset()
+{
+    return qEnvironmentVariable("QUILLON_EDIT_WALK_SEED_OFFSET").toUInt();
+}
+
 bool seedRuns(unsigned seed)
 {
     bool ok = false;
@@ -135,6 +142,15 @@ void clickCell(Formgf& w, int row, int column)
         QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
+// Types text where the cursor is; nothing typed over a selection clears it, as Backspace does.
+void typeOrClear(QWidget* box, const QString& text)
+{
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        authoritytest::typeInto(box, text);
+}
+
 // Gives the box the focus and types over its text.
 void typeOver(QWidget* box, const QString& text)
 {
@@ -143,7 +159,7 @@ void typeOver(QWidget* box, const QString& text)
         line->selectAll();
     else if (auto* content = qobject_cast<QPlainTextEdit*>(box))
         content->selectAll();
-    authoritytest::typeInto(box, text);
+    typeOrClear(box, text);
 }
 
 } // namespace
@@ -239,7 +255,7 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList marc21Tags = {"100", "400", "410", "500", "670", "040", "008", "001", "999", "1"};
     static const QStringList cnmarcTags = {"200", "400", "410", "500", "810", "152", "100", "001", "999", "4"};
     static const QStringList pairs = {"1 ", " 0", "10", "  ", "1", "x", "123", ""};
-    static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|"};
+    static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|", ""};
     static const QStringList commands = {"pop_addzd",      "pop_addsubzd",     "pop_delete",         "pop_copy",
                                          "pop_cut",        "pop_paste",        "pop_edit",           "mnuEditCut",
                                          "mnuEditCopy",    "mnuEditPaste",     "mnueditedit",        "mnuEditDelete",
@@ -387,7 +403,7 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
                 w.cellEditor()->selectAll();
             else
                 w.cellEditor()->moveCursor(QTextCursor::End);
-            authoritytest::typeInto(w.cellEditor(), quoted);
+            typeOrClear(w.cellEditor(), quoted);
             if (rest.endsWith(QLatin1String(" enter")))
                 QTest::keyClick(w.cellEditor(), Qt::Key_Return);
         }
@@ -754,7 +770,7 @@ void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
         if (!only.isEmpty() && only != QLatin1String(format))
             continue;
         for (unsigned k = 0; k < walks; ++k) {
-            const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + k;
+            const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + firstSeedOffset() + k;
             if (!seedRuns(seed))
                 continue;
             ++walked;
@@ -865,6 +881,16 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"template ok", "view", "node u15", "tag 410", "save"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
+    QTest::newRow("a field's content cleared in the box: the field goes from record, tree and grid")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "enter ''", "save"};
+    QTest::newRow("a field's content cleared in its cell: the field goes, the cell editor on the next field")
+        << QStringLiteral("usmarc") << QStringList{"cell 10 5", "celltype over '' enter", "celltype end 'a' enter", "save"};
+    QTest::newRow("the last field's content cleared: the record row is chosen")
+        << QStringLiteral("cnmarc") << QStringList{"view", "node u18", "enter ''", "save"};
+    QTest::newRow("a delimiter typed into a 400's subfield data starts a subfield, as the saved file reads it")
+        << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|f2000'", "save", "load"};
+    QTest::newRow("a delimiter without a code typed into a 400's subfield data is refused, the data kept")
+        << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|'", "save", "load"};
 }
 
 void RandomEditsTest::stepListsThatOnceFailed()

@@ -53,8 +53,10 @@ TEST(FormatFamily, LinkingFieldDelimiter)
 {
     struct Case { const char* format; const char* tag; const char* delimiter; };
     const Case cases[] = {
-        {"cnmarc", "410", "|1"}, {"gfcnmarc", "461", "|1"}, {"cnmarc", "604", "|1"},
+        {"cnmarc", "410", "|1"}, {"cnmarc", "461", "|1"}, {"cnmarc", "604", "|1"},
         {"cnmarc", "605", "|"}, {"usmarc", "410", "|"}, {"gfusmarc", "604", "|"},
+        // An authority record's 4XX is a see-from field, read and written with no field embedded.
+        {"gfcnmarc", "461", "|"}, {"gfcnmarc", "400", "|"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(editing::subfielddelimiter(QString::fromUtf8(c.format), QString::fromUtf8(c.tag)),
