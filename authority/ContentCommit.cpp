@@ -65,12 +65,23 @@ bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, 
         text = entry.text;      // positions: never spaced at a "|" (a MARC 21 008 holds fill characters)
         return true;
     }
-    // This window shows a field spaced at its delimiters ("|a data |b data"); where
-    // the data is positions, the blanks after the last one stay.
-    text = normalizecontent(entry.text);
+    // The record takes the data without the blanks this window shows around its
+    // delimiters; where the data is positions, the blanks after the last one stay.
+    text = recordcontent(entry.text);
     if (editing::keepstypedblanks(s.marcformat, tag))
         text = editing::trimBlanks(text, false, true) + trailingBlanks(entry.text);
     return true;
+}
+
+QString ContentCommit::shownFieldText(const QString& tag, const QString& content) const
+{
+    // This window shows a field spaced at its delimiters ("|a data |b data").
+    if (editing::iscontrolfield(tag))
+        return content;
+    const QString spaced = normalizecontent(content);
+    if (!editing::keepstypedblanks(m_ctx.state.marcformat, tag))
+        return spaced;
+    return editing::trimBlanks(spaced, false, true) + trailingBlanks(content);
 }
 
 ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const QString& tag, const QString& text)
@@ -78,8 +89,10 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
     AuthorityState& s = m_ctx.state;
     const QString before = m_ctx.grid.text(row, ColContent);
     m_ctx.grid.setText(row, ColContent, text);
-    if (s.templatemode)
+    if (s.templatemode) {
+        m_ctx.grid.setText(row, ColContent, shownFieldText(tag, text));
         return Result::Done;     // a template's rows are what it holds
+    }
     if (m_sync.syncrecord(QStringLiteral("update"), tag, 2, 0) != RecordSync::Result::Done) {
         m_ctx.grid.setText(row, ColContent, before);    // the record holds no such field: nothing changed
         return Result::Done;
@@ -90,7 +103,7 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
         return Result::Emptied;
     }
     if (held)
-        m_ctx.grid.setText(row, ColContent, held->content());
+        m_ctx.grid.setText(row, ColContent, shownFieldText(tag, held->content()));
     m_views.setrowstatus(row, 2, QStringLiteral("update"));
     m_editing.setnodeimage(node, 2, QStringLiteral("update"));
     m_editing.rebuildsubrows(node);

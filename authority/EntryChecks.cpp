@@ -21,6 +21,27 @@ QString blanksTrimmed(const QString& text)
     return text.mid(from, to - from);
 }
 
+// Each "|" and its code with the data after it, the data without blanks at its
+// edges; gap goes in front of each delimiter but the first and after each code.
+QString delimitedcontent(const QString& text, const QString& gap)
+{
+    if (text.size() < 2)
+        return text;
+    QString s = text;
+    qsizetype p = 0;
+    while (p < s.size()) {
+        const qsizetype bar = s.indexOf(QLatin1Char('|'), p);
+        if (bar < 0 || bar + 1 >= s.size())
+            break;
+        const QChar code = s.at(bar + 1);
+        const QString rest = blanksTrimmed(s.mid(bar + 2));
+        const QString head = bar == 0 ? QString() : blanksTrimmed(s.left(bar)) + gap;
+        s = head + QLatin1Char('|') + code + gap + rest;
+        p = head.size() + 2;
+    }
+    return s;
+}
+
 } // namespace
 
 bool indicatorinrange(const QString& ch, const QString& ranges)
@@ -56,21 +77,12 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
 
 QString normalizecontent(const QString& text)
 {
-    if (text.size() < 2)
-        return text;
-    QString s = text;
-    qsizetype p = 0;
-    while (p < s.size()) {
-        const qsizetype bar = s.indexOf(QLatin1Char('|'), p);
-        if (bar < 0 || bar + 1 >= s.size())
-            break;
-        const QChar code = s.at(bar + 1);
-        const QString rest = blanksTrimmed(s.mid(bar + 2));
-        const QString head = bar == 0 ? QString() : blanksTrimmed(s.left(bar)) + QLatin1Char(' ');
-        s = head + QLatin1Char('|') + code + QLatin1Char(' ') + rest;
-        p = head.size() + 2;
-    }
-    return s;
+    return delimitedcontent(text, QStringLiteral(" "));
+}
+
+QString recordcontent(const QString& text)
+{
+    return delimitedcontent(text, QString());
 }
 
 } // namespace authority

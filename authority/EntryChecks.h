@@ -2,7 +2,8 @@
 // Checks and tidying of what is typed into the authority window before it is
 // committed: the indicator pair against the field's configured ranges (the
 // authority window refuses a single typed character, and three or more, on
-// every tag), and the blanks around each subfield delimiter of a content text.
+// every tag), and the blanks around each subfield delimiter of a content text,
+// as the window shows it and as the record holds it.
 
 #include "authority/AuthorityContext.h"
 
@@ -24,5 +25,9 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
 // One blank before each "|" (none at the very start), its code, one blank,
 // then the data without blanks at its edges. A "|" at the very end stays as typed.
 QString normalizecontent(const QString& text);
+
+// The same text as the record holds it: the data without the blanks the window
+// shows around each delimiter ("|a data |b data" holds "|adata|bdata").
+QString recordcontent(const QString& text);
 
 } // namespace authority

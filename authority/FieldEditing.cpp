@@ -508,10 +508,14 @@ FieldEditing::Commit FieldEditing::applytag()
     if (s.currentkind != editing::FieldNode)
         return Commit::NoPlace;
     const int row = m_views.gridrowofkey(current->key());
-    // The field keeps what was committed: the row's indicators and content, never
-    // typing the boxes still hold (a refused content would reach the record so).
+    // The field keeps what was committed: the row's indicators and the record's
+    // content (the row shows it spaced), never typing the boxes still hold (a
+    // refused content would reach the record so).
     s.curind = m_ctx.grid.text(row, ColIndicator);
-    s.curcontent = m_ctx.grid.text(row, ColContent);
+    const FieldPtr held = s.templatemode ? FieldPtr() : m_sync.recordField(current);
+    s.curcontent = !held                                   ? m_ctx.grid.text(row, ColContent)
+        : held->content().isEmpty() && held->subfields() ? held->contentrefresh()
+                                                          : held->content();
     const QString oldtag = current->tag().toString();
     if (m_ctx.grid.text(row, ColTag) == tag)
         return Commit::Unchanged;

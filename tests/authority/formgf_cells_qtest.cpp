@@ -284,14 +284,14 @@ void FormgfCellsTest::enterChainByColumn()
     // again, and the editor goes on to the row below.
     typeOver(w, QStringLiteral("|aZhou|c鲁"));
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
-    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a Zhou |c 鲁"));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aZhou|c鲁"));
     QCOMPARE(agree(w), QString());
     QCOMPARE(editedCell(w), qMakePair(kRow400 + 1, int(authority::ColContent)));
     QVERIFY(w->grid().rowHeight(kRow400 + 1) > 0);
     // A subfield's content; Enter on the last row keeps the editor there.
     typeOver(w, QStringLiteral("Zhou"));
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
-    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aZhou|c 鲁"));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aZhou|c鲁"));
     QCOMPARE(agree(w), QString());
     QCOMPARE(editedCell(w), qMakePair(kRow400 + 2, int(authority::ColContent)));
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
@@ -535,7 +535,7 @@ void FormgfCellsTest::questionsOnLeaving()
     typeOver(w, QStringLiteral("|aX"));
     m_env->messages().queueAnswer(Answer::Ok);
     clickCell(w, kRow200, authority::ColContent);
-    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a X"));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aX"));
     QCOMPARE(agree(w), QString());
     // A refused pair asked about on leaving keeps the editor and its text.
     clickCell(w, kRow400, authority::ColIndicator);
@@ -590,7 +590,7 @@ void FormgfCellsTest::oneQuestionPerFocusChange()
     platform::setMessageSink(&m_env->messages());
     QCOMPARE(sink.texts(), QStringList{QStringLiteral("是否保存已修改内容")});
     QCOMPARE(sink.nested, 0);
-    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a Y"));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aY"));
     QCOMPARE(agree(w), QString());
 }
 
@@ -631,7 +631,7 @@ void FormgfCellsTest::oneCommandAtATime()
     sink.during = nullptr;
     platform::setMessageSink(&m_env->messages());
     QCOMPARE(sink.texts(), QStringList{QStringLiteral("是否保存已修改内容")});
-    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|a Z"));
+    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|aZ"));
     QCOMPARE(agree(w), QString());
     QVERIFY(QFileInfo::exists(m_env->userDataFolder() + QStringLiteral("one.csu")));
 }
@@ -688,7 +688,7 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     m_env->messages().queueAnswer(Answer::Ok);
     QVERIFY(w->runCommand(QStringLiteral("mnuFileSave")));
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("是否保存已修改内容"));
-    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a S"));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aS"));
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains(QByteArray("S\0", 2)));
@@ -701,13 +701,13 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     QVERIFY(w->runCommand(QStringLiteral("mnuSubmit")));
     QCOMPARE(m_env->messages().texts().mid(m_env->messages().texts().size() - 2),
              (QStringList{QStringLiteral("是否保存已修改内容"), QStringLiteral("是否提交记录?")}));
-    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a T"));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aT"));
     // A resize of the grid-only view, and Delete from the cell, finish the typed cell first too.
     clickCell(w, kRow400, authority::ColContent);
     typeOver(w, QStringLiteral("|aR"));
     m_env->messages().queueAnswer(Answer::Ok);
     w->resize(1010, 650);
-    QTRY_COMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a R"));
+    QTRY_COMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aR"));
     QCOMPARE(agree(w), QString());
     clickCell(w, kRow400, authority::ColContent);
     typeOver(w, QStringLiteral("|aS"));
@@ -736,7 +736,7 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     m_env->messages().queueAnswer(Answer::Ok);
     QVERIFY(w->runCommand(QStringLiteral("mnuFileSaveAs")));
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("是否保存已修改内容"));
-    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a U"));
+    QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aU"));
     QCOMPARE(agree(w), QString());
 }
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 using authority::Formgf;
 using platform::Answer;
@@ -91,6 +92,7 @@ private slots:
     void changedFieldContentKeptOnLeavingWithOk();
     void ctrlSSavesInTheContentBoxAndAddsASubfieldElsewhere();
     void controlDataKeepsItsBlanks();
+    void spacedContentSavesWithoutTheShownBlanks();
     void contentBoxGrowsWithItsText();
     void fieldCopiedBetweenTheWindowsKeepsItsBlanks();
     void aQuestionOnLeavingLetsNoOtherBoxAsk();
@@ -187,8 +189,8 @@ void FormgfEditingTest::changedFieldContentKeptOnLeavingWithOk()
     m_world->env.messages().queueAnswer(Answer::Ok);
     w->treeView().setFocus(Qt::MouseFocusReason);
     QCOMPARE(m_world->env.messages().texts().last(), QStringLiteral("是否保存已修改内容"));
-    // As Enter commits it: spaced, the subfield rows made again; the selection stays.
-    QCOMPARE(fieldOf(w, QStringLiteral("400")), QStringLiteral("1 /|a Zhou |c x"));
+    // As Enter commits it: shown spaced, the subfield rows made again; the selection stays.
+    QCOMPARE(fieldOf(w, QStringLiteral("400")), QStringLiteral("1 /|aZhou|cx"));
     QCOMPARE(w->grid().text(w->views().gridrowofkey(field->key()), 5), QStringLiteral("|a Zhou |c x"));
     QCOMPARE(field->childCount(), 2);
     QCOMPARE(w->state().currentnode, field);
@@ -197,14 +199,14 @@ void FormgfEditingTest::changedFieldContentKeptOnLeavingWithOk()
     typeOver(w->contentBox(), QStringLiteral("|aLost"));
     m_world->env.messages().queueAnswer(Answer::Cancel);
     w->treeView().setFocus(Qt::MouseFocusReason);
-    QCOMPARE(fieldOf(w, QStringLiteral("400")), QStringLiteral("1 /|a Zhou |c x"));
+    QCOMPARE(fieldOf(w, QStringLiteral("400")), QStringLiteral("1 /|aZhou|cx"));
     QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("|a Zhou |c x"));
     // A data field's content without its first delimiter is refused and stays typed.
     typeOver(w->contentBox(), QStringLiteral("Zhou"));
     QTest::keyClick(w->contentBox(), Qt::Key_Return);
     QCOMPARE(m_world->env.messages().texts().last(), QStringLiteral("请输入|符"));
     QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("Zhou"));
-    QCOMPARE(fieldOf(w, QStringLiteral("400")), QStringLiteral("1 /|a Zhou |c x"));
+    QCOMPARE(fieldOf(w, QStringLiteral("400")), QStringLiteral("1 /|aZhou|cx"));
     QCOMPARE(agree(w), QString());
 }
 
@@ -258,6 +260,42 @@ void FormgfEditingTest::controlDataKeepsItsBlanks()
     w->treeView().setFocus(Qt::MouseFocusReason);
     QCOMPARE(fieldOf(w, QStringLiteral("008")), QLatin1Char('/') + again);
     QCOMPARE(agree(w), QString());
+}
+
+void FormgfEditingTest::spacedContentSavesWithoutTheShownBlanks()
+{
+    Formgf* w = openWithTree(QStringLiteral("usmarc"));
+    QVERIFY(w);
+    platform::TreeNode* name = fieldNode(w, QStringLiteral("100"));
+    w->tvwdb_NodeClick(name);
+    typeOver(w->contentBox(), QStringLiteral("|aTolkin,  |d 1892-1973"));
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    // The window shows the field spaced at its delimiters; the record holds the data alone.
+    name = fieldNode(w, QStringLiteral("100"));
+    QCOMPARE(w->grid().text(w->views().gridrowofkey(name->key()), authority::ColContent),
+             QStringLiteral("|a Tolkin, |d 1892-1973"));
+    QCOMPARE(fieldOf(w, QStringLiteral("100")), QStringLiteral("1 /|aTolkin,|d1892-1973"));
+    QCOMPARE(agree(w), QString());
+    // A subfield committed as it is shown keeps its data.
+    w->tvwdb_NodeClick(name->child(0));
+    QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("Tolkin,"));
+    QTest::keyClick(w->contentBox(), Qt::Key_Return);
+    QCOMPARE(fieldOf(w, QStringLiteral("100")), QStringLiteral("1 /|aTolkin,|d1892-1973"));
+
+    // Saved and read back: no blank the cataloguer never typed.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("name.usu"));
+    m_files.queue(path);
+    QVERIFY(w->runCommand(QStringLiteral("mnuFileSaveAs")));
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(authoritytest::fileInvariant(w->state(), path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE"))
+        bytes.remove(0, 2);
+    const QString saved = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    QVERIFY2(saved.contains(QStringLiteral("\x1F" "aTolkin,\x1F" "d1892-1973\x1E")), qPrintable(saved));
 }
 
 void FormgfEditingTest::contentBoxGrowsWithItsText()
@@ -361,7 +399,7 @@ void FormgfEditingTest::fieldAddedAtTheRootThenFilledByTheEnterChain()
     QTRY_VERIFY(w->contentBox()->hasFocus());
     authoritytest::typeInto(w->contentBox(), QStringLiteral("|a鲁迅|f1881-1936"));
     QTest::keyClick(w->contentBox(), Qt::Key_Return);
-    QCOMPARE(fieldOf(w, QStringLiteral("400"), 3), QStringLiteral(" 0/|a 鲁迅 |f 1881-1936"));
+    QCOMPARE(fieldOf(w, QStringLiteral("400"), 3), QStringLiteral(" 0/|a鲁迅|f1881-1936"));
     QCOMPARE(added->childCount(), 2);
     QCOMPARE(agree(w), QString());
     // The Enter chain through the subfield rows, each typed over and committed.

@@ -926,9 +926,9 @@ void FormgfTest::contentTypedAndCommitted()
     w->tvwdb_NodeClick(see->child(0));
     typeAndEnter(QStringLiteral("Li|"));
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("字段内容有误，无法识别子字段"));
-    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|a Zhou |c x"));
+    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|aZhou|cx"));
     typeAndEnter(QStringLiteral("Li|cy"));
-    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|aLi|cy|c x"));
+    QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|aLi|cy|cx"));
     QCOMPARE(see->childCount(), 3);
     QCOMPARE(agree(), QString());
 

@@ -128,11 +128,11 @@ TEST_F(Gfedit, CellsEditedInPlace)
         "boxes\ndump\ncell 3 5\nkeys x\ncell 7 3\nkeys 1\nkey Enter\nanswer Cancel\nfullscreen\ntype 5 x\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("cell\t7\t5\t|a周树人|Azhou shu ren"))) << printed.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a  Zhou"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a Zhou"))) << printed.toStdString();
     // The content's subfield rows were made again and shown: the code cell opens the picker.
     EXPECT_TRUE(printed.contains(QStringLiteral("picker\t8\t|a |A"))) << printed.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $A  Zhou"))) << printed.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t8\t5\t Zhou"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $A Zhou"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t8\t5\tZhou"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 无权修改"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 400指示符输入有误\\n指示符1取值范围:UN\\n指示符2取值范围:0,1\\n")))
         << printed.toStdString();
