@@ -95,7 +95,6 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
     EditorState& s = m_ctx.state;
     colfield& record = *s.editrecord;
     const int pos = selectedFieldIndex(key);
-    const FieldClipboard& clip = m_ctx.clipboard();
     // The grid shows blank indicators as "_"; the rule takes blanks.
     auto indicatorsFor = [&](const QString& tag, const QString& given) {
         return editing::newfieldindicators(m_ctx.settings, s.marcformat, tag, blanksFromMarks(given));
@@ -103,13 +102,10 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
     if (action == EditAction::Add) {
         m_applied = placeField(key, indicatorsFor(key, s.pending.newindicators),
                                editing::trimBlanks(s.pending.newcontent, false, true), pos);
-    } else if (action == EditAction::Paste) {
-        m_applied = placeField(key, indicatorsFor(key, clip.clipindicators), clip.clipcontent, pos);
-    } else if (action == EditAction::PasteAll) {
-        if (clip.cliprows.isEmpty() || clip.cliprows.first().size() < 5)
-            return;
-        const QStringList& first = clip.cliprows.first();
-        m_applied = placeField(first.at(1), indicatorsFor(first.at(1), first.at(2)), first.at(4), pos);
+    } else if (action == EditAction::Paste || action == EditAction::PasteAll) {
+        const editing::PastedField pasted = clipboardField(action, key);
+        if (!pasted.tag.isEmpty())
+            m_applied = placeField(pasted.tag, pasted.indicators, pasted.content, pos);
     } else if (action == EditAction::Delete) {
         m_applied = pos > 0 && record.remove(pos);
     } else if (action == EditAction::Update && pos > 0) {

@@ -8,6 +8,7 @@
 
 #include "editor/BasicEditActions.h"
 #include "editor/CommandGuard.h"
+#include "editing/PastedField.h"
 
 #include <QString>
 
@@ -243,6 +244,9 @@ private:
     QString cell(int row, int col) const;
     QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
 
+    // What a field paste gives the record from the clipboard (the editing core's rule);
+    // no tag when there is nothing to paste.
+    editing::PastedField clipboardField(EditAction action, const QString& tag);
     bool pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
                     bool fromRows);
     bool pasteSubfield();

@@ -8,6 +8,7 @@
 #include "editor/FieldClipboard.h"
 #include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
+#include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
@@ -119,6 +120,21 @@ int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row,
     setrowstatus(at, 3, QStringLiteral("add"));
     m_ctx.state.selection.newnode = node;
     return at;
+}
+
+editing::PastedField EditEngine::clipboardField(EditAction action, const QString& tag)
+{
+    // A paste puts the single copied field under the tag it is pasted as, a paste of
+    // all the copied field row; the rule reads blanks where this grid shows "_".
+    const FieldClipboard& clip = m_ctx.clipboard();
+    QList<QStringList> rows;
+    if (action == EditAction::PasteAll) {
+        if (clip.cliprows.isEmpty() || clip.cliprows.first().size() < 5)
+            return {};
+        rows << clipboardRow(clip.cliprows.first());
+    }
+    return editing::pastedfield(m_ctx.settings, m_ctx.state.marcformat, rows, tag,
+                                editing::blanksFromMarks(clip.clipindicators), clip.clipcontent);
 }
 
 bool EditEngine::pasteField(const QString& tag, const QString& caption,

@@ -33,6 +33,18 @@ const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nrepeat=R\nguifan_attr=name\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\|c]\nrepeat=R\n");
 
+// The clipboard as a copy leaves it: rows, or a single field or subfield.
+void fillClipboard(FieldClipboard& clip, const QList<QStringList>& rows, const char* tag, const char* code,
+                   const char* indicators, const QString& content)
+{
+    clip.clear();
+    clip.cliprows = rows;
+    clip.cliptag = QString::fromUtf8(tag);
+    clip.clipcode = QString::fromUtf8(code);
+    clip.clipindicators = QString::fromUtf8(indicators);
+    clip.clipcontent = content;
+}
+
 TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
 {
     Window source(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"300", "  ", "|a附注"}});
@@ -83,6 +95,34 @@ TEST(FieldClipboard, SingleFieldAndSubfield)
     expectViewsAgree(w, "subfield after the last one");
 }
 
+// What a field paste writes: the indicators with blanks where the grid shows "_"
+// (as the clipboard may hold them), and the data as copied, trailing blanks kept.
+TEST(FieldClipboard, PastedFieldBytes)
+{
+    struct Case {
+        const char* name; QList<QStringList> rows; const char* tag; const char* indicators;
+        const char* content; const char* wantIndicators; const char* wantContent;
+    };
+    const Case cases[] = {
+        {"single field, marks for blanks", {}, "300", "_1", "|a附注  ", " 1", "|a附注  "},
+        {"single field, no indicators given", {}, "300", "", "|a附注 ", "  ", "|a附注 "},
+        {"copied rows, marks for blanks", {{QString(), QStringLiteral("300"), QStringLiteral("1_"), QString(),
+                                            QStringLiteral("|a一 |b二  ")}},
+         "   ", "", "", "1 ", "|a一 |b二  "},
+    };
+    for (const Case& c : cases) {
+        Window w(kConfig, {{"200", "1 ", "|a书名"}, {"701", " 0", "|a张三|4著"}});
+        fillClipboard(w.clipboard, c.rows, c.tag, "", c.indicators, QString::fromUtf8(c.content));
+        w.click(w.fieldNode(QStringLiteral("701")));
+        ASSERT_TRUE(w.engine.pasterows()) << c.name;
+        const FieldPtr pasted = w.state.editrecord->Item(2);
+        EXPECT_EQ(pasted->id(), QStringLiteral("300")) << c.name;
+        EXPECT_EQ(pasted->indicator(), QString::fromUtf8(c.wantIndicators)) << c.name;
+        EXPECT_EQ(pasted->content(), QString::fromUtf8(c.wantContent)) << c.name;
+        expectViewsAgree(w, c.name);
+    }
+}
+
 TEST(FieldClipboard, Refusals)
 {
     struct Case {
@@ -109,13 +149,7 @@ TEST(FieldClipboard, Refusals)
     };
     for (const Case& c : cases) {
         Window w(kConfig, {{"200", "1 ", "|a书名|Ashu"}, {"701", " 0", "|a张三|3MRV  0001|4著"}});
-        FieldClipboard& clip = w.clipboard;
-        clip.clear();
-        clip.cliprows = c.rows;
-        clip.cliptag = QString::fromUtf8(c.tag);
-        clip.clipcode = QString::fromUtf8(c.code);
-        clip.clipindicators = QString::fromUtf8(c.indicators);
-        clip.clipcontent = QStringLiteral("x");
+        fillClipboard(w.clipboard, c.rows, c.tag, c.code, c.indicators, QStringLiteral("x"));
         const QString select = QString::fromUtf8(c.select);
         TreeNode* node = select.isEmpty() ? w.nav.rootNode()
             : select.size() > 3 ? w.fieldNode(select.left(3))->child(select.mid(4).toInt())
