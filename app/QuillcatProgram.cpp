@@ -75,24 +75,21 @@ Program::Program()
     shell::registerWindows(m_windows);
     m_aids = aids::registerWindows(m_windows);
     m_checks = validation::registerWindows(m_windows);
-    m_services->clipboard = &m_clipboard;
-    m_services->aids = m_aids.get();
-    m_services->checks = m_checks.get();
-    m_editorServices = editor::editorServicesOf(*m_services);
+    m_services->cataloguing.clipboard = &m_clipboard;
+    m_services->cataloguing.aids = m_aids.get();
+    m_services->cataloguing.checks = m_checks.get();
     m_queryState = query::registerWindows(m_windows);
     m_updateScheduler = results::registerWindows(m_windows, *m_services, {m_aids.get(), m_queryState.get()});
     // The first search window opens once the main window shows; the main
     // window keeps room for it meanwhile.
     m_windows.setResultWindowMinimumSize(searchWindowMinimumSize());
     config::registerWindows(m_windows, *m_services);
+    // Every cataloguing window makes its own submit workflow with the maker put here.
+    m_services->makeSubmitWorkflow = submit::registerWindows(m_windows, *m_services);
     editor::registerWindows(m_windows, *m_services);
-    submit::registerWindows(m_windows, *m_services);
-    // The authority window's submit shows the cataloguing window's one upload options dialog.
-    authority::registerWindows(m_windows, m_editorServices, [this](QWidget*) {
-        const submit::UploadStatus* status = submit::askUploadStatus(*m_services);
-        return status ? authority::UploadOptions{!status->okflag, status->opbeditstatusflag, status->opblanguageflag}
-                      : authority::UploadOptions();
-    });
+    // The authority window's submit shows the services' one upload options dialog,
+    // the cataloguing window's.
+    authority::registerWindows(m_windows, *m_services);
 }
 
 Program::~Program() = default;

@@ -14,7 +14,6 @@
 // so must live inside the application object's lifetime (created after it,
 // gone before).
 
-#include "editor/EditorServices.h"
 #include "editor/FieldClipboard.h"
 #include "shell/ProgramServices.h"
 #include "shell/StartUp.h"
@@ -72,8 +71,6 @@ private:
     std::unique_ptr<query::QueryWindowState> m_queryState;
     std::unique_ptr<results::UpdateScheduler> m_updateScheduler;
     std::unique_ptr<submit::ProgramSubmitPieces> m_submitPieces;
-    // The cataloguing services as the authority registration still takes them.
-    editor::EditorServices m_editorServices;
     shell::WindowFactory m_windows;
     std::optional<shell::ProgramServices> m_services;
     std::unique_ptr<shell::StartUp> m_startUp;

@@ -2,13 +2,14 @@
 // What every logic class of the cataloguing window works on: the window's
 // state, the grid and tree models that show the record, the settings store
 // (read at each use, never cached), the message sink, the editor colours and
-// the clock that dates new records and the window's services (EditorServices.h).
+// the clock that dates new records and the window's copy of the program's
+// cataloguing services (shell::CataloguingServices, shell/ProgramServices.h).
 // The context owns nothing; the window (or a test) owns all of it and keeps it
 // alive while the logic runs.
 
 #include "editing/GridColumns.h"
-#include "editor/EditorServices.h"
 #include "editor/EditorState.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 
 #include <QDate>
@@ -33,7 +34,7 @@ struct EditorContext
     platform::MessageSink& messages;
     shell::EditorColours colours;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
-    EditorServices services;
+    shell::CataloguingServices services;
 
     // The clipboard shared by every window of the program.
     FieldClipboard& clipboard() const { return *services.clipboard; }

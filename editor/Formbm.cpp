@@ -60,12 +60,6 @@ namespace editor {
 
 namespace {
 
-SubmitWorkflowFactory& workflowFactory()
-{
-    static SubmitWorkflowFactory factory;
-    return factory;
-}
-
 const QString kCaption = QStringLiteral("编目窗体：");
 
 void place(QWidget* widget, int left, int top, int width, int height)
@@ -82,11 +76,6 @@ void setChangeMark(QWidget* box, const char* mark)
 
 } // namespace
 
-void setSubmitWorkflowFactory(SubmitWorkflowFactory factory)
-{
-    workflowFactory() = std::move(factory);
-}
-
 Formbm::Formbm(const shell::ProgramServices& services, QWidget* parent)
     : Formbm(services, [](EditorContext& context) { return std::make_unique<EditEngine>(context); }, parent)
 {
@@ -101,7 +90,7 @@ Formbm::Formbm(const shell::ProgramServices& services, const EditActionsFactory&
     m_ctx.reset(new EditorContext{m_state, grid(), treeModel(), m_services.settings, m_services.messages,
                                   shell::shellState().colours,
                                   [now = m_services.now] { return now().date(); },
-                                  editorServicesOf(m_services)});
+                                  m_services.cataloguing});
     m_actions = actions(*m_ctx);
     m_views = std::make_unique<RecordViews>(*m_ctx, *m_actions);
     m_nav = std::make_unique<TreeNavigator>(*m_ctx);
@@ -121,7 +110,7 @@ Formbm::~Formbm() = default;
 
 void Formbm::makeWorkflow()
 {
-    if (!workflowFactory())
+    if (!m_services.makeSubmitWorkflow)
         return;
     m_submitContext.reset(new SubmitContext{
         m_state, *m_actions, *m_views,
@@ -145,10 +134,10 @@ void Formbm::makeWorkflow()
         [this] { focusGrid(); }, this, m_ctx.get(), nullptr,
         // The submit's data check findings go to the window's result list.
         [this](const QString& text) {
-            if (m_services.checks)
-                m_services.checks->showcheckresults(*this, text);
+            if (m_services.cataloguing.checks)
+                m_services.cataloguing.checks->showcheckresults(*this, text);
         }});
-    m_workflow = workflowFactory()(*m_submitContext);
+    m_workflow = m_services.makeSubmitWorkflow(*m_submitContext);
 }
 
 platform::GridModel& Formbm::grid() const
@@ -410,7 +399,7 @@ bool Formbm::openOwnRecord()
         break;
     }
     case 1: {
-        aids::CatalogAids* aids = m_services.aids;
+        aids::CatalogAids* aids = m_services.cataloguing.aids;
         if (!aids)
             return false;
         const aids::TemplateChoice choice = aids->chooseTemplate(this, QStringLiteral("chg"), {});
@@ -465,7 +454,7 @@ FileRequest Formbm::templateFileRequest(int database) const
 
 QString Formbm::askFile(const FileRequest& request)
 {
-    return fileDialogs(m_services.fileDialogs).askFile(this, request);
+    return fileDialogs(m_services.cataloguing.fileDialogs).askFile(this, request);
 }
 
 void Formbm::initwindow()

@@ -69,9 +69,9 @@ struct SubmitContext;
 
 // The edits of a window other than the editing engine's (a test's own EditActions).
 using EditActionsFactory = std::function<std::unique_ptr<EditActions>(EditorContext&)>;
-// The submit workflow every new window makes (see SubmitWorkflow.h).
-using SubmitWorkflowFactory = std::function<std::unique_ptr<SubmitWorkflow>(SubmitContext&)>;
-void setSubmitWorkflowFactory(SubmitWorkflowFactory factory);
+// The submit workflow every new window makes with its services' maker
+// (shell::ProgramServices::makeSubmitWorkflow, see SubmitWorkflow.h).
+using SubmitWorkflowFactory = shell::ProgramServices::SubmitWorkflowFactory;
 
 // Other windows reach it only through the shell interfaces it implements.
 class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, private shell::RecordCheckTarget,

@@ -226,7 +226,7 @@ void Formbm::applyContentOutcome(const ContentBox::Outcome& outcome)
             m_rtx1->setPlainText(box.text);
         }
         m_rtx1->resize(m_rtx1->width(), platform::twipsToPixels(box.height()));
-        aids::CatalogAids* aids = m_services.aids;
+        aids::CatalogAids* aids = m_services.cataloguing.aids;
         if (!outcome.pinyinTag.isEmpty() && aids && m_pinyin)
             aids->createpyfield(*m_pinyin, outcome.pinyinTag, outcome.pinyinCode, 0);
         if (outcome.deriveRow > 0)
@@ -342,7 +342,7 @@ bool Formbm::boxCommandAvailable(const QString& operation) const
     if (!m_contentBox || !kBoxOperations.contains(operation))
         return false;
     if (operation == QLatin1String("editCoded"))
-        return m_services.aids != nullptr;
+        return m_services.cataloguing.aids != nullptr;
     if (operation == QLatin1String("paste"))
         return m_actions->available(QStringLiteral("pasterows"));
     return true;
@@ -381,7 +381,7 @@ void Formbm::pop_paste_Click()
 
 void Formbm::pop_edit_Click()
 {
-    aids::CatalogAids* aids = m_services.aids;
+    aids::CatalogAids* aids = m_services.cataloguing.aids;
     if (!aids)
         return;
     finishPendingEdit();

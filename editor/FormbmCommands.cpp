@@ -163,13 +163,13 @@ void Formbm::bindCommands()
 void Formbm::registerCommands()
 {
     using shell::PendingEdit;
-    const auto checks = [this] { return m_services.checks != nullptr; };
+    const auto checks = [this] { return m_services.cataloguing.checks != nullptr; };
     commands().add({{QStringLiteral("mnuCheckData"), QStringLiteral("tool:checkdata")},
                     [this] { mnuCheckData_Click(); }, checks, PendingEdit::Settle});
     commands().add({{QStringLiteral("mnucheckmarc")}, [this] { showcheckdialog(); }, checks});
     registerEngineCommands();
     // The pinyin commands need the aids and the insertion engine.
-    const auto pinyin = [this] { return m_services.aids && m_actions->available(QStringLiteral("insertfield")); };
+    const auto pinyin = [this] { return m_services.cataloguing.aids && m_actions->available(QStringLiteral("insertfield")); };
     commands().add({{QStringLiteral("mnupy"), QStringLiteral("tool:createallpy")}, [this] { allPinyin(); }, pinyin,
                     PendingEdit::Settle});
     commands().add({{QStringLiteral("tool:createpyzd")}, [this] { fieldPinyin(); }, pinyin, PendingEdit::Settle});
@@ -272,7 +272,7 @@ void Formbm::registerWindowCommands()
         std::function<bool(const Formbm&)> available = {};
         PendingEdit pendingEdit = PendingEdit::Keep;
     };
-    const auto aids = [](const Formbm& w) { return w.m_services.aids != nullptr; };
+    const auto aids = [](const Formbm& w) { return w.m_services.cataloguing.aids != nullptr; };
     const auto openCatalog = [](int openMode, bool original) {
         shell::CatalogHandover handover;
         handover.originalCataloguing = original;
@@ -374,12 +374,12 @@ void Formbm::fieldPinyin()
     if (node && TreeNavigator::nodeKind(node) == editing::SubfieldNode)
         node = node->parent();
     if (node && TreeNavigator::nodeKind(node) == editing::FieldNode)
-        m_services.aids->fieldpinyin(*m_pinyin, node->key());
+        m_services.cataloguing.aids->fieldpinyin(*m_pinyin, node->key());
 }
 
 void Formbm::allPinyin()
 {
-    m_services.aids->generatepinyinall(*m_pinyin);
+    m_services.cataloguing.aids->generatepinyinall(*m_pinyin);
 }
 
 void Formbm::addThroughEngine(void (EditActions::*add)())
@@ -427,20 +427,20 @@ void Formbm::followEngineCursor()
 
 bool Formbm::CheckMarc(int mode, const QString& selection)
 {
-    RecordChecks* checks = m_services.checks;
+    RecordChecks* checks = m_services.cataloguing.checks;
     return !checks || checks->CheckMarc(*this, mode, selection);
 }
 
 void Formbm::mnuCheckData_Click()
 {
     // The check reads the record: its command settles the open edit first.
-    if (RecordChecks* checks = m_services.checks)
+    if (RecordChecks* checks = m_services.cataloguing.checks)
         checks->mnuCheckData_Click(*this);
 }
 
 void Formbm::showcheckdialog()
 {
-    if (RecordChecks* checks = m_services.checks)
+    if (RecordChecks* checks = m_services.cataloguing.checks)
         checks->showcheckdialog(*this);
 }
 
@@ -594,7 +594,7 @@ void Formbm::saveTemplateAs()
 
 void Formbm::changeTemplate()
 {
-    aids::CatalogAids* aids = m_services.aids;
+    aids::CatalogAids* aids = m_services.cataloguing.aids;
     if (!aids)
         return;
     shell::shellState().catalogHandover.recordHandedOver = false;
@@ -682,7 +682,7 @@ void Formbm::loginLocal()
 
 void Formbm::specialCharacters(const QString& mode)
 {
-    aids::CatalogAids* aids = m_services.aids;
+    aids::CatalogAids* aids = m_services.cataloguing.aids;
     FormbmGrid& cells = *m_gridEditing;
     const int row = cells.row();
     const int col = cells.col();

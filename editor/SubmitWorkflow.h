@@ -1,10 +1,11 @@
 #pragma once
 // The seam to the submit and upload workflow, which is built separately. Each
-// cataloguing window asks the factory registration set (setSubmitWorkflowFactory)
-// for its own workflow, handing it a SubmitContext with the parts of the window
-// the workflow may use; the window registers a command for every item of
-// workflowItems() and keeps it enabled exactly while available(item) says so.
-// Without a factory (or when it makes none) every one of those items stays
+// cataloguing window asks the maker in its services
+// (shell::ProgramServices::makeSubmitWorkflow) for its own workflow, handing it
+// a SubmitContext with the parts of the window the workflow may use; the window
+// registers a command for every item of workflowItems() and keeps it enabled
+// exactly while available(item) says so. Without a maker (or when it makes
+// none) every one of those items stays
 // disabled. The workflow owns the upload members of EditorState (state.upload);
 // the window only reads whether an upload runs and marks a record read afresh,
 // both through UploadMembers.
@@ -148,7 +149,5 @@ public:
     // The window closes: every session ends before the window's parts go.
     virtual void dropSessions() {}
 };
-
-// setSubmitWorkflowFactory (Formbm.h) sets the factory every new window calls.
 
 } // namespace editor

@@ -2,8 +2,9 @@
 // The program's services, as logic and windows are handed them: the settings
 // store, the message sink, the current users, the local store, the server
 // notices, the window creators, the clock and the session timers, and the
-// services the cataloguing windows share (the field clipboard, the cataloguing
-// aids, record validation, the file dialogs).
+// services the cataloguing windows share (CataloguingServices: the field
+// clipboard, the cataloguing aids, record validation, the file dialogs) and
+// the maker of the cataloguing window's submit workflow.
 // quillcat::Program builds one for the whole run and hands it to every
 // subsystem's registration, which hands it to the windows it creates; logic
 // takes the members it needs by reference. A test builds one over objects of
@@ -29,6 +30,8 @@ namespace editor {
 struct FieldClipboard;
 class FileDialogs;
 class RecordChecks;
+class SubmitWorkflow;
+struct SubmitContext;
 } // namespace editor
 
 namespace submit {
@@ -40,6 +43,22 @@ class UploadStatusDialog;
 } // namespace submit
 
 namespace shell {
+
+// ---- The cataloguing windows' services: one of each for the whole run, so a
+// field copied in one window pastes into another. The program's services hold
+// them (ProgramServices::cataloguing), and the cataloguing window's
+// widget-free logic carries a copy in its editor::EditorContext. A service
+// left null is absent: the windows disable the commands it serves (aids,
+// checks; a record then passes every check) or use the toolkit's dialogs
+// (file dialogs). The program always gives a clipboard.
+struct CataloguingServices
+{
+    editor::FieldClipboard* clipboard = nullptr;
+    aids::CatalogAids* aids = nullptr;
+    editor::RecordChecks* checks = nullptr;
+    editor::FileDialogs* fileDialogs = nullptr;
+};
+// ---- end of the cataloguing windows' services
 
 class LocalStore;
 class WindowFactory;
@@ -65,16 +84,16 @@ struct ProgramServices
     // stepped by hand. Unset: the session makes none and stays idle.
     TickMaker makeTicks = nullptr;
 
-    // ---- The cataloguing windows' services: one of each for the whole run, so
-    // a field copied in one window pastes into another. A service left null is
-    // absent: the windows disable the commands it serves (aids, checks; a
-    // record then passes every check) or use the toolkit's dialogs (file
-    // dialogs). The program always gives a clipboard.
-    editor::FieldClipboard* clipboard = nullptr;
-    aids::CatalogAids* aids = nullptr;
-    editor::RecordChecks* checks = nullptr;
-    editor::FileDialogs* fileDialogs = nullptr;
-    // ---- end of the cataloguing windows' services
+    // The cataloguing windows' services (CataloguingServices above).
+    CataloguingServices cataloguing = {};
+
+    // ---- The cataloguing window's submit workflow (editor/SubmitWorkflow.h):
+    // each new cataloguing window makes its own with this. quillcat::Program
+    // sets the submit registration's, a test or tool its own. Unset: the
+    // window makes none, and its submit and upload commands stay disabled.
+    using SubmitWorkflowFactory = std::function<std::unique_ptr<editor::SubmitWorkflow>(editor::SubmitContext&)>;
+    SubmitWorkflowFactory makeSubmitWorkflow = nullptr;
+    // ---- end of the submit workflow
 
     // ---- The submit workflow's pieces (submit/) ----
     // quillcat::Program hands the program's (submit::ProgramSubmitPieces), a

@@ -1,7 +1,8 @@
 #pragma once
 // Makes record validation for the cataloguing windows (their CheckMarc, the
 // data check command and the check-switch dialog): the one RecordChecks that
-// main() keeps and hands to the windows through their EditorServices.
+// main() keeps and hands to the windows in their services
+// (shell::CataloguingServices).
 // Registers no window of its own with the factory.
 
 #include <memory>

@@ -2,36 +2,38 @@
 
 #include "authority/UploadOptions.h"
 #include "authority/forms/Formgf.h"
-#include "platform/core/SettingsStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/WindowFactory.h"
 #include "submit/UploadStatus.h"
 #include "submit/forms/SubmitWindows.h"
-
-#include <memory>
 
 namespace authority {
 
 namespace {
 
-// The upload options dialog over the given state: its choices outlive each
-// showing, so every window that shares the state preselects what was chosen
-// last (the program hands the cataloguing window's own).
-UploadOptions askSubmitUploadStatus(submit::UploadStatus& status)
+// The services' upload options dialog on their state: its choices outlive
+// each showing, so every window that shares the state preselects what was
+// chosen last, in the authority and the cataloguing windows alike.
+UploadOptionsDialog servicesUploadOptions(const shell::ProgramServices& services)
 {
-    submit::ProgramUploadStatusDialog().showUploadStatus(status, platform::settings());
-    return UploadOptions{!status.okflag, status.opbeditstatusflag, status.opblanguageflag};
+    if (!services.uploadStatus || !services.uploadStatusDialog)
+        return {};
+    return [&services](QWidget*) {
+        const submit::UploadStatus* status = submit::askUploadStatus(services);
+        return status ? UploadOptions{!status->okflag, status->opbeditstatusflag, status->opblanguageflag}
+                      : UploadOptions();
+    };
 }
 
 } // namespace
 
-void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services)
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
 {
-    registerWindows(windows, services, [status = std::make_shared<submit::UploadStatus>()](QWidget*) {
-        return askSubmitUploadStatus(*status);
-    });
+    // Taken as each window opens, as the rest of the services are.
+    windows.setAuthorityWindow([&services] { return new Formgf(services, servicesUploadOptions(services)); });
 }
 
-void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services,
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services,
                      UploadOptionsDialog uploadOptions)
 {
     windows.setAuthorityWindow([&services, uploadOptions = std::move(uploadOptions)] {

@@ -1,25 +1,26 @@
 #pragma once
 // Registers the authority editor window with the program's window factory, in
-// place of the shell's stand-in. The services (the field clipboard shared with
-// the cataloguing window, the aids, the file dialogs) must outlive the factory.
-// Each window is made with the upload options dialog its submit asks.
+// place of the shell's stand-in. Every window it opens gets a copy of the
+// services given here (the program's, or a test's), taken when the window
+// opens: the object (and what it points to: the field clipboard shared with
+// the cataloguing window, the aids, the file dialogs) must outlive the
+// factory. Each window is made with the upload options dialog its submit asks.
 
 #include "authority/UploadOptions.h"
 
 namespace shell {
+struct ProgramServices;
 class WindowFactory;
-}
-namespace editor {
-struct EditorServices;
 }
 
 namespace authority {
 
-// With the upload options dialog over a state these windows share (the
-// program hands the cataloguing window's one through the overload below).
-void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services);
+// With the services' upload options dialog over their upload options state,
+// which the cataloguing windows share; with either absent the windows offer
+// no submit.
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services);
 // With the given dialog; with an empty one the windows offer no submit.
-void registerWindows(shell::WindowFactory& windows, const editor::EditorServices& services,
+void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services,
                      UploadOptionsDialog uploadOptions);
 
 } // namespace authority

@@ -83,14 +83,14 @@ constexpr int kFrameAllowance = 450;
 
 } // namespace
 
-Formgf::Formgf(const editor::EditorServices& services, UploadOptionsDialog uploadOptions, QWidget* parent)
+Formgf::Formgf(const shell::ProgramServices& services, UploadOptionsDialog uploadOptions, QWidget* parent)
     : ChildWindow(Kind::Authority, parent), m_services(services), m_uploadOptions(std::move(uploadOptions))
 {
     editor::registerEditorStrings();
     setWindowTitle(QStringLiteral("规范编目窗体："));
     buildWidgets();
-    m_ctx.reset(new AuthorityContext{m_state, grid(), treeModel(), platform::settings(), platform::messageSink(),
-                                     shell::shellState().colours, services.clipboard});
+    m_ctx.reset(new AuthorityContext{m_state, grid(), treeModel(), m_services.settings, m_services.messages,
+                                     shell::shellState().colours, m_services.cataloguing.clipboard});
     m_views = std::make_unique<AuthorityViews>(*m_ctx);
     m_selection = std::make_unique<AuthoritySelection>(*m_ctx, *m_views);
     m_files = std::make_unique<AuthorityFiles>(*m_ctx);
@@ -99,7 +99,7 @@ Formgf::Formgf(const editor::EditorServices& services, UploadOptionsDialog uploa
     m_editing = std::make_unique<FieldEditing>(*m_ctx, *m_views, *m_sync);
     m_commands = std::make_unique<FieldCommands>(*m_ctx, *m_views, *m_sync, *m_editing);
     buildCellEditors();
-    m_tarnic1 = new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, shell::programServices());
+    m_tarnic1 = new shell::TarnicHost(this, m_services);
     m_timer1 = std::make_unique<shell::QtTickSource>();
     makeUpload();
     registerCommands();
@@ -303,9 +303,14 @@ bool Formgf::ask(const QString& text)
         == platform::Answer::Ok;
 }
 
+void Formgf::showRuntimeError(int errorNumber)
+{
+    shell::showError(m_services.messages, m_services.store, errorNumber);
+}
+
 QString Formgf::askFile(const editor::FileRequest& request)
 {
-    return editor::fileDialogs(m_services.fileDialogs).askFile(this, request);
+    return editor::fileDialogs(m_services.cataloguing.fileDialogs).askFile(this, request);
 }
 
 // ---- Opening --------------------------------------------------------------
@@ -315,7 +320,7 @@ void Formgf::onLoad()
     try {
         openingSequence();
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showRuntimeError(error.number());
     }
 }
 
@@ -638,7 +643,7 @@ void Formgf::tvwdb_NodeClick(TreeNode* node)
         selectInViews(node, m_state.currentrow, shown.scrollToTop);
         applyBoxes(shown);
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showRuntimeError(error.number());
     }
 }
 

@@ -9,17 +9,19 @@
 // the logic over them (views, selection, files, opening); the widgets only
 // forward their events to that logic and show its answers. Every menu item
 // and button is a command of the window's registry: a command nobody serves
-// yet (the field commands, the box commits, submit) stays disabled. File
-// names come from the services' FileDialogs, messages go through the
-// program's message sink.
+// yet (the field commands, the box commits, submit) stays disabled. The
+// window is handed the program's services (or a test's): file names come
+// from their FileDialogs, messages go through their message sink, settings
+// are read from their store, and a run-time error shows through their sink
+// and local store.
 
 #include "authority/AuthorityContext.h"
 #include "authority/AuthorityLayout.h"
 #include "authority/UploadOptions.h"
-#include "editor/EditorServices.h"
 #include "editor/FileDialogs.h"
 #include "shell/ChildWindow.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ProgramServices.h"
 
 #include <memory>
 
@@ -71,9 +73,10 @@ class Formgf : public shell::ChildWindow
 {
     Q_OBJECT
 public:
-    // uploadOptions: the dialog the submit command asks; with none the window
-    // offers no submit.
-    Formgf(const editor::EditorServices& services, UploadOptionsDialog uploadOptions,
+    // The services are the program's, shared by every window (or a test's); the
+    // window keeps a copy. uploadOptions: the dialog the submit command asks;
+    // with none the window offers no submit.
+    Formgf(const shell::ProgramServices& services, UploadOptionsDialog uploadOptions,
            QWidget* parent = nullptr);
     ~Formgf() override;
 
@@ -174,6 +177,8 @@ private:
     editor::FileRequest templateSaveRequest() const;
     void say(const QString& text);
     bool ask(const QString& text);
+    // A run-time error's fixed message, through the services' sink and store.
+    void showRuntimeError(int errorNumber);
 
     // Commands.
     void openNew(bool newRecord, bool templateWindow);
@@ -240,7 +245,7 @@ private:
     QComboBox* m_combo1 = nullptr;
     std::unique_ptr<CellEditing> m_cells;
 
-    editor::EditorServices m_services;
+    shell::ProgramServices m_services;
     UploadOptionsDialog m_uploadOptions;
     AuthorityState m_state;
     std::unique_ptr<AuthorityContext> m_ctx;

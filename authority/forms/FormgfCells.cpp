@@ -19,7 +19,6 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
-#include "shell/ErrorMessages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -230,7 +229,7 @@ bool Formgf::cellKey(const editor::KeyStroke& key)
     try {
         answer = m_cells->keydown(key);
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showRuntimeError(error.number());
         return true;
     }
     applyCellAnswer(answer);
@@ -248,7 +247,7 @@ void Formgf::leaveEditor(const QString& text, const std::function<CellAnswer()>&
     try {
         answer = leave();
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showRuntimeError(error.number());
     }
     m_asking = false;
     applyCellAnswer(answer);
@@ -278,7 +277,7 @@ bool Formgf::pickerKey(const editor::KeyStroke& key)
         try {
             applyCellAnswer(m_cells->pickerenter(m_combo1->currentText()));
         } catch (const vb::RuntimeError& error) {
-            shell::showError(error.number());
+            showRuntimeError(error.number());
         }
         return true;
     }
@@ -370,7 +369,7 @@ void Formgf::commitCodeList()
         try {
             m_editing->applycode();
         } catch (const vb::RuntimeError& error) {
-            shell::showError(error.number());
+            showRuntimeError(error.number());
         }
     }
     showCurrent();

@@ -81,14 +81,14 @@ void Formgf::registerCommands()
     serve({QStringLiteral("mnumodulesave")}, settle, [this] { saveTemplate(); });
     serve({QStringLiteral("mnumodulesaveas")}, settle, [this] { saveTemplateAs(); });
     serve({QStringLiteral("mnumoduleChg")}, keep, [this] { changeTemplate(); },
-          [this] { return m_services.aids != nullptr; });
+          [this] { return m_services.cataloguing.aids != nullptr; });
     serve({QStringLiteral("mnumoddefault")}, settle, [this] { setDefaultTemplate(); });
     serve({QStringLiteral("mnuOptionTool")}, settle,
           [this] { toggleBar(QStringLiteral("mnuOptionTool"), m_menus->toolBar()); });
     serve({QStringLiteral("mnuOptionStatus")}, settle,
           [this] { toggleBar(QStringLiteral("mnuOptionStatus"), m_statusBar1); });
-    serve({QStringLiteral("mnuOptionSetting")}, settle, [this] { shell::windowFactory().showMarcSettingsDialog(this); },
-          [] { return shell::windowFactory().hasMarcSettingsDialog(); });
+    serve({QStringLiteral("mnuOptionSetting")}, settle, [this] { m_services.windows.showMarcSettingsDialog(this); },
+          [this] { return m_services.windows.hasMarcSettingsDialog(); });
     serve({QStringLiteral("mnulogin")}, settle, [this] { shell::frmLogin::localLogin(true, this); });
     serve({QStringLiteral("mnuhelptopic")}, settle, [this] { openHelp(); });
     registerEditingCommands();
@@ -163,7 +163,7 @@ void Formgf::changeTemplate()
 {
     if (!ask(editor::editorString(texts::kEmptyFieldsGo)))
         return;
-    const aids::TemplateChoice choice = m_services.aids->chooseTemplate(this, QString(), {});
+    const aids::TemplateChoice choice = m_services.cataloguing.aids->chooseTemplate(this, QString(), {});
     // The ready templates of the module folder are bibliographic: only a file
     // of the cataloguer's own can be an authority template.
     if (choice.cancelled() || choice.material != 6)

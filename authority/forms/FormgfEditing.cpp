@@ -19,7 +19,6 @@
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
-#include "shell/ErrorMessages.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -58,15 +57,15 @@ void Formgf::registerEditingCommands()
           [this] { deleteField(); }, selected);
     serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")}, settle,
           [this] { copyField(); },
-          [this] { return FieldCommands::copyable(m_state.currentnode) && m_services.clipboard; });
+          [this] { return FieldCommands::copyable(m_state.currentnode) && m_services.cataloguing.clipboard; });
     serve({QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, settle,
           [this] { cutField(); },
-          [this, selected] { return selected() && FieldCommands::copyable(m_state.currentnode) && m_services.clipboard; });
+          [this, selected] { return selected() && FieldCommands::copyable(m_state.currentnode) && m_services.cataloguing.clipboard; });
     serve({QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")}, settle,
-          [this] { pasteField(); }, [this, selected] { return selected() && m_services.clipboard; });
+          [this] { pasteField(); }, [this, selected] { return selected() && m_services.cataloguing.clipboard; });
     // 编辑 > 修改 is the context menu's 编辑.
     serve({QStringLiteral("pop_edit"), QStringLiteral("mnueditedit")}, settle, [this] { editCoded(); },
-          [this, selected] { return selected() && m_services.aids != nullptr; });
+          [this, selected] { return selected() && m_services.cataloguing.aids != nullptr; });
 }
 
 void Formgf::readTypedTexts()
@@ -264,7 +263,7 @@ void Formgf::commitTag()
         if (!adding)
             m_maskedbox2->setFocus();
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showRuntimeError(error.number());
     }
 }
 
@@ -277,7 +276,7 @@ void Formgf::commitCode()
         m_editing->applycode();
         showCurrent();
     } catch (const vb::RuntimeError& error) {
-        shell::showError(error.number());
+        showRuntimeError(error.number());
     }
 }
 
@@ -384,12 +383,12 @@ void Formgf::editCoded()
     const int row = m_views->gridrowofkey(node->key());
     if (editing::nodekind(node) == editing::SubfieldNode) {
         // The coded data of a subfield is looked at, not written back.
-        m_services.aids->editCodedField(this, {QStringLiteral("100a"), QString(), 0, QString()});
+        m_services.cataloguing.aids->editCodedField(this, {QStringLiteral("100a"), QString(), 0, QString()});
         return;
     }
     if (node->tag().toString() != QLatin1String("008") || m_state.marcformat != QLatin1String("gfusmarc"))
         return;
-    const QString edited = m_services.aids->editCodedField(
+    const QString edited = m_services.cataloguing.aids->editCodedField(
         this, {QStringLiteral("008"), grid().text(row, ColContent), 3, QStringLiteral("usmarc")});
     if (edited == aids::kDialogCancelled)
         return;

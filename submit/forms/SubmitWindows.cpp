@@ -1,6 +1,6 @@
 #include "submit/forms/SubmitWindows.h"
 
-#include "editor/Formbm.h"
+#include "editor/SubmitWorkflow.h"
 #include "platform/core/SettingsStore.h"
 #include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
@@ -70,14 +70,15 @@ void ProgramSubmitPieces::handTo(shell::ProgramServices& services)
         services.opener = &shell::programWindowOpener();
 }
 
-void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
+shell::ProgramServices::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
+                                                              const shell::ProgramServices& services)
 {
     // The workflow needs nothing of the window factory: it works on the
     // window's context and the services.
     (void)windows;
-    editor::setSubmitWorkflowFactory([&services](editor::SubmitContext& context) {
+    return [&services](editor::SubmitContext& context) {
         return std::unique_ptr<editor::SubmitWorkflow>(new CatalogWorkflow(context, windowServices(services)));
-    });
+    };
 }
 
 SubmitServices windowServices(const shell::ProgramServices& services)

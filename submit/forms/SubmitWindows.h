@@ -1,7 +1,9 @@
 #pragma once
-// Registers the submit workflow: every cataloguing window opened after this
-// makes its own workflow (editor::setSubmitWorkflowFactory) over the program's
-// services given here, which must outlive the factory.
+// Registers the submit workflow: registerWindows gives the maker of the
+// cataloguing window's workflow over the program's services given here (which
+// must outlive it); the program puts it into those services
+// (ProgramServices::makeSubmitWorkflow), so every cataloguing window opened
+// after makes its own.
 //
 // The pieces the workflows share live in the submit block of those services
 // (shell/ProgramServices.h). ProgramSubmitPieces is the program's set of
@@ -9,6 +11,7 @@
 // local sign-in over the login state with the login dialog, FormRepDlg and
 // frmReport. A test or the scripting tool hands its own instead.
 
+#include "shell/ProgramServices.h"
 #include "submit/forms/FormRepDlg.h"
 #include "submit/SubmitServices.h"
 #include "submit/UploadStatus.h"
@@ -19,7 +22,6 @@
 namespace shell {
 class WindowFactory;
 struct LoginState;
-struct ProgramServices;
 }
 
 namespace submit {
@@ -54,7 +56,9 @@ private:
     frmReportAsker m_reports;
 };
 
-void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services);
+// The maker of each cataloguing window's CatalogWorkflow over the services.
+shell::ProgramServices::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
+                                                              const shell::ProgramServices& services);
 
 // What the registration builds for each window from the services: the
 // empty-field removal of the stored copies, the page window of the record

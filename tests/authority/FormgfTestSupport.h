@@ -1,12 +1,16 @@
 #pragma once
-// What the offscreen tests of real authority windows share: scripted
-// cataloguing aids that keep the coded-field requests and give queued
-// answers, records made from short descriptions and two name records, a record handed over to a new
-// window that is shown and active, and closing every authority window.
+// What the offscreen tests of real authority windows share: the services a
+// test world hands its windows, scripted cataloguing aids that keep the
+// coded-field requests and give queued answers, records made from short
+// descriptions and two name records, a record handed over to a new window
+// that is shown and active, and closing every authority window.
+
+#include "support/ShellTestEnvironment.h"
 
 #include "aids/CatalogAids.h"
 #include "authority/AuthorityState.h"
 #include "authority/forms/Formgf.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
 #include "tests/support/CloseWindows.h"
@@ -40,6 +44,20 @@ public:
     bool fieldpinyin(aids::PinyinEditor&, const QString&) override { return false; }
     bool generatepinyinall(aids::PinyinEditor&) override { return false; }
 };
+
+// The services of a test world for the windows it opens: its settings store,
+// windows and local store, the cataloguing services given, and every message
+// told and asked through messages.
+inline shell::ProgramServices windowServices(shell::testing::ShellTestEnvironment& env,
+                                             platform::MessageSink& messages,
+                                             const shell::CataloguingServices& cataloguing)
+{
+    shell::ShellState& state = shell::shellState();
+    shell::ProgramServices services{env.settings(), messages,      state.login,
+                                    shell::programLocalStore(), state.notices, env.windows()};
+    services.cataloguing = cataloguing;
+    return services;
+}
 
 inline ColfieldPtr record(const QString& family, const QList<QStringList>& fields)
 {

@@ -7,6 +7,7 @@
 
 #include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
+#include "FormgfTestSupport.h"
 #include "support/ShellTestEnvironment.h"
 #include "tests/support/CloseWindows.h"
 
@@ -31,6 +32,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
+
+#include <optional>
 
 using authority::Formgf;
 using platform::Answer;
@@ -114,6 +117,8 @@ private slots:
 
 private:
     Formgf* openWindow();
+    // The windows opened after this tell and ask through messages.
+    void registerWindows(platform::MessageSink& messages);
     void define(const QString& section, const QString& name, const QString& value);
     void clickCell(Formgf* w, int row, int col);
     void typeOver(Formgf* w, const QString& text);
@@ -123,15 +128,14 @@ private:
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     editor::FieldClipboard m_clipboard;
     editor::ScriptedFileDialogs m_files;
-    editor::EditorServices m_services;
+    std::optional<shell::ProgramServices> m_services;
 };
 
 void FormgfCellsTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
     m_files = editor::ScriptedFileDialogs();
-    m_services = editor::EditorServices{&m_clipboard, nullptr, nullptr, &m_files};
-    authority::registerWindows(m_env->windows(), m_services, {});
+    registerWindows(m_env->messages());
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -162,7 +166,14 @@ void FormgfCellsTest::init()
 void FormgfCellsTest::cleanup()
 {
     testsupport::closeTopLevelWindows<Formgf>();
+    m_services.reset();
     m_env.reset();
+}
+
+void FormgfCellsTest::registerWindows(platform::MessageSink& messages)
+{
+    m_services.emplace(authoritytest::windowServices(*m_env, messages, {&m_clipboard, nullptr, nullptr, &m_files}));
+    authority::registerWindows(m_env->windows(), *m_services, {});
 }
 
 void FormgfCellsTest::define(const QString& section, const QString& name, const QString& value)
@@ -577,9 +588,9 @@ void FormgfCellsTest::indicatorsLeftUseTheEditedRowsTag()
 
 void FormgfCellsTest::oneQuestionPerFocusChange()
 {
-    // The window takes the program's sink when it opens.
+    // The window tells and asks through its services' sink.
     BouncingSink sink;
-    platform::setMessageSink(&sink);
+    registerWindows(sink);
     Formgf* w = openWindow();
     QVERIFY(w);
     sink.window = w;
@@ -587,7 +598,6 @@ void FormgfCellsTest::oneQuestionPerFocusChange()
     typeOver(w, QStringLiteral("|aY"));
     sink.queueAnswer(Answer::Ok);
     clickCell(w, kRow200, authority::ColContent);
-    platform::setMessageSink(&m_env->messages());
     QCOMPARE(sink.texts(), QStringList{QStringLiteral("是否保存已修改内容")});
     QCOMPARE(sink.nested, 0);
     QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|aY"));
@@ -619,7 +629,7 @@ void FormgfCellsTest::cellCtrlTableRunsOneCommand()
 void FormgfCellsTest::oneCommandAtATime()
 {
     BouncingSink sink;
-    platform::setMessageSink(&sink);
+    registerWindows(sink);
     Formgf* w = openWindow();
     QVERIFY(w);
     clickCell(w, kRow400, authority::ColContent);
@@ -629,7 +639,6 @@ void FormgfCellsTest::oneCommandAtATime()
     m_files.queue(m_env->userDataFolder() + QStringLiteral("one.csu"));
     QVERIFY(w->runCommand(QStringLiteral("mnuFileSave")));
     sink.during = nullptr;
-    platform::setMessageSink(&m_env->messages());
     QCOMPARE(sink.texts(), QStringList{QStringLiteral("是否保存已修改内容")});
     QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|aZ"));
     QCOMPARE(agree(w), QString());
@@ -677,7 +686,7 @@ void FormgfCellsTest::indicatorBoxHandsOverToTheCodeList()
 
 void FormgfCellsTest::commandsFinishThePendingEdit()
 {
-    authority::registerWindows(m_env->windows(), m_services, [](QWidget*) { return authority::UploadOptions(); });
+    authority::registerWindows(m_env->windows(), *m_services, [](QWidget*) { return authority::UploadOptions(); });
     Formgf* w = openWindow();
     QVERIFY(w);
     // Save asks about the typed cell first and saves what OK commits.

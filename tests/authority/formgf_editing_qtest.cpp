@@ -21,8 +21,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using authority::Formgf;
 using platform::Answer;
@@ -101,11 +102,13 @@ private slots:
 private:
     // A window on the MARC 21 or CNMARC name record in the view with the tree.
     Formgf* openWithTree(const QString& format);
+    // The windows opened after this tell and ask through messages.
+    void registerWindows(platform::MessageSink& messages);
 
     std::unique_ptr<gridqtest::World> m_world;
     authoritytest::ScriptedAids m_aids;
     editor::ScriptedFileDialogs m_files;
-    editor::EditorServices m_services;
+    std::optional<shell::ProgramServices> m_services;
 };
 
 void FormgfEditingTest::init()
@@ -113,9 +116,7 @@ void FormgfEditingTest::init()
     m_world = std::make_unique<gridqtest::World>();
     m_aids = authoritytest::ScriptedAids();
     m_files = editor::ScriptedFileDialogs();
-    // Both kinds of window share the one field clipboard, as in the program.
-    m_services = editor::EditorServices{&m_world->services.fields, &m_aids, nullptr, &m_files};
-    authority::registerWindows(m_world->env.windows(), m_services);
+    registerWindows(m_world->env.messages());
     for (const char* seed : {"fields-gfusmarc.reg", "fields-gfcnmarc.reg"}) {
         QString error;
         QVERIFY2(m_world->env.settings().importRegFile(QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed),
@@ -127,7 +128,16 @@ void FormgfEditingTest::init()
 void FormgfEditingTest::cleanup()
 {
     authoritytest::closeAuthorityWindows();
+    m_services.reset();
     m_world.reset();
+}
+
+void FormgfEditingTest::registerWindows(platform::MessageSink& messages)
+{
+    // Both kinds of window share the one field clipboard, as in the program.
+    m_services.emplace(
+        authoritytest::windowServices(m_world->env, messages, {&m_world->services.fields, &m_aids, nullptr, &m_files}));
+    authority::registerWindows(m_world->env.windows(), *m_services);
 }
 
 Formgf* FormgfEditingTest::openWithTree(const QString& format)
@@ -352,10 +362,9 @@ void FormgfEditingTest::fieldCopiedBetweenTheWindowsKeepsItsBlanks()
 
 void FormgfEditingTest::aQuestionOnLeavingLetsNoOtherBoxAsk()
 {
-    // The window takes the program's message sink when it is made.
+    // The window tells and asks through its services' sink.
     FocusTakingSink sink;
-    platform::setMessageSink(&sink);
-    const auto restore = qScopeGuard([this] { platform::setMessageSink(&m_world->env.messages()); });
+    registerWindows(sink);
     Formgf* w = openWithTree(QStringLiteral("usmarc"));
     QVERIFY(w);
     w->tvwdb_NodeClick(fieldNode(w, QStringLiteral("400")));

@@ -41,6 +41,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <optional>
+
 using authority::Formgf;
 using platform::Answer;
 
@@ -148,7 +150,7 @@ private:
     editor::FieldClipboard m_clipboard;
     editor::ScriptedFileDialogs m_files;
     ScriptedAids m_aids;
-    editor::EditorServices m_services;
+    std::optional<shell::ProgramServices> m_services;
 };
 
 void FormgfTest::init()
@@ -156,9 +158,10 @@ void FormgfTest::init()
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
     m_files = editor::ScriptedFileDialogs();
     m_aids = ScriptedAids();
-    m_services = editor::EditorServices{&m_clipboard, &m_aids, nullptr, &m_files};
+    m_services.emplace(m_env->services());
+    m_services->cataloguing = {&m_clipboard, &m_aids, nullptr, &m_files};
     // Each test hands the windows the upload options it needs; none at first.
-    authority::registerWindows(m_env->windows(), m_services, {});
+    authority::registerWindows(m_env->windows(), *m_services, {});
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -170,6 +173,7 @@ void FormgfTest::init()
 void FormgfTest::cleanup()
 {
     testsupport::closeTopLevelWindows<Formgf>();
+    m_services.reset();
     m_env.reset();
 }
 
@@ -648,7 +652,7 @@ void FormgfTest::submitIsOfferedWithTheOptionsDialog()
     QVERIFY(without);
     QVERIFY(!without->command(QStringLiteral("mnuSubmit"))->isEnabled());
     int asked = 0;
-    authority::registerWindows(m_env->windows(), m_services, [&asked](QWidget*) {
+    authority::registerWindows(m_env->windows(), *m_services, [&asked](QWidget*) {
         ++asked;
         return authority::UploadOptions();      // cancelled
     });

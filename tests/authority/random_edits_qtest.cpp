@@ -57,6 +57,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 
 using authority::Formgf;
@@ -168,7 +169,6 @@ class RandomEditsTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void walksKeepRecordTreeAndGridInStep();
@@ -214,18 +214,15 @@ private:
     editor::FieldClipboard m_clipboard;
     editor::ScriptedFileDialogs m_files;
     authoritytest::ScriptedAids m_aids;
-    editor::EditorServices m_services;
+    std::optional<shell::ProgramServices> m_services;
 };
-
-void RandomEditsTest::initTestCase()
-{
-    m_services = editor::EditorServices{&m_clipboard, &m_aids, nullptr, &m_files};
-}
 
 void RandomEditsTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    authority::registerWindows(m_env->windows(), m_services);
+    m_services.emplace(
+        authoritytest::windowServices(*m_env, m_env->messages(), {&m_clipboard, &m_aids, nullptr, &m_files}));
+    authority::registerWindows(m_env->windows(), *m_services);
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -240,6 +237,7 @@ void RandomEditsTest::init()
 void RandomEditsTest::cleanup()
 {
     authoritytest::closeAuthorityWindows();
+    m_services.reset();
     m_env.reset();
 }
 

@@ -32,7 +32,7 @@ struct WindowServices : shell::ProgramServices
 {
     explicit WindowServices(shell::testing::ShellTestEnvironment& world) : shell::ProgramServices(world.services())
     {
-        clipboard = &fields;
+        cataloguing.clipboard = &fields;
         makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     }
     WindowServices(const WindowServices&) = delete;

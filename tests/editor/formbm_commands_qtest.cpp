@@ -87,7 +87,6 @@ private slots:
     void cleanup()
     {
         editortest::closeAllFormbmWindows();
-        setSubmitWorkflowFactory({});
         m_services.reset();
         m_env.reset();
     }
@@ -147,10 +146,10 @@ void FormbmCommandsTest::workflowTurnsOnExactlyWhatItServes()
 {
     QStringList log;
     int made = 0;
-    setSubmitWorkflowFactory([&](SubmitContext& context) {
+    m_services->makeSubmitWorkflow = [&](SubmitContext& context) {
         ++made;
         return std::make_unique<TwoCommandWorkflow>(context, log);
-    });
+    };
     Formbm* window = editortest::openEditorWindow();
     QVERIFY(window);
     QCOMPARE(made, 1);
@@ -177,7 +176,7 @@ void FormbmCommandsTest::workflowTurnsOnExactlyWhatItServes()
 void FormbmCommandsTest::reportItemsReachTheirOwnOperations()
 {
     QStringList log;
-    setSubmitWorkflowFactory([&](SubmitContext&) { return std::make_unique<ReportWorkflow>(log); });
+    m_services->makeSubmitWorkflow = [&](SubmitContext&) { return std::make_unique<ReportWorkflow>(log); };
     Formbm* window = editortest::openEditorWindow();
     QVERIFY(window);
     int row = 2;

@@ -105,9 +105,9 @@ void FormbmPartsTest::init()
         "[QuillcatClient\\SpecialChar\\Member]\n拉丁字母=àáâãäåé\n"
         "[QuillcatClient\\institution]\nNotifyURL=notice.example\nNotifyPort=210\n")));
     m_aids = PickingAids();
-    m_world->services.aids = &m_aids;
+    m_world->services.cataloguing.aids = &m_aids;
     m_files = ScriptedFileDialogs();
-    m_world->services.fileDialogs = &m_files;
+    m_world->services.cataloguing.fileDialogs = &m_files;
 }
 
 void FormbmPartsTest::cleanup()

@@ -91,7 +91,7 @@ private slots:
     {
         m_world = std::make_unique<World>();
         m_files = ScriptedFileDialogs();
-        m_world->services.fileDialogs = &m_files;
+        m_world->services.cataloguing.fileDialogs = &m_files;
         QDir().mkpath(m_world->env.userDataFolder());
     }
     void cleanup()

@@ -145,9 +145,9 @@ void FormbmTest::init()
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
     m_files = ScriptedFileDialogs();
-    m_services->fileDialogs = &m_files;
+    m_services->cataloguing.fileDialogs = &m_files;
     m_aids = ScriptedAids();
-    m_services->aids = &m_aids;
+    m_services->cataloguing.aids = &m_aids;
     m_services->dateRecordsOn(QDate(2026, 3, 9));
     QVERIFY(writeRecordFile(m_env->programFolder() + QStringLiteral("module/cnbk0.cmu"),
                             QStringLiteral("ucs-2"), *book(), true));

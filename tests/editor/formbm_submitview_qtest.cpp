@@ -118,12 +118,12 @@ private slots:
     {
         m_sessions = nullptr;
         m_drops = DropLog();
-        setSubmitWorkflowFactory([this](SubmitContext& context) {
+        m_world = std::make_unique<World>();
+        m_world->services.makeSubmitWorkflow = [this](SubmitContext& context) {
             auto sessions = std::make_unique<ScriptedSessions>(context, m_drops);
             m_sessions = sessions.get();
             return sessions;
-        });
-        m_world = std::make_unique<World>();
+        };
         // The program folder holds the icons the build ships.
         for (const char* name : {"dnet.ico", "dunnet.ico"})
             QVERIFY(QFile::copy(QStringLiteral(QUILLON_PROGRAM_FOLDER) + QLatin1String(name),
@@ -132,7 +132,6 @@ private slots:
     void cleanup()
     {
         m_world.reset();
-        setSubmitWorkflowFactory(nullptr);
         shell::shellState().login = shell::LoginState();
     }
     void panelsAndPictureFollowTheUpload();
@@ -218,13 +217,13 @@ void FormbmSubmitViewTest::returnedRecordFileIsTheWindowsSaveDialog()
     ScriptedFileDialogs dialogs;
     if (!answer.isEmpty())
         dialogs.queue(answer);
-    m_world->services.fileDialogs = &dialogs;
+    m_world->services.cataloguing.fileDialogs = &dialogs;
     Formbm* w = m_world->open();
     QVERIFY(w);
     const QString folder = m_world->env.userDataFolder() + QStringLiteral("submit/");
     const QString filter = QStringLiteral(" GBK Text (*.opl)| *.opl");
     QCOMPARE(m_sessions->context().view->askReturnedRecordFile(folder, filter), answer);
-    m_world->services.fileDialogs = nullptr;
+    m_world->services.cataloguing.fileDialogs = nullptr;
     QCOMPARE(dialogs.requests.size(), 1);
     const FileRequest& request = dialogs.requests.first();
     QCOMPARE(request.title, QStringLiteral("上载"));

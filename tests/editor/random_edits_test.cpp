@@ -313,7 +313,7 @@ class WindowWorld
 public:
     WindowWorld()
     {
-        services.fileDialogs = &files;
+        services.cataloguing.fileDialogs = &files;
         services.dateRecordsOn(QDate(2026, 3, 9));
         editor::registerWindows(env.windows(), services);
         shell::ProgramFolders& folders = shell::shellState().folders;

@@ -6,7 +6,6 @@
 
 #include "FormbmGridSupport.h"
 
-#include "editor/EditorServices.h"
 #include "shell/LocalStore.h"
 #include "shell/ProgramServices.h"
 #include "shell/TickSource.h"
@@ -62,7 +61,8 @@ private slots:
         m_program->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
         m_program->uploadStatusDialog = &m_answers;
         m_pieces.handTo(*m_program);
-        submit::registerWindows(m_world->env.windows(), *m_program);
+        // The windows' workflows over those services.
+        m_world->services.makeSubmitWorkflow = submit::registerWindows(m_world->env.windows(), *m_program);
         QTemporaryDir dir;
         QVERIFY(editortest::importSettings(m_world->env.settings(), dir.path(), kUnionHost));
         QVERIFY(m_world->env.openProgramLocalStore());
@@ -76,7 +76,6 @@ private slots:
     void cleanup()
     {
         m_world.reset();
-        editor::setSubmitWorkflowFactory(nullptr);
         m_program.reset();
         if (shell::shellState().localDb)
             shell::shellState().localDb->close();

@@ -125,11 +125,11 @@ void FormbmChecksTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
     m_services.emplace(m_env->services());
-    m_services->clipboard = &m_clipboard;
+    m_services->cataloguing.clipboard = &m_clipboard;
     m_services->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     editor::registerWindows(m_env->windows(), *m_services);
     m_checks = validation::registerWindows(m_env->windows());
-    m_services->checks = m_checks.get();
+    m_services->cataloguing.checks = m_checks.get();
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -270,7 +270,7 @@ void FormbmChecksTest::switchDialogTicksWritesAndRuns()
 
 void FormbmChecksTest::commandsWaitForTheChecks()
 {
-    m_services->checks = nullptr;
+    m_services->cataloguing.checks = nullptr;
     Formbm* window = openWith(marc21Book({QStringLiteral("245-2")}));
     QVERIFY(window);
     for (const char* name : {"mnuCheckData", "checkdata", "mnucheckmarc"}) {

@@ -21,7 +21,6 @@
 
 #include "aids/forms/frmpyts.h"
 #include "authority/forms/AuthorityWindows.h"
-#include "editor/EditorServices.h"
 #include "editor/EditorWindows.h"
 #include "editor/Formbm.h"
 #include "editor/FormbmGrid.h"
@@ -105,10 +104,10 @@ struct CatalogWorld
 {
     CatalogWorld()
     {
-        editor::setSubmitWorkflowFactory([this](editor::SubmitContext& context) {
+        services.makeSubmitWorkflow = [this](editor::SubmitContext& context) {
             view = context.view;
             return std::make_unique<NoSessions>();
-        });
+        };
         editor::registerWindows(env.windows(), services);
         shell::shellState().folders.programFolder = env.programFolder();
         shell::shellState().folders.userDataFolder = env.userDataFolder();
@@ -118,7 +117,6 @@ struct CatalogWorld
     ~CatalogWorld()
     {
         editortest::closeAllFormbmWindows();
-        editor::setSubmitWorkflowFactory(nullptr);
     }
 
     shell::testing::ShellTestEnvironment env;
@@ -151,8 +149,7 @@ QString inGridTip(const QString& text)
 QString inAuthorityPanel(const QString& text)
 {
     shell::testing::ShellTestEnvironment env;
-    editortest::WindowServices program{env};
-    const editor::EditorServices services = editor::editorServicesOf(program);
+    editortest::WindowServices services{env};
     authority::registerWindows(env.windows(), services);
     shell::shellState().folders.programFolder = env.programFolder();
     shell::shellState().folders.userDataFolder = env.userDataFolder();

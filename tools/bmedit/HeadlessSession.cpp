@@ -79,7 +79,7 @@ struct Session
     bool selectAll = false;
 
     Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink,
-            const shell::EditorColours& colours, const QDate& today, const EditorServices& services,
+            const shell::EditorColours& colours, const QDate& today, const shell::CataloguingServices& services,
             SubmitScript& script)
         : out(stream), settings(store), messages(sink),
           ctx{state, grid, tree, store, messages, colours, [today] { return today; }, services},
@@ -388,7 +388,8 @@ public:
         : m_out(out), m_store(store), m_colours(colours), m_today(today), m_messages(out),
           m_script(out, m_messages, nullptr)
     {
-        m_services.aids = m_script.aids();
+        m_program.cataloguing.clipboard = &m_clipboard;
+        m_program.cataloguing.aids = m_script.aids();
         // The program-wide messages (a run-time error's) print as the windows' do.
         platform::setMessageSink(&m_messages);
         // The program's services and submit pieces, with this tool's dialogs, windows and pages.
@@ -459,7 +460,7 @@ private:
 
     std::unique_ptr<Session> newSession()
     {
-        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_services, m_script);
+        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_program.cataloguing, m_script);
     }
 
     // A session's server record for maintenance opens as the next window.
@@ -494,7 +495,6 @@ private:
     shell::ProgramServices m_program{m_store, m_messages, shell::shellState().login, shell::programLocalStore(),
                                      shell::shellState().notices, m_noWindows};
     FieldClipboard m_clipboard;    // shared by the windows, as in the program
-    EditorServices m_services{&m_clipboard};
     std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null
     int m_current = 0;
 };

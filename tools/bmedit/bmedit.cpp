@@ -38,7 +38,6 @@
 //
 //   bmedit [--headless] [--settings FILE.reg]... [--today YYYYMMDD] [--store FOLDER] [--user NAME] < script
 
-#include "editor/EditorServices.h"
 #include "editor/EditorWindows.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FileDialogs.h"
@@ -515,17 +514,13 @@ int main(int argc, char** argv)
     const std::unique_ptr<editor::RecordChecks> checks = validation::registerWindows(windows);
     program.now = [today] { return QDateTime(today, QTime(0, 0)); };
     program.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
-    program.clipboard = &clipboard;
-    program.aids = submitScript.aids();
-    program.checks = checks.get();
-    program.fileDialogs = &files;
-    editor::registerWindows(windows, program);
-    submit::registerWindows(windows, program);
+    program.cataloguing = {&clipboard, submitScript.aids(), checks.get(), &files};
     // Every window's workflow is the program's on hand-stepped timers, traced.
     submitScript.setServices([&program] { return submit::windowServices(program); });
-    editor::setSubmitWorkflowFactory([&submitScript](editor::SubmitContext& context) {
+    program.makeSubmitWorkflow = [&submitScript](editor::SubmitContext& context) {
         return std::unique_ptr<editor::SubmitWorkflow>(submitScript.makeWorkflow(context));
-    });
+    };
+    editor::registerWindows(windows, program);
     windows.setCatalogWindow([&program] {
         auto* window = new editor::Formbm(program);
         openedWindows().append(window);
@@ -556,7 +551,6 @@ int main(int argc, char** argv)
             delete w.data();
         }
     }
-    editor::setSubmitWorkflowFactory({});
     shell::shellState().localDb->close();
     platform::setMessageSink(nullptr);
     platform::setSettings(nullptr);

@@ -43,6 +43,7 @@
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 #include "shell/InterfaceTexts.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/TarnicHost.h"
@@ -582,13 +583,16 @@ int main(int argc, char** argv)
     platform::setMessageSink(&sink);
     editor::ScriptedFileDialogs files;
     editor::FieldClipboard clipboard;
-    const editor::EditorServices services{&clipboard, &scriptedAids(), nullptr, &files};
     shell::registerShellStrings();
     shell::ShellState& state = shell::shellState();
     state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');
     state.folders.userDataFolder = dir.path() + QLatin1Char('/');
     shell::WindowFactory windows;
     shell::registerWindows(windows);
+    // The program's services over the tool's store, sink, windows and answers.
+    shell::ProgramServices services{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    services.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
+    services.cataloguing = {&clipboard, &scriptedAids(), nullptr, &files};
     authority::registerWindows(windows, services);
     // The tool's windows: a watchdog ticked by "tick", the update answers printed.
     windows.setAuthorityWindow([&services] {
