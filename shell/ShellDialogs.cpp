@@ -61,9 +61,10 @@ void showAbout(QWidget* parent)
     box.exec();
 }
 
-void showRecordComparison(QWidget* parent, const MarcRow& row)
+void showRecordComparison(QWidget* parent, const MarcRow& row, platform::SettingsStore& settings,
+                          platform::MessageSink& messages)
 {
-    frmshow window(row, parent);
+    frmshow window(row, settings, messages, parent);
     window.exec();
 }
 

@@ -2,7 +2,8 @@
 // The entry points of the shell's own windows that other windows' menus open:
 // statistics, user administration, export selection, about box, local record
 // viewer and the start picture. Each runs its window modally (the splash
-// excepted) on the program-wide store, settings and message sink.
+// excepted) on the program-wide store, settings and message sink, the record
+// viewer on the settings and sink it is given.
 
 #include "shell/LocalRecordTable.h"
 #include "shell/ShellState.h"
@@ -12,6 +13,11 @@
 #include <functional>
 
 class QWidget;
+
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
 
 namespace shell {
 
@@ -37,8 +43,9 @@ ExportDialogResult showExportSelection(QWidget* parent);
 
 void showAbout(QWidget* parent);
 
-// Both versions of a local store row side by side.
-void showRecordComparison(QWidget* parent, const MarcRow& row);
+// Both versions of a local store row side by side, on the given store and sink.
+void showRecordComparison(QWidget* parent, const MarcRow& row, platform::SettingsStore& settings,
+                          platform::MessageSink& messages);
 
 // The start picture; when it closes it shows the main window, which
 // mainWindow creates when there is none yet (a new MDIMainForm by default).

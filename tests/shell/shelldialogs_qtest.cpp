@@ -425,7 +425,7 @@ void ShellDialogsTest::recordViewerColoursDifferencesAndTogglesTheMemo()
                                        QStringLiteral("configuration\\usmarc\\") + QLatin1String(tag),
                                        QStringLiteral("caption"), QString::fromUtf8(caption));
 
-    frmshow window(row);
+    frmshow window(row, m_env->settings(), m_env->messages());
     QCOMPARE(window.windowTitle(), QStringLiteral("记录对比窗体"));
     const platform::GridModel* grid = window.grid->grid();
     QCOMPARE(grid->cols(), 8);
