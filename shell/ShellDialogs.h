@@ -2,8 +2,9 @@
 // The entry points of the shell's own windows that other windows' menus open:
 // statistics, user administration, export selection, about box, local record
 // viewer and the start picture. Each runs its window modally (the splash
-// excepted) on the program-wide store, settings and message sink, the record
-// viewer on the settings and sink it is given.
+// excepted) on the program-wide store, settings and message sink; the export
+// dialog and the record viewer on the services or settings and sink they are
+// given.
 
 #include "shell/LocalRecordTable.h"
 #include "shell/ShellState.h"
@@ -22,6 +23,7 @@ class SettingsStore;
 namespace shell {
 
 class LocalStore;
+struct ProgramServices;
 
 // The statistics window for "upsum" (uploads) or "downsum" (downloads).
 void showStatistics(QWidget* parent, const QString& statisticstr);
@@ -38,8 +40,9 @@ struct ExportDialogResult
     QString outputlanguage;     // "GBK", "unicode(UCS-2)", "unicode(UTF-8)"
     bool deleteafter = false;
 };
-// Refuses to open (with a message) when nobody is logged in to the local store.
-ExportDialogResult showExportSelection(QWidget* parent);
+// Refuses to open (with a message) when nobody is logged in to the local
+// store; the dialog works on the store, login and sink of services.
+ExportDialogResult showExportSelection(const ProgramServices& services, QWidget* parent);
 
 void showAbout(QWidget* parent);
 

@@ -113,7 +113,8 @@ public:
     ResultGrid& resultGrid() const { return *m_list; }
     platform::SettingsStore& settings() { return m_settings; }
     platform::MessageSink& messages() { return m_messages; }
-    // The window factory the window was handed, for its dialogs and pages.
+    // The services the window was handed; windows(): their factory, for its dialogs and pages.
+    const shell::ProgramServices& services() const { return m_services; }
     const shell::WindowFactory& windows() const { return m_services.windows; }
     // The query window's state this window shows the query window on.
     const query::QueryWindowState& queryState() const { return m_query; }

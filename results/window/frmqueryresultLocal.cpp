@@ -335,7 +335,7 @@ void installLocalCommands(frmqueryresult& w)
     shell::CommandRegistry::Command exportAll;
     exportAll.names = QStringList{QStringLiteral("mnuoutputdata"), QStringLiteral("mnuAllExport")};
     exportAll.run = [&w] {
-        exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
+        exportLocalStoreCommand(&w, w.services(),
                                 shell::shellState().folders.userDataFolder + QStringLiteral("download"));
     };
     w.commands().add(std::move(exportAll));
