@@ -73,7 +73,7 @@ Program::Program()
     // replace them. A subsystem not linked in registers nothing. The services
     // made here are handed to the windows that use them.
     shell::registerWindows(m_windows);
-    m_aids = aids::registerWindows(m_windows);
+    m_aids = aids::registerWindows(m_windows, *m_services);
     m_checks = validation::registerWindows(m_windows);
     m_services->cataloguing.clipboard = &m_clipboard;
     m_services->cataloguing.aids = m_aids.get();

@@ -10,16 +10,20 @@
 #
 # Fails, naming each library, source and call, when a widget-free library
 # reaches a program-wide object: platform::settings(), platform::messageSink(),
-# shell::shellState(), shell::windowFactory() or shell::programLocalStore(). Comments are skipped; a
-# declaration (a reference or pointer return before the name, a member call
-# after "." or "->") is not a call of the program-wide one.
+# shell::shellState(), shell::windowFactory() or shell::programLocalStore(). Comments are skipped.
+# A name with its namespace is always a call, wherever it stands (after "&&",
+# ":", "else", "&" or "*" too). A bare name is one unless it is a declaration
+# (a reference or pointer return before it) or a member call (after "." or
+# "->"); after "&&", a ternary's ":", "return" or "else" it is a call.
 
 cmake_minimum_required(VERSION 3.25)
 
 set(names "settings|messageSink|shellState|windowFactory|programLocalStore")
 set(space "[ \t\r\n]")
+set(qualified "(^|[^A-Za-z0-9_:])(platform|shell)::(${names})\\(\\)")
 set(call "(^|[^A-Za-z0-9_.>:&*< \t\r\n])${space}*((platform|shell)::)?(${names})\\(\\)")
-set(returned "(^|[^A-Za-z0-9_])return${space}+((platform|shell)::)?(${names})\\(\\)")
+set(returned "(^|[^A-Za-z0-9_])(return|else)${space}+((platform|shell)::)?(${names})\\(\\)")
+set(operand "(&&|[^:]:)${space}*(${names})\\(\\)")
 
 file(STRINGS "${SOURCES_FILE}" libraries)
 file(STRINGS "${ALLOWED_FILE}" allowed)
@@ -40,10 +44,12 @@ foreach(entry IN LISTS libraries)
     endif()
     file(READ "${source}" text)
     string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+    string(REGEX MATCHALL "${qualified}" qualifieds "${text}")
     string(REGEX MATCHALL "${call}" calls "${text}")
     string(REGEX MATCHALL "${returned}" returns "${text}")
+    string(REGEX MATCHALL "${operand}" operands "${text}")
     set(found)
-    foreach(hit IN LISTS calls returns)
+    foreach(hit IN LISTS qualifieds calls returns operands)
       string(REGEX MATCH "((platform|shell)::)?(${names})\\(\\)" name "${hit}")
       list(APPEND found "${name}")
     endforeach()

@@ -6,6 +6,7 @@
 #include "config/frmExplain.h"
 #include "config/frmcolor.h"
 #include "config/frminputcode.h"
+#include "shell/ProgramServices.h"
 #include "shell/WindowFactory.h"
 
 namespace config {
@@ -13,13 +14,17 @@ namespace config {
 void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
 {
     registerConfigStrings();
-    windows.setHostsDialog(&frmDbhost::showDialog);
+    // Each dialog works on the services' store and sink.
+    const auto onServices = [&services](auto show) {
+        return [&services, show](QWidget* parent) { show(services.settings, services.messages, parent); };
+    };
+    windows.setHostsDialog(onServices(&frmDbhost::showDialog));
     windows.setExplainBrowser([&services](QWidget* parent, const QString& hostName) {
         frmExplain::showDialog(services, parent, hostName);
     });
-    windows.setMarcSettingsDialog(&Formset::showDialog);
-    windows.setColourDialog(&frmcolor::showDialog);
-    windows.setLibraryCodeDialog(&frminputcode::showDialog);
+    windows.setMarcSettingsDialog(onServices(&Formset::showDialog));
+    windows.setColourDialog(onServices(&frmcolor::showDialog));
+    windows.setLibraryCodeDialog(onServices(&frminputcode::showDialog));
 }
 
 } // namespace config

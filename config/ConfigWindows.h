@@ -8,7 +8,8 @@ struct ProgramServices;
 
 namespace config {
 
-// The Explain browser works on services (which must outlive the factory).
+// The dialogs work on the store and sink of services, the Explain browser on
+// all of it (services must outlive the factory).
 void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services);
 
 } // namespace config

@@ -61,7 +61,7 @@ Formset::Formset(platform::SettingsStore& settings, platform::MessageSink& messa
     : QDialog(parent), m_settings(settings), m_messages(messages)
 {
     setObjectName(QStringLiteral("Formset"));
-    askValue = [this](const QString& caption, const QString& text) { return frmdlg::ask(caption, text, this); };
+    askValue = [this](const QString& caption, const QString& text) { return frmdlg::ask(m_messages, caption, text, this); };
     tvwdb = new QTreeWidget;
     tvwdb->setObjectName(QStringLiteral("tvwdb"));
     tvwdb->setHeaderHidden(true);
@@ -122,9 +122,9 @@ Formset::Formset(platform::SettingsStore& settings, platform::MessageSink& messa
 
 Formset::~Formset() = default;
 
-void Formset::showDialog(QWidget* parent)
+void Formset::showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)
 {
-    Formset window(platform::settings(), platform::messageSink(), parent);
+    Formset window(settings, messages, parent);
     window.exec();
 }
 

@@ -11,7 +11,7 @@
 // Typed names are checked before anything is written: a field name is three
 // letters or digits, a subfield code "|" and one letter or digit.
 //
-//     config::Formset::showDialog(this);   // modal, as the factory's marcSettingsDialog
+//     config::Formset::showDialog(settings, messages, this);   // modal, as the factory's marcSettingsDialog
 
 #include <QDialog>
 #include <QHash>
@@ -46,7 +46,8 @@ public:
     Formset(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent = nullptr);
     ~Formset() override;
 
-    static void showDialog(QWidget* parent);
+    // Opens the editor modally on the given store and sink.
+    static void showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent);
 
     // How a value is asked for (frmdlg by default): caption and current text
     // in, the result out ("||||" for Cancel). Tests script it.

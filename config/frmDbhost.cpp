@@ -81,9 +81,9 @@ frmDbhost::frmDbhost(platform::SettingsStore& settings, platform::MessageSink& m
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmDbhost::onTabChanged);
 }
 
-void frmDbhost::showDialog(QWidget* parent)
+void frmDbhost::showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)
 {
-    frmDbhost dialog(platform::settings(), platform::messageSink(), parent);
+    frmDbhost dialog(settings, messages, parent);
     dialog.exec();
 }
 

@@ -42,8 +42,8 @@ public:
     frmDbhost(platform::SettingsStore& settings, platform::MessageSink& messages,
               QWidget* parent = nullptr);
 
-    // Opens the shared dialog modally on the program's store.
-    static void showDialog(QWidget* parent);
+    // Opens the shared dialog modally on the given store and sink.
+    static void showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent);
 
     QTabWidget* SSTab1;
     QTabWidget* SSTab2;

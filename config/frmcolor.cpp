@@ -73,9 +73,9 @@ frmcolor::frmcolor(platform::SettingsStore& settings, shell::EditorColours& colo
     connect(cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmcolor::showDialog(QWidget* parent)
+void frmcolor::showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)
 {
-    frmcolor dialog(platform::settings(), shell::shellState().colours, platform::messageSink(), parent);
+    frmcolor dialog(settings, shell::shellState().colours, messages, parent);
     dialog.exec();
 }
 

@@ -5,7 +5,7 @@
 // the store (EditorColourRows); "退出" closes. No row is current at opening,
 // so the button first asks for one. Open editors are not repainted.
 //
-//     config::frmcolor::showDialog(this);   // modal, on the program's store and colours
+//     config::frmcolor::showDialog(settings, messages, this);   // modal, on the program's colours
 
 #include <QDialog>
 #include <QColor>
@@ -33,7 +33,8 @@ public:
     frmcolor(platform::SettingsStore& settings, shell::EditorColours& colours,
              platform::MessageSink& messages, QWidget* parent = nullptr);
 
-    static void showDialog(QWidget* parent);
+    // Opens the dialog modally on the given store and sink and the program's colours.
+    static void showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent);
 
     // Asks for a colour; empty when cancelled. Default: the colour dialog,
     // which keeps the colour chosen last (not the row's). Tests script it.

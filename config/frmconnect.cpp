@@ -5,8 +5,9 @@
 #include "platform/gui/HelpLauncher.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
-#include "shell/WindowFactory.h"
+#include "shell/ProgramServices.h"
 #include "shell/SinkMessages.h"
+#include "shell/WindowFactory.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -17,9 +18,10 @@ namespace config {
 
 const QString frmconnect::kHelpPage = QStringLiteral("connect.html");
 
-frmconnect::frmconnect(platform::SettingsStore& settings, platform::MessageSink& messages,
-                       platform::KeyedTreeModel* testnodes, QWidget* parent)
-    : QDialog(parent), m_messages(messages), m_chooser(settings, messages), m_testnodes(testnodes)
+frmconnect::frmconnect(const shell::ProgramServices& services, platform::KeyedTreeModel* testnodes,
+                       QWidget* parent)
+    : QDialog(parent), m_messages(services.messages), m_windows(services.windows),
+      m_chooser(services.settings, services.messages), m_testnodes(testnodes)
 {
     setObjectName(QStringLiteral("frmconnect"));
     setWindowTitle(configText(textid::kConnectCaption));
@@ -64,9 +66,10 @@ frmconnect::frmconnect(platform::SettingsStore& settings, platform::MessageSink&
     m_chooser.build(*trehost1->tree());
 }
 
-bool frmconnect::chooseHosts(platform::KeyedTreeModel& testnodes, QWidget* parent)
+bool frmconnect::chooseHosts(const shell::ProgramServices& services, platform::KeyedTreeModel& testnodes,
+                             QWidget* parent)
 {
-    frmconnect dialog(platform::settings(), platform::messageSink(), &testnodes, parent);
+    frmconnect dialog(services, &testnodes, parent);
     dialog.exec();
     return dialog.flag3;
 }
@@ -83,7 +86,7 @@ void frmconnect::onOk()
 
 void frmconnect::onNodeClick(platform::TreeNode* node)
 {
-    const bool registered = shell::windowFactory().hasExplainBrowser();
+    const bool registered = m_windows.hasExplainBrowser();
     cmdexplain->setEnabled(registered && HostChooser::explainEnabled(node));
 }
 
@@ -91,7 +94,7 @@ void frmconnect::onExplain()
 {
     const platform::TreeNode* node = trehost1->currentNode();
     if (node && HostChooser::explainEnabled(node))
-        shell::windowFactory().showExplainBrowser(this, node->text());
+        m_windows.showExplainBrowser(this, node->text());
 }
 
 void frmconnect::onHelp()

@@ -5,11 +5,11 @@
 // ticked nodes and sets flag3, which the window reads when the dialog
 // returns; "取消" and the close box leave the window's tree alone.
 // "设为缺省值" stores the ticks as default search hosts. "主机信息" opens the
-// Explain browser for the chosen host when one is registered, and stays
-// disabled otherwise. Help opens the shipped help page.
+// Explain browser for the chosen host when the window factory it was handed
+// has one, and stays disabled otherwise. Help opens the shipped help page.
 //
 //     platform::KeyedTreeModel* tree = treserver->tree();
-//     if (config::frmconnect::chooseHosts(*tree, this)) reconnect();
+//     if (config::frmconnect::chooseHosts(services, *tree, this)) reconnect();
 
 #include "config/HostChooser.h"
 
@@ -26,18 +26,26 @@ class KeyedTreeView;
 class TreeNode;
 } // namespace platform
 
+namespace shell {
+class WindowFactory;
+struct ProgramServices;
+} // namespace shell
+
 namespace config {
 
 class frmconnect : public QDialog
 {
     Q_OBJECT
 public:
-    // testnodes: the search window's host tree, which OK rebuilds.
-    frmconnect(platform::SettingsStore& settings, platform::MessageSink& messages,
-               platform::KeyedTreeModel* testnodes, QWidget* parent = nullptr);
+    // testnodes: the search window's host tree, which OK rebuilds. The
+    // dialog works on the services' settings and sink and opens the Explain
+    // browser of their window factory; all must outlive it.
+    frmconnect(const shell::ProgramServices& services, platform::KeyedTreeModel* testnodes,
+               QWidget* parent = nullptr);
 
-    // Shows the dialog modally on the program's store; the resulting flag3.
-    static bool chooseHosts(platform::KeyedTreeModel& testnodes, QWidget* parent = nullptr);
+    // Shows the dialog modally on the services; the resulting flag3.
+    static bool chooseHosts(const shell::ProgramServices& services, platform::KeyedTreeModel& testnodes,
+                            QWidget* parent = nullptr);
 
     bool flag3 = false;     // true after OK
     // The help page this dialog opens, and what it opens it with (the program's help).
@@ -59,6 +67,7 @@ private:
     void onHelp();
 
     platform::MessageSink& m_messages;
+    const shell::WindowFactory& m_windows;
     HostChooser m_chooser;
     platform::KeyedTreeModel* m_testnodes;
 };

@@ -69,9 +69,9 @@ frmdlg::frmdlg(platform::MessageSink& messages, const QString& caption, const QS
     connect(cancelbutton, &QPushButton::clicked, this, &frmdlg::reject);
 }
 
-QString frmdlg::ask(const QString& caption, const QString& text, QWidget* parent)
+QString frmdlg::ask(platform::MessageSink& messages, const QString& caption, const QString& text, QWidget* parent)
 {
-    frmdlg dialog(platform::messageSink(), caption, text, parent);
+    frmdlg dialog(messages, caption, text, parent);
     dialog.exec();
     return dialog.txttext;
 }

@@ -7,7 +7,7 @@
 // txttext, shows it modally and reads txttext: the accepted value, or "||||"
 // after Cancel or the close box. It writes nothing to the store.
 //
-//     const QString value = config::frmdlg::ask(QStringLiteral("repeat"), QStringLiteral("NR"), this);
+//     const QString value = config::frmdlg::ask(messages, QStringLiteral("repeat"), QStringLiteral("NR"), this);
 //     if (value != config::frmdlg::kCancelled) ...
 
 #include <QDialog>
@@ -35,8 +35,9 @@ public:
     frmdlg(platform::MessageSink& messages, const QString& caption, const QString& text,
            QWidget* parent = nullptr);
 
-    // Shows the dialog modally with the program's sink; the resulting txttext.
-    static QString ask(const QString& caption, const QString& text, QWidget* parent = nullptr);
+    // Shows the dialog modally with the given sink; the resulting txttext.
+    static QString ask(platform::MessageSink& messages, const QString& caption, const QString& text,
+                       QWidget* parent = nullptr);
 
     QString lblcaption;
     QString txttext;

@@ -48,9 +48,9 @@ frminputcode::frminputcode(platform::SettingsStore& settings, platform::MessageS
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frminputcode::showDialog(QWidget* parent)
+void frminputcode::showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)
 {
-    frminputcode dialog(platform::settings(), platform::messageSink(), parent);
+    frminputcode dialog(settings, messages, parent);
     dialog.typestr = QStringLiteral("libcode");
     dialog.exec();
 }

@@ -3,7 +3,7 @@
 // key, at most six characters). OK stores the text as typed, blanks included,
 // unless it is blank only ("请输入馆代码"); Cancel and Esc store nothing.
 //
-//     config::frminputcode::showDialog(this);   // typestr "libcode", modal
+//     config::frminputcode::showDialog(settings, messages, this);   // typestr "libcode", modal
 
 #include <QDialog>
 
@@ -24,7 +24,8 @@ class frminputcode : public QDialog
 public:
     frminputcode(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent = nullptr);
 
-    static void showDialog(QWidget* parent);
+    // Opens the dialog modally on the given store and sink.
+    static void showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent);
 
     // The input kind; the opener sets "libcode".
     QString typestr = QStringLiteral("libcode");

@@ -10,11 +10,11 @@
 //
 // It owns its controls (through shell::TarnicHost) and the caches; it does not
 // own the view, the list, the tick source, the tree model, the login and
-// notice state or the store (all handed in; the window gives the program's
-// shell::programServices()). What
-// targets send is trusted only as the control hands it over: an answer to a
-// request sent before the latest search on that connection is dropped, and a
-// record is kept as bytes with the character set it is to be read in.
+// notice state or the store (all handed in; the window gives the services it
+// was handed). What targets send is trusted only as the control hands it
+// over: an answer to a request sent before the latest search on that
+// connection is dropped, and a record is kept as bytes with the character set
+// it is to be read in.
 
 #include "results/ConnectionPages.h"
 #include "results/ConnectionState.h"

@@ -70,8 +70,8 @@ QMenu* menuCaptioned(const QMenuBar& bar, const QString& caption)
 }
 } // namespace
 
-MDIMainForm::MDIMainForm(QWidget* parent)
-    : QMainWindow(parent), m_mdiArea(new QMdiArea(this))
+MDIMainForm::MDIMainForm(const WindowFactory& windows, QWidget* parent)
+    : QMainWindow(parent), m_mdiArea(new QMdiArea(this)), m_windows(windows)
 {
     setObjectName(QStringLiteral("MDIMainForm"));
     setCentralWidget(m_mdiArea);
@@ -143,10 +143,10 @@ void MDIMainForm::registerCommands()
     m_commands.add(QStringLiteral("mnuOriginEdit"), [this] { openCatalogFromMenu(0); });
     m_commands.add(QStringLiteral("mnuFileLoad"), [this] { openCatalogFromMenu(2); });
     m_commands.add(QStringLiteral("mnuExit"), [this] { endProgram(); });
-    m_commands.add(QStringLiteral("mnuSettingHost"), [this] { windowFactory().showHostsDialog(this); },
-                   [] { return windowFactory().hasHostsDialog(); });
-    m_commands.add(QStringLiteral("mnuSettingMarc"), [this] { windowFactory().showMarcSettingsDialog(this); },
-                   [] { return windowFactory().hasMarcSettingsDialog(); });
+    m_commands.add(QStringLiteral("mnuSettingHost"), [this] { m_windows.showHostsDialog(this); },
+                   [this] { return m_windows.hasHostsDialog(); });
+    m_commands.add(QStringLiteral("mnuSettingMarc"), [this] { m_windows.showMarcSettingsDialog(this); },
+                   [this] { return m_windows.hasMarcSettingsDialog(); });
 }
 
 void MDIMainForm::applyEnabled()

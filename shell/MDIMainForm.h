@@ -6,7 +6,8 @@
 // list of open windows in the child's window menu, and the main menu's
 // commands the child has no item for in its menu of the same caption (the
 // MARC settings in the search window's 选项); a new child opens inside
-// the visible area, maximised when the active one is.
+// the visible area, maximised when the active one is. The settings dialogs
+// of its menu are the window factory's it was handed, which must outlive it.
 
 #include "shell/CommandRegistry.h"
 
@@ -26,12 +27,13 @@ class QMenuBar;
 namespace shell {
 
 class ChildWindow;
+class WindowFactory;
 
 class MDIMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MDIMainForm(QWidget* parent = nullptr);
+    explicit MDIMainForm(const WindowFactory& windows, QWidget* parent = nullptr);
     ~MDIMainForm() override;
 
     // The slot number of the last activated search or cataloguing window.
@@ -108,6 +110,7 @@ private:
     QList<QPair<QPointer<QMenu>, QAction*>> m_lent;   // main commands shown in a child's menu
     QString m_tag;
     QList<QPair<QAction*, int>> m_captions;   // item and its string-table id
+    const WindowFactory& m_windows;
     CommandRegistry m_commands;
 };
 

@@ -174,7 +174,7 @@ void MainWindowLoad::reserveFirstSearchSlot()
     table.free.clear();
     table.sizeTo(1);
     if (m_env.openFirstSearchWindowWhenShown && m_form)
-        m_form->keepRoomForChild(windowFactory().resultWindowMinimumSize());
+        m_form->keepRoomForChild(factoryOf(m_state.windows).resultWindowMinimumSize());
 }
 
 void MainWindowLoad::fillFirstSearchSlot(ShellState& state, MDIMainForm* form)
@@ -182,7 +182,7 @@ void MainWindowLoad::fillFirstSearchSlot(ShellState& state, MDIMainForm* form)
     WindowSlots<ResultWindow>& table = state.windows.resultWindows;
     if (table.windows.size() < 2 || table.windows[1] || table.free[1])
         return;
-    ResultWindow* window = windowFactory().createResultWindow();
+    ResultWindow* window = factoryOf(state.windows).createResultWindow();
     if (!window)
         return;     // slot 1 stays taken, as when its window is open
     table.windows[1] = window;

@@ -4,6 +4,7 @@
 #include "shell/Frmdata.h"
 #include "shell/Frmuser.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/frmAbout.h"
 #include "shell/frmImage.h"
@@ -37,13 +38,13 @@ void openUserAdministration(QWidget* parent)
     window.exec();
 }
 
-ExportDialogResult showExportSelection(QWidget* parent)
+ExportDialogResult showExportSelection(const ProgramServices& services, QWidget* parent)
 {
     static ExportDialogResult last;
     last.outputok = false;
-    if (!ExportSelection::mayOpen(shellState().login, platform::messageSink()))
+    if (!ExportSelection::mayOpen(services.login, services.messages))
         return last;
-    frmoutput dialog(parent);
+    frmoutput dialog(services, parent);
     dialog.exec();
     const ExportSelection& r = dialog.results();
     last.outputok = r.outputok;
@@ -61,9 +62,10 @@ void showAbout(QWidget* parent)
     box.exec();
 }
 
-void showRecordComparison(QWidget* parent, const MarcRow& row)
+void showRecordComparison(QWidget* parent, const MarcRow& row, platform::SettingsStore& settings,
+                          platform::MessageSink& messages)
 {
-    frmshow window(row, parent);
+    frmshow window(row, settings, messages, parent);
     window.exec();
 }
 

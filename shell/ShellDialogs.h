@@ -2,7 +2,9 @@
 // The entry points of the shell's own windows that other windows' menus open:
 // statistics, user administration, export selection, about box, local record
 // viewer and the start picture. Each runs its window modally (the splash
-// excepted) on the program-wide store, settings and message sink.
+// excepted) on the program-wide store, settings and message sink; the export
+// dialog and the record viewer on the services or settings and sink they are
+// given.
 
 #include "shell/LocalRecordTable.h"
 #include "shell/ShellState.h"
@@ -13,9 +15,15 @@
 
 class QWidget;
 
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+
 namespace shell {
 
 class LocalStore;
+struct ProgramServices;
 
 // The statistics window for "upsum" (uploads) or "downsum" (downloads).
 void showStatistics(QWidget* parent, const QString& statisticstr);
@@ -32,13 +40,15 @@ struct ExportDialogResult
     QString outputlanguage;     // "GBK", "unicode(UCS-2)", "unicode(UTF-8)"
     bool deleteafter = false;
 };
-// Refuses to open (with a message) when nobody is logged in to the local store.
-ExportDialogResult showExportSelection(QWidget* parent);
+// Refuses to open (with a message) when nobody is logged in to the local
+// store; the dialog works on the store, login and sink of services.
+ExportDialogResult showExportSelection(const ProgramServices& services, QWidget* parent);
 
 void showAbout(QWidget* parent);
 
-// Both versions of a local store row side by side.
-void showRecordComparison(QWidget* parent, const MarcRow& row);
+// Both versions of a local store row side by side, on the given store and sink.
+void showRecordComparison(QWidget* parent, const MarcRow& row, platform::SettingsStore& settings,
+                          platform::MessageSink& messages);
 
 // The start picture; when it closes it shows the main window, which
 // mainWindow creates when there is none yet (a new MDIMainForm by default).

@@ -217,12 +217,6 @@ struct ShellState
 
 ShellState& shellState();
 
-// The program-wide services as a window that was not handed the program's
-// (ProgramServices.h) reaches them: the process-wide store and sink, this
-// state, the installed window factory. Forms only: it is defined with them
-// (shell/ProgramWide.cpp), so logic that calls it does not link.
-ProgramServices programServices();
-
 // The program's local store: one object for the whole run, closed until
 // start-up opens it, so that the windows' logic reports a closed store
 // instead of failing, and a reference taken early stays good.

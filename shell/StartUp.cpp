@@ -33,11 +33,6 @@ StartUp::StartUp(StartUpEnvironment env)
         m_env.instanceName = platform::SingleInstance::defaultName();
     if (m_env.lockFolder.isEmpty())
         m_env.lockFolder = platform::SingleInstance::defaultLockFolder();
-    if (!m_env.showPendingUpdate) {
-        m_env.showPendingUpdate = [folder = m_env.programFolder] {
-            return runPendingUpdate(nullptr, platform::settings(), platform::messageSink(), folder);
-        };
-    }
     if (!m_env.windows) {
         m_standInWindows = std::make_unique<WindowFactory>();
         registerWindows(*m_standInWindows);
@@ -80,13 +75,25 @@ StartUp::Outcome StartUp::run()
                          platform::Icon::Warning, platform::kProductTitle);
         return Outcome::SecondInstance;
     }
+    // The store and sink of the run: the environment's, else the program-wide
+    // ones (the default store is opened only once a start goes ahead).
+    if (!m_env.settings)
+        m_env.settings = &platform::settings();
+    if (!m_env.messages)
+        m_env.messages = &platform::messageSink();
+    if (!m_env.showPendingUpdate) {
+        m_env.showPendingUpdate = [settings = m_env.settings, messages = m_env.messages,
+                                   folder = m_env.programFolder] {
+            return runPendingUpdate(nullptr, *settings, *messages, folder);
+        };
+    }
     // A first start gets the shipped settings before anything reads one.
-    SeedImport(platform::settings(), platform::messageSink()).importWhenEmpty(m_env.programFolder);
-    if (PendingUpdate::isPending(platform::settings()) && !m_env.showPendingUpdate())
+    SeedImport(*m_env.settings, *m_env.messages).importWhenEmpty(m_env.programFolder);
+    if (PendingUpdate::isPending(*m_env.settings) && !m_env.showPendingUpdate())
         return Outcome::UpdatePending;
 
     platform::installProgramIcon(m_env.programFolder);
-    m_mainWindow = std::make_unique<MDIMainForm>();
+    m_mainWindow = std::make_unique<MDIMainForm>(*m_env.windows);
     shellState().windows.mainWindow = m_mainWindow.get();
     MDIMainForm* form = m_mainWindow.get();
     // The updater asks the running copy to close before it installs. The main
@@ -95,7 +102,7 @@ StartUp::Outcome StartUp::run()
     // (a start-up message box is open) nothing could end the program, so the
     // request is refused rather than answered with a close that never comes.
     m_instance->setCloseHandler([this, form] { return m_loopMayRun && form->close(); });
-    MainWindowLoad load(m_env, platform::settings(), platform::messageSink(), shellState(), form);
+    MainWindowLoad load(m_env, *m_env.settings, *m_env.messages, shellState(), form);
     if (load.run() == MainWindowLoad::Result::EndProgram)
         return Outcome::BadDatabaseFolder;
     form->show();

@@ -220,9 +220,9 @@ bool frmConTimePut::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void showUpdateScheduleDialog(QWidget* parent)
+void showUpdateScheduleDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)
 {
-    frmConTimePut dialog(platform::settings(), platform::messageSink(), parent);
+    frmConTimePut dialog(settings, messages, parent);
     dialog.exec();
 }
 

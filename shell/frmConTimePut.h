@@ -48,7 +48,7 @@ private:
     bool m_checking = false;   // a message box is up: its focus change checks nothing
 };
 
-// Shows the dialog modally on the program's settings.
-void showUpdateScheduleDialog(QWidget* parent);
+// Shows the dialog modally on the given settings and sink.
+void showUpdateScheduleDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent);
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "shell/SplashChoice.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ void frmImage::finish()
     if (!main && m_mainWindow)
         main = m_mainWindow();
     if (!main) {
-        auto* form = new MDIMainForm;
+        auto* form = new MDIMainForm(windowFactory());
         form->setAttribute(Qt::WA_DeleteOnClose);
         shellState().windows.mainWindow = form;
         connect(form, &QObject::destroyed, [] { shellState().windows.mainWindow = nullptr; });

@@ -239,10 +239,4 @@ bool runPendingUpdate(QWidget* parent, platform::SettingsStore& settings, platfo
     return window.outcome() != frmftp::Outcome::EndProgram;
 }
 
-bool runPendingUpdate(QWidget* parent)
-{
-    return runPendingUpdate(parent, platform::settings(), platform::messageSink(),
-                            QCoreApplication::applicationDirPath());
-}
-
 } // namespace shell

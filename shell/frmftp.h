@@ -83,7 +83,6 @@ private:
 // Shows the window modally when an update is pending ("append" is "T").
 // True when the program may go on: the update was completed, or the user chose
 // to go on with the installed version. False: end the program.
-bool runPendingUpdate(QWidget* parent = nullptr);
 bool runPendingUpdate(QWidget* parent, platform::SettingsStore& settings, platform::MessageSink& messages,
                       const QString& programFolder);
 

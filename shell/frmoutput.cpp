@@ -3,6 +3,7 @@
 #include "platform/core/MessageSink.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
 
@@ -51,7 +52,7 @@ QWidget* optionPair(QWidget* parent, QRadioButton* (&buttons)[2], const QString&
 
 } // namespace
 
-frmoutput::frmoutput(QWidget* parent)
+frmoutput::frmoutput(const ProgramServices& services, QWidget* parent)
     : QDialog(parent),
       cboouttype(new QComboBox(this)),
       cbolanguage(new QComboBox(this)),
@@ -63,7 +64,7 @@ frmoutput::frmoutput(QWidget* parent)
       chkdel(new QCheckBox(QStringLiteral("导出后删除"), this)),
       OKButton(new QPushButton(uiString(2101), this)),
       cancelbutton(new QPushButton(uiString(2102), this)),
-      m_logic(programLocalStore(), shellState().login, platform::messageSink())
+      m_logic(services.store, services.login, services.messages)
 {
     setObjectName(QStringLiteral("frmoutput"));
     setWindowTitle(uiString(8338));

@@ -2,7 +2,8 @@
 // The export dialog: which rows of the local store to export, in which
 // character set, and whether to delete them afterwards. It exports nothing
 // itself; ExportSelection checks the choices and leaves the selection as
-// values in the public results.
+// values in the public results. It works on the local store, login and sink
+// of the services it is given, which must outlive it.
 
 #include "shell/ExportSelection.h"
 
@@ -17,11 +18,13 @@ class QRadioButton;
 
 namespace shell {
 
+struct ProgramServices;
+
 class frmoutput : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmoutput(QWidget* parent = nullptr);
+    explicit frmoutput(const ProgramServices& services, QWidget* parent = nullptr);
 
     QComboBox* cboouttype;
     QComboBox* cbolanguage;

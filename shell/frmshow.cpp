@@ -41,7 +41,8 @@ QColor markColor(Mark mark)
 
 } // namespace
 
-frmshow::frmshow(const MarcRow& rsmarc, QWidget* parent)
+frmshow::frmshow(const MarcRow& rsmarc, platform::SettingsStore& settings, platform::MessageSink& messages,
+                 QWidget* parent)
     : QDialog(parent),
       menuBar(new QMenuBar(this)),
       mnuClose(menuBar->addAction(uiString(8335))),
@@ -49,7 +50,8 @@ frmshow::frmshow(const MarcRow& rsmarc, QWidget* parent)
       mnuhelp(menuBar->addAction(uiString(3101))),
       grid(new platform::GridView(this)),
       txtmemo(new QPlainTextEdit(this)),
-      m_comparison(platform::settings(), platform::messageSink())
+      m_messages(messages),
+      m_comparison(settings, messages)
 {
     setObjectName(QStringLiteral("frmshow"));
     setWindowTitle(uiString(8339));
@@ -134,7 +136,7 @@ void frmshow::openHelp()
 {
     const QString page = helpPage();
     if (!QFileInfo::exists(page)) {
-        tell(platform::messageSink(), QStringLiteral("找不到帮助文件：") + page);
+        tell(m_messages, QStringLiteral("找不到帮助文件：") + page);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(page));

@@ -1,7 +1,9 @@
 #pragma once
 // The local record viewer: both versions of one local store row side by side
 // (RecordComparison), the differences coloured, the row's remark in a memo box
-// over the list, help and close in its menu. Built completely when it opens.
+// over the list, help and close in its menu. Built completely when it opens,
+// on the settings store (the field captions) and sink it is given, which must
+// outlive it.
 
 #include "shell/RecordComparison.h"
 
@@ -13,7 +15,9 @@ class QPlainTextEdit;
 
 namespace platform {
 class GridView;
-}
+class MessageSink;
+class SettingsStore;
+} // namespace platform
 
 namespace shell {
 
@@ -21,7 +25,8 @@ class frmshow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmshow(const MarcRow& rsmarc, QWidget* parent = nullptr);
+    frmshow(const MarcRow& rsmarc, platform::SettingsStore& settings, platform::MessageSink& messages,
+            QWidget* parent = nullptr);
 
     QMenuBar* menuBar;
     QAction* mnuClose;
@@ -42,6 +47,7 @@ private:
     void toggleMemo();
     void openHelp();
 
+    platform::MessageSink& m_messages;
     RecordComparison m_comparison;
 };
 

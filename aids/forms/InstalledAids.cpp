@@ -15,6 +15,7 @@
 #include "aids/forms/frmpyts.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 
 namespace aids {
@@ -22,14 +23,13 @@ namespace aids {
 // Runs a pinyin procedure with a converter whose choices come from frmpyts.
 bool InstalledAids::withPinyin(PinyinEditor& editor, const std::function<bool(PinyinFields&)>& run)
 {
-    auto chooser = [&editor](const PinyinChoice& choice) {
+    auto chooser = [this, &editor](const PinyinChoice& choice) {
         const QString selected = editor.selectedNodeKey();
         const QString caption = editor.nodeTag(editor.parentNodeKey(selected)) + editor.nodeTag(selected);
-        return frmpyts::choose(choice, caption, editor.editorWindow(), editor.gridTop());
+        return frmpyts::choose(m_messages, choice, caption, editor.editorWindow(), editor.gridTop());
     };
-    PinyinConverter converter(PinyinConverter::programDatabase(m_folders.programFolder), platform::messageSink(),
-                              chooser);
-    PinyinFields fields(platform::settings(), platform::messageSink(), converter);
+    PinyinConverter converter(PinyinConverter::programDatabase(m_folders.programFolder), m_messages, chooser);
+    PinyinFields fields(m_settings, m_messages, converter);
     return run(fields);
 }
 
@@ -43,14 +43,14 @@ TemplateChoice InstalledAids::chooseTemplate(QWidget* parent, const QString& mod
 SpecialCharResult InstalledAids::pickSpecialChar(QWidget* parent, const QString& ranges, const QString& text,
                                                  int caret)
 {
-    Dlg_SpecialChar dialog(ranges, text, caret, platform::settings(), parent);
+    Dlg_SpecialChar dialog(ranges, text, caret, m_settings, parent);
     dialog.exec();
     return dialog.result();
 }
 
 QString InstalledAids::editCodedField(QWidget* parent, const CodedFieldRequest& request)
 {
-    formedit dialog(request, ReferenceFiles::forProgram(m_folders), platform::messageSink(), parent);
+    formedit dialog(request, ReferenceFiles::forProgram(m_folders), m_messages, parent);
     dialog.exec();
     return dialog.valuestring();
 }
@@ -65,14 +65,15 @@ QString InstalledAids::editLeader(QWidget* parent, const QString& text, const QS
 QString InstalledAids::lookupisbnpublisher(QWidget* parent, const QString& isbn)
 {
     const ReferenceFiles files = ReferenceFiles::forProgram(m_folders);
-    IsbnLookup lookup(files, platform::messageSink(),
-                      [&files, parent](const QString& prefix) { return frmISBN::enter(prefix, files, parent); });
+    IsbnLookup lookup(files, m_messages, [this, &files, parent](const QString& prefix) {
+        return frmISBN::enter(m_messages, prefix, files, parent);
+    });
     return lookup.lookupisbnpublisher(isbn);
 }
 
 void InstalledAids::showIsbnTable(QWidget* parent)
 {
-    frmTable_ISBN::showWindow(parent, ReferenceFiles::forProgram(m_folders), platform::messageSink());
+    frmTable_ISBN::showWindow(parent, ReferenceFiles::forProgram(m_folders), m_messages);
 }
 
 bool InstalledAids::createpyfield(PinyinEditor& editor, const QString& tag, const QString& code, int sourceFlag)
@@ -90,10 +91,16 @@ bool InstalledAids::generatepinyinall(PinyinEditor& editor)
     return withPinyin(editor, [&](PinyinFields& f) { return f.generatepinyinall(editor); });
 }
 
-std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory&)
+std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory&, const shell::ProgramServices& services)
 {
     // The folders are a reference into the program state, read at each use.
-    return std::make_unique<InstalledAids>(shell::shellState().folders);
+    return std::make_unique<InstalledAids>(shell::shellState().folders, services.settings, services.messages);
+}
+
+std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory&)
+{
+    return std::make_unique<InstalledAids>(shell::shellState().folders, platform::settings(),
+                                           platform::messageSink());
 }
 
 } // namespace aids

@@ -1,13 +1,18 @@
 #pragma once
 // The CatalogAids the program installs: each call shows the real dialog over
-// the program's settings store and message sink and the database files of the
-// folders it was made with (the registration gives the program's). Folders,
-// store and sink are read at each call: start-up sets them after registration.
+// the settings store, the message sink and the database files of the folders
+// it was made with (the registration gives the program's). The folders are
+// read at each call: start-up sets them after registration. Store, sink and
+// folders must outlive it.
 
 #include "aids/CatalogAids.h"
 
 #include <functional>
 
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
 namespace shell {
 struct ProgramFolders;
 }
@@ -19,7 +24,11 @@ class PinyinFields;
 class InstalledAids : public CatalogAids
 {
 public:
-    explicit InstalledAids(const shell::ProgramFolders& folders) : m_folders(folders) {}
+    InstalledAids(const shell::ProgramFolders& folders, platform::SettingsStore& settings,
+                  platform::MessageSink& messages)
+        : m_folders(folders), m_settings(settings), m_messages(messages)
+    {
+    }
 
     TemplateChoice chooseTemplate(QWidget* parent, const QString& mode, const TemplateChoice& preset) override;
     SpecialCharResult pickSpecialChar(QWidget* parent, const QString& ranges, const QString& text,
@@ -37,6 +46,8 @@ private:
     bool withPinyin(PinyinEditor& editor, const std::function<bool(PinyinFields&)>& run);
 
     const shell::ProgramFolders& m_folders;
+    platform::SettingsStore& m_settings;
+    platform::MessageSink& m_messages;
 };
 
 } // namespace aids

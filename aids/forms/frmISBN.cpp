@@ -131,9 +131,10 @@ void frmISBN::done(int result)
     QDialog::done(result);
 }
 
-IsbnEntry frmISBN::enter(const QString& prefix, const ReferenceFiles& files, QWidget* parent)
+IsbnEntry frmISBN::enter(platform::MessageSink& messages, const QString& prefix, const ReferenceFiles& files,
+                         QWidget* parent)
 {
-    frmISBN dialog(prefix, files, platform::messageSink(), parent);
+    frmISBN dialog(prefix, files, messages, parent);
     dialog.exec();
     return dialog.entry();
 }

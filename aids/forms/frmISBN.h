@@ -62,8 +62,10 @@ public:
     // Place "||" publisher and the place once added; empties after a cancel or a close.
     IsbnEntry entry() const { return m_entry; }
 
-    // Shows the dialog for a prefix; place "||" publisher and the place, or empties.
-    static IsbnEntry enter(const QString& prefix, const ReferenceFiles& files, QWidget* parent);
+    // Shows the dialog for a prefix, its messages to the sink; place "||"
+    // publisher and the place, or empties.
+    static IsbnEntry enter(platform::MessageSink& messages, const QString& prefix, const ReferenceFiles& files,
+                           QWidget* parent);
 
 protected:
     void done(int result) override;

@@ -93,9 +93,10 @@ void frmpyts::reject()
     QDialog::reject();
 }
 
-QString frmpyts::choose(const PinyinChoice& choice, const QString& fieldCaption, QWidget* parent, int top)
+QString frmpyts::choose(platform::MessageSink& messages, const PinyinChoice& choice, const QString& fieldCaption,
+                        QWidget* parent, int top)
 {
-    frmpyts dialog(choice, fieldCaption, platform::messageSink(), parent);
+    frmpyts dialog(choice, fieldCaption, messages, parent);
     if (top >= 0)
         dialog.move(platform::twipsToPixels(300), top + platform::twipsToPixels(1200));
     dialog.exec();

@@ -30,9 +30,9 @@ public:
     QComboBox* cmb1() const { return m_cmb1; }
     QPushButton* okButton() const { return m_ok; }
 
-    // Shows the dialog modally; the reading chosen.
-    static QString choose(const PinyinChoice& choice, const QString& fieldCaption, QWidget* parent,
-                          int top = -1);
+    // Shows the dialog modally, its messages to the sink; the reading chosen.
+    static QString choose(platform::MessageSink& messages, const PinyinChoice& choice, const QString& fieldCaption,
+                          QWidget* parent, int top = -1);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "results/pages/LocalWorkProgress.h"
 #include "results/present/PresentTexts.h"
 #include "shell/ExportSelection.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellHelpers.h"
 
@@ -12,10 +13,10 @@
 
 namespace results {
 
-bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
-                             platform::MessageSink& messages, const QString& downloadFolder)
+bool exportLocalStoreCommand(QWidget* window, const shell::ProgramServices& services,
+                             const QString& downloadFolder)
 {
-    const shell::ExportDialogResult choice = shell::showExportSelection(window);
+    const shell::ExportDialogResult choice = shell::showExportSelection(services, window);
     if (!choice.outputok)
         return false;
     const QString suffix =
@@ -25,7 +26,7 @@ bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
                                            presenttexts::selectionExportFilter(suffix), QString());
     if (path.isEmpty())
         return false;
-    return exportLocalStoreWithProgress(window, store, messages, choice, path);
+    return exportLocalStoreWithProgress(window, services.store, services.messages, choice, path);
 }
 
 bool exportLocalStoreWithProgress(QWidget* window, shell::LocalStore& store, platform::MessageSink& messages,

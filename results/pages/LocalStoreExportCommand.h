@@ -16,13 +16,15 @@ class MessageSink;
 namespace shell {
 class LocalStore;
 struct ExportDialogResult;
-}
+struct ProgramServices;
+} // namespace shell
 
 namespace results {
 
-// False when the dialog was cancelled or nothing was written.
-bool exportLocalStoreCommand(QWidget* window, shell::LocalStore& store,
-                             platform::MessageSink& messages, const QString& downloadFolder);
+// On the services' local store, login and sink. False when the dialog was
+// cancelled or nothing was written.
+bool exportLocalStoreCommand(QWidget* window, const shell::ProgramServices& services,
+                             const QString& downloadFolder);
 
 // The export of what the dialogs chose, with the window's progress box; the
 // box is gone before the closing message ("共导出N记录", a cancel, a failure).

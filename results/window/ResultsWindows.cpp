@@ -22,7 +22,7 @@ std::unique_ptr<UpdateScheduler> registerWindows(shell::WindowFactory& windows,
                                                        shell::shellState().updateStartedBySchedule, start);
     shared.scheduler = scheduler.get();
     windows.setResultWindow(
-        [&services, shared] { return new frmqueryresult(services.settings, services.messages, shared); });
+        [&services, shared] { return new frmqueryresult(services, shared); });
     registerPageWindow(windows);
     return scheduler;
 }

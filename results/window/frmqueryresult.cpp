@@ -45,11 +45,12 @@ constexpr layout::Size kDesignSize{9200, 6500};
 
 } // namespace
 
-frmqueryresult::frmqueryresult(platform::SettingsStore& settings, platform::MessageSink& messages,
-                               SearchWindowShared shared, QWidget* parent)
+frmqueryresult::frmqueryresult(const shell::ProgramServices& services, SearchWindowShared shared,
+                               QWidget* parent)
     : ResultWindow(parent)
-    , m_settings(settings)
-    , m_messages(messages)
+    , m_services(services)
+    , m_settings(m_services.settings)
+    , m_messages(m_services.messages)
     , m_aids(shared.aids)
     , m_scheduler(shared.scheduler)
     , m_ownQuery(shared.query ? nullptr : std::make_unique<query::QueryWindowState>())
@@ -178,7 +179,7 @@ void frmqueryresult::createSession()
         : kind == WindowKind::Local                         ? GridKind::LocalStore
                                                             : GridKind::Search;
     m_list = std::make_unique<ResultGrid>(m_settings, m_messages, gridKind, Grid1->grid());
-    m_session = std::make_unique<SearchSession>(m_settings, m_messages, shell::programServices(),
+    m_session = std::make_unique<SearchSession>(m_settings, m_messages, m_services,
                                                 *this, *m_list, *m_ticks, *m_tree, this);
     m_list->setSources({[this](int i) { return m_session->control(i).Server(); },
                         [this](int i) { return m_session->tree().getconnectiondbs(i); },

@@ -20,6 +20,7 @@
 #include "results/SessionView.h"
 #include "results/local/LocalView.h"
 #include "results/window/WindowKind.h"
+#include "shell/ProgramServices.h"
 #include "shell/ResultWindow.h"
 
 #include <QHash>
@@ -86,8 +87,11 @@ class frmqueryresult : public shell::ResultWindow, public SessionView
 {
     Q_OBJECT
 public:
-    frmqueryresult(platform::SettingsStore& settings, platform::MessageSink& messages,
-                   SearchWindowShared shared = {}, QWidget* parent = nullptr);
+    // services: the settings and sink the window works on, the login, store
+    // and notices its session's connections use, and the window factory its
+    // commands open dialogs and pages through; all must outlive the window.
+    explicit frmqueryresult(const shell::ProgramServices& services, SearchWindowShared shared = {},
+                            QWidget* parent = nullptr);
     ~frmqueryresult() override;
 
     // ---- kind and state (fixed at Load unless noted) ----
@@ -109,6 +113,9 @@ public:
     ResultGrid& resultGrid() const { return *m_list; }
     platform::SettingsStore& settings() { return m_settings; }
     platform::MessageSink& messages() { return m_messages; }
+    // The services the window was handed; windows(): their factory, for its dialogs and pages.
+    const shell::ProgramServices& services() const { return m_services; }
+    const shell::WindowFactory& windows() const { return m_services.windows; }
     // The query window's state this window shows the query window on.
     const query::QueryWindowState& queryState() const { return m_query; }
 
@@ -255,6 +262,7 @@ private:
     void querySettings();
     void afterConnect(void (SearchSession::*connect)());
 
+    shell::ProgramServices m_services;
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
     aids::CatalogAids* m_aids = nullptr;

@@ -72,7 +72,10 @@ public:
         m_w.isEditView = editView;
         m_w.loadlocalrecords();
     }
-    void showComparison(const shell::MarcRow& row) override { shell::showRecordComparison(&m_w, row); }
+    void showComparison(const shell::MarcRow& row) override
+    {
+        shell::showRecordComparison(&m_w, row, m_w.settings(), m_w.messages());
+    }
     QString chooseStoreFile() override
     {
         return m_w.chooseFile(actiontexts::storeFileTitle(), actiontexts::storeFileFilter());
@@ -332,7 +335,7 @@ void installLocalCommands(frmqueryresult& w)
     shell::CommandRegistry::Command exportAll;
     exportAll.names = QStringList{QStringLiteral("mnuoutputdata"), QStringLiteral("mnuAllExport")};
     exportAll.run = [&w] {
-        exportLocalStoreCommand(&w, shell::programLocalStore(), w.messages(),
+        exportLocalStoreCommand(&w, w.services(),
                                 shell::shellState().folders.userDataFolder + QStringLiteral("download"));
     };
     w.commands().add(std::move(exportAll));

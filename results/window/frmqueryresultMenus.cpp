@@ -175,8 +175,8 @@ void frmqueryresult::installOwnCommands()
     own("mnu_downsum", [this] { shell::showStatistics(this, QStringLiteral("downsum")); });
     own("mnuabout", [this] { shell::showAbout(this); });
     own("mnuhelpcon", [] { platform::HelpLauncher().show(); });
-    if (shell::windowFactory().hasHostsDialog())
-        own("mnuSettingHost", [this] { shell::windowFactory().showHostsDialog(this); });
+    if (windows().hasHostsDialog())
+        own("mnuSettingHost", [this] { windows().showHostsDialog(this); });
     own("mnuSettingQuery", [this] { querySettings(); });
     own("colorexp", [this] { toggleColourLegend(); });
     own("backscan", [this] { backToScanList(); });

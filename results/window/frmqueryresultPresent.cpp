@@ -90,7 +90,7 @@ void openRequestPage(frmqueryresult& w, bool merge)
     shell::ShellState& state = shell::shellState();
     state.pageurl = page->url.toString(QUrl::FullyEncoded);
     state.pagecaption = page->caption;
-    shell::windowFactory().showPageWindow(&w);
+    w.windows().showPageWindow(&w);
 }
 
 } // namespace
@@ -129,7 +129,9 @@ void installPresentCommands(frmqueryresult& w)
     w.commands().add(QStringLiteral("mnuOnlineUpdate"), [&w] {
         shell::startUpdater(shell::shellState().folders.programFolder, w.messages());
     });
-    w.commands().add(QStringLiteral("mnuConTimePut"), [&w] { shell::showUpdateScheduleDialog(&w); });
+    w.commands().add(QStringLiteral("mnuConTimePut"), [&w] {
+        shell::showUpdateScheduleDialog(w.settings(), w.messages(), &w);
+    });
 }
 
 } // namespace results

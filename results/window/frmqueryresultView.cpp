@@ -102,7 +102,7 @@ std::optional<Login> frmqueryresult::askLogin(const QString& prompt, const QStri
 
 bool frmqueryresult::chooseHosts(platform::KeyedTreeModel& tree)
 {
-    return config::frmconnect::chooseHosts(tree, this);
+    return config::frmconnect::chooseHosts(m_services, tree, this);
 }
 
 std::optional<QueryRequest> frmqueryresult::askQuery()

@@ -39,7 +39,7 @@ private:
 
     std::unique_ptr<frmconnect> open()
     {
-        return std::make_unique<frmconnect>(world->store(), world->messages(), &window);
+        return std::make_unique<frmconnect>(world->services(), &window);
     }
 
 private slots:
@@ -70,6 +70,26 @@ private slots:
         QVERIFY(model->topLevelNode(0)->checked());
         emit dialog->trehost1->nodeClick(model->topLevelNode(0)->child(0));
         QVERIFY(!dialog->cmdexplain->isEnabled());   // no Explain browser registered
+    }
+
+    // "主机信息" opens the Explain browser of the factory the dialog was handed,
+    // for a host node only.
+    void explainOpensTheHandedBrowser()
+    {
+        QVERIFY(world->importReg(QString::fromUtf8(kFixture)));
+        QStringList shown;
+        world->windows().setExplainBrowser(
+            [&shown](QWidget*, const QString& hostName) { shown.append(hostName); });
+        auto dialog = open();
+        KeyedTreeModel* model = dialog->trehost1->tree();
+        platform::TreeNode* host = model->topLevelNode(0)->child(0);
+        emit dialog->trehost1->nodeClick(host->child(0));
+        QVERIFY(!dialog->cmdexplain->isEnabled());   // a database is no host
+        emit dialog->trehost1->nodeClick(host);
+        QVERIFY(dialog->cmdexplain->isEnabled());
+        dialog->trehost1->setCurrentNode(host);
+        dialog->cmdexplain->click();
+        QCOMPARE(shown, QStringList{QString::fromUtf8("甲")});
     }
 
     void okRebuildsTheWindowTree()

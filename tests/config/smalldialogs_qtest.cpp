@@ -1,15 +1,20 @@
-// The colour window and the library code dialog driven offscreen.
+// The colour window and the library code dialog driven offscreen, and the
+// registered library code dialog on the services it was registered with.
 
+#include "config/ConfigWindows.h"
 #include "config/frmcolor.h"
 #include "config/frminputcode.h"
 #include "platform/gui/WindowsColor.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "tests/config/ConfigTestSupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -80,6 +85,28 @@ private slots:
         again.txtcode->setText(QStringLiteral("OTHER"));
         again.cmdCancel->click();
         QCOMPARE(world->client("institution", "name"), QStringLiteral(" 12345"));
+    }
+
+    // The factory's dialog stores in the store of the services it was
+    // registered with.
+    void registeredLibraryCodeDialogWritesToTheServicesStore()
+    {
+        shell::WindowFactory windows;
+        config::registerWindows(windows, world->services());
+        int typed = 0;
+        QTimer typist;
+        connect(&typist, &QTimer::timeout, this, [&typed] {
+            auto* dialog = qobject_cast<frminputcode*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++typed;
+            dialog->txtcode->setText(QStringLiteral("LIB01"));
+            dialog->cmdOK->click();
+        });
+        typist.start(20);
+        windows.showLibraryCodeDialog(nullptr);
+        QCOMPARE(typed, 1);
+        QCOMPARE(world->client("institution", "name"), QStringLiteral("LIB01"));
     }
 };
 

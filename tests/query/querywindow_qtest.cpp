@@ -14,6 +14,7 @@
 #include "shell/MDIMainForm.h"
 #include "shell/PlaceholderWindow.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -194,7 +195,8 @@ void QueryWindowTest::complexTabBuildsATreeThroughTheAttributeDialog()
 void QueryWindowTest::resultSetsOfTheActiveSearchWindow()
 {
     querytest::ProgramServices services;
-    shell::MDIMainForm main;
+    const shell::WindowFactory noDialogs;
+    shell::MDIMainForm main(noDialogs);
     main.setTag(QStringLiteral("1"));
     shell::WindowState& windows = shell::shellState().windows;
     windows.mainWindow = &main;

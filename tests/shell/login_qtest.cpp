@@ -9,6 +9,7 @@
 #include "shell/MainWindowLoad.h"
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "shell/frmLogin.h"
 
 #include <QFile>
@@ -323,7 +324,8 @@ void LoginTest::administratorChangesThePasswordInTheDialog()
 
 void LoginTest::aLocalLoginShowsInTheMainWindow()
 {
-    MDIMainForm main;
+    const WindowFactory noDialogs;
+    MDIMainForm main(noDialogs);
     shellState().windows.mainWindow = &main;
     QCOMPARE(main.statusText(), QString());
     onDialog([](frmLogin* dialog) {

@@ -148,7 +148,7 @@ struct Frame
         return QTest::qWaitForWindowExposed(&main);
     }
     ShellTestEnvironment env;
-    MDIMainForm main;
+    MDIMainForm main{env.windows()};
 };
 
 } // namespace

@@ -191,7 +191,7 @@ void ShellDialogsTest::statisticsNameTheUnloggedUserAndClose()
 void ShellDialogsTest::exportDialogOffersNoChoiceThatEverythingIgnores()
 {
     logInAs(1, 2);
-    frmoutput dialog;
+    frmoutput dialog(m_env->services());
     const QList<QWidget*> ignored = {dialog.cboouttype, dialog.cbomarctype, dialog.optuser[0],
                                      dialog.optuser[1], dialog.optdate[0], dialog.optdate[1]};
     for (QWidget* w : ignored)
@@ -301,7 +301,7 @@ void ShellDialogsTest::exportDialogByRight()
 {
     logInAs(2, 1);
     {
-        frmoutput dialog;
+        frmoutput dialog(m_env->services());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("导出对话框"));
         QVERIFY(dialog.optuser[1]->isHidden());
         QVERIFY(dialog.chkall->isHidden());
@@ -311,7 +311,7 @@ void ShellDialogsTest::exportDialogByRight()
         QVERIFY(dialog.picdate->isHidden());
     }
     logInAs(1, 2);
-    frmoutput dialog;
+    frmoutput dialog(m_env->services());
     QVERIFY(!dialog.optuser[1]->isHidden());
     QVERIFY(!dialog.chkall->isHidden());
     QCOMPARE(dialog.cboouttype->count(), 3);
@@ -336,7 +336,7 @@ void ShellDialogsTest::exportDialogRefusesAHalfDateAndHandsOverTheSelection()
     const qint64 id = store().records().insert(row);
     QVERIFY(id != 0);
 
-    frmoutput dialog;
+    frmoutput dialog(m_env->services());
     dialog.cbomarctype->setCurrentText(QStringLiteral("usmarc"));
     dialog.cbolanguage->setCurrentText(QStringLiteral("unicode(UCS-2)"));
     dialog.optdate[1]->click();
@@ -362,7 +362,7 @@ void ShellDialogsTest::exportRefusesToOpenForNobody()
 {
     logInAs(0, 0);
     shellState().login.loginuser.clear();
-    const ExportDialogResult result = showExportSelection(nullptr);
+    const ExportDialogResult result = showExportSelection(m_env->services(), nullptr);
     QVERIFY(!result.outputok);
     QCOMPARE(m_env->messages().shown.size(), 1);
 }
@@ -425,7 +425,7 @@ void ShellDialogsTest::recordViewerColoursDifferencesAndTogglesTheMemo()
                                        QStringLiteral("configuration\\usmarc\\") + QLatin1String(tag),
                                        QStringLiteral("caption"), QString::fromUtf8(caption));
 
-    frmshow window(row);
+    frmshow window(row, m_env->settings(), m_env->messages());
     QCOMPARE(window.windowTitle(), QStringLiteral("记录对比窗体"));
     const platform::GridModel* grid = window.grid->grid();
     QCOMPARE(grid->cols(), 8);

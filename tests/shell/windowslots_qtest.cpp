@@ -74,7 +74,7 @@ private:
 void WindowSlotsTest::init()
 {
     m_env = std::make_unique<ShellTestEnvironment>();
-    m_main = std::make_unique<MDIMainForm>();
+    m_main = std::make_unique<MDIMainForm>(m_env->windows());
     m_main->endProgram = [] {};
     m_main->setMenuCaptions();
     shellState().windows.mainWindow = m_main.get();

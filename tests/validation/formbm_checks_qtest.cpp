@@ -16,6 +16,7 @@
 #include "shell/RecordCheckTarget.h"
 #include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "shell/TickSource.h"
 #include "shell/WindowOpeners.h"
 #include "validation/FormbmChecks.h"
@@ -90,7 +91,8 @@ struct OwnWindows
         windows.catalogWindows.windows[2] = &checked;
         windows.mainWindow = &main;
     }
-    shell::MDIMainForm main;
+    const shell::WindowFactory noDialogs;
+    shell::MDIMainForm main{noDialogs};
     shell::ChildWindow unchecked{shell::ChildWindow::Kind::Catalog};
     CheckedWindow checked;
     shell::WindowState windows;
@@ -133,7 +135,7 @@ void FormbmChecksTest::init()
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
-    m_main = std::make_unique<shell::MDIMainForm>();
+    m_main = std::make_unique<shell::MDIMainForm>(m_env->windows());
     shell::shellState().windows.mainWindow = m_main.get();
 }
 

@@ -33,6 +33,7 @@
 #include "results/ResultList.h"
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 #include "submit/forms/FormRepDlg.h"
 
 #include <QLabel>
@@ -191,7 +192,8 @@ QString inRecordLineTip(const QString& text)
 
 QString inSearchCaption(const QString& text, bool menu)
 {
-    shell::MDIMainForm main;
+    const shell::WindowFactory noDialogs;
+    shell::MDIMainForm main(noDialogs);
     windowtest::WindowFixture fixture;
     results::frmqueryresult& w = *fixture.window;
     w.setCaption(text);
@@ -212,7 +214,8 @@ QString inSearchCaption(const QString& text, bool menu)
 
 QString inLocalUser(const QString& text)
 {
-    shell::MDIMainForm main;
+    const shell::WindowFactory noDialogs;
+    shell::MDIMainForm main(noDialogs);
     main.showLocalUser(text);
     return panelText(main, QStringLiteral("localUser"));
 }

@@ -92,7 +92,7 @@ WindowUnderTest mainWindow(bool dialogsRegistered)
     struct Owner
     {
         shell::WindowFactory factory;
-        shell::MDIMainForm main;
+        shell::MDIMainForm main{factory};
     };
     auto owner = std::make_shared<Owner>();
     if (dialogsRegistered) {

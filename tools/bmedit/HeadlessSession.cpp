@@ -80,10 +80,10 @@ struct Session
 
     Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink,
             const shell::EditorColours& colours, const QDate& today, const shell::CataloguingServices& services,
-            SubmitScript& script)
+            SubmitScript& script, const shell::ProgramServices& program)
         : out(stream), settings(store), messages(sink),
           ctx{state, grid, tree, store, messages, colours, [today] { return today; }, services},
-          uploads(script, out, ctx, engine, views, [this] { return surface.row(); })
+          uploads(script, out, ctx, engine, views, [this] { return surface.row(); }, program)
     {
         RecordViews::prepareGrid(grid);
         // The grid's Ctrl+T and Ctrl+F are the workflow's, the others the engine's.
@@ -460,7 +460,8 @@ private:
 
     std::unique_ptr<Session> newSession()
     {
-        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_program.cataloguing, m_script);
+        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_program.cataloguing, m_script,
+                                         m_program);
     }
 
     // A session's server record for maintenance opens as the next window.

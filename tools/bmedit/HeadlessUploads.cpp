@@ -4,6 +4,7 @@
 #include "UploadScript.h"
 
 #include "editor/EditorContext.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/TarnicHost.h"
 
@@ -30,7 +31,7 @@ const editor::WorkflowItem* workflowItem(const QString& name)
 
 HeadlessUploads::HeadlessUploads(SubmitScript& script, QTextStream& out, editor::EditorContext& ctx,
                                  editor::EditActions& actions, editor::RecordViews& views,
-                                 std::function<int()> currentRow)
+                                 std::function<int()> currentRow, const shell::ProgramServices& program)
     : m_script(script), m_out(out), m_ctx(ctx), m_currentRow(std::move(currentRow))
 {
     platform::SettingsStore& settings = ctx.settings;
@@ -39,8 +40,8 @@ HeadlessUploads::HeadlessUploads(SubmitScript& script, QTextStream& out, editor:
     m_context.reset(new editor::SubmitContext{
         ctx.state, actions, views, {}, {}, {}, settings, messages,
         [] { return shell::shellState().localDb.get(); },
-        [this, &settings, &messages] {
-            return new shell::TarnicHost(&m_hostParent, settings, messages, shell::programServices());
+        [this, &settings, &messages, &program] {
+            return new shell::TarnicHost(&m_hostParent, settings, messages, program);
         },
         ctx.today, {}, {}, {}, nullptr, &ctx, nullptr, {}});
     m_workflow = script.makeWorkflow(*m_context);

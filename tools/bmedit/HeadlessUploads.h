@@ -20,6 +20,9 @@ class QTextStream;
 namespace editor {
 struct EditorContext;
 }
+namespace shell {
+struct ProgramServices;
+}
 
 namespace bmedit {
 
@@ -29,9 +32,12 @@ class UploadScript;
 class HeadlessUploads
 {
 public:
-    // currentRow: the grid row the context menu's item reads.
+    // currentRow: the grid row the context menu's item reads. The sessions'
+    // connections use the login, store, notices and windows of program, which
+    // must outlive this.
     HeadlessUploads(SubmitScript& script, QTextStream& out, editor::EditorContext& ctx,
-                    editor::EditActions& actions, editor::RecordViews& views, std::function<int()> currentRow);
+                    editor::EditActions& actions, editor::RecordViews& views, std::function<int()> currentRow,
+                    const shell::ProgramServices& program);
     ~HeadlessUploads();
 
     // True when the line was one of the upload commands.

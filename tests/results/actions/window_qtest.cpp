@@ -25,6 +25,7 @@
 #include "shell/ExportSelection.h"
 #include "shell/HeadingReceiver.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
@@ -187,7 +188,9 @@ std::unique_ptr<frmqueryresult> RowActionsWindowTest::openWindow(const QString& 
 {
     shell::shellState().login.localmode = local;
     shell::shellState().login.norightcheck = local;
-    auto window = std::make_unique<frmqueryresult>(*m_settings, m_sink);
+    shell::ShellState& state = shell::shellState();
+    auto window = std::make_unique<frmqueryresult>(shell::ProgramServices{
+        *m_settings, m_sink, state.login, shell::programLocalStore(), state.notices, m_factory});
     window->winstate = kind;
     window->setTag(QStringLiteral("1"));
     return window;

@@ -1,13 +1,16 @@
 #pragma once
 // A search window of one kind, loaded as the opener loads it, on a settings
-// store of its own that shows one title column in pages of two records.
+// store of its own that shows one title column in pages of two records, and a
+// window factory of its own (the login, store and notices are the program's).
 
 #include "tests/results/session/SessionTestSupport.h"
 
 #include "platform/gui/GridModel.h"
 #include "results/listing/ResultGrid.h"
 #include "results/window/frmqueryresult.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 
 #include <memory>
 
@@ -36,7 +39,9 @@ struct WindowFixture
         store = std::make_unique<platform::SettingsStore>(dir.filePath("settings.db"));
         QString error;
         imported = store->importRegFile(dir.filePath("fixture.reg"), &error);
-        window = std::make_unique<results::frmqueryresult>(*store, sink);
+        shell::ShellState& state = shell::shellState();
+        window = std::make_unique<results::frmqueryresult>(shell::ProgramServices{
+            *store, sink, state.login, shell::programLocalStore(), state.notices, windows});
         window->winstate = kind;
         shell::shellState().login.localmode = local;
         window->setTag(QStringLiteral("1"));
@@ -50,6 +55,7 @@ struct WindowFixture
     QTemporaryDir dir;
     std::unique_ptr<platform::SettingsStore> store;
     platform::ScriptedMessageSink sink;
+    shell::WindowFactory windows;
     std::unique_ptr<results::frmqueryresult> window;
     bool imported = false;
 };

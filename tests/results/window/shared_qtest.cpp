@@ -64,7 +64,7 @@ void SearchWindowSharedTest::registeredWindowsShareTheQueryStateAndTheScheduleCl
     QVERIFY(!scheduler->isTicking());
 
     // A window made without them keeps a state of its own and starts nothing.
-    frmqueryresult alone(store, sink);
+    frmqueryresult alone(services);
     QVERIFY(&alone.queryState() != &queryState);
     alone.setScheduleTimerEnabled(true);
     QVERIFY(alone.scheduleTimerEnabled());
