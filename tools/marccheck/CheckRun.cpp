@@ -4,6 +4,7 @@
 #include "record/Iso2709Reader.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -33,24 +34,6 @@ void CheckRun::reportProblems(const QString& file, const QStringList& messages)
         warn(file, message);
 }
 
-bool CheckRun::checkFile(const QString& file)
-{
-    Iso2709FileReader reader(file, m_o.charset);
-    QString error;
-    if (!reader.open(&error)) {
-        warn(file, error);
-        return false;
-    }
-    QByteArray bytes;
-    Iso2709FileStatus found;
-    while (reader.next(&bytes, &found)) {
-        ++m_number;
-        m_clean = checkRecord(file, bytes, found, reader.recordNumber()) && m_clean;
-    }
-    reportProblems(file, found.messages(reader.recordNumber()));
-    return true;
-}
-
 bool CheckRun::checkRecord(const QString& file, const QByteArray& bytes, const Iso2709FileStatus& found,
                            qint64 fileRecord)
 {
@@ -64,55 +47,61 @@ bool CheckRun::checkRecord(const QString& file, const QByteArray& bytes, const I
     return m_checker.check(*record, m_number);
 }
 
-void CheckRun::addMessages(int file, const QStringList& messages, ChunkCut* cut)
+namespace {
+
+// A chunk's records and the messages among them, up to the next chunk's first record.
+class ChunkCutter : public RecordWalk::Visitor
 {
-    for (const QString& message : messages) {
+public:
+    ChunkCutter(const ChunkStart& start, qint64 lastRecord, ChunkCut* cut, ChunkStart* next)
+        : m_records(start.records), m_lastRecord(lastRecord), m_cut(cut), m_next(next)
+    {
+    }
+    // The records read up to the chunk's end over all files.
+    qint64 records() const { return m_records; }
+    bool record(int file, const ChunkStart& here, const QByteArray& bytes, const Iso2709FileStatus& found,
+                qint64 fileRecord) override
+    {
+        // The next chunk's first record: that chunk reads it again.
+        if (here.records == m_lastRecord) {
+            *m_next = here;
+            return false;
+        }
         ChunkCut::Piece piece;
         piece.file = file;
-        piece.message = message;
-        cut->pieces.push_back(std::move(piece));
+        piece.record = true;
+        piece.bytes = bytes;
+        piece.found = found;
+        piece.fileRecord = fileRecord;
+        piece.number = m_records = here.records + 1;
+        m_cut->pieces.push_back(std::move(piece));
+        return true;
     }
-}
+    void message(int file, const QString& text, bool unreadable) override
+    {
+        ChunkCut::Piece piece;
+        piece.file = file;
+        piece.message = text;
+        m_cut->pieces.push_back(std::move(piece));
+        m_cut->unreadable = m_cut->unreadable || unreadable;
+    }
+
+private:
+    qint64 m_records;
+    qint64 m_lastRecord;
+    ChunkCut* m_cut;
+    ChunkStart* m_next;
+};
+
+} // namespace
 
 bool CheckRun::cutChunk(const ChunkStart& start, qint64 lastRecord, ChunkCut* cut, ChunkStart* next)
 {
     cut->clear();
-    m_number = start.records;
-    bool resume = start.position > 0 || start.fileRecords > 0;
-    for (int f = start.file; f < m_o.files.size(); ++f, resume = false) {
-        Iso2709FileReader reader(m_o.files[f], m_o.charset);
-        QString error;
-        if (!reader.open(&error)) {
-            addMessages(f, {error}, cut);
-            cut->unreadable = true;
-            continue;
-        }
-        // The worker that told the start read this file up to there.
-        if (resume && !reader.resumeAt(start.position, start.fileRecords)) {
-            addMessages(f, {reader.errorString()}, cut);
-            cut->unreadable = true;
-            continue;
-        }
-        ChunkCut::Piece piece;
-        piece.file = f;
-        piece.record = true;
-        for (;;) {
-            const qint64 position = reader.position();
-            const qint64 fileRecords = reader.recordNumber();
-            if (!reader.next(&piece.bytes, &piece.found))
-                break;
-            // The next chunk's first record: that chunk reads it again.
-            if (m_number == lastRecord) {
-                *next = ChunkStart{int32_t(f), position, fileRecords, m_number};
-                return true;
-            }
-            piece.number = ++m_number;
-            piece.fileRecord = reader.recordNumber();
-            cut->pieces.push_back(piece);
-        }
-        addMessages(f, piece.found.messages(reader.recordNumber()), cut);
-    }
-    return false;
+    ChunkCutter cutter(start, lastRecord, cut, next);
+    const bool more = m_walk.walk(start, cutter);
+    m_number = cutter.records();
+    return more;
 }
 
 bool CheckRun::checkCut(const ChunkCut& cut)
@@ -130,10 +119,45 @@ bool CheckRun::checkCut(const ChunkCut& cut)
     return clean;
 }
 
+namespace {
+
+// Every record checked as it is read, every message told where it is met.
+class FileChecker : public RecordWalk::Visitor
+{
+public:
+    using CheckRecord = std::function<void(int file, const QByteArray& bytes, const Iso2709FileStatus& found,
+                                           qint64 number, qint64 fileRecord)>;
+    using Warn = std::function<void(int file, const QString& text)>;
+    FileChecker(CheckRecord check, Warn warn) : m_check(std::move(check)), m_warn(std::move(warn)) {}
+    bool readable() const { return m_readable; }
+    bool record(int file, const ChunkStart& here, const QByteArray& bytes, const Iso2709FileStatus& found,
+                qint64 fileRecord) override
+    {
+        m_check(file, bytes, found, here.records + 1, fileRecord);
+        return true;
+    }
+    void message(int file, const QString& text, bool unreadable) override
+    {
+        m_warn(file, text);
+        m_readable = m_readable && !unreadable;
+    }
+
+private:
+    CheckRecord m_check;
+    Warn m_warn;
+    bool m_readable = true;
+};
+
+} // namespace
+
 bool CheckRun::checkFiles()
 {
-    bool readable = true;
-    for (const QString& file : m_o.files)
-        readable = checkFile(file) && readable;
-    return readable;
+    FileChecker checker(
+        [this](int file, const QByteArray& bytes, const Iso2709FileStatus& found, qint64 number, qint64 fileRecord) {
+            m_number = number;
+            m_clean = checkRecord(m_o.files[file], bytes, found, fileRecord) && m_clean;
+        },
+        [this](int file, const QString& text) { warn(m_o.files[file], text); });
+    m_walk.walk(ChunkStart(), checker);
+    return checker.readable();
 }

@@ -11,6 +11,7 @@
 #include "tools/marccheck/ChunkChain.h"
 #include "tools/marccheck/Options.h"
 #include "tools/marccheck/OutputStream.h"
+#include "tools/marccheck/RecordWalk.h"
 
 #include <vector>
 
@@ -37,7 +38,7 @@ class CheckRun
 {
 public:
     CheckRun(const Options& options, Checker& checker, OutputStream& errors)
-        : m_o(options), m_checker(checker), m_errors(errors)
+        : m_o(options), m_checker(checker), m_errors(errors), m_walk(options.files, options.charset)
     {
     }
     // Every record of the files; false when a file could not be read.
@@ -56,17 +57,16 @@ public:
     qint64 records() const { return m_number; }
 
 private:
-    bool checkFile(const QString& file);
     void warn(const QString& file, const QString& what);
     void reportProblems(const QString& file, const QStringList& messages);
     // Reports the record's reader problems and checks it; false on findings.
     bool checkRecord(const QString& file, const QByteArray& bytes, const Iso2709FileStatus& found,
                      qint64 fileRecord);
-    static void addMessages(int file, const QStringList& messages, ChunkCut* cut);
 
     const Options& m_o;
     Checker& m_checker;
     OutputStream& m_errors;
+    RecordWalk m_walk;
     qint64 m_number = 0;
     bool m_clean = true;
 };

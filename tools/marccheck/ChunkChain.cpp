@@ -13,10 +13,10 @@ static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t), "a futex word is 
 
 namespace {
 
-// Starts told but not yet read: a chunk's start is told only after the
-// chunk's own start was read by the worker that took it, so a slot is never
-// told again before it was read; two would do, more keep the workers apart.
-constexpr int kSlots = 64;
+// How far the scout may run ahead of the workers, in chunks: a slot is told
+// again only after the start it held was taken. A thousand chunks (a quarter
+// of a million records) keep the scout from waiting on all but huge inputs.
+constexpr int kSlots = 1024;
 
 // Waits on a word shared between processes (not a private futex: the
 // workers are processes of their own).
@@ -37,10 +37,15 @@ struct ChunkChain::Shared
     struct Slot
     {
         std::atomic<int64_t> chunk{-1};   // whose start the slot holds
+        std::atomic<int64_t> taken{-1};   // whose start was read from it
         ChunkStart start;
     };
     std::atomic<int64_t> next{0};        // the first chunk not yet taken
     std::atomic<int32_t> told{0};        // moves with every start or end told
+    std::atomic<int32_t> waiting{0};     // workers waiting for a start
+    std::atomic<int32_t> freed{0};       // moves with every start taken
+    std::atomic<int32_t> scoutWaits{0};  // the scout waits for a slot
+    std::atomic<int32_t> stopped{0};
     std::atomic<int64_t> end{INT64_MAX}; // the number of chunks, once the input ended
     std::atomic<int64_t> records{0};
     std::atomic<int32_t> unreadable{0};
@@ -73,32 +78,72 @@ bool ChunkChain::waitForStart(int64_t chunk, ChunkStart* start)
 {
     Shared::Slot& slot = m_shared->slots[chunk % kSlots];
     for (;;) {
-        const int32_t told = m_shared->told.load(std::memory_order_acquire);
-        if (slot.chunk.load(std::memory_order_acquire) == chunk) {
+        const int32_t told = m_shared->told.load();
+        if (slot.chunk.load() == chunk) {
             *start = slot.start;
+            // The slot may hold a later start now; the scout is woken only
+            // when it waits for one.
+            slot.taken.store(chunk);
+            m_shared->freed.fetch_add(1);
+            if (m_shared->scoutWaits.load() != 0)
+                wakeAll(&m_shared->freed);
             return true;
         }
-        if (chunk >= m_shared->end.load(std::memory_order_acquire))
+        if (chunk >= m_shared->end.load())
             return false;
-        waitWhile(&m_shared->told, told);
+        // Counted before the last look, so a start told from here on wakes this worker.
+        m_shared->waiting.fetch_add(1);
+        if (m_shared->told.load() == told)
+            waitWhile(&m_shared->told, told);
+        m_shared->waiting.fetch_sub(1);
     }
 }
 
-void ChunkChain::tellStart(int64_t chunk, const ChunkStart& start)
+void ChunkChain::announce()
 {
-    Shared::Slot& slot = m_shared->slots[(chunk + 1) % kSlots];
+    m_shared->told.fetch_add(1);
+    if (m_shared->waiting.load() != 0)
+        wakeAll(&m_shared->told);
+}
+
+bool ChunkChain::tellStart(int64_t chunk, const ChunkStart& start)
+{
+    const int64_t told = chunk + 1;
+    Shared::Slot& slot = m_shared->slots[told % kSlots];
+    // The start held before, kSlots chunks back, must have been taken.
+    const int64_t before = told - kSlots;
+    while (before >= 0 && slot.taken.load() != before) {
+        const int32_t freed = m_shared->freed.load();
+        m_shared->scoutWaits.store(1);
+        if (stopped())
+            return false;
+        if (slot.taken.load() != before)
+            waitWhile(&m_shared->freed, freed);
+        m_shared->scoutWaits.store(0);
+    }
     slot.start = start;
-    slot.chunk.store(chunk + 1, std::memory_order_release);
-    m_shared->told.fetch_add(1, std::memory_order_release);
-    wakeAll(&m_shared->told);
+    slot.chunk.store(told);
+    announce();
+    return true;
 }
 
 void ChunkChain::tellEnd(int64_t lastChunk, int64_t records)
 {
     m_shared->records.store(records, std::memory_order_relaxed);
-    m_shared->end.store(lastChunk + 1, std::memory_order_release);
-    m_shared->told.fetch_add(1, std::memory_order_release);
-    wakeAll(&m_shared->told);
+    m_shared->end.store(lastChunk + 1);
+    announce();
+}
+
+void ChunkChain::stop()
+{
+    m_shared->stopped.store(1);
+    m_shared->freed.fetch_add(1);
+    wakeAll(&m_shared->freed);
+}
+
+bool ChunkChain::stopped() const
+{
+    return m_shared->stopped.load() != 0;
 }
 
 void ChunkChain::tellUnreadable()

@@ -1,17 +1,17 @@
 #pragma once
 // Which worker of a parallel run checks which chunk of records, and where in
-// the files each chunk begins. A worker that is free takes the next chunk
-// not yet taken and waits until the chunk's start is known; it then reads
-// the chunk's records (only they are read: no worker walks the whole input),
-// reads on to where the next chunk begins and tells that at once, before it
-// checks its records. So the chunks' starts are found one after another, each
-// by the chunk before it, while the checking runs side by side, and the chunks
-// go to whichever worker has time for them (another process on the machine
-// slowing one worker does not hold the run up).
+// the files each chunk begins. The scout (a thread of the parent) walks the
+// files once, ahead of the workers, and tells every chunk's start as it
+// passes it, then the end. A worker that is free takes the next chunk not yet
+// taken, waits until the chunk's start is known (by then it nearly always
+// is), reads the chunk's records from there and checks them. So no worker
+// waits for another to find where its chunk begins, and the chunks go to
+// whichever worker has time for them (another process on the machine slowing
+// one worker does not hold the run up).
 // The state lives in memory shared by the parent and its workers, made before
-// the fork; the parent owns it. A worker that dies before telling its next
-// start leaves the others waiting until the parent, which finds the dead
-// worker's pipe closed, ends them all.
+// the fork; the parent owns it. A worker that dies before taking the start it
+// waited for leaves the scout waiting for the slot until the parent, which
+// finds the dead worker's pipe closed, stops the scout and ends them all.
 
 #include <atomic>
 #include <cstdint>
@@ -43,10 +43,15 @@ public:
     // Waits until the chunk's start is known; false when the input ended
     // before the chunk (no chunk of that number).
     bool waitForStart(int64_t chunk, ChunkStart* start);
-    // Tells where the chunk after the given one begins.
-    void tellStart(int64_t chunk, const ChunkStart& start);
+    // The scout's side. Tells where the chunk after the given one begins,
+    // once the start told in the same slot before was taken; false when the
+    // run was stopped first.
+    bool tellStart(int64_t chunk, const ChunkStart& start);
     // Tells that the input ended in the given chunk, after the given records.
     void tellEnd(int64_t lastChunk, int64_t records);
+    // The parent's: the scout gives up (a worker died, the run failed).
+    void stop();
+    bool stopped() const;
     // A file could not be read.
     void tellUnreadable();
     // After the end: the records over all files, and whether every file could be read.
@@ -54,6 +59,7 @@ public:
     bool readable() const;
 
 private:
+    void announce();
     struct Shared;
     Shared* m_shared = nullptr;
 };

@@ -19,6 +19,15 @@ constexpr int64_t chunkOf(int64_t seen)
     return seen == 0 ? 0 : (seen - 1) / kChunkRecords;
 }
 
+// Where a chunk's walk began and where it ended (the place of the next
+// chunk's first record), so that the parent sees the chunks join up.
+struct ChunkPlace
+{
+    int32_t file = 0;       // -1: the input ended within the chunk
+    int64_t position = 0;
+    bool operator==(const ChunkPlace&) const = default;
+};
+
 struct ChunkHeader
 {
     enum Kind : int32_t { Chunk = 1, End = 2 };
@@ -29,4 +38,7 @@ struct ChunkHeader
     int64_t number = 0;
     uint64_t outBytes = 0;
     uint64_t errBytes = 0;
+    // Chunk only.
+    ChunkPlace begins;
+    ChunkPlace ends;
 };

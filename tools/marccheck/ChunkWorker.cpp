@@ -32,21 +32,20 @@ bool ChunkWorker::run(CheckRun& run)
         const bool more = run.cutChunk(start, start.records + kChunkRecords, &m_cut, &next);
         if (m_cut.unreadable)
             m_chain.tellUnreadable();
-        // The next worker may begin before this one checks.
-        if (more)
-            m_chain.tellStart(chunk, next);
-        else
-            m_chain.tellEnd(chunk, run.records());
         m_out.clear();
         m_err.clear();
-        if (!send(chunk, run.checkCut(m_cut)))
+        const bool clean = run.checkCut(m_cut);
+        const ChunkPlace ends = more ? ChunkPlace{next.file, next.position} : ChunkPlace{-1, 0};
+        if (!send(chunk, clean, ChunkPlace{start.file, start.position}, ends))
             return false;
     }
 }
 
-bool ChunkWorker::send(int64_t chunk, bool clean)
+bool ChunkWorker::send(int64_t chunk, bool clean, const ChunkPlace& begins, const ChunkPlace& ends)
 {
     ChunkHeader header;
+    header.begins = begins;
+    header.ends = ends;
     header.kind = ChunkHeader::Chunk;
     header.flag = clean ? 1 : 0;
     header.number = chunk;

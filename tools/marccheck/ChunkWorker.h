@@ -1,9 +1,9 @@
 #pragma once
 // The worker's side of a parallel run: takes chunks of records one after
-// another (see ChunkChain), reads each from where it begins, tells where the
-// next begins, checks it with its output of both streams captured, and sends
-// that output to the parent through the pipe; at the input's end it sends the
-// end. Holds at most one chunk's records and output. Owns the pipe's write
+// another (see ChunkChain), reads each from where the scout found it begins,
+// checks it with its output of both streams captured, and sends that output
+// to the parent through the pipe with where its reading began and ended; at
+// the input's end it sends the end. Holds at most one chunk's records and output. Owns the pipe's write
 // end; the chain and the streams are the caller's.
 
 #include "tools/marccheck/CheckRun.h"
@@ -25,7 +25,7 @@ public:
     bool run(CheckRun& run);
 
 private:
-    bool send(int64_t chunk, bool clean);
+    bool send(int64_t chunk, bool clean, const ChunkPlace& begins, const ChunkPlace& ends);
     bool sendEnd();
     bool sendAll(const ChunkHeader& header, const std::string& out, const std::string& err);
 

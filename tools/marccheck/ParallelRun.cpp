@@ -22,6 +22,11 @@ constexpr size_t kReadBytes = 1 << 16;
 // A worker's pipe: the findings of a chunk of records (a few hundred kilobytes).
 constexpr int kPipeBytes = 1 << 20;
 
+QString filesChanged()
+{
+    return QStringLiteral("各检查进程读到的记录不同（文件在检查时被改动？）");
+}
+
 void tell(const QString& text)
 {
     std::fprintf(stderr, "marccheck: %s\n", text.toUtf8().constData());
@@ -76,7 +81,7 @@ bool ParallelRun::shareable(const QStringList& files, qint64* bytes)
     return true;
 }
 
-bool ParallelRun::start(const WorkerBody& body)
+bool ParallelRun::start(const WorkerBody& body, const ScoutBody& scout)
 {
     if (!m_chain.isReady())
         return false;
@@ -111,6 +116,7 @@ bool ParallelRun::start(const WorkerBody& body)
         m_started.push_back(started);
     }
     m_buffer.resize(kReadBytes);
+    m_scout = std::thread([this, scout] { scout(m_chain); });
     return true;
 }
 
@@ -161,20 +167,28 @@ int ParallelRun::finish()
 {
     bool clean = true;
     int64_t chunk = 0;
+    // Where the next chunk's reading must begin: where the one before ended.
+    ChunkPlace joins;
     for (;; ++chunk) {
         Worker* from = nullptr;
         if (!findChunk(chunk, &from))
             return fail(m_disorder ? QStringLiteral("检查进程送来的结果次序错乱") : QString());
         if (!from)
             break;
+        if (!(from->next.begins == joins)) {
+            m_failed = size_t(from - m_started.data());
+            return fail(filesChanged());
+        }
+        joins = from->next.ends;
         from->pending = false;
         if (!copy(from->pipe, from->next.outBytes, stdout) || !copy(from->pipe, from->next.errBytes, stderr))
             return fail(QString());
         clean = clean && from->next.flag != 0;
     }
     bool readable = true;
-    if (!endsAgree(chunk, &readable))
-        return fail(QStringLiteral("各检查进程读到的记录不同（文件在检查时被改动？）"));
+    if (!endsAgree(chunk, &readable) || joins.file != -1)
+        return fail(filesChanged());
+    endScout();
     if (!waitAll())
         return 2;
     std::fflush(stdout);
@@ -312,8 +326,17 @@ int ParallelRun::fail(const QString& why)
     return 2;
 }
 
+void ParallelRun::endScout()
+{
+    if (!m_scout.joinable())
+        return;
+    m_chain.stop();
+    m_scout.join();
+}
+
 void ParallelRun::stop()
 {
+    endScout();
     for (Worker& worker : m_started) {
         if (worker.pid > 0)
             ::kill(worker.pid, SIGKILL);

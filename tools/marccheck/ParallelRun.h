@@ -1,6 +1,7 @@
 #pragma once
 // The parent's side of a parallel run: forks the workers, each with a pipe of
-// its own, and writes their chunks to standard output and standard error in
+// its own, runs the scout that tells them where each chunk begins in a thread
+// of its own (started after the forks: no thread is forked), and writes their chunks to standard output and standard error in
 // record order (each chunk from the worker that took it, found by the chunk
 // numbers the workers' headers carry), so that both streams are byte for byte
 // what one process checking every record writes. Holds one read buffer and a
@@ -10,7 +11,8 @@
 // end the run with a message and status 2, never a short output taken for a
 // whole one. The workers are killed when the parent dies (Ctrl+C, a closed
 // standard output), so none is left behind. Trusts the workers' headers no
-// further than their sizes: a chunk out of order is a failure.
+// further than their sizes: a chunk out of order, or one whose reading did not
+// begin where the chunk before ended (a file changed during the run), is a failure.
 
 #include "tools/marccheck/ChunkChain.h"
 #include "tools/marccheck/ChunkMessage.h"
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -30,6 +33,8 @@ public:
     // What a worker does in the child: checks its chunks of the files,
     // sending them through the pipe's write end; returns its exit status.
     using WorkerBody = std::function<int(ChunkChain& chain, int pipe)>;
+    // What the scout does in the parent's thread: tells every chunk's start.
+    using ScoutBody = std::function<void(ChunkChain& chain)>;
 
     explicit ParallelRun(int workers) : m_workers(workers) {}
     ~ParallelRun();
@@ -45,7 +50,7 @@ public:
     static bool shareable(const QStringList& files, qint64* bytes);
 
     // Forks the workers; false when one could not be started, none left running.
-    bool start(const WorkerBody& body);
+    bool start(const WorkerBody& body, const ScoutBody& scout);
     // Writes the workers' chunks in order and waits for them: the exit status
     // (0 no findings, 1 findings, 2 a file that could not be read or a failed run).
     int finish();
@@ -70,8 +75,11 @@ private:
     int fail(const QString& why);
     QString describeExit(int status) const;
 
+    void endScout();
+
     int m_workers;
     ChunkChain m_chain;
+    std::thread m_scout;
     std::vector<Worker> m_started;
     std::vector<char> m_buffer;
     int m_error = 0;            // errno of a failed read; 0: the worker ended

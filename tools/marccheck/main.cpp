@@ -27,6 +27,7 @@
 #include "shell/SeedImport.h"
 #include "tools/marccheck/CheckRun.h"
 #include "tools/marccheck/Checker.h"
+#include "tools/marccheck/ChunkScout.h"
 #include "tools/marccheck/ChunkWorker.h"
 #include "tools/marccheck/Options.h"
 #include "tools/marccheck/OutputStream.h"
@@ -143,7 +144,9 @@ int checkShare(const Options& o, const QString& storeFile, ChunkChain& chain, in
 int checkInParallel(const Options& o, const QString& storeFile, int workers)
 {
     ParallelRun run(workers);
-    if (!run.start([&](ChunkChain& chain, int pipe) { return checkShare(o, storeFile, chain, pipe); }))
+    const auto share = [&](ChunkChain& chain, int pipe) { return checkShare(o, storeFile, chain, pipe); };
+    const auto scout = [&](ChunkChain& chain) { ChunkScout(o.files, o.charset, chain).run(); };
+    if (!run.start(share, scout))
         return -1;
     return run.finish();
 }
