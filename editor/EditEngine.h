@@ -46,7 +46,7 @@ public:
     bool available(const QString& operation) const override;
     // Only row 1 is the record row: a field row without a caption stays a field row.
     void setrowkind(int row) override;
-    void updatemarc(EditAction action, const QString& key, int level, int fieldRow,
+    void updatemarc(EditAction action, const QString& key, RowKind level, int fieldRow,
                     platform::TreeNode* fieldNode, int subfieldIndex, bool flag) override;
     // Whether the last updatemarc changed the record (a missing field or subfield does not).
     bool lastActionApplied() const { return m_applied; }
@@ -219,7 +219,7 @@ private:
     // Removes the blank row of an add command when nothing was typed into it.
     void dropUntouchedAddedRow();
     void endBoxAdd();
-    int insertBlankRow(int at, int kind, int cursorColumn);
+    int insertBlankRow(int at, RowKind kind, int cursorColumn);
     void reselect(platform::TreeNode* node);
     QString ownLibraryValue(const QString& value) const;
     QString holdingsContent();

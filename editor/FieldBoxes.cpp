@@ -14,7 +14,6 @@ namespace editor {
 
 namespace {
 
-const QString kUpdate = QStringLiteral("update");
 const QString kUnchanged = QStringLiteral("0");
 const QString kChanged = QStringLiteral("1");
 
@@ -156,11 +155,11 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     if (indicatorbox.size() == 1)
         indicatorbox += QLatin1Char(' ');
     m_ctx.grid.setText(s.selection.currentrow, ColIndicators, gridIndicators(indicatorbox));
-    m_engine.setrowstatus(s.selection.currentrow, 3, kUpdate);
+    m_engine.setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
     m_engine.boxes.indicatorbox = indicatorbox;
-    m_engine.updatemarc(EditAction::UpdateFlag, tagbox, 2, 0, nullptr, 0, false);
+    m_engine.updatemarc(EditAction::UpdateFlag, tagbox, RowKind::Field, 0, nullptr, 0, false);
     indicatorMark = kUnchanged;
-    m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
+    m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
     const bool holdings = editing::configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
         == QLatin1String("gc");
     if (onEnter && holdings && hooks.derivefields) {
@@ -175,7 +174,7 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
 FieldBoxes::Outcome FieldBoxes::indicatorEnter()
 {
     Outcome outcome;
-    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.selection.rowkind != 2)
+    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.selection.rowkind != RowKind::Field)
         return outcome;
     if (commitIndicators(true, outcome))
         outcome.focus = Focus::Content;
@@ -192,7 +191,7 @@ FieldBoxes::Outcome FieldBoxes::indicatorLeave()
         outcome.showRowAgain = true;
         return outcome;
     }
-    if (!tagbox.isEmpty() && m_ctx.state.selection.rowkind == 2 && !commitIndicators(false, outcome)) {
+    if (!tagbox.isEmpty() && m_ctx.state.selection.rowkind == RowKind::Field && !commitIndicators(false, outcome)) {
         outcome.focus = Focus::Indicator;   // the mark stays changed
         return outcome;
     }
