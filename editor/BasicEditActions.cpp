@@ -96,7 +96,7 @@ void BasicEditActions::setrowkind(int row)
     const platform::GridModel& grid = m_ctx.grid;
     if (!grid.text(row, ColCode).isEmpty())
         m_ctx.state.selection.rowkind = RowKind::Subfield;
-    else if (grid.text(row, ColCaption) == editorString(2100))
+    else if (grid.text(row, ColCaption) == editorString(texts::kFieldsRoot))
         m_ctx.state.selection.rowkind = RowKind::Record;
     else if (!grid.text(row, ColTag).isEmpty())
         m_ctx.state.selection.rowkind = RowKind::Field;
@@ -109,7 +109,7 @@ bool BasicEditActions::checknodeeditable()
         return false;
     if (m_nav.getfieldnode(TreeNavigator::nodeTag(node), nullptr))
         return true;
-    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
     return false;
 }

@@ -116,7 +116,7 @@ bool ContentBox::editable()
 {
     if (m_nav.getfieldnode(tagbox, nullptr))
         return true;
-    show(2222);
+    show(texts::kNotAllowed);
     return false;
 }
 
@@ -189,7 +189,7 @@ bool ContentBox::checkFieldText(Outcome& outcome)
         return true;
     const QString tag = fieldTag();
     if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, text).accepted) {
-        show(2246);
+        show(texts::kTypeSubfieldMark);
         outcome.focusBack = true;
         return false;
     }
@@ -336,7 +336,7 @@ ContentBox::Outcome ContentBox::leave()
         return outcome;
     if (!checkFieldText(outcome))
         return outcome;
-    if (m_ctx.messages.show(editorString(2226), platform::Buttons::OkCancel, platform::Icon::None,
+    if (m_ctx.messages.show(editorString(texts::kSaveContent), platform::Buttons::OkCancel, platform::Icon::None,
                             QString()) == platform::Answer::Cancel) {
         mark = kMarkUnchanged;
         outcome.showRowAgain = true;
@@ -355,7 +355,7 @@ QString ContentBox::getnormhost()
     EditorState& s = m_ctx.state;
     const QString host = editing::clientSetting(m_ctx.settings, QStringLiteral("normhost"), QStringLiteral("hostname"));
     if (host.isEmpty()) {
-        m_ctx.messages.show(editorString(8100), platform::Buttons::Ok, platform::Icon::None,
+        m_ctx.messages.show(editorString(texts::kNoDefaultHost), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         return QStringLiteral("False");
     }

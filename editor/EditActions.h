@@ -59,7 +59,7 @@ public:
     // Colours columns 1-5 of a row by its status and writes its word into column 6.
     virtual void setrowstatus(int row, RowKind kind, RowStatus status) = 0;
     virtual void setrowkind(int row) = 0;
-    // True when the selected node may be edited; refuses with message 2222 otherwise.
+    // True when the selected node may be edited; refuses with texts::kNotAllowed otherwise.
     virtual bool checknodeeditable() = 0;
 
     // The commands the engine owns; the window calls them from its menus.

@@ -176,8 +176,8 @@ public:
     void cutSelection() override;
     void deleteSelection() override;
     // What the last command asks the window to show: the box or grid to focus
-    // ("grid", "tag", "code", "content" or empty), the second box's label (2109
-    // indicators, 2110 subfield code, 0 unchanged), and whether the code list
+    // ("grid", "tag", "code", "content" or empty), the second box's label
+    // (texts::kIndicators, texts::kSubfield, 0 unchanged), and whether the code list
     // replaces the indicator box.
     struct CommandView
     {

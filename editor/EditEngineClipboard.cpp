@@ -48,7 +48,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
         for (int row = 2; row < grid.rows(); ++row) {
             if (grid.text(row, ColTag) == name && (anyrow || row != m_ctx.state.selection.cursorrow)) {
                 if (showmessage || m_ctx.state.pending.adding)
-                    refuse(editorString(2206));
+                    refuse(editorString(texts::kRepeatedField));
                 return true;
             }
         }
@@ -61,7 +61,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
         const QString code = grid.text(row, ColCode);
         if (code == name || (name.size() == 3 && code == name.left(2))) {
             if (showmessage)
-                refuse(editorString(2207));
+                refuse(editorString(texts::kRepeatedSubfield));
             return true;
         }
     }
@@ -142,12 +142,12 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
 {
     EditorState& s = m_ctx.state;
     if (s.selection.rowkind == RowKind::Subfield || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)) {
-        refuse(editorString(2205));
+        refuse(editorString(texts::kFieldNotASubfield));
         return false;
     }
     const QString repeat = config(tag, QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
-        refuse(editorString(2203));
+        refuse(editorString(texts::kNoFieldDefinition));
         return false;
     }
     // A copied field row counts every row; a single field all but the one being edited.
@@ -197,7 +197,7 @@ bool EditEngine::pasteSubfield()
     TreeNode* fieldNode = onSubfield ? s.selection.currentnode->parent() : s.selection.currentnode;
     const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
-        refuse(editorString(2203));
+        refuse(editorString(texts::kNoFieldDefinition));
         return false;
     }
     if (isnonrepeatable(repeat, clip.clipcode, fieldNode->key(), false, true))

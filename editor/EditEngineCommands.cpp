@@ -93,7 +93,7 @@ void EditEngine::addField()
             return;             // one new row at a time: the untouched one stays
         finishgridedit();
         if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field) {
-            refuse(editorString(2245));
+            refuse(editorString(texts::kChooseFieldPlace));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -104,7 +104,7 @@ void EditEngine::addField()
             s.pending.adding = true;
             s.pending.rowdirty = true;
             commandview.focus = QStringLiteral("tag");
-            commandview.secondBoxLabel = 2109;
+            commandview.secondBoxLabel = texts::kIndicators;
             return;
         }
         if (s.selection.rowkind == RowKind::Field && (!s.selection.currentnode || !s.selection.currentnode->parent()))
@@ -149,7 +149,7 @@ void EditEngine::addSubfield()
         }
         const QString tag = cell(fieldRow, ColTag);
         if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
-            refuse(editorString(2249));
+            refuse(editorString(texts::kNoSubfieldsHere));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -162,7 +162,7 @@ void EditEngine::addSubfield()
             s.pending.adding = true;
             commandview.focus = QStringLiteral("code");
             commandview.codeList = true;
-            commandview.secondBoxLabel = 2110;
+            commandview.secondBoxLabel = texts::kSubfield;
             return;
         }
         if (s.pending.adding)
@@ -234,7 +234,7 @@ void EditEngine::copySelection()
         if (!node || node->key().mid(1).toInt() < 1)
             return;
         if (!hasDefinition(node)) {
-            refuse(editorString(2203));
+            refuse(editorString(texts::kNoFieldDefinition));
             return;
         }
         if (!editing::clipboardnode(node))
@@ -264,7 +264,7 @@ void EditEngine::cutSelection()
         if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (!hasDefinition(node)) {
-            refuse(editorString(2203));
+            refuse(editorString(texts::kNoFieldDefinition));
             commandview.focus = QStringLiteral("grid");
             return;
         }

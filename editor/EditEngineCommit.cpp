@@ -134,7 +134,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
     if (tag == QLatin1String("099"))
         refusal = QStringLiteral("不可添加099字段!");
     else if (!m_nav.getfieldnode(tag, nullptr))
-        refusal = editorString(2222);
+        refusal = editorString(texts::kNotAllowed);
     if (!refusal.isEmpty()) {
         if (marked && interactive)
             refuse(refusal);
@@ -249,7 +249,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         const QString tag = TreeNavigator::nodeTag(s.selection.currentnode);
         if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, content).accepted) {
             if (interactive)
-                refuse(editorString(2246));
+                refuse(editorString(texts::kTypeSubfieldMark));
             return false;
         }
         const bool raw = tag == QLatin1String("000")

@@ -45,7 +45,7 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     m_nav.readcollection(tag, code);
     if (fieldconfigValue(s, QStringLiteral("problem")) != QLatin1String("0")) {
         if (interactive)
-            refuse(editorString(2203));
+            refuse(editorString(texts::kNoFieldDefinition));
         return false;
     }
     const QString repeat = fieldconfigValue(s, QStringLiteral("repeat"));

@@ -56,7 +56,7 @@ bool FieldBoxes::editable()
 
 void FieldBoxes::refuse()
 {
-    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
 }
 
@@ -68,7 +68,7 @@ bool FieldBoxes::ask(int id)
 
 bool FieldBoxes::indicatorsLabel() const
 {
-    return label == editorString(2109);
+    return label == editorString(texts::kIndicators);
 }
 
 bool FieldBoxes::committag()
@@ -115,7 +115,7 @@ FieldBoxes::Outcome FieldBoxes::tagLeave()
         m_ctx.state.pending.adding = false;
         return outcome;
     }
-    if (!ask(2223)) {
+    if (!ask(texts::kSaveField)) {
         tagMark = kUnchanged;
         outcome.showRowAgain = true;
         return outcome;
@@ -129,7 +129,7 @@ FieldBoxes::Outcome FieldBoxes::indicatorGotFocus()
     Outcome outcome;
     m_ctx.state.selection.newnode = m_ctx.state.selection.currentnode;
     indicatorMark = kUnchanged;
-    if (label == editorString(2110)) {
+    if (label == editorString(texts::kSubfield)) {
         outcome.showList = true;
         outcome.focus = Focus::Code;
     }
@@ -186,7 +186,7 @@ FieldBoxes::Outcome FieldBoxes::indicatorLeave()
     Outcome outcome;
     if (indicatorMark == kUnchanged || !indicatorsLabel())
         return outcome;
-    if (!ask(2225)) {
+    if (!ask(texts::kSaveIndicators)) {
         indicatorMark = kUnchanged;
         outcome.showRowAgain = true;
         return outcome;
@@ -211,7 +211,7 @@ FieldBoxes::Outcome FieldBoxes::listGotFocus()
     }
     outcome.hideList = true;
     m_ctx.state.pending.adding = false;
-    m_ctx.messages.show(editorString(2204), platform::Buttons::Ok, platform::Icon::None,
+    m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
     return outcome;
 }
@@ -227,7 +227,7 @@ FieldBoxes::Verdict FieldBoxes::listKeyPress()
 FieldBoxes::Outcome FieldBoxes::listEnter()
 {
     Outcome outcome;
-    if (label != editorString(2110) || listtext.isEmpty())
+    if (label != editorString(texts::kSubfield) || listtext.isEmpty())
         return outcome;
     if (hooks.commitsubfield)
         hooks.commitsubfield(listtext);
@@ -249,14 +249,14 @@ FieldBoxes::Outcome FieldBoxes::listLeave()
         refuse();
         return outcome;
     }
-    if (!ask(2224)) {
+    if (!ask(texts::kSaveSubfield)) {
         outcome.hideList = true;
         m_ctx.state.pending.adding = false;
         outcome.showRowAgain = true;
         listMark = kUnchanged;
         return outcome;
     }
-    if (label == editorString(2110) && hooks.commitsubfield)
+    if (label == editorString(texts::kSubfield) && hooks.commitsubfield)
         hooks.commitsubfield(listtext);
     listMark = kUnchanged;
     outcome.hideList = true;

@@ -198,7 +198,7 @@ bool GridCellCycle::beforeEditCode(int row, int col)
     const CodeList list = subfieldcodelist(m_ctx.settings, s.marcformat, fieldTag(row),
                                            fieldRowContent(m_ctx, row), s.kind.langgroup, cellText);
     if (list.missing) {
-        m_ctx.messages.show(editorString(2204), platform::Buttons::Ok, platform::Icon::None,
+        m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         if (s.pending.adding) {
             removeAddedRow();
@@ -334,12 +334,12 @@ void GridCellCycle::fg3_Click()
         boxes.indicatorText = grid.text(r, ColCode);
         boxes.indicatorEnabled = true;
         boxes.contentActive = true;
-        boxes.indicatorLabel = editorString(2110);
+        boxes.indicatorLabel = editorString(texts::kSubfield);
         boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, tag);
         boxes.statusText = boxes.captionLabel;
     } else {
         const QString tag = grid.text(r, ColTag);
-        boxes.indicatorLabel = editorString(2109);
+        boxes.indicatorLabel = editorString(texts::kIndicators);
         boxes.tagText = tag;
         boxes.indicatorText = grid.text(r, ColIndicators);
         boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, tag);

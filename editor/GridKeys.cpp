@@ -423,7 +423,7 @@ void GridKeys::markChanged()
 
 bool GridKeys::refuseUneditable()
 {
-    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
     return true;
 }

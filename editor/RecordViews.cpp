@@ -151,18 +151,18 @@ void RecordViews::resetgridtree(bool full)
     if (full) {
         grid.clearCells();
         for (int col = ColCaption; col <= ColContent; ++col) {
-            grid.setText(0, col, editorString(2107 + col - ColCaption));
+            grid.setText(0, col, editorString(texts::kCaptionColumn + col - ColCaption));
             QFont font = grid.cellFont(0, col);
             font.setPointSizeF(col == ColIndicators || col == ColCode ? 10 : 10.5);
             grid.setCellFont(0, col, font);
             grid.setCellAlignment(0, col, Qt::AlignLeft | Qt::AlignVCenter);
         }
         grid.setText(1, ColMark, QStringLiteral("*"));
-        grid.setText(1, ColCaption, editorString(2100));
+        grid.setText(1, ColCaption, editorString(texts::kFieldsRoot));
         grid.setRowData(1, 1);
     }
     TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last,
-                              QStringLiteral("u1"), editorString(2100), QStringLiteral("closed"));
+                              QStringLiteral("u1"), editorString(texts::kFieldsRoot), QStringLiteral("closed"));
     tree.setTag(root, QStringLiteral(" "));
     m_ctx.state.selection.currentnode = nullptr;
     m_ctx.state.selection.addednode = m_ctx.state.selection.newnode = m_ctx.state.selection.fieldnode = nullptr;

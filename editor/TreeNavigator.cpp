@@ -213,7 +213,7 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
     platform::GridModel& grid = m_ctx.grid;
     const QString tag = nodeTag(node);
     s.selection.rowkind = nodeKind(node);
-    boxes.indicatorLabel = editorString(s.selection.rowkind == RowKind::Subfield ? 2110 : 2109);
+    boxes.indicatorLabel = editorString(s.selection.rowkind == RowKind::Subfield ? texts::kSubfield : texts::kIndicators);
     if (s.selection.rowkind == RowKind::Subfield)
         boxes.indicatorText = node->text();
     boxes.insertFieldEnabled = s.selection.rowkind != RowKind::Subfield;

@@ -17,7 +17,7 @@ struct NodeBoxes
 {
     QString tagText;
     QString indicatorText;          // or the subfield code for a subfield row
-    QString indicatorLabel;         // 2109 or 2110
+    QString indicatorLabel;         // texts::kIndicators or texts::kSubfield
     QString captionLabel;
     QString contentText;
     QString statusText;             // second panel of the status bar

@@ -142,7 +142,7 @@ bool VocabularyMenu::open()
     m_connection = nextConnectionName();
     if (!QFileInfo(m_file).isFile()) {
         m_failed = true;
-        m_sink.show(editorString(2209) + QStringLiteral(": ") + m_file, platform::Buttons::Ok,
+        m_sink.show(editorString(texts::kFileNotFound) + QStringLiteral(": ") + m_file, platform::Buttons::Ok,
                     platform::Icon::None, platform::kProductTitle);
         return false;
     }
