@@ -76,8 +76,8 @@ bool BasicEditActions::commitgridrow(bool, bool&)
 void BasicEditActions::setrowstatus(int row, RowKind kind, RowStatus status)
 {
     platform::GridModel& grid = m_ctx.grid;
-    const editing::RowStatusChange change
-        = editing::rowstatuschange(m_ctx.colours, editing::statusofword(grid.text(row, ColStatus)), status);
+    const RowStatus current = editing::statusofword(grid.text(row, ColStatus));
+    const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours, current, status);
     if (!change.changes)
         return;
     if (change.colour >= 0) {
@@ -86,7 +86,10 @@ void BasicEditActions::setrowstatus(int row, RowKind kind, RowStatus status)
             grid.setCellBackColor(row, col, qc);
         m_ctx.state.selection.rowcolour = change.colour;
     }
-    grid.setText(row, ColStatus, editing::statusword(change.status));
+    // The cell keeps its text while the status it names stays (a check's mark only
+    // colours; a loaded subfield row's "1" names none and stays "1").
+    if (change.status != current)
+        grid.setText(row, ColStatus, editing::statusword(change.status));
     if (kind == RowKind::Field)
         m_views.fitrowheight(row);
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-
+#include "platform/gui/WindowsColor.h"
 
 using namespace editor;
 using editortest::EditorWorld;
@@ -335,6 +335,24 @@ TEST(RowStatus, AddedRowKeepsItsWordUntilUnmodified)
     EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
     w.actions.setrowkind(1);
     EXPECT_EQ(w.state.selection.rowkind, RowKind::Record);
+}
+
+// A loaded subfield row's status cell holds "1", a word that names no status: a
+// check's mark colours the row and a check clearing its marks hands the cell's
+// own word back, and neither rewrites the cell.
+TEST(RowStatus, WordsThatNameNoStatusStay)
+{
+    EditorWorld w;
+    w.show(QStringLiteral("usmarc"), makeRecord(QStringLiteral("usmarc"), {{"245", "10", "|ab"}}));
+    ASSERT_EQ(w.grid.text(3, ColStatus), QStringLiteral("1"));
+    w.ctx.colours.warncolor = 0x00FFFF;
+    w.actions.setrowstatus(3, RowKind::Subfield, RowStatus::Warning);
+    EXPECT_EQ(w.grid.text(3, ColStatus), QStringLiteral("1"));
+    EXPECT_EQ(w.grid.cellBackColor(3, ColCaption), platform::colorFromWin(0x00FFFF));
+    w.actions.setrowstatus(3, RowKind::Subfield, editing::statusofword(w.grid.text(3, ColStatus)));
+    EXPECT_EQ(w.grid.text(3, ColStatus), QStringLiteral("1"));
+    w.actions.setrowstatus(3, RowKind::Subfield, RowStatus::Updated);
+    EXPECT_EQ(w.grid.text(3, ColStatus), QStringLiteral("update"));
 }
 
 } // namespace
