@@ -23,17 +23,17 @@ BoxesShown AuthoritySelection::nodeclick(TreeNode* node)
     BoxesShown shown;
     if (!node)
         return shown;
-    const int kind = editing::nodekind(node);
+    const RowKind kind = editing::nodekind(node);
     s.currentkind = kind;
-    shown.label3 = editor::editorString(kind == editing::SubfieldNode ? texts::kSubfield : texts::kIndicators);
-    shown.insertFieldEnabled = kind != editing::SubfieldNode;
+    shown.label3 = editor::editorString(kind == RowKind::Subfield ? texts::kSubfield : texts::kIndicators);
+    shown.insertFieldEnabled = kind != RowKind::Subfield;
     s.currentnode = node;
     s.currentrow = m_views.gridrowofkey(node->key());
     if (s.currentrow > 0 && grid.rowHeight(s.currentrow) == 0)
         grid.setRowHeight(s.currentrow, -1);
     shown.scrollToTop = !s.fullscreen;
     const int row = s.currentrow;
-    if (kind == editing::FieldNode) {
+    if (kind == RowKind::Field) {
         shown.tag = grid.text(row, ColTag);
         shown.indicator = grid.text(row, ColIndicator);
         shown.label1 = shown.status2 = indicatorText(shown.tag);
@@ -43,7 +43,7 @@ BoxesShown AuthoritySelection::nodeclick(TreeNode* node)
         const int value = node->text().toInt(&number);
         const bool controlField = s.marcformat == QLatin1String("gfusmarc") && number && value < 10;
         shown.indicatorEnabled = !controlField;
-    } else if (kind == editing::SubfieldNode) {
+    } else if (kind == RowKind::Subfield) {
         TreeNode* parent = node->parent();
         shown.label1 = grid.text(m_views.gridrowofkey(parent ? parent->key() : QString()), ColCaption);
         shown.tag = grid.text(m_views.fieldRowAbove(row), ColTag);
@@ -54,7 +54,7 @@ BoxesShown AuthoritySelection::nodeclick(TreeNode* node)
         shown.label1 = node->text();
         shown.background = BoxesShown::Background::InactiveBorder;
     }
-    shown.focusContent = (kind == editing::FieldNode || kind == editing::SubfieldNode) && !s.fullscreen;
+    shown.focusContent = (kind == RowKind::Field || kind == RowKind::Subfield) && !s.fullscreen;
     return shown;
 }
 
@@ -62,13 +62,13 @@ std::optional<BoxesShown> AuthoritySelection::gridclick(int row)
 {
     AuthorityState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    const int kind = row >= 1 ? m_views.rowKind(row) : int(editing::NoNode);
-    if (kind == editing::NoNode)
+    const RowKind kind = row >= 1 ? m_views.rowKind(row) : RowKind::None;
+    if (kind == RowKind::None)
         return std::nullopt;
     s.currentkind = kind;
     s.currentrow = row;
     BoxesShown shown;
-    if (kind == editing::SubfieldNode) {
+    if (kind == RowKind::Subfield) {
         shown.tag = grid.text(m_views.fieldRowAbove(row), ColTag);
         shown.indicator = grid.text(row, ColCode);
         shown.content = grid.text(row, ColContent);
@@ -84,10 +84,10 @@ std::optional<BoxesShown> AuthoritySelection::gridclick(int row)
         shown.tagEnabled = shown.indicatorEnabled = shown.contentEnabled = !record;
         shown.background = record ? BoxesShown::Background::InactiveTitle : BoxesShown::Background::White;
     }
-    shown.insertFieldEnabled = kind != editing::SubfieldNode;
+    shown.insertFieldEnabled = kind != RowKind::Subfield;
     if (TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt())))
         s.currentnode = node;
-    shown.focusContent = (kind == editing::FieldNode || kind == editing::SubfieldNode) && !s.fullscreen;
+    shown.focusContent = (kind == RowKind::Field || kind == RowKind::Subfield) && !s.fullscreen;
     shown.openInPlaceEditor = s.fullscreen;
     return shown;
 }
@@ -124,10 +124,10 @@ ContextMenuStates AuthoritySelection::menuFor(bool) const
 {
     const AuthorityState& s = m_ctx.state;
     ContextMenuStates states;
-    if (s.currentkind == editing::FieldNode) {
+    if (s.currentkind == RowKind::Field) {
         const QString tag = s.currentnode ? s.currentnode->tag().toString() : QString();
         states.addSubfield = !m_views.nosubfieldflag(tag);
-    } else if (s.currentkind == editing::SubfieldNode) {
+    } else if (s.currentkind == RowKind::Subfield) {
         states.addField = false;
     } else {
         states.editShown = false;
@@ -137,16 +137,16 @@ ContextMenuStates AuthoritySelection::menuFor(bool) const
 
 std::optional<ContextMenuStates> AuthoritySelection::treeMenu() const
 {
-    const int kind = m_ctx.state.currentkind;
-    if (kind != editing::FieldNode && kind != editing::SubfieldNode)
+    const RowKind kind = m_ctx.state.currentkind;
+    if (kind != RowKind::Field && kind != RowKind::Subfield)
         return std::nullopt;
     return menuFor(false);
 }
 
 std::optional<ContextMenuStates> AuthoritySelection::gridMenu() const
 {
-    const int kind = m_ctx.state.currentkind;
-    if (!m_ctx.state.fullscreen || kind < editing::RootNode || kind > editing::SubfieldNode)
+    const RowKind kind = m_ctx.state.currentkind;
+    if (!m_ctx.state.fullscreen || kind == RowKind::None)
         return std::nullopt;
     return menuFor(true);
 }

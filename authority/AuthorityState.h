@@ -6,8 +6,11 @@
 // Tree nodes named here belong to the window's tree model and are cleared
 // whenever the views are rebuilt.
 
+#include "editing/EditAction.h"
 #include "editing/FieldOrder.h"
 #include "editing/FormatFamily.h"
+#include "editing/RowKind.h"
+#include "editing/RowStatus.h"
 #include "record/colfield.h"
 
 #include <QByteArray>
@@ -22,6 +25,12 @@ class TreeNode;
 }
 
 namespace authority {
+
+// The editing core's names for a row's kind, its status and an edit, as the
+// cataloguing window uses them.
+using editing::EditAction;
+using editing::RowKind;
+using editing::RowStatus;
 
 // One entry of a template: a field (tag, indicators, whole content) or a
 // subfield (empty tag, code with its delimiter, data), numbered from 2 in the
@@ -86,7 +95,7 @@ struct AuthorityState
     platform::TreeNode* currentnode = nullptr;
     platform::TreeNode* targetnode = nullptr;
     platform::TreeNode* fieldnode = nullptr;
-    int currentkind = editing::NoNode;  // the chosen row's kind: root (the record row), field or subfield; none since the view switch
+    RowKind currentkind = RowKind::None;  // the chosen row's kind: root (the record row), field or subfield; none since the view switch
     int currentrow = 0;
     bool splitting = false;
 

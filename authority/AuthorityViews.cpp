@@ -106,7 +106,7 @@ void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, int
         const int r = addRow({QString(), caption(tag, s->subid), QString(), QString(), s->subid, s->subcontent},
                              row, true);
         if (statuses && !canmodify(tag, fieldNode))
-            setrowstatus(r, 3, QStringLiteral("unmodify"));
+            setrowstatus(r, RowKind::Subfield, RowStatus::Unmodified);
     }
 }
 
@@ -146,7 +146,7 @@ void AuthorityViews::showbytemplate()
         TreeNode* node = addNode(root, row, tag, tag);
         const int r = addRow({QString(), caption(tag), tag, indicator, QString(), entry.value}, row, false);
         const bool allowed = s.templatemode || canmodify(tag, node);
-        setrowstatus(r, 2, allowed ? QStringLiteral("zd") : QStringLiteral("unmodify"));
+        setrowstatus(r, RowKind::Field, allowed ? RowStatus::TemplateField : RowStatus::Unmodified);
         addSubfieldRows(f, node, row, !s.templatemode);
     }
 }
@@ -175,7 +175,7 @@ void AuthorityViews::showtemplate()
             ++row;
             fieldNode = addNode(root, row, tag, tag);
             const int r = addRow({QString(), caption(tag), tag, entry.second, QString(), entry.value}, row, false);
-            setrowstatus(r, 2, QString());
+            setrowstatus(r, RowKind::Field, RowStatus::None);
         } else if (fieldNode) {
             // A subfield entry before any field has no field to belong to and is left out.
             ++row;
@@ -199,23 +199,23 @@ void AuthorityViews::showrecord()
         ++rowid;
         TreeNode* node = addNode(root, rowid, tag, tag);
         const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, rowid, false);
-        setrowstatus(r, 2, QString());
+        setrowstatus(r, RowKind::Field, RowStatus::None);
         addSubfieldRows(f, node, rowid, false);
     }
 }
 
-int AuthorityViews::rowKind(int row) const
+RowKind AuthorityViews::rowKind(int row) const
 {
     const platform::GridModel& grid = m_ctx.grid;
     if (row < 1 || row >= grid.rows())
-        return editing::NoNode;
+        return RowKind::None;
     if (!grid.text(row, ColCode).isEmpty())
-        return editing::SubfieldNode;
+        return RowKind::Subfield;
     if (grid.text(row, ColCaption) == editor::editorString(texts::kFieldsRoot) && grid.text(row, ColTag).isEmpty())
-        return editing::RootNode;
+        return RowKind::Record;
     if (!grid.text(row, ColTag).isEmpty())
-        return editing::FieldNode;
-    return editing::NoNode;
+        return RowKind::Field;
+    return RowKind::None;
 }
 
 int AuthorityViews::fieldRowAbove(int row) const
@@ -254,59 +254,59 @@ QString AuthorityViews::rowstatus(int row) const
     return m_ctx.grid.cellData(row, ColMarker).toString();
 }
 
-void AuthorityViews::setrowstatus(int row, int level, const QString& given)
+void AuthorityViews::setrowstatus(int row, RowKind level, RowStatus given)
 {
     platform::GridModel& grid = m_ctx.grid;
     if (row < 1 || row >= grid.rows())
         return;
-    QString status = given;
+    RowStatus status = given;
     if (m_ctx.state.templatemode)
-        status = level == 2 ? QStringLiteral("zd") : QStringLiteral("zzd");
+        status = level == RowKind::Field ? RowStatus::TemplateField : RowStatus::TemplateSubfield;
     // The editing core's rule: an added row stays added until saved. A status that
     // colours nothing here (a template's subfield row) is not kept either.
-    const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours, rowstatus(row), status);
-    if (!change.changes || change.colour < 0 || (level != 2 && level != 3)
-        || (level != 2 && status == QLatin1String("zd")))
+    const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours, editing::statusofword(rowstatus(row)), status);
+    if (!change.changes || change.colour < 0 || (level != RowKind::Field && level != RowKind::Subfield)
+        || (level != RowKind::Field && status == RowStatus::TemplateField))
         return;
     status = change.status;
     const QColor back = platform::colorFromWin(quint32(change.colour));
     for (int col = ColCaption; col <= ColContent; ++col) {
         grid.setCellBackColor(row, col, back);
-        if (level == 2) {
+        if (level == RowKind::Field) {
             QFont font;
             font.setBold(true);
             grid.setCellFont(row, col, font);
         }
     }
-    grid.setCellData(row, ColMarker, status);
-    if (level == 2)
+    grid.setCellData(row, ColMarker, editing::statusword(status));
+    if (level == RowKind::Field)
         grid.setRowHeight(row, -1);
 }
 
 void AuthorityViews::marksaved()
 {
-    // A save makes every edited row "unmodify", as in the cataloguing window (the editing core's rule).
+    // A save makes every edited row Unmodified, as in the cataloguing window (the editing core's rule).
     editing::marksaved(
-        m_ctx.grid, m_ctx.tree, [this](int row) { return rowstatus(row); },
-        [this](int row, int level) { setrowstatus(row, level, QStringLiteral("unmodify")); });
+        m_ctx.grid, m_ctx.tree, [this](int row) { return editing::statusofword(rowstatus(row)); },
+        [this](int row, RowKind kind) { setrowstatus(row, kind, RowStatus::Unmodified); });
 }
 
 bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)
 {
     AuthorityState& s = m_ctx.state;
-    if (s.templatemode && s.currentkind == editing::FieldNode && !nosubfieldflag(tag))
+    if (s.templatemode && s.currentkind == RowKind::Field && !nosubfieldflag(tag))
         return false;
-    if (s.newrowpending && (s.currentkind == editing::RootNode || s.currentkind == editing::FieldNode))
+    if (s.newrowpending && (s.currentkind == RowKind::Record || s.currentkind == RowKind::Field))
         return true;
     switch (s.currentkind) {
-    case 2: s.fieldnode = s.currentnode; break;
-    case 3: s.fieldnode = s.currentnode ? s.currentnode->parent() : nullptr; break;
-    case 1:
+    case RowKind::Field: s.fieldnode = s.currentnode; break;
+    case RowKind::Subfield: s.fieldnode = s.currentnode ? s.currentnode->parent() : nullptr; break;
+    case RowKind::Record:
         if (!node)
             return false;
         s.fieldnode = node;
         break;
-    default: break;
+    case RowKind::None: break;
     }
     return tag != QLatin1String("001");
 }

@@ -33,7 +33,8 @@ public:
 
     int gridrowofkey(const QString& key) const;
     static int siblingposition(const platform::TreeNode* node);
-    void setrowstatus(int row, int level, const QString& status);
+    void setrowstatus(int row, RowKind level, RowStatus status);
+    // The word the row's marker keeps for its status.
     QString rowstatus(int row) const;
     // After a save: the added and updated rows and nodes are what the file holds
     // now, so they lose their marks (rows laid out by a template keep theirs).
@@ -44,9 +45,9 @@ public:
 
     QString caption(const QString& tag, const QString& code = QString()) const;
     bool nosubfieldflag(const QString& tag) const;
-    // The kind of a grid row by its cells (editing::NodeKind): a subfield by its
+    // The kind of a grid row by its cells: a subfield by its
     // code, the root by the record caption, a field by its tag, none otherwise.
-    int rowKind(int row) const;
+    RowKind rowKind(int row) const;
     // The field row at or above a row (the row itself for a field row).
     int fieldRowAbove(int row) const;
 

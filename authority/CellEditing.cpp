@@ -196,11 +196,11 @@ Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
             break;
         [[fallthrough]];
     case ColTag:
-        if (s.currentkind == editing::FieldNode || (s.currentkind == editing::RootNode && s.newrowpending))
+        if (s.currentkind == RowKind::Field || (s.currentkind == RowKind::Record && s.newrowpending))
             placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2};
         break;
     case ColCode:
-        if (s.currentkind == editing::SubfieldNode || (s.currentkind == editing::FieldNode && s.newrowpending))
+        if (s.currentkind == RowKind::Subfield || (s.currentkind == RowKind::Field && s.newrowpending))
             placement = {Placement::Editor::Codes, ColCode, 0};
         break;
     case ColContent: placement = {Placement::Editor::Text, ColContent, 0}; break;
@@ -437,9 +437,9 @@ bool CellEditing::commitindicators()
         return false;
     makeCurrent(row);
     m_ctx.grid.setText(row, ColIndicator, typed);
-    m_sync.syncrecord(QStringLiteral("updateflag"), tag, 2, 0);
-    m_views.setrowstatus(row, 2, QStringLiteral("update"));
-    m_editing.setnodeimage(nodeOfRow(row), 2, QStringLiteral("update"));
+    m_sync.syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0);
+    m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
+    m_editing.setnodeimage(nodeOfRow(row), RowKind::Field, RowStatus::Updated);
     m_mark = Mark::Unchanged;
     return true;
 }
@@ -544,7 +544,7 @@ CellAnswer CellEditing::pickerkey(const KeyStroke& key)
             return pendingRow || s.editcolumn + 1 != ColContent ? swallowed : placeAt(s.editrow, ColContent);
     }
     if (key.code == vk::Tab) {
-        if (!pendingRow && s.currentkind == editing::SubfieldNode && s.editcolumn + 1 == ColContent)
+        if (!pendingRow && s.currentkind == RowKind::Subfield && s.editcolumn + 1 == ColContent)
             return placeAt(s.editrow, ColContent);
         return swallowed;
     }
@@ -584,7 +584,7 @@ CellAnswer CellEditing::pickerleft()
         return answer;
     }
     // A subfield, or a row waiting for its code: the typed code is committed.
-    if (s.currentkind == editing::SubfieldNode || s.newrowpending)
+    if (s.currentkind == RowKind::Subfield || s.newrowpending)
         m_editing.applycode();
     dropPendingSubfieldRow();
     return answer;
@@ -597,11 +597,11 @@ bool CellEditing::addfieldrow()
     AuthorityState& s = m_ctx.state;
     TreeNode* node = s.currentnode;
     int position = 0;
-    if (s.currentkind == editing::FieldNode && node) {
+    if (s.currentkind == RowKind::Field && node) {
         if (!node->parent())
             return false;
         position = m_views.gridrowofkey(node->key());
-    } else if (s.currentkind == editing::RootNode && node) {
+    } else if (s.currentkind == RowKind::Record && node) {
         position = m_ctx.grid.rows();
     } else {
         say(texts::kChooseFieldPlace);
@@ -610,7 +610,7 @@ bool CellEditing::addfieldrow()
     s.newrowpending = s.newrowisfield = true;
     position = m_ctx.grid.addRow(QStringList(6, QString()), position);
     m_ctx.grid.setRowData(position, 0);
-    m_views.setrowstatus(position, 2, QStringLiteral("add"));
+    m_views.setrowstatus(position, RowKind::Field, RowStatus::Added);
     s.editcolumn = ColTag;
     s.editrow = s.newrow = position;
     return true;
@@ -624,10 +624,10 @@ bool CellEditing::addsubfieldrow()
     // Since a view switch the selection's kind is not known yet: the node's own is taken,
     // so the new row goes by the right field and its code picker opens.
     makeCurrent(m_views.gridrowofkey(s.currentnode->key()));
-    TreeNode* field = s.currentkind == editing::SubfieldNode ? s.currentnode->parent() : s.currentnode;
+    TreeNode* field = s.currentkind == RowKind::Subfield ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     const int fieldrow = m_views.gridrowofkey(field->key());
-    const int position = s.currentkind == editing::SubfieldNode ? m_views.gridrowofkey(s.currentnode->key())
+    const int position = s.currentkind == RowKind::Subfield ? m_views.gridrowofkey(s.currentnode->key())
                                             : fieldrow + field->childCount() + 1;
     if (m_views.nosubfieldflag(tag)) {
         say(texts::kNoSubfieldsHere);
@@ -642,7 +642,7 @@ bool CellEditing::addsubfieldrow()
     s.newrowisfield = false;
     const int at = m_ctx.grid.addRow(QStringList(6, QString()), position);
     m_ctx.grid.setRowData(at, 0);
-    m_views.setrowstatus(at, 2, QStringLiteral("add"));
+    m_views.setrowstatus(at, RowKind::Field, RowStatus::Added);
     s.editcolumn = ColCode;
     s.editrow = s.newrow = at;
     return true;

@@ -93,7 +93,7 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
         m_ctx.grid.setText(row, ColContent, shownFieldText(tag, text));
         return Result::Done;     // a template's rows are what it holds
     }
-    if (m_sync.syncrecord(QStringLiteral("update"), tag, 2, 0) != RecordSync::Result::Done) {
+    if (m_sync.syncrecord(EditAction::Update, tag, RowKind::Field, 0) != RecordSync::Result::Done) {
         m_ctx.grid.setText(row, ColContent, before);    // the record holds no such field: nothing changed
         return Result::Done;
     }
@@ -104,8 +104,8 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
     }
     if (held)
         m_ctx.grid.setText(row, ColContent, shownFieldText(tag, held->content()));
-    m_views.setrowstatus(row, 2, QStringLiteral("update"));
-    m_editing.setnodeimage(node, 2, QStringLiteral("update"));
+    m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
+    m_editing.setnodeimage(node, RowKind::Field, RowStatus::Updated);
     m_editing.rebuildsubrows(node);
     showSubfieldRows(node);
     return Result::Done;
@@ -116,7 +116,7 @@ void ContentCommit::takeOutEmptiedField(TreeNode* node)
     // The record loses the field first, then the views its node and rows (the editing core's rule).
     AuthorityState& s = m_ctx.state;
     TreeNode* next = editing::selectedafteremptied(node);
-    m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 2, 0);
+    m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
     m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
     s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
     m_ctx.tree.remove(node);
@@ -135,15 +135,15 @@ ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, con
     if (s.templatemode)
         return Result::Done;
     const RecordSync::Result synced
-        = m_sync.syncrecord(QStringLiteral("update"), m_ctx.grid.text(row, ColCode), 3, fieldrow);
+        = m_sync.syncrecord(EditAction::Update, m_ctx.grid.text(row, ColCode), RowKind::Subfield, fieldrow);
     if (synced != RecordSync::Result::Done) {
         // The row shows what the record still holds; a refused text stays with the editor that holds it.
         m_ctx.grid.setText(row, ColContent, before);
         return synced == RecordSync::Result::Refused ? Result::Refused : Result::Done;
     }
-    m_views.setrowstatus(row, 3, QStringLiteral("update"));
-    m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
-    m_editing.setnodeimage(node, 3, QStringLiteral("update"));
+    m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
+    m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
+    m_editing.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
     // A "|" typed into the data started subfields: the rows show them, the one at the edited place chosen.
     if (m_sync.splitSubfields())
         m_editing.rowsAfterSplit(node, s.fullscreen);
@@ -159,8 +159,8 @@ void ContentCommit::showSubfieldRows(TreeNode* fieldNode)
         const int row = m_views.gridrowofkey(child->key());
         if (m_ctx.state.fullscreen)
             m_ctx.grid.setRowHeight(row, -1);
-        m_views.setrowstatus(row, 3, QStringLiteral("update"));
-        m_editing.setnodeimage(child, 3, QStringLiteral("update"));
+        m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
+        m_editing.setnodeimage(child, RowKind::Subfield, RowStatus::Updated);
     }
 }
 

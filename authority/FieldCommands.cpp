@@ -24,7 +24,7 @@ void FieldCommands::refuse(const QString& text)
 bool FieldCommands::addfield()
 {
     AuthorityState& s = m_ctx.state;
-    if (s.currentkind != editing::RootNode && s.currentkind != editing::FieldNode) {
+    if (s.currentkind != RowKind::Record && s.currentkind != RowKind::Field) {
         refuse(editor::editorString(texts::kChooseFieldPlace));
         return false;
     }
@@ -39,13 +39,13 @@ std::optional<QStringList> FieldCommands::addsubfield()
     AuthorityState& s = m_ctx.state;
     if (!m_views.fieldselected())
         return std::nullopt;
-    TreeNode* field = s.currentkind == editing::SubfieldNode ? s.currentnode->parent() : s.currentnode;
+    TreeNode* field = s.currentkind == RowKind::Subfield ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     if (m_views.nosubfieldflag(tag)) {
         refuse(editor::editorString(texts::kNoSubfieldsHere));
         return std::nullopt;
     }
-    if (s.currentkind == editing::FieldNode && s.typed.indicatorbox.trimmed().isEmpty()
+    if (s.currentkind == RowKind::Field && s.typed.indicatorbox.trimmed().isEmpty()
         && m_ctx.grid.text(m_views.gridrowofkey(field->key()), ColIndicator).trimmed().isEmpty()) {
         refuse(editor::editorString(texts::kIndicatorsFirst));
         return std::nullopt;
@@ -69,7 +69,7 @@ TreeNode* FieldCommands::deletefield()
     m_editing.settleSelection();
     TreeNode* node = s.currentnode;
     TreeNode* root = m_ctx.tree.nodeAt(1);
-    const bool subfield = editing::nodekind(node) == editing::SubfieldNode;
+    const bool subfield = editing::nodekind(node) == RowKind::Subfield;
     TreeNode* parent = node->parent();
     const auto following = [](TreeNode* n) {
         TreeNode* p = n->parent();
@@ -79,14 +79,14 @@ TreeNode* FieldCommands::deletefield()
     if (subfield && emptiesField(node)) {
         // Its last subfield takes the field, as the save would leave it out.
         node = parent;
-        m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 2, 0);
+        m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
         next = following(node) ? following(node) : root;
     } else if (subfield) {
-        m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 3, m_views.gridrowofkey(parent->key()));
+        m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Subfield, m_views.gridrowofkey(parent->key()));
         if (!next)
             next = parent;
     } else {
-        m_sync.syncrecord(QStringLiteral("delete"), node->tag().toString(), 2, 0);
+        m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
         // A whole field goes with its subfield rows; the record row is chosen after it.
         next = node->childCount() > 0 ? root : (next ? next : root);
     }
@@ -108,10 +108,10 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
 {
     const QString marcformat = m_ctx.state.marcformat;
     QString repeat;
-    if (editing::nodekind(node) == editing::SubfieldNode)
+    if (editing::nodekind(node) == RowKind::Subfield)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
                                      QStringLiteral("repeat"), node->text());
-    else if (editing::nodekind(node) == editing::FieldNode)
+    else if (editing::nodekind(node) == RowKind::Field)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(), QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
         refuse(editor::editorString(texts::kNoFieldDefinition));
@@ -137,7 +137,7 @@ void FieldCommands::copyNode(TreeNode* node)
         return;
     }
     // The grid row holds what was committed; a box may still hold typing.
-    const bool subfield = editing::nodekind(node) == editing::SubfieldNode;
+    const bool subfield = editing::nodekind(node) == RowKind::Subfield;
     const QString tag = (subfield ? node->parent() : node)->tag().toString();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
     clip.clipindicators = subfield ? QString() : m_ctx.grid.text(row, ColIndicator);
@@ -150,7 +150,7 @@ void FieldCommands::copyNode(TreeNode* node)
 QString FieldCommands::recordText(const TreeNode* node, const QString& shown) const
 {
     // The record's own text, so that the data keeps every blank it holds.
-    const bool subfield = editing::nodekind(node) == editing::SubfieldNode;
+    const bool subfield = editing::nodekind(node) == RowKind::Subfield;
     const FieldPtr f = m_sync.recordField(subfield ? node->parent() : node);
     if (!f)
         return shown;

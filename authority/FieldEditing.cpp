@@ -86,7 +86,7 @@ bool FieldEditing::canadd(const QString& tag, const QString& code, const QString
     return fieldkey.isEmpty() ? !checkrepeat(repeat, tag, QString()) : !checkrepeat(repeat, code, fieldkey);
 }
 
-void FieldEditing::setnodeimage(TreeNode* node, int level, const QString& status)
+void FieldEditing::setnodeimage(TreeNode* node, RowKind level, RowStatus status)
 {
     editing::setnodeimage(m_ctx.tree, node, level, status);
 }
@@ -172,13 +172,13 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
     m_ctx.grid.setText(row, ColTag, tag);
     m_ctx.grid.setText(row, ColIndicator, indicators);
     m_ctx.grid.setText(row, ColCaption, caption);
-    m_views.setrowstatus(row, 2, QStringLiteral("update"));
-    setnodeimage(current, 2, QStringLiteral("update"));
+    m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
+    setnodeimage(current, RowKind::Field, RowStatus::Updated);
     for (int i = 0; i < current->childCount(); ++i) {
         const int subrow = row + 1 + i;
         m_ctx.grid.setText(subrow, ColCaption, m_views.caption(tag, m_ctx.grid.text(subrow, ColCode)));
-        m_views.setrowstatus(subrow, 3, QStringLiteral("update"));
-        setnodeimage(current->child(i), 3, QStringLiteral("update"));
+        m_views.setrowstatus(subrow, RowKind::Subfield, RowStatus::Updated);
+        setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
     }
     m_ctx.tree.setText(current, tag);
     m_ctx.tree.setTag(current, tag);
@@ -187,8 +187,8 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
     if (!subrowsMatchRecord(current)) {
         rebuildsubrows(current);
         for (int i = 0; i < current->childCount(); ++i) {
-            m_views.setrowstatus(row + 1 + i, 3, QStringLiteral("update"));
-            setnodeimage(current->child(i), 3, QStringLiteral("update"));
+            m_views.setrowstatus(row + 1 + i, RowKind::Subfield, RowStatus::Updated);
+            setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
         }
     }
 }
@@ -203,7 +203,7 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     AuthorityState& s = m_ctx.state;
     TreeNode* root = current->parent();
     const int row = m_views.gridrowofkey(current->key());
-    const bool added = m_views.rowstatus(row) == QLatin1String("add");
+    const bool added = editing::statusofword(m_views.rowstatus(row)) == RowStatus::Added;
     TreeNode* next = current->row() + 1 < root->childCount() ? root->child(current->row() + 1) : nullptr;
     m_ctx.grid.removeGridRows(row, 1 + current->childCount());
     forgetNodesOf(current, nullptr);
@@ -213,15 +213,15 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     const NodePlace at = recordPlace(tag, chosen);
     TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent}, at.relative,
                                    at.asChild, tag, tag);
-    const QString status = added ? QStringLiteral("add") : QStringLiteral("update");
-    m_views.setrowstatus(at.row, 2, status);
-    setnodeimage(node, 2, status);
+    const RowStatus status = added ? RowStatus::Added : RowStatus::Updated;
+    m_views.setrowstatus(at.row, RowKind::Field, status);
+    setnodeimage(node, RowKind::Field, status);
     select(node);
     addRecordSubfieldRows(node);
     for (int i = 0; i < node->childCount(); ++i) {
         m_ctx.grid.setRowHeight(at.row + 1 + i, 0);
-        m_views.setrowstatus(at.row + 1 + i, 3, QStringLiteral("update"));
-        setnodeimage(node->child(i), 3, QStringLiteral("update"));
+        m_views.setrowstatus(at.row + 1 + i, RowKind::Subfield, RowStatus::Updated);
+        setnodeimage(node->child(i), RowKind::Subfield, RowStatus::Updated);
     }
     return node;
 }
@@ -265,8 +265,8 @@ TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
         const int row = m_views.gridrowofkey(fieldNode->child(i)->key());
         if (shown)
             m_ctx.grid.setRowHeight(row, -1);
-        m_views.setrowstatus(row, 3, QStringLiteral("update"));
-        setnodeimage(fieldNode->child(i), 3, QStringLiteral("update"));
+        m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
+        setnodeimage(fieldNode->child(i), RowKind::Subfield, RowStatus::Updated);
     }
     TreeNode* chosen = fieldNode->childCount() > 0 ? fieldNode->child(std::min(at, fieldNode->childCount() - 1)) : fieldNode;
     select(chosen);
@@ -279,7 +279,7 @@ bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
     if (s.templatemode)
         return true;        // no record to follow
     s.findpos = -1;
-    m_sync.syncrecord(QStringLiteral("find"), fieldNode->tag().toString(), 2, 0);
+    m_sync.syncrecord(EditAction::Find, fieldNode->tag().toString(), RowKind::Field, 0);
     const ColsubfieldPtr subs = s.findpos > 0 ? s.editrecord->Item(s.findpos)->subfields() : ColsubfieldPtr();
     const int row = m_views.gridrowofkey(fieldNode->key());
     int child = 0;
@@ -300,7 +300,7 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
     // A field pasted from its text gets its subfields from the record, and shows them.
     AuthorityState& s = m_ctx.state;
     s.findpos = -1;
-    m_sync.syncrecord(QStringLiteral("find"), fieldNode->tag().toString(), 2, 0);
+    m_sync.syncrecord(EditAction::Find, fieldNode->tag().toString(), RowKind::Field, 0);
     const ColsubfieldPtr subs = s.findpos > 0 ? s.editrecord->Item(s.findpos)->subfields() : ColsubfieldPtr();
     int row = m_views.gridrowofkey(fieldNode->key());
     const QString tag = fieldNode->tag().toString();
@@ -316,7 +316,7 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
 void FieldEditing::settleSelection()
 {
     AuthorityState& s = m_ctx.state;
-    if (s.currentnode && s.currentkind == editing::NoNode)
+    if (s.currentnode && s.currentkind == RowKind::None)
         select(s.currentnode);
 }
 
@@ -340,7 +340,7 @@ FieldEditing::Paste FieldEditing::pastefields()
 {
     const editor::FieldClipboard* clip = m_ctx.clipboard;
     TreeNode* current = m_ctx.state.currentnode;
-    if (!clip || !current || editing::nodekind(current) == editing::RootNode)
+    if (!clip || !current || editing::nodekind(current) == RowKind::Record)
         return Paste::Refused;
     if (!clip->cliprows.isEmpty())
         return pasteRows();
@@ -353,7 +353,7 @@ FieldEditing::Paste FieldEditing::pastefields()
 
 bool FieldEditing::mayPasteField(const QString& tag)
 {
-    if (editing::nodekind(m_ctx.state.currentnode) == editing::SubfieldNode) {
+    if (editing::nodekind(m_ctx.state.currentnode) == RowKind::Subfield) {
         refuse(texts::kFieldNotASubfield);
         return false;
     }
@@ -376,12 +376,12 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     s.curind = clip.clipindicators;
     s.curcontent = clip.clipcontent;
     const int row = m_views.gridrowofkey(s.currentnode->key());
-    const QString indicators = m_sync.newIndicators(QStringLiteral("paste"), tag);
-    m_sync.syncrecord(QStringLiteral("paste"), tag, 2, 0);
+    const QString indicators = m_sync.newIndicators(EditAction::Paste, tag);
+    m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field, 0);
     const NodePlace at = recordPlace(tag, {s.currentnode, false, row});
     TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
                                    at.relative, at.asChild, tag, tag);
-    m_views.setrowstatus(at.row, 2, QString());
+    m_views.setrowstatus(at.row, RowKind::Field, RowStatus::None);
     select(node);
     addRecordSubfieldRows(node);
     s.tagconfig.clear();
@@ -392,7 +392,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
 {
     AuthorityState& s = m_ctx.state;
     const editor::FieldClipboard& clip = *m_ctx.clipboard;
-    const bool atSubfield = editing::nodekind(s.currentnode) == editing::SubfieldNode;
+    const bool atSubfield = editing::nodekind(s.currentnode) == RowKind::Subfield;
     TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
     const QString repeat = editing::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
                                                QStringLiteral("repeat"), clip.clipcode);
@@ -408,7 +408,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
     const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key()) : fieldrow + fieldNode->childCount() + 1;
     // A field of plain data (a control field) holds no subfields to paste among.
-    if (m_sync.syncrecord(QStringLiteral("paste"), clip.clipcode, 3, fieldrow) == RecordSync::Result::NotFound) {
+    if (m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield, fieldrow) == RecordSync::Result::NotFound) {
         refuse(texts::kNoSubfieldsHere);
         return Paste::Refused;
     }
@@ -428,13 +428,13 @@ FieldEditing::Paste FieldEditing::pasteRows()
     const QString tag = first.value(1);
     if (!mayPasteField(tag))
         return Paste::Refused;
-    const QString indicators = m_sync.newIndicators(QStringLiteral("pasteall"), tag);
-    m_sync.syncrecord(QStringLiteral("pasteall"), tag, 2, 0);
+    const QString indicators = m_sync.newIndicators(EditAction::PasteAll, tag);
+    m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field, 0);
     const NodePlace at = recordPlace(tag, {s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
     int row = at.row;
     TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
                                         at.relative, at.asChild, tag, tag);
-    m_views.setrowstatus(row, 2, QString());
+    m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
     TreeNode* current = s.currentnode;
     if (s.templatemode) {
         // A template keeps no record: the copied rows are its entries.
@@ -469,7 +469,7 @@ FieldEditing::Commit FieldEditing::applytag()
     AuthorityState& s = m_ctx.state;
     const QString tag = s.fullscreen ? s.typed.celleditor : s.typed.tagbox;
     TreeNode* current = s.currentnode;
-    if (s.currentkind != editing::RootNode && s.currentkind != editing::FieldNode)
+    if (s.currentkind != RowKind::Record && s.currentkind != RowKind::Field)
         return Commit::NoPlace;
     if (current && !inTree(current)) {
         // The node the new field is placed by is gone from the tree: nothing is
@@ -479,7 +479,7 @@ FieldEditing::Commit FieldEditing::applytag()
         refuse(QStringLiteral("请选择添加字段的位置"));
         return Commit::NoPlace;
     }
-    TreeNode* anchor = s.currentkind == editing::FieldNode ? (current ? current->parent() : nullptr) : current;
+    TreeNode* anchor = s.currentkind == RowKind::Field ? (current ? current->parent() : nullptr) : current;
     if (!anchor) {
         dropPendingField();
         s.newrowpending = false;
@@ -493,19 +493,19 @@ FieldEditing::Commit FieldEditing::applytag()
         s.curcontent.clear();
         dropPendingField();
         s.newrowpending = false;
-        const int row = s.currentkind == editing::RootNode ? m_ctx.grid.rows() : m_views.gridrowofkey(current->key());
+        const int row = s.currentkind == RowKind::Record ? m_ctx.grid.rows() : m_views.gridrowofkey(current->key());
         // The row shows the indicators the record gives the field.
-        const QString indicators = m_sync.newIndicators(QStringLiteral("add"), tag);
-        m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
-        const NodePlace at = recordPlace(tag, {current, s.currentkind == editing::RootNode, row});
+        const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
+        m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0);
+        const NodePlace at = recordPlace(tag, {current, s.currentkind == RowKind::Record, row});
         TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()}, at.relative,
                                        at.asChild, tag, tag);
-        m_views.setrowstatus(at.row, 2, QStringLiteral("add"));
-        setnodeimage(node, 2, QStringLiteral("add"));
+        m_views.setrowstatus(at.row, RowKind::Field, RowStatus::Added);
+        setnodeimage(node, RowKind::Field, RowStatus::Added);
         select(node);
         return Commit::Added;
     }
-    if (s.currentkind != editing::FieldNode)
+    if (s.currentkind != RowKind::Field)
         return Commit::NoPlace;
     const int row = m_views.gridrowofkey(current->key());
     // The field keeps what was committed: the row's indicators and the record's
@@ -528,14 +528,14 @@ FieldEditing::Commit FieldEditing::applytag()
     }
     const int before = s.editrecord->count();
     s.findpos = -1;
-    m_sync.syncrecord(QStringLiteral("find"), oldtag, 2, 0);
+    m_sync.syncrecord(EditAction::Find, oldtag, RowKind::Field, 0);
     const int oldpos = s.findpos;
     const FieldPtr old = oldpos > 0 ? s.editrecord->Item(oldpos) : FieldPtr();
     // A control field retagged as a data field gets blank indicators (and the
     // other way round none): the row shows what the record is given.
-    const QString indicators = m_sync.newIndicators(QStringLiteral("add"), tag);
-    m_sync.syncrecord(QStringLiteral("delete"), oldtag, 2, 0);
-    m_sync.syncrecord(QStringLiteral("add"), tag, 2, 0);
+    const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
+    m_sync.syncrecord(EditAction::Delete, oldtag, RowKind::Field, 0);
+    m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0);
     if (old && s.editrecord->count() < before) {
         // The new field was not taken: the old one goes back where it was.
         s.editrecord->add(old, oldpos - 1);
@@ -556,7 +556,7 @@ FieldEditing::Commit FieldEditing::applycode()
     if (placed)
         settleSelection();
     TreeNode* current = s.currentnode;
-    if (!placed || editing::nodekind(current) == editing::RootNode) {
+    if (!placed || editing::nodekind(current) == RowKind::Record) {
         // A subfield needs its field: at the record row, or at a node the tree gave
         // up, a new subfield is not added and a place is asked for.
         if (s.newrowpending) {
@@ -567,8 +567,8 @@ FieldEditing::Commit FieldEditing::applycode()
         }
         return Commit::NoPlace;
     }
-    const int kind = editing::nodekind(current);
-    TreeNode* fieldNode = kind == editing::SubfieldNode ? current->parent() : current;
+    const RowKind kind = editing::nodekind(current);
+    TreeNode* fieldNode = kind == RowKind::Subfield ? current->parent() : current;
     const QString tag = fieldNode->tag().toString();
     const QString fieldkey = fieldNode->key();
     if (s.newrowpending) {
@@ -579,22 +579,22 @@ FieldEditing::Commit FieldEditing::applycode()
         if (!canadd(tag, code, fieldkey))
             return Commit::Refused;
         const int fieldrow = m_views.gridrowofkey(fieldkey);
-        const int row = kind == editing::SubfieldNode ? m_views.gridrowofkey(current->key()) : fieldrow + fieldNode->childCount() + 1;
+        const int row = kind == RowKind::Subfield ? m_views.gridrowofkey(current->key()) : fieldrow + fieldNode->childCount() + 1;
         const QString caption = configured(QStringLiteral("caption"));
         // The new subfield starts empty, whatever the boxes showed before; its
         // row is in place first, so the record reads its (empty) content cell.
         s.typed.contentbox.clear();
         const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
         s.editrow = row;
-        m_sync.syncrecord(QStringLiteral("add"), code, 3, fieldrow);
-        TreeNode* node = addTreeNode(number, current, kind == editing::FieldNode, code, shell::subfieldKey(false, code));
-        m_views.setrowstatus(row, 3, QStringLiteral("add"));
-        m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
-        setnodeimage(node, 3, QStringLiteral("add"));
+        m_sync.syncrecord(EditAction::Add, code, RowKind::Subfield, fieldrow);
+        TreeNode* node = addTreeNode(number, current, kind == RowKind::Field, code, shell::subfieldKey(false, code));
+        m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Added);
+        m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
+        setnodeimage(node, RowKind::Subfield, RowStatus::Added);
         select(node);
         return Commit::Added;
     }
-    if (kind != editing::SubfieldNode)
+    if (kind != RowKind::Subfield)
         return Commit::NoPlace;
     if (!canadd(tag, code, fieldkey))
         return Commit::Refused;
@@ -608,15 +608,15 @@ FieldEditing::Commit FieldEditing::applycode()
         s.editrow = row;
     else
         s.typed.contentbox = m_ctx.grid.text(row, ColContent);
-    m_sync.syncrecord(QStringLiteral("delete"), oldcode, 3, fieldrow);
+    m_sync.syncrecord(EditAction::Delete, oldcode, RowKind::Subfield, fieldrow);
     m_ctx.grid.setText(row, ColCode, code);
     m_ctx.grid.setText(row, ColCaption, configured(QStringLiteral("caption")));
-    m_views.setrowstatus(row, 3, QStringLiteral("update"));
-    m_views.setrowstatus(fieldrow, 2, QStringLiteral("update"));
-    m_sync.syncrecord(QStringLiteral("add"), code, 3, fieldrow);
+    m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
+    m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
+    m_sync.syncrecord(EditAction::Add, code, RowKind::Subfield, fieldrow);
     m_ctx.tree.setText(current, code);
     m_ctx.tree.setTag(current, shell::subfieldKey(false, code));
-    setnodeimage(current, 3, QStringLiteral("update"));
+    setnodeimage(current, RowKind::Subfield, RowStatus::Updated);
     s.curcontent = m_ctx.grid.text(row, ColContent);
     return Commit::Changed;
 }

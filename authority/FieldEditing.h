@@ -52,7 +52,7 @@ public:
     // edited one's place chosen (returned).
     platform::TreeNode* rowsAfterSplit(platform::TreeNode* subfieldNode, bool shown);
     // The bibliographic tree's rule (editing/NodeImage.h) on this window's tree.
-    void setnodeimage(platform::TreeNode* node, int level, const QString& status);
+    void setnodeimage(platform::TreeNode* node, RowKind level, RowStatus status);
     // The key number the next node gets: one past the highest in the tree.
     int nextNodeNumber() const;
     // Inserts a grid row and its tree node (relative to a node).

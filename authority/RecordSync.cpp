@@ -31,7 +31,7 @@ QString trimmedFor(const QString& format, const QString& tag, const QString& tex
 
 } // namespace
 
-RecordSync::Result RecordSync::syncrecord(const QString& action, const QString& key, int level, int row)
+RecordSync::Result RecordSync::syncrecord(EditAction action, const QString& key, RowKind level, int row)
 {
     AuthorityState& s = m_ctx.state;
     m_placed.reset();
@@ -41,9 +41,9 @@ RecordSync::Result RecordSync::syncrecord(const QString& action, const QString& 
     if (!s.editrecord)
         s.editrecord = emptyRecord(formatFamily(s.marcformat));
     const QString normalised = shell::subfieldKey(true, key);
-    if (level == 2)
+    if (level == RowKind::Field)
         return syncfield(action, normalised);
-    if (level == 3)
+    if (level == RowKind::Subfield)
         return syncsubfield(action, normalised, row);
     return Result::Ignored;
 }
@@ -122,37 +122,37 @@ int RecordSync::placedOccurrence() const
     return 0;
 }
 
-QString RecordSync::newIndicators(const QString& action, const QString& tag) const
+QString RecordSync::newIndicators(EditAction action, const QString& tag) const
 {
-    if (action == QLatin1String("paste") || action == QLatin1String("pasteall")) {
+    if (action == EditAction::Paste || action == EditAction::PasteAll) {
         const editing::PastedField field = pasted(action, tag);
         if (!field.tag.isEmpty())
             return field.indicators;
     }
-    const QString given = action == QLatin1String("add") ? m_ctx.state.curind : QString();
+    const QString given = action == EditAction::Add ? m_ctx.state.curind : QString();
     return editing::newfieldindicators(m_ctx.settings, m_ctx.state.marcformat, tag, given);
 }
 
-editing::PastedField RecordSync::pasted(const QString& action, const QString& tag) const
+editing::PastedField RecordSync::pasted(EditAction action, const QString& tag) const
 {
-    // "paste" takes the single copied field under the tag it is pasted as, "pasteall"
+    // Paste takes the single copied field under the tag it is pasted as, PasteAll
     // the copied rows (the editing core's rule).
     const editor::FieldClipboard* clip = m_ctx.clipboard;
-    if (!clip || (action == QLatin1String("pasteall") && clip->cliprows.isEmpty()))
+    if (!clip || (action == EditAction::PasteAll && clip->cliprows.isEmpty()))
         return {};
-    const QList<QStringList> rows = action == QLatin1String("pasteall") ? clip->cliprows : QList<QStringList>();
+    const QList<QStringList> rows = action == EditAction::PasteAll ? clip->cliprows : QList<QStringList>();
     return editing::pastedfield(m_ctx.settings, m_ctx.state.marcformat, rows, tag, clip->clipindicators,
                                 clip->clipcontent);
 }
 
-RecordSync::Result RecordSync::syncfield(const QString& action, const QString& key)
+RecordSync::Result RecordSync::syncfield(EditAction action, const QString& key)
 {
     AuthorityState& s = m_ctx.state;
     colfield& record = *s.editrecord;
     const QString family = formatFamily(s.marcformat);
     const editor::FieldClipboard* clip = m_ctx.clipboard;
     QString tag = key;
-    if (action == QLatin1String("pasteall")) {
+    if (action == EditAction::PasteAll) {
         if (!clip || clip->cliprows.isEmpty())
             return Result::NotFound;
         tag = clip->cliprows.first().value(ColTag - ColCaption);
@@ -160,9 +160,9 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
     // The field is named by the current node's place; nothing current since the
     // view switch names the first field the search finds. A field added at the
     // root gets its node last in the tree, so it goes last of its group.
-    const bool adding = action == QLatin1String("add") || action.startsWith(QLatin1String("paste"));
-    const int occurrence = s.currentkind == editing::NoNode ? 0
-        : s.currentkind == editing::RootNode && adding        ? editing::groupcount(m_ctx.tree.nodeAt(1), m_ctx.state.marcformat, tag) + 1
+    const bool adding = action == EditAction::Add || action == EditAction::Paste || action == EditAction::PasteAll;
+    const int occurrence = s.currentkind == RowKind::None ? 0
+        : s.currentkind == RowKind::Record && adding        ? editing::groupcount(m_ctx.tree.nodeAt(1), m_ctx.state.marcformat, tag) + 1
                                               : editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     const int idx = fieldPosition(tag, occurrence);
     // A new field goes to its ordered place, as the record reader places it.
@@ -170,24 +170,24 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
         m_placed = record.append(tag, indicator, content, family, QStringLiteral("nothing"));
     };
 
-    if (action == QLatin1String("add")) {
+    if (action == EditAction::Add) {
         place(newIndicators(action, tag), trimmedFor(s.marcformat, tag, s.curcontent));
-    } else if (action == QLatin1String("paste") || action == QLatin1String("pasteall")) {
+    } else if (action == EditAction::Paste || action == EditAction::PasteAll) {
         if (!clip)
             return Result::NotFound;
         // Copied data keeps its blanks: they are part of the last subfield's data.
         const editing::PastedField field = pasted(action, tag);
         place(field.indicators, field.content);
-    } else if (action == QLatin1String("find")) {
+    } else if (action == EditAction::Find) {
         s.findpos = idx;
     } else if (idx == -1) {
-        return action == QLatin1String("delete") || action == QLatin1String("update")
-                || action == QLatin1String("updateflag")
+        return action == EditAction::Delete || action == EditAction::Update
+                || action == EditAction::UpdateFlag
             ? Result::NotFound
             : Result::Ignored;
-    } else if (action == QLatin1String("delete")) {
+    } else if (action == EditAction::Delete) {
         record.remove(idx);
-    } else if (action == QLatin1String("update")) {
+    } else if (action == EditAction::Update) {
         const FieldPtr old = record.Item(idx);
         s.curind = old->indicator();
         tag = old->id();
@@ -198,7 +198,7 @@ RecordSync::Result RecordSync::syncfield(const QString& action, const QString& k
             record.append(tag, s.curind, s.curcontent, family, QStringLiteral("nothing"));
         else
             record.insert(tag, s.curind, s.curcontent, idx - 1);
-    } else if (action == QLatin1String("updateflag")) {
+    } else if (action == EditAction::UpdateFlag) {
         record.Item(idx)->setIndicator(s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox);
     } else {
         return Result::Ignored;
@@ -213,26 +213,26 @@ QString RecordSync::subfieldTag(int row) const
         return cell;
     // The field node holds the committed tag even while a box shows a typed one.
     const TreeNode* node = m_ctx.state.currentnode;
-    if (node && editing::nodekind(node) == editing::SubfieldNode)
+    if (node && editing::nodekind(node) == RowKind::Subfield)
         node = node->parent();
-    return node && editing::nodekind(node) == editing::FieldNode ? node->tag().toString() : QString();
+    return node && editing::nodekind(node) == RowKind::Field ? node->tag().toString() : QString();
 }
 
-RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString& code, int row)
+RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& code, int row)
 {
     AuthorityState& s = m_ctx.state;
     const QString tag = subfieldTag(row);
     TreeNode* current = s.currentnode;
     int sidx = 0;
     int focc = 0;
-    if (current && (s.currentkind == editing::RootNode || s.currentkind == editing::FieldNode)) {
+    if (current && (s.currentkind == RowKind::Record || s.currentkind == RowKind::Field)) {
         sidx = current->childCount() + 1;
         focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
-    } else if (current && s.currentkind == editing::SubfieldNode) {
+    } else if (current && s.currentkind == RowKind::Subfield) {
         sidx = AuthorityViews::siblingposition(current);
         focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
     }
-    if (action == QLatin1String("add"))
+    if (action == EditAction::Add)
         s.typed.celleditor.clear();
     const int fidx = tag.isEmpty() ? -1 : fieldPosition(tag, focc);
     if (fidx == -1)
@@ -242,13 +242,13 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
     if (!subs)
         return Result::NotFound;
 
-    if (action == QLatin1String("add") || action == QLatin1String("paste")) {
+    if (action == EditAction::Add || action == EditAction::Paste) {
         // An emptied field keeps one empty placeholder, which has no node: the
         // first real subfield takes its place, so positions count nodes again.
         if (subs->count() == 1 && subs->Item(1)->subid.isEmpty())
             subs->remove(1, true);
         QString content;
-        if (action == QLatin1String("paste"))
+        if (action == EditAction::Paste)
             content = m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString();
         else
             content = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : s.typed.contentbox;
@@ -256,10 +256,10 @@ RecordSync::Result RecordSync::syncsubfield(const QString& action, const QString
             subs->append(code, content);
         else
             subs->insert(code, content, sidx);
-    } else if (action == QLatin1String("delete")) {
+    } else if (action == EditAction::Delete) {
         if (subs->remove(sidx, false) == 0)
             return Result::NotFound;
-    } else if (action == QLatin1String("update")) {
+    } else if (action == EditAction::Update) {
         if (sidx < 1 || sidx > subs->count())
             return Result::NotFound;
         // Subfield data keeps its trailing blanks (the editing core's rule).

@@ -30,32 +30,33 @@ public:
 
     RecordSync(AuthorityContext& context, AuthorityViews& views) : m_ctx(context), m_views(views) {}
 
-    // action: "add", "update", "updateflag", "delete", "paste", "pasteall",
-    // "find"; key: the tag (level 2) or the code, "|a" or "|A1" (level 3);
-    // row: the grid row of the field holding the subfield (level 3).
-    Result syncrecord(const QString& action, const QString& key, int level, int row);
+    // action: Add, Update, UpdateFlag, Delete, Paste, PasteAll or Find (any
+    // other is Ignored); key: the tag (a field level) or the code, "|a" or
+    // "|A1" (a subfield level); row: the grid row of the field holding the
+    // subfield (a subfield level).
+    Result syncrecord(EditAction action, const QString& key, RowKind level, int row);
 
-    // The indicators a new field of the tag gets from an "add", "paste" or "pasteall".
-    QString newIndicators(const QString& action, const QString& tag) const;
+    // The indicators a new field of the tag gets from an Add, Paste or PasteAll.
+    QString newIndicators(EditAction action, const QString& tag) const;
 
     // The record's field a field node stands for (its tag and its place among the
     // nodes of its tag or block); null when the record holds none there.
     FieldPtr recordField(const platform::TreeNode* fieldNode) const;
 
-    // The field the last "add", "paste" or "pasteall" put into the record, and its
+    // The field the last Add, Paste or PasteAll put into the record, and its
     // place among the record's fields of its tag or block (1 first; 0 when none
     // was added). A new field goes where the record reader would put it, so the
     // saved file reads back in the record's order; the views follow that place.
     int placedOccurrence() const;
-    // Whether the last subfield "update" read typed data holding a delimiter into
+    // Whether the last subfield Update read typed data holding a delimiter into
     // the record's subfields: the field's subfield rows are then made again from it.
     bool splitSubfields() const { return m_split; }
 
 private:
-    Result syncfield(const QString& action, const QString& tag);
-    // The field a "paste" (as tag) or "pasteall" puts into the record, from the clipboard.
-    editing::PastedField pasted(const QString& action, const QString& tag) const;
-    Result syncsubfield(const QString& action, const QString& code, int row);
+    Result syncfield(EditAction action, const QString& tag);
+    // The field a Paste (as tag) or PasteAll puts into the record, from the clipboard.
+    editing::PastedField pasted(EditAction action, const QString& tag) const;
+    Result syncsubfield(EditAction action, const QString& code, int row);
     int fieldPosition(const QString& tag, int occurrence) const;
     QString subfieldTag(int row) const;
 

@@ -23,8 +23,8 @@ QList<QStringList> clipboardrows(const platform::GridModel& grid, int firstrow, 
 bool clipboardnode(const platform::TreeNode* node)
 {
     // The leader has no subfields: a subfield node belongs to a field.
-    const int kind = nodekind(node);
-    return kind == SubfieldNode || (kind == FieldNode && clipboardtag(nodetag(node)));
+    const RowKind kind = nodekind(node);
+    return kind == RowKind::Subfield || (kind == RowKind::Field && clipboardtag(nodetag(node)));
 }
 
 bool clipboardtag(const QString& tag)

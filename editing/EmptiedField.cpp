@@ -13,7 +13,7 @@ bool emptiedbycommit(const field& committed)
 
 platform::TreeNode* selectedafteremptied(const platform::TreeNode* fieldNode)
 {
-    if (nodekind(fieldNode) != FieldNode || !fieldNode->parent())
+    if (nodekind(fieldNode) != RowKind::Field || !fieldNode->parent())
         return nullptr;
     platform::TreeNode* next = fieldNode->next();
     return next ? next : fieldNode->parent();

@@ -10,24 +10,24 @@ QString nodetag(const platform::TreeNode* node)
     return node ? node->tag().toString() : QString();
 }
 
-int nodekind(const platform::TreeNode* node)
+RowKind nodekind(const platform::TreeNode* node)
 {
     if (!node)
-        return NoNode;
+        return RowKind::None;
     const QString tag = nodetag(node);
     if (tag.startsWith(QLatin1Char('|')))
-        return SubfieldNode;
+        return RowKind::Subfield;
     if (tag.startsWith(QLatin1Char(' ')))
-        return RootNode;
-    return FieldNode;
+        return RowKind::Record;
+    return RowKind::Field;
 }
 
 platform::TreeNode* fieldnodeof(platform::TreeNode* node)
 {
-    const int kind = nodekind(node);
-    if (kind == SubfieldNode)
+    const RowKind kind = nodekind(node);
+    if (kind == RowKind::Subfield)
         return node->parent();
-    return kind == FieldNode ? node : nullptr;
+    return kind == RowKind::Field ? node : nullptr;
 }
 
 int fieldorder(const platform::TreeNode* root, const platform::TreeNode* field,

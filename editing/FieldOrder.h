@@ -8,6 +8,8 @@
 // each with one child per subfield. Reads the tree only; trusts it to be so
 // built.
 
+#include "editing/RowKind.h"
+
 #include <QString>
 
 namespace platform {
@@ -16,12 +18,10 @@ class TreeNode;
 
 namespace editing {
 
-enum NodeKind : int { NoNode = 0, RootNode = 1, FieldNode = 2, SubfieldNode = 3 };
-
 // A node's tag as text (empty for no node).
 QString nodetag(const platform::TreeNode* node);
-// RootNode, FieldNode or SubfieldNode by the tag's first character; NoNode for no node.
-int nodekind(const platform::TreeNode* node);
+// Record, Field or Subfield by the tag's first character; None for no node.
+RowKind nodekind(const platform::TreeNode* node);
 // The field node of a field or subfield node; null for the root or no node.
 platform::TreeNode* fieldnodeof(platform::TreeNode* node);
 

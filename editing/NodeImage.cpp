@@ -6,25 +6,24 @@ namespace editing {
 
 namespace {
 
-void markNode(platform::KeyedTreeModel& tree, platform::TreeNode* node, const QString& status)
+void markNode(platform::KeyedTreeModel& tree, platform::TreeNode* node, RowStatus status)
 {
-    if (status == QLatin1String("add"))
-        tree.setImage(node, QStringLiteral("add"));
-    else if (status == QLatin1String("update") && node->image().toString() != QLatin1String("add"))
-        tree.setImage(node, QStringLiteral("update"));
+    const RowStatus shown = statusofword(node->image().toString());
+    if (status == RowStatus::Added || (status == RowStatus::Updated && shown != RowStatus::Added))
+        tree.setImage(node, statusword(status));
 }
 
 } // namespace
 
-void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, int kind,
-                  const QString& status)
+void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, RowKind kind,
+                  RowStatus status)
 {
-    if (!node || (kind != 2 && kind != 3))
+    if (!node || (kind != RowKind::Field && kind != RowKind::Subfield))
         return;
     markNode(tree, node, status);
     // Whatever happened to the subfield, its field now differs from the stored one.
-    if (kind == 3 && node->parent())
-        markNode(tree, node->parent(), QStringLiteral("update"));
+    if (kind == RowKind::Subfield && node->parent())
+        markNode(tree, node->parent(), RowStatus::Updated);
 }
 
 } // namespace editing

@@ -1,12 +1,13 @@
 #pragma once
 // The image a record tree's node shows once it was added or changed, shared by
 // every editor window's tree: "add" for a new field or subfield node, "update"
-// for a changed one, and a changed subfield marks its field as changed too.
+// for a changed one (the words of RowStatus.h), and a changed subfield marks its field as changed too.
 // An "add" is never turned into "update": a new field stays new however often
 // it is edited before the record is saved. Owns nothing; trusts the node to
 // belong to the tree it is given.
 
-#include <QString>
+#include "editing/RowKind.h"
+#include "editing/RowStatus.h"
 
 namespace platform {
 class KeyedTreeModel;
@@ -15,9 +16,10 @@ class TreeNode;
 
 namespace editing {
 
-// kind: 2 a field node, 3 a subfield node (any other kind changes nothing);
-// status: "add" or "update" (any other word leaves the node, not its field).
-void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, int kind,
-                  const QString& status);
+// kind: a field or a subfield node (any other kind changes nothing); status:
+// Added or Updated, shown as the image of that word (any other status leaves
+// the node, not its field).
+void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, RowKind kind,
+                  RowStatus status);
 
 } // namespace editing

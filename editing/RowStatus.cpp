@@ -1,31 +1,69 @@
 #include "editing/RowStatus.h"
 
+#include <array>
+#include <utility>
+
 namespace editing {
 
-bool ischeckmark(const QString& status)
+namespace {
+
+const std::array<std::pair<RowStatus, const char*>, 7> kWords{{
+    {RowStatus::Unmodified, "unmodify"},
+    {RowStatus::Added, "add"},
+    {RowStatus::Updated, "update"},
+    {RowStatus::TemplateField, "zd"},
+    {RowStatus::TemplateSubfield, "zzd"},
+    {RowStatus::Error, "ERROR"},
+    {RowStatus::Warning, "Warning"},
+}};
+
+} // namespace
+
+QString statusword(RowStatus status)
 {
-    return status == QLatin1String("ERROR") || status == QLatin1String("Warning");
+    for (const auto& [named, word] : kWords) {
+        if (named == status)
+            return QString::fromLatin1(word);
+    }
+    return QString();
 }
 
-bool showsedit(const QString& status)
+RowStatus statusofword(const QString& word)
 {
-    return status == QLatin1String("add") || status == QLatin1String("update");
+    for (const auto& [named, text] : kWords) {
+        if (word == QLatin1String(text))
+            return named;
+    }
+    return RowStatus::None;
 }
 
-RowStatusChange rowstatuschange(const shell::EditorColours& c, const QString& current,
-                                const QString& given)
+bool ischeckmark(RowStatus status)
+{
+    return status == RowStatus::Error || status == RowStatus::Warning;
+}
+
+bool showsedit(RowStatus status)
+{
+    return status == RowStatus::Added || status == RowStatus::Updated;
+}
+
+RowStatusChange rowstatuschange(const shell::EditorColours& c, RowStatus current, RowStatus given)
 {
     RowStatusChange change;
-    if (current == QLatin1String("add") && given != QLatin1String("unmodify") && !ischeckmark(given))
+    if (current == RowStatus::Added && given != RowStatus::Unmodified && !ischeckmark(given))
         return change;
     change.changes = true;
     change.status = ischeckmark(given) ? current : given;
-    if (given == QLatin1String("unmodify")) change.colour = c.unmodifycolor;
-    else if (given == QLatin1String("add")) change.colour = c.addcolor;
-    else if (given == QLatin1String("update")) change.colour = c.updatecolor;
-    else if (given == QLatin1String("zd")) change.colour = c.zdcolor;
-    else if (given == QLatin1String("ERROR")) change.colour = c.errorcolor;
-    else if (given == QLatin1String("Warning")) change.colour = c.warncolor;
+    switch (given) {
+    case RowStatus::Unmodified: change.colour = c.unmodifycolor; break;
+    case RowStatus::Added: change.colour = c.addcolor; break;
+    case RowStatus::Updated: change.colour = c.updatecolor; break;
+    case RowStatus::TemplateField: change.colour = c.zdcolor; break;
+    case RowStatus::Error: change.colour = c.errorcolor; break;
+    case RowStatus::Warning: change.colour = c.warncolor; break;
+    case RowStatus::TemplateSubfield:
+    case RowStatus::None: break;
+    }
     return change;
 }
 

@@ -8,17 +8,17 @@
 namespace editing {
 
 void marksaved(const platform::GridModel& grid, platform::KeyedTreeModel& tree,
-               const std::function<QString(int row)>& status,
-               const std::function<void(int row, int level)>& markunmodified)
+               const std::function<RowStatus(int row)>& status,
+               const std::function<void(int row, RowKind kind)>& markunmodified)
 {
     // Row 1 is the record's own row: nothing edited to mark there.
     for (int row = 2; row < grid.rows(); ++row) {
         if (showsedit(status(row)))
-            markunmodified(row, grid.text(row, ColCode).isEmpty() ? 2 : 3);
+            markunmodified(row, grid.text(row, ColCode).isEmpty() ? RowKind::Field : RowKind::Subfield);
     }
     for (int i = 2; i <= tree.count(); ++i) {
         platform::TreeNode* node = tree.nodeAt(i);
-        if (node && showsedit(node->image().toString()))
+        if (node && showsedit(statusofword(node->image().toString())))
             tree.setImage(node, QStringLiteral("closed"));
     }
 }

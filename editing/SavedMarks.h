@@ -5,7 +5,8 @@
 // ("closed") again, so no row claims a change the file already holds. Where a
 // row keeps its word and how its colour is set are each window's, handed in.
 
-#include <QString>
+#include "editing/RowKind.h"
+#include "editing/RowStatus.h"
 
 #include <functional>
 
@@ -16,10 +17,10 @@ class KeyedTreeModel;
 
 namespace editing {
 
-// status(row): the word the row keeps; markunmodified(row, level): the window
-// sets "unmodify" on a field row (level 2) or a subfield row (level 3).
+// status(row): the status the row keeps; markunmodified(row, kind): the window
+// sets Unmodified on a field row or a subfield row.
 void marksaved(const platform::GridModel& grid, platform::KeyedTreeModel& tree,
-               const std::function<QString(int row)>& status,
-               const std::function<void(int row, int level)>& markunmodified);
+               const std::function<RowStatus(int row)>& status,
+               const std::function<void(int row, RowKind kind)>& markunmodified);
 
 } // namespace editing

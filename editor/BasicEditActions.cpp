@@ -36,11 +36,11 @@ int BasicEditActions::selectedFieldIndex(const QString& tag) const
     return index;
 }
 
-void BasicEditActions::updatemarc(EditAction action, const QString& key, int level,
+void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind level,
                                   int fieldRow, platform::TreeNode*, int, bool)
 {
     EditorState& s = m_ctx.state;
-    if (level != 2)
+    if (level != RowKind::Field)
         return;
     if (action == EditAction::Find) {
         s.selection.foundfieldindex = selectedFieldIndex(key);
@@ -73,11 +73,11 @@ bool BasicEditActions::commitgridrow(bool, bool&)
     return true;
 }
 
-void BasicEditActions::setrowstatus(int row, int kind, const QString& status)
+void BasicEditActions::setrowstatus(int row, RowKind kind, RowStatus status)
 {
     platform::GridModel& grid = m_ctx.grid;
-    const editing::RowStatusChange change
-        = editing::rowstatuschange(m_ctx.colours, grid.text(row, ColStatus), status);
+    const RowStatus current = editing::statusofword(grid.text(row, ColStatus));
+    const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours, current, status);
     if (!change.changes)
         return;
     if (change.colour >= 0) {
@@ -86,8 +86,11 @@ void BasicEditActions::setrowstatus(int row, int kind, const QString& status)
             grid.setCellBackColor(row, col, qc);
         m_ctx.state.selection.rowcolour = change.colour;
     }
-    grid.setText(row, ColStatus, change.status);
-    if (kind == 2)
+    // The cell keeps its text while the status it names stays (a check's mark only
+    // colours; a loaded subfield row's "1" names none and stays "1").
+    if (change.status != current)
+        grid.setText(row, ColStatus, editing::statusword(change.status));
+    if (kind == RowKind::Field)
         m_views.fitrowheight(row);
 }
 
@@ -95,11 +98,11 @@ void BasicEditActions::setrowkind(int row)
 {
     const platform::GridModel& grid = m_ctx.grid;
     if (!grid.text(row, ColCode).isEmpty())
-        m_ctx.state.selection.rowkind = 3;
-    else if (grid.text(row, ColCaption) == editorString(2100))
-        m_ctx.state.selection.rowkind = 1;
+        m_ctx.state.selection.rowkind = RowKind::Subfield;
+    else if (grid.text(row, ColCaption) == editorString(texts::kFieldsRoot))
+        m_ctx.state.selection.rowkind = RowKind::Record;
     else if (!grid.text(row, ColTag).isEmpty())
-        m_ctx.state.selection.rowkind = 2;
+        m_ctx.state.selection.rowkind = RowKind::Field;
 }
 
 bool BasicEditActions::checknodeeditable()
@@ -109,7 +112,7 @@ bool BasicEditActions::checknodeeditable()
         return false;
     if (m_nav.getfieldnode(TreeNavigator::nodeTag(node), nullptr))
         return true;
-    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
     return false;
 }

@@ -18,11 +18,11 @@ public:
     explicit BasicEditActions(EditorContext& context);
 
     bool available(const QString& operation) const override;
-    void updatemarc(EditAction action, const QString& key, int level, int fieldRow,
+    void updatemarc(EditAction action, const QString& key, RowKind level, int fieldRow,
                     platform::TreeNode* fieldNode, int subfieldIndex, bool flag) override;
     bool commitgridrow(bool fromCells, bool& second) override;
     void finishgridedit() override {}
-    void setrowstatus(int row, int kind, const QString& status) override;
+    void setrowstatus(int row, RowKind kind, RowStatus status) override;
     void setrowkind(int row) override;
     bool checknodeeditable() override;
 

@@ -23,7 +23,6 @@ using platform::TreeNode;
 
 namespace {
 
-const QString kUpdate = QStringLiteral("update");
 const QString kMarkChanged = QStringLiteral("1");
 const QString kMarkUnchanged = QStringLiteral("0");
 
@@ -78,7 +77,7 @@ bool ContentBox::changed()
     EditorState& s = m_ctx.state;
     if (s.pending.incell && !s.layout.fullscreen)
         s.pending.celldirty = 1;
-    if (!s.selection.currentnode || s.selection.rowkind == 1 || fieldTag() != QLatin1String("928"))
+    if (!s.selection.currentnode || s.selection.rowkind == RowKind::Record || fieldTag() != QLatin1String("928"))
         return false;
     QString joined = text;
     joined.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
@@ -91,7 +90,7 @@ bool ContentBox::changed()
 QString ContentBox::fieldTag() const
 {
     const TreeNode* node = m_ctx.state.selection.currentnode;
-    if (node && TreeNavigator::nodeKind(node) == 3)
+    if (node && TreeNavigator::nodeKind(node) == RowKind::Subfield)
         node = node->parent();
     return TreeNavigator::nodeTag(node);
 }
@@ -102,7 +101,7 @@ QString ContentBox::specialFlag() const
     const QString tag = fieldTag();
     if (s.marcformat == QLatin1String("usmarc"))
         return editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
-    if (s.selection.rowkind != 3)
+    if (s.selection.rowkind != RowKind::Subfield)
         return QString();
     return editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
 }
@@ -117,7 +116,7 @@ bool ContentBox::editable()
 {
     if (m_nav.getfieldnode(tagbox, nullptr))
         return true;
-    show(2222);
+    show(texts::kNotAllowed);
     return false;
 }
 
@@ -139,12 +138,12 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
         return answer;
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
-    if (s.selection.rowkind == 2 && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
+    if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
         m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         return answer;
     }
-    if (s.selection.rowkind == 2 && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+    if (s.selection.rowkind == RowKind::Field && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
         if (!m_engine.checkindicator(tagbox, indicatorbox, true))
@@ -166,7 +165,7 @@ void ContentBox::rememberAuthority()
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
-    s.authority.authoritynode = s.selection.rowkind == 3 && s.selection.currentnode ? s.selection.currentnode->parent() : s.selection.currentnode;
+    s.authority.authoritynode = s.selection.rowkind == RowKind::Subfield && s.selection.currentnode ? s.selection.currentnode->parent() : s.selection.currentnode;
     s.authority.authorityoccurrence = m_nav.getfieldorder(tag);
     s.authority.authoritytag = tag;
 }
@@ -184,13 +183,13 @@ void ContentBox::forgetAuthority()
 bool ContentBox::checkFieldText(Outcome& outcome)
 {
     const EditorState& s = m_ctx.state;
-    if (s.selection.rowkind == 3)
+    if (s.selection.rowkind == RowKind::Subfield)
         return checkSubfieldText(outcome);
-    if (s.selection.rowkind != 2)
+    if (s.selection.rowkind != RowKind::Field)
         return true;
     const QString tag = fieldTag();
     if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, text).accepted) {
-        show(2246);
+        show(texts::kTypeSubfieldMark);
         outcome.focusBack = true;
         return false;
     }
@@ -239,14 +238,14 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
     const int row = s.selection.currentrow;
     m_engine.boxes.tagbox = tagbox;
     m_engine.boxes.indicatorbox = indicatorbox;
-    if (s.selection.rowkind == 2) {
+    if (s.selection.rowkind == RowKind::Field) {
         // Enter and leaving commit the same text: the field text as checkFieldText split it.
         const QString content = text;
         m_ctx.grid.setText(row, ColContent, content);
         m_engine.boxes.contentbox = content;
-        m_engine.updatemarc(EditAction::Update, tagbox, 2, 0, nullptr, 0, false);
-        m_engine.setrowstatus(row, 2, kUpdate);
-        m_views.setnodeimage(node, 2, kUpdate);
+        m_engine.updatemarc(EditAction::Update, tagbox, RowKind::Field, 0, nullptr, 0, false);
+        m_engine.setrowstatus(row, RowKind::Field, RowStatus::Updated);
+        m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
         if (m_engine.dropEmptiedField(node)) {
             // An emptied field went: the boxes show what is selected now.
             outcome.committed = true;
@@ -263,12 +262,12 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
         const QString content = editing::trimByFlag(text, flag);
         m_engine.boxes.contentbox = content;
         const int fieldRow = m_nav.getgridrow(fieldNode->key());
-        m_engine.updatemarc(EditAction::Update, indicatorbox, 3, fieldRow, fieldNode, 0, false);
+        m_engine.updatemarc(EditAction::Update, indicatorbox, RowKind::Subfield, fieldRow, fieldNode, 0, false);
         // The row shows what the record now holds.
         m_ctx.grid.setText(row, ColContent, m_engine.lastActionApplied() ? editing::trimByFlag(content, flag) : content);
         s.selection.fieldnode = fieldNode;
-        m_engine.setrowstatus(row, 3, kUpdate);
-        m_views.setnodeimage(node, 3, kUpdate);
+        m_engine.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
+        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
         if (m_engine.lastActionApplied() && content.contains(QLatin1Char('|'))
             && !EditEngine::embedsFields(s.marcformat, tag)) {
             // A delimiter typed into the data starts a subfield, as a file read back has
@@ -298,7 +297,7 @@ ContentBox::Outcome ContentBox::enter()
             return outcome;
         if (s.selection.currentrow >= m_ctx.grid.rows())
             return outcome;
-        if ((s.selection.rowkind == 2 || s.selection.rowkind == 3) && !tagbox.isEmpty() && s.selection.currentnode)
+        if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty() && s.selection.currentnode)
             commitRow(true, outcome);
     }
     if (!s.selection.currentnode || outcome.showRowAgain)
@@ -324,7 +323,7 @@ ContentBox::Outcome ContentBox::commitPending()
         outcome.showRowAgain = true;
         return outcome;
     }
-    if ((s.selection.rowkind == 2 || s.selection.rowkind == 3) && !tagbox.isEmpty() && s.selection.currentnode)
+    if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty() && s.selection.currentnode)
         commitRow(true, outcome);
     return outcome;
 }
@@ -337,7 +336,7 @@ ContentBox::Outcome ContentBox::leave()
         return outcome;
     if (!checkFieldText(outcome))
         return outcome;
-    if (m_ctx.messages.show(editorString(2226), platform::Buttons::OkCancel, platform::Icon::None,
+    if (m_ctx.messages.show(editorString(texts::kSaveContent), platform::Buttons::OkCancel, platform::Icon::None,
                             QString()) == platform::Answer::Cancel) {
         mark = kMarkUnchanged;
         outcome.showRowAgain = true;
@@ -345,7 +344,7 @@ ContentBox::Outcome ContentBox::leave()
     }
     if (s.selection.currentrow >= m_ctx.grid.rows())
         return outcome;
-    if ((s.selection.rowkind == 2 || s.selection.rowkind == 3) && !tagbox.isEmpty() && s.selection.currentnode)
+    if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty() && s.selection.currentnode)
         commitRow(false, outcome);
     mark = kMarkUnchanged;
     return outcome;
@@ -356,7 +355,7 @@ QString ContentBox::getnormhost()
     EditorState& s = m_ctx.state;
     const QString host = editing::clientSetting(m_ctx.settings, QStringLiteral("normhost"), QStringLiteral("hostname"));
     if (host.isEmpty()) {
-        m_ctx.messages.show(editorString(8100), platform::Buttons::Ok, platform::Icon::None,
+        m_ctx.messages.show(editorString(texts::kNoDefaultHost), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         return QStringLiteral("False");
     }
@@ -370,7 +369,7 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
     EditorState& s = m_ctx.state;
     const TreeNode* current = s.selection.currentnode;
     if (!s.authority.authoritynode || !current || current == s.authority.authoritynode
-        || (TreeNavigator::nodeKind(current) == 3 && current->parent() == s.authority.authoritynode))
+        || (TreeNavigator::nodeKind(current) == RowKind::Subfield && current->parent() == s.authority.authoritynode))
         return std::nullopt;
     const colfield& record = *s.editrecord;
     const QString tag = s.authority.authoritytag;

@@ -50,7 +50,7 @@ public:
     struct Outcome
     {
         bool committed = false;
-        bool focusBack = false;             // message 2246: the box keeps the focus
+        bool focusBack = false;             // texts::kTypeSubfieldMark: the box keeps the focus
         bool showRowAgain = false;          // cancelled: fg3_Click
         platform::TreeNode* moveTo = nullptr;   // Enter moves on to this node
         QString pinyinTag;                  // flag "P": createpyfield for tag and code

@@ -66,15 +66,15 @@ QList<MenuItemState> popmodifystates(const MenuRow& row)
     const bool marc21 = row.format == QLatin1String("usmarc");
     QList<MenuItemState> states{enabled("pop_delete", true)};
     switch (row.rowkind) {
-    case 3:
+    case RowKind::Subfield:
         states << visible("pop_edit", true) << enabled("pop_addzd", false) << both("pop_ReportRecord", false)
                << both("pop_controlledvol", vocabularyRow(row)) << both("pop_HelpMarc", false)
                << both("pop_RDAtoolkit", row.parentTag != QLatin1String("000") && marc21);
         return states;
-    case 1:
+    case RowKind::Record:
         states << visible("pop_edit", false) << enabled("pop_addzd", true) << both("pop_ReportRecord", false);
         return states;
-    case 2: {
+    case RowKind::Field: {
         const bool leader = row.tag == QLatin1String("000");
         states << enabled("pop_addzd", true) << enabled("pop_addsubzd", !row.nosubfields)
                << visible("pop_edit", true);
@@ -88,9 +88,10 @@ QList<MenuItemState> popmodifystates(const MenuRow& row)
                << both("pop_controlledvol", false);
         return states;
     }
-    default:
-        return {};
+    case RowKind::None:
+        break;
     }
+    return {};
 }
 
 } // namespace editor

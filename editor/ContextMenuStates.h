@@ -4,6 +4,8 @@
 // the items a row kind names change; the others keep their state from the
 // previous opening (cut, copy, paste and restore are never changed here).
 
+#include "editing/RowKind.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,11 +17,13 @@ class SettingsStore;
 
 namespace editor {
 
+using editing::RowKind;
+
 struct EditorState;
 
 struct MenuRow
 {
-    int rowkind = 0;            // 1 record, 2 field, 3 subfield
+    RowKind rowkind = RowKind::None;
     QString tag;                // the selected node's tag (a code for a subfield node)
     QString parentTag;          // a subfield node's field tag
     QString format;             // "usmarc", "cnmarc", "zvqmarc"

@@ -21,6 +21,10 @@
 // (cursorrow, cursorcol, celldirty, adding, ...), and the views through
 // RecordViews and TreeNavigator.
 
+#include "editing/EditAction.h"
+#include "editing/RowKind.h"
+#include "editing/RowStatus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,23 +34,10 @@ class TreeNode;
 
 namespace editor {
 
-// The edits updatemarc applies, named inside the program only (no text of
-// them is shown or stored): Find only looks the field up; the Py and Relate
-// kinds add or update the pinyin and related-field subfields from the rows the
-// insertion engine wrote.
-enum class EditAction {
-    Find,
-    Add,
-    Paste,
-    PasteAll,       // the first row of a copied block
-    Delete,
-    Update,
-    UpdateFlag,     // the indicators only
-    AddPy,
-    UpdatePy,
-    AddRelate,
-    UpdateRelate,
-};
+// The edits updatemarc applies (the editing core's, shared with the authority window).
+using editing::EditAction;
+using editing::RowKind;
+using editing::RowStatus;
 
 class EditActions
 {
@@ -58,17 +49,17 @@ public:
     virtual bool available(const QString& operation) const = 0;
 
     // Applies one edit that grid and tree already show to the record under edit.
-    // level 2 field (key = tag) or 3 subfield (key = code).
-    virtual void updatemarc(EditAction action, const QString& key, int level, int fieldRow,
+    // level: a field (key = tag) or a subfield (key = code).
+    virtual void updatemarc(EditAction action, const QString& key, RowKind level, int fieldRow,
                             platform::TreeNode* fieldNode, int subfieldIndex, bool flag) = 0;
     // Commits the pending edit of the cursor row; false when refused (after its own message).
     virtual bool commitgridrow(bool fromCells, bool& second) = 0;
     // Completes a pending in-place grid edit; every command that reads the record runs it first.
     virtual void finishgridedit() = 0;
-    // Colours columns 1-5 of a row by its status and writes the word into column 6.
-    virtual void setrowstatus(int row, int kind, const QString& status) = 0;
+    // Colours columns 1-5 of a row by its status and writes its word into column 6.
+    virtual void setrowstatus(int row, RowKind kind, RowStatus status) = 0;
     virtual void setrowkind(int row) = 0;
-    // True when the selected node may be edited; refuses with message 2222 otherwise.
+    // True when the selected node may be edited; refuses with texts::kNotAllowed otherwise.
     virtual bool checknodeeditable() = 0;
 
     // The commands the engine owns; the window calls them from its menus.

@@ -36,11 +36,11 @@ bool EditEngine::available(const QString& operation) const
 void EditEngine::setrowkind(int row)
 {
     if (!cell(row, ColCode).isEmpty())
-        m_ctx.state.selection.rowkind = 3;
+        m_ctx.state.selection.rowkind = RowKind::Subfield;
     else if (row == 1)
-        m_ctx.state.selection.rowkind = 1;
+        m_ctx.state.selection.rowkind = RowKind::Record;
     else if (!cell(row, ColTag).isEmpty())
-        m_ctx.state.selection.rowkind = 2;
+        m_ctx.state.selection.rowkind = RowKind::Field;
 }
 
 QString EditEngine::cell(int row, int col) const
@@ -63,19 +63,19 @@ int EditEngine::locate(const QString& tag, int occurrence) const
     return index;
 }
 
-void EditEngine::updatemarc(EditAction action, const QString& key, int level, int fieldRow,
+void EditEngine::updatemarc(EditAction action, const QString& key, RowKind level, int fieldRow,
                             TreeNode* fieldNode, int subfieldIndex, bool)
 {
     m_applied = false;
-    if (level == 2 && (action == EditAction::Find
+    if (level == RowKind::Field && (action == EditAction::Find
                        || (action == EditAction::Update && !m_ctx.state.authority.authoritycontent.isEmpty()))) {
         BasicEditActions::updatemarc(action, key, level, fieldRow, fieldNode, subfieldIndex, false);
         m_applied = action == EditAction::Update && m_ctx.state.selection.foundfieldindex > 0;
         return;
     }
-    if (level == 2)
+    if (level == RowKind::Field)
         fieldAction(action, key, fieldRow);
-    else if (level == 3)
+    else if (level == RowKind::Subfield)
         subfieldAction(action, key, fieldRow, fieldNode, subfieldIndex);
 }
 
@@ -138,7 +138,7 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
     const bool py = action == EditAction::AddPy || action == EditAction::UpdatePy;
     // The field node: the related field's, the selected subfield's parent, or the selection.
     TreeNode* fieldNode = relate ? node
-        : (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == 3 ? s.selection.currentnode->parent()
+        : (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield ? s.selection.currentnode->parent()
                                                                          : s.selection.currentnode);
     if (!fieldNode)
         return;
@@ -146,7 +146,7 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
     const int f = m_nav.getfieldorder(tag);
     int sub = fieldNode->childCount() + 1;
     // The position follows the selected node, as the field node does.
-    if (!relate && TreeNavigator::nodeKind(s.selection.currentnode) == 3)
+    if (!relate && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)
         sub = py ? extra : m_nav.subfieldposition(s.selection.currentnode, key);
     const int i = locate(tag, f);
     if (i < 1)

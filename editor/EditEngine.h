@@ -46,7 +46,7 @@ public:
     bool available(const QString& operation) const override;
     // Only row 1 is the record row: a field row without a caption stays a field row.
     void setrowkind(int row) override;
-    void updatemarc(EditAction action, const QString& key, int level, int fieldRow,
+    void updatemarc(EditAction action, const QString& key, RowKind level, int fieldRow,
                     platform::TreeNode* fieldNode, int subfieldIndex, bool flag) override;
     // Whether the last updatemarc changed the record (a missing field or subfield does not).
     bool lastActionApplied() const { return m_applied; }
@@ -176,8 +176,8 @@ public:
     void cutSelection() override;
     void deleteSelection() override;
     // What the last command asks the window to show: the box or grid to focus
-    // ("grid", "tag", "code", "content" or empty), the second box's label (2109
-    // indicators, 2110 subfield code, 0 unchanged), and whether the code list
+    // ("grid", "tag", "code", "content" or empty), the second box's label
+    // (texts::kIndicators, texts::kSubfield, 0 unchanged), and whether the code list
     // replaces the indicator box.
     struct CommandView
     {
@@ -219,7 +219,7 @@ private:
     // Removes the blank row of an add command when nothing was typed into it.
     void dropUntouchedAddedRow();
     void endBoxAdd();
-    int insertBlankRow(int at, int kind, int cursorColumn);
+    int insertBlankRow(int at, RowKind kind, int cursorColumn);
     void reselect(platform::TreeNode* node);
     QString ownLibraryValue(const QString& value) const;
     QString holdingsContent();

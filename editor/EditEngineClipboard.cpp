@@ -48,7 +48,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
         for (int row = 2; row < grid.rows(); ++row) {
             if (grid.text(row, ColTag) == name && (anyrow || row != m_ctx.state.selection.cursorrow)) {
                 if (showmessage || m_ctx.state.pending.adding)
-                    refuse(editorString(2206));
+                    refuse(editorString(texts::kRepeatedField));
                 return true;
             }
         }
@@ -61,7 +61,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
         const QString code = grid.text(row, ColCode);
         if (code == name || (name.size() == 3 && code == name.left(2))) {
             if (showmessage)
-                refuse(editorString(2207));
+                refuse(editorString(texts::kRepeatedSubfield));
             return true;
         }
     }
@@ -89,18 +89,18 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
     const int id = nextRowId();
     const QString key = QStringLiteral("u%1").arg(id);
     KeyedTreeModel& tree = m_ctx.tree;
-    TreeNode* node = next ? tree.add(next, KeyedTreeModel::Relation::Previous, key, f->id(), QStringLiteral("add"))
-                          : tree.add(m_nav.rootNode(), KeyedTreeModel::Relation::Child, key, f->id(),
-                                     QStringLiteral("add"));
+    const QString added = editing::statusword(RowStatus::Added);
+    TreeNode* node = next ? tree.add(next, KeyedTreeModel::Relation::Previous, key, f->id(), added)
+                          : tree.add(m_nav.rootNode(), KeyedTreeModel::Relation::Child, key, f->id(), added);
     tree.setTag(node, f->id());
-    m_views.setnodeimage(node, 2, QStringLiteral("add"));
+    m_views.setnodeimage(node, RowKind::Field, RowStatus::Added);
     const int row = next ? m_nav.getgridrow(next->key()) : m_ctx.grid.rows();
     QString indicators = f->indicator();
     indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
     const int at = m_ctx.grid.addRow({QString(), caption, f->id(), indicators, QString(),
                                       displayText(f->content(), f->id()), QString()}, row);
     m_ctx.grid.setRowData(at, id);
-    setrowstatus(at, 2, QStringLiteral("add"));
+    setrowstatus(at, RowKind::Field, RowStatus::Added);
     return node;
 }
 
@@ -110,14 +110,14 @@ int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row,
     const int id = nextRowId();
     const QString key = QStringLiteral("u%1").arg(id);
     KeyedTreeModel& tree = m_ctx.tree;
-    TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, code, QStringLiteral("add"))
-                            : tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, code,
-                                       QStringLiteral("add"));
+    const QString added = editing::statusword(RowStatus::Added);
+    TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, code, added)
+                            : tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, code, added);
     tree.setTag(node, shell::subfieldKey(false, code));
-    m_views.setnodeimage(node, 3, QStringLiteral("add"));
+    m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Added);
     const int at = m_ctx.grid.addRow({QString(), caption, QString(), QString(), code, data, QString()}, row);
     m_ctx.grid.setRowData(at, id);
-    setrowstatus(at, 3, QStringLiteral("add"));
+    setrowstatus(at, RowKind::Subfield, RowStatus::Added);
     m_ctx.state.selection.newnode = node;
     return at;
 }
@@ -141,13 +141,13 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
                             const QList<QStringList>& subrows, bool fromRows)
 {
     EditorState& s = m_ctx.state;
-    if (s.selection.rowkind == 3 || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == 3)) {
-        refuse(editorString(2205));
+    if (s.selection.rowkind == RowKind::Subfield || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)) {
+        refuse(editorString(texts::kFieldNotASubfield));
         return false;
     }
     const QString repeat = config(tag, QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
-        refuse(editorString(2203));
+        refuse(editorString(texts::kNoFieldDefinition));
         return false;
     }
     // A copied field row counts every row; a single field all but the one being edited.
@@ -159,7 +159,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
     }
     const colfield& record = *s.editrecord;
     QList<FieldPtr> before = record.fields();
-    updatemarc(fromRows ? EditAction::PasteAll : EditAction::Paste, tag, 2, 0,
+    updatemarc(fromRows ? EditAction::PasteAll : EditAction::Paste, tag, RowKind::Field, 0,
                nullptr, 0, false);
     if (!m_applied)
         return false;
@@ -191,13 +191,13 @@ bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
     const FieldClipboard& clip = m_ctx.clipboard();
-    if (!clip.clipindicators.isEmpty() || !s.selection.currentnode || TreeNavigator::nodeKind(s.selection.currentnode) < 2)
+    if (!clip.clipindicators.isEmpty() || !s.selection.currentnode || TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Record)
         return false;       // no subfield goes onto the record row
-    const bool onSubfield = TreeNavigator::nodeKind(s.selection.currentnode) == 3;
+    const bool onSubfield = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield;
     TreeNode* fieldNode = onSubfield ? s.selection.currentnode->parent() : s.selection.currentnode;
     const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
-        refuse(editorString(2203));
+        refuse(editorString(texts::kNoFieldDefinition));
         return false;
     }
     if (isnonrepeatable(repeat, clip.clipcode, fieldNode->key(), false, true))
@@ -214,7 +214,7 @@ bool EditEngine::pasteSubfield()
             return false;   // the heading of a linked field takes no paste
     }
     s.pending.newcontent = clip.clipcontent;
-    updatemarc(EditAction::Paste, clip.clipcode, 3, f, nullptr, 0, false);
+    updatemarc(EditAction::Paste, clip.clipcode, RowKind::Subfield, f, nullptr, 0, false);
     if (!m_applied)
         return false;
     const int row = onSubfield ? m_nav.getgridrow(s.selection.currentnode->key()) : f + fieldNode->childCount() + 1;

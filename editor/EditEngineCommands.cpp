@@ -29,12 +29,10 @@ using platform::TreeNode;
 
 namespace {
 
-const QLatin1String kAdd("add");
-
 // Cut and delete leave the leader, and the record node (which holds every field).
 bool keptNode(const TreeNode* node, int cursorrow)
 {
-    return !node || TreeNavigator::nodeKind(node) == 1
+    return !node || TreeNavigator::nodeKind(node) == RowKind::Record
         || (TreeNavigator::nodeTag(node) == QLatin1String("000") && cursorrow == 2);
 }
 
@@ -70,12 +68,12 @@ void EditEngine::guarded(const std::function<void()>& command)
     }
 }
 
-int EditEngine::insertBlankRow(int at, int kind, int cursorColumn)
+int EditEngine::insertBlankRow(int at, RowKind kind, int cursorColumn)
 {
     EditorState& s = m_ctx.state;
     const int row = m_ctx.grid.addRow(QStringList(GridColumnCount, QString()), at);
     m_ctx.grid.setRowData(row, 0);
-    setrowstatus(row, kind, kAdd);
+    setrowstatus(row, kind, RowStatus::Added);
     s.selection.addedrow = row;
     s.selection.cursorrow = row;
     s.selection.cursorcol = cursorColumn;
@@ -94,8 +92,8 @@ void EditEngine::addField()
         if (s.layout.fullscreen && s.pending.adding && s.pending.celldirty == 0)
             return;             // one new row at a time: the untouched one stays
         finishgridedit();
-        if (s.selection.rowkind != 1 && s.selection.rowkind != 2) {
-            refuse(editorString(2245));
+        if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field) {
+            refuse(editorString(texts::kChooseFieldPlace));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -106,12 +104,12 @@ void EditEngine::addField()
             s.pending.adding = true;
             s.pending.rowdirty = true;
             commandview.focus = QStringLiteral("tag");
-            commandview.secondBoxLabel = 2109;
+            commandview.secondBoxLabel = texts::kIndicators;
             return;
         }
-        if (s.selection.rowkind == 2 && (!s.selection.currentnode || !s.selection.currentnode->parent()))
+        if (s.selection.rowkind == RowKind::Field && (!s.selection.currentnode || !s.selection.currentnode->parent()))
             return;
-        if (s.selection.rowkind == 1 && !s.selection.currentnode) {
+        if (s.selection.rowkind == RowKind::Record && !s.selection.currentnode) {
             if (s.selection.cursorrow != 1)
                 return;
             m_nav.nodeClick(m_nav.rootNode());
@@ -119,8 +117,8 @@ void EditEngine::addField()
         if (s.pending.adding)
             return;             // one new row at a time
         boxes.celleditor.clear();
-        const int at = s.selection.rowkind == 2 ? m_nav.getgridrow(s.selection.currentnode->key()) : m_ctx.grid.rows();
-        insertBlankRow(at, 2, ColTag);
+        const int at = s.selection.rowkind == RowKind::Field ? m_nav.getgridrow(s.selection.currentnode->key()) : m_ctx.grid.rows();
+        insertBlankRow(at, RowKind::Field, ColTag);
         s.pending.rowdirty = true;
     });
 }
@@ -138,12 +136,12 @@ void EditEngine::addSubfield()
         TreeNode* node = s.selection.currentnode;
         int fieldRow = 0;
         int at = 0;
-        if (!node || (s.selection.rowkind == 3 && !node->parent()))
+        if (!node || (s.selection.rowkind == RowKind::Subfield && !node->parent()))
             return;             // no field selected to add to
-        if (s.selection.rowkind == 3) {
+        if (s.selection.rowkind == RowKind::Subfield) {
             fieldRow = m_nav.getgridrow(node->parent()->key());
             at = m_nav.getgridrow(node->key());     // in front of the selected subfield
-        } else if (s.selection.rowkind == 2) {
+        } else if (s.selection.rowkind == RowKind::Field) {
             fieldRow = m_nav.getgridrow(node->key());
             at = fieldRow + node->childCount() + 1;  // behind the field's last subfield
         } else {
@@ -151,7 +149,7 @@ void EditEngine::addSubfield()
         }
         const QString tag = cell(fieldRow, ColTag);
         if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
-            refuse(editorString(2249));
+            refuse(editorString(texts::kNoSubfieldsHere));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -164,14 +162,14 @@ void EditEngine::addSubfield()
             s.pending.adding = true;
             commandview.focus = QStringLiteral("code");
             commandview.codeList = true;
-            commandview.secondBoxLabel = 2110;
+            commandview.secondBoxLabel = texts::kSubfield;
             return;
         }
         if (s.pending.adding)
             return;
-        const int row = insertBlankRow(at, 3, ColCode);
+        const int row = insertBlankRow(at, RowKind::Subfield, ColCode);
         // The selected subfield now below keeps its delimiter in view.
-        if (s.selection.rowkind == 3 && column == ColCode) {
+        if (s.selection.rowkind == RowKind::Subfield && column == ColCode) {
             const QString below = cell(row + 1, ColCode);
             if (!below.startsWith(QLatin1Char('|')))
                 m_ctx.grid.setText(row + 1, ColCode, QLatin1Char('|') + below);
@@ -181,7 +179,7 @@ void EditEngine::addSubfield()
 
 bool EditEngine::hasDefinition(TreeNode* node) const
 {
-    const bool subfield = TreeNavigator::nodeKind(node) == 3;
+    const bool subfield = TreeNavigator::nodeKind(node) == RowKind::Subfield;
     const QString tag = TreeNavigator::nodeTag(subfield ? node->parent() : node);
     const QString code = subfield ? TreeNavigator::nodeTag(node) : QString();
     return !tag.trimmed().isEmpty() && !config(tag, QStringLiteral("repeat"), code).isEmpty();
@@ -200,7 +198,7 @@ void EditEngine::copySingle(bool evenWithoutTag)
 {
     const EditorState& s = m_ctx.state;
     // The selected node tells (a layout switch forgets the row kind, not the selection).
-    const bool subfield = TreeNavigator::nodeKind(s.selection.currentnode) == 3;
+    const bool subfield = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield;
     const int row = m_nav.getgridrow(s.selection.currentnode->key());
     // Full-screen editing has no boxes in use: the row's cells say the same.
     const QString tag = s.layout.fullscreen
@@ -236,7 +234,7 @@ void EditEngine::copySelection()
         if (!node || node->key().mid(1).toInt() < 1)
             return;
         if (!hasDefinition(node)) {
-            refuse(editorString(2203));
+            refuse(editorString(texts::kNoFieldDefinition));
             return;
         }
         if (!editing::clipboardnode(node))
@@ -266,7 +264,7 @@ void EditEngine::cutSelection()
         if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (!hasDefinition(node)) {
-            refuse(editorString(2203));
+            refuse(editorString(texts::kNoFieldDefinition));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -339,7 +337,7 @@ bool EditEngine::removeFieldBlock()
     TreeNode* node = s.selection.currentnode;
     TreeNode* next = node->next();
     const QString tag = TreeNavigator::nodeTag(node);
-    updatemarc(EditAction::Delete, tag, 2, 0, nullptr, 0, false);
+    updatemarc(EditAction::Delete, tag, RowKind::Field, 0, nullptr, 0, false);
     if (!m_applied)
         return false;
     const int row = m_nav.getgridrow(node->key());
@@ -378,7 +376,7 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
 bool EditEngine::dropEmptiedField(TreeNode* fieldNode)
 {
     // The field is found by the selection, which the commits leave on it.
-    if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != 2 || m_ctx.state.selection.currentnode != fieldNode)
+    if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != RowKind::Field || m_ctx.state.selection.currentnode != fieldNode)
         return false;
     const int index = selectedFieldIndex(TreeNavigator::nodeTag(fieldNode));
     if (index < 1 || !editing::emptiedbycommit(*m_ctx.state.editrecord->Item(index)))
@@ -403,17 +401,17 @@ bool EditEngine::removeSelection(bool cutting)
     TreeNode* node = s.selection.currentnode;
     TreeNode* next = node->next();
     TreeNode* parent = node->parent();
-    const int kind = TreeNavigator::nodeKind(node);
+    const RowKind kind = TreeNavigator::nodeKind(node);
     // The record node stays: without it nothing could be added again.
-    if (kind == 1)
+    if (kind == RowKind::Record)
         return false;
     s.selection.fieldnode = parent;
-    if (kind == 2) {
+    if (kind == RowKind::Field) {
         if (cutting && linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
             refuse(QStringLiteral("该字段已做连接，不可剪切！"));
             return false;
         }
-        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
+        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), RowKind::Field, 0, nullptr, 0, false);
     } else {
         if (refusedSubfieldRemoval(node, cutting))
             return false;
@@ -422,7 +420,7 @@ bool EditEngine::removeSelection(bool cutting)
             m_nav.nodeClick(parent);
             return removeFieldBlock();
         }
-        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), 3, m_nav.getgridrow(parent->key()),
+        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), RowKind::Subfield, m_nav.getgridrow(parent->key()),
                    nullptr, 0, false);
     }
     if (!m_applied)
@@ -431,7 +429,7 @@ bool EditEngine::removeSelection(bool cutting)
     s.selection.currentnode = nullptr;
     removeTreeNode(m_ctx, node);
     m_ctx.grid.removeGridRows(row);
-    if (!next && kind == 3)
+    if (!next && kind == RowKind::Subfield)
         next = cutting || row >= m_ctx.grid.rows() || !parent->next() ? parent : parent->next();
     reselect(next);
     return true;

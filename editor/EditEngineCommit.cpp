@@ -26,7 +26,6 @@ namespace editor {
 
 namespace {
 
-const QLatin1String kUpdate("update");
 // The runtime's number for a node that is no longer in the tree.
 const int kLostSelection = 35605;
 
@@ -135,7 +134,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
     if (tag == QLatin1String("099"))
         refusal = QStringLiteral("不可添加099字段!");
     else if (!m_nav.getfieldnode(tag, nullptr))
-        refusal = editorString(2222);
+        refusal = editorString(texts::kNotAllowed);
     if (!refusal.isEmpty()) {
         if (marked && interactive)
             refuse(refusal);
@@ -157,7 +156,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
     const QString tag = cell(row, ColTag);
-    if (s.selection.rowkind != 2 || tag.isEmpty()) {
+    if (s.selection.rowkind != RowKind::Field || tag.isEmpty()) {
         restoreCell(row, ColIndicators);        // only a field row has indicators
         return true;
     }
@@ -187,13 +186,13 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     m_ctx.grid.setText(s.selection.currentrow, ColIndicators, verdict.shown);
     if (!s.layout.fullscreen)
         boxes.indicatorbox = editing::blanksFromMarks(verdict.shown);
-    setrowstatus(s.selection.currentrow, 3, kUpdate);
-    updatemarc(EditAction::UpdateFlag, tag, 2, 0, nullptr, 0, false);
+    setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
+    updatemarc(EditAction::UpdateFlag, tag, RowKind::Field, 0, nullptr, 0, false);
     setEditmark(row, ColIndicators, 0);
     s.pending.celldirty = 0;
     if (derived)
         derivedHook(row, QStringLiteral("gc"));
-    m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
+    m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
     return true;
 }
 
@@ -201,7 +200,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
-    if (s.selection.rowkind != 3) {
+    if (s.selection.rowkind != RowKind::Subfield) {
         restoreCell(row, ColCode);      // only a subfield row has a code
         return commonend(fromcell);
     }
@@ -225,7 +224,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
     if (!commitsubfield(fromcell, interactive))
         return false;
     platform::TreeNode* node = s.selection.currentnode;
-    s.selection.fieldnode = node && TreeNavigator::nodeKind(node) == 3 ? node->parent() : node;
+    s.selection.fieldnode = node && TreeNavigator::nodeKind(node) == RowKind::Subfield ? node->parent() : node;
     if (node) {
         m_nav.nodeClick(node);
         s.selection.cursorrow = m_nav.getgridrow(node->key());
@@ -246,11 +245,11 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     }
     if (editmark(row, ColContent) != QLatin1String("1") || s.pending.celldirty != 1)
         return commonend(fromcell);
-    if (s.selection.rowkind == 2) {
+    if (s.selection.rowkind == RowKind::Field) {
         const QString tag = TreeNavigator::nodeTag(s.selection.currentnode);
         if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, content).accepted) {
             if (interactive)
-                refuse(editorString(2246));
+                refuse(editorString(texts::kTypeSubfieldMark));
             return false;
         }
         const bool raw = tag == QLatin1String("000")
@@ -279,13 +278,13 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             content = *split;
         }
     }
-    if (s.selection.rowkind == 1) {
+    if (s.selection.rowkind == RowKind::Record) {
         restoreCell(row, ColContent);
         return commonend(fromcell);
     }
     if (s.selection.currentrow >= m_ctx.grid.rows())
         return false;
-    if (s.selection.rowkind == 3)
+    if (s.selection.rowkind == RowKind::Subfield)
         return commitSubfieldContent(content, fromcell);
     if (cell(row, ColTag).isEmpty())
         return commonend(fromcell);
@@ -295,7 +294,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
 bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    platform::TreeNode* fieldNode = s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == 3
+    platform::TreeNode* fieldNode = s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield
         ? s.selection.currentnode->parent() : nullptr;
     if (!fieldNode) {
         restoreCell(s.selection.cursorrow, ColContent);
@@ -333,7 +332,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     m_ctx.grid.setText(s.selection.currentrow, ColContent, content);
     if (!s.layout.fullscreen)
         boxes.contentbox = content;
-    updatemarc(EditAction::Update, code, 3, fieldRow, nullptr, 0, false);
+    updatemarc(EditAction::Update, code, RowKind::Subfield, fieldRow, nullptr, 0, false);
     if (!m_applied) {
         // The subfield is not in the record: nothing changes and the caller is told.
         m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
@@ -342,8 +341,8 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
         return false;
     }
     s.selection.fieldnode = fieldNode;
-    setrowstatus(s.selection.currentrow, 3, kUpdate);
-    m_views.setnodeimage(s.selection.currentnode, 3, kUpdate);
+    setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
+    m_views.setnodeimage(s.selection.currentnode, RowKind::Subfield, RowStatus::Updated);
     setEditmark(s.selection.cursorrow, ColContent, 0);
     s.pending.celldirty = 0;
     if (content.contains(QLatin1Char('|')) && !embedsFields(s.marcformat, tag)) {
@@ -380,15 +379,15 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     if (changed) {
         if (!s.layout.fullscreen)
             boxes.contentbox = shown;
-        updatemarc(EditAction::Update, tag, 2, s.selection.currentrow, nullptr, 0, false);
+        updatemarc(EditAction::Update, tag, RowKind::Field, s.selection.currentrow, nullptr, 0, false);
         if (!m_applied) {
             m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
             setEditmark(row, ColContent, 0);
             s.pending.celldirty = 0;
             return false;
         }
-        setrowstatus(s.selection.currentrow, 2, kUpdate);
-        m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
+        setrowstatus(s.selection.currentrow, RowKind::Field, RowStatus::Updated);
+        m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
         setEditmark(row, ColContent, 0);
         s.pending.celldirty = 0;
         if (dropEmptiedField(s.selection.currentnode)) {

@@ -149,7 +149,7 @@ void EditEngine::replaceWithAdded(TreeNode* node, const QString& removed, const 
     }
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.setText(row, ColContent, displayText(content, old->id()));
-    setrowstatus(row, 2, QStringLiteral("update"));
+    setrowstatus(row, RowKind::Field, RowStatus::Updated);
     rebuildsubfieldrows(row, node, index);
     m_nav.nodeClick(node);
 }
@@ -181,19 +181,19 @@ void EditEngine::rebuildsubfieldrows(int row, TreeNode* fieldNode, int fieldInde
                                 sub->subid, sub->subcontent, QString()}, at + 1);
         m_ctx.grid.setRowData(at, id);
         m_ctx.grid.setRowHeight(at, 0);
-        setrowstatus(at, 3, QStringLiteral("update"));
+        setrowstatus(at, RowKind::Subfield, RowStatus::Updated);
         TreeNode* node = tree.add(fieldNode, KeyedTreeModel::Relation::Child, QStringLiteral("u%1").arg(id),
-                                  sub->subid, QStringLiteral("update"));
+                                  sub->subid, editing::statusword(RowStatus::Updated));
         tree.setTag(node, shell::subfieldKey(false, sub->subid));
     }
-    m_views.setnodeimage(fieldNode, 2, QStringLiteral("update"));
+    m_views.setnodeimage(fieldNode, RowKind::Field, RowStatus::Updated);
 }
 
 void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)
 {
     EditorState& s = m_ctx.state;
     TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
-    if (!node || TreeNavigator::nodeKind(node) != 2)
+    if (!node || TreeNavigator::nodeKind(node) != RowKind::Field)
         return;
     m_nav.nodeClick(node);
     s.selection.cursorrow = row;

@@ -13,12 +13,6 @@
 
 namespace editor {
 
-namespace {
-
-const QLatin1String kUpdate("update");
-
-} // namespace
-
 bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int fieldRow,
                                     const QString& typed, bool fromcell)
 {
@@ -54,14 +48,14 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int
     m_ctx.grid.setText(s.selection.currentrow, ColContent, text);
     if (!s.layout.fullscreen)
         boxes.contentbox = text;
-    updatemarc(EditAction::Update, code, 3, fieldRow, nullptr, 0, false);
+    updatemarc(EditAction::Update, code, RowKind::Subfield, fieldRow, nullptr, 0, false);
     const QString shown = displaySubfieldText(text, s.marcformat, tag);
     m_ctx.grid.setText(s.selection.currentrow, ColContent, shown);
     putInEditor(fromcell, shown);
     if (m_applied) {
         s.selection.fieldnode = s.selection.currentnode->parent();
-        setrowstatus(s.selection.currentrow, 3, kUpdate);
-        m_views.setnodeimage(s.selection.currentnode, 3, kUpdate);
+        setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
+        m_views.setnodeimage(s.selection.currentnode, RowKind::Subfield, RowStatus::Updated);
     }
     return true;
 }

@@ -71,8 +71,8 @@ void EditEngine::writeNumberField(const QString& tag, const QString& indicators,
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.setText(row, ColContent, displayText(content, tag));
     m_views.refreshfieldnode(row, node);
-    setrowstatus(row, 2, QStringLiteral("update"));
-    m_views.setnodeimage(node, 2, QStringLiteral("update"));
+    setrowstatus(row, RowKind::Field, RowStatus::Updated);
+    m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
 }
 
 } // namespace editor

@@ -122,7 +122,7 @@ QString EditEngine::holdingsContent()
 void EditEngine::addholdingslink(int, const QString&)
 {
     EditorState& s = m_ctx.state;
-    if (s.selection.rowkind != 2 || !s.selection.currentnode)
+    if (s.selection.rowkind != RowKind::Field || !s.selection.currentnode)
         return;
     const int occurrence = m_nav.getfieldorder(TreeNavigator::nodeTag(s.selection.currentnode));
     insertfield(QStringLiteral("920"), QString(), holdingsContent(), QStringLiteral("addrelate_gc"),

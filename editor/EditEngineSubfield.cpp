@@ -17,8 +17,6 @@ namespace {
 
 using platform::TreeNode;
 
-const QLatin1String kUpdate("update");
-
 QString fieldconfigValue(const EditorState& s, const QString& name)
 {
     for (const auto& value : s.pending.fieldconfig)
@@ -47,7 +45,7 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     m_nav.readcollection(tag, code);
     if (fieldconfigValue(s, QStringLiteral("problem")) != QLatin1String("0")) {
         if (interactive)
-            refuse(editorString(2203));
+            refuse(editorString(texts::kNoFieldDefinition));
         return false;
     }
     const QString repeat = fieldconfigValue(s, QStringLiteral("repeat"));
@@ -68,8 +66,8 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
     TreeNode* node = s.selection.currentnode;
-    TreeNode* field = node && TreeNavigator::nodeKind(node) == 3 ? node->parent()
-        : node && TreeNavigator::nodeKind(node) == 2 ? node : nullptr;
+    TreeNode* field = node && TreeNavigator::nodeKind(node) == RowKind::Subfield ? node->parent()
+        : node && TreeNavigator::nodeKind(node) == RowKind::Field ? node : nullptr;
     QString code = s.layout.fullscreen ? QStringLiteral("|") + cleanedittext(ColCode, fromcell)
                                 : boxes.codebox;
     if (!field || m_ctx.tree.find(field->key()) != field) {
@@ -108,7 +106,7 @@ void EditEngine::refuseRestoreCode(bool fromcell)
             m_ctx.grid.setText(s.selection.currentrow, ColCode, s.pending.cellentrytext);
         setEditmark(s.selection.currentrow, ColCode, 0);
     } else {
-        boxes.indicatorbox = cell(s.selection.currentrow, s.selection.rowkind == 2 ? ColIndicators : ColCode);
+        boxes.indicatorbox = cell(s.selection.currentrow, s.selection.rowkind == RowKind::Field ? ColIndicators : ColCode);
         boxes.indicatorboxmark = QStringLiteral("0");
         boxes.codeboxmark = QStringLiteral("0");
     }
@@ -122,7 +120,7 @@ void EditEngine::addSubfieldData(const QString& code, int fieldRow, const QStrin
     const QString box = boxes.contentbox;
     s.layout.fullscreen = false;
     boxes.contentbox = data;
-    updatemarc(EditAction::Add, code, 3, fieldRow, nullptr, 0, false);
+    updatemarc(EditAction::Add, code, RowKind::Subfield, fieldRow, nullptr, 0, false);
     s.layout.fullscreen = fullscreen;
     boxes.contentbox = box;
 }
@@ -143,7 +141,7 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
         return false;       // the subfield is not in the record: nothing changes
     }
     const QString stored = subs->Item(position)->subcontent;
-    updatemarc(EditAction::Delete, oldCode, 3, fieldRow, nullptr, 0, false);
+    updatemarc(EditAction::Delete, oldCode, RowKind::Subfield, fieldRow, nullptr, 0, false);
     if (!m_applied) {
         refuseRestoreCode(fromcell);
         return false;
@@ -161,11 +159,11 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
     m_ctx.grid.setText(r, ColCode, code);
     m_ctx.grid.setText(r, ColContent, data);
     m_ctx.grid.setText(r, ColCaption, captionFor(TreeNavigator::nodeTag(field), code, false));
-    setrowstatus(r, 3, kUpdate);
-    setrowstatus(fieldRow, 2, kUpdate);
+    setrowstatus(r, RowKind::Subfield, RowStatus::Updated);
+    setrowstatus(fieldRow, RowKind::Field, RowStatus::Updated);
     m_ctx.tree.setText(node, code);
     m_ctx.tree.setTag(node, shell::subfieldKey(false, code));
-    m_views.setnodeimage(node, 3, kUpdate);
+    m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
     s.pending.newcontent = s.layout.fullscreen ? cell(s.selection.cursorrow, ColContent) : boxes.contentbox;
     boxes.codeboxmark = QStringLiteral("0");
     boxes.indicatorbox = code;
@@ -200,8 +198,8 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     const ColsubfieldPtr subs = index > 0 ? s.editrecord->Item(index)->subfields() : nullptr;
     if (!subs)
         return false;
-    if (TreeNavigator::nodeKind(node) == 2)
-        s.selection.rowkind = 2;      // a field selected: the subfield goes after its last one
+    if (TreeNavigator::nodeKind(node) == RowKind::Field)
+        s.selection.rowkind = RowKind::Field;      // a field selected: the subfield goes after its last one
     const QList<SubfieldPtr> before = subs->items();
     const int fieldRow = m_nav.getgridrow(field->key());
     addSubfieldData(code, fieldRow, data);
@@ -214,7 +212,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     const int row = next ? m_nav.getgridrow(next->key()) : fieldRow + field->childCount() + 1;
     addSubfieldViews(field, next, row, captionFor(tag, code, false), code,
                      now->Item(at)->subcontent);
-    setrowstatus(fieldRow, 2, kUpdate);
+    setrowstatus(fieldRow, RowKind::Field, RowStatus::Updated);
     boxes.codeboxmark = QStringLiteral("0");
     boxes.indicatorbox = code;
     setEditmark(s.selection.cursorrow, ColCode, 0);

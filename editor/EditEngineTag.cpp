@@ -19,8 +19,6 @@ namespace {
 
 using platform::TreeNode;
 
-const QLatin1String kUpdate("update");
-
 // The 1-based index of the field that is in record but not in before; 0 when none.
 int addedFieldIndex(const colfield& record, const QList<FieldPtr>& before)
 {
@@ -64,10 +62,10 @@ bool EditEngine::commitTag(bool fromcell, bool& interactive)
         return true;
     }
     // The selection decides (the grid's handlers give a typed blank row its own kind).
-    const int kind = s.selection.currentnode ? TreeNavigator::nodeKind(s.selection.currentnode) : 0;
-    if (kind == 3)
+    const RowKind kind = s.selection.currentnode ? TreeNavigator::nodeKind(s.selection.currentnode) : RowKind::None;
+    if (kind == RowKind::Subfield)
         return false;
-    TreeNode* ref = kind == 2 ? s.selection.currentnode->parent() : s.selection.currentnode;
+    TreeNode* ref = kind == RowKind::Field ? s.selection.currentnode->parent() : s.selection.currentnode;
     if (!ref || m_ctx.tree.find(ref->key()) != ref) {
         if (s.pending.adding && s.pending.rowdirty)
             dropBlankFieldRow();
@@ -78,8 +76,8 @@ bool EditEngine::commitTag(bool fromcell, bool& interactive)
     if (!checkrepeatable(tag, QString(), QString(), interactive))
         return false;
     if (s.pending.adding)
-        return commitNewField(tag, kind == 1);
-    return kind == 2 && commitRetag(tag, m_nav.getgridrow(s.selection.currentnode->key()));
+        return commitNewField(tag, kind == RowKind::Record);
+    return kind == RowKind::Field && commitRetag(tag, m_nav.getgridrow(s.selection.currentnode->key()));
 }
 
 bool EditEngine::commitNewField(const QString& tag, bool appended)
@@ -93,7 +91,7 @@ bool EditEngine::commitNewField(const QString& tag, bool appended)
     s.pending.rowdirty = false;
     s.pending.adding = false;
     const QList<FieldPtr> before = s.editrecord->fields();
-    updatemarc(EditAction::Add, tag, 2, 0, nullptr, 0, false);
+    updatemarc(EditAction::Add, tag, RowKind::Field, 0, nullptr, 0, false);
     const int index = m_applied ? addedFieldIndex(*s.editrecord, before) : 0;
     if (index < 1)
         return false;
@@ -134,9 +132,9 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
     m_ctx.grid.setText(row, ColContent, text);
     if (!s.layout.fullscreen)
         boxes.contentbox = text;
-    updatemarc(EditAction::Update, tag, 2, row, nullptr, 0, false);
-    setrowstatus(row, 2, kUpdate);
-    m_views.setnodeimage(node, 2, kUpdate);
+    updatemarc(EditAction::Update, tag, RowKind::Field, row, nullptr, 0, false);
+    setrowstatus(row, RowKind::Field, RowStatus::Updated);
+    m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
     m_views.refreshfieldnode(row, node);
 }
 
@@ -177,7 +175,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     // back when the add fails.
     record.remove(index);
     const QList<FieldPtr> before = record.fields();
-    updatemarc(EditAction::Add, tag, 2, 0, nullptr, 0, false);
+    updatemarc(EditAction::Add, tag, RowKind::Field, 0, nullptr, 0, false);
     const int at = m_applied ? addedFieldIndex(record, before) : 0;
     if (at < 1) {
         record.add(old, index - 1);
@@ -199,8 +197,8 @@ TreeNode* EditEngine::moveFieldViews(TreeNode* node, int row, int recordIndex,
     TreeNode* moved = addFieldViews(recordIndex, caption);
     const int at = m_nav.getgridrow(moved->key());
     m_ctx.grid.setText(at, ColStatus, QString());
-    setrowstatus(at, 2, kUpdate);
-    m_ctx.tree.setImage(moved, kUpdate);
+    setrowstatus(at, RowKind::Field, RowStatus::Updated);
+    m_ctx.tree.setImage(moved, editing::statusword(RowStatus::Updated));
     m_nav.nodeClick(moved);
     m_ctx.state.selection.newnode = moved;
     m_views.refreshfieldnode(at, moved);

@@ -9,6 +9,8 @@
 // nodes belong to the tree model and are only remembered here; they are reset
 // when the tree is rebuilt).
 
+#include "editing/RowKind.h"
+#include "editing/RowStatus.h"
 #include "record/colfield.h"
 
 #include <QByteArray>
@@ -26,6 +28,8 @@ class TreeNode;
 namespace editor {
 
 using Node = platform::TreeNode*;
+using editing::RowKind;
+using editing::RowStatus;
 
 // Where the record came from and goes to: its files and the hand-over that opened it.
 struct RecordOrigin
@@ -66,7 +70,7 @@ struct EditorSelection
     Node addednode = nullptr;
     Node newnode = nullptr;
     Node fieldnode = nullptr;
-    int rowkind = 0;                    // 0 none, 1 record, 2 field, 3 subfield
+    RowKind rowkind = RowKind::None;
     int currentrow = 0;
     int cursorrow = 0;
     int cursorcol = 0;

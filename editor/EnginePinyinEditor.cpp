@@ -6,6 +6,18 @@
 
 namespace editor {
 
+aids::PinyinEditor::RowKind pinyinRowKind(RowKind kind)
+{
+    using Pinyin = aids::PinyinEditor::RowKind;
+    switch (kind) {
+    case RowKind::Record: return Pinyin::Record;
+    case RowKind::Field: return Pinyin::Field;
+    case RowKind::Subfield: return Pinyin::Subfield;
+    case RowKind::None: break;
+    }
+    return Pinyin::None;
+}
+
 using platform::TreeNode;
 
 namespace {
@@ -38,7 +50,7 @@ QString EnginePinyinEditor::nodeTag(const QString& key) const
 QString EnginePinyinEditor::parentNodeKey(const QString& key) const
 {
     const TreeNode* node = m_ctx.tree.find(key);
-    return node && TreeNavigator::nodeKind(node) == 3 && node->parent() ? node->parent()->key()
+    return node && TreeNavigator::nodeKind(node) == editing::RowKind::Subfield && node->parent() ? node->parent()->key()
                                                                         : QString();
 }
 
@@ -49,8 +61,7 @@ QString EnginePinyinEditor::selectedNodeKey() const
 
 aids::PinyinEditor::RowKind EnginePinyinEditor::selectedRowKind() const
 {
-    const int kind = m_ctx.state.selection.rowkind;
-    return kind >= 1 && kind <= 3 ? RowKind(kind) : RowKind::None;
+    return pinyinRowKind(m_ctx.state.selection.rowkind);
 }
 
 void EnginePinyinEditor::tvwdb_NodeClick(const QString& key)

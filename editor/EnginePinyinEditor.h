@@ -12,6 +12,9 @@ namespace editor {
 
 class EditEngine;
 
+// The pinyin aid's name for the selected row's kind.
+aids::PinyinEditor::RowKind pinyinRowKind(RowKind kind);
+
 class EnginePinyinEditor : public aids::PinyinEditor
 {
 public:

@@ -14,7 +14,6 @@ namespace editor {
 
 namespace {
 
-const QString kUpdate = QStringLiteral("update");
 const QString kUnchanged = QStringLiteral("0");
 const QString kChanged = QStringLiteral("1");
 
@@ -57,7 +56,7 @@ bool FieldBoxes::editable()
 
 void FieldBoxes::refuse()
 {
-    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
 }
 
@@ -69,7 +68,7 @@ bool FieldBoxes::ask(int id)
 
 bool FieldBoxes::indicatorsLabel() const
 {
-    return label == editorString(2109);
+    return label == editorString(texts::kIndicators);
 }
 
 bool FieldBoxes::committag()
@@ -116,7 +115,7 @@ FieldBoxes::Outcome FieldBoxes::tagLeave()
         m_ctx.state.pending.adding = false;
         return outcome;
     }
-    if (!ask(2223)) {
+    if (!ask(texts::kSaveField)) {
         tagMark = kUnchanged;
         outcome.showRowAgain = true;
         return outcome;
@@ -130,7 +129,7 @@ FieldBoxes::Outcome FieldBoxes::indicatorGotFocus()
     Outcome outcome;
     m_ctx.state.selection.newnode = m_ctx.state.selection.currentnode;
     indicatorMark = kUnchanged;
-    if (label == editorString(2110)) {
+    if (label == editorString(texts::kSubfield)) {
         outcome.showList = true;
         outcome.focus = Focus::Code;
     }
@@ -156,11 +155,11 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     if (indicatorbox.size() == 1)
         indicatorbox += QLatin1Char(' ');
     m_ctx.grid.setText(s.selection.currentrow, ColIndicators, gridIndicators(indicatorbox));
-    m_engine.setrowstatus(s.selection.currentrow, 3, kUpdate);
+    m_engine.setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
     m_engine.boxes.indicatorbox = indicatorbox;
-    m_engine.updatemarc(EditAction::UpdateFlag, tagbox, 2, 0, nullptr, 0, false);
+    m_engine.updatemarc(EditAction::UpdateFlag, tagbox, RowKind::Field, 0, nullptr, 0, false);
     indicatorMark = kUnchanged;
-    m_views.setnodeimage(s.selection.currentnode, 2, kUpdate);
+    m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
     const bool holdings = editing::configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
         == QLatin1String("gc");
     if (onEnter && holdings && hooks.derivefields) {
@@ -175,7 +174,7 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
 FieldBoxes::Outcome FieldBoxes::indicatorEnter()
 {
     Outcome outcome;
-    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.selection.rowkind != 2)
+    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.selection.rowkind != RowKind::Field)
         return outcome;
     if (commitIndicators(true, outcome))
         outcome.focus = Focus::Content;
@@ -187,12 +186,12 @@ FieldBoxes::Outcome FieldBoxes::indicatorLeave()
     Outcome outcome;
     if (indicatorMark == kUnchanged || !indicatorsLabel())
         return outcome;
-    if (!ask(2225)) {
+    if (!ask(texts::kSaveIndicators)) {
         indicatorMark = kUnchanged;
         outcome.showRowAgain = true;
         return outcome;
     }
-    if (!tagbox.isEmpty() && m_ctx.state.selection.rowkind == 2 && !commitIndicators(false, outcome)) {
+    if (!tagbox.isEmpty() && m_ctx.state.selection.rowkind == RowKind::Field && !commitIndicators(false, outcome)) {
         outcome.focus = Focus::Indicator;   // the mark stays changed
         return outcome;
     }
@@ -212,7 +211,7 @@ FieldBoxes::Outcome FieldBoxes::listGotFocus()
     }
     outcome.hideList = true;
     m_ctx.state.pending.adding = false;
-    m_ctx.messages.show(editorString(2204), platform::Buttons::Ok, platform::Icon::None,
+    m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
     return outcome;
 }
@@ -228,7 +227,7 @@ FieldBoxes::Verdict FieldBoxes::listKeyPress()
 FieldBoxes::Outcome FieldBoxes::listEnter()
 {
     Outcome outcome;
-    if (label != editorString(2110) || listtext.isEmpty())
+    if (label != editorString(texts::kSubfield) || listtext.isEmpty())
         return outcome;
     if (hooks.commitsubfield)
         hooks.commitsubfield(listtext);
@@ -250,14 +249,14 @@ FieldBoxes::Outcome FieldBoxes::listLeave()
         refuse();
         return outcome;
     }
-    if (!ask(2224)) {
+    if (!ask(texts::kSaveSubfield)) {
         outcome.hideList = true;
         m_ctx.state.pending.adding = false;
         outcome.showRowAgain = true;
         listMark = kUnchanged;
         return outcome;
     }
-    if (label == editorString(2110) && hooks.commitsubfield)
+    if (label == editorString(texts::kSubfield) && hooks.commitsubfield)
         hooks.commitsubfield(listtext);
     listMark = kUnchanged;
     outcome.hideList = true;

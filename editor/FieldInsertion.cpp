@@ -127,9 +127,9 @@ bool EditEngine::insertfield(const QString& tag, const QString& code, const QStr
     if (found) {
         // The holdings link replaces the selected field; the other modes the field found.
         TreeNode* node = holdingsLink ? s.selection.currentnode : m_ctx.tree.find(m_nav.fieldnodekey(tag, lookup));
-        if (node && TreeNavigator::nodeKind(node) == 3)
+        if (node && TreeNavigator::nodeKind(node) == RowKind::Subfield)
             node = node->parent();
-        return node && TreeNavigator::nodeKind(node) == 2 && replaceField(node, text);
+        return node && TreeNavigator::nodeKind(node) == RowKind::Field && replaceField(node, text);
     }
     if (holdingsLink && tag == QLatin1String("920"))
         return false;
@@ -137,7 +137,7 @@ bool EditEngine::insertfield(const QString& tag, const QString& code, const QStr
         if (TreeNode* anchor = m_ctx.tree.find(nodeKey))
             m_nav.nodeClick(anchor);
     }
-    if (s.selection.rowkind != 1 && s.selection.rowkind != 2)
+    if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field)
         return false;
     s.pending.newindicators = indicators;
     s.pending.newcontent = text;
@@ -154,14 +154,14 @@ bool EditEngine::replaceField(TreeNode* node, const QString& content)
     const QString tag = TreeNavigator::nodeTag(node);
     m_ctx.grid.setText(row, ColContent, content);
     boxes.contentbox = content;
-    updatemarc(EditAction::Update, tag, 2, row, nullptr, 0, false);
+    updatemarc(EditAction::Update, tag, RowKind::Field, row, nullptr, 0, false);
     if (!m_applied)
         return false;
     const int index = selectedFieldIndex(tag);
     if (index > 0)
         m_ctx.grid.setText(row, ColContent, displayText(s.editrecord->Item(index)->content(), tag));
-    setrowstatus(row, 2, QStringLiteral("update"));
-    m_views.setnodeimage(node, 2, QStringLiteral("update"));
+    setrowstatus(row, RowKind::Field, RowStatus::Updated);
+    m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
     m_views.refreshfieldnode(row, node);
     s.selection.newnode = node;
     if (s.layout.fullscreen)
@@ -178,7 +178,7 @@ bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
     TreeNode* root = m_nav.rootNode();
     // In front of the selected field; the record node appends. Field nodes stand
     // in record order under the record node.
-    const bool atEnd = !s.selection.currentnode || s.selection.currentnode == root || s.selection.rowkind == 1;
+    const bool atEnd = !s.selection.currentnode || s.selection.currentnode == root || s.selection.rowkind == RowKind::Record;
     const int pos = atEnd ? record.count() + 1 : s.selection.currentnode->row() + 1;
     if (!atEnd && (pos > record.count() || record.Item(pos)->id() != TreeNavigator::nodeTag(s.selection.currentnode)))
         return false;
@@ -225,8 +225,8 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     if (py) {
         if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.selection.currentnode)
             return false;
-        fieldNode = s.selection.rowkind == 3 ? s.selection.currentnode->parent() : s.selection.currentnode;
-        if (s.selection.rowkind != 2 && s.selection.rowkind != 3)
+        fieldNode = s.selection.rowkind == RowKind::Subfield ? s.selection.currentnode->parent() : s.selection.currentnode;
+        if (s.selection.rowkind != RowKind::Field && s.selection.rowkind != RowKind::Subfield)
             return false;
     } else {
         fieldNode = m_ctx.tree.find(m_nav.fieldnodekey(tag, occurrence));
@@ -248,7 +248,7 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     int at = 0;
     bool exists = false;
     if (py) {
-        const int p = s.selection.rowkind == 3 ? s.selection.currentnode->row() + 1
+        const int p = s.selection.rowkind == RowKind::Subfield ? s.selection.currentnode->row() + 1
                                      : m_nav.subfieldposition(fieldNode, transcribedcode(code));
         const PinyinSlot slot = pinyinslot(codes, p, code);
         at = slot.position;
@@ -277,8 +277,8 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
         node = fieldNode->child(at - 1);
         const int row = fieldRow + at;
         m_ctx.grid.setText(row, ColContent, data);
-        setrowstatus(row, 3, QStringLiteral("update"));
-        m_views.setnodeimage(node, 3, QStringLiteral("update"));
+        setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
+        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
     } else {
         addSubfieldViews(fieldNode, fieldNode->child(at - 1), fieldRow + at,
                          newRowCaption(tag, code), code, data);

@@ -46,18 +46,18 @@ QString stamped(const QString& text, const QString& date)
 
 } // namespace
 
-FixedElement fixedLengthElement(int rowkind, const QString& tag, const QString& code,
+FixedElement fixedLengthElement(RowKind rowkind, const QString& tag, const QString& code,
                                 const QString& format)
 {
     const bool cnmarc = format == QLatin1String("cnmarc");
-    if (rowkind == 2) {
+    if (rowkind == RowKind::Field) {
         if (tag == QLatin1String("008") && format == QLatin1String("usmarc"))
             return {FixedElement::Field008, QStringLiteral("008")};
         if (cnmarc && oneOf(tag, {"100", "105", "106", "110", "116", "120", "130"}))
             return {FixedElement::CodedField, tag + QLatin1Char('a')};
         if (tag == QLatin1String("000"))
             return {FixedElement::Leader, QString()};
-    } else if (rowkind == 3 && cnmarc) {
+    } else if (rowkind == RowKind::Subfield && cnmarc) {
         const QString letter = codedSubfieldLetter(tag, code);
         if (!letter.isEmpty())
             return {FixedElement::CodedSubfield, tag + letter};
@@ -84,7 +84,7 @@ FixedLengthEditing::FixedLengthEditing(EditorContext& context, EditEngine& engin
 QString FixedLengthEditing::fieldTag() const
 {
     const TreeNode* node = m_ctx.state.selection.currentnode;
-    if (node && TreeNavigator::nodeKind(node) == 3)
+    if (node && TreeNavigator::nodeKind(node) == RowKind::Subfield)
         node = node->parent();
     return TreeNavigator::nodeTag(node);
 }
@@ -103,7 +103,7 @@ bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString&
     EditorState& s = m_ctx.state;
     if (!s.selection.currentnode || s.selection.currentrow < 1 || s.selection.currentrow >= m_ctx.grid.rows())
         return false;
-    const QString code = s.selection.rowkind == 3 ? TreeNavigator::nodeTag(s.selection.currentnode) : QString();
+    const QString code = s.selection.rowkind == RowKind::Subfield ? TreeNavigator::nodeTag(s.selection.currentnode) : QString();
     const FixedElement element = fixedLengthElement(s.selection.rowkind, fieldTag(), code, s.marcformat);
     if (element.kind == FixedElement::None)
         return false;
@@ -133,7 +133,7 @@ void FixedLengthEditing::writeField(const QString& result, QString& contentbox, 
     contentbox = result;
     m_ctx.grid.setText(s.selection.currentrow, ColContent, result);
     m_engine.boxes.contentbox = result;
-    m_engine.updatemarc(EditAction::Update, tag, 2, 0, nullptr, 0, false);
+    m_engine.updatemarc(EditAction::Update, tag, RowKind::Field, 0, nullptr, 0, false);
     if (leader)
         materialtypeindex(s, result.mid(1, 1), result.mid(2, 1), s.marcformat);
     else
@@ -150,7 +150,7 @@ void FixedLengthEditing::writeCodedField(const QString& result, QString& content
     if (s.selection.currentrow + 1 < m_ctx.grid.rows())
         m_ctx.grid.setText(s.selection.currentrow + 1, ColContent, result);
     m_engine.boxes.contentbox = content;
-    m_engine.updatemarc(EditAction::Update, tag, 2, m_nav.getgridrow(s.selection.currentnode->key()), nullptr, 0, false);
+    m_engine.updatemarc(EditAction::Update, tag, RowKind::Field, m_nav.getgridrow(s.selection.currentnode->key()), nullptr, 0, false);
     if (tag == QLatin1String("100"))
         langgroupcnmarc(s);
 }
@@ -164,7 +164,7 @@ void FixedLengthEditing::writeCodedSubfield(const QString& result, QString& cont
     m_ctx.grid.setText(s.selection.currentrow, ColContent, result);
     s.selection.cursorcol = ColContent;
     m_engine.boxes.contentbox = result;
-    m_engine.updatemarc(EditAction::Update, code, 3, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
+    m_engine.updatemarc(EditAction::Update, code, RowKind::Subfield, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
     if (code == QLatin1String("|a") && TreeNavigator::nodeTag(fieldNode) == QLatin1String("100"))
         langgroupcnmarc(s);
 }

@@ -10,6 +10,8 @@
 // on the window's EditorContext through the editing engine; trusts the views
 // built by RecordViews and the dialog's answer only as text.
 
+#include "editing/RowKind.h"
+
 #include <QDate>
 #include <QString>
 
@@ -20,6 +22,8 @@ class CatalogAids;
 }
 
 namespace editor {
+
+using editing::RowKind;
 
 class EditEngine;
 class TreeNavigator;
@@ -32,9 +36,9 @@ struct FixedElement
     QString key;        // the coded-field editor's key ("008", "100a"); empty for the leader
 };
 
-// The element a selected row edits: rowkind 2 a field row of tag, 3 a subfield
-// row with code of the field tag.
-FixedElement fixedLengthElement(int rowkind, const QString& tag, const QString& code,
+// The element a selected row edits: a field row of tag, or a subfield row with
+// code of the field tag.
+FixedElement fixedLengthElement(RowKind rowkind, const QString& tag, const QString& code,
                                 const QString& format);
 // The text with today's date in its date-entered positions for a new record
 // (008 of 40 characters or more: YYMMDD; CNMARC 100 $a when not empty: YYYYMMDD).

@@ -340,7 +340,7 @@ void Formbm::openingSequence()
         takeHandedOverRecord(handover);
     }
     initwindow();
-    m_state.selection.rowkind = editing::NoNode;
+    m_state.selection.rowkind = RowKind::None;
     showrecordtype();
     buildviews(true);
     resetBoxes();
@@ -743,7 +743,7 @@ void Formbm::switchFullScreen()
         m_tvwdb->setFocusPolicy(Qt::StrongFocus);
         m_tvwdb->raise();
         item->setText(QStringLiteral("全屏编辑"));
-        m_state.selection.rowkind = editing::NoNode;
+        m_state.selection.rowkind = RowKind::None;
         m_state.origin.templatefile.clear();
         grid().setColWidth(ColTag, 500);
         fitColumns();
@@ -827,7 +827,7 @@ void Formbm::treeMouseUp(const QPoint& pos)
     const QString addField = QStringLiteral("pop_addzd");
     QAction* edit = m_menus->item(QStringLiteral("pop_edit"));
     switch (m_state.selection.rowkind) {
-    case editing::FieldNode: {
+    case RowKind::Field: {
         commands().allow(addField, true);
         const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
         commands().allow(QStringLiteral("pop_addsubzd"),
@@ -835,11 +835,11 @@ void Formbm::treeMouseUp(const QPoint& pos)
         edit->setVisible(true);
         break;
     }
-    case editing::SubfieldNode:
+    case RowKind::Subfield:
         edit->setVisible(true);
         commands().allow(addField, false);
         break;
-    case editing::RootNode:
+    case RowKind::Record:
         edit->setVisible(false);
         commands().allow(addField, true);
         break;
@@ -864,7 +864,7 @@ void Formbm::ModifyNode()
         ? s.authority.pickedfield->Item(1)->content() : QString();
     if (!s.authority.authoritycontent.isEmpty()) {
         tvwdb_NodeClick(node);
-        m_actions->updatemarc(EditAction::Update, TreeNavigator::nodeTag(node), 2, 0, nullptr, 0, false);
+        m_actions->updatemarc(EditAction::Update, TreeNavigator::nodeTag(node), RowKind::Field, 0, nullptr, 0, false);
         m_views->refreshfieldnode(row, node);
         if (s.selection.foundfieldindex > 0) {
             QString text = s.editrecord->Item(s.selection.foundfieldindex)->contentrefresh();

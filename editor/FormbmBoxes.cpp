@@ -396,7 +396,7 @@ void Formbm::pop_edit_Click()
 
 void Formbm::pop_controlledvol_Click()
 {
-    if (m_state.selection.rowkind != editing::SubfieldNode || !m_state.selection.currentnode || !m_state.selection.currentnode->parent())
+    if (m_state.selection.rowkind != RowKind::Subfield || !m_state.selection.currentnode || !m_state.selection.currentnode->parent())
         return;
     const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode->parent());
     const QString code = TreeNavigator::nodeTag(m_state.selection.currentnode);
@@ -457,7 +457,7 @@ void Formbm::pop_HelpMarc_Click()
 {
     if (!m_state.selection.currentnode)
         return;
-    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.currentnode) == editing::SubfieldNode ? m_state.selection.currentnode->parent()
+    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.currentnode) == RowKind::Subfield ? m_state.selection.currentnode->parent()
                                                                              : m_state.selection.currentnode;
     const HelpPage page = marcHelpPage(TreeNavigator::nodeTag(field));
     showPage(page.url, page.caption);
@@ -468,7 +468,7 @@ void Formbm::pop_RDAtoolkit_Click()
     const TreeNode* node = m_state.selection.currentnode;
     if (!node)
         return;
-    const bool subfield = m_state.selection.rowkind == editing::SubfieldNode && node->parent();
+    const bool subfield = m_state.selection.rowkind == RowKind::Subfield && node->parent();
     const QString tag = TreeNavigator::nodeTag(subfield ? node->parent() : node);
     const HelpPage page = rdaToolkitPage(m_state.selection.rowkind, tag, subfield ? TreeNavigator::nodeTag(node) : QString());
     showPage(page.url, page.caption);

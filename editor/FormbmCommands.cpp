@@ -371,9 +371,9 @@ void Formbm::applyCommandStates()
 void Formbm::fieldPinyin()
 {
     platform::TreeNode* node = m_state.selection.currentnode;
-    if (node && TreeNavigator::nodeKind(node) == editing::SubfieldNode)
+    if (node && TreeNavigator::nodeKind(node) == RowKind::Subfield)
         node = node->parent();
-    if (node && TreeNavigator::nodeKind(node) == editing::FieldNode)
+    if (node && TreeNavigator::nodeKind(node) == RowKind::Field)
         m_services.cataloguing.aids->fieldpinyin(*m_pinyin, node->key());
 }
 
@@ -503,7 +503,7 @@ void Formbm::exportRecord()
 void Formbm::resetAfterReload()
 {
     m_state.selection.cursorcol = 0;
-    m_state.selection.rowkind = editing::NoNode;
+    m_state.selection.rowkind = RowKind::None;
     for (QWidget* box : findChildren<QWidget*>()) {
         if (box->property("changeMark").isValid())
             box->setProperty("changeMark", QStringLiteral("0"));

@@ -1,6 +1,7 @@
 #include "editor/FormbmPinyin.h"
 
 #include "editor/EditActions.h"
+#include "editor/EnginePinyinEditor.h"
 #include "editor/Formbm.h"
 #include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
@@ -40,7 +41,7 @@ QString FormbmPinyin::nodeTag(const QString& key) const
 QString FormbmPinyin::parentNodeKey(const QString& key) const
 {
     platform::TreeNode* node = m_window.treeModel().find(key);
-    if (!node || TreeNavigator::nodeKind(node) != editing::SubfieldNode || !node->parent())
+    if (!node || TreeNavigator::nodeKind(node) != editing::RowKind::Subfield || !node->parent())
         return QString();
     return node->parent()->key();
 }
@@ -52,7 +53,7 @@ QString FormbmPinyin::selectedNodeKey() const
 
 aids::PinyinEditor::RowKind FormbmPinyin::selectedRowKind() const
 {
-    return RowKind(m_window.state().selection.rowkind);
+    return pinyinRowKind(m_window.state().selection.rowkind);
 }
 
 void FormbmPinyin::tvwdb_NodeClick(const QString& key)

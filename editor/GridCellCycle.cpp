@@ -124,7 +124,7 @@ QString GridCellCycle::currentFieldTag() const
     platform::TreeNode* node = m_ctx.state.selection.currentnode;
     if (!node)
         return QString();
-    if (TreeNavigator::nodeKind(node) == 3 && node->parent())
+    if (TreeNavigator::nodeKind(node) == RowKind::Subfield && node->parent())
         return TreeNavigator::nodeTag(node->parent());
     return TreeNavigator::nodeTag(node);
 }
@@ -166,7 +166,7 @@ bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
 {
     EditorState& s = m_ctx.state;
     m_actions.setrowkind(row);
-    if (!s.layout.fullscreen || !(s.selection.rowkind == 2 || (s.selection.rowkind == 1 && s.pending.adding)))
+    if (!s.layout.fullscreen || !(s.selection.rowkind == RowKind::Field || (s.selection.rowkind == RowKind::Record && s.pending.adding)))
         return true;
     if (col == ColIndicators && noSubfields(m_ctx.grid.text(row, ColTag)))
         return true;
@@ -190,7 +190,7 @@ bool GridCellCycle::beforeEditCode(int row, int col)
 {
     EditorState& s = m_ctx.state;
     m_actions.setrowkind(row);
-    if (!s.layout.fullscreen || !(s.selection.rowkind == 3 || (s.selection.rowkind == 2 && s.pending.adding)))
+    if (!s.layout.fullscreen || !(s.selection.rowkind == RowKind::Subfield || (s.selection.rowkind == RowKind::Field && s.pending.adding)))
         return true;
     m_surface.setCurrentCell(row, m_surface.col());
     setMark(row, col, 0);
@@ -198,7 +198,7 @@ bool GridCellCycle::beforeEditCode(int row, int col)
     const CodeList list = subfieldcodelist(m_ctx.settings, s.marcformat, fieldTag(row),
                                            fieldRowContent(m_ctx, row), s.kind.langgroup, cellText);
     if (list.missing) {
-        m_ctx.messages.show(editorString(2204), platform::Buttons::Ok, platform::Icon::None,
+        m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         if (s.pending.adding) {
             removeAddedRow();
@@ -246,7 +246,7 @@ void GridCellCycle::fg3_StartEdit()
 {
     EditorState& s = m_ctx.state;
     const int row = m_surface.row();
-    const int before = s.selection.rowkind;
+    const RowKind before = s.selection.rowkind;
     m_actions.setrowkind(row);
     if (before == s.selection.rowkind && m_ctx.grid.text(row, ColTag).isEmpty() && m_ctx.grid.text(row, ColCode).isEmpty())
         return;
@@ -328,18 +328,18 @@ void GridCellCycle::fg3_Click()
     s.selection.currentrow = r;
     NodeBoxes boxes;
     boxes.contentText = grid.text(r, ColContent);
-    if (s.selection.rowkind == 3) {
+    if (s.selection.rowkind == RowKind::Subfield) {
         const QString tag = fieldTag(r);
         boxes.tagText = tag;
         boxes.indicatorText = grid.text(r, ColCode);
         boxes.indicatorEnabled = true;
         boxes.contentActive = true;
-        boxes.indicatorLabel = editorString(2110);
+        boxes.indicatorLabel = editorString(texts::kSubfield);
         boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, tag);
         boxes.statusText = boxes.captionLabel;
     } else {
         const QString tag = grid.text(r, ColTag);
-        boxes.indicatorLabel = editorString(2109);
+        boxes.indicatorLabel = editorString(texts::kIndicators);
         boxes.tagText = tag;
         boxes.indicatorText = grid.text(r, ColIndicators);
         boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, tag);
@@ -353,7 +353,7 @@ void GridCellCycle::fg3_Click()
     if (id != 0) {
         if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id)))
             s.selection.currentnode = node;
-        boxes.focusContent = (s.selection.rowkind == 2 || s.selection.rowkind == 3) && !s.layout.fullscreen;
+        boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !s.layout.fullscreen;
     }
     m_surface.showBoxes(boxes);
     if (s.layout.fullscreen && m_surface.row() >= 1 && m_surface.col() >= 1)
@@ -381,7 +381,7 @@ void GridCellCycle::fg3_MouseMove()
     const platform::GridModel& grid = m_ctx.grid;
     const int r = m_surface.row();
     QString tip;
-    if (m_tip && m_ctx.state.selection.rowkind == 3 && r >= 2 && grid.text(r, ColCode) == QLatin1String("|a")
+    if (m_tip && m_ctx.state.selection.rowkind == RowKind::Subfield && r >= 2 && grid.text(r, ColCode) == QLatin1String("|a")
         && grid.text(r - 1, ColTag) == QLatin1String("920"))
         tip = m_tip->libraryname(grid.text(r, m_surface.col()));
     m_surface.setToolTip(tip);

@@ -30,7 +30,7 @@ struct CodeList
     QStringList items;      // letters; an upper-case one followed by character 31
     QString cellText;
     bool changed = false;   // the cell had no matching code and got the first one
-    bool missing = false;   // no codes configured (message 2204)
+    bool missing = false;   // no codes configured (texts::kNoSubfieldDefinition)
 };
 
 // The subfield codes field tag may take (section configuration\<format>\<tag>\member),

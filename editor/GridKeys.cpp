@@ -126,7 +126,7 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
     if (!s.layout.fullscreen)
         return true;
     if (key.altOnly() && key.code == vk::KeyC) {
-        if (s.selection.rowkind == 2)
+        if (s.selection.rowkind == RowKind::Field)
             m_cycle.fg3_DblClick();
         return true;
     }
@@ -264,15 +264,15 @@ bool GridKeys::editAlt(const KeyStroke& key)
     EditorState& s = m_ctx.state;
     switch (key.code) {
     case vk::KeyC:
-        if (s.selection.rowkind == 2)
+        if (s.selection.rowkind == RowKind::Field)
             m_cycle.fg3_DblClick();
         return true;
     case vk::Up:
     case vk::Down: {
         const bool up = key.code == vk::Up;
-        const int target = rowIndex(s.selection.cursorrow, up, s.selection.rowkind == 2);
+        const int target = rowIndex(s.selection.cursorrow, up, s.selection.rowkind == RowKind::Field);
         if (target > 0 && commit()) {
-            m_surface.setCurrentCell(target, s.selection.rowkind == 2 ? m_surface.col() : int(ColContent));
+            m_surface.setCurrentCell(target, s.selection.rowkind == RowKind::Field ? m_surface.col() : int(ColContent));
             m_surface.clickRow(target);
         }
         m_views.applycolumnlayout();
@@ -282,7 +282,7 @@ bool GridKeys::editAlt(const KeyStroke& key)
         if (s.selection.cursorcol == ColIndicators)
             return columnMove(ColTag);
         if (s.selection.cursorcol == ColContent) {
-            const int col = s.selection.rowkind == 3 ? int(ColCode)
+            const int col = s.selection.rowkind == RowKind::Subfield ? int(ColCode)
                 : noSubfields(m_ctx.grid.text(s.selection.cursorrow, ColTag)) ? int(ColTag) : int(ColIndicators);
             return columnMove(col);
         }
@@ -336,15 +336,15 @@ bool GridKeys::editPlain(const KeyStroke& key)
     const bool addedField = s.pending.adding && s.pending.rowdirty;
     if (!addedField) {
         switch (key.code) {
-        case vk::Up: return verticalMove(true, s.selection.rowkind == 2);
-        case vk::Down: return verticalMove(false, s.selection.rowkind == 2);
+        case vk::Up: return verticalMove(true, s.selection.rowkind == RowKind::Field);
+        case vk::Down: return verticalMove(false, s.selection.rowkind == RowKind::Field);
         case vk::Tab: {
             if (!commit())
                 return true;
             static const QHash<int, int> next = {{ColTag, ColIndicators}, {ColIndicators, ColContent}};
             int col = next.value(s.selection.cursorcol, s.selection.cursorcol);
             if (s.selection.cursorcol == ColContent)
-                col = s.selection.rowkind == 3 ? int(ColCode) : int(ColTag);
+                col = s.selection.rowkind == RowKind::Subfield ? int(ColCode) : int(ColTag);
             m_surface.setCurrentCell(m_surface.row(), col);
             s.selection.cursorcol = col;
             m_views.applycolumnlayout();
@@ -356,7 +356,7 @@ bool GridKeys::editPlain(const KeyStroke& key)
                                                    QStringLiteral("998"), QStringLiteral("999")};
                 const QString tag = m_cycle.currentFieldTag();
                 if (locked.contains(m_ctx.grid.text(s.selection.cursorrow, ColTag)) || locked.contains(tag)
-                    || (s.selection.rowkind == 3 && tag == QLatin1String("099")
+                    || (s.selection.rowkind == RowKind::Subfield && tag == QLatin1String("099")
                         && m_ctx.grid.text(s.selection.cursorrow, ColCode) == QLatin1String("|a")))
                     return true;
             }
@@ -388,11 +388,11 @@ bool GridKeys::enter()
     switch (s.selection.cursorcol) {
     case ColTag: next = noSubfields(typedTag) ? int(ColContent) : int(ColIndicators); break;
     case ColIndicators:
-        if (s.selection.rowkind == 2 && !grid.text(s.selection.cursorrow, ColTag).isEmpty())
+        if (s.selection.rowkind == RowKind::Field && !grid.text(s.selection.cursorrow, ColTag).isEmpty())
             next = ColContent;
         break;
     case ColCode:
-        if (s.selection.rowkind == 3)
+        if (s.selection.rowkind == RowKind::Subfield)
             next = ColContent;
         break;
     case ColContent: {
@@ -423,7 +423,7 @@ void GridKeys::markChanged()
 
 bool GridKeys::refuseUneditable()
 {
-    m_ctx.messages.show(editorString(2222), platform::Buttons::Ok, platform::Icon::None,
+    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
                         platform::kProductTitle);
     return true;
 }
@@ -476,18 +476,18 @@ bool GridKeys::typingContent(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
     const platform::GridModel& grid = m_ctx.grid;
-    const QString rowKey = s.selection.rowkind == 3 ? grid.text(s.selection.cursorrow, ColCode) : grid.text(s.selection.cursorrow, ColTag);
+    const QString rowKey = s.selection.rowkind == RowKind::Subfield ? grid.text(s.selection.cursorrow, ColCode) : grid.text(s.selection.cursorrow, ColTag);
     if (!m_nav.getfieldnode(rowKey, nullptr))
         return refuseUneditable();
     if (navigationkey(key.code))
         return false;
     const QString tag = grid.text(s.selection.cursorrow, ColTag);
-    if (s.selection.rowkind == 2 && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
+    if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
         m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         return true;
     }
-    if (s.selection.rowkind == 2 && !noSubfields(tag)) {
+    if (s.selection.rowkind == RowKind::Field && !noSubfields(tag)) {
         if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
             const QString indicators = QString(grid.text(s.selection.cursorrow, ColIndicators)).replace(QLatin1Char('_'), QLatin1Char(' '));
             if (!engine->checkindicator(tag, indicators, true))
@@ -508,7 +508,7 @@ void GridKeys::noteAuthorityLookup()
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
-    s.authority.authoritynode = s.selection.rowkind == 3 && s.selection.currentnode ? s.selection.currentnode->parent() : s.selection.currentnode;
+    s.authority.authoritynode = s.selection.rowkind == RowKind::Subfield && s.selection.currentnode ? s.selection.currentnode->parent() : s.selection.currentnode;
     s.authority.authorityoccurrence = m_nav.getfieldorder(tag);
     s.authority.authoritytag = tag;
 }

@@ -14,12 +14,12 @@ HelpPage marcHelpPage(const QString& tag)
             QStringLiteral("MARC21 Format")};
 }
 
-HelpPage rdaToolkitPage(int rowkind, const QString& tag, const QString& code)
+HelpPage rdaToolkitPage(RowKind rowkind, const QString& tag, const QString& code)
 {
     QString url = QLatin1String(kRdaToolkitHost) + kRdaQuery;
-    if (rowkind == 2 || rowkind == 3)
+    if (rowkind == RowKind::Field || rowkind == RowKind::Subfield)
         url += QStringLiteral("&tag=") + tag;
-    if (rowkind == 3)
+    if (rowkind == RowKind::Subfield)
         url += QStringLiteral("&subfld=") + code.mid(1, 1);
     return {url, QStringLiteral("RDA Toolkit")};
 }

@@ -4,9 +4,13 @@
 // Toolkit page of a field or subfield. Pure functions on the selection; the
 // window shows the page in the program's web page window.
 
+#include "editing/RowKind.h"
+
 #include <QString>
 
 namespace editor {
+
+using editing::RowKind;
 
 // The two documentation sites.
 inline constexpr char kMarcHelpHost[] = "https://www.loc.gov";
@@ -20,8 +24,8 @@ struct HelpPage
 
 // MARC 21 help for the selected node's tag ("000" is the leader).
 HelpPage marcHelpPage(const QString& tag);
-// RDA Toolkit: rowkind 1 the record row, 2 a field row (tag), 3 a subfield row
-// (its field's tag and the code such as "|a").
-HelpPage rdaToolkitPage(int rowkind, const QString& tag, const QString& code);
+// RDA Toolkit: of the record row, a field row (tag) or a subfield row (its
+// field's tag and the code such as "|a").
+HelpPage rdaToolkitPage(RowKind rowkind, const QString& tag, const QString& code);
 
 } // namespace editor

@@ -44,9 +44,9 @@ bool PasteCommand::allowed()
         if (linked(first.at(ColTag - 1), first.at(ColContent - 1)))
             return false;
     }
-    const TreeNode* target = TreeNavigator::nodeKind(s.selection.currentnode) == 3 ? s.selection.currentnode->parent()
+    const TreeNode* target = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield ? s.selection.currentnode->parent()
                                                                         : s.selection.currentnode;
-    if (!target || TreeNavigator::nodeKind(target) != 2)
+    if (!target || TreeNavigator::nodeKind(target) != RowKind::Field)
         return true;    // the record row: the engine decides
     const QString tag = TreeNavigator::nodeTag(target);
     const int row = m_nav.getgridrow(target->key());

@@ -107,7 +107,7 @@ void RecordFiles::report(const QString& text) const
 bool RecordFiles::readrecordfile(const QString& path)
 {
     if (!baseNameOf(path).contains(QLatin1Char('.'))) {
-        m_ctx.messages.show(editorString(2208), platform::Buttons::Ok, platform::Icon::None, QString());
+        m_ctx.messages.show(editorString(texts::kWrongFileFormat), platform::Buttons::Ok, platform::Icon::None, QString());
         return false;
     }
     QFile file(path);

@@ -151,18 +151,18 @@ void RecordViews::resetgridtree(bool full)
     if (full) {
         grid.clearCells();
         for (int col = ColCaption; col <= ColContent; ++col) {
-            grid.setText(0, col, editorString(2107 + col - ColCaption));
+            grid.setText(0, col, editorString(texts::kCaptionColumn + col - ColCaption));
             QFont font = grid.cellFont(0, col);
             font.setPointSizeF(col == ColIndicators || col == ColCode ? 10 : 10.5);
             grid.setCellFont(0, col, font);
             grid.setCellAlignment(0, col, Qt::AlignLeft | Qt::AlignVCenter);
         }
         grid.setText(1, ColMark, QStringLiteral("*"));
-        grid.setText(1, ColCaption, editorString(2100));
+        grid.setText(1, ColCaption, editorString(texts::kFieldsRoot));
         grid.setRowData(1, 1);
     }
     TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last,
-                              QStringLiteral("u1"), editorString(2100), QStringLiteral("closed"));
+                              QStringLiteral("u1"), editorString(texts::kFieldsRoot), QStringLiteral("closed"));
     tree.setTag(root, QStringLiteral(" "));
     m_ctx.state.selection.currentnode = nullptr;
     m_ctx.state.selection.addednode = m_ctx.state.selection.newnode = m_ctx.state.selection.fieldnode = nullptr;
@@ -230,8 +230,8 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
     indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
     const int row = appendRow({QString(), caption(tag, QString(), captionName), tag, indicators,
                                QString(), shown, QStringLiteral("1")}, id);
-    m_actions.setrowstatus(row, 2, loadeditablefields(tag) ? QStringLiteral("unmodify")
-                                                           : QStringLiteral("zd"));
+    m_actions.setrowstatus(row, RowKind::Field, loadeditablefields(tag) ? RowStatus::Unmodified
+                                                                         : RowStatus::TemplateField);
     if (!subs)
         return;
     for (const SubfieldPtr& s : subs->items()) {
@@ -252,7 +252,7 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
 
 void RecordViews::buildviews(bool full)
 {
-    m_ctx.state.selection.rowkind = 1;
+    m_ctx.state.selection.rowkind = RowKind::Record;
     resetgridtree(full);
     int id = m_ctx.tree.count();
     const colfield& record = *m_ctx.state.editrecord;
@@ -332,7 +332,7 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         m_ctx.grid.removeGridRows(row + 1);
     }
     const QString tag = fieldnode->tag().toString();
-    m_actions.updatemarc(EditAction::Find, tag, 2, 0, nullptr, 0, false);
+    m_actions.updatemarc(EditAction::Find, tag, RowKind::Field, 0, nullptr, 0, false);
     EditorState& s = m_ctx.state;
     if (s.selection.foundfieldindex == -1)
         return;
@@ -362,14 +362,13 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         const int at = m_ctx.grid.addRow({QString(), captionText, QString(), QString(), code,
                                           sub->subcontent}, row + inserted);
         m_ctx.grid.setRowHeight(at, 0);
-        m_actions.setrowstatus(at, 3, QStringLiteral("update"));
+        m_actions.setrowstatus(at, RowKind::Subfield, RowStatus::Updated);
         m_ctx.grid.setRowData(at, id);
         TreeNode* node = tree.add(fieldnode, platform::KeyedTreeModel::Relation::Child,
-                                  QStringLiteral("u%1").arg(id), code, QStringLiteral("update"));
+                                  QStringLiteral("u%1").arg(id), code, editing::statusword(RowStatus::Updated));
         tree.setTag(node, shell::subfieldKey(false, code));
         s.selection.newnode = node;
-        if (fieldnode->image().toString() != QLatin1String("add"))
-            tree.setImage(fieldnode, QStringLiteral("update"));
+        setnodeimage(fieldnode, RowKind::Field, RowStatus::Updated);
     }
 }
 
@@ -387,7 +386,7 @@ int RecordViews::nextRowId() const
     return highest + 1;
 }
 
-void RecordViews::setnodeimage(TreeNode* node, int kind, const QString& status)
+void RecordViews::setnodeimage(TreeNode* node, RowKind kind, RowStatus status)
 {
     editing::setnodeimage(m_ctx.tree, node, kind, status);
 }
@@ -395,8 +394,8 @@ void RecordViews::setnodeimage(TreeNode* node, int kind, const QString& status)
 void RecordViews::marksaved()
 {
     editing::marksaved(
-        m_ctx.grid, m_ctx.tree, [this](int row) { return m_ctx.grid.text(row, ColStatus); },
-        [this](int row, int level) { m_actions.setrowstatus(row, level, QStringLiteral("unmodify")); });
+        m_ctx.grid, m_ctx.tree, [this](int row) { return editing::statusofword(m_ctx.grid.text(row, ColStatus)); },
+        [this](int row, RowKind kind) { m_actions.setrowstatus(row, kind, RowStatus::Unmodified); });
 }
 
 void RecordViews::fitrowheight(int row)

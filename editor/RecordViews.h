@@ -46,7 +46,7 @@ public:
     void resetgridtree(bool full);
     bool filldefaultdates(const QString& tag);
     void refreshfieldnode(int row, platform::TreeNode* fieldnode);
-    void setnodeimage(platform::TreeNode* node, int kind, const QString& status);
+    void setnodeimage(platform::TreeNode* node, RowKind kind, RowStatus status);
     // After the record was saved: every added or changed row is "unmodify" again and
     // its node shows the plain image, as a record just read does.
     void marksaved();

@@ -37,10 +37,10 @@ QString TreeNavigator::nodeTag(const TreeNode* node)
     return node ? node->tag().toString() : QString();
 }
 
-int TreeNavigator::nodeKind(const TreeNode* node)
+RowKind TreeNavigator::nodeKind(const TreeNode* node)
 {
     // A missing node counts as a field, as the window always took it.
-    return node ? editing::nodekind(node) : int(editing::FieldNode);
+    return node ? editing::nodekind(node) : RowKind::Field;
 }
 
 TreeNode* TreeNavigator::rootNode() const
@@ -112,7 +112,7 @@ int TreeNavigator::subfieldposition(const TreeNode* node, const QString& code) c
 int TreeNavigator::getfieldorder(const QString& tag) const
 {
     const TreeNode* current = m_ctx.state.selection.currentnode;
-    const TreeNode* field = current && nodeKind(current) == 3 ? current->parent() : current;
+    const TreeNode* field = current && nodeKind(current) == RowKind::Subfield ? current->parent() : current;
     return editing::fieldorder(rootNode(), field, m_ctx.state.marcformat, tag);
 }
 
@@ -153,17 +153,17 @@ bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
 bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
 {
     EditorState& s = m_ctx.state;
-    if (s.pending.adding && s.selection.rowkind < 3)
+    if (s.pending.adding && s.selection.rowkind != RowKind::Subfield)
         return true;
     switch (s.selection.rowkind) {
-    case 2: s.selection.fieldnode = s.selection.currentnode; break;
-    case 3: s.selection.fieldnode = s.selection.currentnode ? s.selection.currentnode->parent() : nullptr; break;
-    case 1:
+    case RowKind::Field: s.selection.fieldnode = s.selection.currentnode; break;
+    case RowKind::Subfield: s.selection.fieldnode = s.selection.currentnode ? s.selection.currentnode->parent() : nullptr; break;
+    case RowKind::Record:
         if (!recordnode)
             return false;
         s.selection.fieldnode = recordnode;
         break;
-    default: break;
+    case RowKind::None: break;
     }
     const bool usmarc = s.marcformat == QLatin1String("usmarc");
     const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
@@ -213,10 +213,10 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
     platform::GridModel& grid = m_ctx.grid;
     const QString tag = nodeTag(node);
     s.selection.rowkind = nodeKind(node);
-    boxes.indicatorLabel = editorString(s.selection.rowkind == 3 ? 2110 : 2109);
-    if (s.selection.rowkind == 3)
+    boxes.indicatorLabel = editorString(s.selection.rowkind == RowKind::Subfield ? texts::kSubfield : texts::kIndicators);
+    if (s.selection.rowkind == RowKind::Subfield)
         boxes.indicatorText = node->text();
-    boxes.insertFieldEnabled = s.selection.rowkind != 3;
+    boxes.insertFieldEnabled = s.selection.rowkind != RowKind::Subfield;
     s.selection.currentnode = node;
     s.selection.currentrow = getgridrow(node->key());
     const int row = s.selection.currentrow;
@@ -227,7 +227,7 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
     for (TreeNode* up = node->parent(); up; up = up->parent())
         m_ctx.tree.setExpanded(up, true);
     if (tag.size() > 1) {
-        if (s.selection.rowkind == 2) {
+        if (s.selection.rowkind == RowKind::Field) {
             boxes.tagText = grid.text(row, ColTag);
             boxes.indicatorText = grid.text(row, ColIndicators).replace(QLatin1Char('_'), QLatin1Char(' '));
             boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, boxes.tagText);
@@ -256,7 +256,7 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
         boxes.captionLabel = node->text();
         boxes.indicatorText.clear();
     }
-    boxes.focusContent = (s.selection.rowkind == 2 || s.selection.rowkind == 3) && !s.layout.fullscreen;
+    boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !s.layout.fullscreen;
     return boxes;
 }
 

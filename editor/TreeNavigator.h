@@ -17,7 +17,7 @@ struct NodeBoxes
 {
     QString tagText;
     QString indicatorText;          // or the subfield code for a subfield row
-    QString indicatorLabel;         // 2109 or 2110
+    QString indicatorLabel;         // texts::kIndicators or texts::kSubfield
     QString captionLabel;
     QString contentText;
     QString statusText;             // second panel of the status bar
@@ -50,9 +50,9 @@ public:
     // tvwdb_NodeClick without its widgets.
     NodeBoxes nodeClick(platform::TreeNode* node);
 
-    // The node's tag as text, and its kind from the first character (1 root, 2 field, 3 subfield).
+    // The node's tag as text, and its kind from the first character (the record's root, a field, a subfield).
     static QString nodeTag(const platform::TreeNode* node);
-    static int nodeKind(const platform::TreeNode* node);
+    static RowKind nodeKind(const platform::TreeNode* node);
     platform::TreeNode* rootNode() const;
 
 private:

@@ -60,12 +60,12 @@ bool writeSubfieldRow(EditorContext& context, EditEngine& engine, platform::Tree
     const QString before = context.grid.text(row, ColContent);
     context.grid.setText(row, ColContent, text);
     engine.boxes.contentbox = text;
-    engine.updatemarc(EditAction::Update, code, 3, fieldRow, fieldNode, 0, false);
+    engine.updatemarc(EditAction::Update, code, RowKind::Subfield, fieldRow, fieldNode, 0, false);
     if (!engine.lastActionApplied()) {
         context.grid.setText(row, ColContent, before);
         return false;
     }
-    engine.setrowstatus(row, 3, QStringLiteral("update"));
+    engine.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
     return true;
 }
 
@@ -110,7 +110,7 @@ bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navig
                 const QString& term, const QString& code)
 {
     EditorState& s = context.state;
-    if (s.selection.rowkind != 3 || !s.selection.currentnode || !s.selection.currentnode->parent()
+    if (s.selection.rowkind != RowKind::Subfield || !s.selection.currentnode || !s.selection.currentnode->parent()
         || s.selection.currentrow < 1 || s.selection.currentrow >= context.grid.rows())
         return false;
     platform::TreeNode* fieldNode = s.selection.currentnode->parent();
@@ -142,7 +142,7 @@ bool VocabularyMenu::open()
     m_connection = nextConnectionName();
     if (!QFileInfo(m_file).isFile()) {
         m_failed = true;
-        m_sink.show(editorString(2209) + QStringLiteral(": ") + m_file, platform::Buttons::Ok,
+        m_sink.show(editorString(texts::kFileNotFound) + QStringLiteral(": ") + m_file, platform::Buttons::Ok,
                     platform::Icon::None, platform::kProductTitle);
         return false;
     }

@@ -206,15 +206,15 @@ void CatalogingSourceStamp::stampleader(colfield& record, bool refresh)
     if (grid.rows() <= 2 || grid.text(2, editor::ColTag) != QLatin1String("000"))
         return;
     grid.setText(2, editor::ColContent, content);
-    m_actions.setrowstatus(2, 2, QStringLiteral("update"));
+    m_actions.setrowstatus(2, editing::RowKind::Field, editing::RowStatus::Updated);
     if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(2).toInt())))
-        editing::setnodeimage(m_ctx.tree, node, 2, QStringLiteral("update"));
+        editing::setnodeimage(m_ctx.tree, node, editing::RowKind::Field, editing::RowStatus::Updated);
 }
 
 void CatalogingSourceStamp::rebuildviews()
 {
     editor::EditorState& s = m_ctx.state;
-    s.selection.rowkind = 0;
+    s.selection.rowkind = editing::RowKind::None;
     s.selection.cursorcol = 0;
     if (s.selection.cursorrow > 0 && s.selection.cursorrow < m_ctx.grid.rows())
         m_ctx.grid.setCellData(s.selection.cursorrow, editor::ColContent, QVariant());
@@ -231,11 +231,11 @@ void CatalogingSourceStamp::refresh040(colfield& record, int fieldIndex)
         return;
     const FieldPtr f = record.Item(fieldIndex);
     m_ctx.grid.setText(row, editor::ColContent, f->content());
-    m_actions.setrowstatus(row, 2, QStringLiteral("update"));
+    m_actions.setrowstatus(row, editing::RowKind::Field, editing::RowStatus::Updated);
     platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
     if (!node)
         return;
-    editing::setnodeimage(m_ctx.tree, node, 2, QStringLiteral("update"));
+    editing::setnodeimage(m_ctx.tree, node, editing::RowKind::Field, editing::RowStatus::Updated);
     // The field's subfield rows and nodes again, in the subfield order (with
     // new row ids above every id in use), found through the selection the
     // editing engine reads.

@@ -84,7 +84,7 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
         st.editrecord = record;
         st.restorecopy = editor::copyRecord(*record, st.marcformat);
         st.submitcopy = editor::copyRecord(*record, st.marcformat);
-        st.selection.rowkind = 0;
+        st.selection.rowkind = editing::RowKind::None;
         st.selection.cursorcol = 0;
         st.pending.rowdirty = false;
         st.pending.celldirty = 0;

@@ -30,7 +30,9 @@ QString GridCheckAdapter::status(int row) const
 
 void GridCheckAdapter::setrowstatus(int row, int kind, const QString& status)
 {
-    m_actions.setrowstatus(row, kind, status);
+    // The check names a row's kind by number (2 a field row) and its status by word.
+    m_actions.setrowstatus(row, kind == 2 ? editing::RowKind::Field : editing::RowKind::Subfield,
+                           editing::statusofword(status));
 }
 
 } // namespace validation

@@ -470,7 +470,7 @@ void Formgf::afterShow()
         setChangeMark(box, "0");
     closeBoxAdd();
     m_state.currentnode = nullptr;
-    m_state.currentkind = editing::NoNode;
+    m_state.currentkind = RowKind::None;
     m_state.currentrow = 0;
     m_tvwdb->expandAll();
     m_tvwdb->collapseAll();
@@ -565,7 +565,7 @@ void Formgf::switchFullScreen()
         m_state.fullscreen = false;
         hideCellEditors();
         item->setText(QStringLiteral("全屏编辑"));
-        m_state.currentkind = editing::NoNode;
+        m_state.currentkind = RowKind::None;
         m_state.templatefilename.clear();
         grid().setColWidth(ColTag, 500);
     }
@@ -583,7 +583,7 @@ void Formgf::showChosenInBoxes()
     if (!node || treeModel().find(node->key()) != node)
         return;
     applyBoxes(m_selection->nodeclick(node));
-    m_state.currentkind = editing::NoNode;
+    m_state.currentkind = RowKind::None;
 }
 
 // ---- Selection ------------------------------------------------------------

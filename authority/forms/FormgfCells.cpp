@@ -361,7 +361,7 @@ void Formgf::commitCodeList()
         commitCode();
         return;
     }
-    if (m_label3->text() != editor::editorString(texts::kSubfield) || m_state.currentkind != editing::SubfieldNode)
+    if (m_label3->text() != editor::editorString(texts::kSubfield) || m_state.currentkind != RowKind::Subfield)
         return;
     readTypedTexts();
     // The subfield's own code again is no recode (the repeat rule would refuse it).

@@ -145,13 +145,13 @@ void Formgf::openBoxesForTheField()
     // A field's tag and indicators are typed over in the boxes; 001 and template
     // rows the window may not change stay shown only.
     TreeNode* node = m_state.currentnode;
-    const bool field = m_state.currentkind == editing::FieldNode && node && editing::nodekind(node) == editing::FieldNode;
+    const bool field = m_state.currentkind == RowKind::Field && node && editing::nodekind(node) == RowKind::Field;
     const bool editable = field && !m_state.templatemode && node->tag().toString() != QLatin1String("001");
     for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
         box->setReadOnly(!editable);
         setChangeMark(box, "0");
     }
-    const bool content = (field || m_state.currentkind == editing::SubfieldNode) && !m_state.templatemode
+    const bool content = (field || m_state.currentkind == RowKind::Subfield) && !m_state.templatemode
         && m_views->canmodify(m_maskedbox1->text(), node);
     m_rtx1->setReadOnly(!content);
     setChangeMark(m_rtx1, "0");
@@ -188,7 +188,7 @@ bool Formgf::contentKey(QKeyEvent* key)
     if (key->text().isEmpty() || key->text().at(0).unicode() < 32)
         return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ? (setChangeMark(m_rtx1, "1"), false)
                                                                               : false;
-    if (m_state.currentkind == editing::FieldNode && !m_views->nosubfieldflag(m_maskedbox1->text())) {
+    if (m_state.currentkind == RowKind::Field && !m_views->nosubfieldflag(m_maskedbox1->text())) {
         // The field's indicators must be right before its content is typed.
         readTypedTexts();
         if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox))
@@ -204,7 +204,7 @@ bool Formgf::commitContent(bool moveOn)
     // After a view switch the box still shows the chosen node, whose kind is read again.
     m_editing->settleSelection();
     TreeNode* node = s.currentnode;
-    if (!node || (s.currentkind != editing::FieldNode && s.currentkind != editing::SubfieldNode))
+    if (!node || (s.currentkind != RowKind::Field && s.currentkind != RowKind::Subfield))
         return false;
     if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
         readTypedTexts();
@@ -248,7 +248,7 @@ bool Formgf::commitContent(bool moveOn)
 void Formgf::commitTag()
 {
     const bool adding = m_state.newrowpending && m_state.newrowisfield;
-    if (!adding && m_state.currentkind != editing::FieldNode)
+    if (!adding && m_state.currentkind != RowKind::Field)
         return;
     readTypedTexts();
     try {
@@ -282,7 +282,7 @@ void Formgf::commitCode()
 
 void Formgf::commitIndicators()
 {
-    if (m_state.currentkind != editing::FieldNode || m_label3->text() != editor::editorString(texts::kIndicators) || m_maskedbox1->text().isEmpty()
+    if (m_state.currentkind != RowKind::Field || m_label3->text() != editor::editorString(texts::kIndicators) || m_maskedbox1->text().isEmpty()
         || m_maskedbox2->isReadOnly())
         return;
     readTypedTexts();
@@ -295,9 +295,9 @@ void Formgf::commitIndicators()
     }
     m_maskedbox2->setText(m_state.typed.indicatorbox);
     grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
-    m_sync->syncrecord(QStringLiteral("updateflag"), tag, 2, 0);
-    m_views->setrowstatus(m_state.currentrow, 2, QStringLiteral("update"));
-    m_editing->setnodeimage(m_state.currentnode, 2, QStringLiteral("update"));
+    m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0);
+    m_views->setrowstatus(m_state.currentrow, RowKind::Field, RowStatus::Updated);
+    m_editing->setnodeimage(m_state.currentnode, RowKind::Field, RowStatus::Updated);
     setChangeMark(m_maskedbox2, "0");
     m_rtx1->setFocus();
 }
@@ -381,7 +381,7 @@ void Formgf::editCoded()
     endBoxAdd();
     TreeNode* node = m_state.currentnode;
     const int row = m_views->gridrowofkey(node->key());
-    if (editing::nodekind(node) == editing::SubfieldNode) {
+    if (editing::nodekind(node) == RowKind::Subfield) {
         // The coded data of a subfield is looked at, not written back.
         m_services.cataloguing.aids->editCodedField(this, {QStringLiteral("100a"), QString(), 0, QString()});
         return;

@@ -211,7 +211,7 @@ inline QString savedInvariant(const platform::GridModel& grid)
 {
     for (int row = 2; row < grid.rows(); ++row) {
         const QString status = grid.cellData(row, authority::ColMarker).toString();
-        if (editing::showsedit(status))
+        if (editing::showsedit(editing::statusofword(status)))
             return QStringLiteral("row %1 still marked %2 after the save").arg(row).arg(status);
     }
     return QString();

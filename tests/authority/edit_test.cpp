@@ -344,7 +344,7 @@ TEST(Edit, AddCommandsNeedAPlace)
     w.define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QStringLiteral("|d"), QStringLiteral(""));
     w.define(QStringLiteral("gfusmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
     FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
-    w.state.currentkind = 0;
+    w.state.currentkind = RowKind::None;
     EXPECT_FALSE(commands.addfield());
     EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("请选择插入字段位置"));
     w.click(w.fieldNode(QStringLiteral("001")));

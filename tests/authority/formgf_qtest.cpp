@@ -475,7 +475,7 @@ void FormgfTest::clicksArrowsAndFolds()
     QTest::keyClick(&w->gridView(), Qt::Key_Down);
     QTRY_COMPARE_WITH_TIMEOUT(w->state().currentrow, 4, 30000);
     QVERIFY(!w->grid().isRowHidden(4));
-    QCOMPARE(w->state().currentkind, 3);
+    QCOMPARE(w->state().currentkind, editing::RowKind::Subfield);
     QCOMPARE(w->kindLabel()->text(), QStringLiteral("子字段"));
     QCOMPARE(w->indicatorBox()->text(), QStringLiteral("|a"));
     QVERIFY(!w->tagBox()->isEnabled());
@@ -496,7 +496,7 @@ void FormgfTest::clicksArrowsAndFolds()
     // node click disables the indicator box.
     const QRect recordRow = w->gridView().cellRect(1, 1);
     QTest::mouseClick(w->gridView().viewport(), Qt::LeftButton, {}, recordRow.center());
-    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentkind, 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentkind, editing::RowKind::Record, 30000);
     QVERIFY(!w->contentBox()->isEnabled());
     // On the record row the tree's right button opens nothing.
     w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));

@@ -666,7 +666,7 @@ void RandomEditsTest::trace(Formgf& w, const QString& step)
 {
     const authority::AuthorityState& s = w.state();
     std::fprintf(stderr, "%s: current %s kind %d%s pending %d at %d%s messages %s | boxes %s/%s%s\n", qPrintable(step),
-                 s.currentnode ? qPrintable(s.currentnode->key()) : "-", s.currentkind,
+                 s.currentnode ? qPrintable(s.currentnode->key()) : "-", int(s.currentkind),
                  s.fullscreen ? " grid-only" : "", int(s.newrowpending), s.newrow, s.newrowisfield ? " field" : "",
                  qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
                  qPrintable(w.indicatorBox()->text()), w.contentBox()->isVisible() ? " shown" : "");

@@ -62,7 +62,7 @@ const QString cnmarc = QStringLiteral("cnmarc");
 struct FieldCase
 {
     const char* name;
-    const char* action;
+    EditAction action;
     const char* key;
     const char* current;     // tag of the current field node ("" the root)
     int nth;
@@ -75,25 +75,25 @@ struct FieldCase
 TEST(Sync, FieldActionsPlaceAndChangeTheRightField)
 {
     const FieldCase cases[] = {
-        {"add at the current field of its block goes where the reader puts it", "add", "410", "400", 1, " 0", "|a新 ",
+        {"add at the current field of its block goes where the reader puts it", EditAction::Add, "410", "400", 1, " 0", "|a新 ",
          Result::Done, {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三", "410/ 0/|a新"}},
-        {"add at the second of its block goes where the reader puts it", "add", "410", "400", 2, " 0", "|a新", Result::Done,
+        {"add at the second of its block goes where the reader puts it", EditAction::Add, "410", "400", 2, " 0", "|a新", Result::Done,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三", "410/ 0/|a新"}},
-        {"add with no field of its block goes in tag order", "add", "300", "", 1, "", "|a注", Result::Done,
+        {"add with no field of its block goes in tag order", EditAction::Add, "300", "", 1, "", "|a注", Result::Done,
          {"001//A1", "200/ 0/|a张三", "300/  /|a注", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"a new 001 has no indicators; at the root it goes last of its tag", "add", "001", "", 1, "12", "B2", Result::Done,
+        {"a new 001 has no indicators; at the root it goes last of its tag", EditAction::Add, "001", "", 1, "12", "B2", Result::Done,
          {"001//A1", "001//B2", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"delete the second 400", "delete", "400", "400", 2, "", "", Result::Done,
+        {"delete the second 400", EditAction::Delete, "400", "400", 2, "", "", Result::Done,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁"}},
-        {"delete a field that is not there", "delete", "500", "", 1, "", "", Result::NotFound,
+        {"delete a field that is not there", EditAction::Delete, "500", "", 1, "", "", Result::NotFound,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"update keeps tag, indicators and place", "update", "400", "400", 1, "", "|a改 ", Result::Done,
+        {"update keeps tag, indicators and place", EditAction::Update, "400", "400", 1, "", "|a改 ", Result::Done,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a改", "400/ 0/|a章三"}},
-        {"update of the last field re-appends it", "update", "400", "400", 2, "", "|a末", Result::Done,
+        {"update of the last field re-appends it", EditAction::Update, "400", "400", 2, "", "|a末", Result::Done,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a末"}},
-        {"update of a field that is not there", "update", "500", "", 1, "", "|ax", Result::NotFound,
+        {"update of a field that is not there", EditAction::Update, "500", "", 1, "", "|ax", Result::NotFound,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"an unknown action", "rename", "400", "400", 1, "", "", Result::Ignored,
+        {"an action the authority window does not sync", EditAction::AddPy, "400", "400", 1, "", "", Result::Ignored,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三"}},
     };
     for (const FieldCase& c : cases) {
@@ -103,7 +103,7 @@ TEST(Sync, FieldActionsPlaceAndChangeTheRightField)
         w.state.curind = QString::fromUtf8(c.curind);
         w.state.curcontent = QString::fromUtf8(c.content);
         w.state.typed.contentbox = QString::fromUtf8(c.content);
-        EXPECT_EQ(w.sync.syncrecord(QString::fromUtf8(c.action), QString::fromUtf8(c.key), 2, 0), c.result);
+        EXPECT_EQ(w.sync.syncrecord(c.action, QString::fromUtf8(c.key), RowKind::Field, 0), c.result);
         EXPECT_EQ(w.fields(), c.expected);
     }
 }
@@ -115,9 +115,9 @@ TEST(Sync, NewFieldIndicatorsFollowTheFieldKind)
     w.select(QString());
     w.state.curind = QStringLiteral("1");
     w.state.curcontent = QStringLiteral("20260101  ");
-    EXPECT_EQ(w.sync.syncrecord(QStringLiteral("add"), QStringLiteral("005"), 2, 0), Result::Done);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("005"), RowKind::Field, 0), Result::Done);
     w.state.curcontent = QStringLiteral("|a乙");
-    EXPECT_EQ(w.sync.syncrecord(QStringLiteral("add"), QStringLiteral("670"), 2, 0), Result::Done);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("670"), RowKind::Field, 0), Result::Done);
     // A field without subfields keeps empty indicators, and control data its blanks.
     EXPECT_EQ(w.fields(), (QStringList{"005//20260101  ", "100/1 /|a甲", "670/  /|a乙"}));
 }
@@ -126,21 +126,21 @@ TEST(Sync, NewFieldIndicatorsFollowTheFieldKind)
 // back in the record's order), and copied data keeps its blanks.
 TEST(Sync, PastesGoToTheirOrderedPlace)
 {
-    const auto pasted = [](const QString& action) {
+    const auto pasted = [](EditAction action) {
         SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}, {"400", "1 ", "|a乙"}});
         w.clip.clipindicators = QStringLiteral("0 ");
         w.clip.clipcontent = QStringLiteral("|a丙  ");
         w.clip.cliprows = {{QStringLiteral("名"), QStringLiteral("410"), QStringLiteral("2 "), QString(), QStringLiteral("|a丁|b戊")},
                            {QStringLiteral("子"), QString(), QString(), QStringLiteral("|a"), QStringLiteral("丁")}};
         w.select(QStringLiteral("400"));
-        EXPECT_EQ(w.sync.syncrecord(action, QStringLiteral("400"), 2, 0), Result::Done);
+        EXPECT_EQ(w.sync.syncrecord(action, QStringLiteral("400"), RowKind::Field, 0), Result::Done);
         return w.fields();
     };
-    EXPECT_EQ(pasted(QStringLiteral("paste")), (QStringList{"100/1 /|a甲", "400/1 /|a乙", "400/0 /|a丙  "}));
+    EXPECT_EQ(pasted(EditAction::Paste), (QStringList{"100/1 /|a甲", "400/1 /|a乙", "400/0 /|a丙  "}));
     // The first clipboard row names tag, indicators and the whole content.
-    EXPECT_EQ(pasted(QStringLiteral("pasteall")), (QStringList{"100/1 /|a甲", "400/1 /|a乙", "410/2 /|a丁|b戊"}));
+    EXPECT_EQ(pasted(EditAction::PasteAll), (QStringList{"100/1 /|a甲", "400/1 /|a乙", "410/2 /|a丁|b戊"}));
     SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}});
-    EXPECT_EQ(w.sync.syncrecord(QStringLiteral("pasteall"), QString(), 2, 0), Result::NotFound);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::PasteAll, QString(), RowKind::Field, 0), Result::NotFound);
     EXPECT_EQ(w.fields(), QStringList{"100/1 /|a甲"});
 }
 
@@ -148,16 +148,16 @@ TEST(Sync, FindAnswersThePositionOrNone)
 {
     SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}, {"400", "1 ", "|a乙"}, {"400", "1 ", "|a丙"}});
     w.select(QStringLiteral("400"), 2);
-    w.sync.syncrecord(QStringLiteral("find"), QStringLiteral("400"), 2, 0);
+    w.sync.syncrecord(EditAction::Find, QStringLiteral("400"), RowKind::Field, 0);
     EXPECT_EQ(w.state.findpos, 3);
-    w.sync.syncrecord(QStringLiteral("find"), QStringLiteral("500"), 2, 0);
+    w.sync.syncrecord(EditAction::Find, QStringLiteral("500"), RowKind::Field, 0);
     EXPECT_EQ(w.state.findpos, -1);
 }
 
 struct SubfieldCase
 {
     const char* name;
-    const char* action;
+    EditAction action;
     const char* key;
     int position;            // the current subfield; 0 the field node itself
     const char* typed;
@@ -168,13 +168,13 @@ struct SubfieldCase
 TEST(Sync, SubfieldActionsRebuildTheFieldContent)
 {
     const SubfieldCase cases[] = {
-        {"add in front of the current subfield keeps the data's blanks", "add", "|c", 2, "新 ", Result::Done, "|a甲|c新 |b乙"},
-        {"add at the field node appends", "add", "|c", 0, "新", Result::Done, "|a甲|b乙|c新"},
-        {"a settings-form code is a capital", "add", "|A1", 0, "大", Result::Done, "|a甲|b乙|A大"},
-        {"update keeps the code and the data's trailing blanks", "update", "|b", 2, "丙  ", Result::Done, "|a甲|b丙  "},
-        {"delete", "delete", "|a", 1, "", Result::Done, "|b乙"},
-        {"paste from the clipboard keeps the data's blanks", "paste", "|d", 1, "", Result::Done, "|d贴 |a甲|b乙"},
-        {"an unknown action", "rename", "|a", 1, "", Result::Ignored, "|a甲|b乙"},
+        {"add in front of the current subfield keeps the data's blanks", EditAction::Add, "|c", 2, "新 ", Result::Done, "|a甲|c新 |b乙"},
+        {"add at the field node appends", EditAction::Add, "|c", 0, "新", Result::Done, "|a甲|b乙|c新"},
+        {"a settings-form code is a capital", EditAction::Add, "|A1", 0, "大", Result::Done, "|a甲|b乙|A大"},
+        {"update keeps the code and the data's trailing blanks", EditAction::Update, "|b", 2, "丙  ", Result::Done, "|a甲|b丙  "},
+        {"delete", EditAction::Delete, "|a", 1, "", Result::Done, "|b乙"},
+        {"paste from the clipboard keeps the data's blanks", EditAction::Paste, "|d", 1, "", Result::Done, "|d贴 |a甲|b乙"},
+        {"an action the authority window does not sync", EditAction::AddPy, "|a", 1, "", Result::Ignored, "|a甲|b乙"},
     };
     for (const SubfieldCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +185,7 @@ TEST(Sync, SubfieldActionsRebuildTheFieldContent)
         else
             w.select(QStringLiteral("200"));
         w.state.typed.contentbox = QString::fromUtf8(c.typed);
-        EXPECT_EQ(w.sync.syncrecord(QString::fromUtf8(c.action), QString::fromUtf8(c.key), 3, 2), c.result);
+        EXPECT_EQ(w.sync.syncrecord(c.action, QString::fromUtf8(c.key), RowKind::Subfield, 2), c.result);
         EXPECT_EQ(w.state.editrecord->Item(1)->content(), QString::fromUtf8(c.content));
         EXPECT_EQ(w.grid.text(2, ColContent), QString::fromUtf8(c.content));
     }
@@ -196,18 +196,18 @@ TEST(Sync, MissingSubfieldsAndFieldsChangeNothing)
     SyncWindow w(cnmarc, {{"001", "", "A1"}, {"200", " 0", "|a甲"}});
     // The only subfield emptied leaves an empty placeholder and an empty content.
     w.selectSubfield(QStringLiteral("200"), 1, 1);
-    EXPECT_EQ(w.sync.syncrecord(QStringLiteral("delete"), QStringLiteral("|a"), 3, 3), Result::Done);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, 3), Result::Done);
     EXPECT_EQ(w.state.editrecord->Item(2)->content(), QString());
     EXPECT_EQ(w.state.editrecord->Item(2)->subfields()->count(), 1);
     EXPECT_EQ(w.grid.text(3, ColContent), QString());
     // A subfield position beyond the field's subfields is not there.
     w.selectSubfield(QStringLiteral("200"), 1, 1);
     w.state.editrecord->Item(2)->subfields()->remove(1, true);
-    EXPECT_EQ(w.sync.syncrecord(QStringLiteral("update"), QStringLiteral("|a"), 3, 3), Result::NotFound);
-    EXPECT_EQ(w.sync.syncrecord(QStringLiteral("delete"), QStringLiteral("|a"), 3, 3), Result::NotFound);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Update, QStringLiteral("|a"), RowKind::Subfield, 3), Result::NotFound);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, 3), Result::NotFound);
     // 001 has no subfields to change.
     w.select(QStringLiteral("001"));
-    EXPECT_EQ(w.sync.syncrecord(QStringLiteral("add"), QStringLiteral("|a"), 3, 2), Result::NotFound);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("|a"), RowKind::Subfield, 2), Result::NotFound);
     EXPECT_EQ(w.state.editrecord->Item(1)->content(), QStringLiteral("A1"));
 }
 
@@ -220,6 +220,6 @@ TEST(Sync, TemplateWindowKeepsNoRecord)
     w.state.templateentries = authoritytest::entries({{"200", " 0", "|a"}, {"", "|a", ""}});
     w.views.showtemplate();
     w.state.curcontent = QStringLiteral("|ax");
-    EXPECT_EQ(sync.syncrecord(QStringLiteral("add"), QStringLiteral("200"), 2, 0), Result::Ignored);
+    EXPECT_EQ(sync.syncrecord(EditAction::Add, QStringLiteral("200"), RowKind::Field, 0), Result::Ignored);
     EXPECT_EQ(w.state.editrecord->count(), 0);
 }

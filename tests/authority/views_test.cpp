@@ -208,20 +208,20 @@ TEST(Views, RowStatusTable)
     struct Case
     {
         bool templatemode;
-        int level;
+        RowKind level;
         const char* before;
         const char* status;
         const char* after;
         bool coloured;
     } cases[] = {
-        {false, 2, "", "zd", "zd", true},
-        {false, 2, "", "", "", false},
-        {false, 2, "add", "update", "add", false},
-        {false, 2, "add", "unmodify", "unmodify", true},
-        {false, 3, "", "update", "update", true},
-        {false, 3, "", "zzd", "", false},
-        {true, 2, "", "", "zd", true},
-        {true, 3, "", "update", "", false},
+        {false, RowKind::Field, "", "zd", "zd", true},
+        {false, RowKind::Field, "", "", "", false},
+        {false, RowKind::Field, "add", "update", "add", false},
+        {false, RowKind::Field, "add", "unmodify", "unmodify", true},
+        {false, RowKind::Subfield, "", "update", "update", true},
+        {false, RowKind::Subfield, "", "zzd", "", false},
+        {true, RowKind::Field, "", "", "zd", true},
+        {true, RowKind::Subfield, "", "update", "", false},
     };
     for (const Case& c : cases) {
         authoritytest::Window w;
@@ -229,9 +229,9 @@ TEST(Views, RowStatusTable)
         w.grid.addRow({QString(), QString(), QStringLiteral("200")});
         w.state.templatemode = c.templatemode;
         if (*c.before)
-            w.views.setrowstatus(2, c.level, QString::fromUtf8(c.before));
+            w.views.setrowstatus(2, c.level, editing::statusofword(QString::fromUtf8(c.before)));
         w.grid.setCellBackColor(2, ColTag, QColor());
-        w.views.setrowstatus(2, c.level, QString::fromUtf8(c.status));
+        w.views.setrowstatus(2, c.level, editing::statusofword(QString::fromUtf8(c.status)));
         EXPECT_EQ(w.views.rowstatus(2).toStdString(), c.after) << c.status;
         EXPECT_EQ(w.grid.cellBackColor(2, ColTag).isValid(), c.coloured) << c.before << "→" << c.status;
     }
@@ -242,19 +242,19 @@ TEST(Views, CanModifyTable)
     struct Case
     {
         bool templatemode;
-        int kind;
+        RowKind kind;
         bool pending;
         const char* tag;
         bool withNode;
         bool nosub;
         bool answer;
     } cases[] = {
-        {false, 2, false, "001", true, false, false}, {false, 3, false, "001", true, false, false},
-        {false, 1, false, "001", false, false, false}, {false, 2, false, "200", true, false, true},
-        {false, 0, false, "200", false, false, true}, {true, 2, false, "200", true, false, false},
-        {true, 2, false, "005", true, true, true}, {true, 2, false, "001", true, true, false},
-        {true, 3, false, "200", true, false, true}, {false, 2, true, "001", true, false, true},
-        {false, 1, true, "001", false, false, true}, {false, 1, false, "200", false, false, false},
+        {false, RowKind::Field, false, "001", true, false, false}, {false, RowKind::Subfield, false, "001", true, false, false},
+        {false, RowKind::Record, false, "001", false, false, false}, {false, RowKind::Field, false, "200", true, false, true},
+        {false, RowKind::None, false, "200", false, false, true}, {true, RowKind::Field, false, "200", true, false, false},
+        {true, RowKind::Field, false, "005", true, true, true}, {true, RowKind::Field, false, "001", true, true, false},
+        {true, RowKind::Subfield, false, "200", true, false, true}, {false, RowKind::Field, true, "001", true, false, true},
+        {false, RowKind::Record, true, "001", false, false, true}, {false, RowKind::Record, false, "200", false, false, false},
     };
     for (const Case& c : cases) {
         authoritytest::Window w;
@@ -265,9 +265,9 @@ TEST(Views, CanModifyTable)
         w.state.templatemode = c.templatemode;
         w.state.currentkind = c.kind;
         w.state.newrowpending = c.pending;
-        w.state.currentnode = w.node(c.kind == 3 ? QStringLiteral("u3") : QStringLiteral("u2"));
+        w.state.currentnode = w.node(c.kind == RowKind::Subfield ? QStringLiteral("u3") : QStringLiteral("u2"));
         EXPECT_EQ(w.views.canmodify(QString::fromUtf8(c.tag), c.withNode ? w.node(QStringLiteral("u2")) : nullptr),
-                  c.answer) << c.tag << " kind " << c.kind << " template " << c.templatemode;
+                  c.answer) << c.tag << " kind " << int(c.kind) << " template " << c.templatemode;
     }
 }
 
@@ -304,7 +304,7 @@ TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
                                        {{"001", "", "n1"}, {"100", "1 ", "|a甲|d1900-"}}),
                            QStringLiteral("usmarc"));
     BoxesShown field = w.selection.nodeclick(w.node(QStringLiteral("u3")));
-    EXPECT_EQ(w.state.currentkind, 2);
+    EXPECT_EQ(w.state.currentkind, RowKind::Field);
     EXPECT_EQ(w.state.currentrow, 3);
     EXPECT_EQ(field.tag, QStringLiteral("100"));
     EXPECT_EQ(field.indicator, QStringLiteral("1 "));
@@ -327,7 +327,7 @@ TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
     EXPECT_FALSE(w.selection.nodeclick(w.node(QStringLiteral("u2"))).indicatorEnabled);
 
     BoxesShown root = w.selection.nodeclick(w.node(QStringLiteral("u1")));
-    EXPECT_EQ(w.state.currentkind, 1);
+    EXPECT_EQ(w.state.currentkind, RowKind::Record);
     EXPECT_EQ(root.label1.value_or(QString()), QStringLiteral("编目字段"));
     EXPECT_FALSE(root.contentEnabled || root.tagEnabled || root.indicatorEnabled || root.focusContent);
     EXPECT_EQ(root.background, BoxesShown::Background::InactiveBorder);
@@ -350,7 +350,7 @@ TEST(Selection, GridClickAndFoldAndArrows)
 
     const auto field = w.selection.gridclick(3);
     ASSERT_TRUE(field);
-    EXPECT_EQ(w.state.currentkind, 2);
+    EXPECT_EQ(w.state.currentkind, RowKind::Field);
     EXPECT_EQ(w.state.currentnode, w.node(QStringLiteral("u3")));
     w.selection.fold();
     EXPECT_FALSE(w.grid.isRowHidden(4));

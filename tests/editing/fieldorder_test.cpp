@@ -42,10 +42,10 @@ struct Tree
 TEST(FieldOrder, NodeKinds)
 {
     Tree t({QStringLiteral("245")});
-    EXPECT_EQ(editing::nodekind(nullptr), editing::NoNode);
-    EXPECT_EQ(editing::nodekind(t.root), editing::RootNode);
-    EXPECT_EQ(editing::nodekind(t.fields[0]), editing::FieldNode);
-    EXPECT_EQ(editing::nodekind(t.fields[0]->child(0)), editing::SubfieldNode);
+    EXPECT_EQ(editing::nodekind(nullptr), editing::RowKind::None);
+    EXPECT_EQ(editing::nodekind(t.root), editing::RowKind::Record);
+    EXPECT_EQ(editing::nodekind(t.fields[0]), editing::RowKind::Field);
+    EXPECT_EQ(editing::nodekind(t.fields[0]->child(0)), editing::RowKind::Subfield);
     EXPECT_EQ(editing::fieldnodeof(t.fields[0]->child(0)), t.fields[0]);
     EXPECT_EQ(editing::fieldnodeof(t.fields[0]), t.fields[0]);
     EXPECT_EQ(editing::fieldnodeof(t.root), nullptr);

@@ -27,13 +27,38 @@ TEST(RowStatus, AddStaysUntilSaved)
     };
     for (const Case& c : cases) {
         const editing::RowStatusChange change
-            = editing::rowstatuschange(colours, QString::fromUtf8(c.current), QString::fromUtf8(c.given));
+            = editing::rowstatuschange(colours, editing::statusofword(QString::fromUtf8(c.current)),
+                                       editing::statusofword(QString::fromUtf8(c.given)));
         EXPECT_EQ(change.changes, c.changes) << c.current << ' ' << c.given;
         if (c.changes) {
-            EXPECT_EQ(change.status, QString::fromUtf8(c.status)) << c.current << ' ' << c.given;
+            EXPECT_EQ(editing::statusword(change.status), QString::fromUtf8(c.status)) << c.current << ' ' << c.given;
             EXPECT_EQ(change.colour, c.colour) << c.current << ' ' << c.given;
         }
     }
+}
+
+// The words the grids keep in their status cells and markers, which checks and
+// saved windows read back: each status has its own, and reads back as itself.
+TEST(RowStatus, KeptWords)
+{
+    using editing::RowStatus;
+    const QList<QPair<RowStatus, QString>> words = {
+        {RowStatus::None, QString()},
+        {RowStatus::Unmodified, QStringLiteral("unmodify")},
+        {RowStatus::Added, QStringLiteral("add")},
+        {RowStatus::Updated, QStringLiteral("update")},
+        {RowStatus::TemplateField, QStringLiteral("zd")},
+        {RowStatus::TemplateSubfield, QStringLiteral("zzd")},
+        {RowStatus::Error, QStringLiteral("ERROR")},
+        {RowStatus::Warning, QStringLiteral("Warning")},
+    };
+    for (const auto& [status, word] : words) {
+        EXPECT_EQ(editing::statusword(status), word);
+        EXPECT_EQ(editing::statusofword(word), status) << word.toStdString();
+    }
+    // A word no grid writes (nor a different case of one) names no status.
+    EXPECT_EQ(editing::statusofword(QStringLiteral("closed")), RowStatus::None);
+    EXPECT_EQ(editing::statusofword(QStringLiteral("error")), RowStatus::None);
 }
 
 } // namespace

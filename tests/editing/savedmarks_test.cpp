@@ -37,10 +37,12 @@ TEST(SavedMarks, EditedRowsAndNodesArePlainAgain)
 
     QStringList marked;
     editing::marksaved(
-        grid, tree, [&grid](int row) { return grid.text(row, editing::ColStatus); },
-        [&marked](int row, int level) { marked << QStringLiteral("%1:%2").arg(row).arg(level); });
+        grid, tree, [&grid](int row) { return editing::statusofword(grid.text(row, editing::ColStatus)); },
+        [&marked](int row, editing::RowKind kind) {
+            marked << QStringLiteral("%1:%2").arg(row).arg(kind == editing::RowKind::Field ? "field" : "subfield");
+        });
     // Rows 2 to 7 as listed; row 1, the record's, keeps its mark.
-    EXPECT_EQ(marked, QStringList({"2:2", "4:3", "6:2", "7:3"}));
+    EXPECT_EQ(marked, QStringList({"2:field", "4:subfield", "6:field", "7:subfield"}));
     QStringList shown;
     for (int i = 1; i <= tree.count(); ++i)
         shown << tree.nodeAt(i)->image().toString();

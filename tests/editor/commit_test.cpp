@@ -90,9 +90,9 @@ struct CommitWorld : editortest::Window
     {
         TreeNode* node = state.selection.currentnode;
         int at = state.selection.currentrow;
-        if (TreeNavigator::nodeKind(node) == 1)
+        if (TreeNavigator::nodeKind(node) == RowKind::Record)
             at = grid.rows();
-        else if (!field && TreeNavigator::nodeKind(node) == 2)
+        else if (!field && TreeNavigator::nodeKind(node) == RowKind::Field)
             at += node->childCount() + 1;
         grid.addRow({QString(), QString(), QString(), QString(), QString(), QString(), QString()}, at);
         state.pending.adding = true;
@@ -157,7 +157,7 @@ TEST(CommitGridRow, ContentCells)
         CommitWorld w;
         w.select(c.select);
         const TreeNode* selected = w.state.selection.currentnode;
-        const int place = TreeNavigator::nodeKind(selected) == 3 ? selected->row() : -1;
+        const int place = TreeNavigator::nodeKind(selected) == RowKind::Subfield ? selected->row() : -1;
         w.type(ColContent, QString::fromUtf8(c.typed));
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         if (c.ok && place >= 0) {
@@ -498,7 +498,7 @@ TEST(CommitGridRow, EndsOfTheEdit)
     code.select("200");
     code.typeCell(code.blankRow(false), ColCode, QStringLiteral("|c"));
     code.grid.setText(code.state.selection.cursorrow, ColCode, QString());
-    code.state.selection.rowkind = 3;
+    code.state.selection.rowkind = RowKind::Subfield;
     EXPECT_TRUE(code.commit()) << "a cleared code gives the new subfield up";
     EXPECT_EQ(code.grid.rows(), rows);
     EXPECT_EQ(recordText(code), QString::fromUtf8(kBase));
@@ -529,11 +529,11 @@ void randomEdit(CommitWorld& w, QRandomGenerator& rng)
     const int col = ColTag + int(rng.bounded(4));
     const QStringList& pool = col == ColTag ? tags : col == ColCode ? codes : texts;
     const QString text = pool.at(int(rng.bounded(pool.size())));
-    const int kind = TreeNavigator::nodeKind(node);
+    const RowKind kind = TreeNavigator::nodeKind(node);
     int row = w.state.selection.currentrow;
-    if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColTag && kind != 3)
+    if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColTag && kind != RowKind::Subfield)
         row = w.blankRow(true);
-    else if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColCode && kind != 1)
+    else if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColCode && kind != RowKind::Record)
         row = w.blankRow(false);
     if (!w.state.layout.fullscreen && col == ColTag) {
         const NodeBoxes shown = w.nav.nodeClick(node);

@@ -98,7 +98,7 @@ TEST(UpdateMarcField, AddPasteDeleteUpdate)
         w.state.pending.newcontent = QString::fromUtf8(c.content);
         w.engine.boxes.contentbox = QString::fromUtf8(c.box);
         w.engine.boxes.indicatorbox = QStringLiteral("0_");
-        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), 2,
+        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), RowKind::Field,
                             w.state.selection.currentrow, nullptr, 0, false);
         EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
         EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
@@ -113,10 +113,10 @@ TEST(UpdateMarcField, PasteFromTheClipboard)
     clip.cliptag = QStringLiteral("330");
     clip.clipindicators = QStringLiteral("1");
     clip.clipcontent = QStringLiteral("|a摘要 ");
-    w.engine.updatemarc(EditAction::Paste, QStringLiteral("330"), 2, 0, nullptr, 0, false);
+    w.engine.updatemarc(EditAction::Paste, QStringLiteral("330"), RowKind::Field, 0, nullptr, 0, false);
     clip.cliprows = {{QStringLiteral("题名"), QStringLiteral("200"), QStringLiteral("0_"),
                       QString(), QStringLiteral("|a另一")}};
-    w.engine.updatemarc(EditAction::PasteAll, QStringLiteral("200"), 2, 0, nullptr, 0, false);
+    w.engine.updatemarc(EditAction::PasteAll, QStringLiteral("200"), RowKind::Field, 0, nullptr, 0, false);
     EXPECT_EQ(w.record(), QStringLiteral("001[]012345;010[  ]|a7-01;100[  ]|a20260309;"
                                          "200[0 ]|a另一;200[1 ]|a书名|b专著;330[  ]|a摘要 ;"
                                          "701[ 0]|a张三|4著|7ba"));
@@ -146,7 +146,7 @@ TEST(UpdateMarcSubfield, Actions)
         w.click(select.size() > 3 ? w.subNode(tag, select.mid(4).toInt()) : w.fieldNode(tag));
         const int row = w.rowOf(w.fieldNode(tag));
         w.engine.boxes.contentbox = QString::fromUtf8(c.box);
-        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), 3, row,
+        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), RowKind::Subfield, row,
                             nullptr, 0, false);
         EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
         const int index = w.state.editrecord->count() >= 4 ? (tag == QLatin1String("010") ? 2 : 4) : 0;
@@ -161,18 +161,18 @@ TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
     // A retyped code goes back where the old one stood.
     w.click(w.subNode(QStringLiteral("200"), 0));
     const int row = w.rowOf(w.fieldNode(QStringLiteral("200")));
-    w.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), 3, row, nullptr, 0, false);
+    w.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, row, nullptr, 0, false);
     EXPECT_EQ(w.engine.lastdeletedsubfield(), 1);
     w.state.pending.subfieldreplace = true;
     w.engine.boxes.contentbox = QStringLiteral("专著");
-    w.engine.updatemarc(EditAction::Add, QStringLiteral("|e"), 3, row, nullptr, 0, false);
+    w.engine.updatemarc(EditAction::Add, QStringLiteral("|e"), RowKind::Subfield, row, nullptr, 0, false);
     w.state.pending.subfieldreplace = false;
     EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|e专著|b专著"));
 
     // Removing the only subfield leaves an empty field text.
     EngineWorld one;
     one.click(one.subNode(QStringLiteral("010"), 0));
-    one.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), 3,
+    one.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield,
                           one.rowOf(one.fieldNode(QStringLiteral("010"))), nullptr, 0, false);
     EXPECT_TRUE(one.engine.lastActionApplied());
     EXPECT_EQ(one.state.editrecord->Item(2)->content(), QString());
@@ -183,13 +183,13 @@ TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
     linked.click(linked.subNode(QStringLiteral("701"), 0));
     const int r701 = linked.rowOf(linked.fieldNode(QStringLiteral("701")));
     linked.engine.boxes.contentbox = QStringLiteral("李四");
-    linked.engine.updatemarc(EditAction::Update, QStringLiteral("|a"), 3, r701, nullptr, 0, false);
+    linked.engine.updatemarc(EditAction::Update, QStringLiteral("|a"), RowKind::Subfield, r701, nullptr, 0, false);
     EXPECT_EQ(linked.state.editrecord->Item(5)->content(), QStringLiteral("|a李四|4著|7ba"));
     EXPECT_EQ(linked.grid.text(r701, ColContent), QStringLiteral("|a李四|4著"));
 
     // A subfield beyond the field's subfields changes nothing.
     linked.click(linked.fieldNode(QStringLiteral("200")));
-    linked.engine.updatemarc(EditAction::Update, QStringLiteral("|a"), 3,
+    linked.engine.updatemarc(EditAction::Update, QStringLiteral("|a"), RowKind::Subfield,
                              linked.rowOf(linked.fieldNode(QStringLiteral("200"))), nullptr, 0, false);
     EXPECT_FALSE(linked.engine.lastActionApplied());
     EXPECT_EQ(linked.state.editrecord->Item(4)->content(), QStringLiteral("|a书名|b专著"));
@@ -218,8 +218,11 @@ TEST(RowKind, OnlyTheFirstRowIsTheRecordRow)
     EngineWorld w;
     const int row200 = w.rowOf(w.fieldNode(QStringLiteral("200")));
     w.grid.setText(row200, ColCaption, QString());
-    struct Case { int row; int before; int kind; };
-    const Case cases[] = {{1, 0, 1}, {row200, 0, 2}, {row200 + 1, 0, 3}, {w.grid.rows() + 3, 2, 2}};
+    struct Case { int row; RowKind before; RowKind kind; };
+    const Case cases[] = {{1, RowKind::None, RowKind::Record},
+                          {row200, RowKind::None, RowKind::Field},
+                          {row200 + 1, RowKind::None, RowKind::Subfield},
+                          {w.grid.rows() + 3, RowKind::Field, RowKind::Field}};
     for (const Case& c : cases) {
         w.state.selection.rowkind = c.before;
         w.engine.setrowkind(c.row);

@@ -53,22 +53,22 @@ public:
 
 TEST(FixedLength, ElementsBySelection)
 {
-    struct Case { int rowkind; const char* tag; const char* code; const char* format;
+    struct Case { RowKind rowkind; const char* tag; const char* code; const char* format;
                   FixedElement::Kind kind; const char* key; };
     const Case cases[] = {
-        {2, "008", "", "usmarc", FixedElement::Field008, "008"},
-        {2, "008", "", "cnmarc", FixedElement::None, ""},
-        {2, "000", "", "cnmarc", FixedElement::Leader, ""},
-        {2, "000", "", "usmarc", FixedElement::Leader, ""},
-        {2, "100", "", "cnmarc", FixedElement::CodedField, "100a"},
-        {2, "130", "", "cnmarc", FixedElement::CodedField, "130a"},
-        {2, "115", "", "cnmarc", FixedElement::None, ""},
-        {2, "100", "", "usmarc", FixedElement::None, ""},
-        {3, "115", "|a", "cnmarc", FixedElement::CodedSubfield, "115a"},
-        {3, "128", "|b", "cnmarc", FixedElement::CodedSubfield, "128b"},
-        {3, "192", "|c", "cnmarc", FixedElement::CodedSubfield, "192c"},
-        {3, "105", "|b", "cnmarc", FixedElement::None, ""},
-        {3, "100", "|a", "usmarc", FixedElement::None, ""},
+        {RowKind::Field, "008", "", "usmarc", FixedElement::Field008, "008"},
+        {RowKind::Field, "008", "", "cnmarc", FixedElement::None, ""},
+        {RowKind::Field, "000", "", "cnmarc", FixedElement::Leader, ""},
+        {RowKind::Field, "000", "", "usmarc", FixedElement::Leader, ""},
+        {RowKind::Field, "100", "", "cnmarc", FixedElement::CodedField, "100a"},
+        {RowKind::Field, "130", "", "cnmarc", FixedElement::CodedField, "130a"},
+        {RowKind::Field, "115", "", "cnmarc", FixedElement::None, ""},
+        {RowKind::Field, "100", "", "usmarc", FixedElement::None, ""},
+        {RowKind::Subfield, "115", "|a", "cnmarc", FixedElement::CodedSubfield, "115a"},
+        {RowKind::Subfield, "128", "|b", "cnmarc", FixedElement::CodedSubfield, "128b"},
+        {RowKind::Subfield, "192", "|c", "cnmarc", FixedElement::CodedSubfield, "192c"},
+        {RowKind::Subfield, "105", "|b", "cnmarc", FixedElement::None, ""},
+        {RowKind::Subfield, "100", "|a", "usmarc", FixedElement::None, ""},
     };
     for (const Case& c : cases) {
         const FixedElement e = fixedLengthElement(c.rowkind, QString::fromUtf8(c.tag),

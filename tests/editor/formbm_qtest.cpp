@@ -405,7 +405,7 @@ void FormbmTest::contextMenuByRowKind()
     };
     for (const Case& c : cases) {
         if (c.key.isEmpty())
-            window->state().selection.rowkind = 0;
+            window->state().selection.rowkind = RowKind::None;
         else
             window->tvwdb_NodeClick(tree.find(c.key));
         emit window->treeView().customContextMenuRequested(QPoint(5, 5));

@@ -197,7 +197,7 @@ TEST(CommitGridCell, LeavingACell)
         w.cycle.fg3_EnterCell();
         w.grid.setText(row, c.col, QString::fromUtf8(c.cell));
         w.state.pending.celldirty = c.dirty;
-        w.state.selection.rowkind = c.col == ColCode ? 3 : 2;
+        w.state.selection.rowkind = c.col == ColCode ? RowKind::Subfield : RowKind::Field;
         const int rows = w.grid.rows();
         w.cycle.commitgridcell();
         EXPECT_EQ(w.engine.commits, c.commits) << c.name;
@@ -218,7 +218,7 @@ TEST(GridCellCycle, ClickShowsTheRowAndDoubleClickFoldsSubfields)
     const int b200 = w.rowOf(QStringLiteral("200"), QStringLiteral("|b"));
     w.surface.setCurrentCell(b200, ColContent);
     w.cycle.fg3_Click();
-    EXPECT_EQ(w.state.selection.rowkind, 3);
+    EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
     EXPECT_EQ(w.surface.boxes.tagText, QStringLiteral("200"));
     EXPECT_FALSE(w.surface.boxes.tagEnabled);
     EXPECT_EQ(w.surface.boxes.indicatorText, QStringLiteral("|b"));
@@ -251,34 +251,34 @@ TEST(ContextMenuStates, ByRowKindTagAndFormat)
     };
     struct Case { const char* name; MenuRow row; const char* item; const char* expected; };
     const Case cases[] = {
-        {"MARC 21 700 $e offers the vocabulary", {3, "|e", "700", "usmarc"}, "pop_controlledvol", "EV"},
-        {"MARC 21 100 $e offers it", {3, "|e", "100", "usmarc"}, "pop_controlledvol", "EV"},
-        {"MARC 21 700 $a does not", {3, "|a", "700", "usmarc"}, "pop_controlledvol", "ev"},
-        {"MARC 21 336 $a does", {3, "|a", "336", "usmarc"}, "pop_controlledvol", "EV"},
-        {"CNMARC hides the vocabulary", {3, "|e", "700", "cnmarc"}, "pop_controlledvol", "ev"},
-        {"CNMARC hides RDA on subfields", {3, "|a", "200", "cnmarc"}, "pop_RDAtoolkit", "ev"},
-        {"CNMARC hides MARC 21 help", {2, "200", "", "cnmarc"}, "pop_HelpMarc", "ev"},
-        {"CNMARC hides RDA on fields", {2, "200", "", "cnmarc"}, "pop_RDAtoolkit", "ev"},
-        {"MARC 21 help on a field", {2, "245", "", "usmarc"}, "pop_HelpMarc", "EV"},
-        {"no RDA for the leader", {2, "000", "", "usmarc", "", 2}, "pop_RDAtoolkit", "ev"},
-        {"the leader row cannot be deleted", {2, "000", "", "usmarc", "", 2}, "pop_delete", "e"},
-        {"nor gets a field added", {2, "000", "", "usmarc", "", 2}, "pop_addzd", "e"},
-        {"a later 000 can be deleted", {2, "000", "", "usmarc", "", 5}, "pop_delete", "E"},
-        {"report needs a control number", {2, "200", "", "cnmarc"}, "pop_ReportRecord", "ev"},
-        {"a local number is no union record", {2, "200", "", "cnmarc", "CAL 0123"}, "pop_ReportRecord", "ev"},
-        {"report on a union record", {2, "200", "", "cnmarc", "MRV 0123"}, "pop_ReportRecord", "EV"},
-        {"and on an MRVB one", {2, "200", "", "cnmarc", "MRVB0123"}, "pop_ReportRecord", "EV"},
-        {"the prefix in lower case is not", {2, "200", "", "cnmarc", "mrv 0123"}, "pop_ReportRecord", "ev"},
-        {"no subfield for a control field", {2, "001", "", "cnmarc", "", 3, true}, "pop_addsubzd", "e"},
-        {"subfield for a data field", {2, "200", "", "cnmarc"}, "pop_addsubzd", "E"},
-        {"no report on a subfield", {3, "|a", "200", "cnmarc", "MRV 0123"}, "pop_ReportRecord", "ev"},
-        {"the record row hides edit", {1, "", "", "cnmarc"}, "pop_edit", "v"},
-        {"the record row adds fields", {1, "", "", "cnmarc"}, "pop_addzd", "E"},
-        {"cut is never changed", {2, "200", "", "cnmarc"}, "pop_cut", ""},
+        {"MARC 21 700 $e offers the vocabulary", {RowKind::Subfield, "|e", "700", "usmarc"}, "pop_controlledvol", "EV"},
+        {"MARC 21 100 $e offers it", {RowKind::Subfield, "|e", "100", "usmarc"}, "pop_controlledvol", "EV"},
+        {"MARC 21 700 $a does not", {RowKind::Subfield, "|a", "700", "usmarc"}, "pop_controlledvol", "ev"},
+        {"MARC 21 336 $a does", {RowKind::Subfield, "|a", "336", "usmarc"}, "pop_controlledvol", "EV"},
+        {"CNMARC hides the vocabulary", {RowKind::Subfield, "|e", "700", "cnmarc"}, "pop_controlledvol", "ev"},
+        {"CNMARC hides RDA on subfields", {RowKind::Subfield, "|a", "200", "cnmarc"}, "pop_RDAtoolkit", "ev"},
+        {"CNMARC hides MARC 21 help", {RowKind::Field, "200", "", "cnmarc"}, "pop_HelpMarc", "ev"},
+        {"CNMARC hides RDA on fields", {RowKind::Field, "200", "", "cnmarc"}, "pop_RDAtoolkit", "ev"},
+        {"MARC 21 help on a field", {RowKind::Field, "245", "", "usmarc"}, "pop_HelpMarc", "EV"},
+        {"no RDA for the leader", {RowKind::Field, "000", "", "usmarc", "", 2}, "pop_RDAtoolkit", "ev"},
+        {"the leader row cannot be deleted", {RowKind::Field, "000", "", "usmarc", "", 2}, "pop_delete", "e"},
+        {"nor gets a field added", {RowKind::Field, "000", "", "usmarc", "", 2}, "pop_addzd", "e"},
+        {"a later 000 can be deleted", {RowKind::Field, "000", "", "usmarc", "", 5}, "pop_delete", "E"},
+        {"report needs a control number", {RowKind::Field, "200", "", "cnmarc"}, "pop_ReportRecord", "ev"},
+        {"a local number is no union record", {RowKind::Field, "200", "", "cnmarc", "CAL 0123"}, "pop_ReportRecord", "ev"},
+        {"report on a union record", {RowKind::Field, "200", "", "cnmarc", "MRV 0123"}, "pop_ReportRecord", "EV"},
+        {"and on an MRVB one", {RowKind::Field, "200", "", "cnmarc", "MRVB0123"}, "pop_ReportRecord", "EV"},
+        {"the prefix in lower case is not", {RowKind::Field, "200", "", "cnmarc", "mrv 0123"}, "pop_ReportRecord", "ev"},
+        {"no subfield for a control field", {RowKind::Field, "001", "", "cnmarc", "", 3, true}, "pop_addsubzd", "e"},
+        {"subfield for a data field", {RowKind::Field, "200", "", "cnmarc"}, "pop_addsubzd", "E"},
+        {"no report on a subfield", {RowKind::Subfield, "|a", "200", "cnmarc", "MRV 0123"}, "pop_ReportRecord", "ev"},
+        {"the record row hides edit", {RowKind::Record, "", "", "cnmarc"}, "pop_edit", "v"},
+        {"the record row adds fields", {RowKind::Record, "", "", "cnmarc"}, "pop_addzd", "E"},
+        {"cut is never changed", {RowKind::Field, "200", "", "cnmarc"}, "pop_cut", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(state(c.row, c.item), QLatin1String(c.expected)) << c.name;
-    EXPECT_TRUE(popmodifystates({4}).isEmpty());
+    EXPECT_TRUE(popmodifystates({RowKind::None}).isEmpty());
     EXPECT_TRUE(popmodifyopens(true, ColCaption, true));
     EXPECT_FALSE(popmodifyopens(true, ColContent, true));
     EXPECT_FALSE(popmodifyopens(true, ColCaption, false));

@@ -11,15 +11,15 @@ namespace {
 
 TEST(HelpPages, AddressesBySelection)
 {
-    struct Case { const char* command; int rowkind; const char* tag; const char* code;
+    struct Case { const char* command; RowKind rowkind; const char* tag; const char* code;
                   const char* url; const char* caption; };
     const Case cases[] = {
-        {"marc", 2, "000", "", "https://www.loc.gov/marc/bibliographic/bdleader.html", "MARC21 Format"},
-        {"marc", 2, "245", "", "https://www.loc.gov/marc/bibliographic/bd245.html", "MARC21 Format"},
-        {"marc", 3, "650", "|x", "https://www.loc.gov/marc/bibliographic/bd650.html", "MARC21 Format"},
-        {"rda", 1, "", "", "https://access.rdatoolkit.org/?encode=marc&rec=Bib", "RDA Toolkit"},
-        {"rda", 2, "245", "", "https://access.rdatoolkit.org/?encode=marc&rec=Bib&tag=245", "RDA Toolkit"},
-        {"rda", 3, "245", "|a", "https://access.rdatoolkit.org/?encode=marc&rec=Bib&tag=245&subfld=a",
+        {"marc", RowKind::Field, "000", "", "https://www.loc.gov/marc/bibliographic/bdleader.html", "MARC21 Format"},
+        {"marc", RowKind::Field, "245", "", "https://www.loc.gov/marc/bibliographic/bd245.html", "MARC21 Format"},
+        {"marc", RowKind::Subfield, "650", "|x", "https://www.loc.gov/marc/bibliographic/bd650.html", "MARC21 Format"},
+        {"rda", RowKind::Record, "", "", "https://access.rdatoolkit.org/?encode=marc&rec=Bib", "RDA Toolkit"},
+        {"rda", RowKind::Field, "245", "", "https://access.rdatoolkit.org/?encode=marc&rec=Bib&tag=245", "RDA Toolkit"},
+        {"rda", RowKind::Subfield, "245", "|a", "https://access.rdatoolkit.org/?encode=marc&rec=Bib&tag=245&subfld=a",
          "RDA Toolkit"},
     };
     for (const Case& c : cases) {

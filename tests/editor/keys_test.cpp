@@ -82,7 +82,7 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Down)));
     EXPECT_EQ(w.surface.row(), f200 + 1);
     EXPECT_EQ(w.state.selection.currentrow, f200 + 1);
-    EXPECT_EQ(w.state.selection.rowkind, 3);
+    EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
     EXPECT_EQ(w.grid.rowData(f200 + 1).toInt(), w.state.selection.currentnode->key().mid(1).toInt());
     EXPECT_TRUE(w.keys.fg3_KeyDown(key('X'))) << "typing does not open an editor";
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::Return)));

@@ -568,7 +568,7 @@ void traceStep(Formbm* w, int step, const QString& done)
 {
     const EditorState& s = w->state();
     std::fprintf(stderr, "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
-                 step, qPrintable(done), w->gridView().row(), w->gridView().col(), s.layout.fullscreen, s.selection.rowkind, s.pending.adding, s.pending.celldirty,
+                 step, qPrintable(done), w->gridView().row(), w->gridView().col(), s.layout.fullscreen, int(s.selection.rowkind), s.pending.adding, s.pending.celldirty,
                  s.selection.cursorrow, s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
                  qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {

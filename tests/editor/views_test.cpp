@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-
+#include "platform/gui/WindowsColor.h"
 
 using namespace editor;
 using editortest::EditorWorld;
@@ -94,7 +94,7 @@ TEST(BuildViews, RowsNodesAndWhatIsHidden)
     EXPECT_EQ(w.grid.colWidth(2), 500);
     EXPECT_EQ(w.grid.colWidth(5), platform::GridModel::kDefaultColWidth);
     EXPECT_EQ(w.grid.colWidth(ColStatus), 0);
-    EXPECT_EQ(w.state.selection.rowkind, 1);
+    EXPECT_EQ(w.state.selection.rowkind, RowKind::Record);
 }
 
 TEST(BuildViews, RussianCaptionsEmptyRecordAndDefaultWidths)
@@ -158,7 +158,7 @@ TEST(TreeNavigation, OccurrenceRule)
         w.click(w.fieldNode(tag, c.n));
         EXPECT_EQ(w.nav.getfieldorder(tag), c.order) << c.tag;
         // The engine finds the same field through the record locator.
-        w.actions.updatemarc(EditAction::Find, tag, 2, 0, nullptr, 0, false);
+        w.actions.updatemarc(EditAction::Find, tag, RowKind::Field, 0, nullptr, 0, false);
         ASSERT_GT(w.state.selection.foundfieldindex, 0) << c.tag;
         EXPECT_EQ(w.state.editrecord->Item(w.state.selection.foundfieldindex)->id(), tag);
     }
@@ -204,7 +204,7 @@ TEST(TreeNavigation, NodeClickShowsHiddenRowsAndFillsBoxes)
     ASSERT_EQ(w.grid.rowHeight(row), 0);
     const NodeBoxes boxes = w.nav.nodeClick(sub);
     EXPECT_GT(w.grid.rowHeight(row), 0);
-    EXPECT_EQ(w.state.selection.rowkind, 3);
+    EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
     EXPECT_EQ(boxes.tagText, QStringLiteral("200"));
     EXPECT_EQ(boxes.indicatorText, QStringLiteral("|b"));
     EXPECT_EQ(boxes.captionLabel, QStringLiteral("题名与责任说明"));
@@ -315,7 +315,7 @@ TEST(RefreshFieldNode, RebuildsSubfieldsWithNewIdsAndMarks)
 
     // "add" is never overwritten by "update".
     w.tree.setImage(name, QStringLiteral("add"));
-    w.views.setnodeimage(name->child(0), 3, QStringLiteral("update"));
+    w.views.setnodeimage(name->child(0), RowKind::Subfield, RowStatus::Updated);
     EXPECT_EQ(name->image().toString(), QStringLiteral("add"));
     EXPECT_EQ(name->child(0)->image().toString(), QStringLiteral("update"));
 }
@@ -324,17 +324,35 @@ TEST(RowStatus, AddedRowKeepsItsWordUntilUnmodified)
 {
     EditorWorld w;
     w.show(QStringLiteral("usmarc"), makeRecord(QStringLiteral("usmarc"), {{"245", "10", "|ab"}}));
-    w.actions.setrowstatus(2, 2, QStringLiteral("add"));
-    w.actions.setrowstatus(2, 2, QStringLiteral("update"));
+    w.actions.setrowstatus(2, RowKind::Field, RowStatus::Added);
+    w.actions.setrowstatus(2, RowKind::Field, RowStatus::Updated);
     EXPECT_EQ(w.grid.text(2, ColStatus), QStringLiteral("add"));
-    w.actions.setrowstatus(2, 2, QStringLiteral("ERROR"));
+    w.actions.setrowstatus(2, RowKind::Field, RowStatus::Error);
     EXPECT_EQ(w.grid.text(2, ColStatus), QStringLiteral("add"));
-    w.actions.setrowstatus(2, 2, QStringLiteral("unmodify"));
+    w.actions.setrowstatus(2, RowKind::Field, RowStatus::Unmodified);
     EXPECT_EQ(w.grid.text(2, ColStatus), QStringLiteral("unmodify"));
     w.actions.setrowkind(3);
-    EXPECT_EQ(w.state.selection.rowkind, 3);
+    EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
     w.actions.setrowkind(1);
-    EXPECT_EQ(w.state.selection.rowkind, 1);
+    EXPECT_EQ(w.state.selection.rowkind, RowKind::Record);
+}
+
+// A loaded subfield row's status cell holds "1", a word that names no status: a
+// check's mark colours the row and a check clearing its marks hands the cell's
+// own word back, and neither rewrites the cell.
+TEST(RowStatus, WordsThatNameNoStatusStay)
+{
+    EditorWorld w;
+    w.show(QStringLiteral("usmarc"), makeRecord(QStringLiteral("usmarc"), {{"245", "10", "|ab"}}));
+    ASSERT_EQ(w.grid.text(3, ColStatus), QStringLiteral("1"));
+    w.ctx.colours.warncolor = 0x00FFFF;
+    w.actions.setrowstatus(3, RowKind::Subfield, RowStatus::Warning);
+    EXPECT_EQ(w.grid.text(3, ColStatus), QStringLiteral("1"));
+    EXPECT_EQ(w.grid.cellBackColor(3, ColCaption), platform::colorFromWin(0x00FFFF));
+    w.actions.setrowstatus(3, RowKind::Subfield, editing::statusofword(w.grid.text(3, ColStatus)));
+    EXPECT_EQ(w.grid.text(3, ColStatus), QStringLiteral("1"));
+    w.actions.setrowstatus(3, RowKind::Subfield, RowStatus::Updated);
+    EXPECT_EQ(w.grid.text(3, ColStatus), QStringLiteral("update"));
 }
 
 } // namespace

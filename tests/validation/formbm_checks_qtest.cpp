@@ -221,7 +221,7 @@ void FormbmChecksTest::dataCheckOfACleanRecordRestoresOldMarks()
     const platform::GridModel& grid = window->grid();
     const int row245 = rowOfTag(grid, QStringLiteral("245"));
     const QColor before = grid.cellBackColor(row245, 1);
-    window->actions().setrowstatus(row245, 2, QStringLiteral("ERROR"));
+    window->actions().setrowstatus(row245, editing::RowKind::Field, editing::RowStatus::Error);
     QCOMPARE(grid.cellBackColor(row245, 1), platform::colorFromWin(0x0000FF));
     window->state().editrecord->Item(3)->setContent(QStringLiteral("|a0306406152"));
     QVERIFY(window->runCommand(QStringLiteral("mnuCheckData")));
