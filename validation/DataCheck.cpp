@@ -2,6 +2,7 @@
 
 #include "platform/core/SettingsStore.h"
 #include "record/RecordLookup.h"
+#include "record/TagRules.h"
 #include "validation/CheckGrid.h"
 #include "validation/DateChecks.h"
 #include "validation/FieldFinder.h"
@@ -31,17 +32,19 @@ bool isbnAndIssn(const RecordSubfields& split, const DataCheckInput& in, Finding
     const IsbnIssnTags tags = isbnissntags(in.format);
     if (tags.isbn.isEmpty())
         return true;
-    const QString& isbnTag = tags.isbn;
-    const QString& issnTag = tags.issn;
+    // Both tags are three digits: fields are told by the numbers the split keeps.
+    const int isbnNumber = threeDigitNumber(tags.isbn);
+    const int issnNumber = threeDigitNumber(tags.issn);
+    if (!split.holdsNumber(isbnNumber) && !split.holdsNumber(issnNumber))
+        return true;
     bool ok = true;
-    const QList<FieldPtr>& fields = split.record().fields();
-    for (int i = 0; i < fields.size(); ++i) {
-        const field& f = *fields.at(i);
-        const bool isbn = f.hasTag(isbnTag);
-        if (!isbn && !f.hasTag(issnTag))
+    for (int i = 0; i < split.fieldCount(); ++i) {
+        const int number = split.tagNumberOf(i);
+        const bool isbn = number == isbnNumber;
+        if (!isbn && number != issnNumber)
             continue;
         for (const SubfieldView& s : split.of(i)) {
-            if (s.code != QLatin1String("|a") || s.data.isEmpty())
+            if (s.code.size() != 2 || s.code[0] != u'|' || s.code[1] != u'a' || s.data.isEmpty())
                 continue;
             const QString value = s.data.toString();
             const QString kind = isbn ? QStringLiteral("isbn") : QStringLiteral("issn");
@@ -357,15 +360,20 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
 }
 
 DataCheckPlan planDataCheck(const colfield& record, const QString& format, int doctype, int langgroup,
-                            int recomputedGroup, const platform::SettingsStore& settings)
+                            int recomputedGroup, const platform::SettingsStore& settings,
+                            const RecordSubfields* split)
 {
+    const auto level = [&](int group) {
+        return split && &split->record() == &record ? cataloginglevel(*split, format, doctype, group, settings)
+                                                    : cataloginglevel(record, format, doctype, group, settings);
+    };
     DataCheckPlan plan;
     plan.langgroup = langgroup;
     if (isnewunionrecord(record, format)) {
         plan.run = true;
         plan.newRecord = true;
         plan.langgroup = recomputedGroup;
-        plan.level = cataloginglevel(record, format, doctype, plan.langgroup, settings);
+        plan.level = level(plan.langgroup);
         return plan;
     }
     const QString status = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("099"), format, 1,
@@ -373,8 +381,7 @@ DataCheckPlan planDataCheck(const colfield& record, const QString& format, int d
     if (status != QLatin1String("u"))
         return plan;
     plan.run = true;
-    plan.level = hasUnionControlNumber(record, format) ? QStringLiteral("X")
-                                                       : cataloginglevel(record, format, doctype, langgroup, settings);
+    plan.level = hasUnionControlNumber(record, format) ? QStringLiteral("X") : level(langgroup);
     return plan;
 }
 

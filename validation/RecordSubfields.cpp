@@ -67,9 +67,10 @@ void RecordSubfields::reset(const colfield& record)
     m_fields.resize(size_t(fields.size()));
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const field& f = *fields.at(i);
-        if (const int number = threeDigitNumber(f.id()); number >= 0)
-            m_tags.set(size_t(number));
         Range& range = m_fields[size_t(i)];
+        range.tagNumber = threeDigitNumber(f.id());
+        if (range.tagNumber >= 0)
+            m_tags.set(size_t(range.tagNumber));
         range.begin = m_used;
         range.present = true;
         if (f.subfieldsAreInContent()) {
@@ -88,15 +89,6 @@ bool RecordSubfields::mayHold(const QString& tag) const
 {
     const int number = threeDigitNumber(tag);
     return number < 0 || m_tags[size_t(number)];
-}
-
-bool isBlank(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' '))
-            return false;
-    }
-    return true;
 }
 
 } // namespace validation
