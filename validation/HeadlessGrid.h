@@ -20,9 +20,14 @@ class RecordSubfields;
 class HeadlessGrid : public CheckGrid
 {
 public:
+    // No rows, until reset.
+    HeadlessGrid() = default;
     explicit HeadlessGrid(const colfield& record);
     // The rows of the split's record, counted on that split.
     explicit HeadlessGrid(const RecordSubfields& split);
+    // The rows of another record's split, no row marked; the memory of the
+    // last rows is kept (a batch check makes a grid for every record).
+    void reset(const RecordSubfields& split);
     int lastRow() const override { return int(m_tagOfRow.size()); }
     QString tag(int row) const override;
     bool showsFinding(int row) const override;
