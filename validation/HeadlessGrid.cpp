@@ -18,19 +18,23 @@ HeadlessGrid::HeadlessGrid(const colfield& record)
 
 HeadlessGrid::HeadlessGrid(const RecordSubfields& split)
 {
-    reset(split);
+    count(split);
 }
 
 void HeadlessGrid::reset(const RecordSubfields& split)
 {
-    const colfield& record = split.record();
     m_marked.clear();
+    m_uncounted = &split;
+}
+
+void HeadlessGrid::count(const RecordSubfields& split) const
+{
+    const QList<FieldPtr>& fields = split.record().fields();
     m_tags.clear();
     m_tagOfRow.clear();
     m_tags.reserve(size_t(split.fieldCount()));
     m_tagOfRow.reserve(size_t(split.fieldCount()) * 4 + 1);
     m_tagOfRow.push_back(-1);
-    const QList<FieldPtr>& fields = record.fields();
     for (int i = 0; i < split.fieldCount(); ++i) {
         m_tagOfRow.push_back(qint32(m_tags.size()));
         m_tags.push_back(fields.at(i)->id());

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPair>
 
+#include <utility>
 #include <vector>
 
 namespace validation {
@@ -25,10 +26,17 @@ public:
     explicit HeadlessGrid(const colfield& record);
     // The rows of the split's record, counted on that split.
     explicit HeadlessGrid(const RecordSubfields& split);
-    // The rows of another record's split, no row marked; the memory of the
-    // last rows is kept (a batch check makes a grid for every record).
+    // The rows of another record's split, no row marked, counted when the
+    // grid is first asked for a row (most records checked in a batch have no
+    // finding to place): until then the split must stay as it is, its
+    // record's fields in their places with their tags. The memory of the last
+    // rows is kept.
     void reset(const RecordSubfields& split);
-    int lastRow() const override { return int(m_tagOfRow.size()); }
+    int lastRow() const override
+    {
+        countRows();
+        return int(m_tagOfRow.size());
+    }
     QString tag(int row) const override;
     bool showsFinding(int row) const override;
     bool mayShowFindings() const override { return !m_marked.isEmpty(); }
@@ -39,12 +47,20 @@ public:
 
 private:
     bool valid(int row) const { return row >= 1 && row <= lastRow(); }
+    void countRows() const
+    {
+        if (m_uncounted)
+            count(*std::exchange(m_uncounted, nullptr));
+    }
+    void count(const RecordSubfields& split) const;
+    // The split whose rows are still to be counted.
+    mutable const RecordSubfields* m_uncounted = nullptr;
     // The fields' tags, and for each row the index of its tag there (-1 for
     // the record row and subfield rows): a record has some hundred rows, a
     // handful of them fields. The rows the check marked, with their status
     // word and shown colour word.
-    std::vector<QString> m_tags;
-    std::vector<qint32> m_tagOfRow;
+    mutable std::vector<QString> m_tags;
+    mutable std::vector<qint32> m_tagOfRow;
     QHash<int, QPair<QString, QString>> m_marked;
 };
 
