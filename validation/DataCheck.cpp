@@ -210,29 +210,29 @@ QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
     {
         quint64 key;
         int at;     // a grid row, or a field number
-        bool operator<(const Entry& o) const { return key < o.key; }
+        // By tag, then in their own order: what a stable sort by tag gives.
+        bool operator<(const Entry& o) const { return key < o.key || (key == o.key && at < o.at); }
     };
     thread_local std::vector<Entry> tagRows, fields;
     tagRows.clear();
     fields.clear();
     const int last = grid.lastRow();
     quint64 key = 0;
-    for (int row = 2; row <= last; ++row) {
-        const QString tag = grid.tag(row);
-        if (tag.isEmpty())
-            continue;
-        if (!packTag(tag, &key))
-            return fieldRowsByText(record, grid);
+    bool shortTags = true;
+    grid.forEachTagRow([&](int row, const QString& tag) {
+        shortTags = shortTags && packTag(tag, &key);
         tagRows.push_back({key, row});
-    }
+    });
+    if (!shortTags)
+        return fieldRowsByText(record, grid);
     const QList<FieldPtr>& all = record.fields();
     for (int i = 2; i <= int(all.size()); ++i) {
         if (!packTag(all.at(i - 1)->id(), &key))
             return fieldRowsByText(record, grid);
         fields.push_back({key, i});
     }
-    std::stable_sort(tagRows.begin(), tagRows.end());
-    std::stable_sort(fields.begin(), fields.end());
+    std::sort(tagRows.begin(), tagRows.end());
+    std::sort(fields.begin(), fields.end());
     QList<int> rows(all.size() + 1, 0);
     const int past = std::max(last + 1, 2);
     auto tagRow = tagRows.cbegin();

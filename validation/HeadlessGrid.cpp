@@ -53,6 +53,15 @@ QString HeadlessGrid::tag(int row) const
     return at < 0 ? QString() : m_tags[size_t(at)];
 }
 
+void HeadlessGrid::forEachTagRow(const std::function<void(int row, const QString& tag)>& visit) const
+{
+    countRows();
+    for (size_t i = 1; i < m_tagOfRow.size(); ++i) {
+        if (const qint32 at = m_tagOfRow[i]; at >= 0 && !m_tags[size_t(at)].isEmpty())
+            visit(int(i + 1), m_tags[size_t(at)]);
+    }
+}
+
 bool HeadlessGrid::showsFinding(int row) const
 {
     // A row never marked shows its edit status, which is no finding.

@@ -41,6 +41,7 @@ public:
     bool showsFinding(int row) const override;
     bool mayShowFindings() const override { return !m_marked.isEmpty(); }
     QString status(int row) const override;
+    void forEachTagRow(const std::function<void(int row, const QString& tag)>& visit) const override;
     void setrowstatus(int row, int kind, const QString& status) override;
     // The colour word a row shows now ("ERROR", "Warning" or its status).
     QString shown(int row) const;
