@@ -45,14 +45,17 @@ void RecordSubfields::splitTextForm(const QString& text)
         add({}, {});
         return;
     }
+    // Views made from the characters directly: p < n holds at each code and
+    // p <= q <= n at each data run, so no bounds need clamping.
+    const QChar* const chars = text.constData();
     qsizetype p = 1;        // the leading delimiter is skipped
     while (p < n) {
-        QStringView code = all.mid(p - 1, 2);
-        if (all[p - 1] != QLatin1Char('|'))
-            code = m_ownCodes.emplace_back(sharedtext::subfieldCode(all.mid(p, 1)));
+        QStringView code(chars + p - 1, 2);
+        if (chars[p - 1] != QLatin1Char('|'))
+            code = m_ownCodes.emplace_back(sharedtext::subfieldCode(QStringView(chars + p, 1)));
         ++p;
         const qsizetype q = ExchangeForm::nextShown(all, p);
-        add(code, p < q ? all.mid(p, q - p) : QStringView());
+        add(code, p < q ? QStringView(chars + p, q - p) : QStringView());
         p = q + 1;
     }
 }
