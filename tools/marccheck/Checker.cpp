@@ -110,7 +110,8 @@ bool Checker::check(colfield& record, qint64 number)
         CheckMarc(0, m_o.selection, record, m_o.format, m_settings, sink, state, &m_split);
     if (plan.run) {
         // The record is not used after this check, so it serves as the window's copy.
-        HeadlessGrid& grid = m_grid;
+        // The rows are counted only when a finding is placed on them.
+        HeadlessGrid grid;
         grid.reset(m_split);
         // One text for every record's lines, its memory kept between them.
         QString& text = m_dataText;

@@ -12,7 +12,6 @@
 #include "tools/marccheck/ErrorStreamSink.h"
 #include "tools/marccheck/LineWriter.h"
 #include "tools/marccheck/Options.h"
-#include "validation/HeadlessGrid.h"
 #include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
 
@@ -38,6 +37,5 @@ private:
     mutable editor::EditorState m_classification;
     LineWriter m_out;
     validation::RecordSubfields m_split;
-    validation::HeadlessGrid m_grid;    // the record's rows, its memory kept between records
     QString m_dataText;
 };
