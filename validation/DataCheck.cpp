@@ -71,7 +71,7 @@ bool leaderRules(QString& leader, const DataCheckInput& in, QString& errors)
     const bool marc21 = lg == 1 || lg == 3;
     const bool cnmarc = lg == 0 || lg == 2;
     const QChar l05 = leader.at(0), l08 = leader.at(3), l17 = leader.at(5);
-    if (in.level == QLatin1String("X")) {
+    if (isLevel(in.level, u'X')) {
         if (marc21 && !QStringLiteral("ancp").contains(l05))
             errors += QStringLiteral("头标区/05应为n,a,c或p;");
         if (cnmarc && !QStringLiteral("cnp").contains(l05))
@@ -89,7 +89,7 @@ bool leaderRules(QString& leader, const DataCheckInput& in, QString& errors)
     } else {
         setAt(leader, 0, QLatin1Char('n'));
         setAt(leader, 3, QLatin1Char(' '));
-        const bool brief = in.level == QLatin1String("J");
+        const bool brief = isLevel(in.level, u'J');
         if (brief && marc21) {
             setAt(leader, 5, QLatin1Char('7'));
             setAt(leader, 4, QLatin1Char('a'));
@@ -131,11 +131,11 @@ bool repeatLimits(const RecordSubfields& split, const DataCheckInput& in, const 
 {
     QStringList tags;
     const int lg = in.langgroup;
-    if (in.level == QLatin1String("X") && (lg == 0 || lg == 2))
+    if (isLevel(in.level, u'X') && (lg == 0 || lg == 2))
         tags = configuredTags(settings, in.format, 675, 696);
-    else if (in.level == QLatin1String("X") && (lg == 1 || lg == 3))
+    else if (isLevel(in.level, u'X') && (lg == 1 || lg == 3))
         tags = {QStringLiteral("093"), QStringLiteral("094"), QStringLiteral("095"), QStringLiteral("096")};
-    else if (in.level == QLatin1String("J") && lg == 3)
+    else if (isLevel(in.level, u'J') && lg == 3)
         tags = {QStringLiteral("093"), QStringLiteral("094"), QStringLiteral("095")};
     bool ok = true;
     for (const QString& tag : tags)
@@ -145,7 +145,7 @@ bool repeatLimits(const RecordSubfields& split, const DataCheckInput& in, const 
 
 bool fullLevelChecks(const colfield& record, const DataCheckInput& in, FindingLists& lists)
 {
-    if (in.level != QLatin1String("X"))
+    if (!isLevel(in.level, u'X'))
         return true;
     const QString& f = in.format;
     bool ok = true;
@@ -331,7 +331,7 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
     if (in.isbnTest)
         ok = isbnAndIssn(*split, in, lists) && ok;
     ok = leaderStep(record, in, lists) && ok;
-    if (in.level == QLatin1String("S")) {
+    if (isLevel(in.level, u'S')) {
         // Own holdings: only the leader is judged; its finding is the line.
         if (!lists.errors[0].isEmpty())
             resultText += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;

@@ -225,7 +225,7 @@ void RuleTableCheck::mandatoryFields(const QList<Rule>& rules)
             missing += r.tag + QLatin1Char(',');
     }
     const int lg = m_in.langgroup;
-    if (((lg == 1 && m_in.level == QLatin1String("X")) || lg == 3) && !holds(QStringLiteral("264")) && !holds(QStringLiteral("260")))
+    if (((lg == 1 && isLevel(m_in.level, u'X')) || lg == 3) && !holds(QStringLiteral("264")) && !holds(QStringLiteral("260")))
         missing += QStringLiteral("264或260,");
     if ((lg == 0 || lg == 2) && m_in.newRecord && !holds(QStringLiteral("801")))
         missing += QStringLiteral("801,");
@@ -245,7 +245,7 @@ void RuleTableCheck::classification()
     };
     if (lg == 3 && none({"093", "094", "095"}))
         error(whole, QStringLiteral("缺少分类号093、094或095;"));
-    if (m_in.level != QLatin1String("X") || m_in.newRecord || !hasUnionControlNumber(m_record, m_in.format))
+    if (!isLevel(m_in.level, u'X') || m_in.newRecord || !hasUnionControlNumber(m_record, m_in.format))
         return;
     if (lg == 1 && none({"093", "094", "095", "096"}))
         error(whole, QStringLiteral("缺少分类号093、094、095或096;"));
