@@ -183,10 +183,20 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
 bool colfield::appendTextForm(const QString& id, const QString& indicator, QString textForm,
                               const QString& format)
 {
-    if (!isDigitsOnly(id))
+    const int number = threeDigitNumber(id);
+    if (number < 0 && !isDigitsOnly(id))
         return false;
     FieldPtr newfield = newField(id, indicator);
     newfield->setContentSplitLater(std::move(textForm));
+    // A reader appends field after field in tag order: the usual one goes at
+    // the end, as placeFromEnd would put it, without a second reading of its tag.
+    if (number >= 0 && !m_build && !m_fields.isEmpty()) {
+        const int last = threeDigitNumber(m_fields.constLast()->id());
+        if (last >= 0 && number >= last) {
+            m_fields.append(std::move(newfield));
+            return true;
+        }
+    }
     placeFromEnd(std::move(newfield), format);
     return true;
 }

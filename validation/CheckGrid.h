@@ -5,6 +5,8 @@
 // editing engine; HeadlessGrid serves it from a record alone.
 #include <QString>
 
+#include <functional>
+
 namespace validation {
 
 class CheckGrid
@@ -20,6 +22,17 @@ public:
     // spares the check a look at every row).
     virtual bool mayShowFindings() const { return true; }
     virtual QString status(int row) const = 0;
+    // Calls visit(row, tag) for each row that has a tag, in row order (as
+    // tag(row) for every row would find them; a grid that knows its tag rows
+    // spares the check a look at every row).
+    virtual void forEachTagRow(const std::function<void(int row, const QString& tag)>& visit) const
+    {
+        for (int row = 2; row <= lastRow(); ++row) {
+            const QString t = tag(row);
+            if (!t.isEmpty())
+                visit(row, t);
+        }
+    }
     virtual void setrowstatus(int row, int kind, const QString& status) = 0;
 };
 

@@ -142,20 +142,15 @@ const QStringList& FormatRules::necessaryTags()
     return m_necessaryTags;
 }
 
-TagRules& FormatRules::tag(const QString& tag)
+TagRules& FormatRules::firstTag(const QString& tag, int number)
 {
-    // Asked for at every field of every record: read inline.
-    const int number = ::threeDigitNumber(tag);
-    if (number >= 0 && m_byNumber.size() == 1000 && m_byNumber[size_t(number)])
-        return *m_byNumber[size_t(number)];
-    if (number >= 0) {
-        if (m_byNumber.empty())
-            m_byNumber.resize(1000, nullptr);
-        TagRules& rules = shortTag(tag);
-        m_byNumber[size_t(number)] = &rules;
-        return rules;
-    }
-    return shortTag(tag);
+    if (number < 0)
+        return shortTag(tag);
+    if (m_byNumber.empty())
+        m_byNumber.resize(1000, nullptr);
+    TagRules& rules = shortTag(tag);
+    m_byNumber[size_t(number)] = &rules;
+    return rules;
 }
 
 TagRules& FormatRules::shortTag(const QString& tag)
@@ -208,7 +203,7 @@ SubfieldRules FormatRules::readSubfield(const QString& tag, QStringView code) co
     return s;
 }
 
-const SubfieldRules& FormatRules::subfield(TagRules& rules, const QString& tag, QStringView code)
+const SubfieldRules& FormatRules::firstSubfield(TagRules& rules, const QString& tag, QStringView code)
 {
     const char16_t letter = code.at(1).unicode();
     if (code.at(0) == QLatin1Char('|') && letter < 128) {

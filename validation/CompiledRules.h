@@ -8,6 +8,7 @@
 // read the first time a record holds the tag, under the spelling the record
 // uses. Rules come from outside: an item that reading at every use would skip
 // (missing, malformed or out-of-range values) is left out here.
+#include "record/TagRules.h"
 #include "validation/RuleMatching.h"
 
 #include <QHash>
@@ -136,10 +137,24 @@ public:
     // necessary is "M", in the member list's order.
     bool hasMembers();
     const QStringList& necessaryTags();
-    // The rules of a tag as the record spells it.
-    TagRules& tag(const QString& tag);
-    // code: two characters.
-    const SubfieldRules& subfield(TagRules& rules, const QString& tag, QStringView code);
+    // The rules of a tag as the record spells it. Inline for a tag of three
+    // digits asked for before: asked for at every field of every record.
+    TagRules& tag(const QString& tag)
+    {
+        const int number = ::threeDigitNumber(tag);
+        if (number >= 0 && !m_byNumber.empty() && m_byNumber[size_t(number)])
+            return *m_byNumber[size_t(number)];
+        return firstTag(tag, number);
+    }
+    // code: two characters. Inline for "|" and an ASCII letter read before:
+    // asked of every subfield of every record checked.
+    const SubfieldRules& subfield(TagRules& rules, const QString& tag, QStringView code)
+    {
+        const char16_t letter = code.at(1).unicode();
+        if (code.at(0) == QLatin1Char('|') && letter < 128 && rules.asciiRead[letter])
+            return rules.ascii[letter];
+        return firstSubfield(rules, tag, code);
+    }
     const QList<ValueItem>& valueItems();
     const QList<LimitItem>& limitItems();
     const QList<Obligation>& obligations();
@@ -152,6 +167,9 @@ private:
     TagRules readTag(const QString& tag);
     TagRules& shortTag(const QString& tag);
     SubfieldRules readSubfield(const QString& tag, QStringView code) const;
+    // The rules the inline members have not kept yet, read and kept.
+    const SubfieldRules& firstSubfield(TagRules& rules, const QString& tag, QStringView code);
+    TagRules& firstTag(const QString& tag, int number);
     // Tags of three characters by their characters, others by their text;
     // references stay valid as they grow.
     std::unordered_map<quint64, TagRules> m_shortTags;

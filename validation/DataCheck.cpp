@@ -2,6 +2,7 @@
 
 #include "platform/core/SettingsStore.h"
 #include "record/RecordLookup.h"
+#include "record/TagRules.h"
 #include "validation/CheckGrid.h"
 #include "validation/DateChecks.h"
 #include "validation/FieldFinder.h"
@@ -31,17 +32,19 @@ bool isbnAndIssn(const RecordSubfields& split, const DataCheckInput& in, Finding
     const IsbnIssnTags tags = isbnissntags(in.format);
     if (tags.isbn.isEmpty())
         return true;
-    const QString& isbnTag = tags.isbn;
-    const QString& issnTag = tags.issn;
+    // Both tags are three digits: fields are told by the numbers the split keeps.
+    const int isbnNumber = threeDigitNumber(tags.isbn);
+    const int issnNumber = threeDigitNumber(tags.issn);
+    if (!split.holdsNumber(isbnNumber) && !split.holdsNumber(issnNumber))
+        return true;
     bool ok = true;
-    const QList<FieldPtr>& fields = split.record().fields();
-    for (int i = 0; i < fields.size(); ++i) {
-        const field& f = *fields.at(i);
-        const bool isbn = f.hasTag(isbnTag);
-        if (!isbn && !f.hasTag(issnTag))
+    for (int i = 0; i < split.fieldCount(); ++i) {
+        const int number = split.tagNumberOf(i);
+        const bool isbn = number == isbnNumber;
+        if (!isbn && number != issnNumber)
             continue;
         for (const SubfieldView& s : split.of(i)) {
-            if (s.code != QLatin1String("|a") || s.data.isEmpty())
+            if (s.code.size() != 2 || s.code[0] != u'|' || s.code[1] != u'a' || s.data.isEmpty())
                 continue;
             const QString value = s.data.toString();
             const QString kind = isbn ? QStringLiteral("isbn") : QStringLiteral("issn");
@@ -68,7 +71,7 @@ bool leaderRules(QString& leader, const DataCheckInput& in, QString& errors)
     const bool marc21 = lg == 1 || lg == 3;
     const bool cnmarc = lg == 0 || lg == 2;
     const QChar l05 = leader.at(0), l08 = leader.at(3), l17 = leader.at(5);
-    if (in.level == QLatin1String("X")) {
+    if (isLevel(in.level, u'X')) {
         if (marc21 && !QStringLiteral("ancp").contains(l05))
             errors += QStringLiteral("头标区/05应为n,a,c或p;");
         if (cnmarc && !QStringLiteral("cnp").contains(l05))
@@ -86,7 +89,7 @@ bool leaderRules(QString& leader, const DataCheckInput& in, QString& errors)
     } else {
         setAt(leader, 0, QLatin1Char('n'));
         setAt(leader, 3, QLatin1Char(' '));
-        const bool brief = in.level == QLatin1String("J");
+        const bool brief = isLevel(in.level, u'J');
         if (brief && marc21) {
             setAt(leader, 5, QLatin1Char('7'));
             setAt(leader, 4, QLatin1Char('a'));
@@ -128,11 +131,11 @@ bool repeatLimits(const RecordSubfields& split, const DataCheckInput& in, const 
 {
     QStringList tags;
     const int lg = in.langgroup;
-    if (in.level == QLatin1String("X") && (lg == 0 || lg == 2))
+    if (isLevel(in.level, u'X') && (lg == 0 || lg == 2))
         tags = configuredTags(settings, in.format, 675, 696);
-    else if (in.level == QLatin1String("X") && (lg == 1 || lg == 3))
+    else if (isLevel(in.level, u'X') && (lg == 1 || lg == 3))
         tags = {QStringLiteral("093"), QStringLiteral("094"), QStringLiteral("095"), QStringLiteral("096")};
-    else if (in.level == QLatin1String("J") && lg == 3)
+    else if (isLevel(in.level, u'J') && lg == 3)
         tags = {QStringLiteral("093"), QStringLiteral("094"), QStringLiteral("095")};
     bool ok = true;
     for (const QString& tag : tags)
@@ -142,7 +145,7 @@ bool repeatLimits(const RecordSubfields& split, const DataCheckInput& in, const 
 
 bool fullLevelChecks(const colfield& record, const DataCheckInput& in, FindingLists& lists)
 {
-    if (in.level != QLatin1String("X"))
+    if (!isLevel(in.level, u'X'))
         return true;
     const QString& f = in.format;
     bool ok = true;
@@ -207,29 +210,29 @@ QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
     {
         quint64 key;
         int at;     // a grid row, or a field number
-        bool operator<(const Entry& o) const { return key < o.key; }
+        // By tag, then in their own order: what a stable sort by tag gives.
+        bool operator<(const Entry& o) const { return key < o.key || (key == o.key && at < o.at); }
     };
     thread_local std::vector<Entry> tagRows, fields;
     tagRows.clear();
     fields.clear();
     const int last = grid.lastRow();
     quint64 key = 0;
-    for (int row = 2; row <= last; ++row) {
-        const QString tag = grid.tag(row);
-        if (tag.isEmpty())
-            continue;
-        if (!packTag(tag, &key))
-            return fieldRowsByText(record, grid);
+    bool shortTags = true;
+    grid.forEachTagRow([&](int row, const QString& tag) {
+        shortTags = shortTags && packTag(tag, &key);
         tagRows.push_back({key, row});
-    }
+    });
+    if (!shortTags)
+        return fieldRowsByText(record, grid);
     const QList<FieldPtr>& all = record.fields();
     for (int i = 2; i <= int(all.size()); ++i) {
         if (!packTag(all.at(i - 1)->id(), &key))
             return fieldRowsByText(record, grid);
         fields.push_back({key, i});
     }
-    std::stable_sort(tagRows.begin(), tagRows.end());
-    std::stable_sort(fields.begin(), fields.end());
+    std::sort(tagRows.begin(), tagRows.end());
+    std::sort(fields.begin(), fields.end());
     QList<int> rows(all.size() + 1, 0);
     const int past = std::max(last + 1, 2);
     auto tagRow = tagRows.cbegin();
@@ -328,7 +331,7 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
     if (in.isbnTest)
         ok = isbnAndIssn(*split, in, lists) && ok;
     ok = leaderStep(record, in, lists) && ok;
-    if (in.level == QLatin1String("S")) {
+    if (isLevel(in.level, u'S')) {
         // Own holdings: only the leader is judged; its finding is the line.
         if (!lists.errors[0].isEmpty())
             resultText += QStringLiteral("(2)ERROR:\t记录头标：") + lists.errors[0] + kLineEnd;
@@ -357,15 +360,20 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
 }
 
 DataCheckPlan planDataCheck(const colfield& record, const QString& format, int doctype, int langgroup,
-                            int recomputedGroup, const platform::SettingsStore& settings)
+                            int recomputedGroup, const platform::SettingsStore& settings,
+                            const RecordSubfields* split)
 {
+    const auto level = [&](int group) {
+        return split && &split->record() == &record ? cataloginglevel(*split, format, doctype, group, settings)
+                                                    : cataloginglevel(record, format, doctype, group, settings);
+    };
     DataCheckPlan plan;
     plan.langgroup = langgroup;
     if (isnewunionrecord(record, format)) {
         plan.run = true;
         plan.newRecord = true;
         plan.langgroup = recomputedGroup;
-        plan.level = cataloginglevel(record, format, doctype, plan.langgroup, settings);
+        plan.level = level(plan.langgroup);
         return plan;
     }
     const QString status = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("099"), format, 1,
@@ -373,8 +381,7 @@ DataCheckPlan planDataCheck(const colfield& record, const QString& format, int d
     if (status != QLatin1String("u"))
         return plan;
     plan.run = true;
-    plan.level = hasUnionControlNumber(record, format) ? QStringLiteral("X")
-                                                       : cataloginglevel(record, format, doctype, langgroup, settings);
+    plan.level = hasUnionControlNumber(record, format) ? QStringLiteral("X") : level(langgroup);
     return plan;
 }
 

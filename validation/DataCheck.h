@@ -53,9 +53,11 @@ struct DataCheckPlan
 // New to the union catalogue: the language group from the record, the level
 // from cataloginglevel. Marked "u" in 099 $b: not new, level "X" for a union
 // control number in 001. Otherwise nothing runs. recomputedGroup is the group
-// the window derives from the record (its classification).
+// the window derives from the record (its classification). split: a split of
+// the record, current with it, that the level may be read from.
 DataCheckPlan planDataCheck(const colfield& record, const QString& format, int doctype, int langgroup,
-                            int recomputedGroup, const platform::SettingsStore& settings);
+                            int recomputedGroup, const platform::SettingsStore& settings,
+                            const RecordSubfields* split = nullptr);
 
 // The copy the menu command checks: every field appended by tag, indicators and content.
 ColfieldPtr checkCopy(const colfield& record, const QString& format);

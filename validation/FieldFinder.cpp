@@ -56,7 +56,9 @@ QStringList tags(std::initializer_list<const char*> list)
     return out;
 }
 
-QString marc21Level(const colfield& record, int doctype, int langgroup)
+// holdsFrom answers anyHoldsA: the record itself, or a split of it.
+template <class Source>
+QString marc21Level(const colfield& record, const Source& holdsFrom, int doctype, int langgroup)
 {
     static const QStringList classesAll = tags({"093", "094", "095"});
     static const QStringList classesWestern = tags({"093", "094", "095", "096"});
@@ -64,9 +66,9 @@ QString marc21Level(const colfield& record, int doctype, int langgroup)
     static const QStringList subjectsWestern = subjectsAll + tags({"654", "655", "656", "657", "658", "695"});
     const QStringList& classes = langgroup == 1 ? classesWestern : classesAll;
     const QStringList& subjects = langgroup == 1 ? subjectsWestern : subjectsAll;
-    if (!anyHoldsA(record, classes))
+    if (!anyHoldsA(holdsFrom, classes))
         return QStringLiteral("J");
-    if (anyHoldsA(record, subjects))
+    if (anyHoldsA(holdsFrom, subjects))
         return QStringLiteral("X");
     if (langgroup == 3 || doctype != 0)
         return QStringLiteral("J");
@@ -95,11 +97,13 @@ int findfield(const colfield& record, const QString& tag, const QString& code)
 
 int findfield(const RecordSubfields& split, const QString& tag, const QString& code)
 {
-    if (!split.mayHold(tag))
+    // A three-digit tag is compared by its number, which the split keeps.
+    const int number = threeDigitNumber(tag);
+    if (number >= 0 ? !split.holdsNumber(number) : !split.mayHold(tag))
         return 0;
     const QList<FieldPtr>& fields = split.record().fields();
     for (int i = 0; i < fields.size(); ++i) {
-        if (!sameTag(fields.at(i)->id(), tag))
+        if (number >= 0 ? split.tagNumberOf(i) != number : !sameTag(fields.at(i)->id(), tag))
             continue;
         if (!split.hasSubfields(i)) {
             if (code.isEmpty() && !isBlank(fields.at(i)->content()))
@@ -107,7 +111,7 @@ int findfield(const RecordSubfields& split, const QString& tag, const QString& c
             continue;
         }
         for (const SubfieldView& s : split.of(i)) {
-            if (!isBlank(s.data) && (code.isEmpty() || s.code == code))
+            if (!isBlank(s.data) && (code.isEmpty() || sameCode(s.code, code)))
                 return i + 1;
         }
     }
@@ -119,17 +123,26 @@ namespace {
 // Whether holds(i) answers true for a field i (0-based) whose tag is one of
 // the list: one pass over the fields whatever the list's length, which is
 // the same answer as asking the list's tags one by one.
-template <class Holds>
-bool anyFieldOf(const QList<FieldPtr>& fields, const QStringList& tags, Holds&& holds)
+// The three-digit tags of the list as a table of numbers; others: whether it
+// has any other tag.
+std::bitset<1000> tagNumbersOf(const QStringList& tags, bool* others)
 {
     std::bitset<1000> numbers;
-    bool others = false;
+    *others = false;
     for (const QString& t : tags) {
         if (const int n = threeDigitNumber(t); n >= 0)
             numbers.set(size_t(n));
         else
-            others = true;
+            *others = true;
     }
+    return numbers;
+}
+
+template <class Holds>
+bool anyFieldOf(const QList<FieldPtr>& fields, const QStringList& tags, Holds&& holds)
+{
+    bool others = false;
+    const std::bitset<1000> numbers = tagNumbersOf(tags, &others);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QString& id = fields.at(i)->id();
         const int n = threeDigitNumber(id);
@@ -144,16 +157,21 @@ bool anyFieldOf(const QList<FieldPtr>& fields, const QStringList& tags, Holds&& 
 
 bool anyHoldsA(const RecordSubfields& split, const QStringList& list)
 {
-    const QString a = QStringLiteral("|a");
-    return anyFieldOf(split.record().fields(), list, [&](int i) {
-        if (!split.hasSubfields(i))
-            return false;
+    bool others = false;
+    const std::bitset<1000> numbers = tagNumbersOf(list, &others);
+    const QList<FieldPtr>& fields = split.record().fields();
+    for (int i = 0; i < split.fieldCount(); ++i) {
+        // The tag's number as the split read it: no text of a tag is read.
+        const int n = split.tagNumberOf(i);
+        const bool listed = n >= 0 ? numbers[size_t(n)] : others && list.contains(fields.at(i)->id());
+        if (!listed || !split.hasSubfields(i))
+            continue;
         for (const SubfieldView& s : split.of(i)) {
-            if (!isBlank(s.data) && s.code == a)
+            if (s.code.size() == 2 && s.code[0] == u'|' && s.code[1] == u'a' && !isBlank(s.data))
                 return true;
         }
-        return false;
-    });
+    }
+    return false;
 }
 
 bool anyHoldsA(const colfield& record, const QStringList& list)
@@ -212,18 +230,35 @@ QString ownLibraryCode(const platform::SettingsStore& settings)
     });
 }
 
-QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,
-                        const platform::SettingsStore& settings)
+namespace {
+
+template <class Source>
+QString levelOf(const colfield& record, const Source& holdsFrom, const QString& format, int doctype, int langgroup,
+                const platform::SettingsStore& settings)
 {
     const QString own = ownLibraryCode(settings);
     if (langgroup != 3 && !own.isEmpty() && ownHoldings(record, own))
         return QStringLiteral("S");
     if (format == QLatin1String("usmarc"))
-        return marc21Level(record, doctype, langgroup);
-    if (!anyHoldsA(record, configuredTags(settings, format, 675, 696)))
+        return marc21Level(record, holdsFrom, doctype, langgroup);
+    if (!anyHoldsA(holdsFrom, configuredTags(settings, format, 675, 696)))
         return QStringLiteral("J");
-    return anyHoldsA(record, configuredTags(settings, format, 600, 610)) ? QStringLiteral("X")
-                                                                         : QStringLiteral("J");
+    return anyHoldsA(holdsFrom, configuredTags(settings, format, 600, 610)) ? QStringLiteral("X")
+                                                                           : QStringLiteral("J");
+}
+
+} // namespace
+
+QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,
+                        const platform::SettingsStore& settings)
+{
+    return levelOf(record, record, format, doctype, langgroup, settings);
+}
+
+QString cataloginglevel(const RecordSubfields& split, const QString& format, int doctype, int langgroup,
+                        const platform::SettingsStore& settings)
+{
+    return levelOf(split.record(), split, format, doctype, langgroup, settings);
 }
 
 bool hasUnionControlNumber(const colfield& record, const QString& format)

@@ -33,6 +33,9 @@ int findfield(const RecordSubfields& split, const QString& tag, const QString& c
 // "S" own holdings, "X" full level, "J" brief level.
 QString cataloginglevel(const colfield& record, const QString& format, int doctype, int langgroup,
                         const platform::SettingsStore& settings);
+// The same, read from a split of the record (current with it).
+QString cataloginglevel(const RecordSubfields& split, const QString& format, int doctype, int langgroup,
+                        const platform::SettingsStore& settings);
 // New for the union catalogue: no $a of the first 099 begins with "MRV " or
 // "MRVB" (exactly, case-sensitive), or that 099's first $b is "n".
 bool isnewunionrecord(const colfield& record, const QString& format);

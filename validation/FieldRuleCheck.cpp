@@ -43,8 +43,9 @@ public:
           m_split(splitOf(ctx, record, m_own))
     {
     }
-    // False once the limit ended the check.
-    bool checkOne(int position, QString& previousTag);
+    // False once the limit ended the check. previousTag: the tag of the
+    // field before, none for the first.
+    bool checkOne(int position, const QString* previousTag);
 
 private:
     bool report(int kind, const QString& tag, int position, int n, const QStringList& s = {})
@@ -59,7 +60,13 @@ private:
     bool checkSubfields(TagRules& rules, const QString& tag, int position);
     bool checkCode(std::span<const SubfieldView> subs, int j, QVarLengthArray<bool, 32>& handled,
                    TagRules& rules, const QString& tag, int position);
-    bool lengthOfSubfield(const SubfieldView& s, int k, int limit, const QString& tag, int position);
+    // Inline: asked of every subfield, and most have the length or no rule.
+    bool lengthOfSubfield(const SubfieldView& s, int k, int limit, const QString& tag, int position)
+    {
+        const int length = int(s.data.size());
+        return limit <= 0 || length == limit || wrongLength(s, k, length, limit, tag, position);
+    }
+    bool wrongLength(const SubfieldView& s, int k, int length, int limit, const QString& tag, int position);
 
     CheckContext& m_ctx;
     const colfield& m_record;
@@ -68,12 +75,11 @@ private:
     const RecordSubfields& m_split;
 };
 
-bool FieldRules::checkOne(int position, QString& previousTag)
+bool FieldRules::checkOne(int position, const QString* previousTag)
 {
     const field& f = *m_record.fields().at(position - 1);
     const QString& tag = f.id();
-    const bool sameAsPrevious = f.hasTag(previousTag);
-    previousTag = tag;
+    const bool sameAsPrevious = f.hasTag(previousTag ? *previousTag : QString());
     TagRules& rules = m_rules.tag(tag);
     if (!rules.defined)
         return report(2, tag, position, 0);
@@ -118,11 +124,9 @@ bool FieldRules::checkLength(int length, int limit, const QString& tag, int posi
     return report(6, tag, position, length < limit ? 0 : 1, {QString::number(limit)});
 }
 
-bool FieldRules::lengthOfSubfield(const SubfieldView& s, int k, int limit, const QString& tag, int position)
+bool FieldRules::wrongLength(const SubfieldView& s, int k, int length, int limit, const QString& tag,
+                             int position)
 {
-    const int length = int(s.data.size());
-    if (limit <= 0 || length == limit)
-        return true;
     return report(15, tag, position, length < limit ? 0 : 1,
                   {QString::number(k), s.code.toString(), QString::number(limit)});
 }
@@ -178,10 +182,10 @@ bool FieldRules::checkCode(std::span<const SubfieldView> subs, int j, QVarLength
 void checkField(CheckContext& ctx, const colfield& record, const QString& format)
 {
     FieldRules rules(ctx, record, format);
-    QString previousTag;
+    const QList<FieldPtr>& fields = record.fields();
     const int n = record.count();
     for (int i = 1; i <= n; ++i) {
-        if (!rules.checkOne(i, previousTag))
+        if (!rules.checkOne(i, i > 1 ? &fields.at(i - 2)->id() : nullptr))
             return;
     }
 }

@@ -18,13 +18,26 @@ HeadlessGrid::HeadlessGrid(const colfield& record)
 
 HeadlessGrid::HeadlessGrid(const RecordSubfields& split)
 {
-    const colfield& record = split.record();
+    count(split);
+}
+
+void HeadlessGrid::reset(const RecordSubfields& split)
+{
+    m_marked.clear();
+    m_uncounted = &split;
+}
+
+void HeadlessGrid::count(const RecordSubfields& split) const
+{
+    const QList<FieldPtr>& fields = split.record().fields();
+    m_tags.clear();
+    m_tagOfRow.clear();
     m_tags.reserve(size_t(split.fieldCount()));
     m_tagOfRow.reserve(size_t(split.fieldCount()) * 4 + 1);
     m_tagOfRow.push_back(-1);
     for (int i = 0; i < split.fieldCount(); ++i) {
         m_tagOfRow.push_back(qint32(m_tags.size()));
-        m_tags.push_back(record.fields().at(i)->id());
+        m_tags.push_back(fields.at(i)->id());
         for (const SubfieldView& s : split.of(i)) {
             if (!s.code.isEmpty())
                 m_tagOfRow.push_back(-1);
@@ -38,6 +51,15 @@ QString HeadlessGrid::tag(int row) const
         return QString();
     const qint32 at = m_tagOfRow[size_t(row - 1)];
     return at < 0 ? QString() : m_tags[size_t(at)];
+}
+
+void HeadlessGrid::forEachTagRow(const std::function<void(int row, const QString& tag)>& visit) const
+{
+    countRows();
+    for (size_t i = 1; i < m_tagOfRow.size(); ++i) {
+        if (const qint32 at = m_tagOfRow[i]; at >= 0 && !m_tags[size_t(at)].isEmpty())
+            visit(int(i + 1), m_tags[size_t(at)]);
+    }
 }
 
 bool HeadlessGrid::showsFinding(int row) const

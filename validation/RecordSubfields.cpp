@@ -45,14 +45,17 @@ void RecordSubfields::splitTextForm(const QString& text)
         add({}, {});
         return;
     }
+    // Views made from the characters directly: p < n holds at each code and
+    // p <= q <= n at each data run, so no bounds need clamping.
+    const QChar* const chars = text.constData();
     qsizetype p = 1;        // the leading delimiter is skipped
     while (p < n) {
-        QStringView code = all.mid(p - 1, 2);
-        if (all[p - 1] != QLatin1Char('|'))
-            code = m_ownCodes.emplace_back(sharedtext::subfieldCode(all.mid(p, 1)));
+        QStringView code(chars + p - 1, 2);
+        if (chars[p - 1] != QLatin1Char('|'))
+            code = m_ownCodes.emplace_back(sharedtext::subfieldCode(QStringView(chars + p, 1)));
         ++p;
         const qsizetype q = ExchangeForm::nextShown(all, p);
-        add(code, p < q ? all.mid(p, q - p) : QStringView());
+        add(code, p < q ? QStringView(chars + p, q - p) : QStringView());
         p = q + 1;
     }
 }
@@ -67,9 +70,10 @@ void RecordSubfields::reset(const colfield& record)
     m_fields.resize(size_t(fields.size()));
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const field& f = *fields.at(i);
-        if (const int number = threeDigitNumber(f.id()); number >= 0)
-            m_tags.set(size_t(number));
         Range& range = m_fields[size_t(i)];
+        range.tagNumber = threeDigitNumber(f.id());
+        if (range.tagNumber >= 0)
+            m_tags.set(size_t(range.tagNumber));
         range.begin = m_used;
         range.present = true;
         if (f.subfieldsAreInContent()) {
@@ -88,15 +92,6 @@ bool RecordSubfields::mayHold(const QString& tag) const
 {
     const int number = threeDigitNumber(tag);
     return number < 0 || m_tags[size_t(number)];
-}
-
-bool isBlank(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' '))
-            return false;
-    }
-    return true;
 }
 
 } // namespace validation

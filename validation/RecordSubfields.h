@@ -47,6 +47,11 @@ public:
     // False when no field has the tag, whatever it holds: the checks ask for
     // dozens of tags a record that it does not have.
     bool mayHold(const QString& tag) const;
+    // The field's tag as a number when it is three digits, else -1: the
+    // checks look tags up by number dozens of times a record.
+    int tagNumberOf(int index) const { return m_fields[size_t(index)].tagNumber; }
+    // Whether a field has the three-digit tag of this number.
+    bool holdsNumber(int number) const { return m_tags[size_t(number)]; }
     std::span<const SubfieldView> of(int index) const
     {
         const Range& r = m_fields[size_t(index)];
@@ -57,6 +62,7 @@ private:
     struct Range
     {
         qsizetype begin = 0, end = 0;
+        int tagNumber = -1;
         bool present = false;
     };
     struct SpareBuffers;
@@ -93,7 +99,15 @@ inline bool sameCode(QStringView a, QStringView b)
     return a[0] == b[0] && a[1] == b[1];
 }
 
-// Blank as the checks mean it: empty or blanks (U+0020) only.
-bool isBlank(QStringView text);
+// Blank as the checks mean it: empty or blanks (U+0020) only. Inline: asked
+// of most subfields of every record checked, and most answer at the first character.
+inline bool isBlank(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
 
 } // namespace validation

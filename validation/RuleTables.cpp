@@ -88,6 +88,7 @@ struct Group
 {
     QString code, length, mandatory, nonRepeatable;
     int lengthValue = -1;
+    bool repeatable = true;     // nonRepeatable is not "N"
 };
 
 QList<Group> groupsOf(const Entry& e)
@@ -96,6 +97,7 @@ QList<Group> groupsOf(const Entry& e)
     for (int i = 6; i < e.size(); i += 4) {
         Group g{item(e, i), item(e, i + 1), item(e, i + 2), item(e, i + 3)};
         g.lengthValue = lengthValueOf(g.length);
+        g.repeatable = g.nonRepeatable != QLatin1String("N");
         out.append(g);
     }
     return out;
@@ -108,7 +110,8 @@ struct Rule
     explicit Rule(const Entry& e)
         : items(e), groups(groupsOf(e)), tag(item(e, 0)), indicatorRules{item(e, 1), item(e, 2)},
           length(item(e, 3)), lengthValue(lengthValueOf(length)),
-          mandatory(item(e, 4) == QLatin1String("M")), nonRepeatable(item(e, 5) == QLatin1String("N"))
+          mandatory(item(e, 4) == QLatin1String("M")), nonRepeatable(item(e, 5) == QLatin1String("N")),
+          anyIndicator{indicatorRules[0] == QLatin1String("U"), indicatorRules[1] == QLatin1String("U")}
     {
     }
     Entry items;
@@ -119,6 +122,7 @@ struct Rule
     int lengthValue;
     bool mandatory;
     bool nonRepeatable;
+    bool anyIndicator[2];   // the indicator's rule is "U": any value, set to a blank
 };
 
 // An adapted table: its rules, and the first rule of each tag (looked up for
@@ -133,6 +137,11 @@ struct Rules
     {
         const int n = tagNumber(tag);
         return n >= 0 ? firstOfNumber[size_t(n)] : firstOfTag.value(tag, -1);
+    }
+    // number: the tag's three digits read as a number, -1 for any other tag.
+    qsizetype firstOf(int number, const QString& tag) const
+    {
+        return number >= 0 ? firstOfNumber[size_t(number)] : firstOf(tag);
     }
 };
 
@@ -201,7 +210,7 @@ bool RuleTableCheck::run()
     classification();
     const QList<FieldPtr>& fields = m_record.fields();
     for (int i = 0; i < fields.size() && i < m_lists.recordLevel(); ++i) {
-        const qsizetype r = rules.firstOf(fields.at(i)->id());
+        const qsizetype r = rules.firstOf(m_split.tagNumberOf(i), fields.at(i)->id());
         if (r >= 0 && hasContent(m_split, i))
             applyEntry(rules.rules.at(r), i);
     }
@@ -216,7 +225,7 @@ void RuleTableCheck::mandatoryFields(const QList<Rule>& rules)
             missing += r.tag + QLatin1Char(',');
     }
     const int lg = m_in.langgroup;
-    if (((lg == 1 && m_in.level == QLatin1String("X")) || lg == 3) && !holds(QStringLiteral("264")) && !holds(QStringLiteral("260")))
+    if (((lg == 1 && isLevel(m_in.level, u'X')) || lg == 3) && !holds(QStringLiteral("264")) && !holds(QStringLiteral("260")))
         missing += QStringLiteral("264或260,");
     if ((lg == 0 || lg == 2) && m_in.newRecord && !holds(QStringLiteral("801")))
         missing += QStringLiteral("801,");
@@ -236,7 +245,7 @@ void RuleTableCheck::classification()
     };
     if (lg == 3 && none({"093", "094", "095"}))
         error(whole, QStringLiteral("缺少分类号093、094或095;"));
-    if (m_in.level != QLatin1String("X") || m_in.newRecord || !hasUnionControlNumber(m_record, m_in.format))
+    if (!isLevel(m_in.level, u'X') || m_in.newRecord || !hasUnionControlNumber(m_record, m_in.format))
         return;
     if (lg == 1 && none({"093", "094", "095", "096"}))
         error(whole, QStringLiteral("缺少分类号093、094、095或096;"));
@@ -258,7 +267,9 @@ void RuleTableCheck::classification()
 
 void RuleTableCheck::applyEntry(const Rule& rule, int index)
 {
-    field& f = *m_record.Item(index + 1);
+    if (index < 0 || index >= m_record.count())
+        throw vb::RuntimeError(vb::SubscriptOutOfRange);
+    field& f = *m_record.fields().at(index);
     indicators(rule, f, index);
     if (!rule.length.isEmpty() && f.content().size() != rule.lengthValue)
         error(index, QStringLiteral("字段长度(") + rule.length + QStringLiteral(")不正确;"));
@@ -283,7 +294,7 @@ void RuleTableCheck::indicators(const Rule& r, field& f, int index)
     for (int j = 0; j < 2; ++j) {
         const QString& rule = r.indicatorRules[j];
         const QChar c = ind[j];
-        if (rule == QLatin1String("U")) {
+        if (r.anyIndicator[j]) {
             ind[j] = QLatin1Char(' ');
         } else if (!rule.contains(c)) {
             if (rule.size() == 1)
@@ -309,14 +320,14 @@ void RuleTableCheck::subfields(const QList<Group>& groups, int index)
         if (isBlank(s.data))
             continue;
         const auto g = std::find_if(groups.cbegin(), groups.cend(),
-                                    [&](const Group& x) { return x.code == s.code; });
+                                    [&](const Group& x) { return sameCode(x.code, s.code); });
         if (g == groups.cend())
             continue;
         if (!g->length.isEmpty() && s.data.size() != g->lengthValue) {
             const QString letter = s.code.mid(1).toString();
             error(index, QStringLiteral("子字段|") + letter + QStringLiteral("长度(") + g->length + QStringLiteral(")不正确;"));
         }
-        if (g->nonRepeatable == QLatin1String("N") && hasMet(s.code))
+        if (!g->repeatable && hasMet(s.code))
             error(index, QStringLiteral("子字段|") + s.code.mid(1).toString() + QStringLiteral("不可重复;"));
         if (!hasMet(s.code))
             met.append(g->code);

@@ -23,6 +23,13 @@ QString ruleTable(int langgroup, const QString& level);
 // The table adapted to the document type and subtype.
 QString adaptedRuleTable(int langgroup, int doctype, int subtype, const QString& level);
 
+// Whether the level text is the one-letter level ("X", "J", "S"): compared
+// in place, as the data check asks it several times a record.
+inline bool isLevel(const QString& level, char16_t letter)
+{
+    return level.size() == 1 && level.front() == QChar(letter);
+}
+
 struct RuleTableInput
 {
     QString format;

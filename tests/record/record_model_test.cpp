@@ -101,6 +101,17 @@ TEST(RecordPlacement, AppendScansFromTheEnd)
     record->append("001", "", "1", kUsmarc, kNothing);
     record->append("700", "1 ", "|aA", kUsmarc, kNothing);
     EXPECT_EQ(tags(*record).join(' '), "000 001 040 100 650 700");
+
+    // A field in text form is placed as append places it, at the end or not.
+    for (const QString& format : {kUsmarc, kCnmarc}) {
+        auto byAppend = makeRecord(format, {{"000", "", "x"}, {"100", "1 ", "|aN"}, {"650", " 0", "|aS"}});
+        auto byTextForm = makeRecord(format, {{"000", "", "x"}, {"100", "1 ", "|aN"}, {"650", " 0", "|aS"}});
+        for (const char* tag : {"650", "700", "040", "700", "245", "999", "010"}) {
+            byAppend->append(tag, "  ", "|aA", format, kNothing);
+            ASSERT_TRUE(byTextForm->appendTextForm(tag, "  ", "|aA", format));
+            EXPECT_EQ(tags(*byTextForm), tags(*byAppend)) << tag;
+        }
+    }
 }
 
 TEST(RecordModel, RefusedAndFailingTags)

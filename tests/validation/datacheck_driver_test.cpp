@@ -262,6 +262,9 @@ TEST_F(Driver, SplitMadeBeforeServesAsItsOwn)
         {"000 nam  ", "020   |a123", "245 20|aTitle"},
         {"020   |a0306406153|a123", "245 10|aTitle", "300   |a12 p."},
     };
+    // One grid for every record, as a batch check keeps it, its rows counted
+    // after the check normalised the record.
+    HeadlessGrid sharedGrid;
     for (const QString& level : {QStringLiteral("X"), QStringLiteral("J"), QStringLiteral("S")}) {
         input.level = level;
         for (const QStringList& lines : records) {
@@ -269,7 +272,7 @@ TEST_F(Driver, SplitMadeBeforeServesAsItsOwn)
             auto shared = makeRecord(QStringLiteral("usmarc"), lines);
             HeadlessGrid ownGrid(*own);
             const RecordSubfields split(*shared);
-            HeadlessGrid sharedGrid(split);
+            sharedGrid.reset(split);
             QString ownText, sharedText;
             const bool ownOk = checkdata(*own, input, world.store(), ownGrid, ownText);
             const bool sharedOk = checkdata(*shared, input, world.store(), sharedGrid, sharedText, &split);
@@ -278,8 +281,10 @@ TEST_F(Driver, SplitMadeBeforeServesAsItsOwn)
             EXPECT_EQ(sharedText, ownText) << where;
             EXPECT_EQ(shared->Item(1)->content(), own->Item(1)->content()) << where;
             ASSERT_EQ(sharedGrid.lastRow(), ownGrid.lastRow()) << where;
-            for (int row = 1; row <= ownGrid.lastRow(); ++row)
+            for (int row = 1; row <= ownGrid.lastRow(); ++row) {
                 EXPECT_EQ(sharedGrid.shown(row), ownGrid.shown(row)) << where << " row " << row;
+                EXPECT_EQ(sharedGrid.tag(row), ownGrid.tag(row)) << where << " row " << row;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "validation/FieldFinder.h"
 #include "validation/FixedPositionChecks.h"
 #include "validation/IsbnIssn.h"
+#include "validation/RecordSubfields.h"
 #include "validation/SubfieldCodeChecks.h"
 
 #include "ValidationTestSupport.h"
@@ -260,11 +261,15 @@ TEST(StatementYears, RunsOfFourDigits)
 TEST(FieldFinder, FirstFieldWithRealContent)
 {
     const auto record = makeRecord(QStringLiteral("cnmarc"), {"001 x", "200 1 |a  ", "200 1 |aTitle|bx"});
-    EXPECT_EQ(findfield(*record, QStringLiteral("200"), QStringLiteral("|a")), 3);
-    EXPECT_EQ(findfield(*record, QStringLiteral("001")), 1);
-    EXPECT_EQ(findfield(*record, QStringLiteral("001"), QStringLiteral("|a")), 0);
-    EXPECT_EQ(findfield(*record, QStringLiteral("300")), 0);
-    EXPECT_EQ(findfield(*record, QStringLiteral("200"), QStringLiteral("|c")), 0);
+    const RecordSubfields split(*record);
+    const std::pair<const char*, const char*> asked[] = {{"200", "|a"}, {"001", ""}, {"001", "|a"}, {"300", ""},
+                                                         {"200", "|c"}, {"200", "|b"}, {"20", ""}, {"2000", "|a"}};
+    const int expected[] = {3, 1, 0, 0, 0, 3, 0, 0};
+    for (size_t i = 0; i < std::size(asked); ++i) {
+        const QString tag = QLatin1String(asked[i].first), code = QLatin1String(asked[i].second);
+        EXPECT_EQ(findfield(*record, tag, code), expected[i]) << asked[i].first << asked[i].second;
+        EXPECT_EQ(findfield(split, tag, code), expected[i]) << asked[i].first << asked[i].second;
+    }
 }
 
 TEST(CatalogingLevel, OwnHoldingsClassificationAndSubjects)
@@ -273,8 +278,13 @@ TEST(CatalogingLevel, OwnHoldingsClassificationAndSubjects)
     ASSERT_TRUE(world.importReg(QStringLiteral("[institution]\nname=LIB1\n"
                                                "[myapp\\configuration\\cnmarc\\690]\nfield=690\n"
                                                "[myapp\\configuration\\cnmarc\\606]\nfield=606\n")));
+    // The level read from a split of the record is the record's own.
     auto level = [&](const QString& format, int doctype, int group, const QStringList& lines) {
-        return cataloginglevel(*makeRecord(format, lines), format, doctype, group, world.store()).toStdString();
+        const ColfieldPtr record = makeRecord(format, lines);
+        const QString own = cataloginglevel(*record, format, doctype, group, world.store());
+        EXPECT_EQ(cataloginglevel(RecordSubfields(*record), format, doctype, group, world.store()), own)
+            << lines.join(QLatin1Char('/')).toStdString();
+        return own.toStdString();
     };
     EXPECT_EQ(level("cnmarc", 0, 0, {"920   |aLIB1|z4", "999   |ax"}), "S");
     EXPECT_EQ(level("cnmarc", 0, 0, {"920   |aLIB2|z4", "920   |aX|aLIB1|z1|z4"}), "S");

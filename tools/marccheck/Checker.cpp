@@ -88,8 +88,11 @@ bool Checker::check(colfield& record, qint64 number)
     using namespace validation;
     sink.number = number;
     bool clean = true;
+    // One split of the subfields serves every check of the record: nothing
+    // changes the record before the data check.
+    m_split.reset(record);
     const int group = groupOf(record);
-    DataCheckPlan plan = planDataCheck(record, m_o.format, m_o.doctype, group, group, m_settings);
+    DataCheckPlan plan = planDataCheck(record, m_o.format, m_o.doctype, group, group, m_settings, &m_split);
     if (!m_o.level.isEmpty())
         plan = {true, m_o.level, isnewunionrecord(record, m_o.format), group};
     // The document-type rules and the configurable checks judge the record as
@@ -97,19 +100,19 @@ bool Checker::check(colfield& record, qint64 number)
     // printed in the window's order all the same.
     const QString level = plan.run ? plan.level
         : hasUnionControlNumber(record, m_o.format) ? QStringLiteral("X")
-        : cataloginglevel(record, m_o.format, m_o.doctype, group, m_settings);
+        : cataloginglevel(m_split, m_o.format, m_o.doctype, group, m_settings);
     QString doctypeText;
     checkdoctype(record, m_o.format, plan.run ? plan.langgroup : group, m_o.doctype, m_o.subtype, level, doctypeText);
     // One state for every record: it keeps the compiled rules between them.
     ValidatorState& state = m_state;
     state.checkInit();
-    // One split of the subfields serves every check of the record.
-    m_split.reset(record);
     if (!m_o.selection.isEmpty())
         CheckMarc(0, m_o.selection, record, m_o.format, m_settings, sink, state, &m_split);
     if (plan.run) {
         // The record is not used after this check, so it serves as the window's copy.
-        HeadlessGrid grid(m_split);
+        // The rows are counted only when a finding is placed on them.
+        HeadlessGrid grid;
+        grid.reset(m_split);
         // One text for every record's lines, its memory kept between them.
         QString& text = m_dataText;
         text.truncate(0);

@@ -14,30 +14,37 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <string>
 
 class LineWriter
 {
 public:
-    explicit LineWriter(OutputStream& stream) : m_stream(stream) {}
+    explicit LineWriter(OutputStream& stream)
+        : m_stream(stream), m_line(std::make_unique_for_overwrite<char[]>(kFirstCapacity)), m_capacity(kFirstCapacity)
+    {
+    }
     // Starts a line with the given prefix bytes and the record's number.
     void begin(const char* prefix, qint64 number, const char* afterNumber)
     {
-        m_line.assign(prefix);
+        m_size = 0;
+        append(prefix, std::strlen(prefix));
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        m_line.append(digits, size_t(end - digits));
-        m_line.append(afterNumber);
+        append(digits, size_t(end - digits));
+        append(afterNumber, std::strlen(afterNumber));
     }
     void text(QStringView text)
     {
-        const size_t at = m_line.size();
-        m_line.resize(at + size_t(m_encoder.requiredSpace(text.size())));
-        char* end = encodeBmp(text, m_line.data() + at);
+        makeRoom(size_t(m_encoder.requiredSpace(text.size())));
+        char* const at = m_line.get() + m_size;
+        char* end = encodeBmp(text, at);
         if (!end)
-            end = m_encoder.appendToBuffer(m_line.data() + at, text);
-        m_line.resize(size_t(end - m_line.data()));
+            end = m_encoder.appendToBuffer(at, text);
+        m_size = size_t(end - m_line.get());
     }
     // A NUL in the text ends what is written: with it the line's own end
     // when the line was written as one string (fputs), not the end a format
@@ -46,13 +53,12 @@ public:
     void end(NulEnds nul)
     {
         if (nul == NulEnds::Line)
-            m_line.push_back('\n');
-        const size_t at = m_line.find('\0');
-        if (at != std::string::npos)
-            m_line.resize(at);
+            append("\n", 1);
+        if (const void* at = std::memchr(m_line.get(), '\0', m_size))
+            m_size = size_t(static_cast<const char*>(at) - m_line.get());
         if (nul == NulEnds::Text)
-            m_line.push_back('\n');
-        m_stream.write(m_line);
+            append("\n", 1);
+        m_stream.write(m_line.get(), m_size);
     }
 
     // The UTF-8 Qt's encoder writes for a text without surrogates (the
@@ -104,8 +110,30 @@ public:
     }
 
 private:
+    // Room for bytes more after the line so far; the memory grows and is kept
+    // for every later line (no byte is cleared first).
+    void makeRoom(size_t bytes)
+    {
+        if (m_size + bytes <= m_capacity)
+            return;
+        const size_t capacity = std::max(m_capacity * 2, m_size + bytes);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(grown.get(), m_line.get(), m_size);
+        m_line = std::move(grown);
+        m_capacity = capacity;
+    }
+    void append(const char* bytes, size_t size)
+    {
+        makeRoom(size);
+        std::memcpy(m_line.get() + m_size, bytes, size);
+        m_size += size;
+    }
+
+    static constexpr size_t kFirstCapacity = 256;
     OutputStream& m_stream;
-    std::string m_line;
+    std::unique_ptr<char[]> m_line;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
     // Each line encoded on its own, as toUtf8 does.
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
