@@ -13,6 +13,7 @@
 #include "editor/EditorState.h"
 #include "editor/Formbm.h"
 #include "shell/MDIMainForm.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -157,7 +158,7 @@ frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor, bool refusedBySe
     m_user.require(name != nullptr, QStringLiteral("no tree node of the 100 |a"));
     m_user.clickCell(&editor->treeView(), editor->treeModel().modelIndex(name));
     m_user.check(editor->state().selection.currentnode == name, QStringLiteral("the click did not choose the 100 |a"));
-    auto* box = editor->findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    auto* box = editor->findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
     m_user.require(box && box->isEnabled(), QStringLiteral("the content box does not take the 100 |a"));
     const QString heading = box->toPlainText();
     m_user.check(heading.contains(QStringLiteral("Müller")), QStringLiteral("the content box shows %1").arg(heading));
