@@ -31,7 +31,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -256,7 +255,7 @@ void CataloguerWalk::editAuthorityRecord(Formgf* window)
     platform::TreeNode* added = window->state().currentnode;
     m_user.require(added && added->text() == kAddedTag, QStringLiteral("the new field is not the chosen node"));
     m_user.clickCell(&window->treeView(), window->treeModel().modelIndex(added));
-    QPlainTextEdit* box = window->contentBox();
+    platform::ChunkedTextEdit* box = window->contentBox();
     m_user.require(!box->isReadOnly(), QStringLiteral("the content box does not take the new field"));
     QTest::mouseClick(box->viewport(), Qt::LeftButton);
     m_user.bringToFront(box);
