@@ -577,7 +577,7 @@ bool ChunkedTextEdit::moveKey(QKeyEvent* e)
         return true;
     }
     for (const Move& move : moves) {
-        if (e != move.key)
+        if (!e->matches(move.key))
             continue;
         QTextCursor::MoveOperation operation = move.operation;
         // Shift+Up on the first line selects to the start, Shift+Down on the last to the end.

@@ -239,18 +239,18 @@ void WrappedTextLines::replace(int pos, int removed, const QString& inserted)
         rewrapAll();
         return;
     }
-    // The line before the change may take the start of the changed one; a word
-    // broken across lines reaches further back. Paragraph layouts wrap from
-    // their paragraph's start.
+    // The line before the change may take the start of the changed one; a line
+    // that is all one word broken across lines passes that on to the line before
+    // it. Paragraph layouts wrap from their paragraph's start.
     int from = first;
     const bool whole = wholeParagraphs();
-    for (int back = 0; from > 0 && !m_lines[from - 1].paragraphEnd; ++back) {
-        const Line& previous = m_lines[from - 1];
-        if (!whole && back >= 2
-            && (previous.length == 0 || !breaksInsideWord(m_text.at(previous.start + previous.length - 1))))
-            break;
+    auto endsInsideWord = [this](const Line& line) {
+        return line.length > 0 && breaksInsideWord(m_text.at(line.start + line.length - 1));
+    };
+    if (from > 0 && !m_lines[from - 1].paragraphEnd)
         --from;
-    }
+    while (from > 0 && !m_lines[from - 1].paragraphEnd && (whole || endsInsideWord(m_lines[from])))
+        --from;
     // Old lines that start after the change keep their wrap: their places move by delta.
     const int delta = int(inserted.size()) - removed;
     int firstKept = -1;
@@ -267,6 +267,13 @@ void WrappedTextLines::replace(int pos, int removed, const QString& inserted)
     int syncLine = -1;
     wrapFrom(m_lines[from].start, firstKept, fresh, syncLine);
     const int to = syncLine < 0 ? lineCount() : syncLine;
+    // A line before the change that wrapped as it did keeps its layout.
+    for (size_t i = 0; !whole && i < fresh.size() && from + int(i) < to; ++i) {
+        const Line& old = m_lines[from + int(i)];
+        if (fresh[i].start + fresh[i].length > pos || old.start != fresh[i].start || old.length != fresh[i].length)
+            break;
+        fresh[i].layout = old.layout;
+    }
     m_lastRewrapped = int(fresh.size());
     m_lines.erase(m_lines.begin() + from, m_lines.begin() + to);
     m_lines.insert(m_lines.begin() + from, std::make_move_iterator(fresh.begin()),

@@ -130,6 +130,26 @@ struct Pair
     ChunkedTextEdit chunked;
 };
 
+// The lines edit's edits left are those a wrap of its whole text makes: each
+// position's cursor lies where it lies in a fresh editor given the same text.
+void sameLines(ChunkedTextEdit& edit)
+{
+    ChunkedTextEdit fresh;
+    fresh.resize(edit.size());
+    fresh.show();
+    fresh.setPlainText(edit.toPlainText());
+    QCOMPARE(edit.wrappedLineCount(), fresh.wrappedLineCount());
+    for (int pos = 0; pos < edit.document()->characterCount(); ++pos) {
+        QTextCursor a = edit.textCursor();
+        QTextCursor b = fresh.textCursor();
+        a.setPosition(pos);
+        b.setPosition(pos);
+        edit.setTextCursor(a);
+        fresh.setTextCursor(b);
+        QCOMPARE(edit.cursorRect(), fresh.cursorRect());
+    }
+}
+
 #define COMPARE_PAIR(pair, what)                                                                        \
     do {                                                                                                \
         const QString state = (pair).differences();                                                     \
@@ -310,8 +330,35 @@ void ChunkedTextEditTest::aKeyWrapsOnlyTheLinesItChanges()
         cursor.setPosition(pos);
         edit.setTextCursor(cursor);
         QTest::keyClicks(&edit, QStringLiteral("x y"));
-        QVERIFY2(edit.lastRewrapped() <= 5, qPrintable(QString::number(edit.lastRewrapped())));
+        QVERIFY2(edit.lastRewrapped() <= 4, qPrintable(QString::number(edit.lastRewrapped())));
     }
+    // Edits wrapped line by line leave the lines a wrap of the whole text makes.
+    QTextCursor cursor = edit.textCursor();
+    const QStringList pieces = {QStringLiteral("图书馆编目"), QStringLiteral(" "), QStringLiteral("http://") + QString(120, QLatin1Char('w')),
+                                QStringLiteral("\n"), QStringLiteral("ab")};
+    for (int i = 0; i < 60; ++i) {
+        cursor.setPosition((i * 977) % (edit.document()->characterCount() - 1));
+        if (i % 3 == 2)
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 1 + i % 40);
+        cursor.insertText(pieces[i % pieces.size()]);
+    }
+    sameLines(edit);
+
+    // A line's first word shortened at the line's start moves up to the line before.
+    ChunkedTextEdit narrow;
+    narrow.resize(120, 200);
+    narrow.show();
+    narrow.setPlainText(words(2000, false));
+    for (int at = 100; at < 1900; at += 150) {
+        QTextCursor start = narrow.textCursor();
+        start.setPosition(at);
+        narrow.setTextCursor(start);
+        narrow.moveCursor(QTextCursor::StartOfLine);
+        QTextCursor word = narrow.textCursor();
+        while (!word.atEnd() && !narrow.document()->characterAt(word.position() + 1).isSpace())
+            word.deleteChar();
+    }
+    sameLines(narrow);
 }
 
 } // namespace
