@@ -88,9 +88,32 @@ ChunkedTextEdit::ChunkedTextEdit(QWidget* parent)
 
 ChunkedTextEdit::~ChunkedTextEdit() = default;
 
+// The characters QTextDocument::toPlainText() gives as others (paragraph and
+// line separators, frame marks, no-break spaces).
+int ChunkedTextEdit::unplainCharacters(QStringView text)
+{
+    int count = 0;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case QChar::Nbsp:
+        case 0xfdd0:
+        case 0xfdd1:
+            ++count;
+            break;
+        default:
+            break;
+        }
+    }
+    return count;
+}
+
+// The document's plain text; without characters that it gives as others, the
+// wrapped text itself, shared rather than assembled again at every key.
 QString ChunkedTextEdit::toPlainText() const
 {
-    return m_document->toPlainText();
+    return m_unplain ? m_document->toPlainText() : m_lines.text();
 }
 
 void ChunkedTextEdit::setPlainText(const QString& text)
@@ -227,17 +250,22 @@ void ChunkedTextEdit::paste()
 void ChunkedTextEdit::documentChanged(int pos, int removed, int added)
 {
     const int length = int(m_lines.text().size());
-    // The document counts a last paragraph separator that its raw text leaves out.
-    if (pos + removed > length || removed > length) {
-        m_lines.setText(m_document->toRawText());
-    } else {
+    // The document counts a last paragraph separator that its raw text leaves out:
+    // a change reaching it (a new text) is taken whole.
+    bool whole = pos + removed > length;
+    if (!whole) {
         QTextCursor inserted(m_document);
         inserted.setPosition(pos);
         inserted.setPosition(std::min(pos + added, m_document->characterCount() - 1), QTextCursor::KeepAnchor);
-        m_lines.replace(pos, removed, inserted.selectedText());
+        const QString text = inserted.selectedText();
+        m_unplain += unplainCharacters(text) - unplainCharacters(QStringView(m_lines.text()).mid(pos, removed));
+        m_lines.replace(pos, removed, text);
+        whole = m_lines.text().size() != m_document->characterCount() - 1;
     }
-    if (m_lines.text().size() != m_document->characterCount() - 1)
+    if (whole) {
         m_lines.setText(m_document->toRawText());
+        m_unplain = unplainCharacters(m_lines.text());
+    }
     adjustScrollBar();
     viewport()->update();
 }

@@ -85,6 +85,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    static int unplainCharacters(QStringView text);
     void documentChanged(int pos, int removed, int added);
     bool moveKey(QKeyEvent* e);
     bool editKey(QKeyEvent* e);
@@ -115,6 +116,7 @@ private:
     qreal m_fraction = 0;           // of a pixel, left by the last scroll
     int m_maxTopLine = 0;
     bool m_readOnly = false;
+    int m_unplain = 0;              // characters toPlainText() gives as others
     qreal m_desiredX = -1;          // the x that Up and Down keep to
     bool m_cursorOn = false;        // drawn now (it blinks while the editor has the focus)
     QBasicTimer m_blink;

@@ -304,6 +304,13 @@ void ChunkedTextEditTest::undoRedoClipboardAndInputMethod()
     pair.plain.paste();
     pair.chunked.paste();
     COMPARE_PAIR(pair, QStringLiteral("pasted"));
+    // What toPlainText gives for separators and no-break spaces, and after they are gone.
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\u00A0b\nc\u2028d"));
+    pair.plain.paste();
+    pair.chunked.paste();
+    COMPARE_PAIR(pair, QStringLiteral("pasted with a line break and a no-break space"));
+    pair.keys({QKeySequence::Undo});
+    COMPARE_PAIR(pair, QStringLiteral("their paste undone"));
     for (QWidget* w : {static_cast<QWidget*>(&pair.plain), static_cast<QWidget*>(&pair.chunked)}) {
         QInputMethodEvent preedit(QStringLiteral("bian"), {});
         QApplication::sendEvent(w, &preedit);
