@@ -20,6 +20,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -200,7 +201,7 @@ void Formbm::buildWidgets()
     m_combo2->hide();
     m_label1 = platform::literalLabel(m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_rtx1 = new QPlainTextEdit(m_frame1);
+    m_rtx1 = new platform::ChunkedTextEdit(m_frame1);
     m_rtx1->setObjectName(QStringLiteral("rtx1"));
     place(m_label2, 120, 120, 495, 285);
     place(m_maskedbox1, 720, 90, 615, 345);

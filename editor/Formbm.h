@@ -44,6 +44,7 @@ class QStatusBar;
 class QTextEdit;
 
 namespace platform {
+class ChunkedTextEdit;
 class GridModel;
 class GridView;
 class KeyedTreeModel;
@@ -263,7 +264,7 @@ private:
     QLineEdit* m_maskedbox1 = nullptr;
     QLineEdit* m_maskedbox2 = nullptr;
     QComboBox* m_combo2 = nullptr;
-    QPlainTextEdit* m_rtx1 = nullptr;
+    platform::ChunkedTextEdit* m_rtx1 = nullptr;
     platform::GridView* m_fg3 = nullptr;
     QWidget* m_picJian = nullptr;
     QListWidget* m_listjian = nullptr;

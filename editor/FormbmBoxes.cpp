@@ -20,6 +20,7 @@
 #include "editor/VocabularyMenu.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/ChunkedLineEdit.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -38,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -121,7 +121,7 @@ void Formbm::wireBoxes()
     hooks.derivefields = [this, engine](const QString& kind) {
         engine->derivefields(m_state.selection.currentrow, kind);
     };
-    connect(m_rtx1, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_rtx1, &platform::ChunkedTextEdit::textChanged, this, [this] {
         if (!m_rtx1->hasFocus() || !m_contentBox)
             return;
         m_contentBox->text = m_rtx1->toPlainText();

@@ -15,6 +15,7 @@
 #include "editor/TreeNavigator.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/ChunkedLineEdit.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
 

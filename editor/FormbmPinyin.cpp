@@ -5,11 +5,10 @@
 #include "editor/Formbm.h"
 #include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
-
-#include <QPlainTextEdit>
 
 namespace editor {
 
@@ -85,7 +84,7 @@ bool FormbmPinyin::fullScreenEditing() const
 
 void FormbmPinyin::takeRowIntoContentEditor(int row)
 {
-    if (auto* box = m_window.findChild<QPlainTextEdit*>(QStringLiteral("rtx1")))
+    if (auto* box = m_window.findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1")))
         box->setPlainText(gridRowContent(row));
     m_window.state().pending.celldirty = 0;
 }

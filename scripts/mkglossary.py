@@ -39,6 +39,7 @@ KINDS = {
     "QCalendarWidget": "calendar", "QSlider": "slider", "QListView": "list",
     "GridView": "grid", "KeyedTreeView": "tree", "TermLineEdit": "text box",
     "LimitPanel": "panel", "PositionBox": "text box", "QWebEngineView": "web page",
+    "ChunkedTextEdit": "text area",
 }
 
 CLASS_RE = re.compile(r"^class\s+(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]+)", re.M)

@@ -17,6 +17,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -200,7 +201,7 @@ void Formgf::buildWidgets()
     m_combo2->hide();
     m_label1 = platform::literalLabel(m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_rtx1 = new QPlainTextEdit(m_frame1);
+    m_rtx1 = new platform::ChunkedTextEdit(m_frame1);
     m_rtx1->setObjectName(QStringLiteral("rtx1"));
     // The boxes show the selection; the tag box takes a tag (digits only) for a
     // field being added, the code list a code for a subfield. The others take

@@ -34,6 +34,7 @@ class QStatusBar;
 class QKeyEvent;
 
 namespace platform {
+class ChunkedTextEdit;
 class GridModel;
 class GridView;
 class KeyedTreeModel;
@@ -121,7 +122,7 @@ public:
     // What the boxes and the status bar show (for the tool and the tests).
     QLineEdit* tagBox() const { return m_maskedbox1; }
     QLineEdit* indicatorBox() const { return m_maskedbox2; }
-    QPlainTextEdit* contentBox() const { return m_rtx1; }
+    platform::ChunkedTextEdit* contentBox() const { return m_rtx1; }
     QComboBox* codeList() const { return m_combo2; }
     // The grid-only view's in-place editors: the text editor in its panel and the code picker.
     QPlainTextEdit* cellEditor() const { return m_txt1; }
@@ -278,7 +279,7 @@ private:
     QLineEdit* m_maskedbox1 = nullptr;
     QLineEdit* m_maskedbox2 = nullptr;
     QComboBox* m_combo2 = nullptr;
-    QPlainTextEdit* m_rtx1 = nullptr;
+    platform::ChunkedTextEdit* m_rtx1 = nullptr;
     platform::GridView* m_fg3 = nullptr;
     QStatusBar* m_statusBar1 = nullptr;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};

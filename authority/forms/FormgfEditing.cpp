@@ -17,6 +17,7 @@
 #include "editor/EditorTexts.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 

@@ -18,6 +18,7 @@
 #include "authority/forms/Formgf.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FileDialogs.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -783,7 +784,7 @@ void FormgfCellsTest::controlDataIsNeverSpacedAtADelimiter()
     QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
     QVERIFY(!w->state().fullscreen);
     w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow008).toInt())));
-    QPlainTextEdit* box = w->contentBox();
+    platform::ChunkedTextEdit* box = w->contentBox();
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("861231|b |"));

@@ -12,6 +12,7 @@
 #include "authority/AuthorityViews.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "editor/FieldClipboard.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
@@ -54,7 +55,7 @@ QString agree(Formgf* w)
     return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel());
 }
 
-void typeOver(QPlainTextEdit* box, const QString& text)
+void typeOver(platform::ChunkedTextEdit* box, const QString& text)
 {
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();

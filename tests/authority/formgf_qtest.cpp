@@ -21,6 +21,7 @@
 #include "editor/FieldClipboard.h"
 #include "editor/RecordFiles.h"
 #include "editor/FileDialogs.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -36,7 +37,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>

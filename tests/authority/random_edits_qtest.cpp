@@ -37,6 +37,7 @@
 #include "authority/forms/Formgf.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FileDialogs.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -109,7 +110,8 @@ bool typable(QWidget* box)
 {
     auto* line = qobject_cast<QLineEdit*>(box);
     auto* text = qobject_cast<QPlainTextEdit*>(box);
-    const bool readOnly = line ? line->isReadOnly() : text && text->isReadOnly();
+    auto* content = qobject_cast<platform::ChunkedTextEdit*>(box);
+    const bool readOnly = line ? line->isReadOnly() : text ? text->isReadOnly() : content && content->isReadOnly();
     return box->isVisible() && box->isEnabled() && !readOnly;
 }
 
@@ -160,6 +162,8 @@ void typeOver(QWidget* box, const QString& text)
         line->selectAll();
     else if (auto* content = qobject_cast<QPlainTextEdit*>(box))
         content->selectAll();
+    else if (auto* contentBox = qobject_cast<platform::ChunkedTextEdit*>(box))
+        contentBox->selectAll();
     typeOrClear(box, text);
 }
 
@@ -477,7 +481,7 @@ QString RandomEditsTest::boxInvariant(Formgf& w)
 {
     // The content box beside the tree, not being typed in, shows its row as the record holds it.
     const authority::AuthorityState& s = w.state();
-    QPlainTextEdit* box = w.contentBox();
+    platform::ChunkedTextEdit* box = w.contentBox();
     if (s.fullscreen || s.newrowpending || !box->isVisible() || box->property("changeMark").toString() == QLatin1String("1")
         || !s.currentnode || s.currentrow < 2 || s.currentrow >= w.grid().rows()
         || w.grid().rowData(s.currentrow).toInt() != s.currentnode->key().mid(1).toInt())

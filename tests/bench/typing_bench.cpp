@@ -22,9 +22,9 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "platform/gui/ChunkedLineEdit.h"
+#include "platform/gui/ChunkedTextEdit.h"
 
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 
 #include <time.h>
 
@@ -119,7 +119,7 @@ Times typeIntoContentBox(World& world, const QString& text, bool& ok)
     if (w->state().layout.fullscreen)
         w->switchFullScreen();
     platform::TreeNode* node = w->treeModel().find(w->navigator().fieldnodekey(QStringLiteral("200"), 1));
-    auto* box = w->findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    auto* box = w->findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
     if (!node || !node->child(0) || !box)
         return {};
     w->tvwdb_NodeClick(node->child(0));

@@ -10,6 +10,7 @@
 
 #include "editor/EditorWindows.h"
 #include "editor/Formbm.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
@@ -19,7 +20,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -134,7 +134,7 @@ void BoxesTest::typedContentReachesTheRecord()
     QVERIFY(window);
     QVERIFY(window->contentBox());
     select(window, QStringLiteral("200"), 0);
-    auto* rtx1 = box<QPlainTextEdit>(window, "rtx1");
+    auto* rtx1 = box<platform::ChunkedTextEdit>(window, "rtx1");
     rtx1->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(rtx1->hasFocus(), 30000);
     rtx1->selectAll();
@@ -154,7 +154,7 @@ void BoxesTest::inputMethodTextIsTyping()
 {
     Formbm* window = open();
     QVERIFY(window);
-    auto* rtx1 = box<QPlainTextEdit>(window, "rtx1");
+    auto* rtx1 = box<platform::ChunkedTextEdit>(window, "rtx1");
     struct Case { const char* tag; int child; bool accepted; };
     const Case cases[] = {{"200", 1, true}, {"005", -1, false}};
     for (const Case& c : cases) {
@@ -199,7 +199,7 @@ void BoxesTest::indicatorsAndTag()
     QTest::keyClick(indicatorBox, Qt::Key_Return);
     QCOMPARE(fieldText(*window, QStringLiteral("200")), QStringLiteral("0 #|a中文书名|f张三著"));
     QCOMPARE(window->grid().text(window->state().selection.currentrow, ColIndicators), QStringLiteral("0_"));
-    QTRY_VERIFY_WITH_TIMEOUT(box<QPlainTextEdit>(window, "rtx1")->hasFocus(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(box<platform::ChunkedTextEdit>(window, "rtx1")->hasFocus(), 30000);
     QVERIFY(m_env->messages().texts().isEmpty());
 }
 
@@ -208,7 +208,7 @@ void BoxesTest::cancelAtTheSavePromptKeepsTheRecord()
     Formbm* window = open();
     QVERIFY(window);
     select(window, QStringLiteral("200"), 0);
-    auto* rtx1 = box<QPlainTextEdit>(window, "rtx1");
+    auto* rtx1 = box<platform::ChunkedTextEdit>(window, "rtx1");
     rtx1->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(rtx1->hasFocus(), 30000);
     QTest::keyClicks(rtx1, QStringLiteral("zz"));
@@ -252,7 +252,7 @@ void BoxesTest::vocabularyTermIsWritten()
     QVERIFY(again);
     again->close();
     again->actions().at(2)->trigger();
-    auto* rtx1 = box<QPlainTextEdit>(window, "rtx1");
+    auto* rtx1 = box<platform::ChunkedTextEdit>(window, "rtx1");
     QTRY_VERIFY_WITH_TIMEOUT(rtx1->hasFocus(), 30000);
     QCOMPARE(rtx1->textCursor().selectedText(), QStringLiteral("合译"));
     QCOMPARE(fieldText(*window, QStringLiteral("701")), QStringLiteral(" 0#|a张三|4合译"));

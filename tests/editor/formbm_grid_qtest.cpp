@@ -15,13 +15,13 @@
 
 #include "editor/FormbmMenus.h"
 #include "platform/gui/ChunkedLineEdit.h"
+#include "platform/gui/ChunkedTextEdit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 
 #include <cmath>
 
@@ -252,7 +252,7 @@ void FormbmGridTest::cancelAtTheSaveQuestionKeepsTheRecord()
     const int f200 = rowOf(*w, QStringLiteral("200"));
     QTest::mouseClick(w->gridView().viewport(), Qt::LeftButton, Qt::NoModifier,
                       w->gridView().cellRect(f200, ColContent).center());
-    auto* box = w->findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    auto* box = w->findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
     QVERIFY(box);
     QTRY_COMPARE_WITH_TIMEOUT(box->toPlainText(), QStringLiteral("|a中文书名|f张三著"), 30000);
     box->setFocus();

@@ -12,10 +12,10 @@
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 #include "platform/gui/ChunkedLineEdit.h"
+#include "platform/gui/ChunkedTextEdit.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QPlainTextEdit>
 
 using namespace editor;
 using namespace gridqtest;
@@ -66,13 +66,13 @@ ColfieldPtr recordWithLeader()
 }
 
 // Shows the window in the normal layout with the content box on the row.
-QPlainTextEdit* contentBoxOn(Formbm& w, int row)
+platform::ChunkedTextEdit* contentBoxOn(Formbm& w, int row)
 {
     if (w.state().layout.fullscreen)
         w.switchFullScreen();
     if (!place(w, row, ColContent))
         return nullptr;
-    auto* box = w.findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    auto* box = w.findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
     if (!box || !QTest::qWaitFor([&] { return box->toPlainText() == w.grid().text(row, ColContent); }, 30000))
         return nullptr;
     box->setFocus();
@@ -193,7 +193,7 @@ void FormbmPendingTest::contentBoxIsCommittedBeforeASave()
     Formbm* w = m_world->open();
     QVERIFY(w);
     const int row = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
-    QPlainTextEdit* box = contentBoxOn(*w, row);
+    platform::ChunkedTextEdit* box = contentBoxOn(*w, row);
     QVERIFY(box);
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral(" vol 2"));
@@ -231,7 +231,7 @@ void FormbmPendingTest::delimiterTypedIntoDataSplitsTheSubfield()
         editor->selectAll();
         typedInto = editor;
     } else {
-        QPlainTextEdit* box = contentBoxOn(*w, row);
+        platform::ChunkedTextEdit* box = contentBoxOn(*w, row);
         QVERIFY(box);
         box->selectAll();
         typedInto = box;
@@ -282,7 +282,7 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
         QVERIFY(qobject_cast<platform::ChunkedLineEdit*>(typedInto));
         qobject_cast<platform::ChunkedLineEdit*>(typedInto)->end(false);
     } else {
-        QPlainTextEdit* box = contentBoxOn(*w, row);
+        platform::ChunkedTextEdit* box = contentBoxOn(*w, row);
         QVERIFY(box);
         box->moveCursor(QTextCursor::End);
         typedInto = box;
@@ -299,7 +299,7 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
     }
     // A typed character is refused at once (a paste at the latest when it is committed).
     if (how != QLatin1String("paste")) {
-        auto* box = qobject_cast<QPlainTextEdit*>(typedInto);
+        auto* box = qobject_cast<platform::ChunkedTextEdit*>(typedInto);
         QCOMPARE(box ? box->toPlainText() : qobject_cast<platform::ChunkedLineEdit*>(typedInto)->text(), QStringLiteral("nam0  0"));
         QVERIFY(m_world->env.messages().texts().contains(QStringLiteral("头标只能输入ASCII字符")));
     }
@@ -313,7 +313,7 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
     QCOMPARE(fieldsOf(*w, true).first(), QStringLiteral("000 nam0  0"));
     QCOMPARE(w->grid().text(row, ColContent), QStringLiteral("nam0  0"));
     // The box shows its row as the record has it.
-    if (auto* box = qobject_cast<QPlainTextEdit*>(typedInto))
+    if (auto* box = qobject_cast<platform::ChunkedTextEdit*>(typedInto))
         QCOMPARE(box->toPlainText(), w->grid().text(w->state().selection.currentrow, ColContent));
 }
 

@@ -25,6 +25,7 @@
 #include "editor/FileDialogs.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFiles.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 #include <array>
@@ -363,7 +363,7 @@ bool editPending(Formbm& w)
         return true;
     if (s.layout.fullscreen || s.selection.currentrow < 2 || s.selection.currentrow >= grid.rows())
         return false;
-    auto* content = w.findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    auto* content = w.findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
     return content && content->toPlainText() != grid.text(s.selection.currentrow, ColContent);
 }
 

@@ -13,6 +13,7 @@
 #include "editor/EditorState.h"
 #include "editor/Formbm.h"
 #include "shell/MDIMainForm.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -30,7 +31,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -157,7 +157,7 @@ frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor, bool refusedBySe
     m_user.require(name != nullptr, QStringLiteral("no tree node of the 100 |a"));
     m_user.clickCell(&editor->treeView(), editor->treeModel().modelIndex(name));
     m_user.check(editor->state().selection.currentnode == name, QStringLiteral("the click did not choose the 100 |a"));
-    auto* box = editor->findChild<QPlainTextEdit*>(QStringLiteral("rtx1"));
+    auto* box = editor->findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
     m_user.require(box && box->isEnabled(), QStringLiteral("the content box does not take the 100 |a"));
     const QString heading = box->toPlainText();
     m_user.check(heading.contains(QStringLiteral("Müller")), QStringLiteral("the content box shows %1").arg(heading));
@@ -255,7 +255,7 @@ void CataloguerWalk::editAuthorityRecord(Formgf* window)
     platform::TreeNode* added = window->state().currentnode;
     m_user.require(added && added->text() == kAddedTag, QStringLiteral("the new field is not the chosen node"));
     m_user.clickCell(&window->treeView(), window->treeModel().modelIndex(added));
-    QPlainTextEdit* box = window->contentBox();
+    platform::ChunkedTextEdit* box = window->contentBox();
     m_user.require(!box->isReadOnly(), QStringLiteral("the content box does not take the new field"));
     QTest::mouseClick(box->viewport(), Qt::LeftButton);
     m_user.bringToFront(box);

@@ -5,6 +5,7 @@
 #include "editor/FormbmGrid.h"
 #include "editor/FormbmMenus.h"
 #include "platform/gui/ChunkedLineEdit.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 
@@ -191,6 +192,8 @@ void WindowDriver::selectAllInFocus()
         text->selectAll();
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(target))
         plain->selectAll();
+    else if (auto* box = qobject_cast<platform::ChunkedTextEdit*>(target))
+        box->selectAll();
     else if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->lineEdit())
         combo->lineEdit()->selectAll();
     QApplication::processEvents();

@@ -37,6 +37,7 @@
 #include "editor/FileDialogs.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/KeyedTreeModel.h"
