@@ -225,6 +225,18 @@ int AuthorityViews::fieldRowAbove(int row) const
     return row;
 }
 
+void AuthorityViews::removependingrow()
+{
+    platform::GridModel& grid = m_ctx.grid;
+    for (int r = 1; r < grid.rows(); ++r) {
+        const QVariant data = grid.rowData(r);
+        if (data.isValid() && data.toInt() == 0) {
+            grid.removeGridRows(r);
+            return;
+        }
+    }
+}
+
 int AuthorityViews::gridrowofkey(const QString& key) const
 {
     if (key.isEmpty())

@@ -32,6 +32,9 @@ public:
     void showrecord();
 
     int gridrowofkey(const QString& key) const;
+    // Takes out the row a new field or subfield waits in (the one row that holds no
+    // node yet), wherever the rows made or removed since have moved it; none: nothing.
+    void removependingrow();
     static int siblingposition(const platform::TreeNode* node);
     void setrowstatus(int row, RowKind level, RowStatus status);
     // The word the row's marker keeps for its status.

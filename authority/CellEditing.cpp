@@ -153,8 +153,7 @@ void CellEditing::dropPendingFieldRow()
     if (!s.newrowpending || !s.newrowisfield)
         return;
     s.newrowpending = s.newrowisfield = false;
-    if (s.newrow >= 1 && s.newrow < m_ctx.grid.rows())
-        m_ctx.grid.removeGridRows(s.newrow);
+    m_views.removependingrow();
     s.newrow = 0;
 }
 
@@ -164,8 +163,7 @@ void CellEditing::dropPendingSubfieldRow()
     if (!s.newrowpending || s.newrowisfield)
         return;
     s.newrowpending = false;
-    if (s.newrow >= 1 && s.newrow < m_ctx.grid.rows())
-        m_ctx.grid.removeGridRows(s.newrow);
+    m_views.removependingrow();
     s.newrow = 0;
 }
 

@@ -460,7 +460,7 @@ void FieldEditing::dropPendingField()
     AuthorityState& s = m_ctx.state;
     if (s.fullscreen && s.newrowpending && s.newrowisfield) {
         s.newrowisfield = false;
-        m_ctx.grid.removeGridRows(s.newrow);
+        m_views.removependingrow();
     }
 }
 
@@ -561,7 +561,7 @@ FieldEditing::Commit FieldEditing::applycode()
         // up, a new subfield is not added and a place is asked for.
         if (s.newrowpending) {
             if (s.fullscreen && !s.newrowisfield)
-                m_ctx.grid.removeGridRows(s.newrow);
+                m_views.removependingrow();
             s.newrowpending = false;
             refuse(QStringLiteral("请选择添加子字段的位置"));
         }
@@ -573,7 +573,7 @@ FieldEditing::Commit FieldEditing::applycode()
     const QString fieldkey = fieldNode->key();
     if (s.newrowpending) {
         if (s.fullscreen && !s.newrowisfield)
-            m_ctx.grid.removeGridRows(s.newrow);
+            m_views.removependingrow();
         s.curcontent.clear();
         s.newrowpending = false;
         if (!canadd(tag, code, fieldkey))

@@ -893,6 +893,10 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|f2000'", "save", "load"};
     QTest::newRow("a delimiter without a code typed into a 400's subfield data is refused, the data kept")
         << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|'", "save", "load"};
+    QTest::newRow("a field committed above a waiting new row: its new subfield rows stay, the waiting row goes")
+        << QStringLiteral("cnmarc")
+        << QStringList{"row 6", "celltype end '|a' enter", "cellkey Return", "context grid 4 1", "context grid 11 3",
+                       "ctrl A", "arrow Up", "cellkey Tab", "cellkey Alt+Right", "celltype over '  |a 甲 |b乙  ' enter"};
 }
 
 void RandomEditsTest::stepListsThatOnceFailed()
