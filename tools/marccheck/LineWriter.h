@@ -97,24 +97,26 @@ public:
             }
 #endif
             // One by one: the characters up to the next ASCII one, and the last seven.
+            // Three bytes, the Chinese characters, are tried first.
+            const char16_t* const lastBlock = stop - 8;
             do {
                 const unsigned c = *in;
-                if (c < 0x80) {
+                if (c >= 0x800 && c - 0xD800u >= 0x800u) {
+                    out[0] = char(0xE0 | (c >> 12));
+                    out[1] = char(0x80 | ((c >> 6) & 0x3F));
+                    out[2] = char(0x80 | (c & 0x3F));
+                    out += 3;
+                } else if (c < 0x80) {
                     *out++ = char(c);
                 } else if (c < 0x800) {
                     out[0] = char(0xC0 | (c >> 6));
                     out[1] = char(0x80 | (c & 0x3F));
                     out += 2;
-                } else if (c - 0xD800u < 0x800u) {
-                    return nullptr;
                 } else {
-                    out[0] = char(0xE0 | (c >> 12));
-                    out[1] = char(0x80 | ((c >> 6) & 0x3F));
-                    out[2] = char(0x80 | (c & 0x3F));
-                    out += 3;
+                    return nullptr;
                 }
                 ++in;
-            } while (in < stop && (*in >= 0x80 || stop - in < 8));
+            } while (in < stop && (*in >= 0x80 || in > lastBlock));
         }
         return out;
     }
