@@ -49,13 +49,13 @@ void flags(QStringView d, QChar filler, bool* hasFiller, bool* bad)
 }
 
 // s holds at least typeAt + 9 characters.
-Dates readDates(const QString& s, const QString& statement, int typeAt, QChar filler)
+Dates readDates(QStringView s, const QString& statement, int typeAt, QChar filler)
 {
     Dates d;
     const char16_t type = s.at(typeAt).unicode();
     d.type = type >= u'A' && type <= u'Z' ? char16_t(type + (u'a' - u'A')) : type;
-    d.d1 = QStringView(s).sliced(typeAt + 1, 4);
-    d.d2 = QStringView(s).sliced(typeAt + 5, 4);
+    d.d1 = s.sliced(typeAt + 1, 4);
+    d.d2 = s.sliced(typeAt + 5, 4);
     flags(d.d1, filler, &d.f1, &d.bad1);
     flags(d.d2, filler, &d.f2, &d.bad2);
     std::tie(d.y1, d.y2) = yearsIn(statement);
@@ -224,7 +224,7 @@ bool check100dates(const colfield& record, const QString& format, QStringList& w
         return true;
     const QString statement = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("210"), format,
                                            1, QStringLiteral("|d"), 1, QStringLiteral("nothing"));
-    const QString s = firstSubfieldText(*record.Item(at));
+    const QStringView s = firstSubfieldView(*record.Item(at));
     if (statement.isEmpty() || s.size() < 17)
         return true;
     QString out;
