@@ -3,6 +3,8 @@
 #include "editor/EditorState.h"
 #include "record/RecordLookup.h"
 
+#include <cstring>
+
 namespace editor {
 
 namespace {
@@ -29,6 +31,30 @@ void groupFromControlNumber(EditorState& state, QChar first, long firstGroup, QC
         state.kind.langgroup = firstGroup;
     else if (database == second)
         state.kind.langgroup = secondGroup;
+}
+
+// The language code (008/35-37) in lower case is one of the Cyrillic ones.
+// ASCII is lowered in place, without a string made for every record checked;
+// another character goes the library's way (toLower maps a few, the Kelvin
+// sign among them, onto ASCII letters).
+bool isCyrillicLanguage(QStringView code)
+{
+    char lower[3];
+    for (int i = 0; i < 3; ++i) {
+        const char16_t c = code[i].unicode();
+        if (c >= 0x80) {
+            static const QStringList cyrillic = {QStringLiteral("rus"), QStringLiteral("ukr"),
+                                                 QStringLiteral("bel"), QStringLiteral("bul"),
+                                                 QStringLiteral("scc")};
+            return cyrillic.contains(code.toString().toLower());
+        }
+        lower[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    for (const char* name : {"rus", "ukr", "bel", "bul", "scc"}) {
+        if (std::memcmp(lower, name, 3) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -115,10 +141,7 @@ int langgroupusmarc(EditorState& state)
     const int index008 = findfield(record, QStringLiteral("008"));
     const QString value = index008 ? record.Item(index008)->content() : QString();
     if (value.size() >= 38) {
-        static const QStringList cyrillic = {QStringLiteral("rus"), QStringLiteral("ukr"),
-                                             QStringLiteral("bel"), QStringLiteral("bul"),
-                                             QStringLiteral("scc")};
-        if (cyrillic.contains(value.mid(35, 3).toLower())) {
+        if (isCyrillicLanguage(QStringView(value).sliced(35, 3))) {
             state.kind.langgroup = 3;
             return 3;
         }

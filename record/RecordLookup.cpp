@@ -84,15 +84,20 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
     return p;
 }
 
-QString firstSubfieldText(const field& f)
+QStringView firstSubfieldView(const field& f)
 {
-    QString text;
+    QStringView text;
     if (f.hasSubfieldCollection())
         f.visitSubfields([&](QStringView, QStringView data) {
-            text = data.toString();
+            text = data;
             return true;
         });
     return text;
+}
+
+QString firstSubfieldText(const field& f)
+{
+    return firstSubfieldView(f).toString();
 }
 
 int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode,

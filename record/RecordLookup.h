@@ -49,6 +49,8 @@ int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& 
 // for a field without subfields), read without making the subfield objects: the
 // checks read 100 $a of every record.
 QString firstSubfieldText(const field& f);
+// The same as a view of the field, which lasts while the field is left alone.
+QStringView firstSubfieldView(const field& f);
 
 // The value of a field ("nothing" as the code: its whole content) or subfield,
 // cut to range: "nothing", "n", "n-" (from n to the end) or "a-b".

@@ -2,17 +2,43 @@
 
 #include "record/RecordLookup.h"
 
+#include <tuple>
+#include <utility>
+
 namespace validation {
 
 namespace {
 
+// The first two runs of four digits in the text, as views of it.
+std::pair<QStringView, QStringView> yearsIn(QStringView text)
+{
+    QStringView y1, y2;
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        run = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? run + 1 : 0;
+        if (run < 4)
+            continue;
+        (y1.isEmpty() ? y1 : y2) = text.sliced(i - 3, 4);
+        if (!y2.isEmpty())
+            break;
+        run = 0;
+    }
+    return {y1, y2};
+}
+
+// Views of the coded field's text and of the statement, which outlive them:
+// the dates are read for every record checked.
 struct Dates
 {
-    QString t, d1, d2, y1, y2;
+    // The type letter in lower case; a character other than ASCII as it is
+    // (none lowers to one of the type letters).
+    char16_t type = 0;
+    QStringView d1, d2, y1, y2;
     bool f1 = false, bad1 = false, f2 = false, bad2 = false;
 };
 
-void flags(const QString& d, QChar filler, bool* hasFiller, bool* bad)
+void flags(QStringView d, QChar filler, bool* hasFiller, bool* bad)
 {
     for (const QChar c : d) {
         if (c == filler)
@@ -22,17 +48,17 @@ void flags(const QString& d, QChar filler, bool* hasFiller, bool* bad)
     }
 }
 
-Dates readDates(const QString& s, const QString& statement, int typeAt, QChar filler)
+// s holds at least typeAt + 9 characters.
+Dates readDates(QStringView s, const QString& statement, int typeAt, QChar filler)
 {
     Dates d;
-    d.t = s.mid(typeAt, 1).toLower();
-    d.d1 = s.mid(typeAt + 1, 4);
-    d.d2 = s.mid(typeAt + 5, 4);
+    const char16_t type = s.at(typeAt).unicode();
+    d.type = type >= u'A' && type <= u'Z' ? char16_t(type + (u'a' - u'A')) : type;
+    d.d1 = s.sliced(typeAt + 1, 4);
+    d.d2 = s.sliced(typeAt + 5, 4);
     flags(d.d1, filler, &d.f1, &d.bad1);
     flags(d.d2, filler, &d.f2, &d.bad2);
-    const auto years = statementYears(statement);
-    d.y1 = years.first;
-    d.y2 = years.second;
+    std::tie(d.y1, d.y2) = yearsIn(statement);
     return d;
 }
 
@@ -85,15 +111,15 @@ bool marc21Dates(const Dates& d, QString& out)
     const QString date1 = QStringLiteral("008/07-10与260不对应;");
     const QString both = QStringLiteral("008/07-10,11-14与260不对应;");
     const QString digits = QStringLiteral("008/11-14应为数字或u;");
-    const QString& t = d.t;
-    if (t == QLatin1String("s") || t == QLatin1String("r")) {
-        if (t == QLatin1String("s") && d.d2 != QLatin1String("    "))
+    const char16_t t = d.type;
+    if (t == u's' || t == u'r') {
+        if (t == u's' && d.d2 != QLatin1String("    "))
             out += QStringLiteral("008/11-14应为空位;");
-        if (t == QLatin1String("r") && d.bad2)
+        if (t == u'r' && d.bad2)
             out += digits;
         return singleDate(d, type, date1, out);
     }
-    if (t == QLatin1String("d") || t == QLatin1String("m") || t == QLatin1String("t")) {
+    if (t == u'd' || t == u'm' || t == u't') {
         if (d.bad1)
             return false;
         if (d.bad2) {
@@ -104,15 +130,15 @@ bool marc21Dates(const Dates& d, QString& out)
             return rangeWithFiller(d, both, out);
         if (!d.y2.isEmpty())
             return bothYears(d, date1, QStringLiteral("008/11-14与260不对应;"), out);
-        if (t == QLatin1String("d") && d.d1 == d.d2 && d.d1 == d.y1)
+        if (t == u'd' && d.d1 == d.d2 && d.d1 == d.y1)
             return true;
-        if (t == QLatin1String("m") && d.d1 == d.y1 && d.d2 == QLatin1String("9999"))
+        if (t == u'm' && d.d1 == d.y1 && d.d2 == QLatin1String("9999"))
             out += QStringLiteral("正在陆续出版的多卷书008/11-14用uuuu;");
         else
             out += both;
         return false;
     }
-    if (t == QLatin1String("c")) {
+    if (t == u'c') {
         if (!d.y2.isEmpty()) {
             out += type;
             return false;
@@ -128,13 +154,13 @@ bool cnmarcDates(const Dates& d, QString& out)
 {
     const QString date1 = QStringLiteral("100/09-12与210不对应;");
     const QString both = QStringLiteral("100/09-12,13-16与210不对应;");
-    const QString& t = d.t;
-    if (t == QLatin1String("d")) {
+    const char16_t t = d.type;
+    if (t == u'd') {
         if (d.d2 != QLatin1String("    "))
             out += QStringLiteral("100/13-16应为空位;");
         return singleDate(d, date1, date1, out);
     }
-    if (t == QLatin1String("g")) {
+    if (t == u'g') {
         if (d.bad2)
             out += QStringLiteral("100/13-16应为数字或空格;");
         if (d.d2 == QLatin1String("9999"))
@@ -149,7 +175,7 @@ bool cnmarcDates(const Dates& d, QString& out)
         }
         return bothYears(d, date1, QStringLiteral("100/13-16与210不对应;"), out);
     }
-    if (t == QLatin1String("a")) {
+    if (t == u'a') {
         if (!d.y2.isEmpty()) {
             out += QStringLiteral("100/08与210不对应;");
             return false;
@@ -172,19 +198,8 @@ bool finish(QStringList& warnings, int at, const QString& out, bool passed)
 
 QPair<QString, QString> statementYears(const QString& text)
 {
-    QString y1, y2;
-    int run = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        run = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? run + 1 : 0;
-        if (run < 4)
-            continue;
-        (y1.isEmpty() ? y1 : y2) = text.mid(i - 3, 4);
-        if (!y2.isEmpty())
-            break;
-        run = 0;
-    }
-    return {y1, y2};
+    const auto [y1, y2] = yearsIn(text);
+    return {y1.toString(), y2.toString()};
 }
 
 bool check008dates(const colfield& record, const QString& format, QStringList& warnings)
@@ -209,7 +224,7 @@ bool check100dates(const colfield& record, const QString& format, QStringList& w
         return true;
     const QString statement = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("210"), format,
                                            1, QStringLiteral("|d"), 1, QStringLiteral("nothing"));
-    const QString s = firstSubfieldText(*record.Item(at));
+    const QStringView s = firstSubfieldView(*record.Item(at));
     if (statement.isEmpty() || s.size() < 17)
         return true;
     QString out;

@@ -28,9 +28,9 @@ QString label(int position)
 
 // The character at p as a text of its own (empty past the end), as s.mid(p, 1)
 // gives it, without making one: the positions are read at every record.
-QStringView charAt(const QString& s, int p)
+QStringView charAt(QStringView s, int p)
 {
-    return p < s.size() ? QStringView(s).mid(p, 1) : QStringView();
+    return p < s.size() ? s.mid(p, 1) : QStringView();
 }
 
 int firstField(const colfield& record, const QString& tag, const QString& format)
@@ -39,7 +39,7 @@ int firstField(const colfield& record, const QString& tag, const QString& format
 }
 
 // Date 1: digits until the filler, then only the filler.
-void dateOne(const QString& s, int from, QChar filler, const QString& digitText, const QString& fillerText,
+void dateOne(QStringView s, int from, QChar filler, const QString& digitText, const QString& fillerText,
              QString& out)
 {
     bool fillerSeen = false;
@@ -98,7 +98,7 @@ bool check100positions(const colfield& record, const QString& format, QStringLis
 {
     bool ok = true;
     const int at = firstField(record, QStringLiteral("100"), format);
-    const QString s = at > 0 ? firstSubfieldText(*record.Item(at)) : QString();
+    const QStringView s = at > 0 ? firstSubfieldView(*record.Item(at)) : QStringView();
     if (!s.isEmpty()) {
         QString out;
         if (!isLetter(charAt(s, 8)))

@@ -99,6 +99,11 @@ TEST(LanguageGroup, CnmarcAndUsmarcRules)
          makeRecord(QStringLiteral("cnmarc"), {{"001", "", "MRVB 5000001"}}), 3, 4, 3},
         {"cn no 001", "cnmarc", makeRecord(QStringLiteral("cnmarc"), {{"200", "1 ", "|atitle"}}), 3, 4, 0},
         {"us ukr in capitals", "usmarc", us008("UKR"), 0, 3, 3},
+        {"us scc in mixed case", "usmarc", us008("sCc"), 0, 3, 3},
+        // The Kelvin sign lowers to "k", as the library lowers it.
+        {"us ukr with a Kelvin sign", "usmarc", us008("u\u212Ar"), 0, 3, 3},
+        {"us rus with an accent is not Cyrillic", "usmarc", us008("r\u00FAs"), 0, 4, 1},
+        {"us ru and a blank", "usmarc", us008("ru "), 0, 4, 1},
         {"us eng with 040 b rus", "usmarc", us008("eng", "rus"), 0, 3, 3},
         {"us 040 b RUS exact", "usmarc", us008("eng", "RUS"), 0, 1, 1},
         {"us short 008 uses number", "usmarc", us008(nullptr, "rus", "MRVS 4000001"), 0, 4, 3},

@@ -229,7 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"860101c19901999xx", "1990-", "008/11-14应为9999;", false},
         DateCase{"860101s1998    ", "", "", true},
         DateCase{"860101s1998   ", "1998", "", true},
-        DateCase{"860101s19-8    xx", "1998", "", false}));
+        DateCase{"860101s19-8    xx", "1998", "", false},
+        // The type letter in capitals is read as the small one.
+        DateCase{"860101S19989999xx", "1998", "008/11-14应为空位;", false},
+        DateCase{"860101M19909999xx", "1990-", "正在陆续出版的多卷书008/11-14用uuuu;", false},
+        // A letter outside ASCII is no type: nothing is compared.
+        DateCase{"860101\u015F1998    xx", "1999", "", true}));
 
 TEST(Dates100, AgainstThePublicationStatement)
 {
@@ -241,6 +246,8 @@ TEST(Dates100, AgainstThePublicationStatement)
         {"20240101g19901995em", "1990", "100/09-12,13-16与210不对应;"},
         {"20240101a1990    em", "1990", "100/13-16应为9999;"},
         {"20240101f1990    em", "1991", ""},
+        {"20240101A1990    em", "1990", "100/13-16应为9999;"},
+        {"20240101G19901995em", "1990", "100/09-12,13-16与210不对应;"},
     };
     for (const Case& c : cases) {
         const auto record = makeRecord(QStringLiteral("cnmarc"), {QStringLiteral("100   |a") + QString::fromUtf8(c.a100),

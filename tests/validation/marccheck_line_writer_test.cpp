@@ -43,6 +43,25 @@ TEST(MarccheckLineWriter, WritesEveryCharacterAtEveryPlaceAsUtf8)
     }
 }
 
+TEST(MarccheckLineWriter, AsciiRunsBetweenOtherCharactersAtEveryPlace)
+{
+    // A run of ASCII is copied up to the next other character, which may
+    // follow at any distance, and the encoding one by one stops at the next
+    // ASCII character or goes on to the end: two other characters at every
+    // pair of places, and a run of them, cover each run's start and length.
+    for (int first = 0; first < 20; ++first) {
+        for (int second = first; second < 20; ++second) {
+            QString text = QStringLiteral("abcdefghijklmnopqrst");
+            text[first] = QChar(0x5B57);
+            text[second] = QChar(second % 2 ? 0x00E9 : 0x8457);
+            EXPECT_EQ(written(text), expectedLine(text)) << first << " " << second;
+            for (int i = first; i <= second; ++i)
+                text[i] = QChar(0x6BB5);
+            EXPECT_EQ(written(text), expectedLine(text)) << first << "-" << second;
+        }
+    }
+}
+
 TEST(MarccheckLineWriter, FindingsOfMixedTextAndSurrogatesAsQtEncodesThem)
 {
     const QString texts[] = {

@@ -63,48 +63,60 @@ public:
 
     // The UTF-8 Qt's encoder writes for a text without surrogates (the
     // findings: ASCII and Chinese), at most three bytes a character; nullptr at
-    // the first surrogate, which is left to Qt's encoder.
+    // the first surrogate, which is left to Qt's encoder. The findings mix
+    // short ASCII runs (tags, codes, values) with Chinese words: each run of
+    // ASCII is copied eight characters at a time up to the next other
+    // character, and only the others are encoded one by one.
     static char* encodeBmp(QStringView text, char* out)
     {
         const char16_t* in = text.utf16();
         const char16_t* const stop = in + text.size();
         while (in < stop) {
-            const char16_t* blockEnd = stop - in < 8 ? stop : in + 8;
 #ifdef __SSE2__
-            if (blockEnd - in == 8) {
-                // Eight ASCII characters at once: prefixes, tags, codes, values.
+            if (stop - in >= 8) {
                 // ASCII is tested on the characters themselves: the pack below
                 // saturates as signed, and would turn U+8000-U+FFFF (a third of
                 // the Chinese characters, 著 and 艺 among them) into a NUL that
                 // passed for ASCII and then ended the line.
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
                 const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-                    const __m128i bytes = _mm_packus_epi16(v, v);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
-                    in = blockEnd;
+                const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
+                // All eight bytes are stored; those past the ASCII run are
+                // written over next (the room asked for is three bytes a
+                // character, and at least eight characters are left).
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+                if (ascii == 0xFFFF) {
+                    in += 8;
                     out += 8;
                     continue;
                 }
+                // Two mask bits a character: the ASCII characters before the first other one.
+                const int run = __builtin_ctz(~ascii) / 2;
+                in += run;
+                out += run;
             }
 #endif
-            for (; in < blockEnd; ++in) {
+            // One by one: the characters up to the next ASCII one, and the last seven.
+            // Three bytes, the Chinese characters, are tried first.
+            const char16_t* const lastBlock = stop - 8;
+            do {
                 const unsigned c = *in;
-                if (c < 0x80) {
+                if (c >= 0x800 && c - 0xD800u >= 0x800u) {
+                    out[0] = char(0xE0 | (c >> 12));
+                    out[1] = char(0x80 | ((c >> 6) & 0x3F));
+                    out[2] = char(0x80 | (c & 0x3F));
+                    out += 3;
+                } else if (c < 0x80) {
                     *out++ = char(c);
                 } else if (c < 0x800) {
                     out[0] = char(0xC0 | (c >> 6));
                     out[1] = char(0x80 | (c & 0x3F));
                     out += 2;
-                } else if (c - 0xD800u < 0x800u) {
-                    return nullptr;
                 } else {
-                    out[0] = char(0xE0 | (c >> 12));
-                    out[1] = char(0x80 | ((c >> 6) & 0x3F));
-                    out[2] = char(0x80 | (c & 0x3F));
-                    out += 3;
+                    return nullptr;
                 }
-            }
+                ++in;
+            } while (in < stop && (*in >= 0x80 || in > lastBlock));
         }
         return out;
     }
