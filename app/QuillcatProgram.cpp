@@ -72,7 +72,7 @@ Program::Program()
     // shell's stand-ins first so that the real windows registered after them
     // replace them. A subsystem not linked in registers nothing. The services
     // made here are handed to the windows that use them.
-    shell::registerWindows(m_windows);
+    shell::registerWindows(m_windows, *m_services);
     m_aids = aids::registerWindows(m_windows, *m_services);
     m_checks = validation::registerWindows(m_windows);
     m_services->cataloguing.clipboard = &m_clipboard;

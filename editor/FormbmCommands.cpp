@@ -327,7 +327,7 @@ void Formbm::registerWindowCommands()
         {{QStringLiteral("mnuarrange")}, [](Formbm&) { shell::arrangeChildIcons(); }},
         {{QStringLiteral("mnuhelptopic")}, [](Formbm& w) { w.openHelp(); }},
         {{QStringLiteral("mnuabout")}, [](Formbm& w) {
-             shell::frmAbout about(&w);
+             shell::frmAbout about(w.m_services.settings, w.m_services.messages, &w);
              about.exec();
          }},
     };
@@ -677,7 +677,7 @@ void Formbm::toggleMemo()
 void Formbm::loginLocal()
 {
     // The dialog sets and clears the local-mode requests itself.
-    shell::frmLogin::localLogin(true, this);
+    shell::frmLogin::localLogin(m_services, true, this);
 }
 
 void Formbm::specialCharacters(const QString& mode)

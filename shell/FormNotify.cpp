@@ -43,12 +43,13 @@ bool isWebAddress(const QUrl& url)
 
 } // namespace
 
-FormNotify::FormNotify(QWidget* parent)
+FormNotify::FormNotify(const ProgramServices& services, QWidget* parent)
     : QDialog(parent),
       Grid1(new platform::GridView(this)),
       Check1(new QCheckBox(QStringLiteral("以后不再显示此通知"), this)),
       cmdOK(new QPushButton(QStringLiteral("确定"), this)),
-      cmdCancel(new QPushButton(QStringLiteral("关闭"), this))
+      cmdCancel(new QPushButton(QStringLiteral("关闭"), this)),
+      m_services(services)
 {
     setObjectName(QStringLiteral("FormNotify"));
     setWindowTitle(QStringLiteral("通知"));
@@ -67,7 +68,7 @@ FormNotify::FormNotify(QWidget* parent)
     Grid1->setWordWrap(true);
     Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    const bool optOut = shellState().notices.notifyOfferOptOut;
+    const bool optOut = m_services.notices.notifyOfferOptOut;
     Check1->setVisible(optOut);
     cmdOK->setVisible(optOut);
     cmdCancel->setVisible(!optOut);
@@ -92,7 +93,7 @@ FormNotify::FormNotify(QWidget* parent)
 
 void FormNotify::fillList()
 {
-    m_notices = prepareNoticeWindow(shellState().notices, programLocalStore(), platform::messageSink());
+    m_notices = prepareNoticeWindow(m_services.notices, m_services.store, m_services.messages);
     platform::GridModel* grid = Grid1->grid();
     grid->setRows(int(m_notices.size()));
     for (int row = 0; row < m_notices.size(); ++row) {
@@ -121,7 +122,7 @@ void FormNotify::onCellClicked(int row, int column)
     const QUrl url = QUrl::fromUserInput(notice.url);
     if (isWebAddress(url))
         openPage(url);
-    markNoticeRead(programLocalStore(), notice);
+    markNoticeRead(m_services.store, notice);
     setMark(row, true);
     Grid1->setCurrentCell(row, TitleColumn);
 }
@@ -129,8 +130,8 @@ void FormNotify::onCellClicked(int row, int column)
 void FormNotify::onOk()
 {
     if (Check1->isChecked())
-        platform::writeSetting(platform::kClientKey, kNoticeSection, QStringLiteral("NotifyRemin"),
-                               QStringLiteral("True"));
+        m_services.settings.writeSetting(platform::kClientKey, kNoticeSection, QStringLiteral("NotifyRemin"),
+                                         QStringLiteral("True"));
     accept();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The notice window: the titles of the last notice list with their read marks.
 // A click on a title opens its page in the web browser and marks it read.
+// The notices, the store that keeps the read marks, the sink and the settings
+// (the reminder opt-out) are the given services'.
 
+#include "shell/ProgramServices.h"
 #include "shell/ServerNotices.h"
 
 #include <QDialog>
@@ -19,7 +22,7 @@ class FormNotify : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FormNotify(QWidget* parent = nullptr);
+    explicit FormNotify(const ProgramServices& services, QWidget* parent = nullptr);
 
     platform::GridView* Grid1;
     QCheckBox* Check1;
@@ -35,6 +38,7 @@ private:
     void onCellClicked(int row, int column);
     void onOk();
 
+    ProgramServices m_services;
     QList<Notice> m_notices;
 };
 

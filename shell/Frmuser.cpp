@@ -6,6 +6,7 @@
 #include "platform/gui/WindowsColor.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
 
@@ -56,7 +57,7 @@ public:
 
 } // namespace
 
-Frmuser::Frmuser(QWidget* parent)
+Frmuser::Frmuser(const ProgramServices& services, QWidget* parent)
     : QDialog(parent),
       menuBar(new QMenuBar(this)),
       mnfile(menuBar->addMenu(uiString(8332))),
@@ -66,7 +67,7 @@ Frmuser::Frmuser(QWidget* parent)
       Toolbar1(new QToolBar(this)),
       griduser(new platform::GridView(this)),
       labuser(new QLabel(this)),
-      m_logic(programLocalStore(), shellState().login, platform::messageSink())
+      m_logic(services.store, services.login, services.messages)
 {
     setObjectName(QStringLiteral("Frmuser"));
     setWindowTitle(uiString(8331));

@@ -21,11 +21,14 @@ class GridView;
 
 namespace shell {
 
+struct ProgramServices;
+
 class Frmuser : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Frmuser(QWidget* parent = nullptr);
+    // The users of the services' local store, with their login and sink.
+    explicit Frmuser(const ProgramServices& services, QWidget* parent = nullptr);
     ~Frmuser() override;
 
     QMenuBar* menuBar;

@@ -451,7 +451,7 @@ void MDIMainForm::openNewSearchWindow()
     ResultWindowRequest request;
     request.kind = QStringLiteral("select");
     request.format = QStringLiteral("cnmarc");
-    openResultWindow(request);
+    SlotWindowOpener(shellState(), m_windows).openResultWindow(request);
 }
 
 void MDIMainForm::openCatalogFromMenu(int openMode)
@@ -462,7 +462,7 @@ void MDIMainForm::openCatalogFromMenu(int openMode)
     handover.templateWindowFlag = false;
     handover.originalCataloguing = false;
     handover.editorOpenMode = openMode;
-    openCatalogWindow(handover);
+    SlotWindowOpener(shellState(), m_windows).openCatalogWindow(handover);
 }
 
 void MDIMainForm::closeEvent(QCloseEvent* event)

@@ -164,7 +164,7 @@ void MainWindowLoad::useDefaultDatabaseFolder()
 void MainWindowLoad::openFirstSearchWindow()
 {
     reserveFirstSearchSlot();
-    fillFirstSearchSlot(m_state, m_form);
+    fillFirstSearchSlot(m_state, windows(), m_form);
 }
 
 void MainWindowLoad::reserveFirstSearchSlot()
@@ -174,15 +174,21 @@ void MainWindowLoad::reserveFirstSearchSlot()
     table.free.clear();
     table.sizeTo(1);
     if (m_env.openFirstSearchWindowWhenShown && m_form)
-        m_form->keepRoomForChild(factoryOf(m_state.windows).resultWindowMinimumSize());
+        m_form->keepRoomForChild(windows().resultWindowMinimumSize());
 }
 
-void MainWindowLoad::fillFirstSearchSlot(ShellState& state, MDIMainForm* form)
+const WindowFactory& MainWindowLoad::windows() const
+{
+    static const WindowFactory none;
+    return m_env.windows ? *m_env.windows : none;
+}
+
+void MainWindowLoad::fillFirstSearchSlot(ShellState& state, const WindowFactory& windows, MDIMainForm* form)
 {
     WindowSlots<ResultWindow>& table = state.windows.resultWindows;
     if (table.windows.size() < 2 || table.windows[1] || table.free[1])
         return;
-    ResultWindow* window = factoryOf(state.windows).createResultWindow();
+    ResultWindow* window = windows.createResultWindow();
     if (!window)
         return;     // slot 1 stays taken, as when its window is open
     table.windows[1] = window;

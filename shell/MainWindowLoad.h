@@ -15,6 +15,7 @@ class SettingsStore;
 namespace shell {
 
 class MDIMainForm;
+class WindowFactory;
 struct ShellState;
 
 // Where the seeded administrator's initial password is kept (installation key);
@@ -30,7 +31,8 @@ public:
     enum class Result { Loaded, EndProgram };
 
     // Works on the given settings, sink and program state (folders, users,
-    // slots, texts, colours and the local store); the shared services it calls
+    // slots, texts, colours and the local store) and opens the first search
+    // window with the environment's window factory; the shared services it calls
     // (showError, the string table) use the program-wide ones, which start-up
     // sets to the same.
     MainWindowLoad(const StartUpEnvironment& env, platform::SettingsStore& settings,
@@ -50,7 +52,7 @@ public:
     void reserveFirstSearchSlot();
     // The first search window into the slot reserved for it; nothing when the
     // slot was given up or filled meanwhile.
-    static void fillFirstSearchSlot(ShellState& state, MDIMainForm* form);
+    static void fillFirstSearchSlot(ShellState& state, const WindowFactory& windows, MDIMainForm* form);
     bool checkDatabaseFolder();
     bool openLocalDatabase();
     void trimSearchHistory();
@@ -63,6 +65,8 @@ private:
     // Makes the default home the database folder and stores it as the setting.
     void useDefaultDatabaseFolder();
     void reportDatabaseError(int errorNumber);
+    // The environment's window creators (none when it has no factory).
+    const WindowFactory& windows() const;
 
     StartUpEnvironment m_env;
     platform::SettingsStore& m_settings;

@@ -25,15 +25,14 @@ void showStatistics(QWidget* parent, const QString& statisticstr)
     window.exec();
 }
 
-void openUserAdministration(QWidget* parent)
+void openUserAdministration(const ProgramServices& services, QWidget* parent)
 {
-    const bool mayOpen = UserAdministration::mayOpen(shellState().login, platform::messageSink(),
-                                                     [parent] {
-                                                         return frmLogin::localLogin(false, parent);
-                                                     });
+    const bool mayOpen = UserAdministration::mayOpen(services.login, services.messages, [&services, parent] {
+        return frmLogin::localLogin(services, false, parent);
+    });
     if (!mayOpen)
         return;
-    Frmuser window(parent);
+    Frmuser window(services, parent);
     window.load();
     window.exec();
 }
@@ -56,9 +55,9 @@ ExportDialogResult showExportSelection(const ProgramServices& services, QWidget*
     return last;
 }
 
-void showAbout(QWidget* parent)
+void showAbout(const ProgramServices& services, QWidget* parent)
 {
-    frmAbout box(parent);
+    frmAbout box(services.settings, services.messages, parent);
     box.exec();
 }
 
@@ -69,9 +68,9 @@ void showRecordComparison(QWidget* parent, const MarcRow& row, platform::Setting
     window.exec();
 }
 
-QWidget* showSplash(std::function<QWidget*()> mainWindow)
+QWidget* showSplash(const WindowFactory& windows, std::function<QWidget*()> mainWindow)
 {
-    auto* splash = new frmImage(std::move(mainWindow));
+    auto* splash = new frmImage(windows, std::move(mainWindow));
     splash->setAttribute(Qt::WA_DeleteOnClose);
     const QScreen* screen = QGuiApplication::primaryScreen();
     splash->loadPicture(screen ? screen->size() : QSize());

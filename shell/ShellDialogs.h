@@ -30,7 +30,7 @@ void showStatistics(QWidget* parent, const QString& statisticstr);
 
 // The user administration window; without a logged-in user holding the
 // checking right it first offers the local login that demands it.
-void openUserAdministration(QWidget* parent);
+void openUserAdministration(const ProgramServices& services, QWidget* parent);
 
 // The export dialog's results, kept between showings as its public fields.
 struct ExportDialogResult
@@ -44,14 +44,15 @@ struct ExportDialogResult
 // store; the dialog works on the store, login and sink of services.
 ExportDialogResult showExportSelection(const ProgramServices& services, QWidget* parent);
 
-void showAbout(QWidget* parent);
+void showAbout(const ProgramServices& services, QWidget* parent);
 
 // Both versions of a local store row side by side, on the given store and sink.
 void showRecordComparison(QWidget* parent, const MarcRow& row, platform::SettingsStore& settings,
                           platform::MessageSink& messages);
 
 // The start picture; when it closes it shows the main window, which
-// mainWindow creates when there is none yet (a new MDIMainForm by default).
-QWidget* showSplash(std::function<QWidget*()> mainWindow = {});
+// mainWindow creates when there is none yet (by default a new MDIMainForm
+// over the given window creators).
+QWidget* showSplash(const WindowFactory& windows, std::function<QWidget*()> mainWindow = {});
 
 } // namespace shell

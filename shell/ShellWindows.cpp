@@ -3,6 +3,7 @@
 #include "shell/FormNotify.h"
 #include "shell/MDIMainForm.h"
 #include "shell/PlaceholderWindow.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
@@ -15,16 +16,21 @@ namespace shell {
 
 void registerWindows(WindowFactory& windows)
 {
+    registerWindows(windows, programWideServices(windows));
+}
+
+void registerWindows(WindowFactory& windows, const ProgramServices& services)
+{
     windows.setResultWindow([] { return new PlaceholderResultWindow; });
     windows.setCatalogWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
     windows.setAuthorityWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Authority); });
-    windows.setUserAdministration(&openUserAdministration);
-    windows.setNoticeWindow([](QWidget* parent) {
-        FormNotify window(parent ? parent : shellState().windows.mainWindow);
+    windows.setUserAdministration([services](QWidget* parent) { openUserAdministration(services, parent); });
+    windows.setNoticeWindow([services](QWidget* parent) {
+        FormNotify window(services, parent ? parent : shellState().windows.mainWindow);
         window.exec();
     });
-    windows.setRemoteLoginDialog([](const QString& prompt, const QString& userName, QObject* window) {
-        return frmLogin::remoteLogin(prompt, userName, qobject_cast<QWidget*>(window));
+    windows.setRemoteLoginDialog([services](const QString& prompt, const QString& userName, QObject* window) {
+        return frmLogin::remoteLogin(services, prompt, userName, qobject_cast<QWidget*>(window));
     });
     // Until the page window is registered the system's web browser shows the page.
     windows.setPageWindow([](QWidget*) {

@@ -64,7 +64,7 @@ void StartUp::showStartPicture(MDIMainForm* form)
         return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (SplashChoice::hasPictureFile(m_env.programFolder, screen ? screen->size() : QSize()))
-        showSplash([form] { return form; });
+        showSplash(*m_env.windows, [form] { return form; });
 }
 
 StartUp::Outcome StartUp::run()
@@ -107,7 +107,9 @@ StartUp::Outcome StartUp::run()
         return Outcome::BadDatabaseFolder;
     form->show();
     if (m_env.openFirstSearchWindowWhenShown)
-        platform::runWhenFirstExposed(form, [form] { MainWindowLoad::fillFirstSearchSlot(shellState(), form); });
+        platform::runWhenFirstExposed(form, [form, windows = m_env.windows] {
+            MainWindowLoad::fillFirstSearchSlot(shellState(), *windows, form);
+        });
     showStartPicture(form);
     m_loopMayRun = true;
     return Outcome::Running;

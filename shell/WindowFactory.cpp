@@ -43,9 +43,4 @@ const WindowFactory& factoryOf(const WindowState& windows)
     return windows.factory ? *windows.factory : none;
 }
 
-const WindowFactory& windowFactory()
-{
-    return factoryOf(shellState().windows);
-}
-
 } // namespace shell

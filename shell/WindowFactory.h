@@ -112,9 +112,8 @@ private:
     LoginDialog m_remoteLogin;
 };
 
-// The factory start-up installed in the windows' state, or an empty one before that.
+// The factory start-up installed in the windows' state, or an empty one before
+// that: only the program's window opener reads it (programWindowOpener()).
 const WindowFactory& factoryOf(const WindowState& windows);
-// The same for the program-wide state (shellState().windows.factory).
-const WindowFactory& windowFactory();
 
 } // namespace shell

@@ -96,6 +96,11 @@ WindowOpener& programWindowOpener()
     return opener;
 }
 
+const WindowFactory& SlotWindowOpener::windows() const
+{
+    return m_windows ? *m_windows : factoryOf(m_state.windows);
+}
+
 void SlotWindowOpener::showChild(ChildWindow* window)
 {
     if (MDIMainForm* main = m_state.windows.mainWindow)
@@ -115,7 +120,7 @@ void SlotWindowOpener::openResultWindow(const ResultWindowRequest& request)
         const int slot = getFreeResultSlot(state.windows);
         if (!table.sized())
             table.sizeTo(0);
-        ResultWindow* window = windowInSlot(factoryOf(state.windows), table, slot,
+        ResultWindow* window = windowInSlot(windows(), table, slot,
                                             &WindowFactory::createResultWindow);
         if (!window)
             return;
@@ -143,7 +148,7 @@ void SlotWindowOpener::openCatalogWindow(const CatalogHandover& handover)
         state.catalogHandover = handover;
         const int slot = freeCatalogSlot(state.windows);
         state.windows.openingCatalogSlot = slot;
-        ChildWindow* window = loadEditorInSlot(factoryOf(state.windows), state.windows.catalogWindows,
+        ChildWindow* window = loadEditorInSlot(windows(), state.windows.catalogWindows,
                                                slot, &WindowFactory::createCatalogWindow);
         if (!window)
             return;
@@ -158,7 +163,7 @@ void SlotWindowOpener::openAuthorityWindow(const AuthorityHandover& handover)
         ShellState& state = m_state;
         state.authorityHandover = handover;
         const int slot = freeAuthoritySlot(state.windows);
-        ChildWindow* window = loadEditorInSlot(factoryOf(state.windows),
+        ChildWindow* window = loadEditorInSlot(windows(),
                                                state.windows.authorityWindows, slot,
                                                &WindowFactory::createAuthorityWindow);
         if (!window)

@@ -10,6 +10,8 @@
 
 namespace shell {
 
+class WindowFactory;
+
 // Lowest free slot from 1 (its flag then taken), else a new slot at the top.
 // 0 when the search-window slots were never sized.
 int getFreeResultSlot(WindowState& windows);
@@ -17,11 +19,14 @@ int getFreeResultSlot(WindowState& windows);
 int freeCatalogSlot(WindowState& windows);
 int freeAuthoritySlot(WindowState& windows);
 
-// Opens windows into the slots of the given state, made by the state's window
-// factory and shown in its main window (on their own without one).
+// Opens windows into the slots of the given state, made by the given window
+// factory and shown in the state's main window (on their own without one).
+// Made over the state alone, it uses the factory start-up installed there
+// (the program's opener, which the free functions below use).
 class SlotWindowOpener final : public WindowOpener
 {
 public:
+    SlotWindowOpener(ShellState& state, const WindowFactory& windows) : m_state(state), m_windows(&windows) {}
     explicit SlotWindowOpener(ShellState& state) : m_state(state) {}
 
     // The request's flags become the state's one-shot flags the window's Load
@@ -32,8 +37,10 @@ public:
 
 private:
     void showChild(ChildWindow* window);
+    const WindowFactory& windows() const;
 
     ShellState& m_state;
+    const WindowFactory* m_windows = nullptr;   // null: the state's installed one
 };
 
 // The opener over the program-wide state, for forms and registration to hand on.

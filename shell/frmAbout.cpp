@@ -40,7 +40,7 @@ QPixmap programMark()
 
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent)
+frmAbout::frmAbout(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)
     : QDialog(parent),
       picIcon(new QLabel(this)),
       lbltitle(new QLabel(platform::kProductTitle, this)),
@@ -54,7 +54,7 @@ frmAbout::frmAbout(QWidget* parent)
       cmdOK(new QPushButton(uiString(2101), this)),
       cmdSysInfo(new QPushButton(QStringLiteral("&System Info..."), this)),
       scrollTimer(new QTimer(this)),
-      m_logic(platform::settings(), platform::messageSink())
+      m_logic(settings, messages)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About ") + platform::kProductTitle);

@@ -8,6 +8,11 @@
 
 #include <QDialog>
 
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -20,7 +25,8 @@ class frmAbout : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* parent = nullptr);
+    // The system-information command's setting and messages are the given store's and sink's.
+    frmAbout(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent = nullptr);
 
     QLabel* picIcon;
     QLabel* lbltitle;

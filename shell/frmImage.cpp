@@ -2,7 +2,6 @@
 
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
-#include "shell/WindowFactory.h"
 #include "shell/SplashChoice.h"
 
 #include <QCoreApplication>
@@ -13,10 +12,11 @@
 
 namespace shell {
 
-frmImage::frmImage(std::function<QWidget*()> mainWindow, QWidget* parent)
+frmImage::frmImage(const WindowFactory& windows, std::function<QWidget*()> mainWindow, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
       Image1(new QLabel(this)),
       Timer1(new QTimer(this)),
+      m_windows(windows),
       m_mainWindow(std::move(mainWindow))
 {
     setObjectName(QStringLiteral("frmImage"));
@@ -56,7 +56,7 @@ void frmImage::finish()
     if (!main && m_mainWindow)
         main = m_mainWindow();
     if (!main) {
-        auto* form = new MDIMainForm(windowFactory());
+        auto* form = new MDIMainForm(m_windows);
         form->setAttribute(Qt::WA_DeleteOnClose);
         shellState().windows.mainWindow = form;
         connect(form, &QObject::destroyed, [] { shellState().windows.mainWindow = nullptr; });

@@ -2,7 +2,8 @@
 // The start picture: the screen's picture file (SplashChoice) until a key, a
 // click on the picture or the tick of Timer1, each of which shows the main
 // window and closes the picture. The main window comes from the creator given
-// when there is none yet.
+// when there is none yet, else it is a new main window over the given window
+// creators (which must outlive it).
 
 #include <QWidget>
 
@@ -13,11 +14,14 @@ class QTimer;
 
 namespace shell {
 
+class WindowFactory;
+
 class frmImage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmImage(std::function<QWidget*()> mainWindow = {}, QWidget* parent = nullptr);
+    explicit frmImage(const WindowFactory& windows, std::function<QWidget*()> mainWindow = {},
+                      QWidget* parent = nullptr);
 
     QLabel* Image1;
     QTimer* Timer1;
@@ -33,6 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const WindowFactory& m_windows;
     std::function<QWidget*()> m_mainWindow;
     bool m_fromFile = false;
     bool m_finished = false;

@@ -5,7 +5,9 @@
 #include "platform/gui/LiteralText.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/MDIMainForm.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
+#include "shell/WindowFactory.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -17,7 +19,7 @@
 
 namespace shell {
 
-frmLogin::frmLogin(QWidget* parent)
+frmLogin::frmLogin(const ProgramServices& services, QWidget* parent)
     : QDialog(parent),
       Label1(platform::literalLabel(this)),
       lblusername(new QLabel(uiString(101), this)),
@@ -28,7 +30,7 @@ frmLogin::frmLogin(QWidget* parent)
       txtPassword2(new QLineEdit(this)),
       cmdOK(new QPushButton(QStringLiteral("确认"), this)),
       cmdCancel(new QPushButton(QStringLiteral("取消"), this)),
-      m_logic(platform::settings(), platform::messageSink(), shellState().login, programLocalStore())
+      m_logic(services.settings, services.messages, services.login, services.store)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setModal(true);
@@ -124,12 +126,12 @@ void frmLogin::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-bool frmLogin::localLogin(bool anyRight, QWidget* parent)
+bool frmLogin::localLogin(const ProgramServices& services, bool anyRight, QWidget* parent)
 {
-    LoginState& state = shellState().login;
+    LoginState& state = services.login;
     state.localmode = true;
     state.norightcheck = anyRight;
-    frmLogin dialog(parent);
+    frmLogin dialog(services, parent);
     dialog.exec();
     const bool loggedIn = state.loginresult == QLatin1String("True");
     state.loginresult.clear();
@@ -142,17 +144,30 @@ bool frmLogin::localLogin(bool anyRight, QWidget* parent)
     return loggedIn;
 }
 
-bool frmLogin::remoteLogin(const QString& prompt, const QString& userName, QWidget* parent)
+bool frmLogin::remoteLogin(const ProgramServices& services, const QString& prompt, const QString& userName,
+                           QWidget* parent)
 {
-    LoginState& state = shellState().login;
+    LoginState& state = services.login;
     state.localmode = false;
     state.loginok = false;
-    frmLogin dialog(parent);
+    frmLogin dialog(services, parent);
     dialog.Label1->setText(prompt);
     dialog.txtusername->setText(userName);
     dialog.exec();
     state.loginresult.clear();
     return state.loginok;
+}
+
+bool frmLogin::localLogin(bool anyRight, QWidget* parent)
+{
+    static const WindowFactory none;
+    return localLogin(programWideServices(none), anyRight, parent);
+}
+
+bool frmLogin::remoteLogin(const QString& prompt, const QString& userName, QWidget* parent)
+{
+    static const WindowFactory none;
+    return remoteLogin(programWideServices(none), prompt, userName, parent);
 }
 
 } // namespace shell

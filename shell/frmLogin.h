@@ -14,11 +14,15 @@ class QPushButton;
 
 namespace shell {
 
+struct ProgramServices;
+
 class frmLogin : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmLogin(QWidget* parent = nullptr);
+    // Logs in to the services' local store or remote server on their settings,
+    // sink and login state.
+    explicit frmLogin(const ProgramServices& services, QWidget* parent = nullptr);
 
     QLabel* Label1;           // remote openers write their prompt here
     QLabel* lblusername;
@@ -32,11 +36,14 @@ public:
 
     // Local login: sets localmode and norightcheck, shows the dialog and tells
     // whether a user is logged in; loginresult is reset afterwards.
-    static bool localLogin(bool anyRight, QWidget* parent = nullptr);
+    static bool localLogin(const ProgramServices& services, bool anyRight, QWidget* parent = nullptr);
     // Remote prompt: shows the dialog with the prompt and a proposed user name;
     // true when confirmed, the pair is then in remoteuser and remotepassword.
-    static bool remoteLogin(const QString& prompt, const QString& userName,
+    static bool remoteLogin(const ProgramServices& services, const QString& prompt, const QString& userName,
                             QWidget* parent = nullptr);
+    // The same on the program-wide services, for callers that hold none.
+    static bool localLogin(bool anyRight, QWidget* parent = nullptr);
+    static bool remoteLogin(const QString& prompt, const QString& userName, QWidget* parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -17,8 +17,4 @@ class CatalogAids;
 // The aids work on the settings store and message sink of services, which
 // must outlive them.
 std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services);
-// The same on the program-wide store and sink as they are when it is called,
-// for a tool that installs its own before it registers and has no services.
-std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory& windows);
-
 } // namespace aids

@@ -97,10 +97,4 @@ std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory&, const shell:
     return std::make_unique<InstalledAids>(shell::shellState().folders, services.settings, services.messages);
 }
 
-std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory&)
-{
-    return std::make_unique<InstalledAids>(shell::shellState().folders, platform::settings(),
-                                           platform::messageSink());
-}
-
 } // namespace aids

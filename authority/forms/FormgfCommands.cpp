@@ -89,7 +89,7 @@ void Formgf::registerCommands()
           [this] { toggleBar(QStringLiteral("mnuOptionStatus"), m_statusBar1); });
     serve({QStringLiteral("mnuOptionSetting")}, settle, [this] { m_services.windows.showMarcSettingsDialog(this); },
           [this] { return m_services.windows.hasMarcSettingsDialog(); });
-    serve({QStringLiteral("mnulogin")}, settle, [this] { shell::frmLogin::localLogin(true, this); });
+    serve({QStringLiteral("mnulogin")}, settle, [this] { shell::frmLogin::localLogin(m_services, true, this); });
     serve({QStringLiteral("mnuhelptopic")}, settle, [this] { openHelp(); });
     registerEditingCommands();
     commands().setChanged([this] { applyCommandStates(); });

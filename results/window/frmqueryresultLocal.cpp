@@ -52,11 +52,11 @@ class WindowHost : public LocalCommandHost, public ImportHost
 public:
     explicit WindowHost(frmqueryresult& w) : m_w(w) {}
 
-    bool localLogin(bool anyRight) override { return shell::frmLogin::localLogin(anyRight, &m_w); }
+    bool localLogin(bool anyRight) override { return shell::frmLogin::localLogin(m_w.services(), anyRight, &m_w); }
     bool localLogin() override { return localLogin(true); }
     void remoteLogin() override
     {
-        shell::frmLogin::remoteLogin(QString(), shell::getDefaultHostUser(m_w.settings()), &m_w);
+        shell::frmLogin::remoteLogin(m_w.services(), QString(), shell::getDefaultHostUser(m_w.settings()), &m_w);
     }
     void openLocalWindow(bool editView) override
     {

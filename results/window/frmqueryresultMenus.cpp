@@ -173,7 +173,7 @@ void frmqueryresult::installOwnCommands()
     own("mnu920", [this] { toggle920Command(); });
     own("mnu_upsum", [this] { shell::showStatistics(this, QStringLiteral("upsum")); });
     own("mnu_downsum", [this] { shell::showStatistics(this, QStringLiteral("downsum")); });
-    own("mnuabout", [this] { shell::showAbout(this); });
+    own("mnuabout", [this] { shell::showAbout(services(), this); });
     own("mnuhelpcon", [] { platform::HelpLauncher().show(); });
     if (windows().hasHostsDialog())
         own("mnuSettingHost", [this] { windows().showHostsDialog(this); });

@@ -260,7 +260,7 @@ void LoginTest::closeBoxAsksInLocalMode()
 void LoginTest::dialogLayoutByMode()
 {
     shellState().login.localmode = true;
-    frmLogin local;
+    frmLogin local(m_env->services());
     QCOMPARE(local.windowTitle(), QStringLiteral("登录客户端临时库"));
     QCOMPARE(local.txtusername->text(), QStringLiteral("admin"));
     QVERIFY(local.Label1->isHidden() && local.txtPassword2->isHidden());
@@ -268,7 +268,7 @@ void LoginTest::dialogLayoutByMode()
     QCOMPARE(local.txtPassword->echoMode(), QLineEdit::Password);
 
     shellState().login.localmode = false;
-    frmLogin remote;
+    frmLogin remote(m_env->services());
     QCOMPARE(remote.windowTitle(), QStringLiteral("登录远程服务器"));
     QVERIFY(!remote.Label1->isHidden() && !remote.txtPassword2->isHidden());
     QCOMPARE(remote.txtPassword2->echoMode(), QLineEdit::Password);
@@ -298,7 +298,7 @@ void LoginTest::remotePromptThroughTheDialog()
         dialog->txtPassword2->setText(QStringLiteral("pw"));
         QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
     });
-    QVERIFY(frmLogin::remoteLogin(QStringLiteral("请输入UNION的用户名和口令:"), QStringLiteral("cat01")));
+    QVERIFY(frmLogin::remoteLogin(m_env->services(), QStringLiteral("请输入UNION的用户名和口令:"), QStringLiteral("cat01")));
     QCOMPARE(prompt, QStringLiteral("请输入UNION的用户名和口令:"));
     QCOMPARE(shellState().login.remoteuser, QStringLiteral("cat01"));
     QCOMPARE(shellState().login.remotepassword, QStringLiteral("pw"));
@@ -316,7 +316,7 @@ void LoginTest::administratorChangesThePasswordInTheDialog()
         dialog->txtPassword2->setText(QStringLiteral("n3w"));
         QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
     });
-    QVERIFY(frmLogin::localLogin(false));
+    QVERIFY(frmLogin::localLogin(m_env->services(), false));
     QVERIFY(changeShown);
     QCOMPARE(shellState().login.loginuser, QStringLiteral("admin"));
     QVERIFY(shellState().localDb->users().verifyLogin(QStringLiteral("admin"), QStringLiteral("n3w")));

@@ -162,7 +162,7 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
     shellState().notices.notifyOfferOptOut = false;
     shellState().notices.notifyNames = {QStringLiteral("First"), QStringLiteral("Web"), QStringLiteral("Local")};
     shellState().notices.notifyUrls = {QStringLiteral("http://x/1"), QStringLiteral("https://x/2"), QStringLiteral("file:///etc/passwd")};
-    FormNotify window;
+    FormNotify window(m_env->services());
     QList<QUrl> opened;
     window.openPage = [&opened](const QUrl& url) { opened << url; };
     QVERIFY(window.cmdCancel->isVisibleTo(&window));
@@ -192,12 +192,12 @@ void ServerNoticesTest::okWritesTheOptOutOnlyWhenTicked()
     shellState().notices.notifyNames = {QStringLiteral("A")};
     shellState().notices.notifyUrls = {QStringLiteral("http://x/1")};
     {
-        FormNotify window;
+        FormNotify window(m_env->services());
         QVERIFY(window.cmdOK->isVisibleTo(&window) && window.Check1->isVisibleTo(&window));
         window.cmdOK->click();
         QVERIFY(setting("NotifyRemin").isEmpty());
     }
-    FormNotify window;
+    FormNotify window(m_env->services());
     window.Check1->setChecked(true);
     window.cmdOK->click();
     QCOMPARE(setting("NotifyRemin"), QStringLiteral("True"));

@@ -211,7 +211,7 @@ void ShellDialogsTest::userGridShowsMasksAndWritesThroughTheRules()
     const int editor = addUsers();
     QVERIFY(editor != 0);
     logInAs(1, 2);
-    Frmuser window;
+    Frmuser window(m_env->services());
     window.load();
     QCOMPARE(window.windowTitle(), QStringLiteral("管理用户窗体"));
     platform::GridModel* grid = window.griduser->grid();
@@ -246,7 +246,7 @@ void ShellDialogsTest::userGridAddsAndDeletesRows()
 {
     const int editor = addUsers();
     logInAs(1, 2);
-    Frmuser window;
+    Frmuser window(m_env->services());
     window.load();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMs));
@@ -292,7 +292,7 @@ void ShellDialogsTest::userAdministrationAsksForTheCheckingRight()
     addUsers();
     logInAs(3, 1);
     m_env->messages().queueAnswer(platform::Answer::No);
-    openUserAdministration(nullptr);
+    openUserAdministration(m_env->services(), nullptr);
     QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("权限不够，是否重新登录？")});
     QVERIFY(QApplication::topLevelWidgets().size() < 2 || !QApplication::activeModalWidget());
 }
@@ -371,7 +371,7 @@ void ShellDialogsTest::aboutBoxScrollsAndContinues()
 {
     int stoppedAt = 0;
     {
-        frmAbout box;
+        frmAbout box(m_env->settings(), m_env->messages());
         QCOMPARE(box.windowTitle(), QStringLiteral("About Quillon"));
         QCOMPARE(box.lblVersion->text(),
                  QStringLiteral("版本： %1.%2.%3")
@@ -386,7 +386,7 @@ void ShellDialogsTest::aboutBoxScrollsAndContinues()
         QCOMPARE(box.rtx->y(), platform::twipsToPixels(aboutScroll().top()));
         snap(box, "shell-about");
     }
-    frmAbout again;
+    frmAbout again(m_env->settings(), m_env->messages());
     QCOMPARE(aboutScroll().offset(), stoppedAt);
     QCOMPARE(again.rtx->y(), platform::twipsToPixels(aboutScroll().top()));
     again.show();
@@ -395,7 +395,7 @@ void ShellDialogsTest::aboutBoxScrollsAndContinues()
 
 void ShellDialogsTest::aboutBoxWithoutSystemInformation()
 {
-    frmAbout box;
+    frmAbout box(m_env->settings(), m_env->messages());
     QStringList started;
     box.logic().setFinder([](const QString&) { return QString(); });
     box.logic().setLauncher([&](const QString& p) { started << p; return true; });
@@ -472,7 +472,7 @@ void ShellDialogsTest::splashPicksThePictureAndClosesOnItsTimer()
     broken.close();
 
     QWidget main;
-    frmImage splash([&] { return &main; });
+    frmImage splash(m_env->windows(), [&] { return &main; });
     splash.Timer1->stop();
     splash.loadPicture(QSize(800, 600));
     QVERIFY(splash.showsPictureFile());
@@ -492,7 +492,7 @@ void ShellDialogsTest::splashClosesOnAKeyOrAClick()
 {
     for (bool key : {true, false}) {
         QWidget main;
-        frmImage splash([&] { return &main; });
+        frmImage splash(m_env->windows(), [&] { return &main; });
         splash.Timer1->stop();
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash, kWaitMs));

@@ -271,10 +271,9 @@ void WindowSlotsTest::openerWorksOnTheStateItIsGiven()
     ShellState own;
     WindowFactory windows;
     windows.setCatalogWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
-    own.windows.factory = &windows;
     CatalogHandover handover = catalogHandover(true);
     handover.handoverServer = QStringLiteral("own");
-    SlotWindowOpener opener(own);
+    SlotWindowOpener opener(own, windows);
     opener.openCatalogWindow(handover);
     QCOMPARE(own.windows.openingCatalogSlot, 1);
     QCOMPARE(own.catalogHandover.handoverServer, QStringLiteral("own"));

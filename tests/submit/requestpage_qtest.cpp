@@ -47,12 +47,10 @@ void RequestPageTest::initTestCase()
     QVERIFY(m_server.start(m_dir.path()));
     // Without the web engine the page would go to the system browser.
     results::registerPageWindow(m_windows, {100, [](const QUrl&) {}});
-    shell::shellState().windows.factory = &m_windows;
 }
 
 void RequestPageTest::cleanupTestCase()
 {
-    shell::shellState().windows.factory = nullptr;
     m_server.stop();
 }
 

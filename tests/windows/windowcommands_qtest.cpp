@@ -99,7 +99,6 @@ WindowUnderTest mainWindow(bool dialogsRegistered)
         owner->factory.setHostsDialog([](QWidget*) {});
         owner->factory.setMarcSettingsDialog([](QWidget*) {});
     }
-    shell::shellState().windows.factory = &owner->factory;
     // The dialog items look again each time their menu opens.
     QMetaObject::invokeMethod(owner->main.menuItem(QStringLiteral("mnuOptionSetting"))->menu(), "aboutToShow");
     WindowUnderTest under;

@@ -494,14 +494,14 @@ int main(int argc, char** argv)
         return 2;
     // The subsystems register as the program registers them.
     shell::WindowFactory windows;
-    shell::registerWindows(windows);
-    const std::unique_ptr<aids::CatalogAids> aids = aids::registerWindows(windows);
+    shell::ProgramServices program{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    shell::registerWindows(windows, program);
+    const std::unique_ptr<aids::CatalogAids> aids = aids::registerWindows(windows, program);
     // The submit's dialogs before the submit registers, so the program's stay out.
     bmedit::SubmitScript submitScript(out(), sink, aids.get());
     submitScript.dialogs().install(windows);
     // The program's services with the tool's answers in place of the submit's dialogs and sign-in.
     ScriptSignIn signIn;
-    shell::ProgramServices program{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
     program.uploadStatusDialog = &uploadStatusAnswers();
     program.localSignIn = &signIn;
     submitScript.dialogs().handTo(program);

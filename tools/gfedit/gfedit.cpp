@@ -589,9 +589,9 @@ int main(int argc, char** argv)
     state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');
     state.folders.userDataFolder = dir.path() + QLatin1Char('/');
     shell::WindowFactory windows;
-    shell::registerWindows(windows);
     // The program's services over the tool's store, sink, windows and answers.
     shell::ProgramServices services{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    shell::registerWindows(windows, services);
     services.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     services.cataloguing = {&clipboard, &scriptedAids(), nullptr, &files};
     authority::registerWindows(windows, services);

@@ -39,7 +39,7 @@ void ShellTestEnvironment::setUp()
     platform::setSettings(m_settings.get());
     platform::setMessageSink(&m_messages);
     resetShellState();
-    registerWindows(m_windows);
+    registerWindows(m_windows, services());
     shellState().windows.factory = &m_windows;
     setUiLanguage(2052);
     registerShellStrings();
