@@ -175,10 +175,12 @@ int ParallelRun::finish()
             return fail(m_disorder ? QStringLiteral("检查进程送来的结果次序错乱") : QString());
         if (!from)
             break;
-        if (!(from->next.begins == joins)) {
-            m_failed = size_t(from - m_started.data());
+        // What goes wrong from here is this worker's: a pipe that ends inside
+        // the chunk is told by its status, not by another worker's (which may
+        // be blocked on a pipe of its own and never end).
+        m_failed = size_t(from - m_started.data());
+        if (!(from->next.begins == joins))
             return fail(filesChanged());
-        }
         joins = from->next.ends;
         from->pending = false;
         if (!copy(from->pipe, from->next.outBytes, stdout) || !copy(from->pipe, from->next.errBytes, stderr))
