@@ -6,10 +6,8 @@
 #include "config/ConfigWindows.h"
 #include "editor/EditorWindows.h"
 #include "editor/RecordChecks.h"
-#include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/LazyIconStyle.h"
-#include "platform/gui/QtMessageSink.h"
 #include "platform/gui/QtTranslations.h"
 #include "query/QueryWindowState.h"
 #include "query/QueryWindows.h"
@@ -60,12 +58,11 @@ Program::Program()
     shell::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 10));
 
-    platform::installQtMessageSink();
     shell::ShellState& state = shell::shellState();
-    m_services.emplace(shell::ProgramServices{platform::settings(), platform::messageSink(), state.login,
+    m_services.emplace(shell::ProgramServices{platform::settings(), m_messages, state.login,
                                               shell::programLocalStore(), state.notices, m_windows});
     m_services->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
-    m_submitPieces = std::make_unique<submit::ProgramSubmitPieces>(state.login);
+    m_submitPieces = std::make_unique<submit::ProgramSubmitPieces>(*m_services);
     m_submitPieces->handTo(*m_services);
 
     // Every subsystem linked into the program registers its windows here, the

@@ -5,8 +5,9 @@
 // windows that replace them) and the start procedure. A test that starts the program through this
 // runs exactly what the program runs.
 //
-// It owns the window factory, the program's services (shell::ProgramServices:
-// the settings store, the message sink, the shell's state, the window factory,
+// It owns the program's message boxes (a platform::QtMessageSink), the window
+// factory, the program's services (shell::ProgramServices: the program-wide
+// settings store, the message boxes, the shell's state, the window factory,
 // the clock and the timers, built once and handed to every registration), the
 // one instance of each service the windows share (the field clipboard, the
 // cataloguing aids, record validation, the query window's state, the update
@@ -15,6 +16,7 @@
 // gone before).
 
 #include "editor/FieldClipboard.h"
+#include "platform/gui/QtMessageSink.h"
 #include "shell/ProgramServices.h"
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
@@ -65,6 +67,7 @@ public:
 
 private:
     // Declared before the windows' owners so that they outlive every window.
+    platform::QtMessageSink m_messages;
     editor::FieldClipboard m_clipboard;
     std::unique_ptr<aids::CatalogAids> m_aids;
     std::unique_ptr<editor::RecordChecks> m_checks;

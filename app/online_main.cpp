@@ -41,9 +41,9 @@ int main(int argc, char** argv)
     if (quiet)
         return updater::exitCodeFor(updater::runUnattended(platform::settings(), programFolder, client));
 
-    platform::installQtMessageSink();
     platform::installProgramIcon(programFolder);
-    updater::frmftp window(platform::settings(), platform::messageSink(), programFolder, client);
+    platform::QtMessageSink messages;
+    updater::frmftp window(platform::settings(), messages, programFolder, client);
     window.show();
     window.exec();
     return updater::exitCodeFor(window.outcome());

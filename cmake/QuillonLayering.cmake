@@ -25,9 +25,8 @@
 # quillcat::Program and the form libraries reach the program's. The sources
 # below still do, each for the reason given; the list only shrinks.
 set(QUILLON_PROGRAM_WIDE_DEFINITIONS
-    # Where the program-wide objects are defined, with the shorthands for
-    # forms that use them (platform::readSetting, platform::msgBox,
-    # shell::windowFactory).
+    # Where the program-wide objects are defined (the program's settings
+    # store, the standard-error sink, the factory start-up installs).
     platform/core/SettingsStore.cpp
     platform/core/MessageSink.cpp
     shell/WindowFactory.cpp)

@@ -7,7 +7,7 @@
 //
 // What the search window takes after the window closed is result():
 //
-//     config::Customisation custom(platform::settings(), platform::messageSink());
+//     config::Customisation custom(services.settings, services.messages);
 //     ... the window runs ...
 //     const config::CustomisationResult& r = custom.result();
 //     if (!r.cancelled) { use r.displayColumns, r.sortFields, r.nsort, r.nCap; }

@@ -14,7 +14,7 @@
 //
 // The result display reads a column's rule for a record's format:
 //
-//     config::DisplayRuleStore rules(platform::settings(), platform::messageSink());
+//     config::DisplayRuleStore rules(services.settings, services.messages);
 //     for (const QString& column : rules.displayColumns()) {
 //         const config::DisplayRule rule = rules.rule(column, format);   // "usmarc"/"cnmarc"
 //         for (const config::DisplayRule::Alternative& a : rule.alternatives())

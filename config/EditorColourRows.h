@@ -7,7 +7,7 @@
 // (0xFFFF00 for the selected row is cyan on screen): stored settings rely on
 // them.
 //
-// The store and the colours are the caller's (usually platform::settings()
+// The store and the colours are the caller's (usually the services' settings
 // and shell::shellState().colours) and must outlive the object; the colours
 // are stored under the local settings key given, as the shell reads them.
 

@@ -14,7 +14,7 @@
 // anything is written, so a typed name never reaches another section. The
 // store and the sink are the caller's and must outlive this object.
 //
-//     config::FieldDefinitionStore defs(platform::settings(), platform::messageSink(), "usmarc");
+//     config::FieldDefinitionStore defs(services.settings, services.messages, "usmarc");
 //     for (const QString& tag : defs.fields())
 //         show(tag, defs.value(tag, {}, "caption"), defs.subfieldKeys(tag));
 

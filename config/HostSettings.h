@@ -18,7 +18,7 @@
 // (mempasswd "True"); otherwise an accepted login is kept in this process for
 // the rest of the run and connection() hands it out from there.
 //
-//     config::HostSettings hosts(platform::settings(), platform::messageSink());
+//     config::HostSettings hosts(services.settings, services.messages);
 //     const config::HostConnection c = hosts.connection(hostName);
 //     ctl.setServer(c.server); ctl.setPort(c.port);
 //     if (c.needsLogin) { ...ask... }

@@ -7,7 +7,7 @@
 //
 // The search window reads the result after the dialog has closed:
 //
-//     config::frmCustom dialog(platform::settings(), platform::messageSink(), this);
+//     config::frmCustom dialog(services.settings, services.messages, this);
 //     dialog.exec();
 //     const config::CustomisationResult& r = dialog.custom().result();
 //     if (!r.cancelled) { columns = r.displayColumns; sortFields = r.sortFields; ... }

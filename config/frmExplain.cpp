@@ -24,8 +24,8 @@ frmExplain::frmExplain(const shell::ProgramServices& services, const QString& ho
     setWindowTitle(QStringLiteral("explain"));
     m_host = new shell::TarnicHost(this, services);
     m_session = new ExplainSession(*m_host, services.settings, services.messages, this);
-    m_session->setLoginPrompt([this](const QString& host, QString* user, QString* password) {
-        return askLogin(host, user, password);
+    m_session->setLoginPrompt([this, services](const QString& host, QString* user, QString* password) {
+        return askLogin(services, host, user, password);
     });
 
     Label1 = new QLabel;
@@ -86,13 +86,14 @@ void frmExplain::refresh()
     Label1->setText(explainDisplayText(m_session->currentText()));
 }
 
-bool frmExplain::askLogin(const QString& hostName, QString* userName, QString* password)
+bool frmExplain::askLogin(const shell::ProgramServices& services, const QString& hostName, QString* userName,
+                          QString* password)
 {
-    shell::LoginState& login = shell::shellState().login;
+    shell::LoginState& login = services.login;
     login.remoteuser.clear();
     login.remotepassword.clear();
     const QString prompt = QStringLiteral("请输入") + hostName + QStringLiteral("的用户名和口令:");
-    if (!shell::frmLogin::remoteLogin(prompt, QString(), this))
+    if (!shell::frmLogin::remoteLogin(services, prompt, QString(), this))
         return false;
     *userName = login.remoteuser;
     *password = login.remotepassword;

@@ -50,7 +50,8 @@ public:
 
 private:
     void refresh();
-    bool askLogin(const QString& hostName, QString* userName, QString* password);
+    bool askLogin(const shell::ProgramServices& services, const QString& hostName, QString* userName,
+                  QString* password);
 
     QString m_hostName;
     shell::TarnicHost* m_host;

@@ -32,6 +32,7 @@
 #include "shell/MDIMainForm.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
 
 #include <QAction>
@@ -618,10 +619,10 @@ bool Formbm::queryUnload()
     }
     platform::Answer answer;
     if (UploadMembers(m_state.upload).busy()) {
-        answer = platform::msgBox(QStringLiteral("现正在上载,是否退出"), platform::Buttons::OkCancel);
+        answer = shell::tell(m_services.messages, QStringLiteral("现正在上载,是否退出"), platform::Buttons::OkCancel);
     } else {
         finishPendingEdit();
-        answer = platform::msgBox(editorString(2232), platform::Buttons::OkCancel);
+        answer = shell::tell(m_services.messages, editorString(2232), platform::Buttons::OkCancel);
     }
     if (answer == platform::Answer::Cancel) {
         m_state.layout.closing = false;

@@ -31,6 +31,7 @@
 #include "shell/RecordPrinter.h"
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
 #include "shell/WindowCommands.h"
 #include "shell/WindowFactory.h"
@@ -72,11 +73,6 @@ int encodingFilterIndex(const QString& charset)
     if (charset == QLatin1String("ucs-2"))
         return 1;
     return charset == QLatin1String("utf-8") ? 2 : 0;
-}
-
-void say(const QString& text)
-{
-    platform::msgBox(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
 }
 
 // Commands that open a dialog of another subsystem: enabled when it registered one.
@@ -446,7 +442,7 @@ void Formbm::showcheckdialog()
 
 void Formbm::ask(const QString& text)
 {
-    say(text);
+    shell::tell(m_services.messages, text);
 }
 
 void Formbm::saverecordas(bool simpletext)
@@ -474,7 +470,7 @@ void Formbm::saverecordas(bool simpletext)
             focusGrid();
             return;
         }
-        say(QStringLiteral("文件名有误，请重新选择！"));
+        shell::tell(m_services.messages, QStringLiteral("文件名有误，请重新选择！"));
     }
 }
 
@@ -532,8 +528,7 @@ void Formbm::reloadFromFile(const QString& path)
 
 void Formbm::restoreRecord()
 {
-    if (platform::msgBox(editorString(2235), platform::Buttons::OkCancel, platform::Icon::None, QString())
-        == platform::Answer::Ok) {
+    if (shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel) == platform::Answer::Ok) {
         m_state.origin.replaced = false;
         m_state.editrecord = copyRecord(*m_state.restorecopy, m_state.marcformat);
         resetAfterReload();
@@ -546,8 +541,8 @@ void Formbm::restoreRecord()
 
 void Formbm::printRecord()
 {
-    if (shell::printRecordAsked(*m_state.editrecord, this) == shell::PrintOutcome::Printed)
-        say(QStringLiteral("打印正确提交"));
+    if (shell::printRecordAsked(m_services.messages, *m_state.editrecord, this) == shell::PrintOutcome::Printed)
+        shell::tell(m_services.messages, QStringLiteral("打印正确提交"));
     focusGrid();
 }
 
@@ -558,8 +553,8 @@ void Formbm::saveTemplate()
         return saveTemplateAs();
     const QString extension = path.section(QLatin1Char('.'), -1);
     if (extension.size() == 3 && extension.at(1) == QLatin1Char('m')) {
-        if (platform::msgBox(QStringLiteral("是否修改系统基本模板？"), platform::Buttons::YesNo,
-                             platform::Icon::None, QString()) != platform::Answer::Yes)
+        if (shell::tell(m_services.messages, QStringLiteral("是否修改系统基本模板？"), platform::Buttons::YesNo)
+            != platform::Answer::Yes)
             return saveTemplateAs();
         // The program folder is read-only: a changed template goes to the user's module folder.
         QString target = path;
@@ -630,11 +625,11 @@ void Formbm::changeTemplate()
 void Formbm::setDefaultTemplate()
 {
     if (m_state.origin.templatefile.isEmpty()) {
-        say(editorString(2236));
+        shell::tell(m_services.messages, editorString(2236));
     } else {
         m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\defaultmodule"),
                                      QStringLiteral("Filename"), m_state.origin.templatefile);
-        say(QStringLiteral("缺省模板") + m_state.origin.templatefile + QStringLiteral("已设置"));
+        shell::tell(m_services.messages, QStringLiteral("缺省模板") + m_state.origin.templatefile + QStringLiteral("已设置"));
     }
     focusGrid();
 }
@@ -650,7 +645,7 @@ void Formbm::saveWindowSize()
                           QString::number(platform::pixelsToTwips(frame->height())));
     settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultwindowsize"), QStringLiteral("width"),
                           QString::number(platform::pixelsToTwips(frame->width())));
-    say(QStringLiteral("保存完毕"));
+    shell::tell(m_services.messages, QStringLiteral("保存完毕"));
     focusGrid();
 }
 
@@ -658,7 +653,8 @@ void Formbm::toggleSpanSubfields()
 {
     m_state.layout.spansubfields = !m_state.layout.spansubfields;
     m_menus->item(QStringLiteral("mnuspansubfields"))->setChecked(m_state.layout.spansubfields);
-    say(m_state.layout.spansubfields ? QStringLiteral("打开子字段展开功能") : QStringLiteral("关闭子字段展开功能"));
+    shell::tell(m_services.messages, m_state.layout.spansubfields ? QStringLiteral("打开子字段展开功能")
+                                                                  : QStringLiteral("关闭子字段展开功能"));
     focusGrid();
 }
 
@@ -727,7 +723,7 @@ void Formbm::openHelp()
 {
     const QString help = m_files->programFolder() + QStringLiteral("help/BM.html");
     if (!shell::fileExists(help)) {
-        say(QStringLiteral("没有找到帮助文件：") + help);
+        shell::tell(m_services.messages, QStringLiteral("没有找到帮助文件：") + help);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));

@@ -51,11 +51,11 @@ void showError(platform::MessageSink& messages, LocalStore& store, int errorNumb
         tell(messages, store.lastErrorText());
 }
 
-void showConfigError(int n)
+void showConfigError(platform::MessageSink& messages, int n)
 {
     if (n < 0 || n > 5)
         return;
-    platform::msgBox(uiString(8100 + n));
+    tell(messages, uiString(8100 + n));
 }
 
 } // namespace shell

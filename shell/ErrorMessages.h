@@ -21,11 +21,8 @@ void showError(platform::MessageSink& messages, LocalStore& store, int errorNumb
 // The fixed message alone, for an error that is not the local store's (a
 // record's, a file's): nothing is opened again.
 void showFixedError(platform::MessageSink& messages, int errorNumber, const QString& text = QString());
-// The same through the program's sink and store, for forms that were not
-// handed them (defined with the forms, shell/ProgramWide.cpp).
-void showError(int errorNumber, const QString& text = QString());
-
-// The fixed message of configuration error n (0..5); other n show nothing.
-void showConfigError(int n);
+// The fixed message of configuration error n (0..5) through messages; other n
+// show nothing.
+void showConfigError(platform::MessageSink& messages, int n);
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include "shell/ErrorMessages.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LocalStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/StatisticsSummary.h"
 
@@ -26,9 +27,10 @@ constexpr int kColumnWidths[] = {1600, 4200, 1400};
 
 const QString Frmdata::kNobody = QStringLiteral("（未登录）");
 
-Frmdata::Frmdata(QWidget* parent)
+Frmdata::Frmdata(const ProgramServices& services, QWidget* parent)
     : QDialog(parent), griduser(new platform::GridView(this)),
-      cmdclose(new QPushButton(QStringLiteral("关闭"), this))
+      cmdclose(new QPushButton(QStringLiteral("关闭"), this)), m_messages(services.messages),
+      m_store(services.store)
 {
     setObjectName(QStringLiteral("Frmdata"));
     setWindowTitle(uiString(8330));
@@ -65,7 +67,7 @@ void Frmdata::load()
     for (int col = 0; col < grid->cols(); ++col)
         grid->setColWidth(col, kColumnWidths[col]);
     if (table.errorNumber != 0)
-        showError(table.errorNumber);
+        showError(m_messages, m_store, table.errorNumber);
 }
 
 void Frmdata::fitGrid()

@@ -2,7 +2,8 @@
 // The statistics window: a read-only grid of the upload or download counts by
 // user and server (StatisticsSummary). The opener sets statisticstr and shows
 // it modally; nothing in it can be changed. Rows counted while nobody was
-// logged in to the local store show kNobody as their user.
+// logged in to the local store show kNobody as their user. A failure to read
+// them is shown through the services' sink.
 
 #include <QDialog>
 #include <QString>
@@ -11,9 +12,13 @@ class QPushButton;
 
 namespace platform {
 class GridView;
-}
+class MessageSink;
+} // namespace platform
 
 namespace shell {
+
+class LocalStore;
+struct ProgramServices;
 
 class Frmdata : public QDialog
 {
@@ -22,7 +27,7 @@ class Frmdata : public QDialog
 public:
     static const QString kNobody;   // "（未登录）"
 
-    explicit Frmdata(QWidget* parent = nullptr);
+    explicit Frmdata(const ProgramServices& services, QWidget* parent = nullptr);
     ~Frmdata() override;
 
     platform::GridView* griduser;
@@ -41,6 +46,8 @@ protected:
 private:
     void fitGrid();
 
+    platform::MessageSink& m_messages;
+    LocalStore& m_store;
     QString m_statisticstr;
 };
 

@@ -54,7 +54,7 @@ MainWindowLoad::Result MainWindowLoad::run()
     m_state.folders.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
     readDatabaseFolder();
     if (!loadColourSettings(m_settings, m_state.folders, m_state.colours))
-        showError(vb::TypeMismatch);
+        report(vb::TypeMismatch);
     if (m_form)
         m_form->resize(platform::twipsToPixels(8500), platform::twipsToPixels(6500));
     m_state.login.loginuser.clear();
@@ -88,7 +88,7 @@ bool MainWindowLoad::installStagedUpdater()
     platform::UpdateInstaller installer(m_env.programFolder);
     if (!installer.installFiles({{staged, QStringLiteral("online")}}) || !QFile::remove(staged)) {
         // UpFile stays "T", so the install is tried again at the next start.
-        showError(ErrInputPastEnd);
+        report(ErrInputPastEnd);
         return false;
     }
     QDir(m_env.programFolder).rmdir(QStringLiteral("ontemp"));   // only when empty
@@ -119,7 +119,7 @@ void MainWindowLoad::loadTexts()
     const bool messages = loadMessageTexts(m_state.texts);
     const bool labels = loadLabelTexts(m_state.texts);
     if (!messages || !labels)
-        showError(ErrFileNotFound);
+        report(ErrFileNotFound);
 }
 
 void MainWindowLoad::setCaption()
@@ -139,7 +139,7 @@ QString MainWindowLoad::defaultDatabaseFolder()
     if (!LocalStore::isCreated(file)) {
         LocalStoreError error = LocalStoreError::None;
         if (!LocalStore::createDatabase(file, &error, nullptr, m_env.creationStep))
-            showError(localStoreErrorNumber(error));
+            report(localStoreErrorNumber(error));
     }
     return folder;
 }
@@ -223,6 +223,11 @@ bool MainWindowLoad::checkDatabaseFolder()
     return true;
 }
 
+void MainWindowLoad::report(int errorNumber)
+{
+    showError(m_messages, programLocalStore(), errorNumber);
+}
+
 void MainWindowLoad::reportDatabaseError(int errorNumber)
 {
     if (errorNumber == ErrDatabasePath || errorNumber == ErrDatabaseOpen
@@ -230,7 +235,7 @@ void MainWindowLoad::reportDatabaseError(int errorNumber)
         if (m_form)
             m_form->setTag(QStringLiteral("1"));
     }
-    showError(errorNumber);
+    report(errorNumber);
 }
 
 bool MainWindowLoad::openLocalDatabase()

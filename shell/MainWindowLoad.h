@@ -32,9 +32,8 @@ public:
 
     // Works on the given settings, sink and program state (folders, users,
     // slots, texts, colours and the local store) and opens the first search
-    // window with the environment's window factory; the shared services it calls
-    // (showError, the string table) use the program-wide ones, which start-up
-    // sets to the same.
+    // window with the environment's window factory. Its errors go to the given
+    // sink; the program's local store is opened again after a missing table.
     MainWindowLoad(const StartUpEnvironment& env, platform::SettingsStore& settings,
                    platform::MessageSink& messages, ShellState& state, MDIMainForm* form);
 
@@ -64,6 +63,8 @@ private:
     QString defaultDatabaseFolder();
     // Makes the default home the database folder and stores it as the setting.
     void useDefaultDatabaseFolder();
+    // The error's fixed message through the sink (showError).
+    void report(int errorNumber);
     void reportDatabaseError(int errorNumber);
     // The environment's window creators (none when it has no factory).
     const WindowFactory& windows() const;

@@ -1,7 +1,7 @@
 #include "shell/RecordPrinter.h"
 
-#include "platform/core/MessageSink.h"
 #include "record/colfield.h"
+#include "shell/SinkMessages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -89,16 +89,17 @@ bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
     return true;
 }
 
-bool printText(const QList<PrintedField>& fields, const QString& header, const QString& footer)
+bool printText(platform::MessageSink& messages, const QList<PrintedField>& fields, const QString& header,
+               const QString& footer)
 {
     QString text;
     if (!recordPrintText(fields, header, footer, &text)) {
-        platform::msgBox(QStringLiteral("无效的过程调用或参数"));
+        tell(messages, QStringLiteral("无效的过程调用或参数"));
         return false;
     }
     QPrinter& printer = currentPrinter();
     if (!printer.isValid()) {
-        platform::msgBox(QStringLiteral("没有可用的打印机"));
+        tell(messages, QStringLiteral("没有可用的打印机"));
         return false;
     }
     QTextDocument document;
@@ -108,7 +109,7 @@ bool printText(const QList<PrintedField>& fields, const QString& header, const Q
     document.setDefaultTextOption(option);
     document.setPlainText(text);
     if (!printDocument(document, printer)) {
-        platform::msgBox(printFailedText());
+        tell(messages, printFailedText());
         return false;
     }
     return true;
@@ -160,9 +161,10 @@ QList<PrintedField> printedFields(const colfield& record)
     return fields;
 }
 
-bool printText(const colfield& record, const QString& header, const QString& footer)
+bool printText(platform::MessageSink& messages, const colfield& record, const QString& header,
+               const QString& footer)
 {
-    return printText(printedFields(record), header, footer);
+    return printText(messages, printedFields(record), header, footer);
 }
 
 bool choosePrinter(QPrinter& printer, QWidget* parent)
@@ -171,12 +173,12 @@ bool choosePrinter(QPrinter& printer, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-PrintOutcome printRecordAsked(const colfield& record, QWidget* parent)
+PrintOutcome printRecordAsked(platform::MessageSink& messages, const colfield& record, QWidget* parent)
 {
     if (!choosePrinter(currentPrinter(), parent))
         return PrintOutcome::Cancelled;
     setDefaultFont();
-    return printText(record, QString(), QString()) ? PrintOutcome::Printed : PrintOutcome::Failed;
+    return printText(messages, record, QString(), QString()) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 } // namespace shell

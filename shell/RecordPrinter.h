@@ -11,6 +11,10 @@ class QTextDocument;
 class QWidget;
 class colfield;
 
+namespace platform {
+class MessageSink;
+}
+
 namespace shell {
 
 // One field as printText lays it out.
@@ -40,9 +44,12 @@ bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
                      const QString& footer, QString* text);
 
 // Prints that text on the current printer in one job; on a failure shows the
-// message, titled "Quillon", and prints nothing. False when nothing was printed.
-bool printText(const QList<PrintedField>& fields, const QString& header, const QString& footer);
-bool printText(const colfield& record, const QString& header, const QString& footer);
+// message through messages, titled "Quillon", and prints nothing. False when
+// nothing was printed.
+bool printText(platform::MessageSink& messages, const QList<PrintedField>& fields, const QString& header,
+               const QString& footer);
+bool printText(platform::MessageSink& messages, const colfield& record, const QString& header,
+               const QString& footer);
 
 // Prints a document on the printer page by page, its pages as the document's
 // page breaks and the printer's paper give them. False when the printer does
@@ -60,7 +67,7 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 // One record as 打印 prints it: the print dialog on the current printer, then
 // the record in the printer's font. Cancelled: nothing printed and nothing
 // said; Failed: the printer did not take it, and the message has said so.
-PrintOutcome printRecordAsked(const colfield& record, QWidget* parent);
+PrintOutcome printRecordAsked(platform::MessageSink& messages, const colfield& record, QWidget* parent);
 
 // The fields of a record as printText lays them out.
 QList<PrintedField> printedFields(const colfield& record);

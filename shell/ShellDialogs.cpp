@@ -17,9 +17,9 @@
 
 namespace shell {
 
-void showStatistics(QWidget* parent, const QString& statisticstr)
+void showStatistics(const ProgramServices& services, QWidget* parent, const QString& statisticstr)
 {
-    Frmdata window(parent);
+    Frmdata window(services, parent);
     window.setStatisticstr(statisticstr);
     window.load();
     window.exec();

@@ -2,9 +2,7 @@
 // The entry points of the shell's own windows that other windows' menus open:
 // statistics, user administration, export selection, about box, local record
 // viewer and the start picture. Each runs its window modally (the splash
-// excepted) on the program-wide store, settings and message sink; the export
-// dialog and the record viewer on the services or settings and sink they are
-// given.
+// excepted) on the services, or the settings and sink, it is given.
 
 #include "shell/LocalRecordTable.h"
 #include "shell/ShellState.h"
@@ -26,7 +24,7 @@ class LocalStore;
 struct ProgramServices;
 
 // The statistics window for "upsum" (uploads) or "downsum" (downloads).
-void showStatistics(QWidget* parent, const QString& statisticstr);
+void showStatistics(const ProgramServices& services, QWidget* parent, const QString& statisticstr);
 
 // The user administration window; without a logged-in user holding the
 // checking right it first offers the local login that demands it.

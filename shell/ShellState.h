@@ -30,7 +30,6 @@ class MDIMainForm;
 class ChildWindow;
 class ResultWindow;
 class WindowFactory;
-struct ProgramServices;
 
 // Nine colours of the editors and the search window, as Windows colour numbers
 // (0x00BBGGRR), named as their values in the settings section "colorset".
@@ -222,10 +221,6 @@ ShellState& shellState();
 // start-up opens it, so that the windows' logic reports a closed store
 // instead of failing, and a reference taken early stays good.
 LocalStore& programLocalStore();
-// The program-wide settings, sink, users, local store and notices as services,
-// with the given window creators: for registration and the dialogs whose
-// caller holds no services of its own.
-ProgramServices programWideServices(const WindowFactory& windows);
 // Back to the state before start-up (tests run several start-ups in one process).
 void resetShellState();
 // Closes the local store and lets go of the windows and records the state

@@ -1,5 +1,6 @@
 #include "shell/ShellWindows.h"
 
+#include "shell/ErrorMessages.h"
 #include "shell/FormNotify.h"
 #include "shell/MDIMainForm.h"
 #include "shell/PlaceholderWindow.h"
@@ -14,11 +15,6 @@
 
 namespace shell {
 
-void registerWindows(WindowFactory& windows)
-{
-    registerWindows(windows, programWideServices(windows));
-}
-
 void registerWindows(WindowFactory& windows, const ProgramServices& services)
 {
     windows.setResultWindow([] { return new PlaceholderResultWindow; });
@@ -32,6 +28,7 @@ void registerWindows(WindowFactory& windows, const ProgramServices& services)
     windows.setRemoteLoginDialog([services](const QString& prompt, const QString& userName, QObject* window) {
         return frmLogin::remoteLogin(services, prompt, userName, qobject_cast<QWidget*>(window));
     });
+    windows.setErrorMessage([services](int errorNumber) { showError(services.messages, services.store, errorNumber); });
     // Until the page window is registered the system's web browser shows the page.
     windows.setPageWindow([](QWidget*) {
         const QUrl address(shellState().pageurl);

@@ -9,12 +9,9 @@ namespace shell {
 class WindowFactory;
 struct ProgramServices;
 
-// The user administration, the notice window and the remote login work on
-// the given services (the dialogs keep a copy: its objects must outlive the
+// The user administration, the notice window, the remote login and the
+// openers' error messages work on the given services (the dialogs keep a copy: its objects must outlive the
 // factory).
 void registerWindows(WindowFactory& windows, const ProgramServices& services);
-// The same on the program-wide services (start-up's stand-ins, when it is
-// given no factory).
-void registerWindows(WindowFactory& windows);
 
 } // namespace shell

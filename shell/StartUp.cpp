@@ -14,6 +14,7 @@
 #include "shell/SplashChoice.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
+#include "shell/SinkMessages.h"
 #include "shell/WindowFactory.h"
 #include "shell/frmftp.h"
 
@@ -25,17 +26,15 @@ namespace shell {
 StartUp::StartUp(StartUpEnvironment env)
     : m_env(std::move(env))
 {
-    if (m_env.settings)
-        platform::setSettings(m_env.settings);
-    if (m_env.messages)
-        platform::setMessageSink(m_env.messages);
+    if (!m_env.messages)
+        m_env.messages = &platform::messageSink();
     if (m_env.instanceName.isEmpty())
         m_env.instanceName = platform::SingleInstance::defaultName();
     if (m_env.lockFolder.isEmpty())
         m_env.lockFolder = platform::SingleInstance::defaultLockFolder();
     if (!m_env.windows) {
+        // Registered once the run's store is known (registerStandIns).
         m_standInWindows = std::make_unique<WindowFactory>();
-        registerWindows(*m_standInWindows);
         m_env.windows = m_standInWindows.get();
     }
     shellState().windows.factory = m_env.windows;
@@ -58,6 +57,15 @@ StartUp::~StartUp()
     releaseProgramState();
 }
 
+void StartUp::registerStandIns()
+{
+    if (!m_standInWindows)
+        return;
+    ShellState& state = shellState();
+    registerWindows(*m_standInWindows, {*m_env.settings, *m_env.messages, state.login, programLocalStore(),
+                                        state.notices, *m_standInWindows});
+}
+
 void StartUp::showStartPicture(MDIMainForm* form)
 {
     if (!m_env.showSplash)
@@ -71,16 +79,15 @@ StartUp::Outcome StartUp::run()
 {
     m_instance = std::make_unique<platform::SingleInstance>(m_env.instanceName, m_env.lockFolder);
     if (!m_instance->acquire()) {
-        platform::msgBox(QStringLiteral("程序已经运行，不能再次装载。"), platform::Buttons::Ok,
-                         platform::Icon::Warning, platform::kProductTitle);
+        tell(*m_env.messages, QStringLiteral("程序已经运行，不能再次装载。"), platform::Buttons::Ok,
+             platform::Icon::Warning, platform::kProductTitle);
         return Outcome::SecondInstance;
     }
-    // The store and sink of the run: the environment's, else the program-wide
-    // ones (the default store is opened only once a start goes ahead).
+    // The store of the run: the environment's, else the program-wide one
+    // (the default store is opened only once a start goes ahead).
     if (!m_env.settings)
         m_env.settings = &platform::settings();
-    if (!m_env.messages)
-        m_env.messages = &platform::messageSink();
+    registerStandIns();
     if (!m_env.showPendingUpdate) {
         m_env.showPendingUpdate = [settings = m_env.settings, messages = m_env.messages,
                                    folder = m_env.programFolder] {

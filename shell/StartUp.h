@@ -25,8 +25,9 @@ public:
         BadDatabaseFolder,  // no local store found; end now
     };
 
-    // Installs the environment's settings store, message sink and window
-    // factory as the program-wide ones for the run.
+    // Works on the environment's settings store and message sink (without
+    // them the program-wide store and standard error) and installs its
+    // window factory as the program-wide one for the run.
     explicit StartUp(StartUpEnvironment env);
     ~StartUp();
     StartUp(const StartUp&) = delete;
@@ -38,6 +39,9 @@ public:
     platform::SingleInstance* instance() const { return m_instance.get(); }
 
 private:
+    // The shell's stand-ins on the run's store and sink, when the environment
+    // has no factory.
+    void registerStandIns();
     void showStartPicture(MDIMainForm* form);
 
     StartUpEnvironment m_env;

@@ -20,7 +20,7 @@ class WindowFactory;
 struct StartUpEnvironment
 {
     platform::SettingsStore* settings = nullptr;   // null: the process-wide store
-    platform::MessageSink* messages = nullptr;     // null: the process-wide sink
+    platform::MessageSink* messages = nullptr;     // null: standard error (platform::messageSink())
     // The program's window creators (not owned); null: the shell's stand-ins only.
     const WindowFactory* windows = nullptr;
     QString programFolder;      // the executable's folder, read-only shipped data

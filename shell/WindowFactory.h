@@ -34,6 +34,8 @@ public:
     // when the user confirmed (the pair is then in the login state).
     using LoginDialog = std::function<bool(const QString& prompt, const QString& userName,
                                            QObject* window)>;
+    // Shows the fixed message of an error number.
+    using ErrorMessage = std::function<void(int errorNumber)>;
 
     void setResultWindow(ResultCreator create) { m_result = std::move(create); }        // frmqueryresult
     // The least size of a search window, known before one is made: the main
@@ -52,6 +54,7 @@ public:
     void setUserAdministration(Dialog show) { m_users = std::move(show); }              // Frmuser
     void setNoticeWindow(Dialog show) { m_notices = std::move(show); }                  // FormNotify
     void setRemoteLoginDialog(LoginDialog ask) { m_remoteLogin = std::move(ask); }      // frmLogin
+    void setErrorMessage(ErrorMessage show) { m_errorMessage = std::move(show); }       // showError
 
     // A new, unloaded window; null when no subsystem registered one.
     ResultWindow* createResultWindow() const;
@@ -89,6 +92,13 @@ public:
     {
         return m_remoteLogin && m_remoteLogin(prompt, userName, window);
     }
+    // The message of a run-time error that ended the opening of a window
+    // (the shell registers its services' showError); nothing when unset.
+    void showErrorMessage(int errorNumber) const
+    {
+        if (m_errorMessage)
+            m_errorMessage(errorNumber);
+    }
 
 private:
     static void show(const Dialog& dialog, QWidget* parent)
@@ -110,6 +120,7 @@ private:
     Dialog m_users;
     Dialog m_notices;
     LoginDialog m_remoteLogin;
+    ErrorMessage m_errorMessage;
 };
 
 // The factory start-up installed in the windows' state, or an empty one before

@@ -22,16 +22,16 @@ int takeEditorSlot(WindowSlots<ChildWindow>& table)
     return table.take();
 }
 
-// Runs an opener; its run-time errors go to showError.
+// Runs an opener; its run-time errors go to the factory's error message.
 template <typename Body>
-void reportingErrors(Body body)
+void reportingErrors(const WindowFactory& windows, Body body)
 {
     try {
         body();
     } catch (const vb::RuntimeError& error) {
-        showError(error.number());
+        windows.showErrorMessage(error.number());
     } catch (const std::bad_alloc&) {
-        showError(ErrOutOfMemory);
+        windows.showErrorMessage(ErrOutOfMemory);
     }
 }
 
@@ -111,7 +111,7 @@ void SlotWindowOpener::showChild(ChildWindow* window)
 
 void SlotWindowOpener::openResultWindow(const ResultWindowRequest& request)
 {
-    reportingErrors([&] {
+    reportingErrors(windows(), [&] {
         ShellState& state = m_state;
         state.login.localmode = request.localmode;
         state.login.norightcheck = request.norightcheck;
@@ -143,7 +143,7 @@ void SlotWindowOpener::openResultWindow(const ResultWindowRequest& request)
 
 void SlotWindowOpener::openCatalogWindow(const CatalogHandover& handover)
 {
-    reportingErrors([&] {
+    reportingErrors(windows(), [&] {
         ShellState& state = m_state;
         state.catalogHandover = handover;
         const int slot = freeCatalogSlot(state.windows);
@@ -159,7 +159,7 @@ void SlotWindowOpener::openCatalogWindow(const CatalogHandover& handover)
 
 void SlotWindowOpener::openAuthorityWindow(const AuthorityHandover& handover)
 {
-    reportingErrors([&] {
+    reportingErrors(windows(), [&] {
         ShellState& state = m_state;
         state.authorityHandover = handover;
         const int slot = freeAuthoritySlot(state.windows);

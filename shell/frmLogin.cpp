@@ -7,7 +7,6 @@
 #include "shell/MDIMainForm.h"
 #include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
-#include "shell/WindowFactory.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -156,18 +155,6 @@ bool frmLogin::remoteLogin(const ProgramServices& services, const QString& promp
     dialog.exec();
     state.loginresult.clear();
     return state.loginok;
-}
-
-bool frmLogin::localLogin(bool anyRight, QWidget* parent)
-{
-    static const WindowFactory none;
-    return localLogin(programWideServices(none), anyRight, parent);
-}
-
-bool frmLogin::remoteLogin(const QString& prompt, const QString& userName, QWidget* parent)
-{
-    static const WindowFactory none;
-    return remoteLogin(programWideServices(none), prompt, userName, parent);
 }
 
 } // namespace shell

@@ -41,9 +41,6 @@ public:
     // true when confirmed, the pair is then in remoteuser and remotepassword.
     static bool remoteLogin(const ProgramServices& services, const QString& prompt, const QString& userName,
                             QWidget* parent = nullptr);
-    // The same on the program-wide services, for callers that hold none.
-    static bool localLogin(bool anyRight, QWidget* parent = nullptr);
-    static bool remoteLogin(const QString& prompt, const QString& userName, QWidget* parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -72,12 +72,13 @@ void FormbmChecks::showcheckresults(editor::Formbm& window, const QString& text)
 
 void FormbmChecks::mnuCheckData_Click(editor::Formbm& window)
 {
+    platform::MessageSink& messages = window.context().messages;
     try {
         runDataCheck(window);
     } catch (const vb::RuntimeError& e) {
-        shell::showError(e.number());
+        shell::showError(messages, shell::programLocalStore(), e.number());
     } catch (const std::exception&) {
-        shell::showError(vb::InvalidProcedureCall);
+        shell::showError(messages, shell::programLocalStore(), vb::InvalidProcedureCall);
     }
 }
 

@@ -191,7 +191,7 @@ void Formgf::setDefaultTemplate()
 void Formgf::printRecord()
 {
     shell::setDefaultFont();
-    shell::printText(*m_state.editrecord, QString(), QString());
+    shell::printText(m_services.messages, *m_state.editrecord, QString(), QString());
     m_fg3->setFocus();
 }
 

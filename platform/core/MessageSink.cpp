@@ -1,6 +1,5 @@
 #include "platform/core/MessageSink.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace platform {
@@ -18,7 +17,6 @@ public:
 };
 
 StandardErrorSink g_standardError;
-std::atomic<MessageSink*> g_sink{nullptr};
 
 } // namespace
 
@@ -41,18 +39,7 @@ Answer firstButton(Buttons buttons)
 
 MessageSink& messageSink()
 {
-    MessageSink* sink = g_sink.load();
-    return sink ? *sink : g_standardError;
-}
-
-void setMessageSink(MessageSink* sink)
-{
-    g_sink.store(sink);
-}
-
-Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
-{
-    return messageSink().show(text, buttons, icon, title.isEmpty() ? kProductTitle : title);
+    return g_standardError;
 }
 
 Answer ScriptedMessageSink::show(const QString& text, Buttons buttons, Icon icon, const QString& title)

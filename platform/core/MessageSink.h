@@ -24,14 +24,9 @@ public:
 // The first button of a set: what a sink answers when nobody chooses.
 Answer firstButton(Buttons buttons);
 
-// The sink in use. Without an installed one, messages go to standard error and
-// are answered with the first button (Ok or Yes).
+// The sink of a run without message boxes (tools, an unattended run): messages
+// go to standard error and are answered with the first button (Ok or Yes).
 MessageSink& messageSink();
-void setMessageSink(MessageSink* sink);   // nullptr restores the default
-
-// Shows a message; the title is the product name unless the caller gives one.
-Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-              const QString& title = QString());
 
 // A sink for tests: records every message and answers from a queue; with the
 // queue empty it answers the first button (Ok or Yes).

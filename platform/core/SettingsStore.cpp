@@ -1301,64 +1301,10 @@ bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, b
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-std::mutex globalMutex;
-SettingsStore* installedStore = nullptr;
-
-SettingsStore& defaultStore()
+SettingsStore& settings()
 {
     static SettingsStore store(SettingsStore::defaultFileName());
     return store;
-}
-
-} // namespace
-
-SettingsStore& settings()
-{
-    {
-        std::lock_guard lock(globalMutex);
-        if (installedStore)
-            return *installedStore;
-    }
-    return defaultStore();
-}
-
-void setSettings(SettingsStore* store)
-{
-    std::lock_guard lock(globalMutex);
-    installedStore = store;
-}
-
-QString readSetting(const QString& appKey, const QString& section, const QString& name,
-                    const QString& defaultValue)
-{
-    return settings().readSetting(appKey, section, name, defaultValue);
-}
-
-bool writeSetting(const QString& appKey, const QString& section, const QString& name, const QString& value)
-{
-    return settings().writeSetting(appKey, section, name, value);
-}
-
-bool hasSetting(const QString& appKey, const QString& section, const QString& name)
-{
-    return settings().hasSetting(appKey, section, name);
-}
-
-SettingPairs readSection(const QString& appKey, const QString& section)
-{
-    return settings().readSection(appKey, section);
-}
-
-bool deleteSetting(const QString& appKey, const QString& section, const QString& name)
-{
-    return settings().deleteSetting(appKey, section, name);
-}
-
-bool deleteSection(const QString& appKey, const QString& section)
-{
-    return settings().deleteSection(appKey, section);
 }
 
 } // namespace platform

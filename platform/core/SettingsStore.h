@@ -101,20 +101,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The process-wide store: by default the file defaultFileName(), opened on
-// first use. Tests install a store of their own (not owned).
+// The program's store: the file defaultFileName(), opened on first use. Only
+// quillcat::Program and main() take it; everything else is handed a store.
 SettingsStore& settings();
-void setSettings(SettingsStore* store);   // nullptr restores the default
-
-// The five operations on the process-wide store, named as the program calls them.
-QString readSetting(const QString& appKey, const QString& section, const QString& name,
-                    const QString& defaultValue = QString());
-bool writeSetting(const QString& appKey, const QString& section, const QString& name,
-                  const QString& value);
-bool hasSetting(const QString& appKey, const QString& section, const QString& name);
-SettingPairs readSection(const QString& appKey, const QString& section);
-bool deleteSetting(const QString& appKey, const QString& section, const QString& name);
-bool deleteSection(const QString& appKey, const QString& section);
 
 inline const QString kClientKey = QStringLiteral("QuillcatClient");
 inline const QString kInstallKey = QStringLiteral("QuillcatClient\\myapp");

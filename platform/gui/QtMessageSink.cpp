@@ -74,10 +74,4 @@ Answer QtMessageSink::show(const QString& text, Buttons buttons, Icon icon, cons
     return answerOf(box.exec(), buttons);
 }
 
-void installQtMessageSink()
-{
-    static QtMessageSink sink;
-    setMessageSink(&sink);
-}
-
 } // namespace platform

@@ -15,7 +15,4 @@ public:
     Answer show(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
 };
 
-// Installs one QtMessageSink as the program's sink (call after QApplication exists).
-void installQtMessageSink();
-
 } // namespace platform

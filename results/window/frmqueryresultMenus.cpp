@@ -171,8 +171,8 @@ void frmqueryresult::installOwnCommands()
     own("mnuExit", [this] { exitProgram(); });
     own("mnuexplain", [this] { toggleFieldCaptions(); });
     own("mnu920", [this] { toggle920Command(); });
-    own("mnu_upsum", [this] { shell::showStatistics(this, QStringLiteral("upsum")); });
-    own("mnu_downsum", [this] { shell::showStatistics(this, QStringLiteral("downsum")); });
+    own("mnu_upsum", [this] { shell::showStatistics(services(), this, QStringLiteral("upsum")); });
+    own("mnu_downsum", [this] { shell::showStatistics(services(), this, QStringLiteral("downsum")); });
     own("mnuabout", [this] { shell::showAbout(services(), this); });
     own("mnuhelpcon", [] { platform::HelpLauncher().show(); });
     if (windows().hasHostsDialog())

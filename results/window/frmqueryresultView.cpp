@@ -94,9 +94,9 @@ void frmqueryresult::setCaption(const QString& caption)
 
 std::optional<Login> frmqueryresult::askLogin(const QString& prompt, const QString& userName)
 {
-    if (!shell::frmLogin::remoteLogin(prompt, userName, this))
+    if (!shell::frmLogin::remoteLogin(m_services, prompt, userName, this))
         return std::nullopt;
-    shell::LoginState& login = shell::shellState().login;
+    shell::LoginState& login = m_services.login;
     return Login{login.remoteuser, login.remotepassword};
 }
 

@@ -126,7 +126,7 @@ void FormRepDlg::cmdOK_Click()
 
 DuplicateRecordChoice FormRepDlgAsker::askDuplicate(const DuplicateQuestion& question)
 {
-    FormRepDlg dialog(question, platform::messageSink(), QApplication::activeWindow());
+    FormRepDlg dialog(question, m_messages, QApplication::activeWindow());
     dialog.exec();
     return dialog.choice();
 }

@@ -58,11 +58,15 @@ private:
 };
 
 // The program's duplicate dialog: FormRepDlg over the active window, its
-// messages in the program's message boxes.
+// messages through the given sink (not owned).
 class FormRepDlgAsker : public DuplicateRecordDialog
 {
 public:
+    explicit FormRepDlgAsker(platform::MessageSink& messages) : m_messages(messages) {}
     DuplicateRecordChoice askDuplicate(const DuplicateQuestion& question) override;
+
+private:
+    platform::MessageSink& m_messages;
 };
 
 } // namespace submit

@@ -17,11 +17,14 @@ namespace submit {
 
 namespace {
 
-// The shell's current local user; the login dialog in local mode.
+// The services' current local user; the login dialog in local mode on them.
 class ProgramLocalSignIn : public LocalSignIn
 {
 public:
-    explicit ProgramLocalSignIn(shell::LoginState& login) : m_login(login) {}
+    explicit ProgramLocalSignIn(const shell::ProgramServices& services)
+        : m_services(services), m_login(services.login)
+    {
+    }
 
     LocalUser currentUser() const override
     {
@@ -29,13 +32,14 @@ public:
     }
     bool signIn(bool anyRight) override
     {
-        const bool ok = shell::frmLogin::localLogin(anyRight, QApplication::activeWindow());
+        const bool ok = shell::frmLogin::localLogin(m_services, anyRight, QApplication::activeWindow());
         m_login.localmode = false;
         m_login.norightcheck = false;
         return ok;
     }
 
 private:
+    const shell::ProgramServices& m_services;
     shell::LoginState& m_login;
 };
 
@@ -47,8 +51,8 @@ void ProgramUploadStatusDialog::showUploadStatus(UploadStatus& dialog, const pla
     form.exec();
 }
 
-ProgramSubmitPieces::ProgramSubmitPieces(shell::LoginState& login)
-    : m_signIn(std::make_unique<ProgramLocalSignIn>(login))
+ProgramSubmitPieces::ProgramSubmitPieces(const shell::ProgramServices& services)
+    : m_signIn(std::make_unique<ProgramLocalSignIn>(services)), m_duplicates(services.messages)
 {
 }
 

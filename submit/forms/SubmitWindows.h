@@ -21,7 +21,6 @@
 
 namespace shell {
 class WindowFactory;
-struct LoginState;
 }
 
 namespace submit {
@@ -36,10 +35,12 @@ public:
 };
 
 // The program's submit pieces; quillcat::Program owns one for the whole run.
+// The sign-in and the duplicate dialog work on the given services (not owned:
+// they must outlive the pieces).
 class ProgramSubmitPieces
 {
 public:
-    explicit ProgramSubmitPieces(shell::LoginState& login);
+    explicit ProgramSubmitPieces(const shell::ProgramServices& services);
     ~ProgramSubmitPieces();
     ProgramSubmitPieces(const ProgramSubmitPieces&) = delete;
     ProgramSubmitPieces& operator=(const ProgramSubmitPieces&) = delete;

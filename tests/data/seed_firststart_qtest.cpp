@@ -35,7 +35,6 @@ int runStart(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ShellTestEnvironment env(QString::fromLocal8Bit(argv[2]));
-    platform::setSettings(nullptr);
     shell::StartUpEnvironment startEnv = env.startUpEnvironment();
     startEnv.settings = nullptr;
     const bool running = [&] {

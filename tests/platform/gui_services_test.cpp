@@ -50,9 +50,7 @@ TEST(QtMessageSink, ShowsPlainTextAndReturnsTheChosenButton)
         box->button(QMessageBox::No)->click();
     });
     QtMessageSink sink;
-    setMessageSink(&sink);
-    EXPECT_EQ(msgBox(QStringLiteral("<b>记录</b>已删除？"), Buttons::YesNo, Icon::Question), Answer::No);
-    setMessageSink(nullptr);
+    EXPECT_EQ(sink.show(QStringLiteral("<b>记录</b>已删除？"), Buttons::YesNo, Icon::Question, QString()), Answer::No);
     EXPECT_EQ(shownText, QStringLiteral("<b>记录</b>已删除？"));
     EXPECT_EQ(shownTitle, "Quillon");
     EXPECT_EQ(format, Qt::PlainText);

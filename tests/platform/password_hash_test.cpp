@@ -44,7 +44,6 @@ TEST(TextProtection, RoundTripsWithTheUsersKeyOnly)
     other.protect(QStringLiteral("x"));
     QString clear;
     EXPECT_FALSE(other.unprotect(stored, &clear));
-    setSettings(nullptr);
 }
 
 TEST(TextProtection, KeyFileWithOpenPermissionsIsNarrowed)

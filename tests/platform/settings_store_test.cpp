@@ -680,19 +680,6 @@ TEST_F(SettingsStoreTest, AFileThatIsNoStoreIsReportedNotOverwritten)
     EXPECT_EQ(again.readAll(), QByteArray(4096, 'x'));
 }
 
-TEST_F(SettingsStoreTest, ProcessWideStoreCanBeReplaced)
-{
-    SettingsStore store(storeFile());
-    setSettings(&store);
-    writeSetting(kClientKey, "batch", "batch", "20");
-    EXPECT_EQ(readSetting("QUILLCATCLIENT", "Batch", "BATCH"), "20");
-    EXPECT_EQ(readSection(kClientKey, "batch").size(), 1);
-    EXPECT_TRUE(deleteSetting(kClientKey, "batch", "batch"));
-    EXPECT_TRUE(deleteSection(kClientKey, "batch"));
-    EXPECT_EQ(&settings(), &store);
-    setSettings(nullptr);
-}
-
 TEST(SettingsStoreNames, ProtectedNamesInAnyCase)
 {
     for (const char* name : {"passwd", "PASSWD", "NewPasswd", "newpasswd", "Password", "notifypasswd", "uploadPasswd"})

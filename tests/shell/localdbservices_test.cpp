@@ -20,10 +20,11 @@ using shell::testing::ShellTestEnvironment;
 
 namespace {
 
-// A statistics row in the program's store for the program's user.
-bool addProgramStatistic(const QString& controlNumber, const QString& status, const QString& server)
+// A statistics row in the program's store for the program's user, its messages to env's sink.
+bool addProgramStatistic(ShellTestEnvironment& env, const QString& controlNumber, const QString& status,
+                         const QString& server)
 {
-    return addStatistic(programLocalStore(), shellState().login, platform::messageSink(), controlNumber, status, server);
+    return addStatistic(programLocalStore(), shellState().login, env.messages(), controlNumber, status, server);
 }
 
 class LocalDbServices : public ::testing::Test
@@ -57,10 +58,10 @@ protected:
 
 TEST_F(LocalDbServices, AddStatisticWritesOneRowWithTheCurrentUser)
 {
-    EXPECT_TRUE(addProgramStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QStringLiteral("host db")));
+    EXPECT_TRUE(addProgramStatistic(env, QStringLiteral("CAL001"), QStringLiteral("down"), QStringLiteral("host db")));
     shellState().login.loginuser = QStringLiteral("editor");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    EXPECT_TRUE(addProgramStatistic(QStringLiteral("CAL002"), QStringLiteral("up_success"), QStringLiteral("u")));
+    EXPECT_TRUE(addProgramStatistic(env, QStringLiteral("CAL002"), QStringLiteral("up_success"), QStringLiteral("u")));
     const QList<QStringList> rows = statRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][2], QString());       // nobody logged in
@@ -77,7 +78,7 @@ TEST_F(LocalDbServices, AddStatisticReportsADatabaseError)
 {
     QSqlQuery q(shellState().localDb->database());
     ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE table_stat")));
-    EXPECT_FALSE(addProgramStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
+    EXPECT_FALSE(addProgramStatistic(env, QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
     // The missing table is reported, the database reopened, and the reopening's
     // own failure (the table is still missing) reported as well.
     ASSERT_EQ(env.messages().shown.size(), 2);
@@ -88,7 +89,7 @@ TEST_F(LocalDbServices, AddStatisticReportsADatabaseError)
 TEST_F(LocalDbServices, MissingTableReopensTheSameFile)
 {
     LocalStore* before = shellState().localDb.get();
-    showError(ErrTableMissing, QString());
+    showError(env.messages(), programLocalStore(), ErrTableMissing, QString());
     EXPECT_EQ(env.messages().texts(), QStringList{QStringLiteral("数据库有误，没找到表")});
     EXPECT_EQ(shellState().localDb.get(), before);
     EXPECT_TRUE(shellState().localDb->isOpen());
@@ -98,6 +99,6 @@ TEST_F(LocalDbServices, MissingTableReopensTheSameFile)
 TEST_F(LocalDbServices, WithoutADatabaseAddStatisticReportsIt)
 {
     shellState().localDb->close();
-    EXPECT_FALSE(addProgramStatistic(QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
+    EXPECT_FALSE(addProgramStatistic(env, QStringLiteral("CAL001"), QStringLiteral("down"), QString()));
     EXPECT_EQ(env.messages().texts(), QStringList{QStringLiteral("数据库路径有误，请重新选择")});
 }

@@ -333,7 +333,7 @@ void LoginTest::aLocalLoginShowsInTheMainWindow()
         dialog->txtPassword->setText(QStringLiteral("e-pass"));
         QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
     });
-    QVERIFY(frmLogin::localLogin(true));
+    QVERIFY(frmLogin::localLogin(m_env->services(), true));
     QCOMPARE(main.statusText(), QStringLiteral("已登录客户端临时库：editor"));
     shellState().windows.mainWindow = nullptr;
 }

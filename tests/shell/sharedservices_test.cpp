@@ -10,6 +10,7 @@
 #include "shell/ProxySettings.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellHelpers.h"
+#include "shell/ShellState.h"
 #include "z39_50_control/Tarnic.h"
 
 #include <QDir>
@@ -114,19 +115,19 @@ TEST(ShowError, ShowsTheFixedTextOfKnownNumbers)
     };
     for (const Case& c : cases) {
         env.messages().shown.clear();
-        showError(c.number, QString());
+        showError(env.messages(), programLocalStore(), c.number, QString());
         ASSERT_EQ(env.messages().shown.size(), 1) << c.number;
         EXPECT_EQ(env.messages().shown[0].text, QString::fromUtf8(c.text)) << c.number;
         EXPECT_EQ(env.messages().shown[0].title, QStringLiteral("Quillon"));
         EXPECT_EQ(env.messages().shown[0].icon, platform::Icon::None);
     }
     env.messages().shown.clear();
-    showError(3075, QStringLiteral(" [title = 'x]"));
+    showError(env.messages(), programLocalStore(), 3075, QStringLiteral(" [title = 'x]"));
     ASSERT_EQ(env.messages().shown.size(), 1);
     EXPECT_TRUE(env.messages().shown[0].text.endsWith(QStringLiteral(" [title = 'x]")));
     env.messages().shown.clear();
     for (int unknown : {0, 13, 9, 3000, 3021})
-        showError(unknown, QStringLiteral("text"));
+        showError(env.messages(), programLocalStore(), unknown, QStringLiteral("text"));
     EXPECT_TRUE(env.messages().shown.isEmpty());
 }
 
@@ -134,7 +135,7 @@ TEST(ShowConfigError, ShowsOnlyTheSixConfigurationTexts)
 {
     ShellTestEnvironment env;
     for (int n = -1; n <= 6; ++n)
-        showConfigError(n);
+        showConfigError(env.messages(), n);
     EXPECT_EQ(env.messages().texts(),
               (QStringList{QStringLiteral("配置表中无缺省主机信息。"),
                            QStringLiteral("未配置数据库的端口号信息。"),

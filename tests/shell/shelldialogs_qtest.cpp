@@ -129,7 +129,7 @@ void ShellDialogsTest::statisticsGridAndResizeRule()
     QVERIFY(store().statistics().add(QStringLiteral("002"), QStringLiteral("up_success"),
                                      QStringLiteral("z3950.example.org:210/books"),
                                      QStringLiteral("编目员乙")));
-    Frmdata window;
+    Frmdata window(m_env->services());
     QCOMPARE(window.windowTitle(), QStringLiteral("日志统计窗体"));
     window.setProperty("statisticstr", QStringLiteral("upsum"));
     window.load();
@@ -158,7 +158,7 @@ void ShellDialogsTest::statisticsGridAndResizeRule()
 
 void ShellDialogsTest::statisticsUnknownNameLeavesTheGridEmpty()
 {
-    Frmdata window;
+    Frmdata window(m_env->services());
     window.setStatisticstr(QStringLiteral("up_failed"));
     window.load();
     QCOMPARE(window.griduser->grid()->rows(), 1);
@@ -174,7 +174,7 @@ void ShellDialogsTest::statisticsNameTheUnloggedUserAndClose()
     // A download while nobody was logged in to the local store has no user.
     QVERIFY(store().statistics().add(QStringLiteral("001"), QStringLiteral("down"),
                                      QStringLiteral("z:210/books"), QString()));
-    Frmdata window;
+    Frmdata window(m_env->services());
     window.setStatisticstr(QStringLiteral("downsum"));
     window.load();
     QCOMPARE(window.griduser->grid()->rowTexts(1),

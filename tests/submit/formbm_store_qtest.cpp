@@ -60,7 +60,8 @@ private slots:
         m_program.emplace(m_world->env.services());
         m_program->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
         m_program->uploadStatusDialog = &m_answers;
-        m_pieces.handTo(*m_program);
+        m_pieces.emplace(*m_program);
+        m_pieces->handTo(*m_program);
         // The windows' workflows over those services.
         m_world->services.makeSubmitWorkflow = submit::registerWindows(m_world->env.windows(), *m_program);
         QTemporaryDir dir;
@@ -76,6 +77,7 @@ private slots:
     void cleanup()
     {
         m_world.reset();
+        m_pieces.reset();
         m_program.reset();
         if (shell::shellState().localDb)
             shell::shellState().localDb->close();
@@ -100,8 +102,8 @@ private:
     }
     std::unique_ptr<World> m_world;
     submit::ScriptedUploadStatus m_answers;
-    submit::ProgramSubmitPieces m_pieces{shell::shellState().login};
     std::optional<shell::ProgramServices> m_program;
+    std::optional<submit::ProgramSubmitPieces> m_pieces;   // sign in and ask on m_program
 };
 
 void FormbmStoreTest::saveToTheLocalStoreFromTheMenu()

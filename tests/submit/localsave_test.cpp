@@ -82,7 +82,6 @@ protected:
         checker = store.users().add(QStringLiteral("审校员"), QStringLiteral("pw"), 2);
         ASSERT_TRUE(cataloguer && checker);
         signIn.user = LocalUser{QStringLiteral("编目员"), cataloguer, 1};
-        platform::setMessageSink(&world.messages);
         world.configure(QStringLiteral("[QuillcatClient\\myapp\\uploadtarget]\nlocaledb=True\ndefaultlan=GBK"));
         program.uploadStatus = &status;
         program.uploadStatusDialog = &answers;
@@ -91,8 +90,6 @@ protected:
         context.note = [this] { return note; };
         show(QStringLiteral("cnmarc"));
     }
-    void TearDown() override { platform::setMessageSink(nullptr); }
-
     void show(const QString& format)
     {
         world.show(format, sampleRecord(format));

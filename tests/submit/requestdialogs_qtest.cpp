@@ -174,11 +174,11 @@ void RequestDialogsTest::programDialogsOnlyWhereNoneIsSet()
     shell::LocalStore store(QStringLiteral("requestdialogs-test"));
     shell::NoticeState notices;
     shell::WindowFactory windows;
-    ProgramSubmitPieces pieces(login);
+    shell::ProgramServices own{settings, messages, login, store, notices, windows};
+    ProgramSubmitPieces pieces(own);
 
     // A piece the services already have stays theirs.
     ScriptedReportDialog scripted;
-    shell::ProgramServices own{settings, messages, login, store, notices, windows};
     own.reportDialog = &scripted;
     pieces.handTo(own);
     QCOMPARE(own.reportDialog, static_cast<ReportDialog*>(&scripted));

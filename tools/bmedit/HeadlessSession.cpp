@@ -386,12 +386,10 @@ public:
     Sessions(QTextStream& out, platform::SettingsStore& store, const shell::EditorColours& colours,
              const QDate& today)
         : m_out(out), m_store(store), m_colours(colours), m_today(today), m_messages(out),
-          m_script(out, m_messages, nullptr)
+          m_script(out, m_store, m_messages, nullptr)
     {
         m_program.cataloguing.clipboard = &m_clipboard;
         m_program.cataloguing.aids = m_script.aids();
-        // The program-wide messages (a run-time error's) print as the windows' do.
-        platform::setMessageSink(&m_messages);
         // The program's services and submit pieces, with this tool's dialogs, windows and pages.
         m_script.dialogs().handTo(m_program);
         m_program.opener = this;
@@ -408,7 +406,6 @@ public:
     ~Sessions() override
     {
         m_windows.clear();
-        platform::setMessageSink(nullptr);
     }
 
     void printStates() { m_script.printStates(); }
@@ -492,9 +489,9 @@ private:
     PrintingMessages m_messages;
     SubmitScript m_script;         // before the windows, whose workflows it made
     shell::WindowFactory m_noWindows;
-    submit::ProgramSubmitPieces m_pieces{shell::shellState().login};
     shell::ProgramServices m_program{m_store, m_messages, shell::shellState().login, shell::programLocalStore(),
                                      shell::shellState().notices, m_noWindows};
+    submit::ProgramSubmitPieces m_pieces{m_program};   // signs in and asks on m_program
     FieldClipboard m_clipboard;    // shared by the windows, as in the program
     std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null
     int m_current = 0;

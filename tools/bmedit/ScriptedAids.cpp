@@ -56,7 +56,7 @@ QString ScriptedAids::editLeader(QWidget*, const QString& text, const QString&)
 QString ScriptedAids::lookupisbnpublisher(QWidget*, const QString& isbn)
 {
     const aids::ReferenceFiles files = aids::ReferenceFiles::forProgram(shell::shellState().folders);
-    aids::IsbnLookup lookup(files, platform::messageSink(), [this](const QString& prefix) {
+    aids::IsbnLookup lookup(files, m_messages, [this](const QString& prefix) {
         m_out << "dialog isbn " << prefix << Qt::endl;
         bool cancelled = false;
         const QString answer = next(&cancelled);
@@ -81,8 +81,8 @@ bool ScriptedAids::withPinyin(const std::function<bool(aids::PinyinFields&)>& ru
         return cancelled ? choice.readings.value(0) : answer;
     };
     aids::PinyinConverter converter(aids::PinyinConverter::programDatabase(shell::shellState().folders.programFolder),
-                                    platform::messageSink(), chooser);
-    aids::PinyinFields fields(platform::settings(), platform::messageSink(), converter);
+                                    m_messages, chooser);
+    aids::PinyinFields fields(m_settings, m_messages, converter);
     return run(fields);
 }
 

@@ -6,8 +6,9 @@
 // READINGS", "dialog isbn PREFIX") and takes the next answer the script queued
 // ("dialog TEXT|cancel"); with none queued it is cancelled, so a script never
 // waits for a dialog nobody closes. The pinyin procedures and the ISBN lookup
-// are the program's, over its databases, with only their dialogs scripted;
-// everything else goes to the aids handed in (none: cancelled).
+// are the program's, over its databases and the tool's settings and sink, with
+// only their dialogs scripted; everything else goes to the aids handed in
+// (none: cancelled).
 
 #include "aids/CatalogAids.h"
 
@@ -20,13 +21,21 @@ class QTextStream;
 namespace aids {
 class PinyinFields;
 }
+namespace platform {
+class MessageSink;
+class SettingsStore;
+} // namespace platform
 
 namespace bmedit {
 
 class ScriptedAids : public aids::CatalogAids
 {
 public:
-    ScriptedAids(QTextStream& out, aids::CatalogAids* others) : m_out(out), m_others(others) {}
+    ScriptedAids(QTextStream& out, platform::SettingsStore& settings, platform::MessageSink& messages,
+                 aids::CatalogAids* others)
+        : m_out(out), m_settings(settings), m_messages(messages), m_others(others)
+    {
+    }
 
     // "dialog TEXT|cancel": the answer of the next dialog.
     void queue(const QString& answer) { m_answers << answer; }
@@ -50,6 +59,8 @@ private:
     bool withPinyin(const std::function<bool(aids::PinyinFields&)>& run);
 
     QTextStream& m_out;
+    platform::SettingsStore& m_settings;
+    platform::MessageSink& m_messages;
     aids::CatalogAids* m_others;
     QStringList m_answers;
 };

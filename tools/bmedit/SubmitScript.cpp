@@ -32,8 +32,9 @@ private:
     QTextStream& m_out;
 };
 
-SubmitScript::SubmitScript(QTextStream& out, platform::MessageSink& messages, aids::CatalogAids* others)
-    : m_out(out), m_dialogAids(std::make_unique<ScriptedAids>(out, others)),
+SubmitScript::SubmitScript(QTextStream& out, platform::SettingsStore& settings, platform::MessageSink& messages,
+                           aids::CatalogAids* others)
+    : m_out(out), m_dialogAids(std::make_unique<ScriptedAids>(out, settings, messages, others)),
       m_chooser(std::make_unique<PrintingChooser>(out, m_dialogAids.get())), m_dialogs(messages, out)
 {
 }

@@ -45,7 +45,9 @@ class SubmitScript
 {
 public:
     // others: the program's aids, which answer everything but the template chooser.
-    SubmitScript(QTextStream& out, platform::MessageSink& messages, aids::CatalogAids* others);
+    // The editing dialogs' procedures work on settings and messages.
+    SubmitScript(QTextStream& out, platform::SettingsStore& settings, platform::MessageSink& messages,
+                 aids::CatalogAids* others);
     ~SubmitScript();
 
     // The aids the windows get: the scripted chooser, then the scripted editing

@@ -481,9 +481,7 @@ int main(int argc, char** argv)
     }
     if (headless)
         return bmedit::runHeadless(store, shell::shellState().colours, today, out());
-    platform::setSettings(&store);
     PrintingSink sink;
-    platform::setMessageSink(&sink);
     editor::ScriptedFileDialogs files;
     editor::FieldClipboard clipboard;
     shell::registerShellStrings();
@@ -498,14 +496,14 @@ int main(int argc, char** argv)
     shell::registerWindows(windows, program);
     const std::unique_ptr<aids::CatalogAids> aids = aids::registerWindows(windows, program);
     // The submit's dialogs before the submit registers, so the program's stay out.
-    bmedit::SubmitScript submitScript(out(), sink, aids.get());
+    bmedit::SubmitScript submitScript(out(), store, sink, aids.get());
     submitScript.dialogs().install(windows);
     // The program's services with the tool's answers in place of the submit's dialogs and sign-in.
     ScriptSignIn signIn;
     program.uploadStatusDialog = &uploadStatusAnswers();
     program.localSignIn = &signIn;
     submitScript.dialogs().handTo(program);
-    submit::ProgramSubmitPieces submitPieces(state.login);
+    submit::ProgramSubmitPieces submitPieces(program);
     submitPieces.handTo(program);
     windows.setRemoteLoginDialog([](const QString& prompt, const QString&, QObject*) {
         out() << "login " << prompt << " cancelled" << Qt::endl;
@@ -552,7 +550,5 @@ int main(int argc, char** argv)
         }
     }
     shell::shellState().localDb->close();
-    platform::setMessageSink(nullptr);
-    platform::setSettings(nullptr);
     return 0;
 }

@@ -579,9 +579,7 @@ int main(int argc, char** argv)
         }
     }
     (void)today;   // the window stamps no date yet; kept so scripts of both tools run alike
-    platform::setSettings(&store);
     PrintingSink sink;
-    platform::setMessageSink(&sink);
     editor::ScriptedFileDialogs files;
     editor::FieldClipboard clipboard;
     shell::registerShellStrings();
@@ -622,7 +620,5 @@ int main(int argc, char** argv)
             delete w;
         }
     }
-    platform::setMessageSink(nullptr);
-    platform::setSettings(nullptr);
     return 0;
 }

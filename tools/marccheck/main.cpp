@@ -20,8 +20,8 @@
 // checking its share of chunks of records; the parent writes their output in
 // record order, so both streams are the same as one process writes. -j 1
 // checks in this process alone. Processes, not threads: the checks keep
-// process-wide state (the message sink, string tables, memo caches, the
-// settings store's connection).
+// process-wide state (string tables, memo caches, the settings store's
+// connection).
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "shell/SeedImport.h"
@@ -114,13 +114,10 @@ void setBuffers()
 int checkAlone(const Options& o, const platform::SettingsStore& settings)
 {
     OutputStreams streams;
-    platform::setMessageSink(nullptr);
     Checker checker(o, settings, streams);
-    platform::setMessageSink(&checker.sink);
     CheckRun run(o, checker, streams.err);
     const bool readable = run.checkFiles();
     std::fflush(stdout);
-    platform::setMessageSink(nullptr);
     if (!readable)
         return 2;
     return run.clean() ? 0 : 1;
@@ -131,12 +128,9 @@ int checkShare(const Options& o, const QString& storeFile, ChunkChain& chain, in
 {
     platform::SettingsStore settings(storeFile);
     OutputStreams streams;
-    platform::setMessageSink(nullptr);
     Checker checker(o, settings, streams);
-    platform::setMessageSink(&checker.sink);
     CheckRun run(o, checker, streams.err);
     const bool sent = ChunkWorker(chain, pipe, streams).run(run);
-    platform::setMessageSink(nullptr);
     return sent ? 0 : 3;
 }
 

@@ -36,8 +36,6 @@ void ShellTestEnvironment::setUp()
     QDir().mkpath(programFolder());
     QDir().mkpath(userDataFolder());
     m_settings = std::make_unique<platform::SettingsStore>(root() + QStringLiteral("settings.db"));
-    platform::setSettings(m_settings.get());
-    platform::setMessageSink(&m_messages);
     resetShellState();
     registerWindows(m_windows, services());
     shellState().windows.factory = &m_windows;
@@ -50,8 +48,6 @@ ShellTestEnvironment::~ShellTestEnvironment()
     if (shellState().localDb)
         shellState().localDb->close();
     resetShellState();
-    platform::setMessageSink(nullptr);
-    platform::setSettings(nullptr);
 }
 
 ProgramServices ShellTestEnvironment::services()
