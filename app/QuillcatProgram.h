@@ -5,19 +5,21 @@
 // windows that replace them) and the start procedure. A test that starts the program through this
 // runs exactly what the program runs.
 //
-// It owns the window factory, the program's services (shell::ProgramServices:
-// the settings store, the message sink, the shell's state, the window factory,
-// the clock and the timers, built once and handed to every registration), the
-// one instance of each service the windows share (the field clipboard, the
-// cataloguing aids, record validation, the query window's state, the update
-// schedule's clock, the submit workflow's pieces) and the start procedure, and
-// so must live inside the application object's lifetime (created after it,
-// gone before).
+// It owns the window factory, the one window opener of the run (over the
+// shell's state and that factory), the program's services
+// (shell::ProgramServices: the settings store, the message sink, the shell's
+// state, the window factory, the opener, the clock and the timers, built once
+// and handed to every registration), the one instance of each service the
+// windows share (the field clipboard, the cataloguing aids, record validation,
+// the query window's state, the update schedule's clock, the submit workflow's
+// pieces) and the start procedure, and so must live inside the application
+// object's lifetime (created after it, gone before).
 
 #include "editor/FieldClipboard.h"
 #include "shell/ProgramServices.h"
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
 
 #include <memory>
 #include <optional>
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<results::UpdateScheduler> m_updateScheduler;
     std::unique_ptr<submit::ProgramSubmitPieces> m_submitPieces;
     shell::WindowFactory m_windows;
+    shell::SlotWindowOpener m_opener;
     std::optional<shell::ProgramServices> m_services;
     std::unique_ptr<shell::StartUp> m_startUp;
 };

@@ -38,7 +38,6 @@ StartUp::StartUp(StartUpEnvironment env)
         registerWindows(*m_standInWindows);
         m_env.windows = m_standInWindows.get();
     }
-    shellState().windows.factory = m_env.windows;
     registerShellStrings();
     releaseProgramStateWithApplication();
 }
@@ -48,8 +47,6 @@ StartUp::~StartUp()
     WindowState& windows = shellState().windows;
     if (windows.mainWindow == m_mainWindow.get())
         windows.mainWindow = nullptr;
-    if (windows.factory == m_env.windows)
-        windows.factory = nullptr;
     if (!m_instance || !m_instance->isPrimary())
         return;     // a refused second copy leaves the running one's state alone
     // The windows go with the main window first; the store closes while Qt's

@@ -25,8 +25,8 @@ public:
         BadDatabaseFolder,  // no local store found; end now
     };
 
-    // Installs the environment's settings store, message sink and window
-    // factory as the program-wide ones for the run.
+    // Installs the environment's settings store and message sink as the
+    // program-wide ones for the run; its windows come from its window factory.
     explicit StartUp(StartUpEnvironment env);
     ~StartUp();
     StartUp(const StartUp&) = delete;

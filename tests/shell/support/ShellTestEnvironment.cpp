@@ -40,7 +40,6 @@ void ShellTestEnvironment::setUp()
     platform::setMessageSink(&m_messages);
     resetShellState();
     registerWindows(m_windows, services());
-    shellState().windows.factory = &m_windows;
     setUiLanguage(2052);
     registerShellStrings();
 }
@@ -57,7 +56,9 @@ ShellTestEnvironment::~ShellTestEnvironment()
 ProgramServices ShellTestEnvironment::services()
 {
     ShellState& state = shellState();
-    return {*m_settings, m_messages, state.login, programLocalStore(), state.notices, m_windows};
+    ProgramServices services{*m_settings, m_messages, state.login, programLocalStore(), state.notices, m_windows};
+    services.opener = &m_opener;
+    return services;
 }
 
 StartUpEnvironment ShellTestEnvironment::startUpEnvironment() const
