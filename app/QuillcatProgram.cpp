@@ -45,6 +45,7 @@ QSize searchWindowMinimumSize()
 } // namespace
 
 Program::Program()
+    : m_opener(shell::shellState(), m_windows)
 {
     QApplication::setApplicationName(QStringLiteral("Quillcat"));
     // The menus live in their windows. Without this every menu bar would ask
@@ -61,6 +62,7 @@ Program::Program()
     shell::ShellState& state = shell::shellState();
     m_services.emplace(shell::ProgramServices{platform::settings(), m_messages, state.login,
                                               shell::programLocalStore(), state.notices, m_windows});
+    m_services->opener = &m_opener;
     m_services->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     m_submitPieces = std::make_unique<submit::ProgramSubmitPieces>(*m_services);
     m_submitPieces->handTo(*m_services);

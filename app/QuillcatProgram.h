@@ -6,20 +6,22 @@
 // runs exactly what the program runs.
 //
 // It owns the program's message boxes (a platform::QtMessageSink), the window
-// factory, the program's services (shell::ProgramServices: the program-wide
+// factory, the one window opener of the run (over the shell's state and that
+// factory), the program's services (shell::ProgramServices: the program-wide
 // settings store, the message boxes, the shell's state, the window factory,
-// the clock and the timers, built once and handed to every registration), the
-// one instance of each service the windows share (the field clipboard, the
-// cataloguing aids, record validation, the query window's state, the update
-// schedule's clock, the submit workflow's pieces) and the start procedure, and
-// so must live inside the application object's lifetime (created after it,
-// gone before).
+// the opener, the clock and the timers, built once and handed to every
+// registration), the one instance of each service the windows share (the
+// field clipboard, the cataloguing aids, record validation, the query window's
+// state, the update schedule's clock, the submit workflow's pieces) and the
+// start procedure, and so must live inside the application object's lifetime
+// (created after it, gone before).
 
 #include "editor/FieldClipboard.h"
 #include "platform/gui/QtMessageSink.h"
 #include "shell/ProgramServices.h"
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
 
 #include <memory>
 #include <optional>
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<results::UpdateScheduler> m_updateScheduler;
     std::unique_ptr<submit::ProgramSubmitPieces> m_submitPieces;
     shell::WindowFactory m_windows;
+    shell::SlotWindowOpener m_opener;
     std::optional<shell::ProgramServices> m_services;
     std::unique_ptr<shell::StartUp> m_startUp;
 };

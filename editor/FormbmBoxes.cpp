@@ -28,7 +28,7 @@
 #include "platform/gui/WindowsColor.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
-#include "shell/WindowOpeners.h"
+#include "shell/WindowOpener.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -234,9 +234,10 @@ void Formbm::applyContentOutcome(const ContentBox::Outcome& outcome)
     }
     if (outcome.moveTo) {
         tvwdb_NodeClick(outcome.moveTo);
-        if (std::optional<shell::ResultWindowRequest> request = box.authorityLookup()) {
+        std::optional<shell::ResultWindowRequest> request = box.authorityLookup();
+        if (request && m_services.opener) {
             request->catalogTag = tag();   // the heading goes back to this window
-            shell::openResultWindow(*request);
+            m_services.opener->openResultWindow(*request);
         }
     }
 }

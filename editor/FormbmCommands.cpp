@@ -35,7 +35,7 @@
 #include "shell/TarnicHost.h"
 #include "shell/WindowCommands.h"
 #include "shell/WindowFactory.h"
-#include "shell/WindowOpeners.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLogin.h"
 #include "z39_50_control/Tarnic.h"
@@ -269,23 +269,26 @@ void Formbm::registerWindowCommands()
         PendingEdit pendingEdit = PendingEdit::Keep;
     };
     const auto aids = [](const Formbm& w) { return w.m_services.cataloguing.aids != nullptr; };
-    const auto openCatalog = [](int openMode, bool original) {
+    // The commands that open a new window are offered where the services can open one.
+    const auto opens = [](const Formbm& w) { return w.m_services.opener != nullptr; };
+    const auto openCatalog = [](Formbm& w, int openMode, bool original) {
         shell::CatalogHandover handover;
         handover.originalCataloguing = original;
         handover.editorOpenMode = openMode;
-        shell::openCatalogWindow(handover);
+        w.m_services.opener->openCatalogWindow(handover);
     };
     static const QList<WindowCommand> table = {
-        {{QStringLiteral("mnunewquery")}, [](Formbm&) {
+        {{QStringLiteral("mnunewquery")}, [](Formbm& w) {
              shell::ResultWindowRequest request;
              request.kind = QStringLiteral("select");
              request.format = QStringLiteral("cnmarc");
-             shell::openResultWindow(request);
-         }, {}, PendingEdit::Settle},
-        {{QStringLiteral("mnudefault")}, [openCatalog](Formbm&) { openCatalog(0, true); }},
-        {{QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, [openCatalog](Formbm&) { openCatalog(2, false); },
-         {}, PendingEdit::Settle},
-        {{QStringLiteral("mnuselect")}, [openCatalog](Formbm&) { openCatalog(1, true); }, aids},
+             w.m_services.opener->openResultWindow(request);
+         }, opens, PendingEdit::Settle},
+        {{QStringLiteral("mnudefault")}, [openCatalog](Formbm& w) { openCatalog(w, 0, true); }, opens},
+        {{QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")},
+         [openCatalog](Formbm& w) { openCatalog(w, 2, false); }, opens, PendingEdit::Settle},
+        {{QStringLiteral("mnuselect")}, [openCatalog](Formbm& w) { openCatalog(w, 1, true); },
+         [aids, opens](const Formbm& w) { return aids(w) && opens(w); }},
         {{QStringLiteral("mnusaveas1"), QStringLiteral("tool:save")}, [](Formbm& w) { w.saverecordas(false); }, {},
          PendingEdit::Settle},
         {{QStringLiteral("mnusaveas2")}, [](Formbm& w) { w.saverecordas(true); }, {}, PendingEdit::Settle},

@@ -1,10 +1,10 @@
 #pragma once
 // The program's services, as logic and windows are handed them: the settings
 // store, the message sink, the current users, the local store, the server
-// notices, the window creators, the clock and the session timers, and the
-// services the cataloguing windows share (CataloguingServices: the field
-// clipboard, the cataloguing aids, record validation, the file dialogs) and
-// the maker of the cataloguing window's submit workflow.
+// notices, the window creators, the window opener, the clock and the session
+// timers, and the services the cataloguing windows share (CataloguingServices:
+// the field clipboard, the cataloguing aids, record validation, the file
+// dialogs) and the maker of the cataloguing window's submit workflow.
 // quillcat::Program builds one for the whole run and hands it to every
 // subsystem's registration, which hands it to the windows it creates; logic
 // takes the members it needs by reference. A test builds one over objects of
@@ -78,6 +78,10 @@ struct ProgramServices
     NoticeState& notices;
     // The windows and dialogs logic asks for (the notice window, the remote login).
     const WindowFactory& windows;
+    // Opens the search, cataloguing and authority windows (also the window
+    // that maintains a server's duplicate). Null: this run opens no other
+    // windows, and the commands that would are not offered or do nothing.
+    WindowOpener* opener = nullptr;
     // Now, for what is dated or scheduled.
     Clock now = [] { return QDateTime::currentDateTime(); };
     // A session's own timers: the program's run on QTimers, a test's are
@@ -99,7 +103,7 @@ struct ProgramServices
     // quillcat::Program hands the program's (submit::ProgramSubmitPieces), a
     // test or tool its own. Null: that piece is absent, and what needs it is
     // not offered (no local save without the dialog and the sign-in, no
-    // upload session without the opener, no record requests without the
+    // upload session without the opener above, no record requests without the
     // report dialog; a duplicate nobody is asked about counts as cancelled).
     // The one upload options state and how its dialog is shown: the
     // cataloguing and the authority window share both, so each showing starts
@@ -111,8 +115,6 @@ struct ProgramServices
     // The server-duplicate question and the problem report's text.
     submit::DuplicateRecordDialog* duplicateDialog = nullptr;
     submit::ReportDialog* reportDialog = nullptr;
-    // Opens the window that maintains a server's duplicate.
-    WindowOpener* opener = nullptr;
     // One line for each Init, upload and statistics row of the upload
     // sessions, for the scripting tool's reader; unset: none.
     std::function<void(const QString& line)> uploadTrace = nullptr;

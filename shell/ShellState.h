@@ -167,8 +167,6 @@ struct WindowState
     QString activeCatalogTag;
     bool authorityPickMode = false;
     MDIMainForm* mainWindow = nullptr;
-    // The program's window creators, installed by start-up; null until then.
-    const WindowFactory* factory = nullptr;
 };
 
 // The notices of the last list and how the notice window offers its buttons.

@@ -37,7 +37,6 @@ StartUp::StartUp(StartUpEnvironment env)
         m_standInWindows = std::make_unique<WindowFactory>();
         m_env.windows = m_standInWindows.get();
     }
-    shellState().windows.factory = m_env.windows;
     registerShellStrings();
     releaseProgramStateWithApplication();
 }
@@ -47,8 +46,6 @@ StartUp::~StartUp()
     WindowState& windows = shellState().windows;
     if (windows.mainWindow == m_mainWindow.get())
         windows.mainWindow = nullptr;
-    if (windows.factory == m_env.windows)
-        windows.factory = nullptr;
     if (!m_instance || !m_instance->isPrimary())
         return;     // a refused second copy leaves the running one's state alone
     // The windows go with the main window first; the store closes while Qt's

@@ -26,8 +26,8 @@ public:
     };
 
     // Works on the environment's settings store and message sink (without
-    // them the program-wide store and standard error) and installs its
-    // window factory as the program-wide one for the run.
+    // them the program-wide store and standard error); its windows come from
+    // its window factory.
     explicit StartUp(StartUpEnvironment env);
     ~StartUp();
     StartUp(const StartUp&) = delete;

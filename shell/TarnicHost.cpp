@@ -32,9 +32,8 @@ private:
 
 TarnicHost::TarnicHost(QObject* window, platform::SettingsStore& settings,
                        platform::MessageSink& messages, const ProgramServices& services)
-    : TarnicHost(window, ProgramServices{settings, messages, services.login, services.store,
-                                         services.notices, services.windows, services.now,
-                                         services.makeTicks})
+    : TarnicHost(window, ProgramServices{settings, messages, services.login, services.store, services.notices,
+                                         services.windows, services.opener, services.now, services.makeTicks})
 {
 }
 

@@ -1,7 +1,5 @@
 #include "shell/WindowFactory.h"
 
-#include "shell/ShellState.h"
-
 namespace shell {
 
 ResultWindow* WindowFactory::createResultWindow() const
@@ -35,12 +33,6 @@ void WindowFactory::showPageWindow(QWidget* parent) const
 {
     if (m_page)
         m_page(parent);
-}
-
-const WindowFactory& factoryOf(const WindowState& windows)
-{
-    static const WindowFactory none;
-    return windows.factory ? *windows.factory : none;
 }
 
 } // namespace shell

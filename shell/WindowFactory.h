@@ -3,10 +3,10 @@
 // one factory; every subsystem linked into the program registers its windows
 // in it through the registerWindows function of its namespace (the shell's own
 // stand-ins first, so that a real window registered later replaces them);
-// start-up then installs it for the openers and the menus. The factory owns
-// only its creators; a created window belongs to whoever shows it. A child
-// window nobody registered is not created (null), and a dialog without a
-// creator leaves its menu item disabled.
+// the program's window opener, start-up and the menus then create through it,
+// each handed it. The factory owns only its creators; a created window
+// belongs to whoever shows it. A child window nobody registered is not
+// created (null), and a dialog without a creator leaves its menu item disabled.
 
 #include <QSize>
 #include <QString>
@@ -17,8 +17,6 @@ class QObject;
 class QWidget;
 
 namespace shell {
-
-struct WindowState;
 
 class ChildWindow;
 class ResultWindow;
@@ -122,9 +120,5 @@ private:
     LoginDialog m_remoteLogin;
     ErrorMessage m_errorMessage;
 };
-
-// The factory start-up installed in the windows' state, or an empty one before
-// that: only the program's window opener reads it (programWindowOpener()).
-const WindowFactory& factoryOf(const WindowState& windows);
 
 } // namespace shell

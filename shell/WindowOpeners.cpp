@@ -35,7 +35,7 @@ void reportingErrors(const WindowFactory& windows, Body body)
     }
 }
 
-// The window of the slot, created by the program's factory when the slot holds
+// The window of the slot, created by the opener's factory when the slot holds
 // none; null (the slot freed again) when no subsystem registered that kind.
 template <typename Window>
 Window* windowInSlot(const WindowFactory& factory, WindowSlots<Window>& table, int slot,
@@ -90,17 +90,6 @@ int freeAuthoritySlot(WindowState& windows)
     return takeEditorSlot(windows.authorityWindows);
 }
 
-WindowOpener& programWindowOpener()
-{
-    static SlotWindowOpener opener(shellState());
-    return opener;
-}
-
-const WindowFactory& SlotWindowOpener::windows() const
-{
-    return m_windows ? *m_windows : factoryOf(m_state.windows);
-}
-
 void SlotWindowOpener::showChild(ChildWindow* window)
 {
     if (MDIMainForm* main = m_state.windows.mainWindow)
@@ -120,7 +109,7 @@ void SlotWindowOpener::openResultWindow(const ResultWindowRequest& request)
         const int slot = getFreeResultSlot(state.windows);
         if (!table.sized())
             table.sizeTo(0);
-        ResultWindow* window = windowInSlot(windows(), table, slot,
+        ResultWindow* window = windowInSlot(m_windows, table, slot,
                                             &WindowFactory::createResultWindow);
         if (!window)
             return;
@@ -148,7 +137,7 @@ void SlotWindowOpener::openCatalogWindow(const CatalogHandover& handover)
         state.catalogHandover = handover;
         const int slot = freeCatalogSlot(state.windows);
         state.windows.openingCatalogSlot = slot;
-        ChildWindow* window = loadEditorInSlot(windows(), state.windows.catalogWindows,
+        ChildWindow* window = loadEditorInSlot(m_windows, state.windows.catalogWindows,
                                                slot, &WindowFactory::createCatalogWindow);
         if (!window)
             return;
@@ -163,7 +152,7 @@ void SlotWindowOpener::openAuthorityWindow(const AuthorityHandover& handover)
         ShellState& state = m_state;
         state.authorityHandover = handover;
         const int slot = freeAuthoritySlot(state.windows);
-        ChildWindow* window = loadEditorInSlot(windows(),
+        ChildWindow* window = loadEditorInSlot(m_windows,
                                                state.windows.authorityWindows, slot,
                                                &WindowFactory::createAuthorityWindow);
         if (!window)
@@ -173,21 +162,6 @@ void SlotWindowOpener::openAuthorityWindow(const AuthorityHandover& handover)
         window->setWindowTitle(caption + QString::number(slot));
         showChild(window);
     });
-}
-
-void openResultWindow(const ResultWindowRequest& request)
-{
-    programWindowOpener().openResultWindow(request);
-}
-
-void openCatalogWindow(const CatalogHandover& handover)
-{
-    programWindowOpener().openCatalogWindow(handover);
-}
-
-void openAuthorityWindow(const AuthorityHandover& handover)
-{
-    programWindowOpener().openAuthorityWindow(handover);
 }
 
 } // namespace shell

@@ -1,9 +1,10 @@
 #pragma once
 // The slot finders and openers of the three kinds of child windows. A window
 // that opens another passes everything it hands over as one value; the opener
-// keeps it as the last hand-over in the state it works on (the program's for
-// programWindowOpener()), where the new window's Load reads it. A caller that
-// leaves a value "as it was" starts from a copy of the last hand-over.
+// keeps it as the last hand-over in the state it works on, where the new
+// window's Load reads it. A caller that leaves a value "as it was" starts from
+// a copy of the last hand-over. The program makes one opener for the run
+// (quillcat::Program), and every window reaches it through its services.
 
 #include "shell/ShellState.h"
 #include "shell/WindowOpener.h"
@@ -21,13 +22,11 @@ int freeAuthoritySlot(WindowState& windows);
 
 // Opens windows into the slots of the given state, made by the given window
 // factory and shown in the state's main window (on their own without one).
-// Made over the state alone, it uses the factory start-up installed there
-// (the program's opener, which the free functions below use).
+// Both must outlive the opener.
 class SlotWindowOpener final : public WindowOpener
 {
 public:
-    SlotWindowOpener(ShellState& state, const WindowFactory& windows) : m_state(state), m_windows(&windows) {}
-    explicit SlotWindowOpener(ShellState& state) : m_state(state) {}
+    SlotWindowOpener(ShellState& state, const WindowFactory& windows) : m_state(state), m_windows(windows) {}
 
     // The request's flags become the state's one-shot flags the window's Load
     // takes over, and the format goes to its default_process.
@@ -37,18 +36,9 @@ public:
 
 private:
     void showChild(ChildWindow* window);
-    const WindowFactory& windows() const;
 
     ShellState& m_state;
-    const WindowFactory* m_windows = nullptr;   // null: the state's installed one
+    const WindowFactory& m_windows;
 };
-
-// The opener over the program-wide state, for forms and registration to hand on.
-WindowOpener& programWindowOpener();
-
-// The program's opener, for forms.
-void openResultWindow(const ResultWindowRequest& request);
-void openCatalogWindow(const CatalogHandover& handover);
-void openAuthorityWindow(const AuthorityHandover& handover);
 
 } // namespace shell

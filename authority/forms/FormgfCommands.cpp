@@ -17,7 +17,7 @@
 #include "shell/RecordPrinter.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
-#include "shell/WindowOpeners.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmLogin.h"
 
 #include <QAction>
@@ -62,8 +62,11 @@ void Formgf::registerCommands()
     commands().setSettle([this] { return finishPendingEdit(); });
     constexpr shell::PendingEdit settle = shell::PendingEdit::Settle;
     constexpr shell::PendingEdit keep = shell::PendingEdit::Keep;
-    serve({QStringLiteral("mnuOriginEdit")}, settle, [this] { openNew(true, false); });
-    serve({QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, settle, [this] { openNew(false, false); });
+    // The commands that open a new window are offered where the services can open one.
+    const auto opens = [this] { return m_services.opener != nullptr; };
+    serve({QStringLiteral("mnuOriginEdit")}, settle, [this] { openNew(true, false); }, opens);
+    serve({QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, settle, [this] { openNew(false, false); },
+          opens);
     serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, settle, [this] { saveRecord(); });
     serve({QStringLiteral("mnuFileSaveAs")}, settle, [this] { saveRecordAs(); });
     serve({QStringLiteral("mnuClose")}, keep, [this] { close(); });
@@ -77,7 +80,7 @@ void Formgf::registerCommands()
     serve({QStringLiteral("mnuExit")}, keep, [this] { exitProgram(); });
     serve({QStringLiteral("mnufullscreen")}, settle, [this] { switchFullScreen(); });
     serve({QStringLiteral("mnuEditReset"), QStringLiteral("tool:reset")}, keep, [this] { resetRecord(); });
-    serve({QStringLiteral("mnumoduleload")}, settle, [this] { openNew(false, true); });
+    serve({QStringLiteral("mnumoduleload")}, settle, [this] { openNew(false, true); }, opens);
     serve({QStringLiteral("mnumodulesave")}, settle, [this] { saveTemplate(); });
     serve({QStringLiteral("mnumodulesaveas")}, settle, [this] { saveTemplateAs(); });
     serve({QStringLiteral("mnumoduleChg")}, keep, [this] { changeTemplate(); },
@@ -109,7 +112,7 @@ void Formgf::openNew(bool newRecord, bool templateWindow)
     shell::AuthorityHandover handover;
     handover.authorityNewRecord = newRecord;
     handover.templateWindowFlag = templateWindow;
-    shell::openAuthorityWindow(handover);
+    m_services.opener->openAuthorityWindow(handover);
 }
 
 void Formgf::saveRecord()

@@ -27,7 +27,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/HeadingReceiver.h"
 #include "shell/ShellState.h"
-#include "shell/WindowOpeners.h"
+#include "shell/WindowOpener.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -194,7 +194,8 @@ void handOverForEditing(frmqueryresult& w, const ResultRow& row, const QString& 
     handover.handoverServer = server;
     // The record's own database, also when the search covered several.
     handover.handoverDatabase = row.database.isEmpty() ? databases : row.database;
-    shell::openCatalogWindow(handover);
+    if (shell::WindowOpener* opener = w.services().opener)
+        opener->openCatalogWindow(handover);
 }
 
 // The rows a copy command takes: the marked ones, else the highlighted one.
@@ -276,12 +277,13 @@ void frmqueryresult::openresultrecord(int row)
     if (row >= 1)
         openOnArrival = true;
     const OpenStep step = RowOpening(m_messages).openresultrecord(cells, openContext(*this));
+    shell::WindowOpener* opener = m_services.opener;
     switch (step.kind) {
     case OpenStep::Kind::EditLocal: {
         shell::CatalogHandover handover = step.catalog;
         handover.handoverRecord = recordAt(*this, row);
-        if (handover.handoverRecord)
-            shell::openCatalogWindow(handover);
+        if (handover.handoverRecord && opener)
+            opener->openCatalogWindow(handover);
         break;
     }
     case OpenStep::Kind::SearchTerm:
@@ -294,8 +296,8 @@ void frmqueryresult::openresultrecord(int row)
     case OpenStep::Kind::OpenAuthority: {
         shell::AuthorityHandover handover = step.authority;
         handover.handoverRecord = recordAt(*this, row);
-        if (handover.handoverRecord)
-            shell::openAuthorityWindow(handover);
+        if (handover.handoverRecord && opener)
+            opener->openAuthorityWindow(handover);
         break;
     }
     case OpenStep::Kind::Nothing:
@@ -310,10 +312,12 @@ void installGridActions(frmqueryresult& w)
 {
     buildPopup(w);
     wireGrid(w);
+    // Offered where the window's services can open a cataloguing window.
+    const auto opens = [&w] { return w.services().opener != nullptr; };
     w.commands().add(QStringLiteral("mnuEditOrigin"),
-                        [] { shell::openCatalogWindow(RowOpening::newRecordHandover(true)); });
+                     [&w] { w.services().opener->openCatalogWindow(RowOpening::newRecordHandover(true)); }, opens);
     w.commands().add(QStringLiteral("mnuFileLoad"),
-                        [] { shell::openCatalogWindow(RowOpening::newRecordHandover(false)); });
+                     [&w] { w.services().opener->openCatalogWindow(RowOpening::newRecordHandover(false)); }, opens);
     w.commands().add(QStringLiteral("mnuEditItem"), [&w] { w.openresultrecord(w.resultGrid().currentRow()); });
     w.commands().add(QStringLiteral("mnuCopyFull"), [&w] { copyRows(w, true); });
     w.commands().add(QStringLiteral("mnuCopyList"), [&w] { copyRows(w, false); });

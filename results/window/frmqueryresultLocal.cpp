@@ -26,7 +26,7 @@
 #include "shell/LocalStore.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
-#include "shell/WindowOpeners.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmLogin.h"
 
 #include <QFileDialog>
@@ -65,7 +65,8 @@ public:
         request.format = QStringLiteral("cnmarc");
         request.localmode = true;
         request.norightcheck = editView;
-        shell::openResultWindow(request);
+        if (shell::WindowOpener* opener = m_w.services().opener)
+            opener->openResultWindow(request);
     }
     void reloadView(bool editView) override
     {

@@ -18,7 +18,7 @@
 #include "shell/ShellState.h"
 #include "shell/WindowCommands.h"
 #include "shell/WindowFactory.h"
-#include "shell/WindowOpeners.h"
+#include "shell/WindowOpener.h"
 
 #include <QAction>
 #include <QFrame>
@@ -149,7 +149,9 @@ void frmqueryresult::installOwnCommands()
     const auto own = [this](const char* name, std::function<void()> handler) {
         commands().add(QString::fromLatin1(name), std::move(handler));
     };
-    own("mnuNew", [this] {
+    // The commands that open a new window are offered where the services can open one.
+    const auto opens = [this] { return m_services.opener != nullptr; };
+    commands().add(QStringLiteral("mnuNew"), [this] {
         if (windowKind() == WindowKind::Authority) {
             runCommand(QStringLiteral("newauthorityrecord"));
             return;
@@ -158,13 +160,13 @@ void frmqueryresult::installOwnCommands()
         request.kind = QStringLiteral("select");
         request.format = QStringLiteral("cnmarc");
         request.norightcheck = true;
-        shell::openResultWindow(request);
-    });
-    own("newauthorityrecord", [] {
+        m_services.opener->openResultWindow(request);
+    }, opens);
+    commands().add(QStringLiteral("newauthorityrecord"), [this] {
         shell::AuthorityHandover handover;
         handover.authorityNewRecord = true;
-        shell::openAuthorityWindow(handover);
-    });
+        m_services.opener->openAuthorityWindow(handover);
+    }, opens);
     own("mnuClose", [this] { closeCommand(); });
     own("mnuCloseAll", [this] { cancelPick(); });
     own("mnuCascade", [] { shell::cascadeChildWindows(); });

@@ -4,7 +4,6 @@
 #include "platform/core/SettingsStore.h"
 #include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
-#include "shell/WindowOpeners.h"
 #include "shell/frmLogin.h"
 #include "submit/CatalogWorkflow.h"
 #include "submit/LocalSignIn.h"
@@ -70,8 +69,6 @@ void ProgramSubmitPieces::handTo(shell::ProgramServices& services)
         services.duplicateDialog = &m_duplicates;
     if (!services.reportDialog)
         services.reportDialog = &m_reports;
-    if (!services.opener)
-        services.opener = &shell::programWindowOpener();
 }
 
 shell::ProgramServices::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,

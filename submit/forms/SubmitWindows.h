@@ -46,7 +46,7 @@ public:
     ProgramSubmitPieces& operator=(const ProgramSubmitPieces&) = delete;
 
     // Fills each piece of the services' submit block that is still null with
-    // the program's (the opener is the program's window opener).
+    // the program's; the window opener is the services' own, never filled here.
     void handTo(shell::ProgramServices& services);
 
 private:

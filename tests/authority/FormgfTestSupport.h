@@ -46,7 +46,7 @@ public:
 };
 
 // The services of a test world for the windows it opens: its settings store,
-// windows and local store, the cataloguing services given, and every message
+// windows, opener and local store, the cataloguing services given, and every message
 // told and asked through messages.
 inline shell::ProgramServices windowServices(shell::testing::ShellTestEnvironment& env,
                                              platform::MessageSink& messages,
@@ -55,6 +55,7 @@ inline shell::ProgramServices windowServices(shell::testing::ShellTestEnvironmen
     shell::ShellState& state = shell::shellState();
     shell::ProgramServices services{env.settings(), messages,      state.login,
                                     shell::programLocalStore(), state.notices, env.windows()};
+    services.opener = &env.opener();
     services.cataloguing = cataloguing;
     return services;
 }
@@ -87,15 +88,15 @@ inline ColfieldPtr cnmarcFixture()
                    {"400", " 0", "|a豫才"}, {"500", " 0", "|a许广平"}, {"810", "  ", "|a中国人名大辞典"}});
 }
 
-// A new window on the record as a search window hands it over, shown and
-// active (its boxes take the focus); null when none opened.
-inline authority::Formgf* openHandedOver(const QString& format, ColfieldPtr handed)
+// A new window through opener on the record as a search window hands it over,
+// shown and active (its boxes take the focus); null when none opened.
+inline authority::Formgf* openHandedOver(shell::WindowOpener& opener, const QString& format, ColfieldPtr handed)
 {
     shell::AuthorityHandover handover;
     handover.recordHandedOver = true;
     handover.handoverRecord = std::move(handed);
     handover.handoverFormat = format;
-    shell::openAuthorityWindow(handover);
+    opener.openAuthorityWindow(handover);
     authority::Formgf* w = nullptr;
     const auto& table = shell::shellState().windows.authorityWindows;
     for (int slot = 1; slot < int(table.windows.size()); ++slot) {

@@ -189,7 +189,7 @@ Formgf* FormgfCellsTest::openWindow()
     handover.recordHandedOver = true;
     handover.handoverRecord = fixture();
     handover.handoverFormat = QStringLiteral("cnmarc");
-    shell::openAuthorityWindow(handover);
+    m_env->opener().openAuthorityWindow(handover);
     Formgf* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<Formgf*>(top))

@@ -144,7 +144,8 @@ void FormgfEditingTest::registerWindows(platform::MessageSink& messages)
 Formgf* FormgfEditingTest::openWithTree(const QString& format)
 {
     Formgf* w = authoritytest::openHandedOver(
-        format, format == QLatin1String("usmarc") ? authoritytest::marc21Fixture() : authoritytest::cnmarcFixture());
+        m_world->env.opener(), format,
+        format == QLatin1String("usmarc") ? authoritytest::marc21Fixture() : authoritytest::cnmarcFixture());
     if (w && w->state().fullscreen)
         w->switchFullScreen();
     return w;
@@ -152,7 +153,8 @@ Formgf* FormgfEditingTest::openWithTree(const QString& format)
 
 void FormgfEditingTest::codedFieldEditorOnThe008AndOnASubfield()
 {
-    Formgf* w = authoritytest::openHandedOver(QStringLiteral("usmarc"), authoritytest::marc21Fixture());
+    Formgf* w = authoritytest::openHandedOver(m_world->env.opener(), QStringLiteral("usmarc"),
+                                              authoritytest::marc21Fixture());
     QVERIFY(w);
     // In the grid-only view the window opens in: the 008 row's data goes to the editor in mode 3.
     w->tvwdb_NodeClick(fieldNode(w, QStringLiteral("008")));
@@ -335,7 +337,7 @@ void FormgfEditingTest::fieldCopiedBetweenTheWindowsKeepsItsBlanks()
     ColfieldPtr bibliographic = gridqtest::sampleRecord();
     bibliographic->append(QStringLiteral("300"), QStringLiteral("1 "), QStringLiteral("|a附注"), QStringLiteral("cnmarc"),
                           QStringLiteral("nothing"));
-    editor::Formbm* bm = gridqtest::openHandedOverFullScreen(QStringLiteral("cnmarc"), bibliographic);
+    editor::Formbm* bm = gridqtest::openHandedOverFullScreen(m_world->env.opener(), QStringLiteral("cnmarc"), bibliographic);
     QVERIFY(bm);
     Formgf* gf = openWithTree(QStringLiteral("cnmarc"));
     QVERIFY(gf);

@@ -127,6 +127,7 @@ private slots:
     void resetAsksFirst();
     void changeTemplateNeedsEntries();
     void defaultTemplateIsStored();
+    void newWindowCommandsNeedAnOpener();
     void barsToggle();
     void ctrlKeysRunOneCommandEach();
     void closeAsks();
@@ -190,7 +191,7 @@ Formgf* FormgfTest::newest() const
 Formgf* FormgfTest::openWindow(const shell::AuthorityHandover& handover)
 {
     const Formgf* before = newest();
-    shell::openAuthorityWindow(handover);
+    m_env->opener().openAuthorityWindow(handover);
     Formgf* w = newest();
     if (w == before)
         return nullptr;
@@ -569,6 +570,20 @@ void FormgfTest::defaultTemplateIsStored()
     QVERIFY(w->runCommand(QStringLiteral("mnuOriginEdit")));
     QVERIFY(newest() != w);
     QCOMPARE(m_files.requests.size(), asked);
+}
+
+// Services without an opener open no other window: the items that would stay off.
+void FormgfTest::newWindowCommandsNeedAnOpener()
+{
+    m_services->opener = nullptr;
+    Formgf* w = openRecord(QStringLiteral("cnmarc"));
+    QVERIFY(w);
+    for (const char* name : {"mnuOriginEdit", "mnuFileLoad", "mnumoduleload"}) {
+        QVERIFY2(!w->command(QLatin1String(name))->isEnabled(), name);
+        QVERIFY2(!w->runCommand(QLatin1String(name)), name);
+    }
+    QCOMPARE(newest(), w);
+    QVERIFY(m_files.requests.isEmpty());
 }
 
 void FormgfTest::barsToggle()

@@ -48,13 +48,13 @@ inline ColfieldPtr sampleRecord()
 
 // Opens a record as a search window hands it over and shows the new window,
 // shown and in full-screen editing; null when no window opened or showed.
-inline Formbm* openHandedOverFullScreen(const QString& format, ColfieldPtr record)
+inline Formbm* openHandedOverFullScreen(shell::WindowOpener& opener, const QString& format, ColfieldPtr record)
 {
     shell::CatalogHandover handover;
     handover.recordHandedOver = true;
     handover.handoverRecord = std::move(record);
     handover.handoverFormat = format;
-    shell::openCatalogWindow(handover);
+    opener.openCatalogWindow(handover);
     Formbm* newest = nullptr;
     auto& table = shell::shellState().windows.catalogWindows;
     for (int slot = 1; slot < int(table.windows.size()); ++slot)
@@ -92,7 +92,7 @@ public:
 
     Formbm* open(ColfieldPtr record = sampleRecord())
     {
-        return openHandedOverFullScreen(QStringLiteral("cnmarc"), std::move(record));
+        return openHandedOverFullScreen(env.opener(), QStringLiteral("cnmarc"), std::move(record));
     }
 
     shell::testing::ShellTestEnvironment env;

@@ -66,11 +66,11 @@ inline bool writeDefaultTemplate(const QString& path)
     return file.write(writeIso2709(QStringLiteral("ucs-2"), record->marctype, *record)) > 0;
 }
 
-// Opens a cataloguing window as the program does, with what a search window
-// hands over; the newest one, or null.
-inline editor::Formbm* openEditorWindow(const shell::CatalogHandover& handover = {})
+// Opens a cataloguing window through opener as the program does, with what a
+// search window hands over; the newest one, or null.
+inline editor::Formbm* openEditorWindow(shell::WindowOpener& opener, const shell::CatalogHandover& handover = {})
 {
-    shell::openCatalogWindow(handover);
+    opener.openCatalogWindow(handover);
     auto& table = shell::shellState().windows.catalogWindows;
     for (int slot = table.windows.size() - 1; slot >= 1; --slot) {
         if (auto* w = qobject_cast<editor::Formbm*>(table.windows[slot].data()))

@@ -102,7 +102,7 @@ Formbm* BoxesTest::open()
     handover.recordHandedOver = true;
     handover.handoverRecord = record();
     handover.handoverFormat = QStringLiteral("cnmarc");
-    shell::openCatalogWindow(handover);
+    m_env->opener().openCatalogWindow(handover);
     auto& table = shell::shellState().windows.catalogWindows;
     for (int slot = table.windows.size() - 1; slot >= 1; --slot) {
         if (auto* window = qobject_cast<Formbm*>(table.windows[slot].data())) {

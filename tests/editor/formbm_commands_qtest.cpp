@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace editor;
@@ -94,6 +95,7 @@ private slots:
     void withoutWorkflowItsItemsStayOff();
     void workflowTurnsOnExactlyWhatItServes();
     void reportItemsReachTheirOwnOperations();
+    void newWindowItemsFollowTheOpener();
 
 private:
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
@@ -102,7 +104,7 @@ private:
 
 void FormbmCommandsTest::itemsFollowTheRegistry()
 {
-    Formbm* window = editortest::openEditorWindow();
+    Formbm* window = editortest::openEditorWindow(m_env->opener());
     QVERIFY(window);
     const QStringList names = window->menus().commandNames();
     QVERIFY(names.contains(QStringLiteral("mnuClose")));
@@ -133,7 +135,7 @@ void FormbmCommandsTest::itemsFollowTheRegistry()
 
 void FormbmCommandsTest::withoutWorkflowItsItemsStayOff()
 {
-    Formbm* window = editortest::openEditorWindow();
+    Formbm* window = editortest::openEditorWindow(m_env->opener());
     QVERIFY(window);
     for (const QString& name : workflowCommands()) {
         QVERIFY2(!window->commands().isAvailable(name), qPrintable(name));
@@ -150,7 +152,7 @@ void FormbmCommandsTest::workflowTurnsOnExactlyWhatItServes()
         ++made;
         return std::make_unique<TwoCommandWorkflow>(context, log);
     };
-    Formbm* window = editortest::openEditorWindow();
+    Formbm* window = editortest::openEditorWindow(m_env->opener());
     QVERIFY(window);
     QCOMPARE(made, 1);
     QCOMPARE(workflowCommands().size(), 12);
@@ -169,7 +171,7 @@ void FormbmCommandsTest::workflowTurnsOnExactlyWhatItServes()
     QCOMPARE(log.size(), 2);
 
     // A second window gets a workflow of its own.
-    QVERIFY(editortest::openEditorWindow() != window);
+    QVERIFY(editortest::openEditorWindow(m_env->opener()) != window);
     QCOMPARE(made, 2);
 }
 
@@ -177,7 +179,7 @@ void FormbmCommandsTest::reportItemsReachTheirOwnOperations()
 {
     QStringList log;
     m_services->makeSubmitWorkflow = [&](SubmitContext&) { return std::make_unique<ReportWorkflow>(log); };
-    Formbm* window = editortest::openEditorWindow();
+    Formbm* window = editortest::openEditorWindow(m_env->opener());
     QVERIFY(window);
     int row = 2;
     while (row < window->grid().rows() && window->grid().text(row, ColTag).isEmpty())
@@ -188,6 +190,36 @@ void FormbmCommandsTest::reportItemsReachTheirOwnOperations()
     QCOMPARE(log, QStringList{QStringLiteral("collect ") + window->grid().text(row, ColTag)});
     QVERIFY(window->runCommand(QStringLiteral("ReportRecord")));
     QCOMPARE(log.last(), QStringLiteral("report"));
+}
+
+// The items that open another window are on where the services have an opener,
+// and open through it; without one they stay off and open nothing.
+void FormbmCommandsTest::newWindowItemsFollowTheOpener()
+{
+    const QStringList opening = {QStringLiteral("mnunewquery"), QStringLiteral("mnudefault"),
+                                 QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")};
+    const auto openWindows = [] {
+        const auto& table = shell::shellState().windows.catalogWindows;
+        return std::count_if(table.windows.begin(), table.windows.end(),
+                             [](const auto& window) { return !window.isNull(); });
+    };
+    Formbm* with = editortest::openEditorWindow(m_env->opener());
+    QVERIFY(with);
+    for (const QString& name : opening)
+        QVERIFY2(actionOf(*with, name)->isEnabled(), qPrintable(name));
+    const auto before = openWindows();
+    QVERIFY(with->commands().run(QStringLiteral("mnudefault")));
+    QCOMPARE(openWindows(), before + 1);
+
+    m_services->opener = nullptr;
+    Formbm* without = editortest::openEditorWindow(m_env->opener());
+    QVERIFY(without);
+    const auto withoutBefore = openWindows();
+    for (const QString& name : opening) {
+        QVERIFY2(!actionOf(*without, name)->isEnabled(), qPrintable(name));
+        QVERIFY2(!without->commands().run(name), qPrintable(name));
+    }
+    QCOMPARE(openWindows(), withoutBefore);
 }
 
 QTEST_MAIN(FormbmCommandsTest)

@@ -66,7 +66,7 @@ void FormbmDialogsTest::commandFollowsTheRegisteredDialog()
     QVERIFY(editortest::writeDefaultTemplate(env.programFolder() + QStringLiteral("module/cnbk0.cmu")));
 
     (env.windows().*setter)({});
-    Formbm* without = editortest::openEditorWindow();
+    Formbm* without = editortest::openEditorWindow(env.opener());
     QVERIFY(without);
     QVERIFY(!without->commandAvailable(command));
     QVERIFY(!without->menus().item(command)->isEnabled());
@@ -74,7 +74,7 @@ void FormbmDialogsTest::commandFollowsTheRegisteredDialog()
 
     int shown = 0;
     (env.windows().*setter)([&](QWidget*) { ++shown; });
-    Formbm* with = editortest::openEditorWindow();
+    Formbm* with = editortest::openEditorWindow(env.opener());
     QVERIFY(with);
     QVERIFY(with->commandAvailable(command));
     QAction* item = with->menus().item(command);

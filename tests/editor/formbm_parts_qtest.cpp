@@ -203,7 +203,7 @@ void FormbmPartsTest::unreadableRecentFileChangesNothing()
     handover.recordHandedOver = true;
     handover.handoverRecord = record;
     handover.handoverFormat = QStringLiteral("usmarc");
-    shell::openCatalogWindow(handover);
+    m_world->env.opener().openCatalogWindow(handover);
     Formbm* w = nullptr;
     auto& table = shell::shellState().windows.catalogWindows;
     for (int slot = 1; slot < int(table.windows.size()); ++slot)

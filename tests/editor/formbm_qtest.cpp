@@ -170,7 +170,7 @@ Formbm* FormbmTest::windowInSlot(int slot)
 
 Formbm* FormbmTest::openWindow(const shell::CatalogHandover& handover)
 {
-    shell::openCatalogWindow(handover);
+    m_env->opener().openCatalogWindow(handover);
     auto& table = shell::shellState().windows.catalogWindows;
     for (int slot = table.windows.size() - 1; slot >= 1; --slot) {
         if (Formbm* w = windowInSlot(slot))

@@ -332,7 +332,7 @@ public:
 
     Formbm* open(const QString& format, ColfieldPtr record)
     {
-        return gridqtest::openHandedOverFullScreen(format, std::move(record));
+        return gridqtest::openHandedOverFullScreen(env.opener(), format, std::move(record));
     }
 
     editor::ScriptedFileDialogs files;

@@ -67,6 +67,7 @@ private slots:
 
 private:
     void closeSubWindowOf(QWidget* window);
+    WindowOpener& opener() { return m_env->opener(); }
     std::unique_ptr<ShellTestEnvironment> m_env;
     std::unique_ptr<MDIMainForm> m_main;
 };
@@ -101,7 +102,7 @@ void WindowSlotsTest::resultSlotsAreReused()
 {
     auto& slotsTable = shellState().windows.resultWindows;
     for (int i = 0; i < 3; ++i)
-        openResultWindow(searchRequest());
+        opener().openResultWindow(searchRequest());
     QCOMPARE(slotsTable.windows.size(), 5);
     QCOMPARE(slotsTable.windows[3]->windowTitle(), QStringLiteral("查找窗体3"));
     closeSubWindowOf(slotsTable.windows[3]);
@@ -109,7 +110,7 @@ void WindowSlotsTest::resultSlotsAreReused()
     QVERIFY(!slotsTable.windows[3]);
     ResultWindowRequest pick = searchRequest(QStringLiteral("select"), QStringLiteral("q"), QStringLiteral("usmarc"));
     pick.catalogTag = QStringLiteral("2");   // the cataloguing window that asked
-    openResultWindow(pick);
+    opener().openResultWindow(pick);
     QCOMPARE(slotsTable.windows.size(), 5);
     QCOMPARE(slotsTable.windows[3]->catalogTag, QStringLiteral("2"));
     QVERIFY(!slotsTable.free[3]);
@@ -140,7 +141,7 @@ void WindowSlotsTest::resultCaptionsByKind()
     QFETCH(QString, caption);
     ResultWindowRequest request = searchRequest(kind);
     request.localmode = local;
-    openResultWindow(request);
+    opener().openResultWindow(request);
     QCOMPARE(shellState().windows.resultWindows.windows[2]->windowTitle(), caption);
     QCOMPARE(shellState().windows.resultWindows.windows[2]->winstate, kind);
 }
@@ -150,7 +151,7 @@ void WindowSlotsTest::resultWindowTakesOverOneShotFlags()
     ShellState& state = shellState();
     ResultWindowRequest request = searchRequest();
     request.localmode = request.norightcheck = request.authorityPickMode = true;
-    openResultWindow(request);
+    opener().openResultWindow(request);
     ResultWindow* window = state.windows.resultWindows.windows[2];
     QVERIFY(window->localMode() && window->editMode() && window->authorityPick());
     QVERIFY(!state.login.localmode && !state.login.norightcheck && !state.windows.authorityPickMode);
@@ -170,7 +171,7 @@ void WindowSlotsTest::catalogSlotsAndCaptions()
     handover.handoverRecordId = 12;
     handover.handoverEditId = QStringLiteral("3");
     handover.handoverEditMode = true;
-    openCatalogWindow(handover);
+    opener().openCatalogWindow(handover);
     // The hand-over stays readable; its Load consumed the one-shot values.
     QVERIFY(state.catalogHandover.recordHandedOver);
     QCOMPARE(state.catalogHandover.handoverFormat, QStringLiteral("usmarc"));
@@ -178,14 +179,14 @@ void WindowSlotsTest::catalogSlotsAndCaptions()
     QCOMPARE(state.catalogHandover.handoverRecordId, 0);
     QVERIFY(state.catalogHandover.handoverEditId.isEmpty());
     QVERIFY(!state.catalogHandover.handoverEditMode);
-    openCatalogWindow(catalogHandover(false));
+    opener().openCatalogWindow(catalogHandover(false));
     QVERIFY(!state.catalogHandover.recordHandedOver);
     QCOMPARE(state.windows.catalogWindows.windows[1]->windowTitle(), QStringLiteral("编目窗体1"));
     QCOMPARE(state.windows.catalogWindows.windows[2]->windowTitle(), QStringLiteral("编目窗体2"));
     state.windows.activeCatalogTag = QStringLiteral("1");
     closeSubWindowOf(state.windows.catalogWindows.windows[1]);
     QVERIFY(state.windows.activeCatalogTag.isEmpty());
-    openCatalogWindow(catalogHandover(false));
+    opener().openCatalogWindow(catalogHandover(false));
     QCOMPARE(state.windows.openingCatalogSlot, 1);
     QCOMPARE(state.windows.catalogWindows.windows[1]->windowTitle(), QStringLiteral("编目窗体1"));
 }
@@ -195,9 +196,9 @@ void WindowSlotsTest::authorityCaptions()
     ShellState& state = shellState();
     AuthorityHandover fresh = authorityHandover(true);
     fresh.authorityNewRecord = true;
-    openAuthorityWindow(fresh);
+    opener().openAuthorityWindow(fresh);
     QVERIFY(!state.authorityHandover.authorityNewRecord);
-    openAuthorityWindow(authorityHandover(false));
+    opener().openAuthorityWindow(authorityHandover(false));
     QCOMPARE(state.windows.authorityWindows.windows[1]->windowTitle(), QStringLiteral("规范模板窗体：1"));
     QCOMPARE(state.windows.authorityWindows.windows[2]->windowTitle(), QStringLiteral("规范编目窗体：2"));
     QVERIFY(!state.authorityHandover.templateWindowFlag);
@@ -205,13 +206,13 @@ void WindowSlotsTest::authorityCaptions()
 
 void WindowSlotsTest::activatedWindowSetsMainTag()
 {
-    openResultWindow(searchRequest());
+    opener().openResultWindow(searchRequest());
     shellState().windows.resultWindows.windows[2]->activated();
     QCOMPARE(m_main->tag(), QStringLiteral("2"));
-    openCatalogWindow(catalogHandover(false));
+    opener().openCatalogWindow(catalogHandover(false));
     shellState().windows.catalogWindows.windows[1]->activated();
     QCOMPARE(m_main->tag(), QStringLiteral("1"));
-    openAuthorityWindow(authorityHandover(false));
+    opener().openAuthorityWindow(authorityHandover(false));
     shellState().windows.authorityWindows.windows[1]->activated();
     QCOMPARE(m_main->tag(), QStringLiteral("1"));
 }
@@ -242,7 +243,7 @@ void WindowSlotsTest::registeredWindowsReplaceTheStandIns()
     });
     bool hostsShown = false;
     m_env->windows().setHostsDialog([&hostsShown](QWidget*) { hostsShown = true; });
-    openCatalogWindow(catalogHandover(false));
+    opener().openCatalogWindow(catalogHandover(false));
     QCOMPARE(created, 1);
     QAction* hosts = m_main->menuItem(QStringLiteral("mnuSettingHost"));
     QMetaObject::invokeMethod(hosts->parent(), "aboutToShow");
@@ -254,15 +255,14 @@ void WindowSlotsTest::registeredWindowsReplaceTheStandIns()
 void WindowSlotsTest::unregisteredWindowsAreNotOpened()
 {
     WindowFactory none;
-    shellState().windows.factory = &none;
-    openCatalogWindow(catalogHandover(false));
-    openResultWindow(searchRequest());
+    SlotWindowOpener unregistered(shellState(), none);
+    unregistered.openCatalogWindow(catalogHandover(false));
+    unregistered.openResultWindow(searchRequest());
     QVERIFY(!shellState().windows.catalogWindows.windows[1]);
     QVERIFY(shellState().windows.catalogWindows.free[1]);
     QCOMPARE(shellState().windows.resultWindows.windows.size(), 3);
     QVERIFY(shellState().windows.resultWindows.free[2]);
     QVERIFY(m_env->messages().shown.isEmpty());
-    shellState().windows.factory = &m_env->windows();
 }
 
 void WindowSlotsTest::openerWorksOnTheStateItIsGiven()

@@ -98,7 +98,7 @@ private:
         handover.handoverServer = QStringLiteral("union.example");
         handover.handoverDatabase = QStringLiteral("cnbib");
         handover.handoverRecordClass = 3;
-        return editortest::openEditorWindow(handover);
+        return editortest::openEditorWindow(m_world->env.opener(), handover);
     }
     std::unique_ptr<World> m_world;
     submit::ScriptedUploadStatus m_answers;

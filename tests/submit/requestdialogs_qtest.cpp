@@ -17,6 +17,7 @@
 #include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
 #include "submit/forms/SubmitWindows.h"
 #include "submit/forms/FormRepDlg.h"
 #include "submit/forms/frmReport.h"
@@ -177,17 +178,23 @@ void RequestDialogsTest::programDialogsOnlyWhereNoneIsSet()
     shell::ProgramServices own{settings, messages, login, store, notices, windows};
     ProgramSubmitPieces pieces(own);
 
-    // A piece the services already have stays theirs.
+    // A piece the services already have stays theirs; their window opener is
+    // theirs alone, kept as given and never filled in.
     ScriptedReportDialog scripted;
+    shell::ShellState openerState;
+    shell::SlotWindowOpener opener(openerState, windows);
     own.reportDialog = &scripted;
+    own.opener = &opener;
     pieces.handTo(own);
     QCOMPARE(own.reportDialog, static_cast<ReportDialog*>(&scripted));
-    QVERIFY(own.duplicateDialog && own.uploadStatus && own.uploadStatusDialog && own.localSignIn && own.opener);
+    QCOMPARE(own.opener, static_cast<shell::WindowOpener*>(&opener));
+    QVERIFY(own.duplicateDialog && own.uploadStatus && own.uploadStatusDialog && own.localSignIn);
 
     // The program's report dialog is the modal frmReport.
     shell::ProgramServices program{settings, messages, login, store, notices, windows};
     pieces.handTo(program);
     QVERIFY(program.reportDialog);
+    QVERIFY(!program.opener);
     QCOMPARE(program.uploadStatus, own.uploadStatus);
     QTimer::singleShot(0, [] {
         auto* open = qobject_cast<frmReport*>(QApplication::activeModalWidget());

@@ -162,7 +162,7 @@ Formbm* FormbmChecksTest::openWith(ColfieldPtr record)
     handover.recordHandedOver = true;
     handover.handoverRecord = std::move(record);
     handover.handoverFormat = QStringLiteral("usmarc");
-    shell::openCatalogWindow(handover);
+    m_env->opener().openCatalogWindow(handover);
     auto& table = shell::shellState().windows.catalogWindows;
     for (int slot = table.windows.size() - 1; slot >= 1; --slot) {
         if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data())) {

@@ -113,7 +113,7 @@ struct CatalogWorld
         shell::shellState().folders.programFolder = env.programFolder();
         shell::shellState().folders.userDataFolder = env.userDataFolder();
         if (editortest::writeDefaultTemplate(env.programFolder() + QStringLiteral("module/cnbk0.cmu")))
-            window = editortest::openEditorWindow();
+            window = editortest::openEditorWindow(env.opener());
     }
     ~CatalogWorld()
     {
@@ -154,7 +154,8 @@ QString inAuthorityPanel(const QString& text)
     authority::registerWindows(env.windows(), services);
     shell::shellState().folders.programFolder = env.programFolder();
     shell::shellState().folders.userDataFolder = env.userDataFolder();
-    authority::Formgf* window = authoritytest::openHandedOver(QStringLiteral("usmarc"), authoritytest::marc21Fixture());
+    authority::Formgf* window = authoritytest::openHandedOver(env.opener(), QStringLiteral("usmarc"),
+                                                              authoritytest::marc21Fixture());
     if (!window)
         return QStringLiteral("(no window)");
     window->setStatusText(3, text);

@@ -133,7 +133,7 @@ WindowUnderTest catalogWindow(ColfieldPtr handedOver)
         handover.handoverFormat = handedOver->marctype;
         handover.handoverRecord = std::move(handedOver);
     }
-    editor::Formbm* w = editortest::openEditorWindow(handover);
+    editor::Formbm* w = editortest::openEditorWindow(owner->env.opener(), handover);
     if (!w)
         return under;
     // A menu item by its name, a button as "tool:KEY": the name is the command.

@@ -186,7 +186,7 @@ void printTree(const platform::TreeNode* node, int depth)
         printTree(node->child(i), depth + 1);
 }
 
-bool handOver(const QString& path, const QString& format, const QStringList& source)
+bool handOver(shell::WindowOpener& opener, const QString& path, const QString& format, const QStringList& source)
 {
     ColfieldPtr record = bmedit::firstRecord(path, format);
     if (!record)
@@ -199,7 +199,7 @@ bool handOver(const QString& path, const QString& format, const QStringList& sou
     handover.handoverServer = source.value(0);
     handover.handoverDatabase = source.value(1);
     handover.handoverRecordClass = source.value(2).toInt();
-    shell::openCatalogWindow(handover);
+    opener.openCatalogWindow(handover);
     return true;
 }
 
@@ -352,7 +352,7 @@ void menu(editor::Formbm& w, const QString& name)
 }
 
 void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files,
-         bmedit::SubmitScript& submitScript)
+         bmedit::SubmitScript& submitScript, shell::WindowOpener& opener)
 {
     static bmedit::WindowDriver driver(out());
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -377,16 +377,16 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         files.queue(QFileInfo(rest).absoluteFilePath());
         shell::CatalogHandover handover;
         handover.editorOpenMode = 2;
-        shell::openCatalogWindow(handover);
+        opener.openCatalogWindow(handover);
         opened();
     } else if (verb == QLatin1String("handover")) {
         const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!handOver(QFileInfo(words.value(0)).absoluteFilePath(), words.value(1), words.mid(2)))
+        if (!handOver(opener, QFileInfo(words.value(0)).absoluteFilePath(), words.value(1), words.mid(2)))
             out() << "error cannot read " << rest << Qt::endl;
         else
             opened();
     } else if (verb == QLatin1String("template")) {
-        shell::openCatalogWindow(shell::CatalogHandover());
+        opener.openCatalogWindow(shell::CatalogHandover());
         opened();
     } else if (verb == QLatin1String("uploadstatus")) {
         queueUploadStatus(rest);
@@ -492,7 +492,9 @@ int main(int argc, char** argv)
         return 2;
     // The subsystems register as the program registers them.
     shell::WindowFactory windows;
+    shell::SlotWindowOpener opener(state, windows);
     shell::ProgramServices program{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    program.opener = &opener;
     shell::registerWindows(windows, program);
     const std::unique_ptr<aids::CatalogAids> aids = aids::registerWindows(windows, program);
     // The submit's dialogs before the submit registers, so the program's stay out.
@@ -531,12 +533,11 @@ int main(int argc, char** argv)
         return window;
     });
     windows.setResultWindow([] { return new PrintingResultWindow; });
-    state.windows.factory = &windows;
 
     QTextStream in(stdin);
     QString line;
     while (in.readLineInto(&line)) {
-        run(line.trimmed(), sink, files, submitScript);
+        run(line.trimmed(), sink, files, submitScript, opener);
         submitScript.printStates();
         out().flush();
     }

@@ -192,10 +192,10 @@ void opened(const Formgf* before)
     out() << "window " << w->windowTitle() << Qt::endl;
 }
 
-void open(const shell::AuthorityHandover& handover)
+void open(shell::WindowOpener& opener, const shell::AuthorityHandover& handover)
 {
     const Formgf* before = currentWindow();
-    shell::openAuthorityWindow(handover);
+    opener.openAuthorityWindow(handover);
     opened(before);
 }
 
@@ -412,7 +412,7 @@ void typeCell(Formgf& w, int col, const QString& text)
     namedKey(QStringLiteral("Enter"));
 }
 
-void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files)
+void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& files, shell::WindowOpener& opener)
 {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
     const QString rest = line.section(QLatin1Char(' '), 1);
@@ -428,7 +428,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
             out() << "error no window " << rest << Qt::endl;
     } else if (verb == QLatin1String("open")) {
         files.queue(QFileInfo(rest).absoluteFilePath());
-        open(shell::AuthorityHandover());
+        open(opener, shell::AuthorityHandover());
     } else if (verb == QLatin1String("handover")) {
         const QString path = QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath();
         shell::AuthorityHandover handover;
@@ -438,16 +438,16 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         if (!handover.handoverRecord)
             out() << "error cannot read " << rest << Qt::endl;
         else
-            open(handover);
+            open(opener, handover);
     } else if (verb == QLatin1String("new")) {
         shell::AuthorityHandover handover;
         handover.authorityNewRecord = true;
-        open(handover);
+        open(opener, handover);
     } else if (verb == QLatin1String("template")) {
         files.queue(QFileInfo(rest).absoluteFilePath());
         shell::AuthorityHandover handover;
         handover.templateWindowFlag = true;
-        open(handover);
+        open(opener, handover);
     } else if (verb == QLatin1String("file")) {
         files.queue(rest == QLatin1String("cancel") ? QString() : QFileInfo(rest).absoluteFilePath());
     } else if (verb == QLatin1String("answer")) {
@@ -588,7 +588,9 @@ int main(int argc, char** argv)
     state.folders.userDataFolder = dir.path() + QLatin1Char('/');
     shell::WindowFactory windows;
     // The program's services over the tool's store, sink, windows and answers.
+    shell::SlotWindowOpener opener(state, windows);
     shell::ProgramServices services{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    services.opener = &opener;
     shell::registerWindows(windows, services);
     services.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     services.cataloguing = {&clipboard, &scriptedAids(), nullptr, &files};
@@ -604,12 +606,11 @@ int main(int argc, char** argv)
                          });
         return w;
     });
-    state.windows.factory = &windows;
 
     QTextStream in(stdin);
     QString line;
     while (in.readLineInto(&line)) {
-        run(line.trimmed(), sink, files);
+        run(line.trimmed(), sink, files, opener);
         reportStatus();
     }
     const int count = int(state.windows.authorityWindows.windows.size());

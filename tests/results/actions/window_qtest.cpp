@@ -30,6 +30,7 @@
 #include "shell/ShellHelpers.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
 
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -115,6 +116,7 @@ private slots:
     void cleanup();
     void localViewIsPagedWithItsColours();
     void aRowIsOpenedForEditingInOneCatalogWindow();
+    void newRecordItemsOpenThroughTheOpener();
     void markedRowsAreDeletedAfterTheQuestion();
     void aDeleteRefillsThePageAndKeepsOneHighlight();
     void aClickInTheMarkColumnTogglesItsMarkOnly();
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<platform::SettingsStore> m_settings;
     WatchingSink m_sink;
     shell::WindowFactory m_factory;
+    shell::SlotWindowOpener m_opener{shell::shellState(), m_factory};
     int m_catalogWindows = 0;
 };
 
@@ -176,7 +179,6 @@ void RowActionsWindowTest::init()
         ++m_catalogWindows;
         return nullptr;
     });
-    state.windows.factory = &m_factory;
 }
 
 void RowActionsWindowTest::cleanup()
@@ -189,8 +191,10 @@ std::unique_ptr<frmqueryresult> RowActionsWindowTest::openWindow(const QString& 
     shell::shellState().login.localmode = local;
     shell::shellState().login.norightcheck = local;
     shell::ShellState& state = shell::shellState();
-    auto window = std::make_unique<frmqueryresult>(shell::ProgramServices{
-        *m_settings, m_sink, state.login, shell::programLocalStore(), state.notices, m_factory});
+    shell::ProgramServices services{*m_settings, m_sink, state.login, shell::programLocalStore(), state.notices,
+                                    m_factory};
+    services.opener = &m_opener;
+    auto window = std::make_unique<frmqueryresult>(services);
     window->winstate = kind;
     window->setTag(QStringLiteral("1"));
     return window;
@@ -273,6 +277,21 @@ void RowActionsWindowTest::aRowIsOpenedForEditingInOneCatalogWindow()
     QTest::keyClick(w->Grid1, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(m_catalogWindows, 2, 30000);
     QCOMPARE(shell::shellState().catalogHandover.handoverRecordId, int(newest) - 1);
+}
+
+// 编目(缺省模板) and 打开记录 each open one cataloguing window through the window's opener.
+void RowActionsWindowTest::newRecordItemsOpenThroughTheOpener()
+{
+    auto w = openWindow(QStringLiteral("select"), false);
+    const shell::CatalogHandover& h = shell::shellState().catalogHandover;
+    QVERIFY(w->menu(QStringLiteral("mnuEditOrigin"))->isEnabled());
+    w->runCommand(QStringLiteral("mnuEditOrigin"));
+    QCOMPARE(m_catalogWindows, 1);
+    QVERIFY(!h.recordHandedOver);
+    QVERIFY(h.originalCataloguing);
+    w->runCommand(QStringLiteral("mnuFileLoad"));
+    QCOMPARE(m_catalogWindows, 2);
+    QVERIFY(!h.originalCataloguing);
 }
 
 void RowActionsWindowTest::markedRowsAreDeletedAfterTheQuestion()

@@ -203,6 +203,9 @@ void SearchWindowTest::builtCommandsAreEnabled_data()
     QTest::newRow("数据导入") << false << "mnuimportfile" << false << true;
     QTest::newRow("转到记录") << false << "mnuJump" << false << true;
     QTest::newRow("选择整条记录, no owner") << false << "mnuSelectEntire" << false << false;
+    QTest::newRow("编目(缺省模板) without an opener") << false << "mnuEditOrigin" << false << false;
+    QTest::newRow("原编 without an opener") << true << "origin" << false << false;
+    QTest::newRow("新建 without an opener") << false << "mnuNew" << false << false;
 }
 
 void SearchWindowTest::builtCommandsAreEnabled()

@@ -38,7 +38,6 @@ void ShellTestEnvironment::setUp()
     m_settings = std::make_unique<platform::SettingsStore>(root() + QStringLiteral("settings.db"));
     resetShellState();
     registerWindows(m_windows, services());
-    shellState().windows.factory = &m_windows;
     setUiLanguage(2052);
     registerShellStrings();
 }
@@ -53,7 +52,9 @@ ShellTestEnvironment::~ShellTestEnvironment()
 ProgramServices ShellTestEnvironment::services()
 {
     ShellState& state = shellState();
-    return {*m_settings, m_messages, state.login, programLocalStore(), state.notices, m_windows};
+    ProgramServices services{*m_settings, m_messages, state.login, programLocalStore(), state.notices, m_windows};
+    services.opener = &m_opener;
+    return services;
 }
 
 StartUpEnvironment ShellTestEnvironment::startUpEnvironment() const

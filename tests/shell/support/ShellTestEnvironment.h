@@ -1,8 +1,9 @@
 #pragma once
 // A throw-away world for shell tests: a temporary folder with a program folder
 // and a user data folder, a settings store of its own, a scripted message sink,
-// a fresh shell state and a window factory with the shell's stand-ins installed
-// as the program's. Everything is put back when it goes.
+// a fresh shell state, a window factory with the shell's stand-ins registered
+// and a window opener over the shell state and that factory, as the program
+// has one. Everything is put back when it goes.
 
 #include "platform/net/SingleInstance.h"
 #include "platform/core/MessageSink.h"
@@ -10,6 +11,7 @@
 #include "shell/ProgramServices.h"
 #include "shell/StartUpEnvironment.h"
 #include "shell/WindowFactory.h"
+#include "shell/WindowOpeners.h"
 
 #include <QTemporaryDir>
 
@@ -33,8 +35,10 @@ public:
     platform::ScriptedMessageSink& messages() { return m_messages; }
     // Tests register windows of their own here.
     WindowFactory& windows() { return m_windows; }
-    // The services of this world: its store, sink and windows, the shell
-    // state's login and notices and the program's local store object.
+    // Opens windows into the shell state's slots from windows(), as the program's opener does.
+    WindowOpener& opener() { return m_opener; }
+    // The services of this world: its store, sink, windows and opener, the
+    // shell state's login and notices and the program's local store object.
     ProgramServices services();
 
     // The environment for StartUp/MainWindowLoad, with a private instance name.
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<platform::SettingsStore> m_settings;
     platform::ScriptedMessageSink m_messages;
     WindowFactory m_windows;
+    SlotWindowOpener m_opener{shellState(), m_windows};
 };
 
 // Asks the copy listening under name to close from another thread while this
