@@ -100,7 +100,7 @@ void SlotWindowOpener::showChild(ChildWindow* window)
 
 void SlotWindowOpener::openResultWindow(const ResultWindowRequest& request)
 {
-    reportingErrors(windows(), [&] {
+    reportingErrors(m_windows, [&] {
         ShellState& state = m_state;
         state.login.localmode = request.localmode;
         state.login.norightcheck = request.norightcheck;
@@ -132,7 +132,7 @@ void SlotWindowOpener::openResultWindow(const ResultWindowRequest& request)
 
 void SlotWindowOpener::openCatalogWindow(const CatalogHandover& handover)
 {
-    reportingErrors(windows(), [&] {
+    reportingErrors(m_windows, [&] {
         ShellState& state = m_state;
         state.catalogHandover = handover;
         const int slot = freeCatalogSlot(state.windows);
@@ -148,7 +148,7 @@ void SlotWindowOpener::openCatalogWindow(const CatalogHandover& handover)
 
 void SlotWindowOpener::openAuthorityWindow(const AuthorityHandover& handover)
 {
-    reportingErrors(windows(), [&] {
+    reportingErrors(m_windows, [&] {
         ShellState& state = m_state;
         state.authorityHandover = handover;
         const int slot = freeAuthoritySlot(state.windows);
