@@ -81,6 +81,16 @@ bool ParallelRun::shareable(const QStringList& files, qint64* bytes)
     return true;
 }
 
+void ParallelRun::firstChunkChecked(const ChunkPlace& ends, bool clean)
+{
+    if (!m_chain.isReady())
+        return;
+    m_chain.takeFirst();
+    m_firstChunk = 1;
+    m_joins = ends;
+    m_clean = clean;
+}
+
 bool ParallelRun::start(const WorkerBody& body, const ScoutBody& scout)
 {
     if (!m_chain.isReady())
@@ -165,10 +175,10 @@ bool ParallelRun::copy(int pipe, uint64_t size, std::FILE* stream)
 
 int ParallelRun::finish()
 {
-    bool clean = true;
-    int64_t chunk = 0;
+    bool clean = m_clean;
+    int64_t chunk = m_firstChunk;
     // Where the next chunk's reading must begin: where the one before ended.
-    ChunkPlace joins;
+    ChunkPlace joins = m_joins;
     for (;; ++chunk) {
         Worker* from = nullptr;
         if (!findChunk(chunk, &from))

@@ -49,6 +49,9 @@ public:
     // a terminal cannot), adding the regular files' sizes to *bytes.
     static bool shareable(const QStringList& files, qint64* bytes);
 
+    // Before start: the first chunk was checked (and written) by the parent,
+    // its reading ending at ends; the workers check the chunks after it.
+    void firstChunkChecked(const ChunkPlace& ends, bool clean);
     // Forks the workers; false when one could not be started, none left running.
     bool start(const WorkerBody& body, const ScoutBody& scout);
     // Writes the workers' chunks in order and waits for them: the exit status
@@ -79,6 +82,9 @@ private:
 
     int m_workers;
     ChunkChain m_chain;
+    int64_t m_firstChunk = 0;   // the first chunk the workers check
+    ChunkPlace m_joins;         // where that chunk's reading must begin
+    bool m_clean = true;        // the chunks before it had no findings
     std::thread m_scout;
     std::vector<Worker> m_started;
     std::vector<char> m_buffer;
