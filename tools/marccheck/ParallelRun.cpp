@@ -48,8 +48,10 @@ int ParallelRun::defaultWorkers()
     const int usable = std::min(CPU_COUNT(&cpus), kMostWorkers);
     // CPUs that other work keeps busy give a worker there only a share of
     // one, and each worker has its start to pay for: on a busy machine fewer
-    // workers finish sooner.
-    return std::clamp(CPU_COUNT(&cpus) - busyCpus(), std::min(2, usable), usable);
+    // workers finish sooner. But not fewer than half the CPUs: a worker's
+    // start is small next to its share of a large input, and the tasks seen
+    // running at one moment overstate the load.
+    return std::clamp(CPU_COUNT(&cpus) - busyCpus(), std::max(std::min(2, usable), usable / 2), usable);
 }
 
 int ParallelRun::busyCpus()

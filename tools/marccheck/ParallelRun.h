@@ -41,8 +41,8 @@ public:
     ParallelRun(const ParallelRun&) = delete;
     ParallelRun& operator=(const ParallelRun&) = delete;
 
-    // The CPUs this process may run on that are not busy, at least 2 and at
-    // most kMostWorkers (or as many as there are, when fewer).
+    // The CPUs this process may run on that are not busy, at least half of
+    // them and 2, and at most kMostWorkers (or as many as there are, when fewer).
     static int defaultWorkers();
     static constexpr int kMostWorkers = 8;
     // Whether every file can be read by several processes at once (a pipe or

@@ -15,7 +15,8 @@
 // that cannot be read.
 //
 // A large input is checked by JOBS worker processes (default: the CPUs the
-// process may use that are not busy, 2 to 8, and one per megabyte of input;
+// process may use that are not busy, at least half of them, 2 to 8, and one
+// per megabyte of input;
 // none below 2 MB), each
 // checking its share of chunks of records after the first, which the parent
 // checks before it forks them; the parent writes their output in
