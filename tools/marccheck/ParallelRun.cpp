@@ -193,6 +193,8 @@ int ParallelRun::finish()
         }
         joins = from->next.ends;
         from->pending = false;
+        // A pipe that ends within the chunk is this worker's failure, whichever was read last.
+        m_failed = size_t(from - m_started.data());
         if (!copy(from->pipe, from->next.outBytes, stdout) || !copy(from->pipe, from->next.errBytes, stderr))
             return fail(QString());
         clean = clean && from->next.flag != 0;
