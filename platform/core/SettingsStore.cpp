@@ -321,6 +321,14 @@ public:
     ~Impl();
 
     bool open();
+    // The connection: the file opened, its tables made when missing, the
+    // statements prepared; false (with the error recorded) on a failure.
+    bool connect();
+    // Opens the file again after closeUntilNeeded; false when it was not so
+    // closed or cannot be opened.
+    bool reconnect();
+    // Whether the file can be read now, opened again first when it was closed until needed.
+    bool connected() const { return handle || const_cast<Impl*>(this)->reconnect(); }
     // Runs statements that return no rows; false (with the error recorded) on
     // a failure.
     bool exec(const char* sql);
@@ -397,6 +405,7 @@ public:
     QString fileName;
     QString lastError;
     bool isOpen = false;
+    bool closedUntilNeeded = false;   // closeUntilNeeded: the file opens again at a read
     bool scrubLog = false;
     qint64 dataVersion = -1;
     quint64 seenGeneration = 0;
@@ -572,6 +581,16 @@ bool SettingsStore::Impl::open()
         if (file.open(QIODevice::WriteOnly))
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    if (!connect())
+        return false;
+    isOpen = loadTree();
+    if (isOpen)
+        closeWithApplication();
+    return isOpen;
+}
+
+bool SettingsStore::Impl::connect()
+{
     // As Qt SQL's SQLite driver opened it: one connection per store, guarded
     // by the store's own lock.
     const int opened = sqlite3_open_v2(fileName.toUtf8().constData(), &handle,
@@ -605,12 +624,23 @@ bool SettingsStore::Impl::open()
     // made each start commit (and sync) a write of its own.
     if (userVersion() != 1 && !exec("PRAGMA user_version=1"))
         return false;
-    if (!prepareStatements())
+    return prepareStatements();
+}
+
+bool SettingsStore::Impl::reconnect()
+{
+    if (!closedUntilNeeded)
         return false;
-    isOpen = loadTree();
-    if (isOpen)
-        closeWithApplication();
-    return isOpen;
+    closedUntilNeeded = false;
+    if (!connect()) {
+        closeConnection();
+        return false;
+    }
+    // What was read before the close stays as read: this connection's
+    // versions count from now.
+    readDataVersion(&dataVersion);
+    isOpen = true;
+    return true;
 }
 
 bool SettingsStore::Impl::loadTree()
@@ -630,6 +660,8 @@ bool SettingsStore::Impl::readChildren(const Node* node) const
 {
     if (node->childrenRead)
         return true;
+    if (!connected())
+        return false;
     SqliteStatement& query = node == &root ? rootKeysQuery : subkeysQuery;
     if (node != &root)
         query.bindInt(1, node->id);
@@ -657,6 +689,8 @@ bool SettingsStore::Impl::readValues(const Node* node) const
 {
     if (node->valuesRead)
         return true;
+    if (!connected())
+        return false;
     SqliteStatement& query = keyValuesQuery;
     query.bindInt(1, node->id);
     // The in-memory copy is a cache of the file: filling it changes no value.
@@ -765,7 +799,7 @@ void SettingsStore::Impl::removeChild(Node* node)
 
 bool SettingsStore::Impl::begin()
 {
-    if (!isOpen) {
+    if (!isOpen && !reconnect()) {
         lastError = QStringLiteral("store not open");
         return false;
     }
@@ -974,7 +1008,16 @@ SettingsStore::~SettingsStore() = default;
 
 bool SettingsStore::isOpen() const
 {
-    return d->isOpen;
+    return d->isOpen || d->closedUntilNeeded;
+}
+
+void SettingsStore::closeUntilNeeded()
+{
+    std::lock_guard lock(d->mutex);
+    if (!d->isOpen)
+        return;
+    d->closeConnection();
+    d->closedUntilNeeded = true;
 }
 
 QString SettingsStore::fileName() const

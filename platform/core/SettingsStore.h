@@ -67,6 +67,14 @@ public:
     // name), which would otherwise remove the keys above the one meant.
     bool deleteSection(const QString& appKey, const QString& section);
 
+    // Closes the file, keeping what was read of it in memory: reads of that
+    // are answered from memory, and the first read of anything else (or a
+    // write) opens the file again, in whichever process asks. What was read
+    // before stays as read, changes other processes made meanwhile unseen. For
+    // a process that forks after reading: no SQLite connection crosses the
+    // fork, and a child that needs nothing more never opens the file.
+    void closeUntilNeeded();
+
     // Key-level access by full path below the per-user root ("QuillcatClient\Hosts\x").
     bool keyExists(const QString& keyPath) const;
     QStringList subkeys(const QString& keyPath) const;   // in creation order

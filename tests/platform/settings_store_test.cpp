@@ -321,6 +321,37 @@ TEST_F(SettingsStoreTest, ChangesOfAnotherConnectionAreSeenAtTheNextRead)
     EXPECT_EQ(names(second->readSection(kClientKey, "ConOnline\\Version")), "UpFile=T");
 }
 
+// A process that forks after reading closes the file first: what it read is
+// answered from memory (here and in the child), anything else opens the file
+// again in whichever process asks, and writes still reach the file.
+TEST_F(SettingsStoreTest, AStoreClosedUntilNeededReadsTheRestFromTheFileAgain)
+{
+    auto writer = open();
+    writer->writeSetting(kClientKey, "Checks", "read", "before");
+    writer->writeSetting(kClientKey, "Later", "unread", "first");
+    auto reader = open();
+    ASSERT_EQ(reader->readSetting(kClientKey, "Checks", "read"), "before");
+    reader->closeUntilNeeded();
+    EXPECT_TRUE(reader->isOpen());
+    writer->writeSetting(kClientKey, "Checks", "read", "after");
+    writer->writeSetting(kClientKey, "Later", "unread", "from the file");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool asRead = reader->readSetting(kClientKey, "Checks", "read") == "before";
+        const bool fromFile = reader->readSetting(kClientKey, "Later", "unread") == "from the file";
+        ::_exit(asRead && fromFile ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(reader->readSetting(kClientKey, "Checks", "read"), "before");
+    EXPECT_EQ(names(reader->readSection(kClientKey, "Later")), "unread=from the file");
+    reader->closeUntilNeeded();
+    EXPECT_TRUE(reader->writeSetting(kClientKey, "Later", "written", "T"));
+    EXPECT_EQ(open()->readSetting(kClientKey, "Later", "written"), "T");
+}
+
 // A start opens the store for its reads: when the file holds its tables
 // already, opening commits nothing (each commit is a sync of the disk); a store
 // of an older layout still gets its version.

@@ -3,7 +3,8 @@
 the same standard output, standard error and exit status as one process
 (-j 1), for several files (damaged records and reader warnings at chunk
 boundaries, a file that cannot be opened), the configurable checks with the
-shipped settings imported and from the user's store, the data check, CNMARC
+shipped settings imported and from the user's store (tags the first chunk,
+which the parent checks, never met among them), the data check, CNMARC
 and a file without findings; a closed standard output ends the run and its
 workers; a worker that dies makes the run fail, never end short; a pipe given
 as the file is read by one process.
@@ -165,6 +166,10 @@ def main():
     broken = write("broken.mrc", damaged(records))
     small = write("small.mrc", b"".join(repeated(records, CHUNK + 5)))
     larger = write("larger.mrc", b"".join(repeated(records, 40 * CHUNK)))
+    # The first chunk holds one sample only: the workers meet the other
+    # samples' tags first and read their rules from the store themselves.
+    late = write("late-tags.mrc", b"".join(repeated(records[:1], CHUNK) + repeated(records, 3 * CHUNK)))
+    one_chunk = write("one-chunk.mrc", b"".join(repeated(records, CHUNK)))
     missing = os.path.join(WORK, "missing.mrc")
     shipped = sorted(glob.glob(os.path.join(SETTINGS, "*.reg")))
     imports = [a for reg in shipped for a in ("-s", reg)]
@@ -185,6 +190,9 @@ def main():
         ("-F cnmarc", ["-F", "cnmarc", "-c", "11111", "-s", REG, big], env, 4, 1),
         ("a file that cannot be opened first", ["-s", REG, missing, small], env, 4, 2),
         ("more workers than chunks", ["-c", "11111", "-s", REG, small], env, 8, 1),
+        ("tags first met after the first chunk, user's store", ["-c", "11111", late], env, 4, 1),
+        ("tags first met after the first chunk, settings imported", ["-c", "11111"] + imports + [late], env, 4, 1),
+        ("one chunk: no worker", ["-c", "11111", one_chunk], env, 4, 1),
         ("-l X -g 1 -c 10101", ["-l", "X", "-g", "1", "-c", "10101", "-s", REG, broken], env, 3, 1),
     ]
     failures = 0

@@ -5,6 +5,8 @@
 // runs' wall and CPU time (user and system, from wait4) and the median of the
 // pairs' ratios, with each command's peak memory. The peers:
 //   - marcdump -n: reading the records alone;
+//   - yaz-marcdump -n (Debian's yaz): reading them with another library,
+//     skipped when it is not installed;
 //   - MARC::Lint (Debian's libmarc-lint-perl): check_record over MARC::Batch,
 //     skipped when perl cannot load it.
 // Ours: marccheck (data check and document-type rules) and marccheck -c 11111
@@ -16,7 +18,7 @@
 // Then the same for CNMARC in GBK: the eight books of
 // tests/validation/data/cnmarc-books.txt (converted by yaz-marcdump, as
 // cnmarc-books-gbk.mrc) repeated to a fifth of RECORDS, against marcdump -n
-// reading them as GBK CNMARC.
+// (and yaz-marcdump -n) reading them as GBK CNMARC.
 // Then, in process, what one settings read costs.
 //
 // Usage: validation_bench [RECORDS [PAIRS]]
@@ -232,6 +234,8 @@ int main(int argc, char** argv)
     script.write(kLintScript);
     script.close();
     const bool haveLint = runOnce({QStringLiteral("perl"), QStringLiteral("-MMARC::Lint"), QStringLiteral("-e1")}, {}).wall >= 0;
+    const QString yaz = QStringLiteral("/usr/bin/yaz-marcdump");
+    const bool haveYaz = QFile::exists(yaz);
     std::printf("| %-44s | %7s | %-34s | %-15s | %-15s | %-15s | %-15s |\n", "ours (A)", "records", "peer (B)",
                 "A wall / CPU s", "B wall / CPU s", "A/B wall / CPU", "peak KB A / B");
     const QString checker = QStringLiteral(MARCCHECK_PATH);
@@ -240,6 +244,13 @@ int main(int argc, char** argv)
         if (!writeRepeated(file, samples, n))
             return 1;
         const Command dump{QStringLiteral("marcdump -n"), {QStringLiteral(MARCDUMP_PATH), QStringLiteral("-n"), file}, {}};
+        const Command yazDump{QStringLiteral("yaz-marcdump -n"), {yaz, QStringLiteral("-n"), file}, {}};
+        // Against each reader: the ratios differ, our reading costs a third of yaz's.
+        const auto againstReaders = [&](const char* label, const Command& ours) {
+            pair(label, n, ours, dump, pairs);
+            if (haveYaz)
+                pair(label, n, ours, yazDump, pairs);
+        };
         const Command lintRun{QStringLiteral("MARC::Lint check_record"), {QStringLiteral("perl"), lint, file}, {}};
         const Command full{QStringLiteral("marccheck -c 11111"),
                            QStringList{checker, QStringLiteral("-c"), QStringLiteral("11111")} + shippedArguments
@@ -260,11 +271,11 @@ int main(int argc, char** argv)
             pair("marccheck -c 11111, shipped in user's store", n, stored, lintRun,
                  n > count / 5 ? std::max(1, pairs / 2) : pairs);
         }
-        pair("marccheck -c 11111 -s shipped", n, full, dump, pairs);
-        pair("marccheck -c 11111, shipped in user's store", n, stored, dump, pairs);
-        pair("marccheck (data check, document type)", n, data, dump, pairs);
-        pair("marccheck -j 1 -c 11111, user's store", n, storedAlone, dump, pairs);
-        pair("marccheck -j 1 (data check, document type)", n, dataAlone, dump, pairs);
+        againstReaders("marccheck -c 11111 -s shipped", full);
+        againstReaders("marccheck -c 11111, shipped in user's store", stored);
+        againstReaders("marccheck (data check, document type)", data);
+        againstReaders("marccheck -j 1 -c 11111, user's store", storedAlone);
+        againstReaders("marccheck -j 1 (data check, document type)", dataAlone);
     }
     const QList<QByteArray> books = recordtest::splitRecords(
         recordtest::readFileBytes(QStringLiteral(VALIDATION_CHECK_DATA "/cnmarc-books-gbk.mrc")));
@@ -284,8 +295,15 @@ int main(int argc, char** argv)
                               QStringList{checker, QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-c"),
                                           QStringLiteral("11111")} + gbk + QStringList{cnmarcFile},
                               home};
-    pair("CNMARC GBK: marccheck -c 11111, user's store", cnmarcCount, cnmarcStored, cnmarcDump, pairs);
-    pair("CNMARC GBK: marccheck -j 1 -c 11111", cnmarcCount, cnmarcAlone, cnmarcDump, pairs);
+    const Command cnmarcYaz{QStringLiteral("yaz-marcdump -n"), {yaz, QStringLiteral("-n"), cnmarcFile}, {}};
+    for (const Command* reader : {&cnmarcDump, &cnmarcYaz}) {
+        if (reader == &cnmarcYaz && !haveYaz)
+            continue;
+        pair("CNMARC GBK: marccheck -c 11111, user's store", cnmarcCount, cnmarcStored, *reader, pairs);
+        pair("CNMARC GBK: marccheck -j 1 -c 11111", cnmarcCount, cnmarcAlone, *reader, pairs);
+    }
+    if (!haveYaz)
+        std::printf("yaz-marcdump left out: %s is not installed (Debian package yaz)\n", qPrintable(yaz));
     if (!haveLint)
         std::printf("MARC::Lint left out: perl cannot load it (Debian package libmarc-lint-perl)\n");
     settingsReads(dir.path(), shipped);

@@ -74,6 +74,13 @@ int64_t ChunkChain::take()
     return m_shared->next.fetch_add(1, std::memory_order_relaxed);
 }
 
+void ChunkChain::takeFirst()
+{
+    m_shared->next.store(1, std::memory_order_relaxed);
+    // Its slot is free for the scout when it comes round to it again.
+    m_shared->slots[0].taken.store(0);
+}
+
 bool ChunkChain::waitForStart(int64_t chunk, ChunkStart* start)
 {
     Shared::Slot& slot = m_shared->slots[chunk % kSlots];

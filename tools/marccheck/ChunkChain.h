@@ -40,6 +40,9 @@ public:
     bool isReady() const { return m_shared != nullptr; }
     // The next chunk no worker has taken; this worker's from now on.
     int64_t take();
+    // Before the workers start: the parent checked the first chunk itself, so
+    // no worker takes it.
+    void takeFirst();
     // Waits until the chunk's start is known; false when the input ended
     // before the chunk (no chunk of that number).
     bool waitForStart(int64_t chunk, ChunkStart* start);

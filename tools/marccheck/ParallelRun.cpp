@@ -48,8 +48,10 @@ int ParallelRun::defaultWorkers()
     const int usable = std::min(CPU_COUNT(&cpus), kMostWorkers);
     // CPUs that other work keeps busy give a worker there only a share of
     // one, and each worker has its start to pay for: on a busy machine fewer
-    // workers finish sooner.
-    return std::clamp(CPU_COUNT(&cpus) - busyCpus(), std::min(2, usable), usable);
+    // workers finish sooner. But not fewer than half the CPUs: a worker's
+    // start is small next to its share of a large input, and the tasks seen
+    // running at one moment overstate the load.
+    return std::clamp(CPU_COUNT(&cpus) - busyCpus(), std::max(std::min(2, usable), usable / 2), usable);
 }
 
 int ParallelRun::busyCpus()
@@ -79,6 +81,16 @@ bool ParallelRun::shareable(const QStringList& files, qint64* bytes)
             return false;       // each reader would take other records of one stream
     }
     return true;
+}
+
+void ParallelRun::firstChunkChecked(const ChunkPlace& ends, bool clean)
+{
+    if (!m_chain.isReady())
+        return;
+    m_chain.takeFirst();
+    m_firstChunk = 1;
+    m_joins = ends;
+    m_clean = clean;
 }
 
 bool ParallelRun::start(const WorkerBody& body, const ScoutBody& scout)
@@ -165,10 +177,10 @@ bool ParallelRun::copy(int pipe, uint64_t size, std::FILE* stream)
 
 int ParallelRun::finish()
 {
-    bool clean = true;
-    int64_t chunk = 0;
+    bool clean = m_clean;
+    int64_t chunk = m_firstChunk;
     // Where the next chunk's reading must begin: where the one before ended.
-    ChunkPlace joins;
+    ChunkPlace joins = m_joins;
     for (;; ++chunk) {
         Worker* from = nullptr;
         if (!findChunk(chunk, &from))

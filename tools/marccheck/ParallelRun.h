@@ -41,14 +41,17 @@ public:
     ParallelRun(const ParallelRun&) = delete;
     ParallelRun& operator=(const ParallelRun&) = delete;
 
-    // The CPUs this process may run on that are not busy, at least 2 and at
-    // most kMostWorkers (or as many as there are, when fewer).
+    // The CPUs this process may run on that are not busy, at least half of
+    // them and 2, and at most kMostWorkers (or as many as there are, when fewer).
     static int defaultWorkers();
     static constexpr int kMostWorkers = 8;
     // Whether every file can be read by several processes at once (a pipe or
     // a terminal cannot), adding the regular files' sizes to *bytes.
     static bool shareable(const QStringList& files, qint64* bytes);
 
+    // Before start: the first chunk was checked (and written) by the parent,
+    // its reading ending at ends; the workers check the chunks after it.
+    void firstChunkChecked(const ChunkPlace& ends, bool clean);
     // Forks the workers; false when one could not be started, none left running.
     bool start(const WorkerBody& body, const ScoutBody& scout);
     // Writes the workers' chunks in order and waits for them: the exit status
@@ -79,6 +82,9 @@ private:
 
     int m_workers;
     ChunkChain m_chain;
+    int64_t m_firstChunk = 0;   // the first chunk the workers check
+    ChunkPlace m_joins;         // where that chunk's reading must begin
+    bool m_clean = true;        // the chunks before it had no findings
     std::thread m_scout;
     std::vector<Worker> m_started;
     std::vector<char> m_buffer;

@@ -15,9 +15,11 @@
 // that cannot be read.
 //
 // A large input is checked by JOBS worker processes (default: the CPUs the
-// process may use that are not busy, 2 to 8, and one per 4 MB of input; none
-// below 8 MB), each
-// checking its share of chunks of records; the parent writes their output in
+// process may use that are not busy, at least half of them, 2 to 8, and one
+// per megabyte of input;
+// none below 2 MB), each
+// checking its share of chunks of records after the first, which the parent
+// checks before it forks them; the parent writes their output in
 // record order, so both streams are the same as one process writes. -j 1
 // checks in this process alone. Processes, not threads: the checks keep
 // process-wide state (string tables, memo caches, the settings store's
@@ -41,16 +43,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <unistd.h>
 
 namespace {
 
-// The input a worker takes on by default. Each worker's start (it opens the
-// store and compiles the rules) costs about what checking a few megabytes
-// costs; below two workers' worth the records
-// are checked in one process.
-constexpr qint64 kBytesPerWorker = 4 << 20;
+// The input a worker takes on by default. A worker starts with what the
+// parent's first chunk compiled, so its start costs about what checking a
+// few hundred kilobytes costs; below two workers' worth the records are
+// checked in one process (at two megabytes of MARC 21 both take as long).
+constexpr qint64 kBytesPerWorker = 1 << 20;
 
 // The store the checks read: one of its own for the given .reg (or when the
 // user has none), else the user's.
@@ -110,12 +113,27 @@ void setBuffers()
         std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 }
 
-// Every record checked here, with the settings given.
-int checkAlone(const Options& o, const platform::SettingsStore& settings)
+// How the chunks checked so far went: findings, a file that could not be read.
+struct ChunkTally
 {
-    OutputStreams streams;
-    Checker checker(o, settings, streams);
-    CheckRun run(o, checker, streams.err);
+    bool clean = true;
+    bool unreadable = false;
+    int status() const { return unreadable ? 2 : clean ? 0 : 1; }
+};
+
+// Checks the chunk at start, writing its output; false when the input ended in it.
+bool checkChunk(CheckRun& run, const ChunkStart& start, ChunkTally* tally, ChunkStart* next)
+{
+    ChunkCut cut;
+    const bool more = run.cutChunk(start, start.records + kChunkRecords, &cut, next);
+    tally->clean = run.checkCut(cut) && tally->clean;
+    tally->unreadable = tally->unreadable || cut.unreadable;
+    return more;
+}
+
+// Every record checked here.
+int checkAlone(CheckRun& run)
+{
     const bool readable = run.checkFiles();
     std::fflush(stdout);
     if (!readable)
@@ -123,26 +141,47 @@ int checkAlone(const Options& o, const platform::SettingsStore& settings)
     return run.clean() ? 0 : 1;
 }
 
-// A worker's share of the records, with its own connection to the store.
-int checkShare(const Options& o, const QString& storeFile, ChunkChain& chain, int pipe)
+// The first chunk checked here, the rest shared among workers forked after
+// it: each starts with what checking it read and compiled (the store's
+// values, the rules), in memory it shares with the parent until it writes
+// there, so a worker reads the store only for what the first chunk did not
+// need. The store's file is closed before the forks: no open SQLite
+// connection is carried across a fork. The first chunk's lines are held
+// until the workers run, so that a reader slow to take them holds no worker
+// back from starting.
+int checkInParallel(const Options& o, platform::SettingsStore& settings, CheckRun& run, OutputStreams& streams,
+                    int workers)
 {
-    platform::SettingsStore settings(storeFile);
-    OutputStreams streams;
-    Checker checker(o, settings, streams);
-    CheckRun run(o, checker, streams.err);
-    const bool sent = ChunkWorker(chain, pipe, streams).run(run);
-    return sent ? 0 : 3;
-}
-
-// The records shared among workers; -1 when they could not be started.
-int checkInParallel(const Options& o, const QString& storeFile, int workers)
-{
-    ParallelRun run(workers);
-    const auto share = [&](ChunkChain& chain, int pipe) { return checkShare(o, storeFile, chain, pipe); };
-    const auto scout = [&](ChunkChain& chain) { ChunkScout(o.files, o.charset, chain).run(); };
-    if (!run.start(share, scout))
-        return -1;
-    return run.finish();
+    ChunkTally tally;
+    ChunkStart next;
+    std::string out;
+    std::string err;
+    streams.out.captureInto(&out);
+    streams.err.captureInto(&err);
+    const bool more = checkChunk(run, ChunkStart(), &tally, &next);
+    streams.out.captureInto(nullptr);
+    streams.err.captureInto(nullptr);
+    ParallelRun parallel(workers);
+    bool started = false;
+    if (more) {
+        parallel.firstChunkChecked(ChunkPlace{next.file, next.position}, tally.clean);
+        settings.closeUntilNeeded();
+        const auto share = [&](ChunkChain& chain, int pipe) {
+            return ChunkWorker(chain, pipe, streams).run(run) ? 0 : 3;
+        };
+        const auto scout = [&](ChunkChain& chain) { ChunkScout(o.files, o.charset, chain).run(); };
+        started = parallel.start(share, scout);
+    }
+    streams.out.write(out);
+    streams.err.write(err);
+    if (started)
+        return parallel.finish();
+    // The input ended in the first chunk, or the workers could not be started
+    // (a limit on processes): the rest is checked here.
+    for (ChunkStart start = next; more && checkChunk(run, start, &tally, &next);)
+        start = next;
+    std::fflush(stdout);
+    return tally.status();
 }
 
 } // namespace
@@ -155,27 +194,17 @@ int main(int argc, char** argv)
         return usage();
     QTemporaryDir dir;
     const QString storeFile = storeFileFor(options, dir);
-    const int workers = workersFor(options);
-    std::unique_ptr<platform::SettingsStore> settings;
-    // The user's store is ready as it is: only the workers open it.
-    if (workers == 1 || storeFile != platform::SettingsStore::defaultFileName()) {
-        QString error;
-        settings = openSettings(options, storeFile, &error);
-        if (!settings) {
-            std::fprintf(stderr, "marccheck: %s\n", error.toUtf8().constData());
-            return 2;
-        }
+    QString error;
+    const std::unique_ptr<platform::SettingsStore> settings = openSettings(options, storeFile, &error);
+    if (!settings) {
+        std::fprintf(stderr, "marccheck: %s\n", error.toUtf8().constData());
+        return 2;
     }
     setBuffers();
-    if (workers > 1) {
-        // Each worker opens the store itself: an open connection is never
-        // carried across a fork.
-        settings.reset();
-        const int status = checkInParallel(options, storeFile, workers);
-        if (status >= 0)
-            return status;
-        // The workers could not be started (a limit on processes): check here.
-        settings = std::make_unique<platform::SettingsStore>(storeFile);
-    }
-    return checkAlone(options, *settings);
+    OutputStreams streams;
+    Checker checker(options, *settings, streams);
+    CheckRun run(options, checker, streams.err);
+    const int workers = workersFor(options);
+    const int status = workers > 1 ? checkInParallel(options, *settings, run, streams, workers) : checkAlone(run);
+    return status;
 }
