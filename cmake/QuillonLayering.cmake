@@ -26,12 +26,11 @@
 # below still do, each for the reason given; the list only shrinks.
 set(QUILLON_PROGRAM_WIDE_DEFINITIONS
     # Where the program-wide objects are defined (the program's settings
-    # store, the standard-error sink, the factory start-up installs).
+    # store, the standard-error sink).
     platform/core/SettingsStore.cpp
-    platform/core/MessageSink.cpp
-    shell/WindowFactory.cpp)
-# Logic sources that still reach them: none. editor_core and authority_core
-# reach none either; their forms do, through the hooks that remain.
+    platform/core/MessageSink.cpp)
+# Logic sources that still reach them: none, editor_core and authority_core
+# included.
 set(QUILLON_PROGRAM_WIDE_REMAINING)
 
 set(QUILLON_WIDGET_LIBRARIES Qt6::Widgets Qt::Widgets Qt6::PrintSupport Qt::PrintSupport

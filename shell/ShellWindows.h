@@ -10,8 +10,8 @@ class WindowFactory;
 struct ProgramServices;
 
 // The user administration, the notice window, the remote login and the
-// openers' error messages work on the given services (the dialogs keep a copy: its objects must outlive the
-// factory).
+// openers' error messages work on the given services (the dialogs keep a
+// copy: its objects must outlive the factory).
 void registerWindows(WindowFactory& windows, const ProgramServices& services);
 
 } // namespace shell

@@ -20,26 +20,23 @@ namespace {
 class ProgramLocalSignIn : public LocalSignIn
 {
 public:
-    explicit ProgramLocalSignIn(const shell::ProgramServices& services)
-        : m_services(services), m_login(services.login)
-    {
-    }
+    explicit ProgramLocalSignIn(const shell::ProgramServices& services) : m_services(services) {}
 
     LocalUser currentUser() const override
     {
-        return LocalUser{m_login.loginuser, m_login.loginuserid, m_login.loginright};
+        const shell::LoginState& login = m_services.login;
+        return LocalUser{login.loginuser, login.loginuserid, login.loginright};
     }
     bool signIn(bool anyRight) override
     {
         const bool ok = shell::frmLogin::localLogin(m_services, anyRight, QApplication::activeWindow());
-        m_login.localmode = false;
-        m_login.norightcheck = false;
+        m_services.login.localmode = false;
+        m_services.login.norightcheck = false;
         return ok;
     }
 
 private:
     const shell::ProgramServices& m_services;
-    shell::LoginState& m_login;
 };
 
 } // namespace

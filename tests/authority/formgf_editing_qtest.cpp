@@ -337,7 +337,8 @@ void FormgfEditingTest::fieldCopiedBetweenTheWindowsKeepsItsBlanks()
     ColfieldPtr bibliographic = gridqtest::sampleRecord();
     bibliographic->append(QStringLiteral("300"), QStringLiteral("1 "), QStringLiteral("|a附注"), QStringLiteral("cnmarc"),
                           QStringLiteral("nothing"));
-    editor::Formbm* bm = gridqtest::openHandedOverFullScreen(m_world->env.opener(), QStringLiteral("cnmarc"), bibliographic);
+    editor::Formbm* bm =
+        gridqtest::openHandedOverFullScreen(m_world->env.opener(), QStringLiteral("cnmarc"), bibliographic);
     QVERIFY(bm);
     Formgf* gf = openWithTree(QStringLiteral("cnmarc"));
     QVERIFY(gf);

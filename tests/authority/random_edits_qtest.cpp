@@ -247,7 +247,8 @@ void RandomEditsTest::cleanup()
 
 Formgf* RandomEditsTest::open(const QString& format)
 {
-    return authoritytest::openHandedOver(m_env->opener(), format, format == QLatin1String("usmarc") ? marc21Fixture() : cnmarcFixture());
+    return authoritytest::openHandedOver(m_env->opener(), format,
+                                         format == QLatin1String("usmarc") ? marc21Fixture() : cnmarcFixture());
 }
 
 QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
