@@ -203,7 +203,7 @@ bool MainWindowLoad::checkDatabaseFolder()
 {
     m_state.folders.databaseFolder = withTrailingSlash(m_state.folders.databaseFolder);
     int failures = 0;
-    while (!LocalStore::isCreated(m_state.folders.databaseFolder + LocalStore::kFileName)) {
+    while (!storeIsCreated()) {
         if (++failures > kFolderCheckAttempts) {
             tell(m_messages, QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"),
                              platform::Buttons::Ok, platform::Icon::None,
@@ -238,10 +238,22 @@ void MainWindowLoad::reportDatabaseError(int errorNumber)
     report(errorNumber);
 }
 
+// A store that opens holds its tables, so the folder's check is that open when
+// it succeeds: the file is opened once, not probed and then opened again.
+bool MainWindowLoad::storeIsCreated()
+{
+    if (m_state.localDb->open(m_state.folders.databaseFolder))
+        return true;
+    return LocalStore::isCreated(m_state.folders.databaseFolder + LocalStore::kFileName);
+}
+
 bool MainWindowLoad::openLocalDatabase()
 {
-    // The program's one store: the first search window may hold it already.
+    // The program's one store, opened on this folder by the folder's check when
+    // it could be; the first search window may hold it already.
     LocalStore& store = *m_state.localDb;
+    if (store.isOpen() && store.folder() == QDir(m_state.folders.databaseFolder).absolutePath())
+        return true;
     if (store.open(m_state.folders.databaseFolder))
         return true;
     reportDatabaseError(store.lastErrorNumber());

@@ -53,6 +53,7 @@ public:
     // slot was given up or filled meanwhile.
     static void fillFirstSearchSlot(ShellState& state, const WindowFactory& windows, MDIMainForm* form);
     bool checkDatabaseFolder();
+    bool storeIsCreated();
     bool openLocalDatabase();
     void trimSearchHistory();
     void seedAdministrator();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform {
@@ -13,7 +14,7 @@ namespace {
 QString unescape(QStringView text)
 {
     // Most entries escape nothing: copied at once, not a character at a time.
-    if (!text.contains(QLatin1Char('\\')))
+    if (std::find(text.begin(), text.end(), QLatin1Char('\\')) == text.end())
         return text.toString();
     QString out;
     out.reserve(text.size());
@@ -111,29 +112,63 @@ private:
             return;
         }
         const QString text = QString::fromUtf8(file.readAll());
+        m_entries.reserve(m_entries.size() + text.size() / kTypicalLineLength);
+        const QChar* const end = text.constData() + text.size();
         int lineNumber = 0;
-        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        // The tables are read before the first window shows: one pass over each
+        // line finds its two tabs, with no list of lines and no search calls.
+        for (const QChar* line = text.constData(); line < end;) {
+            const QChar* lineEnd = std::find(line, end, QLatin1Char('\n'));
             ++lineNumber;
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-                continue;
-            const qsizetype tab1 = line.indexOf(QLatin1Char('\t'));
-            const qsizetype tab2 = tab1 < 0 ? -1 : line.indexOf(QLatin1Char('\t'), tab1 + 1);
-            bool idOk = false, langOk = false;
-            const int id = tab2 < 0 ? 0 : line.left(tab1).toInt(&idOk);
-            const int language = tab2 < 0 ? 0 : line.mid(tab1 + 1, tab2 - tab1 - 1).toInt(&langOk);
-            if (!idOk || !langOk) {
-                qWarning("string table %s line %d is not id<TAB>lang<TAB>text", qPrintable(path), lineNumber);
-                continue;
-            }
-            const quint64 key = entryKey(id, language);
-            if (m_entries.contains(key))
-                qWarning("string table %s line %d: id %d language %d given twice", qPrintable(path),
-                         lineNumber, id, language);
-            m_entries.insert(key, unescape(line.mid(tab2 + 1)));
+            loadLine(path, lineNumber, QStringView(line, lineEnd));
+            line = lineEnd + 1;
         }
     }
+
+    void loadLine(const QString& path, int lineNumber, QStringView line)
+    {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            return;
+        const QChar* const begin = line.begin();
+        const QChar* const tab1 = std::find(begin, line.end(), QLatin1Char('\t'));
+        const QChar* const tab2 = tab1 == line.end() ? tab1 : std::find(tab1 + 1, line.end(), QLatin1Char('\t'));
+        bool idOk = false, langOk = false;
+        int id = 0, language = 0;
+        if (tab2 != line.end()) {
+            id = number(QStringView(begin, tab1), &idOk);
+            language = number(QStringView(tab1 + 1, tab2), &langOk);
+        }
+        if (!idOk || !langOk) {
+            qWarning("string table %s line %d is not id<TAB>lang<TAB>text", qPrintable(path), lineNumber);
+            return;
+        }
+        const quint64 key = entryKey(id, language);
+        if (m_entries.contains(key))
+            qWarning("string table %s line %d: id %d language %d given twice", qPrintable(path),
+                     lineNumber, id, language);
+        m_entries.insert(key, unescape(QStringView(tab2 + 1, line.end())));
+    }
+
+    // A short run of ASCII digits, as every entry has, is read here; anything else
+    // (a sign, spaces) is read as toInt reads it.
+    static int number(QStringView digits, bool* ok)
+    {
+        if (digits.isEmpty() || digits.size() > 9)
+            return digits.toInt(ok);
+        int value = 0;
+        for (QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return digits.toInt(ok);
+            value = value * 10 + (c.unicode() - '0');
+        }
+        *ok = true;
+        return value;
+    }
+
+    // About the length of an entry's line: enough room is made for a file at once.
+    static constexpr qsizetype kTypicalLineLength = 24;
 
     std::mutex m_mutex;
     bool m_loaded = false;
