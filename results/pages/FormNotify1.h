@@ -5,11 +5,11 @@
 // page's "Mess" element says "关闭", reference pages stay until the user closes
 // them. With the web engine the page is shown in the window; without it the
 // system browser shows the page while the window fetches it over HTTP for its
-// "Mess" element (platform::HttpGet, never from a cache; an unreachable page or
-// an HTTP error is a look that leaves the window open, and so is a look when
-// libcurl cannot be loaded). It owns its view, timer and fetch; the page is trusted for
-// nothing but that element. The engine comes from a module loaded with the
-// first page (WebPageModule), never at the program's start.
+// "Mess" element (platform::HttpGet, never from a cache); a look that gets no
+// page (unreachable, an HTTP error, no libcurl) leaves the window open. It
+// owns its view, timer and fetch; the page is trusted for nothing but that
+// element. The engine comes from a module loaded with the first page
+// (WebPageModule), never at the program's start.
 
 #include "results/present/PageRules.h"
 
