@@ -1,65 +1,14 @@
 #include "platform/net/FtpClient.h"
 
+#include "platform/net/CurlLibrary.h"
+
 #include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
 
-#include <curl/curl.h>
-
-#include <dlfcn.h>
-
 namespace platform {
 
 namespace {
-
-// libcurl is loaded at the first transfer, not with the program: it brings some
-// twenty libraries of its own (TLS, Kerberos, LDAP, SSH...) whose loading would
-// otherwise be part of every start, before the first window.
-struct CurlApi
-{
-    CURLcode (*global_init)(long);
-    CURL* (*easy_init)();
-    void (*easy_reset)(CURL*);
-    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
-    CURLcode (*easy_perform)(CURL*);
-    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
-    const char* (*easy_strerror)(CURLcode);
-    void (*easy_cleanup)(CURL*);
-};
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function* function)
-{
-    *function = reinterpret_cast<Function>(::dlsym(library, name));
-    return *function != nullptr;
-}
-
-const CurlApi* loadCurl()
-{
-    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return nullptr;
-    static CurlApi api;
-    const bool complete = resolve(library, "curl_global_init", &api.global_init)
-                          && resolve(library, "curl_easy_init", &api.easy_init)
-                          && resolve(library, "curl_easy_reset", &api.easy_reset)
-                          && resolve(library, "curl_easy_setopt", &api.easy_setopt)
-                          && resolve(library, "curl_easy_perform", &api.easy_perform)
-                          && resolve(library, "curl_easy_getinfo", &api.easy_getinfo)
-                          && resolve(library, "curl_easy_strerror", &api.easy_strerror)
-                          && resolve(library, "curl_easy_cleanup", &api.easy_cleanup);
-    if (!complete)
-        return nullptr;
-    api.global_init(CURL_GLOBAL_DEFAULT);
-    return &api;
-}
-
-// Loaded and initialised once for the process; null when libcurl is missing.
-const CurlApi* curlApi()
-{
-    static const CurlApi* const api = loadCurl();
-    return api;
-}
 
 struct DownloadTarget
 {
@@ -119,7 +68,7 @@ public:
     ~Impl()
     {
         if (curl)
-            curlApi()->easy_cleanup(curl);
+            CurlLibrary::get()->easy_cleanup(curl);
     }
 
     QByteArray url(const QString& remotePath) const
@@ -138,7 +87,7 @@ public:
     // connection between the transfers.
     CURL* handle()
     {
-        const CurlApi* api = curlApi();
+        const CurlLibrary* api = CurlLibrary::get();
         if (!api)
             return nullptr;
         if (!curl)
@@ -170,7 +119,7 @@ public:
 
     bool perform(CURL* c)
     {
-        const CurlApi& api = *curlApi();
+        const CurlLibrary& api = *CurlLibrary::get();
         errorBuffer[0] = 0;
         const CURLcode code = api.easy_perform(c);
         long reply = 0;
@@ -216,9 +165,9 @@ bool FtpClient::connectToServer()
     if (!c)
         return d->failLocal(QStringLiteral("libcurl could not be initialised"));
     const QByteArray url = d->url(QString());
-    curlApi()->easy_setopt(c, CURLOPT_URL, url.constData());
-    curlApi()->easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curlApi()->easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
+    CurlLibrary::get()->easy_setopt(c, CURLOPT_URL, url.constData());
+    CurlLibrary::get()->easy_setopt(c, CURLOPT_NOBODY, 1L);
+    CurlLibrary::get()->easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
     return d->perform(c);
 }
 
@@ -233,11 +182,11 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath)
     if (!file.open(QIODevice::WriteOnly))
         return d->failLocal(QStringLiteral("cannot write %1: %2").arg(localPath, file.errorString()));
     const QByteArray url = d->url(remotePath);
-    curlApi()->easy_setopt(c, CURLOPT_URL, url.constData());
-    curlApi()->easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToFile);
+    CurlLibrary::get()->easy_setopt(c, CURLOPT_URL, url.constData());
+    CurlLibrary::get()->easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToFile);
     DownloadTarget target{&file, 0, d->maxFileSize, false};
-    curlApi()->easy_setopt(c, CURLOPT_WRITEDATA, &target);
-    curlApi()->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(d->maxFileSize));
+    CurlLibrary::get()->easy_setopt(c, CURLOPT_WRITEDATA, &target);
+    CurlLibrary::get()->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(d->maxFileSize));
     if (!d->perform(c)) {
         file.cancelWriting();
         if (target.tooLarge || d->errorCode == int(CURLE_FILESIZE_EXCEEDED))
@@ -252,7 +201,7 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath)
 void FtpClient::disconnect()
 {
     if (d->curl) {
-        curlApi()->easy_cleanup(d->curl);
+        CurlLibrary::get()->easy_cleanup(d->curl);
         d->curl = nullptr;
     }
 }
@@ -265,7 +214,7 @@ bool FtpClient::wasCancelled() const { return d->errorCode == int(CURLE_ABORTED_
 bool httpAnswers(const QString& url, int timeoutSeconds, QString* error,
                  const std::function<bool()>& keepGoing)
 {
-    const CurlApi* api = curlApi();
+    const CurlLibrary* api = CurlLibrary::get();
     CURL* curl = api ? api->easy_init() : nullptr;
     if (!curl) {
         if (error)

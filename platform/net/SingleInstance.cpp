@@ -1,16 +1,15 @@
 #include "platform/net/SingleInstance.h"
 
+#include "platform/net/LocalLineClient.h"
+#include "platform/net/LocalLineServer.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 
-#include <QDeadlineTimer>
-
 #include <algorithm>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace platform {
@@ -20,16 +19,13 @@ const QByteArray kCloseRequest = QByteArrayLiteral("close\n");
 const QByteArray kClosing = QByteArrayLiteral("closing\n");
 const QByteArray kRefused = QByteArrayLiteral("refused\n");
 
-// The socket file is already limited to this user; the peer's credentials
-// are checked all the same, so that no other account can close the program.
-bool peerIsThisUser(QLocalSocket* socket)
+// Where the socket of an instance name lives: the temporary folder, unless
+// the name is a path already.
+QString socketPath(const QString& name)
 {
-    struct ucred credentials {};
-    socklen_t length = sizeof credentials;
-    const int fd = int(socket->socketDescriptor());
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == ::getuid();
+    if (name.startsWith(QLatin1Char('/')))
+        return name;
+    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
 }
 }
 
@@ -45,8 +41,10 @@ SingleInstance::SingleInstance(const QString& name, const QString& lockFolder, Q
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    // The server goes first: a request that comes now finds no socket, not a
+    // copy without its lock.
+    delete m_server;
+    m_server = nullptr;
     if (m_primary)
         m_lock->unlock();
 }
@@ -58,62 +56,31 @@ bool SingleInstance::acquire()
     if (!m_lock->tryLock(0))
         return false;
     m_primary = true;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket file left by a copy that died would block listen().
-    QLocalServer::removeServer(m_name);
-    m_server->listen(m_name);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readRequest);
+    // Holding the lock, this copy owns the name: a socket file left by a copy
+    // that died is replaced.
+    m_server = new LocalLineServer(this);
+    m_server->listen(socketPath(m_name), [this](const QByteArray& request) { return answer(request); });
     return true;
 }
 
-void SingleInstance::readRequest()
+QByteArray SingleInstance::answer(const QByteArray& request)
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket)) {
-            socket->disconnectFromServer();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-    }
-}
-
-void SingleInstance::answer(QLocalSocket* socket)
-{
-    if (!socket->canReadLine())
-        return;
-    const QByteArray line = socket->readLine();
-    if (line == kCloseRequest) {
-        // The handler may show questions and run events; the socket stays ours
-        // until the answer is written.
-        const bool closing = m_closeHandler && m_closeHandler();
-        socket->write(closing ? kClosing : kRefused);
-        socket->flush();
-        socket->waitForBytesWritten(1000);
-    }
-    socket->disconnectFromServer();
+    if (request != kCloseRequest)
+        return {};
+    // The handler may show questions and run events; the asker waits.
+    const bool closing = m_closeHandler && m_closeHandler();
+    return closing ? kClosing : kRefused;
 }
 
 SingleInstance::CloseAnswer SingleInstance::requestClose(const QString& name, int timeoutMs,
                                                          const std::function<bool()>& keepWaiting)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(std::min(timeoutMs, 5000)))
+    LocalLineClient client;
+    if (!client.connectTo(socketPath(name), std::min(timeoutMs, 5000)))
         return CloseAnswer::NotRunning;
-    socket.write(kCloseRequest);
-    socket.flush();
+    client.send(kCloseRequest);
     // The answer may take as long as the user needs for the save questions.
-    QDeadlineTimer deadline(timeoutMs);
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || (keepWaiting && !keepWaiting()))
-            return CloseAnswer::NoAnswer;
-        if (!socket.waitForReadyRead(50) && socket.state() != QLocalSocket::ConnectedState
-            && !socket.canReadLine())
-            return CloseAnswer::NoAnswer;
-    }
-    const QByteArray line = socket.readLine();
+    const QByteArray line = client.readLine(QDeadlineTimer(timeoutMs), keepWaiting);
     if (line == kClosing)
         return CloseAnswer::Closing;
     return line == kRefused ? CloseAnswer::Refused : CloseAnswer::NoAnswer;
@@ -131,11 +98,7 @@ bool SingleInstance::isRunning(const QString& name, const QString& lockFolder)
 
 bool SingleInstance::isListening(const QString& name, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    const bool listening = socket.waitForConnected(timeoutMs);
-    socket.abort();
-    return listening;
+    return LocalLineClient().connectTo(socketPath(name), timeoutMs);
 }
 
 QString SingleInstance::defaultName()

@@ -1,7 +1,7 @@
 #pragma once
 // One running copy of the program per user: a lock file says whether a copy
-// runs, and a local socket of the same name lets another program (the updater)
-// ask the running copy to close. Stands in for the previous-instance test and
+// runs, and a local socket of the same name (in the temporary folder) lets
+// another program (the updater) ask the running copy to close. Stands in for the previous-instance test and
 // for posting a quit message to the window found by its title. The running copy
 // answers whether it is closing: its close handler may ask the user first (an
 // editor wanting to save), and the asker waits for that answer. Requests are
@@ -13,11 +13,11 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
 
 namespace platform {
+
+class LocalLineServer;
 
 class SingleInstance : public QObject
 {
@@ -55,12 +55,11 @@ public:
     static QString defaultLockFolder();
 
 private:
-    void readRequest();
-    void answer(QLocalSocket* socket);
+    QByteArray answer(const QByteArray& request);
 
     QString m_name;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    LocalLineServer* m_server = nullptr;
     bool m_primary = false;
     std::function<bool()> m_closeHandler;
 };

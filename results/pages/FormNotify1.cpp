@@ -9,9 +9,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStringDecoder>
 #include <QTimer>
@@ -55,12 +53,14 @@ FormNotify1::FormNotify1(QWidget* parent, const QUrl& url, const QString& captio
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("相关电子资源"));
-    m_page = WebPageModule::makeView(this);
+    m_page = options.useWebEngine ? WebPageModule::makeView(this) : nullptr;
     if (m_page) {
         WebBrowser1 = m_page->widget();
     } else {
         showWithoutEngine(caption, url);
-        m_net = new QNetworkAccessManager(this);
+        // A fetch still running when the window goes is dropped with it.
+        m_fetch = new platform::HttpGet(this);
+        connect(m_fetch, &platform::HttpGet::finished, this, &FormNotify1::pageFetched);
     }
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &FormNotify1::Timer1_Timer);
@@ -126,21 +126,20 @@ void FormNotify1::Timer1_Timer()
         });
         return;
     }
-    if (m_reply)
+    if (m_fetch->isRunning())
         return;   // the last look has not come back yet
-    QNetworkRequest request(m_url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    m_reply = m_net->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] {
-        reply->deleteLater();
-        const QByteArray body = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError) {
-            ++m_looks;
-            return;   // an unreachable page leaves the window open
-        }
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(body);
-        lookAtPage(decoder.isValid() ? QString(decoder.decode(body)) : QString::fromUtf8(body));
-    });
+    if (!m_fetch->start(m_url))
+        ++m_looks;   // no libcurl (or no HTTP address): a failed look, the window stays
+}
+
+void FormNotify1::pageFetched(const platform::HttpGet::Result& result)
+{
+    if (!result.ok()) {
+        ++m_looks;
+        return;   // an unreachable page or an HTTP error leaves the window open
+    }
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(result.body);
+    lookAtPage(decoder.isValid() ? QString(decoder.decode(result.body)) : QString::fromUtf8(result.body));
 }
 
 void FormNotify1::lookAtPage(const QString& html)

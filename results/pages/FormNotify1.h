@@ -5,21 +5,21 @@
 // page's "Mess" element says "关闭", reference pages stay until the user closes
 // them. With the web engine the page is shown in the window; without it the
 // system browser shows the page while the window fetches it over HTTP for its
-// "Mess" element. It owns its view, timer and fetches; the page is trusted for
-// nothing but that element. The engine comes from a module loaded with the
-// first page (WebPageModule), never at the program's start.
+// "Mess" element (platform::HttpGet, never from a cache); a look that gets no
+// page (unreachable, an HTTP error, no libcurl) leaves the window open. It
+// owns its view, timer and fetch; the page is trusted for nothing but that
+// element. The engine comes from a module loaded with the first page
+// (WebPageModule), never at the program's start.
 
 #include "results/present/PageRules.h"
 
-#include <QPointer>
+#include "platform/net/HttpGet.h"
+
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
-class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 
 namespace shell {
@@ -32,11 +32,13 @@ class PageView;
 
 // How the page window looks at its page, and where the system browser opens a
 // page when the web engine is missing. The program takes the defaults; a test
-// looks more often and keeps pages out of the browser.
+// looks more often, keeps pages out of the browser, and may leave the engine
+// out to look over HTTP where the engine is installed.
 struct PageWindowOptions
 {
     int pollInterval = kPagePollInterval;   // ms between looks at "Mess"
     std::function<void(const QUrl&)> openInBrowser;   // unset: the desktop's browser
+    bool useWebEngine = true;   // false: as if the engine were missing
 };
 
 class FormNotify1 : public QWidget
@@ -65,6 +67,7 @@ private:
     FormNotify1(QWidget* parent, const QUrl& url, const QString& caption, const PageWindowOptions& options);
     void Form_Load();
     void Timer1_Timer();
+    void pageFetched(const platform::HttpGet::Result& result);
     void lookAtPage(const QString& html);
     void showWithoutEngine(const QString& caption, const QUrl& url);
     void openInBrowser();
@@ -75,8 +78,7 @@ private:
     QWidget* WebBrowser1 = nullptr;
     PageView* m_page = nullptr;   // the engine's view, a child widget; null without the engine
     QTimer* Timer1 = nullptr;
-    QNetworkAccessManager* m_net = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    platform::HttpGet* m_fetch = nullptr;   // null with the engine
     int m_looks = 0;
 };
 

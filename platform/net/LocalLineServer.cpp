@@ -1,0 +1,170 @@
+#include "platform/net/LocalLineServer.h"
+
+#include "platform/net/UnixSocketCalls.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kBacklog = 50;
+// A request is one short line; a peer that sends more without a line end is
+// not a client of ours.
+constexpr int kLongestLine = 256;
+constexpr int kAnswerWriteMs = 1000;
+
+// The socket file is already limited to this user; the peer's credentials
+// are checked all the same, so that no other account can use the server.
+bool peerIsThisUser(int fd)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
+} // namespace
+
+LocalLineServer::LocalLineServer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+LocalLineServer::~LocalLineServer()
+{
+    while (!m_connections.empty())
+        drop(m_connections.front().id);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_path.constData());
+    }
+}
+
+bool LocalLineServer::listen(const QString& path, Answerer answerer)
+{
+    if (m_fd >= 0)
+        return false;
+    m_path = QFile::encodeName(path);
+    // Bound in a private folder beside the path and moved into place with its
+    // mode set, so that no other account can reach the socket in between; the
+    // move replaces a file a server that died left behind.
+    QTemporaryDir staging(QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    const QByteArray stagingPath = QFile::encodeName(staging.path() + QStringLiteral("/s"));
+    sockaddr_un address;
+    sockaddr_un placed;   // only checked: the path must fit an address too
+    if (!staging.isValid() || !unixsocket::addressOf(stagingPath, &address)
+        || !unixsocket::addressOf(m_path, &placed))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(stagingPath.constData(), S_IRWXU) != 0 || ::listen(fd, kBacklog) != 0
+        || ::rename(stagingPath.constData(), m_path.constData()) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_answerer = std::move(answerer);
+    m_acceptor = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_acceptor, &QSocketNotifier::activated, this, &LocalLineServer::acceptPending);
+    return true;
+}
+
+void LocalLineServer::acceptPending()
+{
+    for (;;) {
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (!peerIsThisUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        const quint64 id = ++m_nextId;
+        auto* reader = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        m_connections.push_back({id, fd, reader, {}});
+        connect(reader, &QSocketNotifier::activated, this, [this, id] { readFrom(id); });
+    }
+}
+
+void LocalLineServer::readFrom(quint64 id)
+{
+    Connection* connection = find(id);
+    if (!connection)
+        return;
+    char chunk[kLongestLine];
+    const ssize_t n = ::recv(connection->fd, chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (n <= 0) {
+        drop(id);
+        return;
+    }
+    connection->received.append(chunk, n);
+    const qsizetype end = connection->received.indexOf('\n');
+    if (end >= 0)
+        answer(id, connection->received.left(end + 1));
+    else if (connection->received.size() > kLongestLine)
+        drop(id);
+}
+
+void LocalLineServer::answer(quint64 id, const QByteArray& line)
+{
+    // Nothing more is read from this peer while its answer is decided; the
+    // answerer (a copy, should its owner go meanwhile) may run events.
+    find(id)->reader->setEnabled(false);
+    const Answerer answerer = m_answerer;
+    const QPointer<LocalLineServer> alive(this);
+    const QByteArray reply = answerer ? answerer(line) : QByteArray();
+    if (!alive)
+        return;
+    if (Connection* connection = find(id)) {
+        // A peer that went away, or takes no answer within the time, gets none.
+        unixsocket::sendAll(connection->fd, reply, kAnswerWriteMs);
+        drop(id);
+    }
+}
+
+std::list<LocalLineServer::Connection>::iterator LocalLineServer::at(quint64 id)
+{
+    return std::find_if(m_connections.begin(), m_connections.end(),
+                        [id](const Connection& c) { return c.id == id; });
+}
+
+LocalLineServer::Connection* LocalLineServer::find(quint64 id)
+{
+    const auto it = at(id);
+    return it == m_connections.end() ? nullptr : &*it;
+}
+
+void LocalLineServer::drop(quint64 id)
+{
+    const auto it = at(id);
+    if (it == m_connections.end())
+        return;
+    // The notifier may be the one whose signal runs now.
+    it->reader->setEnabled(false);
+    it->reader->deleteLater();
+    ::close(it->fd);
+    m_connections.erase(it);
+}
+
+} // namespace platform
