@@ -51,6 +51,27 @@ TEST(SocksRequests, GreetingConnectAndAuthentication)
     EXPECT_EQ(CVelmorSocket::socksAuthRequest(QString(255, QLatin1Char('u')), "p").size(), 259);
 }
 
+TEST(SocksRequests, UnusualAddressFormsKeepTheirOctets)
+{
+    const struct { const char* host; const char* address; } cases[] = {
+        // A dotted part with a leading zero is octal; a dotted form that does not parse
+        // still goes as an IPv4 address.
+        {"010.0.0.1", "01 08 00 00 01"},
+        {"09.1.1.1", "01 00 00 00 00"},
+        // IPv6: white space around it and a zone are no part of the address.
+        {" ::1 ", "04 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01"},
+        {"fe80::1%eth0", "04 FE 80 00 00 00 00 00 00 00 00 00 00 00 00 00 01"},
+        {"::ffff:1.2.3.4", "04 00 00 00 00 00 00 00 00 00 00 FF FF 01 02 03 04"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toHex(CVelmorSocket::socksConnectRequest(QString::fromLatin1(c.host), 210)),
+                  "05 01 00 " + std::string(c.address) + " 00 D2")
+            << c.host;
+    // Neither address form: a name, or nothing when it cannot be one.
+    EXPECT_EQ(CVelmorSocket::socksConnectRequest("127.1", 210).at(3), '\x03');
+    EXPECT_TRUE(CVelmorSocket::socksConnectRequest("[::1]", 210).isEmpty());
+}
+
 // ---- a scripted proxy ----
 
 // Answers each request of the exchange with a fixed reply once it holds that many octets.

@@ -247,6 +247,129 @@ TEST_F(TransportTest, ConnectionFailuresAreReported)
               CVelmorSocket::WsaAddressNotAvailable);
 }
 
+quint16 portNobodyListensOn()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+struct FailureCase {
+    const char* name;
+    const char* host;
+    bool nobodyListens;   // a port nothing listens on, else 210
+    int returned;         // what ConnectTo returns
+    int reported;         // what connected() brings; 0: nothing is reported
+};
+
+class TransportFailureTest : public TransportTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TransportFailureTest, FailuresCarryTheirNumbers)
+{
+    const FailureCase& c = GetParam();
+    const quint16 port = c.nobodyListens ? portNobodyListensOn() : 210;
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(socket->ConnectTo(QString::fromLatin1(c.host), port, true), c.returned);
+    EXPECT_TRUE(events.connected.isEmpty());   // never from inside ConnectTo
+    if (c.reported == 0) {
+        EXPECT_FALSE(socket->isOpen());
+        return;
+    }
+    EXPECT_TRUE(socket->isOpen());
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+    EXPECT_EQ(events.connected, QList<int>{c.reported});
+    EXPECT_FALSE(socket->isOpen());
+    EXPECT_TRUE(events.closed.isEmpty());
+    EXPECT_TRUE(events.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connecting, TransportFailureTest,
+    ::testing::Values(
+        FailureCase{"RefusedAddress", "127.0.0.1", true, 0, CVelmorSocket::WsaConnectionRefused},
+        FailureCase{"RefusedName", "localhost", true, 0, CVelmorSocket::WsaConnectionRefused},
+        FailureCase{"UnknownName", "no-such-host.invalid", false, 0, CVelmorSocket::WsaHostNotFound},
+        FailureCase{"NoHostName", "bad host", false, 0, CVelmorSocket::WsaHostNotFound},
+        FailureCase{"BlankHost", "   ", false, CVelmorSocket::WsaHostNotFound, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransportTest, NamesAreLookedUpAndConnected)
+{
+    target->expectPdu(TargetPdus::CloseTag);
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("localhost"), target->port(), true), 0);
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+    EXPECT_EQ(events.connected, QList<int>{0});
+    socket->SendBuffer(closePdu(1));
+    EXPECT_TRUE(target->waitForScript(tarnictest::kEventWaitMs));
+}
+
+TEST_F(TransportTest, AnAbandonedConnectionGoesNoFurther)
+{
+    // Given up while its name resolved or before its address was tried: closed, replaced
+    // by another connection, or deleted.
+    const quint16 nobody = portNobodyListensOn();
+    ASSERT_NE(nobody, 0);
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("localhost"), target->port(), true), 0);
+    socket->Close();
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("no-such-host.invalid"), 210, true), 0);
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), target->port(), true), 0);
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), nobody, true), 0);
+    auto deleted = std::make_unique<CVelmorSocket>();
+    ASSERT_EQ(deleted->ConnectTo(QStringLiteral("localhost"), target->port(), true), 0);
+    deleted.reset();
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+    // Lookups of the same names started later have ended: so have the abandoned ones.
+    CVelmorSocket witness;
+    Recorder witnessed;
+    witnessed.attach(&witness);
+    for (const char* host : {"no-such-host.invalid", "localhost"}) {
+        witnessed.connected.clear();
+        ASSERT_EQ(witness.ConnectTo(QString::fromLatin1(host), nobody, true), 0);
+        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !witnessed.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+    }
+    EXPECT_EQ(events.connected, QList<int>{CVelmorSocket::WsaConnectionRefused});
+    EXPECT_EQ(target->connectionCount(), 0);
+}
+
+struct DeleteCase {
+    const char* name;
+    int connected;   // what was reported before the handler deleted the connection
+    int pdus;
+    int sent;
+};
+
+class TransportDeleteTest : public TransportTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(TransportDeleteTest, AHandlerOfAnyEventMayDeleteTheConnection)
+{
+    const std::string event = GetParam().name;
+    auto deleteSocket = [this] { socket.reset(); };
+    if (event == "Connected")
+        QObject::connect(socket.get(), &CVelmorSocket::connected, deleteSocket);
+    else if (event == "Sent")
+        QObject::connect(socket.get(), &CVelmorSocket::sent, deleteSocket);
+    else
+        QObject::connect(socket.get(), &CVelmorSocket::closed, deleteSocket);
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), target->port(), true), 0);
+    if (event == "Sent") {
+        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+        socket->SendBuffer(closePdu(1));
+    } else if (event == "Closed") {
+        target->reply(closePdu(2)).closeConnection();
+    }
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return !socket; }, tarnictest::kEventWaitMs));
+    FakeTarget::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(events.connected.size(), GetParam().connected);
+    EXPECT_EQ(events.pdus.size(), GetParam().pdus);
+    EXPECT_EQ(events.sent, GetParam().sent);
+    EXPECT_EQ(events.closed.size(), event == "Closed" ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, TransportDeleteTest,
+                         ::testing::Values(DeleteCase{"Connected", 1, 0, 0},
+                                           DeleteCase{"Sent", 1, 0, 1},
+                                           DeleteCase{"Closed", 1, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TransportPort, PropertyValuesBecomeTcpPorts)
 {
     const struct { int value; quint16 port; } cases[] = {
@@ -271,6 +394,18 @@ TEST_F(TransportTest, HighPortsWork)
     QObject::connect(&high, &QTcpServer::newConnection, [&] { accepted = true; });
     ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"),
                                 CVelmorSocket::portFromProperty(qint16(port)), true), 0);
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+    EXPECT_EQ(events.connected, QList<int>{0});
+}
+
+TEST_F(TransportTest, IPv6AddressesNeedNoLookup)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHostIPv6, 0))
+        GTEST_SKIP() << "no IPv6 loopback here";
+    bool accepted = false;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { accepted = true; });
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral(" ::1 "), server.serverPort(), true), 0);
     ASSERT_TRUE(FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
     EXPECT_EQ(events.connected, QList<int>{0});
 }

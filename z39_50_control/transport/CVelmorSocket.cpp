@@ -2,11 +2,12 @@
 
 #include "z39_50_control/ber/Ber.h"
 
-#include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 // Counts the socket notifications that are running, so that a socket whose handler
 // deletes the connection is freed only after the notification has returned.
@@ -58,6 +59,27 @@ bool isDottedIPv4(const QString& host)
         if (part.toInt() > 255)
             return false;
     return true;
+}
+
+// A dotted IPv4 address as the proxy receives it: a part with a leading zero is octal,
+// and an address that does not parse goes as 0.0.0.0, as the requests always had it.
+quint32 dottedIPv4Value(const QString& host)
+{
+    in_addr address{};
+    return inet_aton(host.toLatin1().constData(), &address) ? ntohl(address.s_addr) : 0;
+}
+
+// The octets of an IPv6 address, white space around it and a zone ("%eth0") left out;
+// false when the host is no IPv6 address.
+bool ipv6Octets(const QString& host, uchar (&octets)[16])
+{
+    QString address = host.simplified();
+    if (!address.contains(QLatin1Char(':')))
+        return false;
+    const qsizetype zone = address.lastIndexOf(QLatin1Char('%'));
+    if (zone >= 0)
+        address.truncate(zone);
+    return inet_pton(AF_INET6, address.toLatin1().constData(), octets) == 1;
 }
 
 // The host name as the proxy receives it: ASCII (internationalised names in their
@@ -128,16 +150,15 @@ QByteArray CVelmorSocket::socksConnectRequest(const QString& host, quint16 port)
 {
     QByteArray request;
     request.append(kSocksVersion).append('\x01').append('\0');   // CONNECT, reserved
-    const QHostAddress address(host);
+    uchar ipv6[16];
     if (isDottedIPv4(host)) {
         request.append(char(kAddressIPv4));
-        const quint32 ip = address.toIPv4Address();
+        const quint32 ip = dottedIPv4Value(host);
         for (int shift = 24; shift >= 0; shift -= 8)
             request.append(char((ip >> shift) & 0xFF));
-    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+    } else if (ipv6Octets(host, ipv6)) {
         request.append(char(kAddressIPv6));
-        const Q_IPV6ADDR ip = address.toIPv6Address();
-        request.append(reinterpret_cast<const char*>(ip.c), 16);
+        request.append(reinterpret_cast<const char*>(ipv6), 16);
     } else {
         const QByteArray name = proxyHostName(host);
         if (name.isEmpty())
@@ -201,20 +222,19 @@ void CVelmorSocket::openSocket()
 {
     releaseSocket();
     m_closing = false;
-    m_socket = new QTcpSocket;
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(m_socket, &QTcpSocket::connected, this, &CVelmorSocket::onConnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, &CVelmorSocket::onReadyRead);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &CVelmorSocket::onBytesWritten);
-    connect(m_socket, &QTcpSocket::disconnected, this, &CVelmorSocket::onDisconnected);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &CVelmorSocket::onErrorOccurred);
+    m_socket = new TcpStream;
+    connect(m_socket, &TcpStream::connected, this, &CVelmorSocket::onConnected);
+    connect(m_socket, &TcpStream::readyRead, this, &CVelmorSocket::onReadyRead);
+    connect(m_socket, &TcpStream::bytesWritten, this, &CVelmorSocket::onBytesWritten);
+    connect(m_socket, &TcpStream::disconnected, this, &CVelmorSocket::onDisconnected);
+    connect(m_socket, &TcpStream::failed, this, &CVelmorSocket::onFailed);
 }
 
 void CVelmorSocket::releaseSocket()
 {
     if (!m_socket)
         return;
-    QTcpSocket* socket = m_socket;
+    TcpStream* socket = m_socket;
     m_socket = nullptr;
     m_ready = false;
     socket->disconnect(this);
@@ -235,7 +255,7 @@ void CVelmorSocket::Close()
 
 bool CVelmorSocket::isOpen() const
 {
-    return m_socket && m_socket->state() != QAbstractSocket::UnconnectedState;
+    return m_socket && m_socket->isOpen();
 }
 
 void CVelmorSocket::onConnected()
@@ -264,12 +284,12 @@ void CVelmorSocket::becomeReady()
     flushQueue();
 }
 
-void CVelmorSocket::onErrorOccurred(QAbstractSocket::SocketError error)
+void CVelmorSocket::onFailed(TcpStream::Failure failure)
 {
     CVelmorNotification notification(this);
-    if (m_closing || !m_socket || error == QAbstractSocket::RemoteHostClosedError)
-        return;   // an end of the connection is reported by onDisconnected
-    const int code = errorNumber(error);
+    if (m_closing || !m_socket)
+        return;
+    const int code = errorNumber(failure);
     if (!m_tcpUp) {
         if (!m_reportConnect)
             return;
@@ -299,19 +319,19 @@ void CVelmorSocket::onDisconnected()
     emit closed(0, 2);
 }
 
-int CVelmorSocket::errorNumber(QAbstractSocket::SocketError error)
+int CVelmorSocket::errorNumber(TcpStream::Failure failure)
 {
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return WsaConnectionRefused;
-    case QAbstractSocket::HostNotFoundError: return WsaHostNotFound;
-    case QAbstractSocket::SocketAccessError: return WsaAccessDenied;
-    case QAbstractSocket::SocketResourceError: return WsaNoBuffers;
-    case QAbstractSocket::SocketTimeoutError: return WsaTimedOut;
-    case QAbstractSocket::NetworkError: return WsaNetworkDown;
-    case QAbstractSocket::AddressInUseError: return WsaAddressInUse;
-    case QAbstractSocket::SocketAddressNotAvailableError: return WsaAddressNotAvailable;
-    default: return WsaConnectionAborted;
+    switch (failure) {
+    case TcpStream::Failure::ConnectionRefused: return WsaConnectionRefused;
+    case TcpStream::Failure::HostNotFound: return WsaHostNotFound;
+    case TcpStream::Failure::AccessDenied: return WsaAccessDenied;
+    case TcpStream::Failure::NoBuffers: return WsaNoBuffers;
+    case TcpStream::Failure::TimedOut: return WsaTimedOut;
+    case TcpStream::Failure::NetworkDown: return WsaNetworkDown;
+    case TcpStream::Failure::AddressNotAvailable: return WsaAddressNotAvailable;
+    case TcpStream::Failure::Other: break;
     }
+    return WsaConnectionAborted;
 }
 
 // ---- sending ----
@@ -337,7 +357,7 @@ void CVelmorSocket::writeRaw(const QByteArray& bytes)
         return;
     // The socket keeps whatever it cannot send at once and sends it as the peer takes it,
     // so a PDU always leaves whole and in order.
-    if (m_socket->write(bytes) != bytes.size())
+    if (!m_socket->write(bytes))
         emit transportError(SendErrorMessage, m_socket->errorString());
 }
 

@@ -23,14 +23,12 @@
 // wiped once sent; it appears in no error text.
 
 #include "z39_50_control/TarnicGlobal.h"
+#include "z39_50_control/transport/TcpStream.h"
 
-#include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
-
-class QTcpSocket;
 
 class TARNIC_EXPORT CVelmorSocket : public QObject
 {
@@ -134,7 +132,7 @@ private:
     void onReadyRead();
     void onBytesWritten();
     void onDisconnected();
-    void onErrorOccurred(QAbstractSocket::SocketError error);
+    void onFailed(TcpStream::Failure failure);
     void onProxyReply();
     void consumeReceived(qsizetype octets);
     // The exchange failed: a message saying why, then connected(code), or for a silent
@@ -146,9 +144,9 @@ private:
     void dispatchPdus();
     void failReceive(const QString& detail);
     void writeRaw(const QByteArray& bytes);
-    static int errorNumber(QAbstractSocket::SocketError error);
+    static int errorNumber(TcpStream::Failure failure);
 
-    QTcpSocket* m_socket = nullptr;
+    TcpStream* m_socket = nullptr;
     QList<QByteArray> m_queue;     // PDUs waiting for the link
     QByteArray m_received;         // octets not yet handed on, from m_receivedStart
     qsizetype m_receivedStart = 0;
