@@ -8,6 +8,7 @@
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
 #include "editing/FieldSettings.h"
+#include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/WindowsColor.h"
@@ -227,14 +228,7 @@ int AuthorityViews::fieldRowAbove(int row) const
 
 void AuthorityViews::removependingrow()
 {
-    platform::GridModel& grid = m_ctx.grid;
-    for (int r = 1; r < grid.rows(); ++r) {
-        const QVariant data = grid.rowData(r);
-        if (data.isValid() && data.toInt() == 0) {
-            grid.removeGridRows(r);
-            return;
-        }
-    }
+    editing::removewaitingrow(m_ctx.grid, editing::findwaitingrow(m_ctx.grid));
 }
 
 int AuthorityViews::gridrowofkey(const QString& key) const

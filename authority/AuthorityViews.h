@@ -33,7 +33,8 @@ public:
 
     int gridrowofkey(const QString& key) const;
     // Takes out the row a new field or subfield waits in (the one row that holds no
-    // node yet), wherever the rows made or removed since have moved it; none: nothing.
+    // node yet, editing/WaitingRow.h), wherever the rows made or removed since have
+    // moved it; none: nothing.
     void removependingrow();
     static int siblingposition(const platform::TreeNode* node);
     void setrowstatus(int row, RowKind level, RowStatus status);

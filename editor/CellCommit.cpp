@@ -4,6 +4,7 @@
 #include "editor/EditActions.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridSurface.h"
+#include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 
 namespace editor {
@@ -20,8 +21,7 @@ void GridCellCycle::commitgridcell()
     if (s.pending.adding) {
         if (mark(r, s.selection.cursorcol) <= 0 && s.pending.rowdirty && s.pending.celldirty == 0) {
             // An added field row left untouched goes again.
-            if (s.selection.addedrow == grid.rows() - 1 && s.selection.addedrow == r)
-                s.selection.cursorrow = r - 1;
+            s.selection.cursorrow = editing::cursorafterremoval(grid, s.selection.addedrow, r);
             removeAddedRow();
             s.pending.rowdirty = false;
             s.pending.adding = false;

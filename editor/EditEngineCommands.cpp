@@ -16,6 +16,7 @@
 #include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "editing/WrittenRecord.h"
+#include "editing/WaitingRow.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -306,11 +307,9 @@ void EditEngine::cancelAddedRow()
     // A row an add command opened goes again; the record never held it. Outside
     // full-screen editing the boxes show the selection again.
     EditorState& s = m_ctx.state;
-    if (s.layout.fullscreen && s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows()
-        && m_ctx.grid.rowData(s.selection.addedrow).toInt() == 0) {
-        if (s.selection.addedrow == m_ctx.grid.rows() - 1 && s.selection.cursorrow == s.selection.addedrow)
-            --s.selection.cursorrow;
-        m_ctx.grid.removeGridRows(s.selection.addedrow);
+    if (s.layout.fullscreen && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
+        s.selection.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.selection.addedrow, s.selection.cursorrow);
+        editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
     }
     s.pending.rowdirty = false;
     s.pending.adding = false;

@@ -18,6 +18,7 @@
 #include "editor/RecordClassifier.h"
 #include "editing/SubfieldText.h"
 #include "editing/TypedContent.h"
+#include "editing/WaitingRow.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -89,8 +90,7 @@ bool EditEngine::dropBlankFieldRow()
     EditorState& s = m_ctx.state;
     if (!s.pending.rowdirty)
         return false;
-    if (s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows())
-        m_ctx.grid.removeGridRows(s.selection.addedrow);
+    editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
     s.pending.rowdirty = false;
     s.pending.adding = false;
     s.pending.celldirty = 0;        // the row and its edit are gone
@@ -212,8 +212,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
         if (s.pending.adding && !s.pending.rowdirty) {
             s.pending.adding = false;
             s.pending.celldirty = 0;
-            if (s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows())
-                m_ctx.grid.removeGridRows(s.selection.addedrow);
+            editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
         } else {
             m_ctx.grid.setText(row, ColCode, s.pending.cellentrytext);     // an existing code stays
             setEditmark(row, ColCode, 0);
@@ -514,7 +513,7 @@ void EditEngine::dropUntouchedAddedRow()
     EditorState& s = m_ctx.state;
     if (!s.layout.fullscreen || !s.pending.adding || s.pending.celldirty != 0)
         return;
-    if (s.selection.addedrow < 2 || s.selection.addedrow >= m_ctx.grid.rows() || m_ctx.grid.rowData(s.selection.addedrow).toInt() != 0)
+    if (!editing::iswaitingrow(m_ctx.grid, s.selection.addedrow))
         return;
     if (editmark(s.selection.addedrow, s.selection.cursorcol) == QLatin1String("1"))
         return;

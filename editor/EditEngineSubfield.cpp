@@ -7,6 +7,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
+#include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
@@ -72,8 +73,8 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
                                 : boxes.codebox;
     if (!field || m_ctx.tree.find(field->key()) != field) {
         // No subfield goes onto the record row.
-        if (s.pending.adding && !s.pending.rowdirty && s.layout.fullscreen && s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows())
-            m_ctx.grid.removeGridRows(s.selection.addedrow);
+        if (s.pending.adding && !s.pending.rowdirty && s.layout.fullscreen)
+            editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
         if (s.pending.adding)
             refuse(QStringLiteral("请选择添加子字段的位置"));
         s.pending.adding = false;
@@ -178,9 +179,9 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     EditorState& s = m_ctx.state;
     TreeNode* node = s.selection.currentnode;
     QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
-    if (s.layout.fullscreen && !s.pending.rowdirty && s.selection.addedrow > 1 && s.selection.addedrow < m_ctx.grid.rows()) {
+    if (s.layout.fullscreen && !s.pending.rowdirty && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
         data = cell(s.selection.addedrow, ColContent);     // kept: typed before the code was
-        m_ctx.grid.removeGridRows(s.selection.addedrow);
+        editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
     }
     s.pending.adding = false;
     if (code.size() < 2)

@@ -74,7 +74,7 @@ struct EditorSelection
     int currentrow = 0;
     int cursorrow = 0;
     int cursorcol = 0;
-    int addedrow = 0;
+    int addedrow = 0;               // the row an add command opened (editing/WaitingRow.h)
     int foundfieldindex = -1;
     int loopindex = 0;
     qint64 rowcolour = 0;

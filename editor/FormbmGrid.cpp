@@ -4,6 +4,7 @@
 #include "editor/ControlNumber.h"
 #include "editor/EditEngine.h"
 #include "editing/FieldConfig.h"
+#include "editing/WaitingRow.h"
 #include "editor/Formbm.h"
 #include "editor/FormbmMenus.h"
 #include "editor/GridCellCycle.h"
@@ -144,7 +145,7 @@ bool FormbmGrid::beginEdit()
 void FormbmGrid::editAddedRow()
 {
     const EditorState& s = m_window.state();
-    if (!s.pending.adding || !s.layout.fullscreen || s.selection.addedrow < 2 || s.selection.addedrow >= m_window.grid().rows())
+    if (!s.pending.adding || !s.layout.fullscreen || !editing::iswaitingrow(m_window.grid(), s.selection.addedrow))
         return;
     // The engine placed the cursor on the new row already: moving the grid's
     // cursor there leaves no cell of it.

@@ -6,6 +6,7 @@
 #include "editor/GridSurface.h"
 #include "editor/LibraryTip.h"
 #include "editing/SubfieldText.h"
+#include "editing/WaitingRow.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -237,9 +238,8 @@ bool GridCellCycle::beforeEditContent(int col)
 
 void GridCellCycle::removeAddedRow()
 {
-    EditorState& s = m_ctx.state;
-    if (s.selection.addedrow >= 2 && s.selection.addedrow < m_ctx.grid.rows())
-        m_ctx.grid.removeGridRows(s.selection.addedrow);
+    // The pending add vouches for its row: the cycle gives up the row it names.
+    editing::removewaitingrow(m_ctx.grid, m_ctx.state.selection.addedrow, editing::RememberedRow::Vouched);
 }
 
 void GridCellCycle::fg3_StartEdit()

@@ -15,8 +15,10 @@
 //
 // A fixed set of seeds runs with the suite. A longer soak runs the same binary
 // with QUILLON_EDIT_WALKS=N (N walks per record); QUILLON_EDIT_WALK_SEED=S runs
-// the walks of one seed only, to replay a failure; QUILLON_EDIT_WALK_SOAK=1 makes
-// the window walk go on past failures and print them by class at the end.
+// the walks of one seed only, to replay a failure; QUILLON_EDIT_WALK_SEED_OFFSET=N
+// starts the window walks' seeds N further on (a soak of other walks; a replay of
+// one of them names the same offset); QUILLON_EDIT_WALK_SOAK=1 makes the window
+// walk go on past failures and print them by class at the end.
 
 #include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
@@ -68,6 +70,13 @@ unsigned walksPerRecord(unsigned suite)
     bool ok = false;
     const unsigned soak = qEnvironmentVariable("QUILLON_EDIT_WALKS").toUInt(&ok);
     return ok && soak > 0 ? soak : suite;
+}
+
+// QUILLON_EDIT_WALK_SEED_OFFSET=N moves the window walks' seeds N further on: a soak
+// of other walks (the replays keep their own seeds).
+unsigned windowSeedOffset()
+{
+    return qEnvironmentVariable("QUILLON_EDIT_WALK_SEED_OFFSET").toUInt();
 }
 
 // Whether the walk of seed runs (all, or the one QUILLON_EDIT_WALK_SEED names).
@@ -644,8 +653,8 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     QMap<QString, QStringList> classes;
     int walked = 0;
     int failed = 0;
-    auto run = [&](int i, unsigned k) {
-        const unsigned seed = 5000u + unsigned(i) * 1000u + k;
+    auto run = [&](int i, unsigned k, unsigned offset) {
+        const unsigned seed = 5000u + offset + unsigned(i) * 1000u + k;
         if (!seedRuns(seed))
             return;
         ++walked;
@@ -670,11 +679,12 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
         {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
-            run(i, k);
+            run(i, k, 0);
     }
+    const unsigned offset = windowSeedOffset();
     for (int i = 0; i < records.size() && (soak || failed == 0); ++i) {
         for (unsigned k = 0; k < walks && (soak || failed == 0); ++k)
-            run(i, k);
+            run(i, k, offset);
     }
     if (!soak)
         return;
