@@ -884,6 +884,10 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"template ok", "view", "node u15", "tag 410", "save"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
+    QTest::newRow("Add field from the context menu while a new row waits with typed indicators: no second row opens")
+        << QStringLiteral("usmarc")
+        << QStringList{"row 1", "context grid 1 1", "cell 25 3", "celltype over '1 ' enter", "context grid 25 1",
+                       "celltype over '500' enter", "save"};
     QTest::newRow("a field's content cleared in the box: the field goes from record, tree and grid")
         << QStringLiteral("usmarc") << QStringList{"view", "node u14", "enter ''", "save"};
     QTest::newRow("a field's content cleared in its cell: the field goes, the cell editor on the next field")
