@@ -809,6 +809,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 400"};
     QTest::newRow("the leader retagged 400 is refused")
         << QStringLiteral("usmarc") << QStringList{"view", "row 2", "tag 400"};
+    QTest::newRow("005 holding blanks in front of its delimiter retagged 400: the blanks go, the file reads the same subfields")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "enter '  |a 甲 |b乙  '", "node u4", "tag 400", "save", "load"};
     QTest::newRow("005 retagged 410, a content, delete")
         << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 410", "enter '|aA|bB|'", "cmd pop_delete"};
     QTest::newRow("005 holding a delimiter retagged 400: its subfield rows are made")
