@@ -7,6 +7,7 @@
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
 #include "editing/ControlField.h"
+#include "editing/WaitingRow.h"
 #include "editor/KeyTable.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -590,8 +591,31 @@ CellAnswer CellEditing::pickerleft()
 
 // ---- Add field and Add subfield -------------------------------------------
 
+bool CellEditing::editWaitingRow()
+{
+    // The row that waits takes its tag or code first; it was opened for that.
+    AuthorityState& s = m_ctx.state;
+    if (!s.newrowpending)
+        return false;
+    s.editrow = s.newrow = editing::findwaitingrow(m_ctx.grid);
+    s.editcolumn = s.newrowisfield ? ColTag : ColCode;
+    return true;
+}
+
+void CellEditing::openWaitingRow(int at, int column)
+{
+    AuthorityState& s = m_ctx.state;
+    const int row = m_ctx.grid.addRow(QStringList(6, QString()), at);
+    m_ctx.grid.setRowData(row, 0);
+    m_views.setrowstatus(row, RowKind::Field, RowStatus::Added);
+    s.editcolumn = column;
+    s.editrow = s.newrow = row;
+}
+
 bool CellEditing::addfieldrow()
 {
+    if (!editing::mayopenwaitingrow(m_ctx.grid))
+        return editWaitingRow();
     AuthorityState& s = m_ctx.state;
     TreeNode* node = s.currentnode;
     int position = 0;
@@ -606,16 +630,14 @@ bool CellEditing::addfieldrow()
         return false;
     }
     s.newrowpending = s.newrowisfield = true;
-    position = m_ctx.grid.addRow(QStringList(6, QString()), position);
-    m_ctx.grid.setRowData(position, 0);
-    m_views.setrowstatus(position, RowKind::Field, RowStatus::Added);
-    s.editcolumn = ColTag;
-    s.editrow = s.newrow = position;
+    openWaitingRow(position, ColTag);
     return true;
 }
 
 bool CellEditing::addsubfieldrow()
 {
+    if (!editing::mayopenwaitingrow(m_ctx.grid))
+        return editWaitingRow();
     AuthorityState& s = m_ctx.state;
     if (!m_views.fieldselected())
         return false;
@@ -638,11 +660,7 @@ bool CellEditing::addsubfieldrow()
         return false;
     s.newrowpending = true;
     s.newrowisfield = false;
-    const int at = m_ctx.grid.addRow(QStringList(6, QString()), position);
-    m_ctx.grid.setRowData(at, 0);
-    m_views.setrowstatus(at, RowKind::Field, RowStatus::Added);
-    s.editcolumn = ColCode;
-    s.editrow = s.newrow = at;
+    openWaitingRow(position, ColCode);
     return true;
 }
 

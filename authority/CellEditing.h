@@ -93,7 +93,9 @@ public:
     Mark pickerMark() const { return m_pickerMark; }
 
     // Add field and Add subfield in the grid-only view: the empty row waiting
-    // for its tag or code, at editrow; false when refused (shown).
+    // for its tag or code, at editrow; false when refused (shown). While a row
+    // waits, neither opens another (editing/WaitingRow.h): editrow is the one
+    // that waits, at its tag or code.
     bool addfieldrow();
     bool addsubfieldrow();
     // The pending subfield row is given up (no code was committed).
@@ -117,6 +119,10 @@ private:
     bool ask(int question);
     void say(int message);
     void dropPendingFieldRow();
+    // The row that waits, to be edited at its tag or code; false when no add is pending.
+    bool editWaitingRow();
+    // A blank row tied to no node at `at`, marked added, edited at column.
+    void openWaitingRow(int at, int column);
     bool fieldRow(int row) const;
     bool subfieldRow(int row) const;
     // A field row of the leader or a control field: no indicators.

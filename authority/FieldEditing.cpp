@@ -520,11 +520,17 @@ FieldEditing::Commit FieldEditing::applytag()
     if (m_ctx.grid.text(row, ColTag) == tag)
         return Commit::Unchanged;
     // Plain data under a tag that takes subfields would lose its first character
-    // as a delimiter: such a retag waits for a content that begins with "|".
-    if (editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag)
-        && !editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, s.curcontent).accepted) {
-        refuse(texts::kTypeSubfieldMark);
-        return Commit::Refused;
+    // as a delimiter: such a retag waits for a content that begins with "|". The
+    // data becomes the field's content as if typed for the new tag, so the blanks
+    // in front of its first delimiter go: the record would read them as a code.
+    const bool reread = editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag);
+    if (reread) {
+        const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, s.curcontent);
+        if (!entry.accepted) {
+            refuse(texts::kTypeSubfieldMark);
+            return Commit::Refused;
+        }
+        s.curcontent = entry.text;
     }
     const int before = s.editrecord->count();
     s.findpos = -1;
@@ -544,7 +550,10 @@ FieldEditing::Commit FieldEditing::applytag()
     // The field moved to its place among the fields of its new tag or block; its
     // node and rows go there too, with the subfields the record reads under the
     // new tag (a control field has none, a "|" in subfield data starts one).
-    placeRetagged(current, tag, caption, indicators);
+    TreeNode* placed = placeRetagged(current, tag, caption, indicators);
+    // A field that stayed in place shows the content the record now holds, too.
+    if (reread)
+        m_ctx.grid.setText(m_views.gridrowofkey(placed->key()), ColContent, s.curcontent);
     return Commit::Changed;
 }
 

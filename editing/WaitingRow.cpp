@@ -27,6 +27,11 @@ int findwaitingrow(const platform::GridModel& grid)
     return 0;
 }
 
+bool mayopenwaitingrow(const platform::GridModel& grid)
+{
+    return findwaitingrow(grid) == 0;
+}
+
 bool removewaitingrow(platform::GridModel& grid, int row, RememberedRow remembered)
 {
     if (!iswaitingrow(grid, row, remembered))

@@ -38,6 +38,12 @@ bool iswaitingrow(const platform::GridModel& grid, int row,
 // node; 0 when there is none.
 int findwaitingrow(const platform::GridModel& grid);
 
+// One new row at a time, the rule of both windows' add commands: an add opens
+// a waiting row only while none waits. While one does, an add of either kind
+// opens nothing, and the row that waits stays the one its tag or code is
+// typed in, whatever was typed into its other cells.
+bool mayopenwaitingrow(const platform::GridModel& grid);
+
 // Takes row away when it is the waiting row; false, nothing changed, when not.
 bool removewaitingrow(platform::GridModel& grid, int row,
                       RememberedRow remembered = RememberedRow::CarriesNoNode);

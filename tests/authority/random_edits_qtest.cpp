@@ -809,6 +809,8 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 400"};
     QTest::newRow("the leader retagged 400 is refused")
         << QStringLiteral("usmarc") << QStringList{"view", "row 2", "tag 400"};
+    QTest::newRow("005 holding blanks in front of its delimiter retagged 400: the blanks go, the file reads the same subfields")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "enter '  |a 甲 |b乙  '", "node u4", "tag 400", "save", "load"};
     QTest::newRow("005 retagged 410, a content, delete")
         << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 410", "enter '|aA|bB|'", "cmd pop_delete"};
     QTest::newRow("005 holding a delimiter retagged 400: its subfield rows are made")
@@ -884,6 +886,10 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"template ok", "view", "node u15", "tag 410", "save"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
+    QTest::newRow("Add field from the context menu while a new row waits with typed indicators: no second row opens")
+        << QStringLiteral("usmarc")
+        << QStringList{"row 1", "context grid 1 1", "cell 25 3", "celltype over '1 ' enter", "context grid 25 1",
+                       "celltype over '500' enter", "save"};
     QTest::newRow("a field's content cleared in the box: the field goes from record, tree and grid")
         << QStringLiteral("usmarc") << QStringList{"view", "node u14", "enter ''", "save"};
     QTest::newRow("a field's content cleared in its cell: the field goes, the cell editor on the next field")

@@ -1,6 +1,7 @@
 // The waiting new row of both windows' grids: a remembered row is it only while
 // it is a field row carrying no node, the one found is the first such row
-// wherever it moved, and taking it away takes that row and no other.
+// wherever it moved (and while it waits no add opens another), and taking it
+// away takes that row and no other.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ TEST(WaitingRow, TheRowFoundIsTheFirstFieldRowWithoutANode)
         platform::GridModel grid;
         layOut(grid, c.ids);
         EXPECT_EQ(editing::findwaitingrow(grid), c.found) << c.name;
+        EXPECT_EQ(editing::mayopenwaitingrow(grid), c.found == 0) << c.name << ": one new row at a time";
         const QString before = idsOf(grid);
         EXPECT_EQ(editing::removewaitingrow(grid, editing::findwaitingrow(grid)), c.found != 0) << c.name;
         if (!c.found)
