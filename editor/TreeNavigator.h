@@ -7,6 +7,7 @@
 // models and state; trusts the views to have been built by RecordViews.
 
 #include "editor/EditorContext.h"
+#include "editing/WaitingRow.h"
 
 #include <QString>
 
@@ -49,6 +50,10 @@ public:
     void readcollection(const QString& tag, const QString& code);
     // tvwdb_NodeClick without its widgets.
     NodeBoxes nodeClick(platform::TreeNode* node);
+    // Takes the waiting new row away (editing::removewaitingrow); false when it is not
+    // there. The selection's kind is the current node's again: it was the removed row's,
+    // and a command after it must not take the selected field for a subfield.
+    bool removewaitingrow(editing::RememberedRow remembered = editing::RememberedRow::CarriesNoNode);
 
     // The node's tag as text, and its kind from the first character (the record's root, a field, a subfield).
     static QString nodeTag(const platform::TreeNode* node);

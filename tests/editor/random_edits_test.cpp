@@ -674,9 +674,11 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // selection; a tree click while a code was typed in a cell. Then: a cut last
     // subfield, a row still added after a save, a "|" ending typed data, a lone "|" in a
     // field row, one character typed into 001, a changed code's leading blanks, a closed
-    // code cell showing its bare letter, "|" in an open code cell before Ctrl+D.
+    // code cell showing its bare letter, "|" in an open code cell before Ctrl+D. Then,
+    // from a soak further on: a second add after a new subfield given up by its code.
     const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
-        {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271}};
+        {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271},
+        {0, 400093}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k, 0);
@@ -701,7 +703,7 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
 // enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "cmd NAME" runs a command, "key NAME" presses Enter,
-// F2, Tab, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
+// F2, Tab, Delete, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
 {
@@ -722,6 +724,7 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
             {QStringLiteral("Enter"), {Qt::Key_Return, Qt::NoModifier}},
             {QStringLiteral("F2"), {Qt::Key_F2, Qt::NoModifier}},
             {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
+            {QStringLiteral("Delete"), {Qt::Key_Delete, Qt::NoModifier}},
             {QStringLiteral("Ctrl+A"), {Qt::Key_A, Qt::ControlModifier}},
             {QStringLiteral("Ctrl+Z"), {Qt::Key_Z, Qt::ControlModifier}},
             {QStringLiteral("Ctrl+D"), {Qt::Key_D, Qt::ControlModifier}},
@@ -780,6 +783,16 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     auto fieldsKept = [fields](Formbm& w, const ColfieldPtr&) {
         return w.state().editrecord->count() == fields ? QString()
             : QStringLiteral("%1 fields, %2 before").arg(w.state().editrecord->count()).arg(fields);
+    };
+    // The subfield row a second add opened stands behind 040's last subfield, and the
+    // field row's code cell stays empty.
+    auto addedBehind040 = [](Formbm& w, const ColfieldPtr&) {
+        const int field = gridqtest::rowOf(w, QStringLiteral("040"));
+        const int added = w.state().pending.adding ? w.state().selection.addedrow : -1;
+        const int behind = gridqtest::rowOf(w, QStringLiteral("040"), QStringLiteral("|c")) + 1;
+        const QString code = w.grid().text(field, ColCode);
+        return added == behind && behind > field + 1 && code.isEmpty() ? QString()
+            : QStringLiteral("added row %1, behind 040 is %2, 040's code cell '%3'").arg(added).arg(behind).arg(code);
     };
     const std::vector<SequenceCase> cases = {
         // A blank added row cancelled by a command whose row removal moves the cell cursor.
@@ -933,6 +946,13 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("040")) + 1, ColCode);
              return shown == QStringLiteral("|a") ? QString() : QStringLiteral("040 $a's code shows '%1'").arg(shown);
          }},
+        // A new subfield given up by its code (one the field has no settings for, or none
+        // at all) left the selection taken for a subfield while its field was selected:
+        // the next add put its row in front of the field row and a "|" in its code cell.
+        {"add subfield to 040, a code with a delimiter in it, add subfield",
+         {"cell 040 - 4", "cmd pop_addsubzd", "type b", "key Ctrl+Z", "type |a", "cmd pop_addsubzd"}, addedBehind040},
+        {"refused text in 040's field row, add subfield, clear its code, add subfield",
+         {"cell 040 - 5", "type 0", "cmd pop_addsubzd", "key Delete", "cmd pop_addsubzd"}, addedBehind040},
     };
     WindowWorld& world = windowWorld();
     ASSERT_TRUE(world.imported);
