@@ -675,10 +675,11 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // subfield, a row still added after a save, a "|" ending typed data, a lone "|" in a
     // field row, one character typed into 001, a changed code's leading blanks, a closed
     // code cell showing its bare letter, "|" in an open code cell before Ctrl+D. Then,
-    // from a soak further on: a second add after a new subfield given up by its code.
+    // from a soak further on: a second add after a new subfield given up by its code, a
+    // code cleared in its editor and kept by Tab.
     const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
         {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271},
-        {0, 400093}};
+        {0, 400093}, {3, 400090}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k, 0);
@@ -953,6 +954,15 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          {"cell 040 - 4", "cmd pop_addsubzd", "type b", "key Ctrl+Z", "type |a", "cmd pop_addsubzd"}, addedBehind040},
         {"refused text in 040's field row, add subfield, clear its code, add subfield",
          {"cell 040 - 5", "type 0", "cmd pop_addsubzd", "key Delete", "cmd pop_addsubzd"}, addedBehind040},
+        // A code cleared in its editor and kept by Tab: the cell showed the stored code
+        // again, the editor still nothing, which leaving the cell then wrote over it.
+        {"clear the code of 040 $a, Tab, leave", {"cell 040 |a 4", "key Delete", "key Tab", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const int field = gridqtest::rowOf(w, QStringLiteral("040"));
+             const QString shown = w.grid().text(field + 1, ColCode);
+             return shown == QStringLiteral("|a") && gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
+                 ? QString() : QStringLiteral("040 is '%1', $a's code shows '%2'").arg(gridqtest::fieldText(w, QStringLiteral("040")), shown);
+         }},
     };
     WindowWorld& world = windowWorld();
     ASSERT_TRUE(world.imported);
