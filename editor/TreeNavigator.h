@@ -2,8 +2,9 @@
 // Moves between the record's two views and the record itself: from a node key
 // to its grid row (by row id, never by index), from a tag to a row or a field
 // node, from the selected node to the field occurrence the record locator
-// uses, the editability of the selected field, the field configuration, and
-// the logic of a node click (which boxes show what). Works on the context's
+// uses, the editability of the selected field, the field configuration, the
+// logic of a node click (which boxes show what), and taking the waiting new
+// row away with what it did to the selection. Works on the context's
 // models and state; trusts the views to have been built by RecordViews.
 
 #include "editor/EditorContext.h"
