@@ -309,7 +309,7 @@ void EditEngine::cancelAddedRow()
     EditorState& s = m_ctx.state;
     if (s.layout.fullscreen && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
         s.selection.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.selection.addedrow, s.selection.cursorrow);
-        editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
+        m_nav.removewaitingrow();
     }
     s.pending.rowdirty = false;
     s.pending.adding = false;

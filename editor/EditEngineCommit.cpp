@@ -90,7 +90,7 @@ bool EditEngine::dropBlankFieldRow()
     EditorState& s = m_ctx.state;
     if (!s.pending.rowdirty)
         return false;
-    editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
+    m_nav.removewaitingrow();
     s.pending.rowdirty = false;
     s.pending.adding = false;
     s.pending.celldirty = 0;        // the row and its edit are gone
@@ -212,7 +212,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
         if (s.pending.adding && !s.pending.rowdirty) {
             s.pending.adding = false;
             s.pending.celldirty = 0;
-            editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
+            m_nav.removewaitingrow();
         } else {
             m_ctx.grid.setText(row, ColCode, s.pending.cellentrytext);     // an existing code stays
             setEditmark(row, ColCode, 0);

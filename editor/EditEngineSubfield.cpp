@@ -181,7 +181,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
     if (s.layout.fullscreen && !s.pending.rowdirty && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
         data = cell(s.selection.addedrow, ColContent);     // kept: typed before the code was
-        editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
+        m_nav.removewaitingrow();
     }
     s.pending.adding = false;
     if (code.size() < 2)

@@ -278,10 +278,14 @@ QString FormbmGrid::editorText() const
 
 void FormbmGrid::setEditorText(const QString& text)
 {
-    if (auto* line = qobject_cast<platform::ChunkedLineEdit*>(m_editor.data()))
+    // Text put into the editor is not typed: neither editor reports it as an edit
+    // (the line editor's textEdited never fires for it, the code list's signal is held).
+    if (auto* line = qobject_cast<platform::ChunkedLineEdit*>(m_editor.data())) {
         line->setText(text);
-    else if (auto* combo = qobject_cast<QComboBox*>(m_editor.data()))
+    } else if (auto* combo = qobject_cast<QComboBox*>(m_editor.data())) {
+        const QSignalBlocker quiet(combo);
         combo->setCurrentText(text);
+    }
 }
 
 void FormbmGrid::reopenEditor()

@@ -239,7 +239,7 @@ bool GridCellCycle::beforeEditContent(int col)
 void GridCellCycle::removeAddedRow()
 {
     // The pending add vouches for its row: the cycle gives up the row it names.
-    editing::removewaitingrow(m_ctx.grid, m_ctx.state.selection.addedrow, editing::RememberedRow::Vouched);
+    m_nav.removewaitingrow(editing::RememberedRow::Vouched);
 }
 
 void GridCellCycle::fg3_StartEdit()

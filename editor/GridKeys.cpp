@@ -213,10 +213,26 @@ bool GridKeys::commit()
     if (m_actions.commitgridrow(false, second)) {
         if (tag)
             followField();
+        showCellInEditor();
         return true;
     }
     restore();
     return false;
+}
+
+void GridKeys::showCellInEditor()
+{
+    // A commit can give the cell its stored text back (a code cleared in its editor
+    // stays): an editor still open on that cell shows it, or leaving the cell would
+    // write the editor's text over what the record holds.
+    const EditorState& s = m_ctx.state;
+    const int row = m_surface.row();
+    const int col = m_surface.col();
+    if (!m_surface.editorOpen() || row != s.selection.cursorrow || col != s.selection.cursorcol)
+        return;
+    const QString shown = m_ctx.grid.text(row, col);
+    if (m_surface.editorText() != shown)
+        m_surface.setEditorText(shown);
 }
 
 void GridKeys::followField()

@@ -52,6 +52,7 @@ private:
     bool verticalMove(bool up, bool byField);
     bool columnMove(int col);
     bool commit();
+    void showCellInEditor();
     void followField();
     void restore();
     void markChanged();

@@ -204,6 +204,16 @@ void TreeNavigator::readcollection(const QString& tag, const QString& code)
     s.pending.fieldconfig = hidden ? editing::unknownfieldsettings() : editing::readfieldsettings(m_ctx.settings, format, tag, code);
 }
 
+bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)
+{
+    EditorState& s = m_ctx.state;
+    if (!editing::removewaitingrow(m_ctx.grid, s.selection.addedrow, remembered))
+        return false;
+    if (s.selection.currentnode)
+        s.selection.rowkind = nodeKind(s.selection.currentnode);
+    return true;
+}
+
 NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
 {
     NodeBoxes boxes;

@@ -2,11 +2,13 @@
 // Moves between the record's two views and the record itself: from a node key
 // to its grid row (by row id, never by index), from a tag to a row or a field
 // node, from the selected node to the field occurrence the record locator
-// uses, the editability of the selected field, the field configuration, and
-// the logic of a node click (which boxes show what). Works on the context's
+// uses, the editability of the selected field, the field configuration, the
+// logic of a node click (which boxes show what), and taking the waiting new
+// row away with what it did to the selection. Works on the context's
 // models and state; trusts the views to have been built by RecordViews.
 
 #include "editor/EditorContext.h"
+#include "editing/WaitingRow.h"
 
 #include <QString>
 
@@ -49,6 +51,10 @@ public:
     void readcollection(const QString& tag, const QString& code);
     // tvwdb_NodeClick without its widgets.
     NodeBoxes nodeClick(platform::TreeNode* node);
+    // Takes the waiting new row away (editing::removewaitingrow); false when it is not
+    // there. The selection's kind is the current node's again: it was the removed row's,
+    // and a command after it must not take the selected field for a subfield.
+    bool removewaitingrow(editing::RememberedRow remembered = editing::RememberedRow::CarriesNoNode);
 
     // The node's tag as text, and its kind from the first character (the record's root, a field, a subfield).
     static QString nodeTag(const platform::TreeNode* node);

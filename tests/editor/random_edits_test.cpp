@@ -674,9 +674,12 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // selection; a tree click while a code was typed in a cell. Then: a cut last
     // subfield, a row still added after a save, a "|" ending typed data, a lone "|" in a
     // field row, one character typed into 001, a changed code's leading blanks, a closed
-    // code cell showing its bare letter, "|" in an open code cell before Ctrl+D.
+    // code cell showing its bare letter, "|" in an open code cell before Ctrl+D. Then,
+    // from a soak further on: a second add after a new subfield given up by its code, a
+    // code cleared in its editor and kept by Tab.
     const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
-        {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271}};
+        {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271},
+        {0, 400093}, {3, 400090}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k, 0);
@@ -701,7 +704,7 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
 // enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "cmd NAME" runs a command, "key NAME" presses Enter,
-// F2, Tab, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
+// F2, Tab, Delete, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
 {
@@ -722,6 +725,7 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
             {QStringLiteral("Enter"), {Qt::Key_Return, Qt::NoModifier}},
             {QStringLiteral("F2"), {Qt::Key_F2, Qt::NoModifier}},
             {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
+            {QStringLiteral("Delete"), {Qt::Key_Delete, Qt::NoModifier}},
             {QStringLiteral("Ctrl+A"), {Qt::Key_A, Qt::ControlModifier}},
             {QStringLiteral("Ctrl+Z"), {Qt::Key_Z, Qt::ControlModifier}},
             {QStringLiteral("Ctrl+D"), {Qt::Key_D, Qt::ControlModifier}},
@@ -780,6 +784,16 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     auto fieldsKept = [fields](Formbm& w, const ColfieldPtr&) {
         return w.state().editrecord->count() == fields ? QString()
             : QStringLiteral("%1 fields, %2 before").arg(w.state().editrecord->count()).arg(fields);
+    };
+    // The subfield row a second add opened stands behind 040's last subfield, and the
+    // field row's code cell stays empty.
+    auto addedBehind040 = [](Formbm& w, const ColfieldPtr&) {
+        const int field = gridqtest::rowOf(w, QStringLiteral("040"));
+        const int added = w.state().pending.adding ? w.state().selection.addedrow : -1;
+        const int behind = gridqtest::rowOf(w, QStringLiteral("040"), QStringLiteral("|c")) + 1;
+        const QString code = w.grid().text(field, ColCode);
+        return added == behind && behind > field + 1 && code.isEmpty() ? QString()
+            : QStringLiteral("added row %1, behind 040 is %2, 040's code cell '%3'").arg(added).arg(behind).arg(code);
     };
     const std::vector<SequenceCase> cases = {
         // A blank added row cancelled by a command whose row removal moves the cell cursor.
@@ -932,6 +946,22 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr&) {
              const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("040")) + 1, ColCode);
              return shown == QStringLiteral("|a") ? QString() : QStringLiteral("040 $a's code shows '%1'").arg(shown);
+         }},
+        // A new subfield given up by its code (one the field has no settings for, or none
+        // at all) left the selection taken for a subfield while its field was selected:
+        // the next add put its row in front of the field row and a "|" in its code cell.
+        {"add subfield to 040, a code with a delimiter in it, add subfield",
+         {"cell 040 - 4", "cmd pop_addsubzd", "type b", "key Ctrl+Z", "type |a", "cmd pop_addsubzd"}, addedBehind040},
+        {"refused text in 040's field row, add subfield, clear its code, add subfield",
+         {"cell 040 - 5", "type 0", "cmd pop_addsubzd", "key Delete", "cmd pop_addsubzd"}, addedBehind040},
+        // A code cleared in its editor and kept by Tab: the cell showed the stored code
+        // again, the editor still nothing, which leaving the cell then wrote over it.
+        {"clear the code of 040 $a, Tab, leave", {"cell 040 |a 4", "key Delete", "key Tab", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             const int field = gridqtest::rowOf(w, QStringLiteral("040"));
+             const QString shown = w.grid().text(field + 1, ColCode);
+             return shown == QStringLiteral("|a") && gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
+                 ? QString() : QStringLiteral("040 is '%1', $a's code shows '%2'").arg(gridqtest::fieldText(w, QStringLiteral("040")), shown);
          }},
     };
     WindowWorld& world = windowWorld();
