@@ -56,6 +56,9 @@ public:
     virtual bool commitgridrow(bool fromCells, bool& second) = 0;
     // Completes a pending in-place grid edit; every command that reads the record runs it first.
     virtual void finishgridedit() = 0;
+    // Before a command reads the record (save, check, export, submit): a data field that
+    // holds no subfield goes, record first, as a commit that empties a field takes it.
+    virtual void dropfieldswithoutsubfields() {}
     // Colours columns 1-5 of a row by its status and writes its word into column 6.
     virtual void setrowstatus(int row, RowKind kind, RowStatus status) = 0;
     virtual void setrowkind(int row) = 0;

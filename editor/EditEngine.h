@@ -112,6 +112,7 @@ public:
     // rule of written records); the selection moves on as a delete moves it. True
     // when the field went.
     bool dropEmptiedField(platform::TreeNode* fieldNode);
+    void dropfieldswithoutsubfields() override;
 
 private:
     // split, after the message that a delimiter has no code when there is none.

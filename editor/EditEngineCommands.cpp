@@ -11,6 +11,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FieldClipboard.h"
 #include "editing/ClipboardRows.h"
+#include "editing/ControlField.h"
 #include "editing/EmptiedField.h"
 #include "editing/FieldConfig.h"
 #include "editing/IndicatorMarks.h"
@@ -23,6 +24,8 @@
 #include "shell/ShellHelpers.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace editor {
 
@@ -382,6 +385,33 @@ bool EditEngine::dropEmptiedField(TreeNode* fieldNode)
         return false;
     m_nav.nodeClick(fieldNode);
     return removeFieldBlock();
+}
+
+void EditEngine::dropfieldswithoutsubfields()
+{
+    // A new field given its tag alone stays in the window without a subfield, so that
+    // Add subfield can give it its first; no file can hold it, so the command that reads
+    // the record takes it away by the emptied-field rule and the window shows what the
+    // command writes. The selection stays where it was unless its field went.
+    EditorState& s = m_ctx.state;
+    TreeNode* root = m_nav.rootNode();
+    const QList<FieldPtr> fields = s.editrecord ? s.editrecord->fields() : QList<FieldPtr>();
+    const bool any = std::any_of(fields.cbegin(), fields.cend(), [](const FieldPtr& f) {
+        return !editing::iscontrolfield(f->id()) && editing::emptiedbycommit(*f);
+    });
+    if (!root || !any)
+        return;
+    QString kept = s.selection.currentnode ? s.selection.currentnode->key() : QString();
+    for (int i = root->childCount() - 1; i >= 0; --i) {
+        TreeNode* node = root->child(i);
+        if (node->childCount() > 0 || editing::iscontrolfield(TreeNavigator::nodeTag(node)))
+            continue;
+        const bool wasKept = node->key() == kept;
+        m_nav.nodeClick(node);
+        if (dropEmptiedField(node) && wasKept)
+            kept = s.selection.currentnode ? s.selection.currentnode->key() : QString();
+    }
+    reselect(kept.isEmpty() ? nullptr : m_ctx.tree.find(kept));
 }
 
 bool EditEngine::emptiesField(TreeNode* node) const

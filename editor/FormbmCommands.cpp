@@ -145,6 +145,8 @@ void Formbm::bindCommands()
     // editor show, so that it reads what the window shows.
     commands().setSettle([this] {
         finishPendingEdit();
+        if (m_actions)
+            m_actions->dropfieldswithoutsubfields();
         return true;
     });
     registerCommands();

@@ -676,10 +676,10 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // field row, one character typed into 001, a changed code's leading blanks, a closed
     // code cell showing its bare letter, "|" in an open code cell before Ctrl+D. Then,
     // from a soak further on: a second add after a new subfield given up by its code, a
-    // code cleared in its editor and kept by Tab.
+    // code cleared in its editor and kept by Tab; a new field committed with its tag alone.
     const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
         {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271},
-        {0, 400093}, {3, 400090}};
+        {0, 400093}, {3, 400090}, {1, 500023}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k, 0);
@@ -962,6 +962,22 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              const QString shown = w.grid().text(field + 1, ColCode);
              return shown == QStringLiteral("|a") && gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
                  ? QString() : QStringLiteral("040 is '%1', $a's code shows '%2'").arg(gridqtest::fieldText(w, QStringLiteral("040")), shown);
+         }},
+        // A new field given its tag alone holds no subfield: the grid showed it and the record
+        // kept it, the save left it out. A command that reads the record takes it away, and
+        // Add subfield still gives such a field its first subfield.
+        {"add field 111 on the record row, its tag alone, Enter, save", {"row record", "cmd pop_addzd", "type 111", "key Enter", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("111")); }},
+        {"add field 500, its tag alone, leave, add subfield $a, save",
+         {"row record", "cmd pop_addzd", "type 500", "row 245", "row 500", "cmd pop_addsubzd", "type a", "key Enter", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             QString stored;
+             for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
+                 if (f->id() == QLatin1String("500"))
+                     stored = f->content();
+             const QString shown = gridqtest::fieldText(w, QStringLiteral("500"));
+             return shown == QStringLiteral("  |a") && stored == QStringLiteral("|a")
+                 ? QString() : QStringLiteral("500 is '%1', saved '%2'").arg(shown, stored);
          }},
     };
     WindowWorld& world = windowWorld();
