@@ -677,10 +677,11 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // code cell showing its bare letter, "|" in an open code cell before Ctrl+D. Then,
     // from a soak further on: a second add after a new subfield given up by its code, a
     // code cleared in its editor and kept by Tab; a new field committed with its tag alone;
-    // blanks alone typed over a CNMARC 100.
+    // blanks alone typed over a CNMARC 100; a click on the row moved up where a given-up
+    // new subfield's neighbour had been.
     const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
         {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271},
-        {0, 400093}, {3, 400090}, {1, 500023}, {3, 700225}};
+        {0, 400093}, {3, 400090}, {1, 500023}, {3, 700225}, {0, 700025}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k, 0);
@@ -987,6 +988,12 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         // no subfield, so the field is committed empty and goes.
         {"type two blanks over CNMARC 100's field row, leave, save", {"cell 100 - 5", "key Ctrl+A", "type   ", "row 200", "save"},
          [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("100")); }, "cnmarc"},
+        // A new subfield of 040 given up by the click that left it: the rows below moved up
+        // and 050's field row came to stand where the current node's row had been, so the
+        // edit typed there was taken for that node's (050 emptied kept in the record).
+        {"add subfield at 040 $c, click 050's row below it, blanks over its text, save",
+         {"cell 040 |c 1", "key Ctrl+Z", "at 13 5", "type  ", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("050")); }},
     };
     WindowWorld& world = windowWorld();
     ASSERT_TRUE(world.imported);
