@@ -678,10 +678,10 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // from a soak further on: a second add after a new subfield given up by its code, a
     // code cleared in its editor and kept by Tab; a new field committed with its tag alone;
     // blanks alone typed over a CNMARC 100; a click on the row moved up where a given-up
-    // new subfield's neighbour had been.
+    // new subfield's neighbour had been, into its content and into its code.
     const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
         {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271},
-        {0, 400093}, {3, 400090}, {1, 500023}, {3, 700225}, {0, 700025}};
+        {0, 400093}, {3, 400090}, {1, 500023}, {3, 700225}, {0, 700025}, {2, 700038}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k, 0);
