@@ -9,6 +9,7 @@
 #include "editing/IndicatorMarks.h"
 #include "editing/NewIndicators.h"
 #include "editing/SubfieldText.h"
+#include "editing/TypedContent.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -244,6 +245,11 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
 std::optional<QString> EditEngine::splitfieldtext(const QString& text, const QString& tag)
 {
     const EditorState& s = m_ctx.state;
+    // Blanks alone hold no subfield, even where a field keeps its typed blanks as
+    // positions: the field is committed empty and goes, as no file can hold it.
+    const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, text);
+    if (entry.accepted && entry.text.isEmpty())
+        return QString();
     return reportedSplit(editing::splitfieldtext(m_ctx.settings, s.marcformat, *s.editrecord, text, tag));
 }
 

@@ -209,8 +209,14 @@ bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)
     EditorState& s = m_ctx.state;
     if (!editing::removewaitingrow(m_ctx.grid, s.selection.addedrow, remembered))
         return false;
-    if (s.selection.currentnode)
-        s.selection.rowkind = nodeKind(s.selection.currentnode);
+    if (!s.selection.currentnode)
+        return true;
+    s.selection.rowkind = nodeKind(s.selection.currentnode);
+    // The rows below moved up: the current row is the current node's again, or a click
+    // landing on the row now where it was would be taken for the current node's.
+    const int row = getgridrow(s.selection.currentnode->key());
+    if (row > 0)
+        s.selection.currentrow = row;
     return true;
 }
 

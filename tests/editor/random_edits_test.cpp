@@ -676,10 +676,12 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // field row, one character typed into 001, a changed code's leading blanks, a closed
     // code cell showing its bare letter, "|" in an open code cell before Ctrl+D. Then,
     // from a soak further on: a second add after a new subfield given up by its code, a
-    // code cleared in its editor and kept by Tab; a new field committed with its tag alone.
+    // code cleared in its editor and kept by Tab; a new field committed with its tag alone;
+    // blanks alone typed over a CNMARC 100; a click on the row moved up where a given-up
+    // new subfield's neighbour had been, into its content and into its code.
     const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
         {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271},
-        {0, 400093}, {3, 400090}, {1, 500023}};
+        {0, 400093}, {3, 400090}, {1, 500023}, {3, 700225}, {0, 700025}, {2, 700038}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k, 0);
@@ -749,11 +751,13 @@ struct SequenceCase
     QStringList steps;
     // Checks after the last step besides the agreement of record, views and file.
     std::function<QString(Formbm&, const ColfieldPtr& saved)> check;
+    // The record the steps start from: the first MARC 21 sample, or the walks' CNMARC record.
+    const char* format = "usmarc";
 };
 
-ColfieldPtr readSaved(const QString& path)
+ColfieldPtr readSaved(const QString& path, const QString& format)
 {
-    const QList<ColfieldPtr> records = readAll(path, QStringLiteral("utf-8"), QStringLiteral("usmarc"));
+    const QList<ColfieldPtr> records = readAll(path, QStringLiteral("utf-8"), format);
     return records.isEmpty() ? nullptr : records.first();
 }
 
@@ -979,14 +983,28 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return shown == QStringLiteral("  |a") && stored == QStringLiteral("|a")
                  ? QString() : QStringLiteral("500 is '%1', saved '%2'").arg(shown, stored);
          }},
+        // Blanks alone typed over a CNMARC 100, whose data keeps typed blanks as positions:
+        // the record held them, the file read its first blank back as a delimiter. They hold
+        // no subfield, so the field is committed empty and goes.
+        {"type two blanks over CNMARC 100's field row, leave, save", {"cell 100 - 5", "key Ctrl+A", "type   ", "row 200", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("100")); }, "cnmarc"},
+        // A new subfield of 040 given up by the click that left it: the rows below moved up
+        // and 050's field row came to stand where the current node's row had been, so the
+        // edit typed there was taken for that node's (050 emptied kept in the record).
+        {"add subfield at 040 $c, click 050's row below it, blanks over its text, save",
+         {"cell 040 |c 1", "key Ctrl+Z", "at 13 5", "type  ", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("050")); }},
     };
     WindowWorld& world = windowWorld();
     ASSERT_TRUE(world.imported);
-    const QString savePath = world.env.userDataFolder() + QStringLiteral("sequence.usf");
     for (const SequenceCase& c : cases) {
         world.services.fields.clear();
+        const QString format = QString::fromLatin1(c.format);
+        const QString savePath = world.env.userDataFolder()
+            + (format == QLatin1String("usmarc") ? QStringLiteral("sequence.usf") : QStringLiteral("sequence.csf"));
         QFile::remove(savePath);
-        Formbm* w = world.open(QStringLiteral("usmarc"), copyRecord(*sample, QStringLiteral("usmarc")));
+        const ColfieldPtr start = format == QLatin1String("usmarc") ? sample : walkRecords().back().second;
+        Formbm* w = world.open(format, copyRecord(*start, format));
         ASSERT_TRUE(w) << c.name;
         for (const QString& step : c.steps)
             scriptStep(*w, step, savePath);
@@ -995,7 +1013,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
             EXPECT_EQ(savedDiffers(*w), QString()) << c.name;
         }
         if (c.check) {
-            EXPECT_EQ(c.check(*w, readSaved(savePath)), QString()) << c.name;
+            EXPECT_EQ(c.check(*w, readSaved(savePath, format)), QString()) << c.name;
         }
         editortest::closeAllFormbmWindows();
     }
