@@ -121,6 +121,8 @@ private:
             const QChar* lineEnd = std::find(line, end, QLatin1Char('\n'));
             ++lineNumber;
             loadLine(path, lineNumber, QStringView(line, lineEnd));
+            if (lineEnd == end)
+                break;   // no pointer past the text's end
             line = lineEnd + 1;
         }
     }
