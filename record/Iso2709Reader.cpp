@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kOrg = QStringLiteral("org");
-const QString kNothing = QStringLiteral("nothing");
 using iso2709::kFieldTerminator;
 using iso2709::kRecordTerminator;
 constexpr char16_t kDelimiter = iso2709::kSubfieldDelimiter;
@@ -211,7 +209,7 @@ void Reader::read()
     initRecord(m_record, m_format, kDelimiter, 1, m_constraintflag);
     m_record.reserve(entries + 1);
     m_record.setArena(std::make_shared<RecordArena>(RecordArena::estimateFor(entries)));
-    m_record.append(QStringLiteral("000"), QString(), leader, m_format, kNothing);
+    m_record.append(QStringLiteral("000"), QString(), leader, m_format, kTextContent);
     readDirectory(entries, base, fieldSet, storage);
 }
 
@@ -315,15 +313,15 @@ void Reader::appendText(const QString& tag, char16_t* chars, qsizetype n, bool c
         --n;
 
     if (m_usmarc && tagNumber(tag) < 10) {
-        m_record.append(tag, QString(), text(0, n), m_format, kNothing);
+        m_record.append(tag, QString(), text(0, n), m_format, kTextContent);
     } else if (n >= 3 && chars[2] == kDelimiter) {
         const QString indicator = sharedtext::indicator(QStringView(chars, 2));
         if (showsDelimiters(tag) && ExchangeForm::showDelimiters(chars + 2, n - 2, kDelimiter))
             m_record.appendTextForm(tag, indicator, text(2, n - 2), m_format);
         else
-            m_record.append(tag, indicator, text(2, n - 2), m_format, kOrg);
+            m_record.append(tag, indicator, text(2, n - 2), m_format, kExchangeContent);
     } else {
-        m_record.append(tag, QString(), text(0, n), m_format, kNothing);
+        m_record.append(tag, QString(), text(0, n), m_format, kTextContent);
     }
 }
 

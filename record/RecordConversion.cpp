@@ -8,7 +8,6 @@ namespace {
 
 const QString kFind = QStringLiteral("find");
 const QString k920 = QStringLiteral("920");
-const QString kNothing = QStringLiteral("nothing");
 
 bool marksUnicode(const QString& charset)
 {
@@ -24,11 +23,11 @@ void dropForeign920(colfield& record, const QString& format, const QString& del9
     if (del920 != QLatin1String("True"))
         return;
     for (int k = 1;;) {
-        const QString pos = findMarcPos(record, kFind, k920, format, k, kNothing, 1, false);
+        const QString pos = findMarcPos(record, kFind, k920, format, k, kWholeField, 1, false);
         if (pos == QLatin1String("null"))
             return;
         const QString code = getMarcValue(record, kFind, false, k920, format, k,
-                                          QStringLiteral("|a"), 1, kNothing);
+                                          QStringLiteral("|a"), 1, kWholeField);
         if (code.size() == 6 && code != ownCode)
             record.remove(pos.toInt());     // the next 920 becomes the k-th
         else

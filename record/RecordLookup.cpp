@@ -8,7 +8,6 @@
 namespace {
 
 const QString kNull = QStringLiteral("null");
-const QString kNothing = QStringLiteral("nothing");
 
 void report(bool reportFlag, int code)
 {
@@ -157,7 +156,7 @@ MarcPosition findMarcPosition(const colfield& record, const QString& mode, const
     const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, mode);
     if (i == 0)
         return {};
-    if (subfieldCode == kNothing)
+    if (subfieldCode == kWholeField)
         return {i, 0};
     const int j = findSubfieldIndex(record, i, subfieldCode, subfieldOccurrence, reportFlag);
     if (j == 0)
@@ -186,11 +185,11 @@ QString getMarcValue(const colfield& record, const QString& mode, bool reportFla
     if (i == 0)
         return QString();
     QString value;
-    if (subfieldCode == kNothing)
+    if (subfieldCode == kWholeField)
         value = record.Item(i)->content();
     else if (!subfieldValue(*record.Item(i), subfieldCode, subfieldOccurrence, reportFlag, &value))
         return QString();
-    if (range == kNothing)
+    if (range == kWholeField)
         return value;
     const qsizetype dash = range.indexOf(QLatin1Char('-'));
     if (dash < 0)

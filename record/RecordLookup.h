@@ -8,12 +8,15 @@
 // "null", "12" or "12,3". Mode "find" asks for the exact tag, any other mode
 // for the tag's block when the tag is a block tag of the format. A field
 // occurrence of -1 counts as 1; a subfield occurrence below 1 means the first.
-// The subfield code "nothing" means no subfield is wanted.
+// The subfield code "nothing" (kWholeField) means no subfield is wanted.
 
 #include "record/colfield.h"
 
 #include <QList>
 #include <QString>
+
+// The subfield code, and the range, that ask for the whole field.
+inline const QString kWholeField = QStringLiteral("nothing");
 
 // Error codes a failed lookup hands to noOp when the report flag is set.
 enum LookupCode : int {

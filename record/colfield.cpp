@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kOrg = QStringLiteral("org");
-
 bool isDataField(const QString& indicator, const QString& format, int number)
 {
     return !indicator.isEmpty() && (!isUsmarc(format) || number >= 10);
@@ -159,7 +157,7 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
         return nullptr;
     FieldPtr newfield = newField(id, indicator);
     if (isDataField(indicator, format, tagNumber(id))) {
-        if (contentflag != kOrg) {
+        if (contentflag != kExchangeContent) {
             parsesubfields(*newfield, content);
             newfield->setContent(std::move(content));
         } else {

@@ -22,6 +22,11 @@ class TagOrder;
 #include <QString>
 #include <memory>
 
+// The content flags of colfield::append: the exchange form, and the text form
+// (any other flag reads as text; the readers pass "nothing").
+inline const QString kExchangeContent = QStringLiteral("org");
+inline const QString kTextContent = QStringLiteral("nothing");
+
 class colfield
 {
 public:

@@ -179,3 +179,15 @@ inline constexpr SpecialPair kSpecialPairs[] = {
 };
 
 } // namespace wordfen::gbk
+
+namespace wordfen {
+
+// An ASCII digit byte. No byte of a GBK two-byte character lies in 0x30-0x39
+// (lead bytes are 0x81 and above, second bytes 0x40 and above), so this test
+// never takes part of a character for a digit.
+inline bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace wordfen

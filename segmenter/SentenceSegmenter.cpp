@@ -14,11 +14,6 @@ unsigned char byteAt(std::string_view s, std::size_t i)
     return static_cast<unsigned char>(s[i]);
 }
 
-bool isDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isAsciiPunct(unsigned char c)
 {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);

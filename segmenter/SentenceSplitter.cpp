@@ -11,11 +11,6 @@ bool isAsciiAlnum(unsigned char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isFullWidthMark(const char* pair)
 {
     for (std::string_view mark : gbk::kSentenceMarks)

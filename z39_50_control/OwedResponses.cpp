@@ -2,6 +2,10 @@
 
 namespace {
 
+// The APDU tags, qualified where used: several of these names are also the
+// library's codec namespaces (DeleteResponse, ScanRequest, ...).
+namespace pdu {
+
 enum Tag {
     InitRequest = 20, InitResponse = 21, SearchRequest = 22, SearchResponse = 23,
     PresentRequest = 24, PresentResponse = 25, DeleteRequest = 26, DeleteResponse = 27,
@@ -10,26 +14,28 @@ enum Tag {
     ExtendedServicesRequest = 46, ExtendedServicesResponse = 47, Close = 48,
 };
 
+} // namespace pdu
+
 } // namespace
 
 int OwedResponses::responseTo(int requestTag)
 {
     switch (requestTag) {
-    case InitRequest: return InitResponse;
-    case SearchRequest: return SearchResponse;
-    case PresentRequest: return PresentResponse;
-    case DeleteRequest: return DeleteResponse;
-    case ResourceReportRequest: return ResourceReportResponse;
-    case ScanRequest: return ScanResponse;
-    case SortRequest: return SortResponse;
-    case ExtendedServicesRequest: return ExtendedServicesResponse;
+    case pdu::InitRequest: return pdu::InitResponse;
+    case pdu::SearchRequest: return pdu::SearchResponse;
+    case pdu::PresentRequest: return pdu::PresentResponse;
+    case pdu::DeleteRequest: return pdu::DeleteResponse;
+    case pdu::ResourceReportRequest: return pdu::ResourceReportResponse;
+    case pdu::ScanRequest: return pdu::ScanResponse;
+    case pdu::SortRequest: return pdu::SortResponse;
+    case pdu::ExtendedServicesRequest: return pdu::ExtendedServicesResponse;
     default: return 0;
     }
 }
 
 void OwedResponses::requestSent(int requestTag)
 {
-    if (requestTag == AccessControlResponse)
+    if (requestTag == pdu::AccessControlResponse)
         m_challenged = false;
     else if (const int response = responseTo(requestTag))
         ++m_owed[response];
@@ -38,11 +44,11 @@ void OwedResponses::requestSent(int requestTag)
 bool OwedResponses::accept(int pduTag)
 {
     switch (pduTag) {
-    case Close:
+    case pdu::Close:
         return true;
-    case Segment:
-        return m_owed.value(PresentResponse) > 0;
-    case AccessControlRequest:
+    case pdu::Segment:
+        return m_owed.value(pdu::PresentResponse) > 0;
+    case pdu::AccessControlRequest:
         // Challenges come one at a time: the next one only after the answer.
         if (m_challenged)
             return false;
@@ -61,8 +67,8 @@ bool OwedResponses::accept(int pduTag)
 
 bool OwedResponses::isResponse(int pduTag)
 {
-    for (int request : {InitRequest, SearchRequest, PresentRequest, DeleteRequest,
-                        ResourceReportRequest, ScanRequest, SortRequest, ExtendedServicesRequest})
+    for (int request : {pdu::InitRequest, pdu::SearchRequest, pdu::PresentRequest, pdu::DeleteRequest,
+                        pdu::ResourceReportRequest, pdu::ScanRequest, pdu::SortRequest, pdu::ExtendedServicesRequest})
         if (responseTo(request) == pduTag)
             return true;
     return false;
@@ -70,9 +76,9 @@ bool OwedResponses::isResponse(int pduTag)
 
 void OwedResponses::allow(int pduTag)
 {
-    if (pduTag == Segment)
-        ++m_owed[PresentResponse];
-    else if (pduTag == AccessControlRequest)
+    if (pduTag == pdu::Segment)
+        ++m_owed[pdu::PresentResponse];
+    else if (pduTag == pdu::AccessControlRequest)
         m_challenged = false;
     else if (isResponse(pduTag))
         ++m_owed[pduTag];

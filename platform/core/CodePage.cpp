@@ -95,8 +95,6 @@ int resolve(int codePage)
     return codePage == CP_ACP ? ansiCodePage() : codePage;
 }
 
-constexpr const char* kHostUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
-
 // iconv descriptors are opened once per code page and thread, and reset before use.
 struct IconvPair
 {

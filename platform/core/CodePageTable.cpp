@@ -7,8 +7,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kHostUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
-
 enum class Answer { Character, Incomplete, Refused, Other };
 
 // What the converter makes of bytes that should be one character: the character,

@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <atomic>
 #include <iconv.h>
@@ -31,6 +32,9 @@
 #include <vector>
 
 namespace platform {
+
+// The UTF-16 iconv name in this machine's byte order, which QString holds.
+inline constexpr const char* kHostUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
 
 class CodePageTable
 {

@@ -1,21 +1,12 @@
 #include "platform/core/PasswordHash.h"
 
 #include "platform/core/SettingsStore.h"
+#include "platform/core/Sodium.h"
 #include "platform/core/TextProtector.h"
 
 #include <sodium.h>
 
 namespace platform {
-
-namespace {
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
-
-} // namespace
 
 QString hashPassword(const QString& password)
 {

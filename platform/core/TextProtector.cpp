@@ -1,5 +1,7 @@
 #include "platform/core/TextProtector.h"
 
+#include "platform/core/Sodium.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
@@ -16,12 +18,6 @@ namespace platform {
 namespace {
 
 constexpr int kKeySize = crypto_secretbox_KEYBYTES;
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 // Reads or writes all of buffer, going on after interrupted or short transfers.
 template <typename Transfer>
