@@ -15,6 +15,10 @@ function(_quillon_add_test name framework_libs)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${framework_libs})
+  # A test's own code is its cases and drivers; the code they exercise is in
+  # the libraries, built as the program ships them. -O1 keeps the tests quick
+  # to run and spares the build most of what -O3 costs on their sources.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUILLON_TEST_ENV}" LABELS "${T_LABELS}")
 endfunction()
