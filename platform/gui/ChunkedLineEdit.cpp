@@ -1,5 +1,7 @@
 #include "platform/gui/ChunkedLineEdit.h"
 
+#include "platform/gui/StandardMenuItems.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -24,21 +26,10 @@ namespace {
 constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
 
-QString withShortcut(const char* text, QKeySequence::StandardKey key)
+// The menu copies QLineEdit's, so its items take Qt's translations of that class.
+QString lineEditItem(const char* text, QKeySequence::StandardKey key)
 {
-    QString label = QCoreApplication::translate("QLineEdit", text);
-    const QKeySequence sequence(key);
-    if (!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)
-        && QGuiApplication::styleHints()->showShortcutsInContextMenus() && !sequence.isEmpty())
-        label += QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText);
-    return label;
-}
-
-void setThemeIcon(QAction* action, const QString& name)
-{
-    const QIcon icon = QIcon::fromTheme(name);
-    if (!icon.isNull())
-        action->setIcon(icon);
+    return standardItemLabel("QLineEdit", text, key);
 }
 
 // Whether Left and Right on a selection move to its edge (every keyboard scheme but
@@ -773,27 +764,27 @@ QMenu* ChunkedLineEdit::createStandardContextMenu()
 {
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("qt_edit_menu"));
-    QAction* action = popup->addAction(withShortcut("&Undo", QKeySequence::Undo), this, &ChunkedLineEdit::undo);
+    QAction* action = popup->addAction(lineEditItem("&Undo", QKeySequence::Undo), this, &ChunkedLineEdit::undo);
     action->setEnabled(isUndoAvailable());
     setThemeIcon(action, QStringLiteral("edit-undo"));
-    action = popup->addAction(withShortcut("&Redo", QKeySequence::Redo), this, &ChunkedLineEdit::redo);
+    action = popup->addAction(lineEditItem("&Redo", QKeySequence::Redo), this, &ChunkedLineEdit::redo);
     action->setEnabled(isRedoAvailable());
     setThemeIcon(action, QStringLiteral("edit-redo"));
     popup->addSeparator();
-    action = popup->addAction(withShortcut("Cu&t", QKeySequence::Cut), this, &ChunkedLineEdit::cut);
+    action = popup->addAction(lineEditItem("Cu&t", QKeySequence::Cut), this, &ChunkedLineEdit::cut);
     action->setEnabled(hasSelectedText());
     setThemeIcon(action, QStringLiteral("edit-cut"));
-    action = popup->addAction(withShortcut("&Copy", QKeySequence::Copy), this, &ChunkedLineEdit::copy);
+    action = popup->addAction(lineEditItem("&Copy", QKeySequence::Copy), this, &ChunkedLineEdit::copy);
     action->setEnabled(hasSelectedText());
     setThemeIcon(action, QStringLiteral("edit-copy"));
-    action = popup->addAction(withShortcut("&Paste", QKeySequence::Paste), this, &ChunkedLineEdit::paste);
+    action = popup->addAction(lineEditItem("&Paste", QKeySequence::Paste), this, &ChunkedLineEdit::paste);
     action->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     setThemeIcon(action, QStringLiteral("edit-paste"));
     action = popup->addAction(QCoreApplication::translate("QLineEdit", "Delete"), this, &ChunkedLineEdit::del);
     action->setEnabled(!m_line.text().isEmpty() && hasSelectedText());
     setThemeIcon(action, QStringLiteral("edit-delete"));
     popup->addSeparator();
-    action = popup->addAction(withShortcut("Select All", QKeySequence::SelectAll), this, &ChunkedLineEdit::selectAll);
+    action = popup->addAction(lineEditItem("Select All", QKeySequence::SelectAll), this, &ChunkedLineEdit::selectAll);
     action->setEnabled(!m_line.text().isEmpty() && selectionEnd() - selectionStart() != m_line.text().size());
     setThemeIcon(action, QStringLiteral("edit-select-all"));
     return popup;

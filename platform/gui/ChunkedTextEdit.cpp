@@ -1,5 +1,7 @@
 #include "platform/gui/ChunkedTextEdit.h"
 
+#include "platform/gui/StandardMenuItems.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -42,21 +44,10 @@ protected:
     void documentChanged(int, int, int) override {}
 };
 
-QString withShortcut(const char* text, QKeySequence::StandardKey key)
+// The menu copies QWidgetTextControl's, so its items take Qt's translations of that class.
+QString textEditItem(const char* text, QKeySequence::StandardKey key)
 {
-    QString label = QCoreApplication::translate("QWidgetTextControl", text);
-    const QKeySequence sequence(key);
-    if (!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)
-        && QGuiApplication::styleHints()->showShortcutsInContextMenus() && !sequence.isEmpty())
-        label += QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText);
-    return label;
-}
-
-void setThemeIcon(QAction* action, const QString& name)
-{
-    const QIcon icon = QIcon::fromTheme(name);
-    if (!icon.isNull())
-        action->setIcon(icon);
+    return standardItemLabel("QWidgetTextControl", text, key);
 }
 
 } // namespace
@@ -887,22 +878,22 @@ QMenu* ChunkedTextEdit::createStandardContextMenu()
     popup->setObjectName(QStringLiteral("qt_edit_menu"));
     const bool selected = m_cursor.hasSelection();
     if (!m_readOnly) {
-        QAction* action = popup->addAction(withShortcut("&Undo", QKeySequence::Undo), this, &ChunkedTextEdit::undo);
+        QAction* action = popup->addAction(textEditItem("&Undo", QKeySequence::Undo), this, &ChunkedTextEdit::undo);
         action->setEnabled(m_document->isUndoAvailable());
         setThemeIcon(action, QStringLiteral("edit-undo"));
-        action = popup->addAction(withShortcut("&Redo", QKeySequence::Redo), this, &ChunkedTextEdit::redo);
+        action = popup->addAction(textEditItem("&Redo", QKeySequence::Redo), this, &ChunkedTextEdit::redo);
         action->setEnabled(m_document->isRedoAvailable());
         setThemeIcon(action, QStringLiteral("edit-redo"));
         popup->addSeparator();
-        action = popup->addAction(withShortcut("Cu&t", QKeySequence::Cut), this, &ChunkedTextEdit::cut);
+        action = popup->addAction(textEditItem("Cu&t", QKeySequence::Cut), this, &ChunkedTextEdit::cut);
         action->setEnabled(selected);
         setThemeIcon(action, QStringLiteral("edit-cut"));
     }
-    QAction* action = popup->addAction(withShortcut("&Copy", QKeySequence::Copy), this, &ChunkedTextEdit::copy);
+    QAction* action = popup->addAction(textEditItem("&Copy", QKeySequence::Copy), this, &ChunkedTextEdit::copy);
     action->setEnabled(selected);
     setThemeIcon(action, QStringLiteral("edit-copy"));
     if (!m_readOnly) {
-        action = popup->addAction(withShortcut("&Paste", QKeySequence::Paste), this, &ChunkedTextEdit::paste);
+        action = popup->addAction(textEditItem("&Paste", QKeySequence::Paste), this, &ChunkedTextEdit::paste);
         action->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
         setThemeIcon(action, QStringLiteral("edit-paste"));
         action = popup->addAction(QCoreApplication::translate("QWidgetTextControl", "Delete"), this, [this] {
@@ -915,7 +906,7 @@ QMenu* ChunkedTextEdit::createStandardContextMenu()
         setThemeIcon(action, QStringLiteral("edit-delete"));
     }
     popup->addSeparator();
-    action = popup->addAction(withShortcut("Select All", QKeySequence::SelectAll), this, &ChunkedTextEdit::selectAll);
+    action = popup->addAction(textEditItem("Select All", QKeySequence::SelectAll), this, &ChunkedTextEdit::selectAll);
     action->setEnabled(!m_document->isEmpty());
     setThemeIcon(action, QStringLiteral("edit-select-all"));
     return popup;
