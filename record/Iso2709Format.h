@@ -8,6 +8,8 @@ namespace iso2709 {
 inline constexpr char16_t kRecordTerminator = 0x1D;
 inline constexpr char16_t kFieldTerminator = 0x1E;
 inline constexpr char16_t kSubfieldDelimiter = 0x1F;
+// The record terminator as the byte a file holds, for scans of undecoded data.
+inline constexpr char kRecordTerminatorByte = 0x1D;
 
 inline constexpr int kLeaderLength = 24;        // characters
 inline constexpr int kEntryLength = 12;         // tag 3, length 4, start 5

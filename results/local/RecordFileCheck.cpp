@@ -1,12 +1,14 @@
 #include "results/local/RecordFileCheck.h"
 
+#include "record/Iso2709Format.h"
+
 #include <QFile>
 
 namespace results {
 
 namespace {
 
-constexpr char kTerminator = 0x1D;
+using iso2709::kRecordTerminatorByte;
 constexpr int kLengthDigits = 5;
 
 bool startsWithUcs2Mark(const QByteArray& head)
@@ -50,7 +52,7 @@ bool ToCheckFile(const QString& path)
     if (length < 1 || terminatorAt >= file.size() || !file.seek(terminatorAt))
         return false;
     const QByteArray last = file.read(1);
-    return last.size() == 1 && last[0] == kTerminator;
+    return last.size() == 1 && last[0] == kRecordTerminatorByte;
 }
 
 } // namespace results

@@ -1,5 +1,7 @@
 #include "results/local/RecordFileReader.h"
 
+#include "record/Iso2709Format.h"
+
 #include "platform/core/CharsetNames.h"
 
 #include <QStringList>
@@ -10,7 +12,7 @@ namespace results {
 
 namespace {
 
-constexpr char kTerminator = 0x1D;
+using iso2709::kRecordTerminatorByte;
 constexpr int kMaxLineEnds = 2;
 constexpr int kLeaderCharacterCoding = 9;   // leader/09: "a" says UCS/Unicode
 
@@ -67,11 +69,11 @@ bool RecordFileReader::open()
 qint64 RecordFileReader::findTerminator(qint64 from) const
 {
     if (!m_ucs2) {
-        const void* hit = std::memchr(m_data + from, kTerminator, size_t(m_size - from));
+        const void* hit = std::memchr(m_data + from, kRecordTerminatorByte, size_t(m_size - from));
         return hit ? static_cast<const char*>(hit) - m_data : -1;
     }
     for (qint64 i = from; i + 1 < m_size; i += 2) {
-        if (m_data[i] == kTerminator && m_data[i + 1] == 0)
+        if (m_data[i] == kRecordTerminatorByte && m_data[i + 1] == 0)
             return i;
     }
     return -1;
