@@ -10,7 +10,6 @@ namespace config {
 
 namespace {
 
-const QString kClient = platform::kClientKey;
 const QString kNorm = QStringLiteral("normhost");
 
 struct Box
@@ -40,7 +39,7 @@ bool AuthorityTarget::fill(AuthorityPage& page)
     page.hosts = HostSettings(m_settings, m_messages).hostList();
     page.hosts.append(QString());
     bool failed = false;
-    const QString host = m_settings.readSetting(kClient, kNorm, QStringLiteral("hostname"));
+    const QString host = m_settings.readSetting(platform::kClientKey, kNorm, QStringLiteral("hostname"));
     if (!host.isEmpty()) {
         if (page.hosts.contains(host))
             selectHost(page, host);
@@ -49,7 +48,7 @@ bool AuthorityTarget::fill(AuthorityPage& page)
     }
     if (!page.host.isEmpty()) {
         for (const Box& box : kBoxes) {
-            const QString db = m_settings.readSetting(kClient, QLatin1String(box.section),
+            const QString db = m_settings.readSetting(platform::kClientKey, QLatin1String(box.section),
                                                       QLatin1String(box.name));
             if (db.isEmpty())
                 continue;
@@ -76,9 +75,9 @@ bool AuthorityTarget::save(const AuthorityPage& page)
 {
     if (page.host.isEmpty())
         return false;
-    m_settings.writeSetting(kClient, kNorm, QStringLiteral("hostname"), page.host);
+    m_settings.writeSetting(platform::kClientKey, kNorm, QStringLiteral("hostname"), page.host);
     for (const Box& box : kBoxes)
-        m_settings.writeSetting(kClient, QLatin1String(box.section), QLatin1String(box.name), page.*box.text);
+        m_settings.writeSetting(platform::kClientKey, QLatin1String(box.section), QLatin1String(box.name), page.*box.text);
     return true;
 }
 

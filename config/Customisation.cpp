@@ -10,7 +10,7 @@ namespace {
 
 const QString kQueryPoints = QStringLiteral("Query_Points");
 const QString kSearchField = QStringLiteral("searchfield");
-const QString kDisplaySection = QStringLiteral("lstCustomDisplay");
+const QString kCustomDisplaySection = QStringLiteral("lstCustomDisplay");
 const QString kOrderSection = QStringLiteral("lstCustomOrder");
 const QString kBatch = QStringLiteral("batch");
 const QString kInstitution = QStringLiteral("institution");
@@ -61,7 +61,7 @@ void Customisation::load()
     m_keyItems = points;
     m_keyItems.append(QString());
     loadSearchKeys();
-    m_display = dataOf(m_settings.readSection(platform::kClientKey, kDisplaySection));
+    m_display = dataOf(m_settings.readSection(platform::kClientKey, kCustomDisplaySection));
     m_showedStoredLists = true;
     loadRules();
     if (m_display.size() < 2)
@@ -255,7 +255,7 @@ void Customisation::deleteRule(const TreePick& pick)
     const QString name = m_rules.at(pick.rule).name;
     if (m_display.removeAll(name) > 0) {
         m_displaySelected = -1;
-        m_settings.deleteSetting(platform::kClientKey, kDisplaySection, name);
+        m_settings.deleteSetting(platform::kClientKey, kCustomDisplaySection, name);
     }
     if (m_sort.removeAll(name) > 0)
         m_sortSelected = -1;
@@ -328,7 +328,7 @@ bool Customisation::ok(int page)
             m_settings.writeSetting(platform::kClientKey, kSearchField, keyName(list),
                                     m_keyItems.value(m_keys.at(list)));
     } else if (page == DisplayPage && m_showedStoredLists) {
-        writeList(kDisplaySection, m_display, false);
+        writeList(kCustomDisplaySection, m_display, false);
     } else if (page == SortPage && m_showedStoredLists) {
         writeList(kOrderSection, m_sort, true);
     }

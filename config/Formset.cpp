@@ -30,7 +30,7 @@ constexpr int kKeyRole = Qt::UserRole;
 constexpr int kTagRole = Qt::UserRole + 1;
 constexpr int kMinimumPaneTwips = 1500;
 const QString kRootKey = QStringLiteral("root");
-const QString kHelpPage = QStringLiteral("formset.html");
+const QString kFormsetHelpPage = QStringLiteral("formset.html");
 
 struct PropertyRow
 {
@@ -188,7 +188,7 @@ void Formset::tell(const QString& text) const
 
 void Formset::help()
 {
-    if (!platform::HelpLauncher().show(kHelpPage))
+    if (!platform::HelpLauncher().show(kFormsetHelpPage))
         tell(QStringLiteral("文件没找到"));
 }
 

@@ -16,9 +16,8 @@ using platform::TreeNode;
 
 namespace {
 
-const QString kClient = platform::kClientKey;
 const QString kSearchHost = QStringLiteral("searchhost");
-const QString kMember = QStringLiteral("searchhost\\member");
+const QString kSearchHostMember = QStringLiteral("searchhost\\member");
 const QString kAtStart = QStringLiteral("connectAtStart");
 
 } // namespace
@@ -50,13 +49,13 @@ bool HostChooser::build(KeyedTreeModel& tree) const
         if (!isValidHostName(host))
             continue;
         const QString section = HostSettings::section(host);
-        const QString tag = shell::charsetCode(m_settings.readSetting(kClient, section, QStringLiteral("language")));
+        const QString tag = shell::charsetCode(m_settings.readSetting(platform::kClientKey, section, QStringLiteral("language")));
         TreeNode* hostNode = tree.add(root, KeyedTreeModel::Relation::Child, QString(), host);
         tree.setTag(hostNode, tag);
         // The default search hosts and databases come ticked.
         const QStringList defaults = defaultDatabases(host);
         tree.setChecked(hostNode, !defaults.isEmpty());
-        const QString list = m_settings.readSetting(kClient, section, QStringLiteral("database"));
+        const QString list = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("database"));
         for (const QString& db : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             TreeNode* dbNode = tree.add(hostNode, KeyedTreeModel::Relation::Child, QString(), db);
             tree.setTag(dbNode, tag);
@@ -100,32 +99,32 @@ void HostChooser::clearDefaults()
 {
     // The store loses the whole key in one call; the listed values go one by
     // one as well, so nothing of the old list remains in any store.
-    shell::deleteRegKey(m_settings, kClient + QLatin1Char('\\') + kSearchHost);
-    for (const auto& member : m_settings.readSection(kClient, kMember)) {
+    shell::deleteRegKey(m_settings, platform::kClientKey + QLatin1Char('\\') + kSearchHost);
+    for (const auto& member : m_settings.readSection(platform::kClientKey, kSearchHostMember)) {
         if (!isValidHostName(member.first))
             continue;
         const QString hostSection = kSearchHost + QLatin1Char('\\') + member.first;
-        for (const auto& db : m_settings.readSection(kClient, hostSection))
-            m_settings.deleteSetting(kClient, hostSection, db.first);
-        m_settings.deleteSection(kClient, hostSection);
+        for (const auto& db : m_settings.readSection(platform::kClientKey, hostSection))
+            m_settings.deleteSetting(platform::kClientKey, hostSection, db.first);
+        m_settings.deleteSection(platform::kClientKey, hostSection);
     }
-    m_settings.deleteSection(kClient, kSearchHost);
+    m_settings.deleteSection(platform::kClientKey, kSearchHost);
 }
 
 QStringList HostChooser::defaultDatabases(const QString& host) const
 {
-    if (m_settings.readSetting(kClient, kMember, host).isEmpty())
+    if (m_settings.readSetting(platform::kClientKey, kSearchHostMember, host).isEmpty())
         return {};
     QStringList names;
-    for (const auto& [db, unused] : m_settings.readSection(kClient, kSearchHost + QLatin1Char('\\') + host))
+    for (const auto& [db, unused] : m_settings.readSection(platform::kClientKey, kSearchHost + QLatin1Char('\\') + host))
         names.append(db);
     return names;
 }
 
 bool HostChooser::connectsAtStart(const platform::SettingsStore& settings)
 {
-    return settings.readSetting(kClient, kSearchHost, kAtStart) == QLatin1String("True")
-        && !settings.readSection(kClient, kMember).isEmpty();
+    return settings.readSetting(platform::kClientKey, kSearchHost, kAtStart) == QLatin1String("True")
+        && !settings.readSection(platform::kClientKey, kSearchHostMember).isEmpty();
 }
 
 bool HostChooser::saveDefault(const KeyedTreeModel& chooser)
@@ -145,13 +144,13 @@ bool HostChooser::saveDefault(const KeyedTreeModel& chooser)
         for (int d = 0; d < host->childCount(); ++d) {
             const TreeNode* db = host->child(d);
             if (db->checked())
-                stored = m_settings.writeSetting(kClient, hostSection, db->text(), db->text()) || stored;
+                stored = m_settings.writeSetting(platform::kClientKey, hostSection, db->text(), db->text()) || stored;
         }
         if (stored)
-            m_settings.writeSetting(kClient, kMember, host->text(), host->text());
+            m_settings.writeSetting(platform::kClientKey, kSearchHostMember, host->text(), host->text());
     }
     // Defaults the user set are connected when the program starts.
-    m_settings.writeSetting(kClient, kSearchHost, kAtStart, QStringLiteral("True"));
+    m_settings.writeSetting(platform::kClientKey, kSearchHost, kAtStart, QStringLiteral("True"));
     shell::tell(m_messages, QStringLiteral("设置已保存"));
     return true;
 }

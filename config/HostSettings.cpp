@@ -13,7 +13,6 @@ namespace config {
 
 namespace {
 
-const QString kClient = platform::kClientKey;
 const QString kListing = QStringLiteral("Hosts\\HostListing");
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
@@ -74,7 +73,7 @@ QString HostSettings::section(const QString& host)
 QStringList HostSettings::hostList() const
 {
     QStringList hosts;
-    for (const auto& pair : m_settings.readSection(kClient, kListing))
+    for (const auto& pair : m_settings.readSection(platform::kClientKey, kListing))
         hosts.append(pair.first);
     return hosts;
 }
@@ -95,12 +94,12 @@ bool HostSettings::isListed(const QString& host) const
 
 QString HostSettings::read(const QString& host, const QString& name) const
 {
-    return m_settings.readSetting(kClient, section(host), name);
+    return m_settings.readSetting(platform::kClientKey, section(host), name);
 }
 
 void HostSettings::write(const QString& host, const QString& name, const QString& value)
 {
-    m_settings.writeSetting(kClient, section(host), name, value);
+    m_settings.writeSetting(platform::kClientKey, section(host), name, value);
 }
 
 QString HostSettings::readOrWriteBack(const QString& host, const QString& name,
@@ -243,7 +242,7 @@ bool HostSettings::addOrModify(HostPage& page)
         return true;
     }
     page.hosts.append(page.host);
-    m_settings.writeSetting(kClient, kListing, page.host, page.host);
+    m_settings.writeSetting(platform::kClientKey, kListing, page.host, page.host);
     writeHost(page, page.host);
     page.databaseText.clear();
     show(page);
@@ -253,9 +252,9 @@ bool HostSettings::addOrModify(HostPage& page)
 void HostSettings::forgetDefaultSearchHost(const QString& host)
 {
     const QString member = QStringLiteral("searchhost\\member");
-    if (m_settings.hasSetting(kClient, member, host)) {
-        m_settings.deleteSetting(kClient, member, host);
-        m_settings.deleteSection(kClient, QStringLiteral("searchhost\\") + host);
+    if (m_settings.hasSetting(platform::kClientKey, member, host)) {
+        m_settings.deleteSetting(platform::kClientKey, member, host);
+        m_settings.deleteSection(platform::kClientKey, QStringLiteral("searchhost\\") + host);
     }
 }
 
@@ -268,8 +267,8 @@ bool HostSettings::removeHost(HostPage& page)
     const QString listed = listedName(page.host);
     if (listed.isEmpty() || !isValidHostName(listed))
         return false;
-    m_settings.deleteSetting(kClient, kListing, listed);
-    m_settings.deleteSection(kClient, section(listed));
+    m_settings.deleteSetting(platform::kClientKey, kListing, listed);
+    m_settings.deleteSection(platform::kClientKey, section(listed));
     forgetDefaultSearchHost(listed);
     sessionLogins().remove(listed.toLower());
     page.hosts.removeAll(listed);

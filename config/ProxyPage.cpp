@@ -9,7 +9,7 @@ namespace config {
 
 namespace {
 
-const QString kSection = QStringLiteral("proxy");
+const QString kProxySection = QStringLiteral("proxy");
 const QString kProtocol = QStringLiteral("Proxy Protocal");
 const QString kServer = QStringLiteral("Proxy Server");
 const QString kPort = QStringLiteral("Port");
@@ -29,7 +29,7 @@ ProxyValues ProxyPage::fill() const
     if (!m_settings.isOpen())
         return v;
     auto read = [this](const QString& name) {
-        return m_settings.readSetting(platform::kClientKey, kSection, name);
+        return m_settings.readSetting(platform::kClientKey, kProxySection, name);
     };
     v.use = read(kProtocol) == QLatin1String("Yes");
     v.server = read(kServer);
@@ -51,7 +51,7 @@ bool ProxyPage::save(const ProxyValues& values)
         return false;
     }
     auto write = [this](const QString& name, const QString& value) {
-        return m_settings.writeSetting(platform::kClientKey, kSection, name, value);
+        return m_settings.writeSetting(platform::kClientKey, kProxySection, name, value);
     };
     write(kProtocol, values.use ? QStringLiteral("Yes") : QStringLiteral("Not"));
     write(kServer, values.server);

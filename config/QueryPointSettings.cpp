@@ -8,7 +8,6 @@ namespace config {
 
 namespace {
 
-const QString kClient = platform::kClientKey;
 const QString kPoints = QStringLiteral("Query_Points");
 const QString kProperty = QStringLiteral("query_points_property");
 const QString kBasicKey = QStringLiteral("basic_key");
@@ -25,7 +24,7 @@ QueryPointSettings::QueryPointSettings(platform::SettingsStore& settings,
 QStringList QueryPointSettings::labels() const
 {
     QStringList out;
-    for (const auto& pair : m_settings.readSection(kClient, kPoints))
+    for (const auto& pair : m_settings.readSection(platform::kClientKey, kPoints))
         out.append(pair.second);
     return out;
 }
@@ -33,7 +32,7 @@ QStringList QueryPointSettings::labels() const
 QString QueryPointSettings::numberOf(const QString& label) const
 {
     QString number;
-    for (const auto& [name, data] : m_settings.readSection(kClient, kPoints)) {
+    for (const auto& [name, data] : m_settings.readSection(platform::kClientKey, kPoints)) {
         if (data == label)
             number = name;
     }
@@ -46,15 +45,15 @@ bool QueryPointSettings::add(const QString& number, const QString& label)
         shell::tell(m_messages, configText(textid::kFillEveryField));
         return false;
     }
-    for (const auto& [name, data] : m_settings.readSection(kClient, kPoints)) {
+    for (const auto& [name, data] : m_settings.readSection(platform::kClientKey, kPoints)) {
         if (name.compare(number, Qt::CaseInsensitive) == 0 || data == label) {
             shell::tell(m_messages, configText(textid::kQueryPointTwice));
             return false;
         }
     }
-    m_settings.writeSetting(kClient, kPoints, number, label);
-    const QString basic = m_settings.readSetting(kClient, kProperty, kBasicKey);
-    return m_settings.writeSetting(kClient, kProperty, kBasicKey,
+    m_settings.writeSetting(platform::kClientKey, kPoints, number, label);
+    const QString basic = m_settings.readSetting(platform::kClientKey, kProperty, kBasicKey);
+    return m_settings.writeSetting(platform::kClientKey, kProperty, kBasicKey,
                                    basic.isEmpty() ? number : basic + QLatin1Char(',') + number);
 }
 
@@ -65,18 +64,18 @@ bool QueryPointSettings::remove(const QString& label)
         != platform::Answer::Yes)
         return false;
     QStringList deleted;
-    for (const auto& [name, data] : m_settings.readSection(kClient, kPoints)) {
+    for (const auto& [name, data] : m_settings.readSection(platform::kClientKey, kPoints)) {
         if (data == label) {
-            m_settings.deleteSetting(kClient, kPoints, name);
+            m_settings.deleteSetting(platform::kClientKey, kPoints, name);
             deleted.append(name);
         }
     }
-    if (deleted.isEmpty() || !m_settings.hasSetting(kClient, kProperty, kBasicKey))
+    if (deleted.isEmpty() || !m_settings.hasSetting(platform::kClientKey, kProperty, kBasicKey))
         return true;
-    QStringList basic = m_settings.readSetting(kClient, kProperty, kBasicKey).split(QLatin1Char(','));
+    QStringList basic = m_settings.readSetting(platform::kClientKey, kProperty, kBasicKey).split(QLatin1Char(','));
     for (const QString& number : deleted)
         basic.removeAll(number);
-    m_settings.writeSetting(kClient, kProperty, kBasicKey, basic.join(QLatin1Char(',')));
+    m_settings.writeSetting(platform::kClientKey, kProperty, kBasicKey, basic.join(QLatin1Char(',')));
     return true;
 }
 

@@ -7,9 +7,9 @@ namespace config {
 
 namespace {
 
-const QString kSection = QStringLiteral("uploadtarget");
+const QString kUploadSection = QStringLiteral("uploadtarget");
 
-QString flag(bool on)
+QString uploadFlag(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
@@ -48,7 +48,7 @@ UploadOptions::UploadOptions(platform::SettingsStore& settings, platform::Messag
 OptionsPage UploadOptions::load() const
 {
     OptionsPage page;
-    const platform::SettingPairs values = m_settings.readSection(platform::kInstallKey, kSection);
+    const platform::SettingPairs values = m_settings.readSection(platform::kInstallKey, kUploadSection);
     if (values.isEmpty())
         page.after = OptionsPage::ToTempStore;
     for (const auto& [name, data] : values) {
@@ -70,7 +70,7 @@ OptionsPage UploadOptions::load() const
 
 int UploadOptions::storedEncoding() const
 {
-    const QString lan = m_settings.readSetting(platform::kInstallKey, kSection,
+    const QString lan = m_settings.readSetting(platform::kInstallKey, kUploadSection,
                                                QStringLiteral("defaultlan")).toLower();
     if (lan == QLatin1String("unicode") || lan == QLatin1String("ucs-2"))
         return OptionsPage::Ucs2;
@@ -87,14 +87,14 @@ bool UploadOptions::save(const OptionsPage& page)
         return false;
     }
     const QString key = platform::kInstallKey;
-    m_settings.writeSetting(key, kSection, QStringLiteral("defaulthost1"), flag(page.upload));
-    m_settings.writeSetting(key, kSection, QStringLiteral("localehost"), flag(page.local));
-    m_settings.writeSetting(key, kSection, QStringLiteral("localedb"), flag(page.tempStore));
-    m_settings.writeSetting(key, kSection, QStringLiteral("localetarget"),
+    m_settings.writeSetting(key, kUploadSection, QStringLiteral("defaulthost1"), uploadFlag(page.upload));
+    m_settings.writeSetting(key, kUploadSection, QStringLiteral("localehost"), uploadFlag(page.local));
+    m_settings.writeSetting(key, kUploadSection, QStringLiteral("localedb"), uploadFlag(page.tempStore));
+    m_settings.writeSetting(key, kUploadSection, QStringLiteral("localetarget"),
                             page.after == OptionsPage::ToTempStore   ? QStringLiteral("file")
                             : page.after == OptionsPage::ToLocalHost ? QStringLiteral("server")
                                                                      : QString());
-    m_settings.writeSetting(key, kSection, QStringLiteral("defaultlan"),
+    m_settings.writeSetting(key, kUploadSection, QStringLiteral("defaultlan"),
                             QString::fromLatin1(encodings[page.encoding]));
     return true;
 }

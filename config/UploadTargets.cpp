@@ -10,7 +10,6 @@ namespace config {
 
 namespace {
 
-const QString kClient = platform::kClientKey;
 
 QString groupSection(TargetKind kind, const char* group)
 {
@@ -33,7 +32,7 @@ QStringList UploadTargets::databasesOf(const QString& host) const
 {
     if (host.isEmpty())
         return {};
-    const QString list = m_settings.readSetting(kClient, HostSettings::section(host),
+    const QString list = m_settings.readSetting(platform::kClientKey, HostSettings::section(host),
                                                 QStringLiteral("database"));
     return list.isEmpty() ? QStringList() : list.split(QLatin1Char(','));
 }
@@ -41,7 +40,7 @@ QStringList UploadTargets::databasesOf(const QString& host) const
 QString UploadTargets::stored(TargetKind kind, const char* group, const char* name) const
 {
     const QString section = group ? groupSection(kind, group) : sectionOf(kind);
-    return m_settings.readSetting(kClient, section, QLatin1String(name));
+    return m_settings.readSetting(platform::kClientKey, section, QLatin1String(name));
 }
 
 void UploadTargets::choose(const QStringList& items, QString& box, const QString& text)
@@ -162,18 +161,18 @@ bool UploadTargets::saveHalf(const TargetHalf& half, TargetKind kind)
         return false;
     }
     const QString name = QStringLiteral("databasename");
-    m_settings.writeSetting(kClient, sectionOf(kind), QStringLiteral("hostname"), half.host);
-    m_settings.writeSetting(kClient, groupSection(kind, "cndatabase"), name, half.cn);
-    m_settings.writeSetting(kClient, groupSection(kind, "usdatabase"), name, half.us);
-    m_settings.writeSetting(kClient, groupSection(kind, "rudatabase"), name, half.ru);
-    m_settings.writeSetting(kClient, groupSection(kind, "jpdatabase"), name, half.jp);
+    m_settings.writeSetting(platform::kClientKey, sectionOf(kind), QStringLiteral("hostname"), half.host);
+    m_settings.writeSetting(platform::kClientKey, groupSection(kind, "cndatabase"), name, half.cn);
+    m_settings.writeSetting(platform::kClientKey, groupSection(kind, "usdatabase"), name, half.us);
+    m_settings.writeSetting(platform::kClientKey, groupSection(kind, "rudatabase"), name, half.ru);
+    m_settings.writeSetting(platform::kClientKey, groupSection(kind, "jpdatabase"), name, half.jp);
     const QString jpHost = half.jpHost.trimmed();
     if (!half.jp.isEmpty() && half.jpRowShown && !jpHost.isEmpty())
-        m_settings.writeSetting(kClient, groupSection(kind, "jpdatabase"), QStringLiteral("hostname"), jpHost);
+        m_settings.writeSetting(platform::kClientKey, groupSection(kind, "jpdatabase"), QStringLiteral("hostname"), jpHost);
     else
-        m_settings.deleteSetting(kClient, groupSection(kind, "jpdatabase"), QStringLiteral("hostname"));
+        m_settings.deleteSetting(platform::kClientKey, groupSection(kind, "jpdatabase"), QStringLiteral("hostname"));
     if (upload) {
-        const QString language = m_settings.readSetting(kClient, HostSettings::section(half.host),
+        const QString language = m_settings.readSetting(platform::kClientKey, HostSettings::section(half.host),
                                                         QStringLiteral("language"));
         m_settings.writeSetting(platform::kInstallKey, QStringLiteral("uploadtarget"),
                                 QStringLiteral("defaultlan"), shell::charsetCode(language));

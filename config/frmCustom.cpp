@@ -26,7 +26,7 @@ namespace config {
 namespace {
 
 constexpr int kRuleRole = Qt::UserRole;
-const QString kHelpPage = QStringLiteral("custom.html");
+const QString kCustomHelpPage = QStringLiteral("custom.html");
 
 QPushButton* button(const QString& caption, const char* name)
 {
@@ -188,7 +188,7 @@ void frmCustom::connectCommands()
     connect(cmdDefault, &QPushButton::clicked, this, &frmCustom::onOk);
     connect(cmdCustomCancel, &QPushButton::clicked, this, &frmCustom::reject);
     connect(cmdcustomHelp, &QPushButton::clicked, this, [this] {
-        if (!platform::HelpLauncher().show(kHelpPage))
+        if (!platform::HelpLauncher().show(kCustomHelpPage))
             shell::tell(m_messages, QStringLiteral("文件没找到"));
     });
 }

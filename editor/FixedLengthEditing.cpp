@@ -15,7 +15,7 @@ using platform::TreeNode;
 namespace {
 
 
-bool oneOf(const QString& tag, std::initializer_list<const char*> tags)
+bool isAnyOf(const QString& tag, std::initializer_list<const char*> tags)
 {
     for (const char* t : tags)
         if (tag == QLatin1String(t))
@@ -27,12 +27,12 @@ bool oneOf(const QString& tag, std::initializer_list<const char*> tags)
 QString codedSubfieldLetter(const QString& tag, const QString& code)
 {
     if (code == QLatin1String("|a")
-        && oneOf(tag, {"100", "105", "106", "110", "115", "116", "120", "121", "125", "126", "128",
+        && isAnyOf(tag, {"100", "105", "106", "110", "115", "116", "120", "121", "125", "126", "128",
                        "130", "192"}))
         return QStringLiteral("a");
-    if (code == QLatin1String("|b") && oneOf(tag, {"115", "121", "125", "126", "128", "130", "192"}))
+    if (code == QLatin1String("|b") && isAnyOf(tag, {"115", "121", "125", "126", "128", "130", "192"}))
         return QStringLiteral("b");
-    if (code == QLatin1String("|c") && oneOf(tag, {"128", "192"}))
+    if (code == QLatin1String("|c") && isAnyOf(tag, {"128", "192"}))
         return QStringLiteral("c");
     return QString();
 }
@@ -53,7 +53,7 @@ FixedElement fixedLengthElement(RowKind rowkind, const QString& tag, const QStri
     if (rowkind == RowKind::Field) {
         if (tag == QLatin1String("008") && format == QLatin1String("usmarc"))
             return {FixedElement::Field008, QStringLiteral("008")};
-        if (cnmarc && oneOf(tag, {"100", "105", "106", "110", "116", "120", "130"}))
+        if (cnmarc && isAnyOf(tag, {"100", "105", "106", "110", "116", "120", "130"}))
             return {FixedElement::CodedField, tag + QLatin1Char('a')};
         if (tag == QLatin1String("000"))
             return {FixedElement::Leader, QString()};

@@ -16,7 +16,6 @@ using iso2709::kFieldTerminator;
 using iso2709::kMaxFieldLength;
 using iso2709::kMaxRecordLength;
 using iso2709::kRecordTerminator;
-constexpr char16_t kDelimiter = iso2709::kSubfieldDelimiter;
 
 // Appends value with width digits (values here are never negative and fit).
 void appendZeroPadded(QString& text, int value, int width)
@@ -52,7 +51,7 @@ QString fieldText(const field& f, bool embedding)
     if (f.subfieldsAreInContent() && !embedding) {
         // The subfields the content shows: each "|" there starts one.
         QString text = f.indicator() + f.content() + QChar(kFieldTerminator);
-        std::replace(text.begin() + f.indicator().size(), text.end(), QChar(u'|'), QChar(kDelimiter));
+        std::replace(text.begin() + f.indicator().size(), text.end(), QChar(u'|'), QChar(iso2709::kSubfieldDelimiter));
         return text;
     }
     const ColsubfieldPtr subs = f.subfields();
@@ -63,13 +62,13 @@ QString fieldText(const field& f, bool embedding)
         const SubfieldPtr item = subs->Item(i);
         if (item->subid.isEmpty())
             continue;
-        text += QChar(kDelimiter);
+        text += QChar(iso2709::kSubfieldDelimiter);
         text += QStringView(item->subid).mid(1, 1);
         if (embedding) {
             // Embedded fields travel in text form; in the record their
             // subfields start with the delimiter again.
             QString data = item->subcontent;
-            text += data.replace(QLatin1Char('|'), QChar(kDelimiter));
+            text += data.replace(QLatin1Char('|'), QChar(iso2709::kSubfieldDelimiter));
         } else {
             text += item->subcontent;
         }

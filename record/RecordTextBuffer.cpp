@@ -10,7 +10,6 @@
 #endif
 
 namespace {
-constexpr char16_t kDelimiter = iso2709::kSubfieldDelimiter;
 }
 
 RecordTextBuffer::RecordTextBuffer(qsizetype capacity)
@@ -113,10 +112,10 @@ bool RecordTextBuffer::isAscii(const char* in, qsizetype n)
 bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, qsizetype end,
                                               char16_t* out)
 {
-    Q_ASSERT(length >= 16 && end >= 3 && end <= length && in[2] == kDelimiter && in[0] != kDelimiter
-             && in[1] != kDelimiter && in[end - 1] != kDelimiter);
+    Q_ASSERT(length >= 16 && end >= 3 && end <= length && in[2] == iso2709::kSubfieldDelimiter && in[0] != iso2709::kSubfieldDelimiter
+             && in[1] != iso2709::kSubfieldDelimiter && in[end - 1] != iso2709::kSubfieldDelimiter);
 #ifdef __SSE2__
-    const __m128i delimiter = _mm_set1_epi8(char(kDelimiter));
+    const __m128i delimiter = _mm_set1_epi8(char(iso2709::kSubfieldDelimiter));
     const __m128i shown = _mm_set1_epi8('|');
     return widenBlocks(in, length, out, [&](__m128i v, qsizetype i, __m128i* text) {
         const __m128i isDelimiter = _mm_cmpeq_epi8(v, delimiter);
@@ -127,13 +126,13 @@ bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, 
         // A "|" in the data or two delimiters in a row: another kind of field.
         // The bytes from `end` on are terminators, neither of the two.
         if (bars != 0 || (marks & (marks >> 1)) != 0
-            || ((marks & 0x8000u) != 0 && i + 16 < length && in[i + 16] == kDelimiter))
+            || ((marks & 0x8000u) != 0 && i + 16 < length && in[i + 16] == iso2709::kSubfieldDelimiter))
             return false;
         *text = _mm_or_si128(_mm_andnot_si128(isDelimiter, v), _mm_and_si128(isDelimiter, shown));
         return true;
     });
 #else
     return widenAscii(in, length, out)
-        && ExchangeForm::showDelimiters(out + 2, end - 2, kDelimiter);
+        && ExchangeForm::showDelimiters(out + 2, end - 2, iso2709::kSubfieldDelimiter);
 #endif
 }

@@ -19,7 +19,7 @@ namespace submit {
 namespace {
 
 // The data of the field's first subfield with code ("|a"); empty when none.
-QString firstSubfield(const field& f, const QString& code)
+QString firstSubfieldText(const field& f, const QString& code)
 {
     const ColsubfieldPtr subfields = f.subfields();
     if (!subfields)
@@ -56,7 +56,7 @@ QList<FieldPtr> fieldsOf(const colfield& record, const QString& tag)
 
 QString isbnKey(const field& f)
 {
-    QString isbn = firstSubfield(f, QStringLiteral("|a"));
+    QString isbn = firstSubfieldText(f, QStringLiteral("|a"));
     isbn.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
     return isbn.trimmed();
 }
@@ -87,7 +87,7 @@ RecordReplace::WorkKeys RecordReplace::workKeys(const colfield& record, const QS
             if (!isbn.isEmpty())
                 keys.isbns << isbn;
         } else if (f->id() == titleTag) {
-            title += firstSubfield(*f, QStringLiteral("|a")).trimmed();
+            title += firstSubfieldText(*f, QStringLiteral("|a")).trimmed();
         }
     }
     keys.title = titleKey(title);

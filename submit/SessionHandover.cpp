@@ -30,7 +30,7 @@ bool isUnionNumber(const QString& number)
     return number.startsWith(QLatin1String("MRV ")) || number.startsWith(QLatin1String("MRVB"));
 }
 
-QString firstSubfield(const field& f, const QString& code)
+QString handoverSubfield(const field& f, const QString& code)
 {
     const ColsubfieldPtr subs = f.subfields();
     for (int k = 1; subs && k <= subs->count(); ++k) {
@@ -150,8 +150,8 @@ void SubmitSession::prepareafterinit(colfield& copy)
         : validation::cataloginglevel(copy, format, int(st.kind.doctype), int(st.kind.langgroup), m_ctx.settings);
     const int at099 = findFieldIndex(copy, QStringLiteral("099"), format, -1, false, QString());
     const FieldPtr f099 = at099 > 0 ? copy.Item(at099) : FieldPtr();
-    const QString number = f099 ? firstSubfield(*f099, QStringLiteral("|a")) : QString();
-    const QString status = f099 ? firstSubfield(*f099, QStringLiteral("|b")) : QString();
+    const QString number = f099 ? handoverSubfield(*f099, QStringLiteral("|a")) : QString();
+    const QString status = f099 ? handoverSubfield(*f099, QStringLiteral("|b")) : QString();
     const QString region = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
                                                       QStringLiteral("regioncode"));
     if (!isUnionNumber(number) || status != QLatin1String("u") || region.isEmpty()

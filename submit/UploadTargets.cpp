@@ -7,7 +7,7 @@ namespace submit {
 
 namespace {
 
-const QString kSection = QStringLiteral("uploadtarget");
+const QString kUploadSection = QStringLiteral("uploadtarget");
 
 // Only "False" and the empty text switch a target off: the settings dialog
 // writes "True" or "False", and anything else was meant as on.
@@ -21,7 +21,7 @@ bool targetOn(const QString& value)
 void checkuploadtarget(const platform::SettingsStore& settings, platform::MessageSink& messages,
                        UploadTargetFlags& flags)
 {
-    const platform::SettingPairs values = settings.readSection(platform::kInstallKey, kSection);
+    const platform::SettingPairs values = settings.readSection(platform::kInstallKey, kUploadSection);
     if (values.isEmpty()) {
         messages.show(QStringLiteral("请设置上载设置"), platform::Buttons::Ok, platform::Icon::None,
                       QString());
@@ -50,7 +50,7 @@ void checkuploadtarget(const platform::SettingsStore& settings, platform::Messag
 
 QString defaultUploadLanguage(const platform::SettingsStore& settings)
 {
-    return settings.readSetting(platform::kInstallKey, kSection, QStringLiteral("defaultlan"));
+    return settings.readSetting(platform::kInstallKey, kUploadSection, QStringLiteral("defaultlan"));
 }
 
 } // namespace submit

@@ -10,7 +10,7 @@ namespace submit {
 
 namespace {
 
-const QString kSection = QStringLiteral("SpecialRep");
+const QString kSpecialRepSection = QStringLiteral("SpecialRep");
 
 bool isMarker(const QString& r)
 {
@@ -56,12 +56,12 @@ QString WordNormalisation::replacecodedchar(const QString& c) const
     const int high = code >> 8;
     const int low = code & 0xFF;
     const platform::SettingPairs members =
-        m_settings.readSection(platform::kClientKey, kSection + QStringLiteral("\\Member"));
+        m_settings.readSection(platform::kClientKey, kSpecialRepSection + QStringLiteral("\\Member"));
     for (const auto& [name, value] : members) {
         bool ok = false;
         if (value.trimmed().toInt(&ok) != high || !ok)
             continue;
-        const QString block = kSection + QLatin1Char('\\') + name;
+        const QString block = kSpecialRepSection + QLatin1Char('\\') + name;
         QList<int> lows;
         if (!lowBytes(m_settings.readSetting(platform::kClientKey, block, QStringLiteral("CharList")), &lows)
             || lows.isEmpty() || low < lows.first() || low > lows.last())
@@ -83,12 +83,12 @@ QString WordNormalisation::replacelistedchar(const QString& c) const
 {
     if (c.isEmpty())
         return c;
-    const QString charList = m_settings.readSetting(platform::kClientKey, kSection, QStringLiteral("CharList"));
+    const QString charList = m_settings.readSetting(platform::kClientKey, kSpecialRepSection, QStringLiteral("CharList"));
     if (charList.isEmpty())
         return c;
     const QStringList chars = charList.split(QLatin1Char(','));
     const QStringList reps =
-        m_settings.readSetting(platform::kClientKey, kSection, QStringLiteral("RepList")).split(QLatin1Char(','));
+        m_settings.readSetting(platform::kClientKey, kSpecialRepSection, QStringLiteral("RepList")).split(QLatin1Char(','));
     const int at = int(chars.indexOf(c));
     if (at < 0 || at >= reps.size())
         return c;

@@ -37,7 +37,7 @@ namespace authority {
 namespace {
 
 // "1" once the box's text was typed over, "0" while it shows the selection.
-void setChangeMark(QWidget* box, const char* mark)
+void markBoxChanged(QWidget* box, const char* mark)
 {
     box->setProperty("changeMark", QString::fromLatin1(mark));
 }
@@ -150,12 +150,12 @@ void Formgf::openBoxesForTheField()
     const bool editable = field && !m_state.templatemode && node->tag().toString() != QLatin1String("001");
     for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
         box->setReadOnly(!editable);
-        setChangeMark(box, "0");
+        markBoxChanged(box, "0");
     }
     const bool content = (field || m_state.currentkind == RowKind::Subfield) && !m_state.templatemode
         && m_views->canmodify(m_maskedbox1->text(), node);
     m_rtx1->setReadOnly(!content);
-    setChangeMark(m_rtx1, "0");
+    markBoxChanged(m_rtx1, "0");
 }
 
 bool Formgf::contentKey(QKeyEvent* key)
@@ -176,7 +176,7 @@ bool Formgf::contentKey(QKeyEvent* key)
         if (key->key() == Qt::Key_C)
             return false;
         if (key->key() == Qt::Key_V || key->key() == Qt::Key_X) {
-            setChangeMark(m_rtx1, "1");
+            markBoxChanged(m_rtx1, "1");
             return false;
         }
         return key->key() != Qt::Key_Control;
@@ -187,7 +187,7 @@ bool Formgf::contentKey(QKeyEvent* key)
     }
     // Keys that type nothing are no change.
     if (key->text().isEmpty() || key->text().at(0).unicode() < 32)
-        return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ? (setChangeMark(m_rtx1, "1"), false)
+        return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ? (markBoxChanged(m_rtx1, "1"), false)
                                                                               : false;
     if (m_state.currentkind == RowKind::Field && !m_views->nosubfieldflag(m_maskedbox1->text())) {
         // The field's indicators must be right before its content is typed.
@@ -195,7 +195,7 @@ bool Formgf::contentKey(QKeyEvent* key)
         if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox))
             return true;
     }
-    setChangeMark(m_rtx1, "1");
+    markBoxChanged(m_rtx1, "1");
     return false;
 }
 
@@ -220,7 +220,7 @@ bool Formgf::commitContent(bool moveOn)
         }
         if (done == ContentCommit::Result::Emptied) {
             // The emptied field went: the node after it is chosen, and that is where Enter goes.
-            setChangeMark(m_rtx1, "0");
+            markBoxChanged(m_rtx1, "0");
             showCurrent();
             if (moveOn)
                 m_rtx1->setFocus();
@@ -230,7 +230,7 @@ bool Formgf::commitContent(bool moveOn)
             node = s.currentnode;
             m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));
         }
-        setChangeMark(m_rtx1, "0");
+        markBoxChanged(m_rtx1, "0");
         fitcontentbox();
     }
     if (!moveOn)
@@ -259,7 +259,7 @@ void Formgf::commitTag()
             return;
         }
         m_state.newrowpending = false;
-        setChangeMark(m_maskedbox1, "0");
+        markBoxChanged(m_maskedbox1, "0");
         showCurrent();
         if (!adding)
             m_maskedbox2->setFocus();
@@ -299,7 +299,7 @@ void Formgf::commitIndicators()
     m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0);
     m_views->setrowstatus(m_state.currentrow, RowKind::Field, RowStatus::Updated);
     m_editing->setnodeimage(m_state.currentnode, RowKind::Field, RowStatus::Updated);
-    setChangeMark(m_maskedbox2, "0");
+    markBoxChanged(m_maskedbox2, "0");
     m_rtx1->setFocus();
 }
 
@@ -341,7 +341,7 @@ void Formgf::giveUpBox(QWidget* box)
             m_rtx1->setPlainText(m_state.currentrow > 0 && m_state.currentrow < grid().rows()
                                      ? grid().text(m_state.currentrow, ColContent)
                                      : QString());
-        setChangeMark(box, "0");
+        markBoxChanged(box, "0");
     }
 }
 

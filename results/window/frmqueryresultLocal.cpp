@@ -36,7 +36,7 @@ namespace results {
 
 namespace {
 
-ResultGrid* listingOf(frmqueryresult& w)
+ResultGrid* localListingOf(frmqueryresult& w)
 {
     return &w.resultGrid();
 }
@@ -140,7 +140,7 @@ QList<GridRow> dataRows(frmqueryresult& w)
 // The highlighted row's record, to find it again after the page is refilled.
 std::optional<LocalKey> highlightedKey(frmqueryresult& w)
 {
-    const ListedRow* shown = listingOf(w)->listedRow(listingOf(w)->currentRow());
+    const ListedRow* shown = localListingOf(w)->listedRow(localListingOf(w)->currentRow());
     if (!shown || !shown->local)
         return std::nullopt;
     return shown->key;
@@ -151,7 +151,7 @@ std::optional<LocalKey> highlightedKey(frmqueryresult& w)
 // highlighted when it is still there, else the first row is.
 void refillAfterDelete(frmqueryresult& w, const std::optional<LocalKey>& highlighted)
 {
-    ResultGrid& listing = *listingOf(w);
+    ResultGrid& listing = *localListingOf(w);
     frmqueryresult::LocalPage& page = w.localPage;
     page.total = std::max<qint64>(0, currentView(w).total());
     if (page.total < 1) {
@@ -192,7 +192,7 @@ void applyDelete(frmqueryresult& w, const DeleteOutcome& outcome,
             g.setText(1, col, QString());
     }
     w.txtbatch->setText(outcome.pageText);
-    if (ResultGrid* listing = listingOf(w); listing && !outcome.emptyFirstRow)
+    if (ResultGrid* listing = localListingOf(w); listing && !outcome.emptyFirstRow)
         listing->selectrow(outcome.currentRow);
 }
 
@@ -251,7 +251,7 @@ void installLocalPaging(frmqueryresult& w)
 
 void frmqueryresult::loadlocalrecords()
 {
-    ResultGrid* listing = listingOf(*this);
+    ResultGrid* listing = localListingOf(*this);
     if (!listing)
         return;
     LocalView view = currentView(*this);
@@ -271,7 +271,7 @@ void frmqueryresult::loadlocalrecords()
 
 void frmqueryresult::showLocalPage(qint64 first)
 {
-    ResultGrid* listing = listingOf(*this);
+    ResultGrid* listing = localListingOf(*this);
     if (!listing)
         return;
     listing->setEditView(isEditView);
@@ -313,10 +313,10 @@ void installLocalCommands(frmqueryresult& w)
     }
     w.commands().add(QStringLiteral("mnudeletedata"), [&w] {
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
-            const int current = listingOf(w) ? listingOf(w)->currentRow() : 0;
+            const int current = localListingOf(w) ? localListingOf(w)->currentRow() : 0;
             // A highlighted row that was marked goes with the others.
             const std::optional<LocalKey> kept =
-                listingOf(w)->isMarked(current) ? std::nullopt : highlightedKey(w);
+                localListingOf(w)->isMarked(current) ? std::nullopt : highlightedKey(w);
             applyDelete(w, c.deletelocalrecords(dataRows(w), current), kept);
         });
     });
