@@ -49,7 +49,7 @@ struct ChunkChain::Shared
     std::atomic<int64_t> end{INT64_MAX}; // the number of chunks, once the input ended
     std::atomic<int64_t> records{0};
     std::atomic<int32_t> unreadable{0};
-    Slot slots[kSlots];
+    Slot ring[kSlots];
 };
 
 ChunkChain::ChunkChain()
@@ -59,8 +59,8 @@ ChunkChain::ChunkChain()
         return;
     m_shared = new (shared) Shared;
     // The first chunk begins with the first file.
-    m_shared->slots[0].start = ChunkStart();
-    m_shared->slots[0].chunk.store(0, std::memory_order_release);
+    m_shared->ring[0].start = ChunkStart();
+    m_shared->ring[0].chunk.store(0, std::memory_order_release);
 }
 
 ChunkChain::~ChunkChain()
@@ -78,12 +78,12 @@ void ChunkChain::takeFirst()
 {
     m_shared->next.store(1, std::memory_order_relaxed);
     // Its slot is free for the scout when it comes round to it again.
-    m_shared->slots[0].taken.store(0);
+    m_shared->ring[0].taken.store(0);
 }
 
 bool ChunkChain::waitForStart(int64_t chunk, ChunkStart* start)
 {
-    Shared::Slot& slot = m_shared->slots[chunk % kSlots];
+    Shared::Slot& slot = m_shared->ring[chunk % kSlots];
     for (;;) {
         const int32_t told = m_shared->told.load();
         if (slot.chunk.load() == chunk) {
@@ -116,7 +116,7 @@ void ChunkChain::announce()
 bool ChunkChain::tellStart(int64_t chunk, const ChunkStart& start)
 {
     const int64_t told = chunk + 1;
-    Shared::Slot& slot = m_shared->slots[told % kSlots];
+    Shared::Slot& slot = m_shared->ring[told % kSlots];
     // The start held before, kSlots chunks back, must have been taken.
     const int64_t before = told - kSlots;
     while (before >= 0 && slot.taken.load() != before) {
