@@ -26,6 +26,8 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace shell;
 using shell::testing::ShellTestEnvironment;
 
@@ -147,6 +149,7 @@ private slots:
     void unfinishedUpdateEndsTheProgram();
     void mainWindowCaptionMenusAndFirstSearchWindow();
     void emptyDbPathUsesTheSeededUserDataFolder();
+    void firstStartMakesTheStoreAndItsFoldersTheUsersAlone();
     void databaseFolderCheckEndsAfterTheFourthFailure();
     void databaseFolderResetByYes();
     void searchHistoryTrimmedToThirty();
@@ -283,6 +286,27 @@ void StartUpTest::emptyDbPathUsesTheSeededUserDataFolder()
              env.userDataFolder());
     QVERIFY(QFile::exists(env.userDataFolder() + LocalStore::kFileName));
     QVERIFY(shellState().localDb && shellState().localDb->isOpen());
+}
+
+// The local store holds the users' password hashes: on a first start the
+// folders made for it are 0700 and the store 0600, whatever the umask.
+void StartUpTest::firstStartMakesTheStoreAndItsFoldersTheUsersAlone()
+{
+    ShellTestEnvironment env;
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    startEnv.userDataFolder = env.root() + QStringLiteral("home/.local/share/quillon/");
+    const mode_t umask = ::umask(022);
+    StartUp startUp(startEnv);
+    const StartUp::Outcome outcome = startUp.run();
+    ::umask(umask);
+    QCOMPARE(outcome, StartUp::Outcome::Running);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
+    };
+    for (const char* folder : {"home", "home/.local", "home/.local/share", "home/.local/share/quillon"})
+        QCOMPARE(modeOf(env.root() + QLatin1String(folder)), mode_t(0700));
+    QCOMPARE(modeOf(startEnv.userDataFolder + LocalStore::kFileName), mode_t(0600));
 }
 
 void StartUpTest::databaseFolderCheckEndsAfterTheFourthFailure()
