@@ -26,17 +26,6 @@ constexpr int kBacklog = 50;
 constexpr int kLongestLine = 256;
 constexpr int kAnswerWriteMs = 1000;
 
-// The socket file is already limited to this user; the peer's credentials
-// are checked all the same, so that no other account can use the server.
-bool peerIsThisUser(int fd)
-{
-    struct ucred credentials {};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == ::getuid();
-}
-
 } // namespace
 
 LocalLineServer::LocalLineServer(QObject* parent)
@@ -94,7 +83,10 @@ void LocalLineServer::acceptPending()
                 continue;
             return;
         }
-        if (!peerIsThisUser(fd)) {
+        // The socket file is already limited to this user; the peer's
+        // credentials are checked all the same, so that no other account can
+        // use the server.
+        if (!unixsocket::peerIsThisUser(fd)) {
             ::close(fd);
             continue;
         }
