@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     platform::installQtTranslations();
     const QString programFolder = QCoreApplication::applicationDirPath();
     updater::InstanceClientControl client(platform::SingleInstance::defaultName(),
-                                          platform::SingleInstance::defaultLockFolder());
+                                          platform::SingleInstance::defaultFolder());
     if (quiet)
         return updater::exitCodeFor(updater::runUnattended(platform::settings(), programFolder, client));
 

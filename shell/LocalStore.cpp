@@ -2,6 +2,8 @@
 
 #include "shell/LocalStoreValues.h"
 
+#include "platform/core/OwnerOnlyFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,11 +32,14 @@ QStringList fullSchema()
 }
 
 
-// The files SQLite keeps beside a database while it writes to it. Left beside
-// a file they would be played back into whatever file next takes its name.
+// The files SQLite keeps beside a database while it writes to it.
+const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Left beside a file they would be played back into whatever file next takes
+// its name.
 void removeCompanions(const QString& file)
 {
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
+    for (const char* suffix : kCompanionSuffixes)
         QFile::remove(file + QLatin1String(suffix));
 }
 
@@ -42,6 +47,15 @@ void removeWithCompanions(const QString& file)
 {
     QFile::remove(file);
     removeCompanions(file);
+}
+
+// A store an earlier version made readable to others becomes the user's
+// alone; one of another account (a shared folder) is left as it is.
+void narrowWithCompanions(const QString& file)
+{
+    platform::owneronly::narrowFile(file);
+    for (const char* suffix : kCompanionSuffixes)
+        platform::owneronly::narrowFile(file + QLatin1String(suffix));
 }
 
 // The number of tables in a database file; none when it is no database.
@@ -127,6 +141,10 @@ bool LocalStore::createDatabase(const QString& filePath, LocalStoreError* error,
     removeWithCompanions(scratch);
     LocalStoreError kind = LocalStoreError::None;
     QString message;
+    // Users' password hashes live here: the file is the user's alone from
+    // its first byte, and SQLite gives its journal the same mode. Should it
+    // not be made here, SQLite's own attempt reports why.
+    platform::owneronly::createFile(scratch);
     if (!createTables(scratch, stepDone, &kind, &message)) {
         removeWithCompanions(scratch);
         return report(kind, message);
@@ -161,6 +179,7 @@ bool LocalStore::open(const QString& folder)
 
     m_folder = QDir(folder).absolutePath();
     m_file = info.absoluteFilePath();
+    narrowWithCompanions(m_file);
     if (!m_db.openFile(m_file))
         return false;
     if (!checkTables()) {

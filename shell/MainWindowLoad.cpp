@@ -1,6 +1,7 @@
 #include "shell/MainWindowLoad.h"
 
 #include "platform/core/MessageSink.h"
+#include "platform/core/OwnerOnlyFiles.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/WindowsColor.h"
@@ -134,7 +135,8 @@ void MainWindowLoad::setCaption()
 QString MainWindowLoad::defaultDatabaseFolder()
 {
     const QString folder = withTrailingSlash(m_env.userDataFolder);
-    QDir().mkpath(folder);
+    // The store and what the windows save beside it are the user's alone.
+    platform::owneronly::makeFolder(folder);
     const QString file = folder + LocalStore::kFileName;
     if (!LocalStore::isCreated(file)) {
         LocalStoreError error = LocalStoreError::None;

@@ -30,8 +30,8 @@ StartUp::StartUp(StartUpEnvironment env)
         m_env.messages = &platform::messageSink();
     if (m_env.instanceName.isEmpty())
         m_env.instanceName = platform::SingleInstance::defaultName();
-    if (m_env.lockFolder.isEmpty())
-        m_env.lockFolder = platform::SingleInstance::defaultLockFolder();
+    if (m_env.instanceFolder.isEmpty())
+        m_env.instanceFolder = platform::SingleInstance::defaultFolder();
     if (!m_env.windows) {
         // Registered once the run's store is known (registerStandIns).
         m_standInWindows = std::make_unique<WindowFactory>();
@@ -74,11 +74,21 @@ void StartUp::showStartPicture(MDIMainForm* form)
 
 StartUp::Outcome StartUp::run()
 {
-    m_instance = std::make_unique<platform::SingleInstance>(m_env.instanceName, m_env.lockFolder);
-    if (!m_instance->acquire()) {
+    m_instance = std::make_unique<platform::SingleInstance>(m_env.instanceName, m_env.instanceFolder);
+    switch (m_instance->acquire()) {
+    case platform::SingleInstance::Acquired::Primary:
+        break;
+    case platform::SingleInstance::Acquired::AnotherCopyRuns:
         tell(*m_env.messages, QStringLiteral("程序已经运行，不能再次装载。"), platform::Buttons::Ok,
              platform::Icon::Warning, platform::kProductTitle);
         return Outcome::SecondInstance;
+    case platform::SingleInstance::Acquired::Unavailable:
+        // Without its lock and socket a second copy could start beside it and
+        // the updater could not ask it to close: it does not run at all.
+        tell(*m_env.messages,
+             QStringLiteral("无法建立程序的运行标志：%1。程序不能装载。").arg(m_instance->problem()),
+             platform::Buttons::Ok, platform::Icon::Critical, platform::kProductTitle);
+        return Outcome::InstanceUnavailable;
     }
     // The store of the run: the environment's, else the program-wide one
     // (the default store is opened only once a start goes ahead).

@@ -19,10 +19,11 @@ class StartUp
 {
 public:
     enum class Outcome {
-        Running,            // the main window is shown; run the event loop
-        SecondInstance,     // another copy runs; end now
-        UpdatePending,      // the pending update is still unfinished; end now
-        BadDatabaseFolder,  // no local store found; end now
+        Running,              // the main window is shown; run the event loop
+        SecondInstance,       // another copy runs; end now
+        InstanceUnavailable,  // the instance lock or socket cannot be had; end now
+        UpdatePending,        // the pending update is still unfinished; end now
+        BadDatabaseFolder,    // no local store found; end now
     };
 
     // Works on the environment's settings store and message sink (without

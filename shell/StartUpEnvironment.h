@@ -26,7 +26,7 @@ struct StartUpEnvironment
     QString programFolder;      // the executable's folder, read-only shipped data
     QString userDataFolder;     // writable: default home of the local store
     QString instanceName;       // single-instance name; empty: the per-user default
-    QString lockFolder;         // where the instance lock lives; empty: the default
+    QString instanceFolder;     // where the instance lock and socket live; empty: the default
     QVersionNumber version;     // the program's own version
     // Shows the pending-update window modally; true when start-up may go on.
     // Unset: the window frmftp.

@@ -11,14 +11,14 @@ namespace {
 constexpr int kCloseAnswerMs = 30 * 60 * 1000;
 }
 
-InstanceClientControl::InstanceClientControl(const QString& instanceName, const QString& lockFolder)
-    : m_name(instanceName), m_lockFolder(lockFolder)
+InstanceClientControl::InstanceClientControl(const QString& instanceName, const QString& folder)
+    : m_name(instanceName), m_folder(folder)
 {
 }
 
 ClientControl::CloseAnswer InstanceClientControl::askToClose(const KeepWaiting& keepWaiting)
 {
-    return platform::SingleInstance::requestClose(m_name, kCloseAnswerMs, keepWaiting);
+    return platform::SingleInstance::requestClose(m_name, m_folder, kCloseAnswerMs, keepWaiting);
 }
 
 bool InstanceClientControl::waitFor(const std::function<bool()>& done, int timeoutMs,
@@ -35,7 +35,7 @@ bool InstanceClientControl::waitFor(const std::function<bool()>& done, int timeo
 
 bool InstanceClientControl::waitUntilEnded(int timeoutMs, const KeepWaiting& keepWaiting)
 {
-    return waitFor([this] { return !platform::SingleInstance::isRunning(m_name, m_lockFolder); },
+    return waitFor([this] { return !platform::SingleInstance::isRunning(m_name, m_folder); },
                    timeoutMs, keepWaiting);
 }
 
@@ -46,7 +46,7 @@ bool InstanceClientControl::start(const QString& program)
 
 bool InstanceClientControl::waitUntilAnswering(int timeoutMs, const KeepWaiting& keepWaiting)
 {
-    return waitFor([this] { return platform::SingleInstance::isListening(m_name, 200); }, timeoutMs,
+    return waitFor([this] { return platform::SingleInstance::isListening(m_name, m_folder, 200); }, timeoutMs,
                    keepWaiting);
 }
 

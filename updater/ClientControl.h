@@ -27,11 +27,11 @@ public:
     virtual bool waitUntilAnswering(int timeoutMs, const KeepWaiting& keepWaiting) = 0;
 };
 
-// The client of this user: platform::SingleInstance's name and lock folder.
+// The client of this user: platform::SingleInstance's name and folder.
 class InstanceClientControl : public ClientControl
 {
 public:
-    InstanceClientControl(const QString& instanceName, const QString& lockFolder);
+    InstanceClientControl(const QString& instanceName, const QString& folder);
     CloseAnswer askToClose(const KeepWaiting& keepWaiting) override;
     bool waitUntilEnded(int timeoutMs, const KeepWaiting& keepWaiting) override;
     bool start(const QString& program) override;
@@ -41,7 +41,7 @@ private:
     bool waitFor(const std::function<bool()>& done, int timeoutMs, const KeepWaiting& keepWaiting);
 
     QString m_name;
-    QString m_lockFolder;
+    QString m_folder;
 };
 
 } // namespace updater

@@ -331,6 +331,11 @@ public:
             clientClosed = true;
             pause(1);
             return true;
+        case Answer::NotTrusted:
+            // Another account's socket proves nothing about the client, in
+            // either direction: nothing is installed.
+            status(QStringLiteral("客户端的运行标志不属于当前用户！"));
+            break;
         case Answer::Refused:
         case Answer::NoAnswer:
             break;

@@ -1,5 +1,6 @@
 #include "platform/core/SettingsStore.h"
 
+#include "platform/core/OwnerOnlyFiles.h"
 #include "platform/core/RegFile.h"
 #include "platform/core/SqliteStatement.h"
 #include "platform/core/TextProtector.h"
@@ -568,19 +569,11 @@ bool SettingsStore::Impl::readDataVersion(qint64* version)
 
 bool SettingsStore::Impl::open()
 {
-    const QFileInfo info(fileName);
-    QDir dir = info.absoluteDir();
-    if (!dir.exists()) {
-        dir.mkpath(QStringLiteral("."));
-        QFile::setPermissions(dir.absolutePath(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    owneronly::makeFolder(QFileInfo(fileName).absolutePath());
     // Made private before SQLite opens it: its log files take the same mode.
-    if (!info.exists()) {
-        QFile file(fileName);
-        if (file.open(QIODevice::WriteOnly))
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    // A store an earlier version left readable to others is narrowed.
+    owneronly::createFile(fileName);
+    owneronly::narrowFile(fileName);
     if (!connect())
         return false;
     isOpen = loadTree();

@@ -1,8 +1,8 @@
 #include "platform/core/TextProtector.h"
 
+#include "platform/core/OwnerOnlyFiles.h"
 #include "platform/core/Sodium.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
 
@@ -72,7 +72,7 @@ bool loadKeyFile(const QByteArray& path, unsigned char* key)
 // agree on one key and nobody ever sees a half-written file.
 bool createKeyFile(const QByteArray& path, unsigned char* key)
 {
-    QDir().mkpath(QFileInfo(QString::fromLocal8Bit(path)).absolutePath());
+    owneronly::makeFolder(QFileInfo(QString::fromLocal8Bit(path)).absolutePath());
     randombytes_buf(key, kKeySize);
     const QByteArray temp = path + ".new-" + QByteArray::number(qint64(::getpid()));
     ::unlink(temp.constData());

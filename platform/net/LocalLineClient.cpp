@@ -51,6 +51,11 @@ bool LocalLineClient::connectTo(const QString& path, int timeoutMs)
     return false;
 }
 
+bool LocalLineClient::serverIsThisUser() const
+{
+    return m_fd >= 0 && unixsocket::peerIsThisUser(m_fd);
+}
+
 bool LocalLineClient::send(const QByteArray& bytes)
 {
     return m_fd >= 0 && unixsocket::sendAll(m_fd, bytes, kSendMs);

@@ -3,7 +3,7 @@
 // on an event loop (the asking side of a request, before or beside any
 // window): it sends a line and waits for the answer line in short steps, never
 // longer than the caller allows. Owns its socket; trusts the server for
-// nothing but the bytes of one line.
+// nothing but the bytes of one line, and its caller checks whose it is.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -24,6 +24,8 @@ public:
     // Connects to the socket at path; false at once when nothing listens there,
     // or when the listener takes no connection within timeoutMs.
     bool connectTo(const QString& path, int timeoutMs);
+    // True when the connected server runs under this user's account.
+    bool serverIsThisUser() const;
     // Sends bytes; false when the server is gone.
     bool send(const QByteArray& bytes);
     // The next line with its '\n', waited for until deadline. keepWaiting, when

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,17 +26,9 @@ constexpr int kBacklog = 50;
 // not a client of ours.
 constexpr int kLongestLine = 256;
 constexpr int kAnswerWriteMs = 1000;
-
-// The socket file is already limited to this user; the peer's credentials
-// are checked all the same, so that no other account can use the server.
-bool peerIsThisUser(int fd)
-{
-    struct ucred credentials {};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == ::getuid();
-}
+// After the process ran out of descriptors, accepting is tried again this
+// soon (or as soon as a connection of ours ends).
+constexpr int kAcceptRetryMs = 200;
 
 } // namespace
 
@@ -87,22 +80,52 @@ bool LocalLineServer::listen(const QString& path, Answerer answerer)
 
 void LocalLineServer::acceptPending()
 {
-    for (;;) {
+    while (m_connections.size() < size_t(kMostConnections)) {
         const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
+            // The peer stays queued and the notifier would fire again at
+            // once: wait rather than spin.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                pauseAccepting();
             return;
         }
-        if (!peerIsThisUser(fd)) {
+        // The socket file is already limited to this user; the peer's
+        // credentials are checked all the same, so that no other account can
+        // use the server.
+        if (!unixsocket::peerIsThisUser(fd)) {
             ::close(fd);
             continue;
         }
         const quint64 id = ++m_nextId;
         auto* reader = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
-        m_connections.push_back({id, fd, reader, {}});
+        auto* idle = new QTimer(this);
+        idle->setSingleShot(true);
+        m_connections.push_back({id, fd, reader, idle, {}});
         connect(reader, &QSocketNotifier::activated, this, [this, id] { readFrom(id); });
+        connect(idle, &QTimer::timeout, this, [this, id] { drop(id); });
+        idle->start(m_idleLimitMs);
     }
+    // Full: the next peers wait in the system's queue until one of ours ends.
+    m_acceptor->setEnabled(false);
+}
+
+void LocalLineServer::pauseAccepting()
+{
+    m_acceptor->setEnabled(false);
+    if (!m_acceptRetry) {
+        m_acceptRetry = new QTimer(this);
+        m_acceptRetry->setSingleShot(true);
+        connect(m_acceptRetry, &QTimer::timeout, this, &LocalLineServer::resumeAccepting);
+    }
+    m_acceptRetry->start(kAcceptRetryMs);
+}
+
+void LocalLineServer::resumeAccepting()
+{
+    if (m_acceptor && m_connections.size() < size_t(kMostConnections))
+        m_acceptor->setEnabled(true);
 }
 
 void LocalLineServer::readFrom(quint64 id)
@@ -128,9 +151,12 @@ void LocalLineServer::readFrom(quint64 id)
 
 void LocalLineServer::answer(quint64 id, const QByteArray& line)
 {
-    // Nothing more is read from this peer while its answer is decided; the
-    // answerer (a copy, should its owner go meanwhile) may run events.
-    find(id)->reader->setEnabled(false);
+    // Nothing more is read from this peer while its answer is decided, which
+    // may take the user's time; the answerer (a copy, should its owner go
+    // meanwhile) may run events.
+    Connection* asking = find(id);
+    asking->reader->setEnabled(false);
+    asking->idle->stop();
     const Answerer answerer = m_answerer;
     const QPointer<LocalLineServer> alive(this);
     const QByteArray reply = answerer ? answerer(line) : QByteArray();
@@ -160,11 +186,14 @@ void LocalLineServer::drop(quint64 id)
     const auto it = at(id);
     if (it == m_connections.end())
         return;
-    // The notifier may be the one whose signal runs now.
+    // The notifier or the timer may be the one whose signal runs now.
     it->reader->setEnabled(false);
     it->reader->deleteLater();
+    it->idle->stop();
+    it->idle->deleteLater();
     ::close(it->fd);
     m_connections.erase(it);
+    resumeAccepting();
 }
 
 } // namespace platform

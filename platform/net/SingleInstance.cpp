@@ -1,15 +1,18 @@
 #include "platform/net/SingleInstance.h"
 
+#include "platform/core/OwnerOnlyFiles.h"
 #include "platform/net/LocalLineClient.h"
 #include "platform/net/LocalLineServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,20 +22,44 @@ const QByteArray kCloseRequest = QByteArrayLiteral("close\n");
 const QByteArray kClosing = QByteArrayLiteral("closing\n");
 const QByteArray kRefused = QByteArrayLiteral("refused\n");
 
-// Where the socket of an instance name lives: the temporary folder, unless
-// the name is a path already.
-QString socketPath(const QString& name)
+QString lockPath(const QString& name, const QString& folder)
 {
-    if (name.startsWith(QLatin1Char('/')))
-        return name;
-    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
-}
+    return QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
 
-SingleInstance::SingleInstance(const QString& name, const QString& lockFolder, QObject* parent)
+QString socketPath(const QString& name, const QString& folder)
+{
+    return QDir(folder).filePath(name);
+}
+
+enum class Reach { Connected, NothingThere, NotTrusted };
+
+// Connects client to the socket of name in folder, when the folder, the
+// socket file and the process listening on it are all this user's.
+Reach reachOwnSocket(const QString& name, const QString& folder, int timeoutMs, LocalLineClient& client)
+{
+    struct stat st {};
+    const QByteArray dir = QFile::encodeName(folder);
+    if (::lstat(dir.constData(), &st) != 0)
+        return Reach::NothingThere;
+    if (!owneronly::folderProblem(folder).isEmpty())
+        return Reach::NotTrusted;
+    const QString path = socketPath(name, folder);
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return Reach::NothingThere;
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return Reach::NotTrusted;
+    if (!client.connectTo(path, timeoutMs))
+        return Reach::NothingThere;
+    return client.serverIsThisUser() ? Reach::Connected : Reach::NotTrusted;
+}
+} // namespace
+
+SingleInstance::SingleInstance(const QString& name, const QString& folder, QObject* parent)
     : QObject(parent),
       m_name(name),
-      m_lock(std::make_unique<QLockFile>(QDir(lockFolder).filePath(name + QStringLiteral(".lock"))))
+      m_folder(folder),
+      m_lock(std::make_unique<QLockFile>(lockPath(name, folder)))
 {
     // A lock of a copy that still runs never goes stale by age; one left by a
     // copy that died is taken over (QLockFile checks the owner's process).
@@ -49,18 +76,41 @@ SingleInstance::~SingleInstance()
         m_lock->unlock();
 }
 
-bool SingleInstance::acquire()
+SingleInstance::Acquired SingleInstance::acquire()
 {
     if (m_primary)
-        return true;
-    if (!m_lock->tryLock(0))
-        return false;
-    m_primary = true;
+        return Acquired::Primary;
+    m_problem.clear();
+    // Another account may have made the folder first (the temporary folder is
+    // everybody's): then nothing in it is ours to use.
+    owneronly::makeFolder(m_folder);
+    const QString folderProblem = owneronly::folderProblem(m_folder);
+    if (!folderProblem.isEmpty())
+        return unavailable(folderProblem);
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError)
+            return Acquired::AnotherCopyRuns;
+        return unavailable(QStringLiteral("无法建立锁文件 %1").arg(lockPath(m_name, m_folder)));
+    }
     // Holding the lock, this copy owns the name: a socket file left by a copy
-    // that died is replaced.
+    // that died is replaced. Without its socket the updater could not ask it
+    // to close, so the copy does not count as running.
     m_server = new LocalLineServer(this);
-    m_server->listen(socketPath(m_name), [this](const QByteArray& request) { return answer(request); });
-    return true;
+    const QString path = socketPath(m_name, m_folder);
+    if (!m_server->listen(path, [this](const QByteArray& request) { return answer(request); })) {
+        delete m_server;
+        m_server = nullptr;
+        m_lock->unlock();
+        return unavailable(QStringLiteral("无法建立本地套接字 %1").arg(path));
+    }
+    m_primary = true;
+    return Acquired::Primary;
+}
+
+SingleInstance::Acquired SingleInstance::unavailable(const QString& problem)
+{
+    m_problem = problem;
+    return Acquired::Unavailable;
 }
 
 QByteArray SingleInstance::answer(const QByteArray& request)
@@ -72,12 +122,20 @@ QByteArray SingleInstance::answer(const QByteArray& request)
     return closing ? kClosing : kRefused;
 }
 
-SingleInstance::CloseAnswer SingleInstance::requestClose(const QString& name, int timeoutMs,
+SingleInstance::CloseAnswer SingleInstance::requestClose(const QString& name, const QString& folder,
+                                                         int timeoutMs,
                                                          const std::function<bool()>& keepWaiting)
 {
     LocalLineClient client;
-    if (!client.connectTo(socketPath(name), std::min(timeoutMs, 5000)))
-        return CloseAnswer::NotRunning;
+    switch (reachOwnSocket(name, folder, std::min(timeoutMs, 5000), client)) {
+    case Reach::NotTrusted:
+        return CloseAnswer::NotTrusted;
+    case Reach::NothingThere:
+        // A copy that holds the lock but takes no connection is still running.
+        return isRunning(name, folder) ? CloseAnswer::NoAnswer : CloseAnswer::NotRunning;
+    case Reach::Connected:
+        break;
+    }
     client.send(kCloseRequest);
     // The answer may take as long as the user needs for the save questions.
     const QByteArray line = client.readLine(QDeadlineTimer(timeoutMs), keepWaiting);
@@ -86,9 +144,11 @@ SingleInstance::CloseAnswer SingleInstance::requestClose(const QString& name, in
     return line == kRefused ? CloseAnswer::Refused : CloseAnswer::NoAnswer;
 }
 
-bool SingleInstance::isRunning(const QString& name, const QString& lockFolder)
+bool SingleInstance::isRunning(const QString& name, const QString& folder)
 {
-    QLockFile probe(QDir(lockFolder).filePath(name + QStringLiteral(".lock")));
+    if (!QFileInfo::exists(folder))
+        return false;
+    QLockFile probe(lockPath(name, folder));
     probe.setStaleLockTime(0);
     if (!probe.tryLock(0))
         return true;
@@ -96,9 +156,10 @@ bool SingleInstance::isRunning(const QString& name, const QString& lockFolder)
     return false;
 }
 
-bool SingleInstance::isListening(const QString& name, int timeoutMs)
+bool SingleInstance::isListening(const QString& name, const QString& folder, int timeoutMs)
 {
-    return LocalLineClient().connectTo(socketPath(name), timeoutMs);
+    LocalLineClient client;
+    return reachOwnSocket(name, folder, timeoutMs, client) == Reach::Connected;
 }
 
 QString SingleInstance::defaultName()
@@ -109,10 +170,12 @@ QString SingleInstance::defaultName()
     return QStringLiteral("quillcat-%1").arg(::getuid());
 }
 
-QString SingleInstance::defaultLockFolder()
+QString SingleInstance::defaultFolder()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return QDir::cleanPath(runtime);
+    return QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/quillon-%1").arg(::getuid());
 }
 
 } // namespace platform

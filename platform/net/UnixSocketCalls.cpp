@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 namespace platform::unixsocket {
 
@@ -18,6 +19,15 @@ bool addressOf(const QByteArray& path, sockaddr_un* address)
         return false;
     std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
     return true;
+}
+
+bool peerIsThisUser(int fd)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
 }
 
 bool sendAll(int fd, const QByteArray& bytes, int timeoutMs)

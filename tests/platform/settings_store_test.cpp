@@ -445,6 +445,33 @@ TEST_F(SettingsStoreTest, ChangesOfAnotherProcessAreSeen)
     EXPECT_TRUE(store->deleteSetting(kClientKey, "ConOnline\\Version", "append"));
 }
 
+// Whatever the umask, the folders the store makes are 0700 and its files
+// 0600; a store an earlier version left readable to others is narrowed when
+// it is opened.
+TEST_F(SettingsStoreTest, TheStoreAndTheFoldersItMakesAreTheUsersAlone)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const QString file = dir.filePath(QStringLiteral("config/quillon/settings.db"));
+    const mode_t umask = ::umask(022);
+    {
+        SettingsStore store(file);
+        EXPECT_TRUE(store.writeSetting(kClientKey, "proxy", "PASSWORD", QStringLiteral("pw")));
+    }
+    ::umask(umask);
+    for (const QString& folder : {dir.filePath(QStringLiteral("config")), dir.filePath(QStringLiteral("config/quillon"))})
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+    for (const QString& made : {file, SettingsStore::keyFileFor(file)})
+        EXPECT_EQ(modeOf(made), 0600u) << made.toStdString();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    SettingsStore reopened(file);
+    EXPECT_EQ(reopened.readSetting(kClientKey, "proxy", "PASSWORD"), QStringLiteral("pw"));
+    EXPECT_EQ(modeOf(file), 0600u);
+}
+
 TEST_F(SettingsStoreTest, PasswordsAreNeverStoredInClear)
 {
     const QString secret = QStringLiteral("S3cret-pw-中文");

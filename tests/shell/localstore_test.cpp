@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace shell;
 
 namespace {
@@ -131,6 +133,33 @@ TEST_F(LocalStoreTest, ColumnsRefuseValuesOutsideTheirSets)
     for (const Case& c : cases)
         EXPECT_EQ(run(QString::fromLatin1(c.sql), c.values), c.accepted)
             << c.sql << " " << c.values.first().toString().toStdString();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The store holds the users' password hashes and the catalogue: whatever the
+// umask, a new one is the user's alone, and one an earlier version left
+// readable to others is narrowed when it is opened.
+TEST(LocalStoreModes, TheStoreIsTheUsersAlone)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(LocalStore::kFileName);
+    const mode_t umask = ::umask(022);
+    const bool created = LocalStore::createDatabase(file);
+    ::umask(umask);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(modeOf(file), mode_t(0600));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+    LocalStore store(QStringLiteral("localstore-modes"));
+    ASSERT_TRUE(store.open(dir.path())) << store.lastErrorText().toStdString();
+    EXPECT_EQ(modeOf(file), mode_t(0600));
+    EXPECT_TRUE(store.users().seedAdministrator(QStringLiteral("1")));
+    EXPECT_EQ(modeOf(file), mode_t(0600));
 }
 
 TEST(LocalStoreOpen, ReportsEachKindOfBadFile)

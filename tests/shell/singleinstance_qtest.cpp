@@ -1,17 +1,21 @@
 // One copy per user: a second holder of the same name is refused, a lock left
 // behind is taken over, and a close request reaches the running copy, which
-// answers whether it closes. The socket is this user's alone, in the
-// temporary folder under the instance name; a socket a dead copy left is
-// taken over; the asker never waits past its bounds for a copy that does not
-// answer.
+// answers whether it closes. The lock and the socket live in a folder that is
+// this user's alone, and neither side uses a folder, a socket file or a
+// listener of another account; a copy that cannot have its socket does not
+// count as running. A socket a dead copy left is taken over; the asker never
+// waits past its bounds for a copy that does not answer.
 
 #include "platform/net/SingleInstance.h"
 #include "support/ShellTestEnvironment.h"
 
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
+#include <cstring>
 #include <thread>
 
 #include <sys/socket.h>
@@ -24,9 +28,54 @@ using platform::SingleInstance;
 
 namespace {
 
-QString socketPathOf(const QString& name)
+QString socketPathOf(const QString& name, const QTemporaryDir& dir)
 {
-    return QDir::tempPath() + QLatin1Char('/') + name;
+    return dir.filePath(name);
+}
+
+QString uniqueName(const char* what)
+{
+    return QStringLiteral("quillcat-test-%1-%2").arg(QLatin1String(what)).arg(QCoreApplication::applicationPid());
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Sets an environment variable (or unsets it, for a null value) until it goes.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+uid_t ownerOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
 }
 
 // A raw stream socket at path: connected (listen false) or bound and, when
@@ -78,6 +127,57 @@ QByteArray exchange(const QString& path, const QByteArray& request)
     return received;
 }
 
+// A listener of another account: a child process that, as nobody, binds a
+// socket in a folder anyone may write to, tells its parent it listens, and
+// answers "closing" to whoever connects. Stopped by its PID.
+class ForeignListener
+{
+public:
+    explicit ForeignListener(const QString& path)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        const QByteArray name = QFile::encodeName(path);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(3);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+                || ::listen(fd, 4) != 0)
+                ::_exit(4);
+            if (::write(ready[1], "r", 1) != 1)
+                ::_exit(5);
+            for (int peer; (peer = ::accept(fd, nullptr, nullptr)) >= 0;) {
+                ::send(peer, "closing\n", 8, MSG_NOSIGNAL);
+                ::close(peer);
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        m_listening = m_child > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~ForeignListener()
+    {
+        if (m_child <= 0)
+            return;
+        ::kill(m_child, SIGKILL);
+        ::waitpid(m_child, nullptr, 0);
+    }
+    bool listening() const { return m_listening; }
+
+private:
+    pid_t m_child = -1;
+    bool m_listening = false;
+};
+
 } // namespace
 
 class SingleInstanceTest : public QObject
@@ -88,6 +188,12 @@ private slots:
     void closeRequestReachesTheRunningCopy();
     void closeRequestWithoutRunningCopy();
     void socketIsThisUsersAndGoesWithTheCopy();
+    void defaultFolderIsTheUsersOwn();
+    void folderOthersMayReachIsUsedByNeitherSide_data();
+    void folderOthersMayReachIsUsedByNeitherSide();
+    void socketOfAnotherAccountIsNeverAsked();
+    void socketThatCannotBeMadeEndsTheCopy();
+    void lockWithoutSocketIsNoProofOfNoCopy();
     void requestAndAnswerBytes();
     void staleSocketIsTakenOver();
     void askerStopsWaitingForASilentCopy();
@@ -97,81 +203,219 @@ private slots:
 void SingleInstanceTest::secondHolderIsRefused()
 {
     QTemporaryDir dir;
-    const QString name = QStringLiteral("quillcat-test-single-%1").arg(QCoreApplication::applicationPid());
+    const QString name = uniqueName("single");
     {
         SingleInstance first(name, dir.path());
-        QVERIFY(first.acquire());
+        QCOMPARE(first.acquire(), SingleInstance::Acquired::Primary);
         SingleInstance second(name, dir.path());
-        QVERIFY(!second.acquire());
+        QCOMPARE(second.acquire(), SingleInstance::Acquired::AnotherCopyRuns);
         QVERIFY(!second.isPrimary());
     }
     SingleInstance afterwards(name, dir.path());
-    QVERIFY(afterwards.acquire());
+    QCOMPARE(afterwards.acquire(), SingleInstance::Acquired::Primary);
 }
 
 void SingleInstanceTest::closeRequestReachesTheRunningCopy()
 {
     QTemporaryDir dir;
-    const QString name = QStringLiteral("quillcat-test-close-%1").arg(QCoreApplication::applicationPid());
+    const QString name = uniqueName("close");
     SingleInstance running(name, dir.path());
-    QVERIFY(running.acquire());
+    QCOMPARE(running.acquire(), SingleInstance::Acquired::Primary);
     int asked = 0;
     bool agree = true;
     running.setCloseHandler([&] {
         ++asked;
         return agree;
     });
-    QCOMPARE(shell::testing::requestCloseWhileServing(name), SingleInstance::CloseAnswer::Closing);
+    QCOMPARE(shell::testing::requestCloseWhileServing(name, dir.path()), SingleInstance::CloseAnswer::Closing);
     agree = false;
-    QCOMPARE(shell::testing::requestCloseWhileServing(name), SingleInstance::CloseAnswer::Refused);
+    QCOMPARE(shell::testing::requestCloseWhileServing(name, dir.path()), SingleInstance::CloseAnswer::Refused);
     QCOMPARE(asked, 2);
     QVERIFY(SingleInstance::isRunning(name, dir.path()));
-    QVERIFY(SingleInstance::isListening(name));
+    QVERIFY(SingleInstance::isListening(name, dir.path()));
 }
 
 void SingleInstanceTest::closeRequestWithoutRunningCopy()
 {
     QTemporaryDir dir;
-    const QString name = QStringLiteral("quillcat-test-nobody-%1").arg(QCoreApplication::applicationPid());
-    QCOMPARE(SingleInstance::requestClose(name, 500), SingleInstance::CloseAnswer::NotRunning);
-    QVERIFY(!SingleInstance::isRunning(name, dir.path()));
-    QVERIFY(!SingleInstance::isListening(name, 200));
+    const QString name = uniqueName("nobody");
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    for (const QString& folder : {dir.path(), missing}) {
+        QCOMPARE(SingleInstance::requestClose(name, folder, 500), SingleInstance::CloseAnswer::NotRunning);
+        QVERIFY(!SingleInstance::isRunning(name, folder));
+        QVERIFY(!SingleInstance::isListening(name, folder, 200));
+    }
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 void SingleInstanceTest::socketIsThisUsersAndGoesWithTheCopy()
 {
     QTemporaryDir dir;
-    const QString name = QStringLiteral("quillcat-test-place-%1").arg(QCoreApplication::applicationPid());
-    const QByteArray path = QFile::encodeName(socketPathOf(name));
+    const QString name = uniqueName("place");
+    const QString path = socketPathOf(name, dir);
     {
         SingleInstance running(name, dir.path());
-        QVERIFY(running.acquire());
-        struct stat status {};
-        QCOMPARE(::stat(path.constData(), &status), 0);
-        QVERIFY(S_ISSOCK(status.st_mode));
-        QCOMPARE(status.st_mode & 0777, mode_t(S_IRWXU));
-        QCOMPARE(status.st_uid, ::getuid());
+        QCOMPARE(running.acquire(), SingleInstance::Acquired::Primary);
+        QVERIFY(S_ISSOCK(modeOf(path)));
+        QCOMPARE(modeOf(path) & 0777, mode_t(S_IRWXU));
+        QCOMPARE(ownerOf(path), ::getuid());
         // Nothing of the private folder it was made in is left beside it.
-        QCOMPARE(QDir::temp().entryList({name + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System),
-                 QStringList{name});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{name, name + QStringLiteral(".lock")}));
     }
-    QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(path)));
-    QVERIFY(!SingleInstance::isListening(name, 200));
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!SingleInstance::isListening(name, dir.path(), 200));
+}
+
+// Without $XDG_RUNTIME_DIR the lock and the socket go into a folder of the
+// user's own in the temporary folder, made owner-only whatever the umask, so
+// that nobody can take their names in the temporary folder first.
+void SingleInstanceTest::defaultFolderIsTheUsersOwn()
+{
+    QTemporaryDir runtime;
+    QTemporaryDir temp;
+    {
+        const ScopedEnv given("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        QCOMPARE(SingleInstance::defaultFolder(), runtime.path());
+    }
+    // Like /tmp: everybody's, sticky.
+    QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
+    const ScopedEnv unset("XDG_RUNTIME_DIR", QByteArray());
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path()));
+    const QString folder = SingleInstance::defaultFolder();
+    QCOMPARE(folder, temp.filePath(QStringLiteral("quillon-%1").arg(::getuid())));
+    const mode_t umask = ::umask(0);
+    SingleInstance running(uniqueName("default"), folder);
+    const auto acquired = running.acquire();
+    ::umask(umask);
+    QCOMPARE(acquired, SingleInstance::Acquired::Primary);
+    QVERIFY(S_ISDIR(modeOf(folder)));
+    QCOMPARE(modeOf(folder) & 07777, mode_t(S_IRWXU));
+    QCOMPARE(ownerOf(folder), ::getuid());
+    QVERIFY(S_ISSOCK(modeOf(QDir(folder).filePath(uniqueName("default")))));
+}
+
+void SingleInstanceTest::folderOthersMayReachIsUsedByNeitherSide_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("open to others") << QStringLiteral("open");
+    QTest::newRow("a link to a folder of ours") << QStringLiteral("link");
+    QTest::newRow("no folder") << QStringLiteral("file");
+    QTest::newRow("another account's") << QStringLiteral("foreign");
+}
+
+// What another account may have made or reached: the copy does not start in
+// it, and the asker asks nothing there, even of a listener of this user.
+void SingleInstanceTest::folderOthersMayReachIsUsedByNeitherSide()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("foreign") && ::getuid() != 0)
+        QSKIP("needs root to give the folder to another account");
+    QTemporaryDir dir;
+    QTemporaryDir target;
+    const QString folder = dir.filePath(QStringLiteral("instance"));
+    const QString name = uniqueName("reach");
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(target.path(), folder));
+    } else if (kind == QLatin1String("file")) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), kind == QLatin1String("open") ? 0755 : 0700), 0);
+    }
+    // A listener of this user that would answer (or keep the asker waiting).
+    const QString listenAt = kind == QLatin1String("link") ? target.filePath(name) : QDir(folder).filePath(name);
+    const int listener = kind == QLatin1String("file") ? -1 : rawSocket(listenAt, true);
+    QVERIFY(kind == QLatin1String("file") || listener >= 0);
+    if (kind == QLatin1String("foreign"))
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+
+    SingleInstance copy(name, folder);
+    QCOMPARE(copy.acquire(), SingleInstance::Acquired::Unavailable);
+    QVERIFY(!copy.isPrimary());
+    QVERIFY2(copy.problem().contains(folder), qPrintable(copy.problem()));
+    QCOMPARE(SingleInstance::requestClose(name, folder, 60000), SingleInstance::CloseAnswer::NotTrusted);
+    QVERIFY(!SingleInstance::isListening(name, folder, 200));
+    if (listener >= 0)
+        ::close(listener);
+}
+
+// Inside a folder of ours: a socket file that is another account's, or one
+// whose listener runs under another account, is not asked, however it would
+// answer.
+void SingleInstanceTest::socketOfAnotherAccountIsNeverAsked()
+{
+    if (::getuid() != 0)
+        QSKIP("needs root to listen as another account");
+    QTemporaryDir dir;
+    const QString name = uniqueName("foreign");
+    const QString path = socketPathOf(name, dir);
+    {
+        // Our listener, the file given away.
+        const int ours = rawSocket(path, true);
+        QVERIFY(ours >= 0);
+        QCOMPARE(::lchown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        QCOMPARE(SingleInstance::requestClose(name, dir.path(), 60000), SingleInstance::CloseAnswer::NotTrusted);
+        QVERIFY(!SingleInstance::isListening(name, dir.path(), 200));
+        ::close(ours);
+        QVERIFY(QFile::remove(path));
+    }
+    // Their listener, the file made to look ours.
+    QTemporaryDir open;
+    QCOMPARE(::chmod(QFile::encodeName(open.path()).constData(), 01777), 0);
+    const QString theirs = open.filePath(name);
+    ForeignListener foreign(theirs);
+    QVERIFY(foreign.listening());
+    QVERIFY(QFile::rename(theirs, path));
+    QCOMPARE(::lchown(QFile::encodeName(path).constData(), ::getuid(), ::getgid()), 0);
+    QCOMPARE(SingleInstance::requestClose(name, dir.path(), 60000), SingleInstance::CloseAnswer::NotTrusted);
+    QVERIFY(!SingleInstance::isListening(name, dir.path(), 200));
+}
+
+// A copy that holds its lock but cannot listen could neither be asked to
+// close nor be told from no copy: it lets go of the lock and says why.
+void SingleInstanceTest::socketThatCannotBeMadeEndsTheCopy()
+{
+    QTemporaryDir dir;
+    // Too long for a socket's address, not for a file's name.
+    const QString folder = dir.filePath(QString(120, QLatin1Char('d')));
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    const QString name = uniqueName("unmade");
+    SingleInstance copy(name, folder);
+    QCOMPARE(copy.acquire(), SingleInstance::Acquired::Unavailable);
+    QVERIFY(!copy.isPrimary());
+    QVERIFY2(copy.problem().contains(QDir(folder).filePath(name)), qPrintable(copy.problem()));
+    QVERIFY(!SingleInstance::isRunning(name, folder));
+}
+
+// The lock says a copy runs: an asker that finds no socket hears no answer,
+// not that nothing runs (which would let the updater go ahead).
+void SingleInstanceTest::lockWithoutSocketIsNoProofOfNoCopy()
+{
+    QTemporaryDir dir;
+    const QString name = uniqueName("locked");
+    QLockFile lock(dir.filePath(name + QStringLiteral(".lock")));
+    QVERIFY(lock.tryLock(0));
+    QCOMPARE(SingleInstance::requestClose(name, dir.path(), 500), SingleInstance::CloseAnswer::NoAnswer);
+    lock.unlock();
+    QCOMPARE(SingleInstance::requestClose(name, dir.path(), 500), SingleInstance::CloseAnswer::NotRunning);
 }
 
 void SingleInstanceTest::requestAndAnswerBytes()
 {
     QTemporaryDir dir;
-    const QString name = QStringLiteral("quillcat-test-bytes-%1").arg(QCoreApplication::applicationPid());
+    const QString name = uniqueName("bytes");
     SingleInstance running(name, dir.path());
-    QVERIFY(running.acquire());
+    QCOMPARE(running.acquire(), SingleInstance::Acquired::Primary);
     bool agree = true;
     int asked = 0;
     running.setCloseHandler([&] {
         ++asked;
         return agree;
     });
-    const QString path = socketPathOf(name);
+    const QString path = socketPathOf(name, dir);
     // The answer is one line and the connection ends with it; a request that
     // is not "close" ends it without a word, and asks nothing.
     const QList<std::tuple<QByteArray, bool, QByteArray>> cases{
@@ -209,59 +453,60 @@ void SingleInstanceTest::requestAndAnswerBytes()
 void SingleInstanceTest::staleSocketIsTakenOver()
 {
     QTemporaryDir dir;
-    const QString name = QStringLiteral("quillcat-test-stale-%1").arg(QCoreApplication::applicationPid());
+    const QString name = uniqueName("stale");
+    const QString path = socketPathOf(name, dir);
     // What a copy that died leaves: the socket file, nobody listening on it.
-    const int dead = rawSocket(socketPathOf(name), true);
+    const int dead = rawSocket(path, true);
     QVERIFY(dead >= 0);
     ::close(dead);
-    QVERIFY(QFileInfo::exists(socketPathOf(name)));
-    QCOMPARE(SingleInstance::requestClose(name, 500), SingleInstance::CloseAnswer::NotRunning);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(SingleInstance::requestClose(name, dir.path(), 500), SingleInstance::CloseAnswer::NotRunning);
 
     SingleInstance running(name, dir.path());
-    QVERIFY(running.acquire());
+    QCOMPARE(running.acquire(), SingleInstance::Acquired::Primary);
     running.setCloseHandler([] { return true; });
-    QCOMPARE(shell::testing::requestCloseWhileServing(name), SingleInstance::CloseAnswer::Closing);
+    QCOMPARE(shell::testing::requestCloseWhileServing(name, dir.path()), SingleInstance::CloseAnswer::Closing);
 }
 
 void SingleInstanceTest::askerStopsWaitingForASilentCopy()
 {
-    const QString name = QStringLiteral("quillcat-test-silent-%1").arg(QCoreApplication::applicationPid());
+    QTemporaryDir dir;
+    const QString name = uniqueName("silent");
     // It takes connections (the system does) and never reads or answers.
-    const int silent = rawSocket(socketPathOf(name), true);
+    const int silent = rawSocket(socketPathOf(name, dir), true);
     QVERIFY(silent >= 0);
-    QVERIFY(SingleInstance::isListening(name));
-    QCOMPARE(SingleInstance::requestClose(name, 300), SingleInstance::CloseAnswer::NoAnswer);
+    QVERIFY(SingleInstance::isListening(name, dir.path()));
+    QCOMPARE(SingleInstance::requestClose(name, dir.path(), 300), SingleInstance::CloseAnswer::NoAnswer);
     int asked = 0;
-    QCOMPARE(SingleInstance::requestClose(name, 600000, [&] { return ++asked < 3; }),
+    QCOMPARE(SingleInstance::requestClose(name, dir.path(), 600000, [&] { return ++asked < 3; }),
              SingleInstance::CloseAnswer::NoAnswer);
     QCOMPARE(asked, 3);
     ::close(silent);
-    ::unlink(QFile::encodeName(socketPathOf(name)).constData());
 }
 
 // Run as root, which any file mode lets in: a child under another account is
-// kept out by the socket's mode, and once the mode is opened, by the check of
-// the peer's account.
+// kept out by the modes of the folder and the socket, and once they are
+// opened, by the check of the peer's account.
 void SingleInstanceTest::otherAccountsCannotAsk()
 {
     if (::getuid() != 0)
         QSKIP("needs root to ask as another account");
     QTemporaryDir dir;
-    const QString name = QStringLiteral("quillcat-test-account-%1").arg(QCoreApplication::applicationPid());
+    const QString name = uniqueName("account");
     SingleInstance running(name, dir.path());
-    QVERIFY(running.acquire());
+    QCOMPARE(running.acquire(), SingleInstance::Acquired::Primary);
     int asked = 0;
     running.setCloseHandler([&] {
         ++asked;
         return true;
     });
-    const QString path = socketPathOf(name);
+    const QString path = socketPathOf(name, dir);
     // 2: could not connect; 1: an answer came (or none, nor the end, in 10 s);
     // 0: dropped without a word (the end, or a reset for the unread request).
     const auto askAsNobody = [&] {
         const pid_t child = ::fork();
         if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(3);
             const QByteArray name = QFile::encodeName(path);
             sockaddr_un address {};
@@ -284,6 +529,7 @@ void SingleInstanceTest::otherAccountsCannotAsk()
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     QCOMPARE(askAsNobody(), 2);
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
     QCOMPARE(askAsNobody(), 0);
     QCOMPARE(asked, 0);

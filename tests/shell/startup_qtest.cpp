@@ -26,6 +26,8 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace shell;
 using shell::testing::ShellTestEnvironment;
 
@@ -108,17 +110,17 @@ ShownStart shownStart(MDIMainForm* main)
 class CloseRequestingSink : public platform::MessageSink
 {
 public:
-    explicit CloseRequestingSink(QString instanceName) : m_name(std::move(instanceName)) {}
+    explicit CloseRequestingSink(const StartUpEnvironment& env) : m_env(env) {}
     QList<platform::SingleInstance::CloseAnswer> answers;
 
     platform::Answer show(const QString&, platform::Buttons, platform::Icon, const QString&) override
     {
-        answers.append(shell::testing::requestCloseWhileServing(m_name, 5000));
+        answers.append(shell::testing::requestCloseWhileServing(m_env, 5000));
         return platform::Answer::Yes;
     }
 
 private:
-    QString m_name;
+    StartUpEnvironment m_env;
 };
 
 // A search window that takes the program's store while it loads, as the real
@@ -143,10 +145,12 @@ class StartUpTest : public QObject
     Q_OBJECT
 private slots:
     void secondInstanceIsRefused();
+    void startWithoutItsInstanceFolderSaysSoAndEnds();
     void pendingUpdateWindowComesFirst();
     void unfinishedUpdateEndsTheProgram();
     void mainWindowCaptionMenusAndFirstSearchWindow();
     void emptyDbPathUsesTheSeededUserDataFolder();
+    void firstStartMakesTheStoreAndItsFoldersTheUsersAlone();
     void databaseFolderCheckEndsAfterTheFourthFailure();
     void databaseFolderResetByYes();
     void searchHistoryTrimmedToThirty();
@@ -180,6 +184,27 @@ void StartUpTest::secondInstanceIsRefused()
     QCOMPARE(env.messages().shown[0].title, QStringLiteral("Quillon"));
     QCOMPARE(env.messages().shown[0].icon, platform::Icon::Warning);
     QVERIFY(first.mainWindow()->isVisible());
+}
+
+// An instance folder that others may enter (or that is no folder) could hold
+// a lock or socket another account placed: the start says so and ends before
+// it touches anything, rather than run without them.
+void StartUpTest::startWithoutItsInstanceFolderSaysSoAndEnds()
+{
+    ShellTestEnvironment env;
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    QVERIFY(QDir().mkpath(startEnv.instanceFolder));
+    QVERIFY(QFile::setPermissions(startEnv.instanceFolder, QFile::permissions(startEnv.instanceFolder)
+                                                               | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    StartUp startUp(startEnv);
+    QCOMPARE(startUp.run(), StartUp::Outcome::InstanceUnavailable);
+    QCOMPARE(env.messages().shown.size(), 1);
+    const auto& shown = env.messages().shown[0];
+    QVERIFY2(shown.text.startsWith(QStringLiteral("无法建立程序的运行标志：")), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(startEnv.instanceFolder), qPrintable(shown.text));
+    QCOMPARE(shown.title, QStringLiteral("Quillon"));
+    QCOMPARE(startUp.mainWindow(), nullptr);
+    QVERIFY(!platform::SingleInstance::isRunning(startEnv.instanceName, startEnv.instanceFolder));
 }
 
 void StartUpTest::pendingUpdateWindowComesFirst()
@@ -283,6 +308,27 @@ void StartUpTest::emptyDbPathUsesTheSeededUserDataFolder()
              env.userDataFolder());
     QVERIFY(QFile::exists(env.userDataFolder() + LocalStore::kFileName));
     QVERIFY(shellState().localDb && shellState().localDb->isOpen());
+}
+
+// The local store holds the users' password hashes: on a first start the
+// folders made for it are 0700 and the store 0600, whatever the umask.
+void StartUpTest::firstStartMakesTheStoreAndItsFoldersTheUsersAlone()
+{
+    ShellTestEnvironment env;
+    StartUpEnvironment startEnv = env.startUpEnvironment();
+    startEnv.userDataFolder = env.root() + QStringLiteral("home/.local/share/quillon/");
+    const mode_t umask = ::umask(022);
+    StartUp startUp(startEnv);
+    const StartUp::Outcome outcome = startUp.run();
+    ::umask(umask);
+    QCOMPARE(outcome, StartUp::Outcome::Running);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
+    };
+    for (const char* folder : {"home", "home/.local", "home/.local/share", "home/.local/share/quillon"})
+        QCOMPARE(modeOf(env.root() + QLatin1String(folder)), mode_t(0700));
+    QCOMPARE(modeOf(startEnv.userDataFolder + LocalStore::kFileName), mode_t(0600));
 }
 
 void StartUpTest::databaseFolderCheckEndsAfterTheFourthFailure()
@@ -490,12 +536,12 @@ void StartUpTest::updaterCloseRequestEndsTheProgram()
     // An editor that will not close keeps the program running.
     auto* stubborn = new RefusingChild;
     startUp.mainWindow()->addChildWindow(stubborn);
-    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv.instanceName),
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv),
              platform::SingleInstance::CloseAnswer::Refused);
     QCOMPARE(ended, 0);
 
     stubborn->refuse = false;
-    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv.instanceName),
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv),
              platform::SingleInstance::CloseAnswer::Closing);
     QCOMPARE(ended, 1);
 }
@@ -506,7 +552,7 @@ void StartUpTest::closeRequestDuringAStartUpMessageIsRefused()
     env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"),
                                 QStringLiteral("dbpath"), env.root() + QStringLiteral("nowhere/"));
     StartUpEnvironment startEnv = env.startUpEnvironment();
-    CloseRequestingSink sink(startEnv.instanceName);
+    CloseRequestingSink sink(startEnv);
     startEnv.messages = &sink;
     StartUp startUp(startEnv);
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
@@ -520,7 +566,7 @@ void StartUpTest::closeRequestDuringAStartUpMessageIsRefused()
     // Once start-up is done, the same request closes it.
     int ended = 0;
     startUp.mainWindow()->endProgram = [&] { ++ended; };
-    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv.instanceName),
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv),
              platform::SingleInstance::CloseAnswer::Closing);
     QCOMPARE(ended, 1);
 }

@@ -65,7 +65,7 @@ protected:
         instanceName = QStringLiteral("quillcat-online-test-%1").arg(QCoreApplication::applicationPid());
         lockFolder = dir.filePath(QStringLiteral("run"));
         QDir().mkpath(lockFolder);
-        // Qt takes XDG_RUNTIME_DIR only when nobody else may enter it.
+        // The instance folder is trusted only when nobody else may enter it.
         QFile::setPermissions(lockFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("QUILLON_INSTANCE_NAME"), instanceName);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), lockFolder);
@@ -90,7 +90,7 @@ protected:
     void TearDown() override
     {
         // Whatever copy of the stand-in still runs is asked to go.
-        platform::SingleInstance::requestClose(instanceName, 5000);
+        platform::SingleInstance::requestClose(instanceName, lockFolder, 5000);
         waitUntil([this] { return !platform::SingleInstance::isRunning(instanceName, lockFolder); });
     }
 
@@ -104,7 +104,7 @@ protected:
         client.setWorkingDirectory(program);
         if (!client.startDetached())
             return false;
-        return waitUntil([this] { return platform::SingleInstance::isListening(instanceName, 200); });
+        return waitUntil([this] { return platform::SingleInstance::isListening(instanceName, lockFolder, 200); });
     }
 
     int runOnline(QString* output)
@@ -143,7 +143,7 @@ TEST_F(OnlineProgramTest, ReplacesTheClientAndStartsItAgain)
     EXPECT_TRUE(output.contains(QStringLiteral("message: 系统更新完毕！谢谢使用！"))) << output.toStdString();
     EXPECT_EQ(readFile(program + QStringLiteral("/notes.txt")), QByteArray("notes"));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("starts"))), QByteArray("started\nstarted\n"));
-    EXPECT_TRUE(platform::SingleInstance::isListening(instanceName, 5000));
+    EXPECT_TRUE(platform::SingleInstance::isListening(instanceName, lockFolder, 5000));
 }
 
 TEST_F(OnlineProgramTest, AClientThatRefusesKeepsEverything)

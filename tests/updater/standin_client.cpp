@@ -13,8 +13,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     platform::SingleInstance instance(platform::SingleInstance::defaultName(),
-                                      platform::SingleInstance::defaultLockFolder());
-    if (!instance.acquire())
+                                      platform::SingleInstance::defaultFolder());
+    if (instance.acquire() != platform::SingleInstance::Acquired::Primary)
         return 3;
     const bool refuse = qEnvironmentVariable("STANDIN_ANSWER") == QLatin1String("refuse");
     instance.setCloseHandler([refuse] {

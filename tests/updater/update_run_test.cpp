@@ -279,18 +279,28 @@ TEST_F(UpdateRunTest, TheNetworkTestNeedsAnAnswer)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("网络连接失败，请正确设置网络配置后重试！")});
 }
 
-TEST_F(UpdateRunTest, AClientThatRefusesKeepsItsFiles)
+// A client that refuses, does not answer, or whose socket is another
+// account's (which proves nothing about the client) keeps every file.
+TEST_F(UpdateRunTest, AClientThatIsNotClosedKeepsItsFiles)
 {
     writeFile(program + QStringLiteral("/Quillcat"), "old client");
     publish("min\t1\r\nnotes.txt\t\t\t3\r\nQuillcat\t\t\t3\r\n",
             {{QStringLiteral("notes.txt"), "notes"}, {QStringLiteral("Quillcat"), "new"}});
     ASSERT_TRUE(startServer());
-    client.answer = ClientControl::CloseAnswer::Refused;
+    const QString notOurs = QStringLiteral("客户端的运行标志不属于当前用户！");
     const auto before = snapshot(program);
-    EXPECT_EQ(runUpdate(), UpdateRun::Outcome::Failed);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("关闭客户端应用程序出错！")});
-    EXPECT_EQ(snapshot(program), before);
-    EXPECT_EQ(get(kVersion, "Version"), QStringLiteral("2.0"));
+    for (const auto answer : {ClientControl::CloseAnswer::Refused, ClientControl::CloseAnswer::NoAnswer,
+                              ClientControl::CloseAnswer::NotTrusted}) {
+        SCOPED_TRACE(int(answer));
+        client.answer = answer;
+        statuses.clear();
+        sink.shown.clear();
+        EXPECT_EQ(runUpdate(), UpdateRun::Outcome::Failed);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("关闭客户端应用程序出错！")});
+        EXPECT_EQ(statuses.contains(notOurs), answer == ClientControl::CloseAnswer::NotTrusted);
+        EXPECT_EQ(snapshot(program), before);
+        EXPECT_EQ(get(kVersion, "Version"), QStringLiteral("2.0"));
+    }
 }
 
 TEST_F(UpdateRunTest, AnUnsignedRunnerIsOnlyRecorded)

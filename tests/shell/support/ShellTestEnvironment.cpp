@@ -67,7 +67,8 @@ StartUpEnvironment ShellTestEnvironment::startUpEnvironment() const
     env.userDataFolder = userDataFolder();
     env.instanceName = QStringLiteral("quillcat-test-")
                        + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-    env.lockFolder = root();
+    // Made by the start, owner-only, as the program's own is.
+    env.instanceFolder = root() + QStringLiteral("run");
     env.version = QVersionNumber(3, 3, 2);
     return env;
 }
@@ -86,12 +87,13 @@ bool ShellTestEnvironment::openProgramLocalStore()
     return shellState().localDb->open(userDataFolder());
 }
 
-platform::SingleInstance::CloseAnswer requestCloseWhileServing(const QString& name, int timeoutMs)
+platform::SingleInstance::CloseAnswer requestCloseWhileServing(const QString& name, const QString& folder,
+                                                               int timeoutMs)
 {
     std::atomic<bool> done = false;
     auto answered = platform::SingleInstance::CloseAnswer::NoAnswer;
     std::thread requester([&] {
-        answered = platform::SingleInstance::requestClose(name, timeoutMs);
+        answered = platform::SingleInstance::requestClose(name, folder, timeoutMs);
         done = true;
     });
     QDeadlineTimer deadline(2 * timeoutMs);
@@ -99,6 +101,11 @@ platform::SingleInstance::CloseAnswer requestCloseWhileServing(const QString& na
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     requester.join();
     return answered;
+}
+
+platform::SingleInstance::CloseAnswer requestCloseWhileServing(const StartUpEnvironment& env, int timeoutMs)
+{
+    return requestCloseWhileServing(env.instanceName, env.instanceFolder, timeoutMs);
 }
 
 } // namespace shell::testing

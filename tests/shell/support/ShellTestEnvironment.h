@@ -61,9 +61,12 @@ private:
     SlotWindowOpener m_opener{shellState(), m_windows};
 };
 
-// Asks the copy listening under name to close from another thread while this
-// thread keeps serving its events; gives the copy's answer.
-platform::SingleInstance::CloseAnswer requestCloseWhileServing(const QString& name,
+// Asks the copy listening under name in folder to close from another thread
+// while this thread keeps serving its events; gives the copy's answer.
+platform::SingleInstance::CloseAnswer requestCloseWhileServing(const QString& name, const QString& folder,
+                                                               int timeoutMs = 30000);
+// The same for the copy a start-up environment names.
+platform::SingleInstance::CloseAnswer requestCloseWhileServing(const StartUpEnvironment& env,
                                                                int timeoutMs = 30000);
 
 } // namespace shell::testing
