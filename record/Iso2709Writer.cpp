@@ -78,6 +78,23 @@ QString fieldText(const field& f, bool embedding)
 
 using Cause = Iso2709WriteStatus::Cause;
 
+// MARC 21 leader/09 names the character coding: "a" for Unicode, blank for
+// MARC-8. Whatever the record held, the bytes written are in the set written,
+// so the set decides: "a" for UTF-8 and for UCS-2 (which is Unicode too; a
+// reader given "ucs-2" never looks at the position), blank for a code page,
+// which MARC 21 has no code for. CNMARC leaves the position undefined and it
+// is written as the record holds it.
+bool leaderTellsCoding(const QString& format)
+{
+    return format.contains(QLatin1String("usmarc"));
+}
+
+QChar codingScheme(const RecordCharset& set)
+{
+    return set.kind() == RecordCharset::Utf8 || set.kind() == RecordCharset::Utf16 ? QLatin1Char('a')
+                                                                                   : QLatin1Char(' ');
+}
+
 [[noreturn]] void fail(Iso2709WriteStatus& status, Cause cause, int number, const QString& tag = QString())
 {
     status.cause = cause;
@@ -128,6 +145,11 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
         levelPart = padded(content.mid(5, 2), 2);
         firstToWrite = 2;
     }
+    // A leader alone is no record: the reader finds no directory in it.
+    if (firstToWrite > record.count())
+        throw vb::RuntimeError(vb::InvalidProcedureCall);
+    if (leaderTellsCoding(format))
+        statusPart[4] = codingScheme(set);
     // Leader and directory characters must take w bytes each.
     if (w == 1 && !(isAscii(statusPart) && isAscii(levelPart)))
         throw vb::RuntimeError(vb::InvalidProcedureCall);

@@ -2,18 +2,11 @@
 
 #include "record/Iso2709Writer.h"
 #include "record/RecordLookup.h"
-#include "platform/core/CharsetNames.h"
 
 namespace {
 
 const QString kFind = QStringLiteral("find");
 const QString k920 = QStringLiteral("920");
-
-bool marksUnicode(const QString& charset)
-{
-    using namespace platform::charsets;
-    return charset == kUnicode || charset == kUtf8 || charset == kUcs2 || charset == kGbk;
-}
 
 } // namespace
 
@@ -44,14 +37,6 @@ QByteArray convertRecord(const QString& format, const QString& sourceCharset,
     RecordConversionStatus& st = status ? *status : local;
     const ColfieldPtr record = readIso2709Now(sourceCharset, format, true, recordBytes, &st.read);
     dropForeign920(*record, format, del920, ownCode);
-    if (format == QLatin1String("usmarc") && record->count() > 0
-        && record->Item(1)->id() == QLatin1String("000")) {
-        const FieldPtr leader = record->Item(1);
-        QString content = leader->content();
-        if (content.size() > 5 && marksUnicode(targetCharset) && content.at(4) != QLatin1Char('a')) {
-            content[4] = QLatin1Char('a');
-            leader->setContent(content);
-        }
-    }
+    // The writer marks the leader with the set it writes.
     return writeIso2709(targetCharset, format, *record, &st.writeError);
 }

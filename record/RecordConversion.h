@@ -17,9 +17,9 @@ struct RecordConversionStatus
     int writeError = 0;         // the writer's failure number; 0 when written
 };
 
-// Reads, applies the 920 rule, marks a MARC 21 record as Unicode-coded
-// (leader/09 "a") for "unicode", "utf-8", "ucs-2" and "GBK", and writes it
-// again. A damaged source goes on with what was read; empty when the writer
+// Reads, applies the 920 rule and writes the record again (the writer marks a
+// MARC 21 leader/09 with the set written: "a" for UTF-8 and UCS-2, blank for a
+// code page). A damaged source goes on with what was read; empty when the writer
 // fails.
 QByteArray convertRecord(const QString& format, const QString& sourceCharset,
                          const QString& targetCharset, const QByteArray& recordBytes,

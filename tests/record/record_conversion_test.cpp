@@ -70,16 +70,19 @@ TEST(Rule920, AppliedByTheConversion)
 
 TEST(ConvertRecord, Leader09FollowsTheTarget)
 {
-    const auto record = makeRecord(kUsmarc, {{"000", "", "nam  a "}, {"245", "10", "|aTitle"}});
-    const QByteArray gbk = writeIso2709("GBK", kUsmarc, *record);
-    struct Case { const char* target; char leader09; };
-    for (const Case& c : {Case{"utf-8", 'a'}, Case{"ucs-2", 'a'}, Case{"unicode", 'a'}, Case{"GBK", 'a'},
-                          Case{"default", ' '}, Case{"2052", ' '}, Case{"gbk", ' '}}) {
-        const QByteArray out = convertRecord(kUsmarc, "GBK", c.target, gbk, "", "");
-        const auto back = readIso2709(c.target, kUsmarc, false, out);
-        ASSERT_GE(back->count(), 2) << c.target;
-        EXPECT_EQ(back->Item(1)->content().at(4), QLatin1Char(c.leader09)) << c.target;
-        EXPECT_EQ(back->Item(2)->content(), "|aTitle") << c.target;
+    // Whatever the source said, the target's set decides: Unicode "a", a code page blank.
+    for (const char* leader : {"nam  a ", "nam aa "}) {
+        const auto record = makeRecord(kUsmarc, {{"000", "", leader}, {"245", "10", "|aTitle"}});
+        const QByteArray source = writeIso2709("ucs-2", kUsmarc, *record);
+        struct Case { const char* target; char leader09; };
+        for (const Case& c : {Case{"utf-8", 'a'}, Case{"ucs-2", 'a'}, Case{"unicode", 'a'}, Case{"GBK", ' '},
+                              Case{"default", ' '}, Case{"2052", ' '}, Case{"gbk", ' '}}) {
+            const QByteArray out = convertRecord(kUsmarc, "ucs-2", c.target, source, "", "");
+            const auto back = readIso2709(c.target, kUsmarc, false, out);
+            ASSERT_GE(back->count(), 2) << c.target;
+            EXPECT_EQ(back->Item(1)->content().at(4), QLatin1Char(c.leader09)) << c.target << leader;
+            EXPECT_EQ(back->Item(2)->content(), "|aTitle") << c.target;
+        }
     }
     const auto cn = makeRecord(kCnmarc, {{"000", "", "nam0 2 "}, {"200", "1 ", "|a书名"}});
     const QByteArray cnOut = convertRecord(kCnmarc, "GBK", "utf-8", writeIso2709("GBK", kCnmarc, *cn), "", "");

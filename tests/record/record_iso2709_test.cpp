@@ -67,7 +67,7 @@ TEST(Iso2709Writer, LeaderAndDirectoryLayout)
                                              {"245", "10", "|aT"}, {"650", " 0", "|aS"}});
     const QByteArray gbk = writeIso2709(kGbk, kUsmarc, *record);
     EXPECT_EQ(gbk.mid(12, 5), "00061");
-    EXPECT_EQ(gbk.mid(5, 5), "nam a");
+    EXPECT_EQ(gbk.mid(5, 5), "nam  ");   // leader/09 tells a code page: blank
     EXPECT_EQ(gbk.mid(10, 2), "22");
     EXPECT_EQ(gbk.mid(17, 7), "4  4500");
     EXPECT_EQ(gbk.left(5).toInt(), gbk.size());
@@ -88,9 +88,9 @@ TEST(Iso2709Writer, LeaderAndDirectoryLayout)
 TEST(Iso2709Writer, LeaderPartsAndSubfieldRules)
 {
     const auto noLeader = makeRecord(kUsmarc, {{"245", "10", "|aT"}});
-    EXPECT_EQ(writeIso2709(kUtf8, kUsmarc, *noLeader).mid(5, 5), "     ");
+    EXPECT_EQ(writeIso2709(kGbk, kUsmarc, *noLeader).mid(5, 5), "     ");
     const auto shortLeader = makeRecord(kUsmarc, {{"000", "", "nam"}, {"245", "10", "|aT"}});
-    const QByteArray shortBytes = writeIso2709(kUtf8, kUsmarc, *shortLeader);
+    const QByteArray shortBytes = writeIso2709(kGbk, kUsmarc, *shortLeader);
     EXPECT_EQ(shortBytes.mid(5, 5), "nam  ");
     EXPECT_EQ(shortBytes.mid(17, 2), "  ");
 
@@ -114,6 +114,29 @@ TEST(Iso2709Writer, LeaderPartsAndSubfieldRules)
     const QByteArray us = writeIso2709(kUtf8, kUsmarc, *series);
     EXPECT_TRUE(us.contains("A | B"));
     EXPECT_EQ(readIso2709(kUtf8, kUsmarc, false, us)->Item(2)->content(), "|aA | B|x");
+}
+
+TEST(Iso2709Writer, Leader09TellsTheSetWritten)
+{
+    // MARC 21 leader/09: "a" for Unicode (UCS-2 is Unicode too), blank for a code
+    // page, whatever the record held; CNMARC keeps what it holds.
+    struct Case { const char* format; const char* charset; char held; char written; };
+    const Case cases[] = {
+        {"usmarc", "utf-8", ' ', 'a'},   {"usmarc", "ucs-2", ' ', 'a'},  {"usmarc", "unicode", ' ', 'a'},
+        {"usmarc", "GBK", 'a', ' '},     {"usmarc", "default", 'a', ' '}, {"usmarc", "2052", 'a', ' '},
+        {"usmarc", "utf-8", 'a', 'a'},   {"usmarc", "GBK", ' ', ' '},    {"gfusmarc", "utf-8", ' ', 'a'},
+        {"gfusmarc", "GBK", 'a', ' '},   {"usmarc-rus", "utf-8", ' ', 'a'},
+        {"cnmarc", "utf-8", ' ', ' '},   {"cnmarc", "GBK", 'a', 'a'},    {"gfcnmarc", "utf-8", ' ', ' '},
+    };
+    for (const Case& c : cases) {
+        const QString leader = QStringLiteral("nam ") + QLatin1Char(c.held) + QStringLiteral("4 ");
+        const auto record = makeRecord(c.format, {{"000", "", qPrintable(leader)}, {"245", "10", "|aT"}});
+        const QByteArray bytes = writeIso2709(c.charset, c.format, *record);
+        const int w = QString::fromLatin1(c.charset).startsWith('u') && QLatin1String(c.charset) != "utf-8" ? 2 : 1;
+        ASSERT_GT(bytes.size(), 10 * w) << c.format << c.charset;
+        EXPECT_EQ(bytes.at(9 * w), c.written) << c.format << " " << c.charset << " held " << c.held;
+        EXPECT_EQ(record->Item(1)->content(), leader) << "the record is left as it was";
+    }
 }
 
 TEST(Iso2709Writer, ByteLengthsPerCharacterSet)
@@ -141,8 +164,12 @@ TEST(Iso2709Writer, FailuresAreReportedAndGiveNothing)
     const auto vietnamese = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"245", "10", "|aTiếng Việt"}});
     struct Case { const char* name; const char* charset; const colfield& record; };
     const colfield empty;
+    // The reader finds no directory in a leader alone: the writer makes none.
+    const auto leaderAlone = makeRecord(kUsmarc, {{"000", "", "cz  a n "}});
     const Case cases[] = {
         {"empty record", "utf-8", empty},
+        {"leader alone", "utf-8", *leaderAlone},
+        {"leader alone in UCS-2", "ucs-2", *leaderAlone},
         {"unknown character set", "big5", *good},
         {"reader-only name", "unicode(utf-8)", *good},
         {"indicators without subfields", "utf-8", *noSubfields},
@@ -503,8 +530,11 @@ TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
             Iso2709ReadStatus status;
             const auto first = readIso2709(fixture.charset, kUsmarc, false, original, &status);
             ASSERT_TRUE(status.ok());
-            // Records we write ourselves come back byte for byte.
-            if (writeIso2709(fixture.charset, kUsmarc, *first) == original)
+            // Records we write ourselves come back byte for byte (in GBK with
+            // leader/09 blank, which the writer gives every code page).
+            QByteArray ours = original;
+            ours[9] = QLatin1String(fixture.charset) == "GBK" ? ' ' : ours.at(9);
+            if (writeIso2709(fixture.charset, kUsmarc, *first) == ours)
                 ++written;
             for (const QString charset : {"utf-8", "ucs-2", "unicode", "GBK", "2052", "1031"}) {
                 SCOPED_TRACE(charset.toStdString());
@@ -516,7 +546,10 @@ TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
                 }
                 const auto second = readIso2709(charset, kUsmarc, false, bytes, &status);
                 EXPECT_TRUE(status.ok());
-                EXPECT_EQ(describe(*second), describe(*first));
+                // Only leader/09 may change: it tells the set written.
+                QStringList expected = describe(*first);
+                expected[0][9] = charset.startsWith("u") ? QLatin1Char('a') : QLatin1Char(' ');
+                EXPECT_EQ(describe(*second), expected);
                 EXPECT_EQ(writeIso2709(charset, kUsmarc, *second), bytes);
             }
         }
