@@ -1,5 +1,6 @@
 #include "record/Marc8.h"
 
+#include "record/Marc8GraphicSets.h"
 #include "record/Marc8Table.h"
 
 #include <array>
@@ -164,6 +165,88 @@ bool isLooseMark(const unsigned char* data, qsizetype pos, const Marc8Match& m)
         || (m.codePoint >= 0xFE20 && m.codePoint <= 0xFE2F);
 }
 
+// The graphic sets in use. Text starts in Basic Latin (G0) and Extended Latin
+// (G1), which the trie decodes with its precomposed letters; an escape sequence
+// designates another set into either half until the next one.
+struct GraphicSets
+{
+    unsigned char g0 = marc8sets::kBasicLatin;
+    unsigned char g1 = marc8sets::kExtendedLatin;
+    bool isInitial() const { return g0 == marc8sets::kBasicLatin && g1 == marc8sets::kExtendedLatin; }
+};
+
+// Reads the escape sequence at data[p] into sets; the bytes it takes, or 0 when
+// it designates no set this decoder knows (the escape is then a character).
+int designate(const unsigned char* data, qsizetype p, qsizetype length, GraphicSets& sets)
+{
+    auto at = [&](qsizetype i) { return p + i < length ? data[p + i] : 0; };
+    auto to = [](unsigned char& half, unsigned char final, int used) {
+        if (!marc8sets::isKnownSet(final))
+            return 0;
+        half = final;
+        return used;
+    };
+    switch (const unsigned char first = at(1)) {
+    case 0x67: case 0x62: case 0x70:       // Greek symbols, subscripts, superscripts
+        return to(sets.g0, first, 2);
+    case 0x73:                             // back to Basic Latin
+        return to(sets.g0, marc8sets::kBasicLatin, 2);
+    case 0x28: case 0x2C:
+        return to(sets.g0, at(2), 3);
+    case 0x29: case 0x2D:
+        return to(sets.g1, at(2), 3);
+    case 0x24:                             // a multibyte set
+        switch (const unsigned char second = at(2)) {
+        case 0x2C:
+            return to(sets.g0, at(3), 4);
+        case 0x29: case 0x2D:
+            return to(sets.g1, at(3), 4);
+        default:
+            return to(sets.g0, second, 3);
+        }
+    default:
+        return 0;
+    }
+}
+
+struct SetCode
+{
+    unsigned value = 0;     // code point with marc8sets::kCombining; 0 for none
+    int used = 1;
+};
+
+// The code at data[p] in the designated sets (outside the trie's initial pair).
+SetCode setCode(const unsigned char* data, qsizetype p, qsizetype length, const GraphicSets& sets)
+{
+    const unsigned char byte = data[p];
+    if (byte >= 0x88 && byte <= 0x8E)
+        return {marc8sets::kExtendedLatinC1[byte - 0x88]};
+    // EACC codes are three bytes, the first of them up to 0x7F.
+    const bool left = byte >= 0x21 && byte <= (sets.g0 == marc8sets::kEacc ? 0x7F : 0x7E);
+    if (!left && !(byte >= 0xA1 && byte <= 0xFE))
+        return {};
+    const unsigned char set = left ? sets.g0 : sets.g1;
+    if (set == marc8sets::kEacc) {
+        if (p + 3 > length)
+            return {};
+        const unsigned code = (unsigned(data[p] & 0x7F) << 16) | (unsigned(data[p + 1] & 0x7F) << 8)
+                              | unsigned(data[p + 2] & 0x7F);
+        return {marc8sets::eaccCode(code), 3};
+    }
+    const marc8sets::SingleByteSet* table = marc8sets::singleByteSet(set);
+    return {table ? table->codes[(byte & 0x7F) - 0x21] : 0u};
+}
+
+void appendCodePoint(QString& text, unsigned codePoint)
+{
+    if (codePoint > 0xFFFF) {
+        text += QChar(QChar::highSurrogate(codePoint));
+        text += QChar(QChar::lowSurrogate(codePoint));
+    } else {
+        text += QChar(char16_t(codePoint));
+    }
+}
+
 } // namespace
 
 QString decodeMarc8(const unsigned char* data, qsizetype length)
@@ -176,19 +259,21 @@ QString decodeMarc8(const unsigned char* data, qsizetype length)
     // follow it, in the order MARC-8 gave them. A control character (a
     // delimiter, a terminator) is no letter: marks before it stay where they are.
     QString marks;
-    auto appendBase = [&](QChar base) {
-        if (base.unicode() < 0x20) {
+    auto appendBase = [&](unsigned codePoint) {
+        if (codePoint < 0x20) {
             text += marks;
-            text += base;
+            appendCodePoint(text, codePoint);
         } else {
-            text += base;
+            appendCodePoint(text, codePoint);
             text += marks;
         }
         marks.clear();
     };
+    GraphicSets sets;
+    bool initial = true;
     qsizetype p = 0;
     while (p < length) {
-        if (identity[data[p]] && marks.isEmpty()) {
+        if (initial && identity[data[p]] && marks.isEmpty()) {
             qsizetype end = p + 1;
             while (end < length && identity[data[end]])
                 ++end;
@@ -196,15 +281,37 @@ QString decodeMarc8(const unsigned char* data, qsizetype length)
             p = end;
             continue;
         }
+        if (data[p] == 0x1B) {
+            if (const int used = designate(data, p, length, sets)) {
+                initial = sets.isInitial();
+                p += used;
+                continue;
+            }
+        }
+        if (!initial) {
+            const SetCode code = setCode(data, p, length, sets);
+            if (code.value == 0) {
+                appendBase(data[p]);
+                ++p;
+                continue;
+            }
+            const unsigned codePoint = code.value & ~marc8sets::kCombining;
+            if (code.value & marc8sets::kCombining)
+                appendCodePoint(marks, codePoint);
+            else
+                appendBase(codePoint);
+            p += code.used;
+            continue;
+        }
         const Marc8Match m = marc8Match(root, data, p, length);
         if (m.used == 0) {
-            appendBase(QChar(char16_t(data[p])));
+            appendBase(data[p]);
             ++p;
         } else if (isLooseMark(data, p, m)) {
             marks += QChar(char16_t(m.codePoint));
             ++p;
         } else {
-            appendBase(QChar(char16_t(m.codePoint)));
+            appendBase(m.codePoint);
             p += m.used;
         }
     }

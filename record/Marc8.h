@@ -1,12 +1,15 @@
 #pragma once
 // MARC-8 input: Basic Latin passes through; Extended Latin graphics and
 // diacritics map to Unicode, a diacritic (or two) before a letter becomes the
-// precomposed letter where one exists, and single Greek-symbol, subscript and
-// superscript characters between their escape sequences are recognised. A
-// diacritic that composes with nothing follows the character after it, as
-// Unicode orders marks (MARC-8 writes them first); before a control character
-// or at the end it stays where it is. Other MARC-8 sets are not converted, and
-// no byte ever fails: an unmatched byte yields the code point of its own value.
+// precomposed letter where one exists. An escape sequence designates another
+// graphic set of the code tables into G0 or G1 (Greek symbols, subscripts,
+// superscripts, Hebrew, Arabic, Cyrillic, Greek, the three-byte East Asian set
+// EACC, or the Latin sets themselves) until the next one; "ESC ( B" or "ESC s"
+// returns to Basic Latin. A diacritic that composes with nothing follows the
+// character after it, as Unicode orders marks (MARC-8 writes them first);
+// before a control character or at the end it stays where it is. No byte ever
+// fails: an unmatched byte, or an escape that designates no known set, yields
+// the code point of its own value.
 
 #include "record/yaz_trie.h"
 

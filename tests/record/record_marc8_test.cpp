@@ -5,8 +5,12 @@
 
 #include "record/HexValue.h"
 #include "record/Marc8.h"
+#include "record/Marc8GraphicSets.h"
 #include "record/RecordCharset.h"
 #include "platform/core/VbRuntime.h"
+
+#include <QHash>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,37 @@ void countNodes(const yaz_trie* node, Flat* flat, int* directories)
     flat->largest = std::max(flat->largest, node->trie_colflat()->count());
 }
 
+// What perl prints for script with input on its standard input; empty when
+// perl or MARC::Charset is not there.
+QString perlOutput(const char* script, const QByteArray& input = QByteArray())
+{
+    QProcess perl;
+    perl.start(QStringLiteral("perl"), {QStringLiteral("-CO"), QStringLiteral("-e"), QString::fromLatin1(script)});
+    if (!perl.waitForStarted(30000))
+        return QString();
+    perl.write(input);
+    perl.closeWriteChannel();
+    if (!perl.waitForFinished(120000) || perl.exitStatus() != QProcess::NormalExit || perl.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(perl.readAllStandardOutput());
+}
+
+// Every code of the code tables: set final, code, code point, combining.
+const char* const kDumpCodes = R"(
+use MARC::Charset::Table;
+my $db = MARC::Charset::Table->new()->db();
+while (my ($k, $v) = each %$db) {
+    next unless $k =~ /^(.):/s;
+    my $c = Storable::thaw($v);
+    printf("%02X %s %s %d\n", ord($1), $c->marc(), $c->ucs(), $c->is_combining() ? 1 : 0);
+})";
+
+// The sets a record designates into G1 unless it says otherwise.
+bool isG1Set(unsigned final)
+{
+    return final == 0x45 || final == 0x34 || final == 0x51;
+}
+
 } // namespace
 
 TEST(Marc8, Vectors)
@@ -57,7 +92,6 @@ TEST(Marc8, Vectors)
         {"circumflex and acute A", "\xe3\xe2" "A", chars({0x1EA4})},
         {"diaeresis and tilde O", "\xe8\xe4" "O", chars({0x1E4E})},
         {"escaped alpha", "\x1bga\x1bs", chars({0x03B1})},
-        {"Cyrillic designation passes", "\x1b(N", chars({0x001B, '(', 'N'})},
         {"subscript 2 and plus", "\x1b" "b2\x1bs\x1b" "b+\x1bs", chars({0x2082, 0x208A})},
         {"superscript 1, 2, 4", "\x1bp1\x1bs\x1bp2\x1bs\x1bp4\x1bs", chars({0x00B9, 0x00B2, 0x2074})},
         {"L with middle dot", "L\xa8", chars({0x013F})},
@@ -72,10 +106,12 @@ TEST(Marc8, Vectors)
         {"double underscore G", "\xf5G", chars({0x01E4})},
         {"comma below D", "\xf7" "D", chars({0x1E10})},
         {"acute on own-byte O with horn", "\xe2\xac", chars({0x1EDA})},
-        {"unmapped bytes", "\x80\xaf\xc7", chars({0x0080, 0x00AF, 0x00C7})},
+        {"unmapped bytes", "\x80\xaf\xbb", chars({0x0080, 0x00AF, 0x00BB})},
+        {"sharp s and euro", "Stra\xc7" "e \xc8", chars({'S', 't', 'r', 'a', 0x00DF, 'e', ' ', 0x20AC})},
         {"spacing graphics", "\xa1\xb2\xc3\xc6", chars({0x0141, 0x00F8, 0x00A9, 0x00A1})},
         {"diacritic as last byte", "a\xe2", chars({'a', 0x0301})},
-        {"escape pattern cut short", "\x1bga\x1b", chars({0x001B, 'g', 'a', 0x001B})},
+        {"escape at the end", "\x1bga\x1b", chars({0x03B1, 0x001B})},
+        {"escape of no known set", "\x1b(Zx", chars({0x001B, '(', 'Z', 'x'})},
         {"plain ASCII", "Title / by", u("Title / by")},
     };
     for (const Case& c : cases)
@@ -105,6 +141,108 @@ TEST(Marc8, UncomposedMarksFollowTheirLetter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(marc8(c.bytes), c.expected) << c.name;
+}
+
+// Every graphic set an escape designates, into G0 or G1, until the next
+// escape; "ESC ( B" and "ESC s" return to Basic Latin.
+TEST(Marc8, DesignatedGraphicSets)
+{
+    struct Case { const char* name; QByteArray bytes; QString expected; };
+    const Case cases[] = {
+        {"Cyrillic in G0", "\x1b(NKNIGA\x1b(B.", chars({0x043A, 0x043D, 0x0438, 0x0433, 0x0430, '.'})},
+        {"Cyrillic by the second final", "\x1b,Nmir\x1bs!", chars({0x041C, 0x0418, 0x0420, '!'})},
+        {"extended Cyrillic in G1", "\x1b)Q\xc0\x1b)E\xe2" "a", chars({0x0491, 0x00E1})},
+        {"basic Greek", "\x1b(SAB\x1b(B", chars({0x0391, 0x0392})},
+        {"Hebrew", "\x1b(2`ab\x1b(B", chars({0x05D0, 0x05D1, 0x05D2})},
+        {"Arabic", "\x1b(3GH\x1b(B", chars({0x0627, 0x0628})},
+        {"EACC in G0", "\x1b$1\x21\x30\x21\x21\x30\x64\x1b(B", chars({0x4E00, 0x4EBA})},
+        {"EACC by the second form", "\x1b$,1\x21\x30\x21\x1b(B", chars({0x4E00})},
+        {"EACC beyond the basic plane", "\x1b$1\x21\x75\x59\x1b(B", QString::fromUcs4(U"\U000212C4")},
+        {"EACC cut short", "\x1b$1\x21\x30", chars({0x21, 0x30})},
+        {"subscript run", "H\x1b" "b2\x1bsO\x1b" "b12\x1bs", chars({'H', 0x2082, 'O', 0x2081, 0x2082})},
+        {"superscript run", "x\x1bp(n+1)\x1bs", chars({'x', 0x207D, 'n', 0x207A, 0x00B9, 0x207E})},
+        {"Greek symbols run", "\x1bgabc\x1bs", chars({0x03B1, 0x03B2, 0x03B3})},
+        {"Latin back in G1 after Cyrillic", "\x1b(N\xe1\x1b(B", chars({0x0300})},
+        {"combining mark of another set follows its letter", "\x1b(2\x40`\x1b(B", chars({0x05D0, 0x05B7})},
+        {"blank and delimiter keep their bytes", "\x1b(NA \x1f" "a\x1b(B", chars({0x0430, ' ', 0x001F, 0x0410})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(marc8(c.bytes), c.expected) << c.name;
+}
+
+// Each code of every set, designated as records designate it, decodes as the
+// code tables say (MARC::Charset carries them). Four Extended Latin codes keep
+// the program's own table: alif and ayn as the modifier half rings U+02BE and
+// U+02BF, and the first halves of the double diacritics as U+FE20 and U+FE22.
+TEST(Marc8Oracle, EveryCodeOfTheCodeTables)
+{
+    const QString dump = perlOutput(kDumpCodes);
+    if (dump.isEmpty())
+        GTEST_SKIP() << "perl with MARC::Charset (libmarc-charset-perl) is not installed";
+    const QHash<unsigned, unsigned> own = {{0x2E, 0x02BE}, {0x30, 0x02BF}, {0x6B, 0xFE20}, {0x7A, 0xFE22}};
+    int checked = 0;
+    int cjk = 0;
+    for (const QString& line : dump.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 4) << line.toStdString();
+        const unsigned final = parts[0].toUInt(nullptr, 16);
+        const unsigned code = parts[1].toUInt(nullptr, 16);
+        unsigned point = parts[2].toUInt(nullptr, 16);
+        const bool combining = parts[3] == QLatin1String("1");
+        if (final == 0x45 && own.contains(code))
+            point = own.value(code);
+        QString expected = QString::fromUcs4(reinterpret_cast<const char32_t*>(&point), 1);
+        if (combining)
+            expected = (QStringLiteral("a") + expected).normalized(QString::NormalizationForm_C);
+        const QByteArray letter = combining ? "\x1b(Ba" : "\x1b(B";
+        QList<QByteArray> forms;
+        if (final == 0x31) {
+            forms << "\x1b$1" + QByteArray::fromHex(parts[1].toLatin1()) + letter;
+            ++cjk;
+        } else if (code >= 0x80) {
+            forms << QByteArray(1, char(code)) + (combining ? "a" : "");     // the C1 codes
+        } else if (code >= 0x21 && code <= 0x7E) {
+            const char f = char(final);
+            forms << QByteArray("\x1b(") + f + char(code) + letter;
+            forms << QByteArray("\x1b)") + f + char(code | 0x80) + letter;
+            if (final == 0x62 || final == 0x67 || final == 0x70)
+                forms << QByteArray("\x1b") + f + char(code) + (combining ? "\x1bsa" : "\x1bs");
+        }
+        for (const QByteArray& bytes : forms) {
+            const QString decoded = marc8(bytes);
+            const QString got = combining ? decoded.normalized(QString::NormalizationForm_C) : decoded;
+            EXPECT_EQ(got, expected) << line.toStdString() << " as " << bytes.toHex().toStdString();
+        }
+        checked += forms.isEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(cjk, 15745);
+    EXPECT_GT(checked, 16300);
+    EXPECT_FALSE(isG1Set(0x4E));
+}
+
+// Text mixing the sets decodes as MARC::Charset decodes it (composed alike).
+TEST(Marc8Oracle, MixedTextAsMarcCharset)
+{
+    const QList<QByteArray> texts = {
+        "Tolsto\xe2i, L. \x1b(NVOJNA I MIR\x1b(B / \x1b(N\xe2mir\x1b(B",
+        "\x1b$1\x21\x30\x21\x21\x30\x64\x1b(B (Chinese) \x1b$1\x21\x75\x59\x1b(B",
+        "H\x1b" "b2\x1bsO, x\x1bp(2+1)\x1bs, \x1bgabc\x1bs",
+        "\x1b(2\x40`\x62\x1b(B \x1b(3GH\x1b(B \x1b(SAB\x1b(B",
+        "Stra\xc7" "e, 5 \xc8, \xe8uber, \x1b)Q\xc0\x1b)E",
+    };
+    QByteArray hex;
+    for (const QByteArray& text : texts)
+        hex += text.toHex() + '\n';
+    const QString out = perlOutput(R"(
+use MARC::Charset qw(marc8_to_utf8); use Unicode::Normalize;
+while (my $line = <STDIN>) { chomp $line; print NFC(marc8_to_utf8(pack("H*", $line))), "\n"; })",
+                                   hex);
+    if (out.isEmpty())
+        GTEST_SKIP() << "perl with MARC::Charset (libmarc-charset-perl) is not installed";
+    const QStringList lines = out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(marc8(texts[i]).normalized(QString::NormalizationForm_C), lines[i]) << texts[i].toHex().toStdString();
 }
 
 TEST(Marc8, PatternEndingAtTheLastByteMatches)
@@ -155,6 +293,27 @@ TEST(Marc8, TrieShape)
     const yaz_flat& entry = root->trie_coldir()->Item(0x4C + 1).dir_ptr->trie_colflat()->Item(1);
     EXPECT_EQ(entry.flat_from(), "\\0xA8");
     EXPECT_EQ(entry.flat_to(), 0x013Fu);
+}
+
+// The trie decodes Extended Latin where no escape is in force, the generated
+// set where one designated it: both give each code the same code point.
+TEST(Marc8, TrieAndExtendedLatinSetAgree)
+{
+    const marc8sets::SingleByteSet* latin = marc8sets::singleByteSet(marc8sets::kExtendedLatin);
+    ASSERT_NE(latin, nullptr);
+    const yaz_coldir& root = *marc8Root()->trie_coldir();
+    int codes = 0;
+    for (int g0 = 0x21; g0 <= 0x7E; ++g0) {
+        const unsigned code = latin->codes[g0 - 0x21] & ~marc8sets::kCombining;
+        EXPECT_EQ(root.Item(g0 + 0x80 + 1).dir_to, code) << std::hex << g0 + 0x80;
+        codes += code ? 1 : 0;
+    }
+    for (int c1 = 0x88; c1 <= 0x8E; ++c1)
+        EXPECT_EQ(root.Item(c1 + 1).dir_to, marc8sets::kExtendedLatinC1[c1 - 0x88]) << std::hex << c1;
+    EXPECT_EQ(codes, 65);
+    EXPECT_EQ(marc8sets::singleByteSet(0x4E)->codes[0x41 - 0x21], 0x0430u);
+    EXPECT_EQ(marc8sets::eaccCode(0x213021), 0x4E00u);
+    EXPECT_EQ(marc8sets::eaccCode(0x212121), 0u);
 }
 
 TEST(Marc8, HexDigits)
