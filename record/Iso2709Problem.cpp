@@ -41,6 +41,8 @@ QString iso2709ProblemText(Iso2709Problem problem, const QString& detail)
         return QStringLiteral("最后一个字段超出记录末尾，已截断");
     case Iso2709Problem::FieldNotTerminated:
         return QStringLiteral("字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：%1").arg(detail);
+    case Iso2709Problem::InvalidUtf8:
+        return QStringLiteral("字段含有不是UTF-8的字节，已显示为“\uFFFD”，保存时原字节将丢失：%1").arg(detail);
     }
     return QString();
 }

@@ -30,6 +30,7 @@ enum class Iso2709Problem {
     FieldOutside,
     FieldCut,
     FieldNotTerminated,     // the directory's length or start does not fit the data
+    InvalidUtf8,            // a UTF-8 field holds a byte that is no UTF-8
 };
 
 // The sentence for one problem; detail fills in what the sentence names (the

@@ -291,6 +291,10 @@ void Reader::useEntry(const QString& tag, int number, int length, int start, int
     }
     if (number > 0 || (number < 0 && tag != QLatin1String("000")))
         ++m_status.taggedFields;
+    // A byte that is no UTF-8 reads as U+FFFD, which a save would keep in its
+    // place: the record stays readable and the caller is told.
+    if (fieldSet.kind() == RecordCharset::Utf8 && !RecordTextBuffer::isValidUtf8(m_data + first, length))
+        m_status.invalidUtf8Tags.append(tag);
     if (!m_makeFields)
         return;
     if (m_text)
@@ -450,6 +454,8 @@ QList<Iso2709Problem> Iso2709ReadStatus::problems() const
         out << Iso2709Problem::FieldNotTerminated;
     if (fieldCut)
         out << Iso2709Problem::FieldCut;
+    if (!invalidUtf8Tags.isEmpty())
+        out << Iso2709Problem::InvalidUtf8;
     return out;
 }
 
@@ -464,6 +470,7 @@ QStringList Iso2709ReadStatus::messages() const
         case Iso2709Problem::BadEntryNumber: detail = droppedTags.join(comma); break;
         case Iso2709Problem::FieldOutside: detail = outsideTags.join(comma); break;
         case Iso2709Problem::FieldNotTerminated: detail = unterminatedTags.join(comma); break;
+        case Iso2709Problem::InvalidUtf8: detail = invalidUtf8Tags.join(comma); break;
         case Iso2709Problem::ModelFailure: detail = QString::number(errorNumber); break;
         default: break;
         }

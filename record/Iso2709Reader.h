@@ -12,7 +12,8 @@
 // start beyond the data is left out and reading goes on; a field that runs past
 // the data is cut at the last byte. A field whose last character is no field
 // terminator (the directory's length or start does not fit the data) is read
-// as the directory gives it and named in the status. The reader shows nothing: status tells the
+// as the directory gives it and named in the status, and so is a field of a
+// UTF-8 record holding a byte that is no UTF-8 (it reads as U+FFFD). The reader shows nothing: status tells the
 // caller what was found, as problems and as sentences it can show.
 
 #include "record/Iso2709Problem.h"
@@ -31,12 +32,13 @@ struct Iso2709ReadStatus
     QStringList droppedTags;    // entries left out for a length or start that is no number
     QStringList outsideTags;    // entries left out because they start beyond the data
     QStringList unterminatedTags; // fields that do not end with the field terminator
+    QStringList invalidUtf8Tags; // UTF-8 fields holding a byte that is no UTF-8 (read as U+FFFD)
     bool fieldCut = false;      // a field ran past the last byte
     int taggedFields = 0;       // fields read besides the leader's (entries tagged 000 not counted)
     bool ok() const
     {
         return complete && badTags.isEmpty() && droppedTags.isEmpty() && outsideTags.isEmpty()
-            && unterminatedTags.isEmpty() && !fieldCut;
+            && unterminatedTags.isEmpty() && !fieldCut && invalidUtf8Tags.isEmpty();
     }
     // The problems found, the failure first.
     QList<Iso2709Problem> problems() const;

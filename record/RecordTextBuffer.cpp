@@ -93,6 +93,39 @@ bool RecordTextBuffer::widenAscii(const char* in, qsizetype n, char16_t* out)
     return true;
 }
 
+bool RecordTextBuffer::isValidUtf8(const char* in, qsizetype n)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(in);
+    qsizetype i = 0;
+    while (i < n) {
+        if (b[i] < 0x80) {
+            // Runs of ASCII, the usual text, a block at a time.
+            qsizetype end = i + 1;
+            while (end + 16 <= n && isAscii(in + end, 16))
+                end += 16;
+            while (end < n && b[end] < 0x80)
+                ++end;
+            i = end;
+            continue;
+        }
+        const unsigned lead = b[i];
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        if (extra < 0 || lead < 0xC2 || lead > 0xF4 || i + extra >= n)
+            return false;
+        unsigned point = lead & (0x3Fu >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (b[i + k] & 0x3F);
+        }
+        const unsigned least[] = {0, 0x80, 0x800, 0x10000};
+        if (point < least[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 bool RecordTextBuffer::isAscii(const char* in, qsizetype n)
 {
     qsizetype i = 0;

@@ -30,6 +30,9 @@ public:
     static bool widenAscii(const char* in, qsizetype n, char16_t* out);
     // Whether the n bytes are all ASCII.
     static bool isAscii(const char* in, qsizetype n);
+    // Whether the n bytes are well-formed UTF-8: no stray continuation byte, no
+    // sequence cut short, overlong, a surrogate or beyond U+10FFFF.
+    static bool isValidUtf8(const char* in, qsizetype n);
 
     // The same for the bytes of a usual data field (two indicators that are no
     // delimiter, then its exchange form up to `end`, then at most terminators):

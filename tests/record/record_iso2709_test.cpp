@@ -7,6 +7,7 @@
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordCharset.h"
+#include "record/RecordTextBuffer.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/VbRuntime.h"
 
@@ -490,6 +491,8 @@ TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
          "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：001,245\n"
          "最后一个字段超出记录末尾，已截断"},
         {"garbage", QByteArray(300, '\xff'), false, "", P::BaseNotNumber, "数据基地址不是数字"},
+        {"a byte that is no UTF-8", with(68, "\xe9"), true, "000 001 245 650", P::InvalidUtf8,
+         "字段含有不是UTF-8的字节，已显示为“\uFFFD”，保存时原字节将丢失：245"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,6 +506,51 @@ TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
         EXPECT_EQ(status.problems().value(0, P::None), c.problem);
         EXPECT_EQ(status.messages().join('\n').toStdString(), c.message);
     }
+}
+
+// A UTF-8 field holding a byte that is no UTF-8 reads with U+FFFD in its place
+// and is named, whether its fields are made at once or later; a MARC-8 or GBK
+// record is no UTF-8 and is not asked.
+TEST(Iso2709Reader, BytesThatAreNoUtf8AreNamed)
+{
+    const QByteArray bytes = handMade("nam a", {{"100", "1 \x1f" "aM\xc3\xb6ller"}, {"245", "10\x1f" "aFed\xe9ral"}});
+    for (const bool now : {false, true}) {
+        Iso2709ReadStatus status;
+        const auto record = now ? readIso2709Now(kUtf8, kUsmarc, false, bytes, &status)
+                                : readIso2709(kUtf8, kUsmarc, false, bytes, &status);
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(status.invalidUtf8Tags, QStringList{"245"});
+        EXPECT_EQ(status.problems(), QList<Iso2709Problem>{Iso2709Problem::InvalidUtf8});
+        EXPECT_EQ(status.reportedErrorNumber(), 0);
+        ASSERT_EQ(record->count(), 3);
+        EXPECT_EQ(record->Item(2)->content(), QString::fromUtf8("|aMöller"));
+        EXPECT_EQ(record->Item(3)->content(), QString::fromUtf8("|aFed\uFFFDral"));
+    }
+    QByteArray marc8 = bytes;
+    marc8[9] = ' ';
+    Iso2709ReadStatus status;
+    readIso2709(kUtf8, kUsmarc, false, marc8, &status);
+    EXPECT_TRUE(status.ok());
+    readIso2709(kGbk, kUsmarc, false, bytes, &status);
+    EXPECT_TRUE(status.invalidUtf8Tags.isEmpty());
+
+    struct Case { const char* name; QByteArray bytes; bool valid; };
+    const Case cases[] = {
+        {"ASCII", "plain text of more than sixteen bytes", true},
+        {"two, three and four bytes", "\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80", true},
+        {"last code point", "\xf4\x8f\xbf\xbf", true},
+        {"Latin-1 byte", "Fed\xe9ral", false},
+        {"stray continuation", "a\x80", false},
+        {"cut short", "\xe4\xb8", false},
+        {"overlong", "\xc0\x80", false},
+        {"overlong three bytes", "\xe0\x80\xaf", false},
+        {"surrogate", "\xed\xa0\x80", false},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"no lead byte", "\xf8\x88\x80\x80\x80", false},
+        {"invalid after a long ASCII run", QByteArray(40, 'a') + "\xff", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordTextBuffer::isValidUtf8(c.bytes.constData(), c.bytes.size()), c.valid) << c.name;
 }
 
 TEST(Iso2709Reader, EmptyDirectoryAndUnknownCharsetStopReading)

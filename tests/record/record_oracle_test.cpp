@@ -1,6 +1,7 @@
 // marcdump against an independent reader: yaz-marcdump, run as a separate
 // process on the same files, must print the same records in the same line
-// format. Our record keeps its fields in tag order (block tags by block digit)
+// format. The tools among themselves too: what marcmake writes from marcdump's
+// lines, marcdump reads back as it read the original. Our record keeps its fields in tag order (block tags by block digit)
 // where yaz keeps the directory order, so both outputs are put in that order
 // before they are compared.
 
@@ -245,5 +246,81 @@ TEST_F(MarcdumpOracle, DamagedFilesLoseNothingYazFinds)
         EXPECT_EQ(ourNumbers.size(), c.records);
         for (const QString& number : controlNumbers(yaz.out))
             EXPECT_TRUE(ourNumbers.contains(number)) << number.toStdString();
+    }
+}
+
+namespace {
+
+// The lines of marcdump's output but each record's leader, which tells lengths.
+QStringList fieldLines(const QByteArray& output)
+{
+    QStringList out;
+    for (const QStringList& record : records(output))
+        out += record.mid(1);
+    return out;
+}
+
+} // namespace
+
+// A MARC-8 file dumped and made again in UTF-8 reads back as the same text:
+// the UTF-8 records say so in leader/09 (a blank there meant MARC-8 and
+// garbled the next read). In UCS-2 the leader says Unicode too, in GBK blank.
+TEST(MarcTools, Marc8DumpedAndMadeAgainReadsTheSame)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ProcessResult dump = run(QStringLiteral(MARCDUMP_PATH), {kData + QStringLiteral("/sample-marc8.mrc")});
+    ASSERT_FALSE(dump.crashed);
+    const QString text = writeFile(dir, "sample.txt", dump.out);
+    ASSERT_FALSE(text.isEmpty());
+    const QStringList original = fieldLines(dump.out);
+    ASSERT_GT(original.size(), 24 * 5);
+    struct Case { const char* charset; char leader09; int width; };
+    for (const Case& c : {Case{"utf-8", 'a', 1}, Case{"ucs-2", 'a', 2}}) {
+        SCOPED_TRACE(c.charset);
+        const QString made = dir.filePath(QStringLiteral("made-") + QLatin1String(c.charset));
+        const ProcessResult make = run(QStringLiteral(MARCMAKE_PATH), {"-f", c.charset, "-o", made, text});
+        ASSERT_EQ(make.exitCode, 0) << make.err.toStdString();
+        QFile file(made);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.at(9 * c.width), c.leader09);
+        const ProcessResult again = run(QStringLiteral(MARCDUMP_PATH), {"-f", c.charset, made});
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_EQ(fieldLines(again.out), original);
+    }
+}
+
+// marcmake refuses a record of a leader alone, which marcdump could not read.
+TEST(MarcTools, LeaderAloneIsNoRecord)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = writeFile(dir, "leader.txt", "00026cz  a2200025n  4500\n\n");
+    const QString made = dir.filePath(QStringLiteral("leader.mrc"));
+    const ProcessResult make = run(QStringLiteral(MARCMAKE_PATH), {"-o", made, text});
+    ASSERT_FALSE(make.crashed);
+    EXPECT_EQ(make.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(make.err).contains(QStringLiteral("marc记录出错"))) << make.err.toStdString();
+    EXPECT_FALSE(QFile::exists(made));
+}
+
+// A byte that is no UTF-8 is damage like any other: named, and the exit status
+// says so, while the record is still printed (the byte as U+FFFD).
+TEST(MarcTools, InvalidUtf8IsReported)
+{
+    QByteArray record = "00000nam a2200037   4500245001200000\x1e" "10\x1f" "aFed\xe9ral\x1e\x1d";
+    record.replace(0, 5, QByteArray::number(record.size()).rightJustified(5, '0'));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeFile(dir, "invalid.mrc", record);
+    for (const QStringList& arguments : {QStringList{path}, QStringList{"-n", path}}) {
+        const ProcessResult dump = run(QStringLiteral(MARCDUMP_PATH), arguments);
+        ASSERT_FALSE(dump.crashed);
+        EXPECT_EQ(dump.exitCode, 1);
+        EXPECT_TRUE(QString::fromUtf8(dump.err).contains(QStringLiteral("UTF-8"))) << dump.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(dump.err).contains(QStringLiteral("245"))) << dump.err.toStdString();
+        if (arguments.size() == 1)
+            EXPECT_TRUE(QString::fromUtf8(dump.out).contains(QStringLiteral("Fed\uFFFDral"))) << dump.out.toStdString();
     }
 }
