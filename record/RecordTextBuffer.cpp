@@ -95,6 +95,8 @@ bool RecordTextBuffer::widenAscii(const char* in, qsizetype n, char16_t* out)
 
 bool RecordTextBuffer::isValidUtf8(const char* in, qsizetype n)
 {
+    if (isAscii(in, n))
+        return true;        // the usual field
     const auto* b = reinterpret_cast<const unsigned char*>(in);
     qsizetype i = 0;
     while (i < n) {
