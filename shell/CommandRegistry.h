@@ -56,7 +56,9 @@ public:
     // Registered and its availability test answers true, whatever the window allows.
     bool isServed(const QString& name) const;
     // Runs the command when it is available, after settling a pending edit if
-    // the command asks for it; false when it did not run.
+    // the command asks for it; false when it did not run. An exception out of
+    // the command (or the settling) ends only the command: it is reported
+    // (UnexpectedError.h), false is returned and other commands run again.
     bool run(const QString& name);
     QStringList names() const;
     bool running() const { return m_running > 0; }

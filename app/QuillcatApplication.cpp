@@ -1,0 +1,21 @@
+#include "app/QuillcatApplication.h"
+
+#include "shell/UnexpectedError.h"
+
+namespace quillcat {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        shell::reportUnexpectedError();
+        return true;
+    }
+}
+
+} // namespace quillcat
