@@ -142,7 +142,8 @@ void MDIMainForm::registerCommands()
     m_commands.add(QStringLiteral("mnuNew"), [this] { openNewSearchWindow(); });
     m_commands.add(QStringLiteral("mnuOriginEdit"), [this] { openCatalogFromMenu(0); });
     m_commands.add(QStringLiteral("mnuFileLoad"), [this] { openCatalogFromMenu(2); });
-    m_commands.add(QStringLiteral("mnuExit"), [this] { endProgram(); });
+    // Through the close, as every 退出: each editor asks first, and a 取消 keeps the program.
+    m_commands.add(QStringLiteral("mnuExit"), [this] { close(); });
     m_commands.add(QStringLiteral("mnuSettingHost"), [this] { m_windows.showHostsDialog(this); },
                    [this] { return m_windows.hasHostsDialog(); });
     m_commands.add(QStringLiteral("mnuSettingMarc"), [this] { m_windows.showMarcSettingsDialog(this); },
