@@ -5,9 +5,27 @@
 
 namespace submit {
 
+QString joinServerTexts(std::initializer_list<QString> texts)
+{
+    QString joined;
+    for (const QString& text : texts) {
+        if (text.isEmpty())
+            continue;
+        if (!joined.isEmpty())
+            joined += QLatin1Char('|');
+        joined += text;
+    }
+    return joined;
+}
+
 QString UploadAnswer::joinedTexts() const
 {
-    return esError + QLatin1Char('|') + updateError + QLatin1Char('|') + errorMsg;
+    return joinedTexts(esError);
+}
+
+QString UploadAnswer::joinedTexts(const QString& head) const
+{
+    return joinServerTexts({head, updateError, errorMsg});
 }
 
 QString UploadAnswer::failureText(const QString& server) const
