@@ -30,10 +30,8 @@ QString UploadAnswer::joinedTexts(const QString& head) const
 
 QString UploadAnswer::failureText(const QString& server) const
 {
-    if (errorCode != 0) {
-        const QString addinfo = !errorMsg.isEmpty() ? errorMsg : !esError.isEmpty() ? esError : updateError;
-        return texts::kUploadFailed + QLatin1Char('\r') + results::searchErrorText(server, errorCode, addinfo);
-    }
+    if (errorCode != 0)
+        return results::uploadErrorText(server, errorCode, {errorMsg, esError, updateError});
     return hasTexts() ? joinedTexts() : texts::kUploadFailed;
 }
 
