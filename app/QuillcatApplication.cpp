@@ -1,6 +1,7 @@
 #include "app/QuillcatApplication.h"
 
 #include "shell/UnexpectedError.h"
+#include "shell/UnexpectedErrorSink.h"
 
 namespace quillcat {
 
@@ -13,7 +14,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        shell::reportUnexpectedError();
+        shell::reportUnexpectedError(shell::unexpectedErrorSink());
         return true;
     }
 }

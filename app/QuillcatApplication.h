@@ -1,8 +1,8 @@
 #pragma once
 // The application object of Quillcat: QApplication whose event delivery stops
 // every exception an event handler (a slot, a timer, a socket's answer, a
-// paint) lets out. The error is said through the shell's last-resort sink
-// (shell/UnexpectedError.h) and the event counts as handled; the program
+// paint) lets out. The error is said through the shell's sink for errors
+// nobody foresaw (shell/UnexpectedErrorSink.h) and the event counts as handled; the program
 // and every window go on, so that no unsaved record is lost to a fault.
 
 #include <QApplication>

@@ -18,7 +18,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/TickSource.h"
-#include "shell/UnexpectedError.h"
+#include "shell/UnexpectedErrorSink.h"
 #include "submit/forms/SubmitWindows.h"
 #include "validation/ValidationWindows.h"
 

@@ -76,7 +76,9 @@ bool CommandRegistry::run(const QString& name)
     } catch (...) {
         // A command that fails where nobody foresaw it ends alone: the
         // window and its record stay as the failure left them.
-        reportUnexpectedError();
+        if (!m_messages)
+            throw;
+        reportUnexpectedError(*m_messages);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ShellState.h"
+#include "shell/UnexpectedErrorSink.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
 
@@ -78,6 +79,7 @@ MDIMainForm::MDIMainForm(const WindowFactory& windows, QWidget* parent)
     endProgram = [] { QCoreApplication::exit(0); };
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIMainForm::onChildActivated);
     buildMenus();
+    m_commands.setMessages(&unexpectedErrorSink());
     registerCommands();
     m_ownMenus = menuBar()->actions();
 }

@@ -10,19 +10,7 @@ namespace {
 
 const QString kProgramFailed = QStringLiteral("程序出错");
 
-platform::MessageSink* g_unexpectedErrorSink = nullptr;
-
 } // namespace
-
-void setUnexpectedErrorSink(platform::MessageSink* messages)
-{
-    g_unexpectedErrorSink = messages;
-}
-
-platform::MessageSink& unexpectedErrorSink()
-{
-    return g_unexpectedErrorSink ? *g_unexpectedErrorSink : platform::messageSink();
-}
 
 QString unexpectedErrorText(const std::exception_ptr& error)
 {
@@ -40,10 +28,9 @@ QString unexpectedErrorText(const std::exception_ptr& error)
     return kProgramFailed;
 }
 
-void reportUnexpectedError()
+void reportUnexpectedError(platform::MessageSink& messages)
 {
-    tell(unexpectedErrorSink(), unexpectedErrorText(std::current_exception()), platform::Buttons::Ok,
-         platform::Icon::Critical);
+    tell(messages, unexpectedErrorText(std::current_exception()), platform::Buttons::Ok, platform::Icon::Critical);
 }
 
 } // namespace shell

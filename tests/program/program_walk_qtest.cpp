@@ -28,7 +28,7 @@
 #include "app/QuillcatProgram.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
-#include "shell/UnexpectedError.h"
+#include "shell/UnexpectedErrorSink.h"
 #include "tests/z39_50_control/peers/YazZtest.h"
 #include "tests/z39_50_control/peers/ZebraServer.h"
 

@@ -2,7 +2,6 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
-#include "shell/UnexpectedError.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +139,8 @@ TEST(CommandRegistry, AOneAtATimeCommandNeverStartsInsideAnother)
 TEST(CommandRegistry, ACommandThatThrowsIsReportedAndTheRegistryGoesOn)
 {
     platform::ScriptedMessageSink sink;
-    shell::setUnexpectedErrorSink(&sink);
     shell::CommandRegistry commands;
+    commands.setMessages(&sink);
     int runs = 0;
     bool settleThrows = false;
     commands.setSettle([&] {
@@ -180,7 +179,12 @@ TEST(CommandRegistry, ACommandThatThrowsIsReportedAndTheRegistryGoesOn)
     EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("程序出错：类型不匹配（错误 13）"),
                                          QStringLiteral("程序出错：类型不匹配（错误 13）"),
                                          QStringLiteral("程序出错：settle failed")}));
-    shell::setUnexpectedErrorSink(nullptr);
+
+    // Without a sink the failure goes on to the caller, and the registry still takes commands.
+    commands.setMessages(nullptr);
+    EXPECT_THROW(commands.run(QStringLiteral("cancel")), vb::RuntimeError);
+    EXPECT_FALSE(commands.running());
+    EXPECT_TRUE(commands.run(QStringLiteral("paste")));
 }
 
 } // namespace
