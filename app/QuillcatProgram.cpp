@@ -18,6 +18,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/TickSource.h"
+#include "shell/UnexpectedErrorSink.h"
 #include "submit/forms/SubmitWindows.h"
 #include "validation/ValidationWindows.h"
 
@@ -89,9 +90,14 @@ Program::Program()
     // The authority window's submit shows the services' one upload options dialog,
     // the cataloguing window's.
     authority::registerWindows(m_windows, *m_services);
+    // A command or an event handler that fails unforeseen says so in a message box.
+    shell::setUnexpectedErrorSink(&m_messages);
 }
 
-Program::~Program() = default;
+Program::~Program()
+{
+    shell::setUnexpectedErrorSink(nullptr);
+}
 
 shell::StartUp::Outcome Program::start()
 {

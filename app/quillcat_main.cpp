@@ -2,14 +2,13 @@
 // the program test runs as well.
 
 #include "app/HeapReuse.h"
+#include "app/QuillcatApplication.h"
 #include "app/QuillcatProgram.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     quillcat::keepHeapForReuse();
-    QApplication app(argc, argv);
+    quillcat::Application app(argc, argv);
     quillcat::Program program;
     if (program.start() != shell::StartUp::Outcome::Running)
         return 0;

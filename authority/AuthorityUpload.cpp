@@ -8,6 +8,7 @@
 #include "record/Iso2709Writer.h"
 #include "record/RecordLookup.h"
 #include "record/UploadImage.h"
+#include "results/Bib1Diagnostics.h"
 #include "shell/ShellHelpers.h"
 #include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
@@ -192,6 +193,12 @@ void AuthorityUpload::onESResponse(int esStatus, const QString& esError, int upd
     if (esStatus == 1 && (updateStatus == 1 || updateStatus == 0)) {
         m_ctx.state.uploaded = true;
         say(editor::editorString(texts::kSubmitted));
+        return;
+    }
+    if (updateStatus != 2 && errorCode != 0) {
+        // A refusal with a condition names the server, the condition and its
+        // meaning, as the cataloguing window's does.
+        say(results::uploadErrorText(m_control.Server(), errorCode, {errorMessage, esError, updateError}));
         return;
     }
     const QString head = updateStatus == 2 ? QStringLiteral("上载部分成功") : editor::editorString(texts::kUploadFailed);

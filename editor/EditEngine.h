@@ -223,6 +223,7 @@ private:
     int insertBlankRow(int at, RowKind kind, int cursorColumn);
     void reselect(platform::TreeNode* node);
     QString ownLibraryValue(const QString& value) const;
+    // "|a" code "|z" type; empty, after saying "没找到馆代码", without the library's code.
     QString holdingsContent();
     platform::TreeNode* relatedAnchor(const QString& tag) const;
     platform::TreeNode* holdingsAnchor() const;

@@ -109,8 +109,10 @@ QString EditEngine::holdingsContent()
     QString code = ownLibraryValue(editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
                                                  QStringLiteral("name")));
     if (code.isEmpty()) {
+        // A holdings field without the library's code would name no library: none is added.
         refuse(QStringLiteral("没找到馆代码"));
         commandview.focus = QStringLiteral("grid");
+        return QString();
     }
     QString type = ownLibraryValue(editing::installSetting(m_ctx.settings, QStringLiteral("loadtype"),
                                                   QStringLiteral("loadtype")));
@@ -124,8 +126,11 @@ void EditEngine::addholdingslink(int, const QString&)
     EditorState& s = m_ctx.state;
     if (s.selection.rowkind != RowKind::Field || !s.selection.currentnode)
         return;
+    const QString content = holdingsContent();
+    if (content.isEmpty())
+        return;
     const int occurrence = m_nav.getfieldorder(TreeNavigator::nodeTag(s.selection.currentnode));
-    insertfield(QStringLiteral("920"), QString(), holdingsContent(), QStringLiteral("addrelate_gc"),
+    insertfield(QStringLiteral("920"), QString(), content, QStringLiteral("addrelate_gc"),
                 occurrence, QStringLiteral("  "), QString());
 }
 
@@ -136,6 +141,8 @@ void EditEngine::addholdingsfield()
         commitgridrow(false, second);       // a refused edit does not stop the command
         m_nav.nodeClick(m_nav.rootNode());
         const QString content = holdingsContent();
+        if (content.isEmpty())
+            return;
         const int occurrence = m_nav.getfieldorder(QStringLiteral("920"));
         addrelatedfields(QStringLiteral("920"), content, QStringLiteral("  "), occurrence,
                          QStringLiteral("addgc_direct"));

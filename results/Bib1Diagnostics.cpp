@@ -56,4 +56,16 @@ QString searchErrorText(const QString& server, int condition, const QString& add
     return server + QStringLiteral("返回错误消息：\r") + diagnosticText(condition, addinfo);
 }
 
+QString uploadErrorText(const QString& server, int condition, std::initializer_list<QString> texts)
+{
+    QString addinfo;
+    for (const QString& text : texts) {
+        if (!text.isEmpty()) {
+            addinfo = text;
+            break;
+        }
+    }
+    return QStringLiteral("上载失败\r") + searchErrorText(server, condition, addinfo);
+}
+
 } // namespace results

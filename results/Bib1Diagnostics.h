@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace results {
 
 // The meaning of a Bib-1 condition; empty for a number outside the set.
@@ -19,5 +21,10 @@ QString diagnosticText(int condition, const QString& addinfo);
 // A request refused by a target (a search here, an upload in the cataloguing
 // window): the server, "返回错误消息：", a line break and the diagnostic's text.
 QString searchErrorText(const QString& server, int condition, const QString& addinfo);
+// An upload refused with a condition, in either editor: "上载失败", a line
+// break and the refusal as searchErrorText words it, with the first of the
+// server's texts that is not empty (its diagnostic's, the Extended Services
+// error, the update's error) as the additional information.
+QString uploadErrorText(const QString& server, int condition, std::initializer_list<QString> texts);
 
 } // namespace results

@@ -220,6 +220,9 @@ public:
     QString serverOf(int i) const;
     // "与服务器…连接已断开": the status of a connection lost after its Init.
     QString lostText(int i) const;
+    // Whether the user sees connection i as standing, so that its close must be
+    // said: its Init was accepted, or its handshake is under way.
+    bool closeIsNews(int i) const;
 
 signals:
     void stateChanged(int connection, results::ConnectionState state);

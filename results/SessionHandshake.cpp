@@ -135,14 +135,23 @@ void SearchSession::sendPendingWork(int i)
     }
 }
 
+bool SearchSession::closeIsNews(int i) const
+{
+    const Connection& c = m_connections[size_t(i)];
+    if (c.reopen != Reopen::None)
+        return false;
+    // Before its Init answer a connection is Closed while its handshake's
+    // ticks run; the status still shows the connect step's "连接成功".
+    return c.opened ? c.state != ConnectionState::Closed : m_ticks.running(i);
+}
+
 void SearchSession::onClosed(int i, int reason)
 {
     Connection& c = m_connections[size_t(i)];
     if (reason == 7)
         return;
     if (reason == 2) {
-        if (c.opened && c.reopen == Reopen::None && c.state != ConnectionState::ClosedByTarget
-            && c.state != ConnectionState::Closed)
+        if (closeIsNews(i) && c.state != ConnectionState::ClosedByTarget)
             m_view.setStatus(lostText(i));
         if (c.state != ConnectionState::ClosedByTarget && c.state != ConnectionState::Reopening)
             control(i).CloseTimeOut();
@@ -153,7 +162,7 @@ void SearchSession::onClosed(int i, int reason)
     }
     // The server went away (stopped, or the network lost): the window says so,
     // and what it shows stays until a command opens the connection again.
-    if (c.opened && c.reopen == Reopen::None && c.state != ConnectionState::Closed)
+    if (closeIsNews(i))
         m_view.setStatus(lostText(i));
     m_ticks.restart(i);
     setState(i, ConnectionState::Closed);

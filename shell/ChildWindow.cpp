@@ -2,6 +2,7 @@
 
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
+#include "shell/UnexpectedErrorSink.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -13,6 +14,8 @@ namespace shell {
 ChildWindow::ChildWindow(Kind kind, QWidget* parent)
     : QWidget(parent), m_kind(kind)
 {
+    // A command that fails unforeseen is said; the window and its record stay.
+    m_commands.setMessages(&unexpectedErrorSink());
 }
 
 ChildWindow::~ChildWindow()

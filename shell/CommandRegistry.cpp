@@ -1,5 +1,7 @@
 #include "shell/CommandRegistry.h"
 
+#include "shell/UnexpectedError.h"
+
 namespace shell {
 
 void CommandRegistry::add(Command command)
@@ -53,15 +55,32 @@ bool CommandRegistry::run(const QString& name)
     const std::shared_ptr<const Command> command = m_commands.value(name);
     if (m_exclusive || (command->oneAtATime && m_running > 0))
         return false;
-    const bool wasExclusive = m_exclusive;
+    // However the command ends, the registry takes commands again after it.
+    struct Running
+    {
+        CommandRegistry& registry;
+        bool wasExclusive;
+        ~Running()
+        {
+            --registry.m_running;
+            registry.m_exclusive = wasExclusive;
+        }
+    } running{*this, m_exclusive};
     m_exclusive = command->oneAtATime;
     ++m_running;
-    const bool settled = command->pendingEdit != PendingEdit::Settle || !m_settle || m_settle();
-    if (settled)
-        command->run();
-    --m_running;
-    m_exclusive = wasExclusive;
-    return settled;
+    try {
+        const bool settled = command->pendingEdit != PendingEdit::Settle || !m_settle || m_settle();
+        if (settled)
+            command->run();
+        return settled;
+    } catch (...) {
+        // A command that fails where nobody foresaw it ends alone: the
+        // window and its record stay as the failure left them.
+        if (!m_messages)
+            throw;
+        reportUnexpectedError(*m_messages);
+        return false;
+    }
 }
 
 QStringList CommandRegistry::names() const

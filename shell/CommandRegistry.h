@@ -19,6 +19,10 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+class MessageSink;
+}
+
 namespace shell {
 
 // How a command treats a cell or box edit the user has open when it starts.
@@ -56,7 +60,10 @@ public:
     // Registered and its availability test answers true, whatever the window allows.
     bool isServed(const QString& name) const;
     // Runs the command when it is available, after settling a pending edit if
-    // the command asks for it; false when it did not run.
+    // the command asks for it; false when it did not run. An exception out of
+    // the command (or the settling) ends only the command: the registry runs
+    // commands again after it, and with a sink set the error is said there
+    // (UnexpectedError.h) and false returned; without one it goes on to the caller.
     bool run(const QString& name);
     QStringList names() const;
     bool running() const { return m_running > 0; }
@@ -66,6 +73,10 @@ public:
     void allow(const QString& name, bool allowed);
     bool allowed(const QString& name) const { return !m_refused.contains(name); }
     void allowAll(const QStringList& names);
+
+    // Where a command's unforeseen failure is said (null: none, the failure
+    // goes on); it must outlive the registry.
+    void setMessages(platform::MessageSink* messages) { m_messages = messages; }
 
     // The window's way of committing an open edit: false when it was refused.
     void setSettle(std::function<bool()> settle) { m_settle = std::move(settle); }
@@ -80,6 +91,7 @@ private:
 
     QHash<QString, std::shared_ptr<const Command>> m_commands;
     QSet<QString> m_refused;
+    platform::MessageSink* m_messages = nullptr;
     std::function<bool()> m_settle;
     std::function<void()> m_changed;
     std::function<void(const QString&)> m_nameChanged;

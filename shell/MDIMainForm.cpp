@@ -4,6 +4,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ShellState.h"
+#include "shell/UnexpectedErrorSink.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
 
@@ -78,6 +79,7 @@ MDIMainForm::MDIMainForm(const WindowFactory& windows, QWidget* parent)
     endProgram = [] { QCoreApplication::exit(0); };
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIMainForm::onChildActivated);
     buildMenus();
+    m_commands.setMessages(&unexpectedErrorSink());
     registerCommands();
     m_ownMenus = menuBar()->actions();
 }
@@ -142,7 +144,8 @@ void MDIMainForm::registerCommands()
     m_commands.add(QStringLiteral("mnuNew"), [this] { openNewSearchWindow(); });
     m_commands.add(QStringLiteral("mnuOriginEdit"), [this] { openCatalogFromMenu(0); });
     m_commands.add(QStringLiteral("mnuFileLoad"), [this] { openCatalogFromMenu(2); });
-    m_commands.add(QStringLiteral("mnuExit"), [this] { endProgram(); });
+    // Through the close, as every 退出: each editor asks first, and a 取消 keeps the program.
+    m_commands.add(QStringLiteral("mnuExit"), [this] { close(); });
     m_commands.add(QStringLiteral("mnuSettingHost"), [this] { m_windows.showHostsDialog(this); },
                    [this] { return m_windows.hasHostsDialog(); });
     m_commands.add(QStringLiteral("mnuSettingMarc"), [this] { m_windows.showMarcSettingsDialog(this); },

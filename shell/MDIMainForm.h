@@ -67,7 +67,7 @@ public:
     void showLocalUser(const QString& user);
     QString statusText() const;
 
-    // How the program ends at once (exit command, closing the main window).
+    // How the program ends once the main window's close has closed every child.
     std::function<void()> endProgram;
 
 protected:

@@ -105,8 +105,7 @@ void SubmitSession::unionAnswer(const UploadAnswer& answer, const Returned& reco
         if (accepted)
             acceptAnswer(rest, answer);
         else if (!duplicate)
-            shell::tell(m_ctx.messages, rest + QLatin1Char('|') + answer.updateError + QLatin1Char('|')
-                                            + answer.errorMsg);
+            shell::tell(m_ctx.messages, answer.joinedTexts(rest));
         if (up.uploadstate == QLatin1String("m1")) {
             up.uploadstate = QStringLiteral("m2");
             reconnectForFollowUp();
@@ -156,10 +155,9 @@ void SubmitSession::acceptAnswer(const QString& rest, const UploadAnswer& answer
     editor::EditorState& st = m_ctx.state;
     editor::UploadState& up = st.upload;
     const ControlNumberCut cut = cutControlNumber(rest);
-    const QString words = cut.tail + QLatin1Char('|') + answer.updateError + QLatin1Char('|') + answer.errorMsg;
+    const QString words = answer.joinedTexts(cut.tail);
     if (cut.number.isEmpty()) {
-        shell::tell(m_ctx.messages, rest + QLatin1Char('|') + answer.updateError + QLatin1Char('|')
-                                        + answer.errorMsg);
+        shell::tell(m_ctx.messages, answer.joinedTexts(rest));
         return;
     }
     // A number that cannot be written is reported by the writing alone: the

@@ -324,7 +324,8 @@ void SubmitSession::rememberLogin(int which)
     config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(in.hostName, ctl.UserName(), ctl.Password());
 }
 
-void SubmitSession::OnInitResponse(int which, bool accepted, const QString&, const QString& errorMsg)
+void SubmitSession::OnInitResponse(int which, bool accepted, const QString&, int errorCode,
+                                   const QString& errorMsg)
 {
     const editor::UploadState& up = m_ctx.state.upload;
     if (which == 2 && up.noticesession) {
@@ -332,7 +333,7 @@ void SubmitSession::OnInitResponse(int which, bool accepted, const QString&, con
         return;
     }
     if (!accepted) {
-        loginRefused(which, errorMsg);
+        loginRefused(which, errorCode, errorMsg);
         return;
     }
     if (which == 1 && up.remotelogin) {
@@ -373,10 +374,20 @@ void SubmitSession::noticeInitAnswered(bool accepted, const QString& errorMsg)
     control(2).Close(QStringLiteral("aa"), 0);
 }
 
-void SubmitSession::loginRefused(int which, const QString& errorMsg)
+void SubmitSession::loginRefused(int which, int errorCode, const QString& errorMsg)
 {
     // The association ends with a Close of its own, not as after an error.
-    shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
+    const bool testLogin = which == 1 && m_ctx.state.upload.remotelogin;
+    if (testLogin || errorCode == 0) {
+        shell::tell(m_ctx.messages, errorMsg.isEmpty() ? texts::kLoginFailed : errorMsg);
+    } else {
+        UploadAnswer refused;
+        refused.errorCode = errorCode;
+        refused.errorMsg = errorMsg;
+        shell::tell(m_ctx.messages, refused.failureText(control(which).Server()));
+    }
+    if (!testLogin && which == 1 && m_tarnic1.servesUnion)
+        addStatistic(texts::kUploadFailure, 1);
     // A refused test login is over: the next submit uploads, it does not test again.
     if (which == 1)
         m_ctx.state.upload.remotelogin = false;

@@ -89,8 +89,8 @@ void SubmitSession::wire(int which)
     connect(&ctl, &Tarnic::OnInitResponse, this,
             [this, which](const QString&, const QString&, const QString&, const QString&,
                           const QString&, const QString&, const QString& notices, bool accepted,
-                          int, const QString& errorMsg) {
-                guarded(which, [=, this] { OnInitResponse(which, accepted, notices, errorMsg); });
+                          int errorCode, const QString& errorMsg) {
+                guarded(which, [=, this] { OnInitResponse(which, accepted, notices, errorCode, errorMsg); });
             });
     connect(&ctl, &Tarnic::OnClosed, this, [this, which](int, int reason) {
         guarded(which, [=, this] { OnClosed(which, reason); });

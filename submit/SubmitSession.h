@@ -147,7 +147,7 @@ private:
     // handlers, one per event of either connection (`which`); the search and
     // the present only ever run on the union connection
     void OnConnected(int which, int errorCode);
-    void OnInitResponse(int which, bool accepted, const QString& notices, const QString& errorMsg);
+    void OnInitResponse(int which, bool accepted, const QString& notices, int errorCode, const QString& errorMsg);
     void OnClosed(int which, int closeReason);
     void OnESResponse(int which, const UploadAnswer& answer, const Returned& record);
     void OnSearchResponse(int resultCount);
@@ -158,7 +158,9 @@ private:
     static int watchdogOf(int which) { return which == 1 ? kUnionTimer : kLocalTimer; }
     void noticeConnected(int errorCode);
     void noticeInitAnswered(bool accepted, const QString& errorMsg);
-    void loginRefused(int which, const QString& errorMsg);
+    // An upload's Init refused is a failed upload, said as a refused update
+    // is; a refused test login says the server's reason alone.
+    void loginRefused(int which, int errorCode, const QString& errorMsg);
     void testLoginAccepted();
     void forgetUsedTestLogin();
     void unionAnswer(const UploadAnswer& answer, const Returned& record);

@@ -8,7 +8,13 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace submit {
+
+// A server's texts as one message, "|" between them; an empty text is left
+// out with its separator, so that nothing shows a bare "||".
+QString joinServerTexts(std::initializer_list<QString> texts);
 
 struct UploadAnswer
 {
@@ -21,8 +27,10 @@ struct UploadAnswer
 
     bool successful() const { return esStatus == 1 && (updateStatus == 1 || updateStatus == 0); }
     bool hasTexts() const { return !esError.isEmpty() || !updateError.isEmpty() || !errorMsg.isEmpty(); }
-    // ESError|UpdateError|ErrorMsg.
+    // ESError|UpdateError|ErrorMsg, the empty ones left out.
     QString joinedTexts() const;
+    // The same with head in place of ESError.
+    QString joinedTexts(const QString& head) const;
     // What a refused upload shows: with a condition, "上载失败", a line break
     // and the server's diagnostic in the search window's words (number, Bib-1
     // meaning, additional information); else the texts, or "上载失败" when all

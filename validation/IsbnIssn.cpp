@@ -43,15 +43,30 @@ IsbnIssnVerdict modulus11(QStringView n)
     return sum % 11 == 0 ? IsbnIssnVerdict::Passes : IsbnIssnVerdict::Fails;
 }
 
+// An ISBN of 10 or 13 digits (an X counts) before anything else is what its
+// count says: 978 and 979 are also registration groups of ISBN-10s. Any
+// other count is a mistyped number, judged as the ISBN-13 its 978 or 979
+// begins, else as an ISBN-10.
+bool isbn13(const QString& number)
+{
+    qsizetype digits = 0;
+    while (digits < number.size()
+           && (digitAt(number, int(digits)) >= 0 || number[digits] == QLatin1Char('X') || number[digits] == QLatin1Char('x')))
+        ++digits;
+    if (digits == 10 || digits == 13)
+        return digits == 13;
+    return number.startsWith(QLatin1String("978")) || number.startsWith(QLatin1String("979"));
+}
+
 } // namespace
 
 IsbnIssnVerdict isbnissnverdict(const QString& value, const QString& kind)
 {
     const bool issn = kind == QLatin1String("issn");
-    const bool thirteen = !issn && (value.startsWith(QLatin1String("978")) || value.startsWith(QLatin1String("979")));
-    const qsizetype size = issn ? 8 : thirteen ? 13 : 10;
     QString number = value;
     number.remove(QLatin1Char('-'));
+    const bool thirteen = !issn && isbn13(number);
+    const qsizetype size = issn ? 8 : thirteen ? 13 : 10;
     if (number.size() < size)
         return IsbnIssnVerdict::Fails;
     const QStringView judged = QStringView(number).left(size);

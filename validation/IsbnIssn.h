@@ -1,10 +1,11 @@
 #pragma once
-// The check-digit test of an ISBN or ISSN as typed in a record. The number's
-// length comes from the kind and the value as typed: an ISSN has 8
-// characters, an ISBN 13 when the value begins with 978 or 979 and 10
-// otherwise. Hyphens go; a value with fewer characters fails, and only the
-// first ones are judged, so a qualifier such as " (pbk.)" after them is
-// ignored. A character of an ISBN-10 or ISSN that is neither a digit nor a
+// The check-digit test of an ISBN or ISSN as typed in a record. Hyphens go
+// first. The number's length comes from the kind and the value: an ISSN has
+// 8 characters; an ISBN whose leading digits (an X counts) number 10 or 13 is
+// an ISBN-10 or an ISBN-13, any other ISBN an ISBN-13 when it begins with 978
+// or 979 and an ISBN-10 otherwise. A value with fewer characters fails, and
+// only the first ones are judged, so a qualifier such as " (pbk.)" after them
+// is ignored. A character of an ISBN-10 or ISSN that is neither a digit nor a
 // final X or x is a bad character: the test that is given a message sink shows
 // "ISBN有误" or "ISSN有误" there.
 #include <QString>

@@ -5,7 +5,6 @@
 
 #include <QFontMetricsF>
 #include <QPrinter>
-#include <QTextBlockFormat>
 #include <QTextOption>
 
 namespace results {
@@ -28,11 +27,10 @@ bool BatchPrintJob::add(const colfield& record, const QString& header, const QSt
                       platform::Icon::Warning, QString());
         return false;
     }
-    if (m_records > 0) {
-        QTextBlockFormat page;
-        page.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        m_cursor.insertBlock(page);
-    }
+    // One text after the other, as one print call after another prints: a
+    // record goes on where the last ended, and a new page begins only where
+    // the page is full. (A page break set on the record's first block would
+    // pass to every block its lines make.)
     m_cursor.insertText(text);
     ++m_records;
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // The print job of one batch: the records of a save-print batch laid out as
-// printText lays out one record (header, a line per field, footer), each on a
-// page of its own, sent to the printer as one document when the batch ends
-// (the end of the document). Owns the document; does not own the printer.
+// printText lays out one record (header, a line per field, footer), one after
+// the other on the pages they fill, sent to the printer as one document when
+// the batch ends (the end of the document). Owns the document; does not own
+// the printer.
 
 #include "results/present/RecordPrintJob.h"
 

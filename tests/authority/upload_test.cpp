@@ -317,6 +317,9 @@ TEST(Upload, TheScriptedTargetSeesTheImageAndItsAnswersAreShown)
         {"partial", true, 2, "上载部分成功\npartly\nbad record", false},
         {"failed", true, 3, "上载失败\npartly\nbad record", false},
         {"refused Init", false, 0, "连接中断", false},
+        // A refusal with a condition names the server, the condition and its meaning.
+        {"refused with a condition", true, 0,
+         "上载失败\r127.0.0.1返回错误消息：\r错误代码224：扩展服务：立即执行失败；附加信息：update_record failed", false},
     };
     for (const Case& c : cases) {
         FakeTarget target;
@@ -326,7 +329,12 @@ TEST(Upload, TheScriptedTargetSeesTheImageAndItsAnswersAreShown)
         if (c.initResult) {
             TargetPdus::EsResponse es;
             es.updateStatus = c.updateStatus;
-            if (c.updateStatus != 1) {
+            if (c.updateStatus == 0) {
+                es.esStatus = 3;
+                es.taskPackage = false;
+                es.esError = "update_record failed";
+                es.esErrorCondition = 224;
+            } else if (c.updateStatus != 1) {
                 es.esError = "partly";
                 es.updateError = "bad record";
             }

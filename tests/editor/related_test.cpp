@@ -111,19 +111,25 @@ TEST(RelatedFields, Placing)
 
 TEST(RelatedFields, HoldingsFieldAndLink)
 {
-    struct Case { const char* name; const char* institution; const char* loadtype; const char* content; bool message; };
+    // content null: no library code, so the message and no 920.
+    struct Case { const char* name; const char* institution; const char* loadtype; const char* content; };
     const Case cases[] = {
-        {"code and type", "L1", "2", "|aL1|z2", false},
-        {"type missing", "L1", nullptr, "|aL1|z1", false},
-        {"code missing", nullptr, "2", "|a|z2", true},
-        {"code with a delimiter", "L|1", "2", "|a|z2", true},
-        {"type with a control character", "L1", "2\x01", "|aL1|z1", false},
+        {"code and type", "L1", "2", "|aL1|z2"},
+        {"type missing", "L1", nullptr, "|aL1|z1"},
+        {"code missing", nullptr, "2", nullptr},
+        {"code with a delimiter", "L|1", "2", nullptr},
+        {"type with a control character", "L1", "2\x01", "|aL1|z1"},
     };
     for (const Case& c : cases) {
         Window w(config(c.institution, c.loadtype), {{"200", "1 ", "|a书"}, {"905", "  ", "|aA"}});
         w.engine.addholdingsfield();
+        EXPECT_EQ(w.messages.texts().contains(QStringLiteral("没找到馆代码")), !c.content) << c.name;
+        if (!c.content) {
+            EXPECT_EQ(recordText(w), QStringLiteral("200 |a书;905 |aA")) << c.name;
+            expectViewsAgree(w, c.name);
+            continue;
+        }
         EXPECT_EQ(recordText(w), QStringLiteral("200 |a书;905 |aA;920 ") + QString::fromUtf8(c.content)) << c.name;
-        EXPECT_EQ(w.messages.texts().contains(QStringLiteral("没找到馆代码")), c.message) << c.name;
         expectViewsAgree(w, c.name);
         // The link after the indicators of the 920 were edited writes the same content.
         w.click(w.fieldNode(QStringLiteral("920")));

@@ -217,6 +217,12 @@ void CataloguerWalk::run()
             configureListingAuthorityHost();
             openAuthorityRow(lookUpAuthority(editor, false));
             activate(first);
+        } else if (m_setup.walk == QLatin1String("authoritycancel")) {
+            Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
+            m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));
+            configureAuthorityHost();
+            newLookUpThenCancel(lookUpAuthority(editor), editor);
+            activate(first);
         } else if (m_setup.walk == QLatin1String("authority")) {
             Formbm* editor = openRow(first, 1, QStringLiteral("是否下载记录"));
             m_user.require(editor != nullptr, QStringLiteral("no cataloguing window opened"));

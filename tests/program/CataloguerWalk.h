@@ -89,6 +89,9 @@ private:
     void editAuthorityRecord(authority::Formgf* window);
     void saveAuthorityRecord(authority::Formgf* window);
     void closeAuthorityWindow(authority::Formgf* window);
+    // 新建查询 in the find window, refused by the server again, then 取消:
+    // the pick ends and the cataloguing window goes on with its record.
+    void newLookUpThenCancel(results::frmqueryresult* finder, editor::Formbm* editor);
     // ---- the other walks ----
     // ---- the connection walks (CataloguerWalkSession.cpp) ----
     void shortenTimeOut(results::frmqueryresult* window);

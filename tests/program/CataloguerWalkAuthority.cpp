@@ -19,6 +19,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "platform/gui/TreeNode.h"
+#include "query/formtxt.h"
 #include "record/field.h"
 #include "results/listing/ResultGrid.h"
 #include "results/window/WindowKind.h"
@@ -31,6 +32,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -286,6 +289,39 @@ void CataloguerWalk::saveAuthorityRecord(Formgf* window)
     m_user.require(records.size() == 1, QStringLiteral("the file holds %1 records").arg(records.size()));
     const QString saved = fieldsText(*records.first(), kAddedTag);
     m_user.check(saved.contains(QStringLiteral("Walked source")), QStringLiteral("the file's %1: %2").arg(kAddedTag, saved));
+}
+
+void CataloguerWalk::newLookUpThenCancel(frmqueryresult* finder, Formbm* editor)
+{
+    m_user.step(QStringLiteral("新建查询 in the authority find window, refused again"));
+    QPointer<frmqueryresult> watched(finder);
+    const auto refusals = [this] {
+        int n = 0;
+        for (const QString& text : m_user.messagesSeen())
+            n += text.contains(kServerRefused) ? 1 : 0;
+        return n;
+    };
+    const int before = refusals();
+    m_user.expectDialog(UserActions::titled(QStringLiteral("规范查询条件")), [this](QWidget* w) {
+        auto* dialog = static_cast<query::formtxt*>(w);
+        m_user.typeText(dialog->Text1, QStringLiteral("Müller"));
+        m_user.click(dialog->OKButton);
+    }, QStringLiteral("the authority query dialog"));
+    m_user.expectMessage(kServerRefused, QMessageBox::Ok, QStringLiteral("the Zebra's refusal of the new query"));
+    menu(finder, {QStringLiteral("查询"), QStringLiteral("新建查询")});
+    m_user.check(m_user.waitFor([&] { return refusals() > before; }), QStringLiteral("the new query was not refused"));
+    m_user.expectedDialogsCame(QStringLiteral("新建查询"));
+
+    m_user.step(QStringLiteral("取消 in the authority find window"));
+    m_user.require(watched != nullptr, QStringLiteral("the find window closed"));
+    QToolButton* cancel = toolButtonFor(finder, QStringLiteral("取消"));
+    m_user.require(cancel && cancel->isVisible() && cancel->isEnabled(), QStringLiteral("取消 is not in the find window's toolbar"));
+    m_user.click(cancel);
+    m_user.check(m_user.waitFor([&] { return !watched || !watched->isVisible(); }), QStringLiteral("the find window stays open"));
+    m_user.check(editor->isVisible() && editor->isEnabled() && editor->state().editrecord,
+                 QStringLiteral("the cataloguing window did not take input again"));
+    m_user.check(recordText(editor, QStringLiteral("100")).contains(QStringLiteral("|?")),
+                 QStringLiteral("the 100 is not marked as looked up: %1").arg(recordText(editor, QStringLiteral("100"))));
 }
 
 void CataloguerWalk::closeAuthorityWindow(Formgf* window)

@@ -24,7 +24,11 @@
 #include "CataloguerWalk.h"
 #include "WalkSetup.h"
 
+#include "app/QuillcatApplication.h"
 #include "app/QuillcatProgram.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/VbRuntime.h"
+#include "shell/UnexpectedErrorSink.h"
 #include "tests/z39_50_control/peers/YazZtest.h"
 #include "tests/z39_50_control/peers/ZebraServer.h"
 
@@ -36,6 +40,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <stdexcept>
 
 using namespace programwalk;
 
@@ -52,7 +57,7 @@ constexpr char kExitMissed[] = "the exit could not be chosen";
 // the start, then the program's own event loop until 文件→退出 ends it.
 int runWalkChild(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    quillcat::Application app(argc, argv);
     const WalkSetup setup = WalkSetup::fromArguments(QCoreApplication::arguments());
     quillcat::Program program;
     if (program.start() != shell::StartUp::Outcome::Running) {
@@ -171,9 +176,39 @@ class ProgramWalkTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void aHandlerThatThrowsEndsOnlyItsEvent();
     void walk_data();
     void walk();
 };
+
+// Whatever an event handler lets out, the program's application object says
+// and goes on: the window stays, and the next events are delivered.
+void ProgramWalkTest::aHandlerThatThrowsEndsOnlyItsEvent()
+{
+    struct Failing : QObject
+    {
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                throw vb::RuntimeError(vb::TypeMismatch);
+            return QObject::event(e);
+        }
+    };
+    platform::ScriptedMessageSink sink;
+    shell::setUnexpectedErrorSink(&sink);
+    QWidget window;
+    window.show();
+    Failing failing;
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QTimer::singleShot(0, &window, [] { throw std::runtime_error("timer handler failed"); });
+    bool later = false;
+    QTimer::singleShot(0, &window, [&later] { later = true; });
+    QTRY_VERIFY(later && sink.texts().size() == 2);
+    QCOMPARE(sink.texts(), (QStringList{QStringLiteral("程序出错：类型不匹配（错误 13）"),
+                                        QStringLiteral("程序出错：timer handler failed")}));
+    QVERIFY(window.isVisible());
+    shell::setUnexpectedErrorSink(nullptr);
+}
 
 void ProgramWalkTest::walk_data()
 {
@@ -190,6 +225,7 @@ void ProgramWalkTest::walk_data()
     QTest::newRow("export marked rows") << "export" << true << false;
     QTest::newRow("submit to Zebra") << "submit" << false << true;
     QTest::newRow("authority window") << "authority" << false << false;
+    QTest::newRow("authority lookup asked again, then cancelled") << "authoritycancel" << false << false;
     QTest::newRow("authority record from the find window's list") << "authorityrow" << false << false;
 }
 
@@ -251,7 +287,7 @@ int main(int argc, char** argv)
         if (qstrcmp(argv[i], kWalkArgument) == 0)
             return runWalkChild(argc, argv);
     }
-    QApplication app(argc, argv);
+    quillcat::Application app(argc, argv);
     ProgramWalkTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,11 @@
 #include "shell/CommandRegistry.h"
 
+#include "platform/core/MessageSink.h"
+#include "platform/core/VbRuntime.h"
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -127,6 +132,59 @@ TEST(CommandRegistry, AOneAtATimeCommandNeverStartsInsideAnother)
     trace.clear();
     EXPECT_TRUE(commands.run(QStringLiteral("reload")));
     EXPECT_EQ(trace, (QStringList{QStringLiteral("open"), QStringLiteral("ran open")}));
+}
+
+// A command that throws, also inside another or while settling, ends alone:
+// its error is said, and every command (one-at-a-time ones too) runs again.
+TEST(CommandRegistry, ACommandThatThrowsIsReportedAndTheRegistryGoesOn)
+{
+    platform::ScriptedMessageSink sink;
+    shell::CommandRegistry commands;
+    commands.setMessages(&sink);
+    int runs = 0;
+    bool settleThrows = false;
+    commands.setSettle([&] {
+        if (settleThrows)
+            throw std::runtime_error("settle failed");
+        return true;
+    });
+    shell::CommandRegistry::Command failing;
+    failing.names = QStringList{QStringLiteral("cancel")};
+    failing.oneAtATime = true;
+    failing.run = [] { throw vb::RuntimeError(vb::TypeMismatch); };
+    commands.add(failing);
+    shell::CommandRegistry::Command exclusive;
+    exclusive.names = QStringList{QStringLiteral("paste")};
+    exclusive.oneAtATime = true;
+    exclusive.pendingEdit = shell::PendingEdit::Settle;
+    exclusive.run = [&] { ++runs; };
+    commands.add(exclusive);
+    commands.add(QStringLiteral("inner"), [] { throw vb::RuntimeError(vb::TypeMismatch); });
+    commands.add(QStringLiteral("outer"), [&] {
+        commands.run(QStringLiteral("inner"));
+        ++runs;
+    });
+
+    EXPECT_FALSE(commands.run(QStringLiteral("cancel")));
+    EXPECT_FALSE(commands.running());
+    EXPECT_TRUE(commands.run(QStringLiteral("paste")));
+    // Inside another command: only the inner one ends.
+    EXPECT_TRUE(commands.run(QStringLiteral("outer")));
+    EXPECT_FALSE(commands.running());
+    settleThrows = true;
+    EXPECT_FALSE(commands.run(QStringLiteral("paste")));
+    settleThrows = false;
+    EXPECT_TRUE(commands.run(QStringLiteral("paste")));
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("程序出错：类型不匹配（错误 13）"),
+                                         QStringLiteral("程序出错：类型不匹配（错误 13）"),
+                                         QStringLiteral("程序出错：settle failed")}));
+
+    // Without a sink the failure goes on to the caller, and the registry still takes commands.
+    commands.setMessages(nullptr);
+    EXPECT_THROW(commands.run(QStringLiteral("cancel")), vb::RuntimeError);
+    EXPECT_FALSE(commands.running());
+    EXPECT_TRUE(commands.run(QStringLiteral("paste")));
 }
 
 } // namespace

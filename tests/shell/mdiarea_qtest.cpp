@@ -334,14 +334,19 @@ void MdiAreaTest::aWindowOpenedByAnAnsweredQuestionStaysInFront()
 void MdiAreaTest::aRefusedExitLeavesEveryWindowOpen_data()
 {
     QTest::addColumn<int>("refusing");   // the editor that answers 取消 (0-based), -1: none
-    QTest::newRow("the first editor refuses") << 0;
-    QTest::newRow("the last editor refuses") << 3;
-    QTest::newRow("every editor agrees") << -1;
+    QTest::addColumn<bool>("byMenu");    // the main window's 文件→退出, else its close box
+    for (bool byMenu : {false, true}) {
+        const char* how = byMenu ? "退出" : "close box";
+        QTest::addRow("%s, the first editor refuses", how) << 0 << byMenu;
+        QTest::addRow("%s, the last editor refuses", how) << 3 << byMenu;
+        QTest::addRow("%s, every editor agrees", how) << -1 << byMenu;
+    }
 }
 
 void MdiAreaTest::aRefusedExitLeavesEveryWindowOpen()
 {
     QFETCH(int, refusing);
+    QFETCH(bool, byMenu);
     Frame frame;
     MDIMainForm& main = frame.main;
     int ended = 0;
@@ -361,7 +366,14 @@ void MdiAreaTest::aRefusedExitLeavesEveryWindowOpen()
     }
     main.mdiArea()->setActiveSubWindow(searchFrame);
     const QList<QMdiSubWindow*> before = main.mdiArea()->subWindowList();
-    main.close();
+    if (byMenu) {
+        // The frame's own menu, as it shows while no child shows its menus.
+        QAction* exit = main.findChild<QAction*>(QStringLiteral("mnuExit"));
+        QVERIFY(exit && exit->isEnabled());
+        exit->trigger();
+    } else {
+        main.close();
+    }
     QCoreApplication::processEvents();
     if (refusing < 0) {
         QCOMPARE(ended, 1);

@@ -416,9 +416,9 @@ TEST(SessionFlowTest, LocalServerAloneIsOnlyReported)
     TargetPdus::EsResponse numbered{.esError = "1MRV 000000000042 ok"};
     const Case cases[] = {
         {"done", done, {QStringLiteral("提交完成")}, 1},
-        {"refused", refused, {QStringLiteral("|exists|"), QStringLiteral("上载失败")}, 0},
+        {"refused", refused, {QStringLiteral("exists"), QStringLiteral("上载失败")}, 0},
         {"partly", partly, {QStringLiteral("上载部分成功")}, 0},
-        {"a text that looks like a number", numbered, {QStringLiteral("1MRV 000000000042 ok||")}, 1},
+        {"a text that looks like a number", numbered, {QStringLiteral("1MRV 000000000042 ok")}, 1},
     };
     for (const Case& c : cases) {
         FakeTarget local;

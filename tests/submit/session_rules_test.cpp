@@ -72,7 +72,7 @@ TEST(UploadAnswerTest, SuccessAndTheShownFailure)
     const Case cases[] = {
         {1, 1, "", 0, "", true, "上载失败"},
         {1, 0, "", 0, "", true, "上载失败"},           // no task package: done
-        {1, 3, "0refused", 0, "", false, "0refused||"},
+        {1, 3, "0refused", 0, "", false, "0refused"},
         {1, 2, "", 0, "", false, "上载失败"},
         {3, 0, "", 0, "", false, "上载失败"},
         {2, 1, "", 0, "", false, "上载失败"},
@@ -93,6 +93,23 @@ TEST(UploadAnswerTest, SuccessAndTheShownFailure)
         a.errorMsg = u(c.errorMsg);
         EXPECT_EQ(a.successful(), c.success) << c.es << '/' << c.update;
         EXPECT_EQ(a.failureText(QStringLiteral("z")), u(c.failure)) << c.es << '/' << c.update << '/' << c.condition;
+    }
+}
+
+// Only the texts the server sent are joined: no bare separators.
+TEST(UploadAnswerTest, JoinedTextsLeaveEmptyOnesOut)
+{
+    struct Case { const char* es; const char* update; const char* msg; const char* joined; };
+    const Case cases[] = {
+        {"拒绝", "", "", "拒绝"}, {"", "record rejected", "", "record rejected"}, {"", "", "", ""},
+        {"a", "", "c", "a|c"}, {"a", "b", "c", "a|b|c"}, {"", "b", "c", "b|c"},
+    };
+    for (const Case& c : cases) {
+        UploadAnswer a;
+        a.esError = u(c.es);
+        a.updateError = u(c.update);
+        a.errorMsg = u(c.msg);
+        EXPECT_EQ(a.joinedTexts(), u(c.joined)) << c.es << '/' << c.update << '/' << c.msg;
     }
 }
 

@@ -67,7 +67,7 @@ TEST_F(SessionTargetTest, ControlNumberIsWrittenAndTheUpdateCarriesTheRecord)
     ASSERT_TRUE(scriptDone());
     ASSERT_TRUE(w.waitFor([&] { return !w.state.upload.unionbusy; }));
 
-    EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("上载成功|| 记录控制号") + kNumber});
+    EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("上载成功 记录控制号") + kNumber});
     EXPECT_EQ(w.value("001"), kNumber);
     EXPECT_TRUE(w.value("099").startsWith(QStringLiteral("|a") + kNumber));
     EXPECT_EQ(w.state.submitcopy->count(), w.state.editrecord->count());
@@ -130,10 +130,14 @@ TEST_F(SessionTargetTest, RefusedAnswersAndInits)
     silentFailure.taskPackage = false;
     TargetPdus::EsResponse refusedFlag;
     refusedFlag.esError = gbk(QStringLiteral("0记录不合格"));
+    // Accepted, but the server's words hold no control number.
+    TargetPdus::EsResponse withoutNumber;
+    withoutNumber.esError = gbk(QStringLiteral("1拒绝"));
     const Case cases[] = {
-        {"update failed", failed, "|record rejected|"},
+        {"update failed", failed, "record rejected"},
         {"no texts", silentFailure, "上载失败"},
-        {"flag 0", refusedFlag, "记录不合格||"},
+        {"flag 0", refusedFlag, "记录不合格"},
+        {"flag 1 without a number", withoutNumber, "拒绝"},
     };
     for (const Case& c : cases) {
         FakeTarget t;
@@ -146,25 +150,41 @@ TEST_F(SessionTargetTest, RefusedAnswersAndInits)
         ASSERT_TRUE(w.waitFor([&] { return t.receivedPdus().size() == 2 && !w.state.upload.unionbusy; }))
             << c.name;
         EXPECT_EQ(w.messages.texts(), QStringList{QString::fromUtf8(c.shown)}) << c.name;
-        EXPECT_EQ(w.statistics("up_failed"), 1) << c.name;
-        EXPECT_EQ(w.statistics("up_success"), 0) << c.name;
+        const bool accepted = c.es.esError.startsWith('1');
+        EXPECT_EQ(w.statistics("up_failed"), accepted ? 0 : 1) << c.name;
+        EXPECT_EQ(w.statistics("up_success"), accepted ? 1 : 0) << c.name;
         EXPECT_TRUE(w.value("001").isEmpty()) << c.name;
     }
 
-    FakeTarget t;
-    SessionWorld w(unionConfig(t.port()), book());
-    w.start();
-    w.prepare(QStringLiteral("GBK"));
-    TargetPdus::InitResponse refused;
-    refused.result = false;
-    t.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(refused));
-    ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));
-    ASSERT_TRUE(w.waitFor([&] { return !w.state.upload.unionbusy; }));
-    // The target's reason as the control reports it.
-    ASSERT_EQ(w.messages.texts().size(), 1);
-    EXPECT_TRUE(w.messages.texts().first().contains(QStringLiteral("不支持匿名用户")));
-    EXPECT_TRUE(w.session->submitControlsEnabled());
-    EXPECT_FALSE(w.ticks.running(submit::SubmitSession::kUnionTimer));
+    // A refused Init is a failed upload, said as a refused update is.
+    struct InitCase { const char* name; std::optional<int> condition; const char* shown; };
+    const InitCase inits[] = {
+        {"without a diagnostic", std::nullopt,
+         "上载失败\r127.0.0.1返回错误消息：\r错误代码507：未知的错误；附加信息："
+         "Init failure:Invalid Anonymous User/不支持匿名用户"},
+        {"account expired", 1014, "上载失败\r127.0.0.1返回错误消息：\r错误代码1014：初始化/访问控制：认证系统出错；附加信息：account expired"},
+    };
+    for (const InitCase& c : inits) {
+        FakeTarget t;
+        SessionWorld w(unionConfig(t.port()), book());
+        w.start();
+        w.prepare(QStringLiteral("GBK"));
+        TargetPdus::InitResponse refused;
+        refused.result = false;
+        if (c.condition)
+            refused.otherInfo = {TargetPdus::externalItem(
+                "1.2.840.10003.4.4", {TargetPdus::constructed(1, BerContext,
+                                                              {TargetPdus::defaultDiagFormat({*c.condition, "account expired"})})})};
+        t.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(refused));
+        ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()})) << c.name;
+        ASSERT_TRUE(w.waitFor([&] { return !w.state.upload.unionbusy; })) << c.name;
+        EXPECT_EQ(w.messages.texts(),
+                  QStringList{QString::fromUtf8(c.shown)})
+            << c.name;
+        EXPECT_EQ(w.statistics("up_failed"), 1) << c.name;
+        EXPECT_TRUE(w.session->submitControlsEnabled()) << c.name;
+        EXPECT_FALSE(w.ticks.running(submit::SubmitSession::kUnionTimer)) << c.name;
+    }
 }
 
 TEST_F(SessionTargetTest, ClosesByTheTarget)

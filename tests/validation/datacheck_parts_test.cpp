@@ -34,9 +34,14 @@ TEST(IsbnIssn, Values)
         // An X before the last place fails at once, without a message.
         {"X80442957", "isbn", false, ""},
         {"X804429570", "isbn", false, ""},
-        // Ten characters beginning 978 are an ISBN-13 too short.
+        // Ten digits are an ISBN-10, also in the registration groups 978 and 979.
+        {"9786-338758", "isbn", true, ""},
+        {"9786338758", "isbn", true, ""},
+        {"979-0-00000-0-X", "isbn", false, ""},
         {"9780306406", "isbn", false, ""},
+        // Any other count beginning 978 is an ISBN-13 too short.
         {"978030640", "isbn", false, ""},
+        {"97803064061", "isbn", false, ""},
         {"03064061", "isbn", false, ""},
         {"0-306-4061a-2", "isbn", false, "ISBN有误"},
         {"030640615 (pbk.)", "isbn", false, "ISBN有误"},
@@ -53,9 +58,8 @@ TEST(IsbnIssn, Values)
         {"03178471 (print)", "issn", true, ""},
         {"0317-847a", "issn", false, "ISSN有误"},
         {"0317 8471", "issn", false, "ISSN有误"},
-        // The 978 that makes thirteen is read before the hyphens go: this
-        // valid ISBN-13 is judged as the ten characters of an ISBN-10.
-        {"97-8030640615-7", "isbn", false, ""},
+        // Thirteen digits make an ISBN-13 wherever the hyphens stand.
+        {"97-8030640615-7", "isbn", true, ""},
     };
     for (const Case& c : cases) {
         const QString value = QString::fromUtf8(c.value);

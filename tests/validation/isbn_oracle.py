@@ -4,8 +4,8 @@
 Makes valid and invalid ISBN-10, ISBN-13 and ISSN values (hyphens in random
 places, a lower-case x for ten), writes one MARC 21 record per value, runs
 marccheck over the file and compares each record's "ISBN错误;" or "ISSN错误;"
-finding with stdnum's is_valid (an ISBN-10 typed beginning 978 or 979 is
-expected to fail: the test takes it for a short ISBN-13). Exit 77 (skipped) without stdnum.
+finding with stdnum's is_valid (ISBN-10s of the registration groups 978 and
+979 among them). Exit 77 (skipped) without stdnum.
 usage: isbn_oracle.py MARCCHECK WORKDIR
 """
 import os
@@ -36,23 +36,15 @@ def iso2709(fields):
 
 
 def hyphenate(rng, digits):
-    """Hyphens in random places, none inside the 978 or 979 that begins an
-    ISBN-13 (the test reads them as typed to tell thirteen from ten)."""
+    """Hyphens in random places."""
     out = list(digits)
-    first = 3 if len(digits) == 13 else 1
     for _ in range(rng.randint(0, 3)):
-        out.insert(rng.randint(first, len(out) - 1), "-")
+        out.insert(rng.randint(1, len(out) - 1), "-")
     return "".join(out)
 
 
 def part_valid(kind, value):
-    """stdnum's verdict, except that an ISBN-10 typed beginning 978 or 979 is
-    taken for a short ISBN-13 and fails."""
-    module = isbn if kind == "isbn" else issn
-    digits = value.replace("-", "")
-    if kind == "isbn" and len(digits) == 10 and value[:3] in ("978", "979"):
-        return False
-    return module.is_valid(value)
+    return (isbn if kind == "isbn" else issn).is_valid(value)
 
 
 def candidates(body, with_x):
@@ -65,6 +57,8 @@ def values(rng):
     for _ in range(60):
         for kind, size, prefix, module, with_x in (
                 ("isbn", 10, "", isbn, True),
+                # An ISBN-10 is told from an ISBN-13 by its count of digits alone.
+                ("isbn", 10, rng.choice(["978", "979"]), isbn, True),
                 ("isbn", 13, rng.choice(["978", "979"]), isbn, False),
                 ("issn", 8, "", issn, True)):
             body = prefix + "".join(rng.choice("0123456789") for _ in range(size - 1 - len(prefix)))

@@ -246,18 +246,21 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     QCOMPARE(QFileInfo(renamed).size(), QFileInfo(opf).size());
     QCOMPARE(b->batchMode(), int(PresentBatch::Show));
 
-    // Print to PDF: one document, each record headed with its number.
+    // Print to PDF: one document, each record headed with its number, the
+    // records one after the other on the pages they fill.
     const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("out.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     b->setPrinter(&printer);
-    b->printrecords(marked(f, {2, 3}));
+    b->printrecords(marked(f, {1, 2, 3}));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 5, kPatience);
-    QCOMPARE(f.sink.texts().last(), presenttexts::printed(2));
+    QCOMPARE(f.sink.texts().last(), presenttexts::printed(3));
     const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("第2条")) && text.contains(QStringLiteral("第3条")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("u3")) && text.contains(QStringLiteral("书目 2")), qPrintable(text));
+    // pdftotext ends every page with a form feed: three short records take one.
+    QCOMPARE(text.count(QLatin1Char('\f')), 1);
 }
 
 void BatchesTest::refusalsAndErrorsLeaveShowMode()

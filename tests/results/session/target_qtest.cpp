@@ -43,6 +43,8 @@ private slots:
     void refusedInitEndsTheConnection();
     void closeReasons_data();
     void closeReasons();
+    void garbageFromTheTargetEndsTheConnection_data();
+    void garbageFromTheTargetEndsTheConnection();
     void silentTargetTimesOutAtTheFifthTick();
     void credentialsAfterAnAcceptedInit_data();
     void credentialsAfterAnAcceptedInit();
@@ -180,6 +182,35 @@ void SessionTest::closeReasons()
     QCOMPARE(closed[0][1].toInt(), reason);
     QCOMPARE(f.state(0), state);
     QCOMPARE(f.view.enabled(Command::Connect), connectEnabled);
+}
+
+void SessionTest::garbageFromTheTargetEndsTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("initialised");
+    QTest::newRow("a search answer in place of the Init answer") << tp::searchResponse() << false;
+    QTest::newRow("a search answer nobody asked for") << tp::searchResponse() << true;
+}
+
+// The error is said, and the status line no longer says the connection stands.
+void SessionTest::garbageFromTheTargetEndsTheConnection()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, initialised);
+    Fixture f;
+    FakeTarget target;
+    if (initialised)
+        target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).reply(answer);
+    else
+        target.expectPdu(tp::InitRequestTag).reply(answer);
+    QSignalSpy closed(&f.session->control(0), &Tarnic::OnClosed);
+    connectTo(f, target);
+    QTRY_VERIFY_WITH_TIMEOUT(closed.size() == 1 || f.state(0) == QStringLiteral("0"), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.sink.texts().isEmpty(), kPatience);
+    QVERIFY2(!f.view.status().contains(QStringLiteral("成功")), qPrintable(f.view.statuses.join(QLatin1Char('\n'))));
+    QVERIFY2(f.view.status().contains(QStringLiteral("断开")) || f.view.status().contains(QStringLiteral("中断")),
+             qPrintable(f.view.statuses.join(QLatin1Char('\n'))));
+    QVERIFY(f.view.enabled(Command::Connect));
 }
 
 void SessionTest::silentTargetTimesOutAtTheFifthTick()
