@@ -496,7 +496,8 @@ QString windowStep(Formbm& w, std::mt19937& random, const QString& savePath)
         {Qt::Key_Delete, "Delete"}, {Qt::Key_F2, "F2"}};
     static const QStringList commands = {
         QStringLiteral("pop_addzd"), QStringLiteral("pop_addsubzd"), QStringLiteral("pop_delete"),
-        QStringLiteral("pop_cut"), QStringLiteral("pop_copy"), QStringLiteral("pop_paste")};
+        QStringLiteral("pop_cut"), QStringLiteral("pop_copy"), QStringLiteral("pop_paste"),
+        QStringLiteral("mnurestore")};
     const int rows = w.grid().rows();
     switch (pick(12)) {
     case 0: case 1: case 2: {
@@ -753,7 +754,28 @@ struct SequenceCase
     std::function<QString(Formbm&, const ColfieldPtr& saved)> check;
     // The record the steps start from: the first MARC 21 sample, or the walks' CNMARC record.
     const char* format = "usmarc";
+    // Which MARC 21 sample the steps start from.
+    int sample = 0;
+    // Changes the record before the window opens it (as a file holding it would give it).
+    std::function<void(const ColfieldPtr&)> prepare = {};
 };
+
+// The record as a file holding tag's first subfield with data would give it: the
+// data may hold a "|", which the text form cannot tell from a delimiter.
+std::function<void(const ColfieldPtr&)> firstSubfieldHolds(const char* tag, const char* data)
+{
+    return [tag, data](const ColfieldPtr& record) {
+        for (const FieldPtr& f : record->fields())
+            if (f->id() == QLatin1String(tag)) {
+                f->subfields()->Item(1)->subcontent = QString::fromUtf8(data);
+                break;
+            }
+        const QByteArray bytes = writeIso2709(QStringLiteral("utf-8"), record->marctype, *record);
+        const ColfieldPtr back = readIso2709(QStringLiteral("utf-8"), record->marctype, true, bytes);
+        ASSERT_TRUE(back);
+        *record = *back;
+    };
+}
 
 ColfieldPtr readSaved(const QString& path, const QString& format)
 {
@@ -815,6 +837,24 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return leaderOf(saved) == expected ? QString()
                  : QStringLiteral("leader saved as '%1'").arg(leaderOf(saved));
          }},
+        // 恢复原记录 after a subfield row went rebuilds the tree the view shows.
+        {"delete 850 $a, restore the record", {"cell 850 |a 4", "key Ctrl+D", "cmd mnurestore", "row 245"}, {}, "usmarc", 13},
+        {"delete 850 $a in the normal layout, restore", {"layout", "cell 850 |a 4", "cmd pop_delete", "cmd mnurestore", "row 245"},
+         {}, "usmarc", 13},
+        // Data that ends in "|" read from a file: the grid split the field's text form and
+        // showed a field tagged by the data's last character.
+        {"263 $a holding 650|, its rows in both layouts, save",
+         {"row 263", "cell 263 |a 5", "key Enter", "layout", "row 263", "row 245", "layout", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             for (int row = 2; row < w.grid().rows(); ++row)
+                 if (w.grid().text(row, ColTag) == QLatin1String("1"))
+                     return QStringLiteral("row %1 is tagged 1").arg(row);
+             QString stored;
+             for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
+                 if (f->id() == QLatin1String("263"))
+                     stored = f->subfields()->Item(1)->subcontent;
+             return stored == QStringLiteral("650|") ? QString() : QStringLiteral("263 $a saved as '%1'").arg(stored);
+         }, "usmarc", 0, firstSubfieldHolds("263", "650|")},
         // The removed field's node is not used again after a layout switch.
         {"cut a field, switch layouts, add subfield", {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_addsubzd"}, {}},
         {"delete a field, switch layouts, delete", {"row 245", "cmd pop_delete", "layout", "layout", "cmd pop_delete"}, {}},
@@ -1003,8 +1043,12 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         const QString savePath = world.env.userDataFolder()
             + (format == QLatin1String("usmarc") ? QStringLiteral("sequence.usf") : QStringLiteral("sequence.csf"));
         QFile::remove(savePath);
-        const ColfieldPtr start = format == QLatin1String("usmarc") ? sample : walkRecords().back().second;
-        Formbm* w = world.open(format, copyRecord(*start, format));
+        const ColfieldPtr start = format == QLatin1String("usmarc") ? samples.value(c.sample) : walkRecords().back().second;
+        ASSERT_TRUE(start) << c.name;
+        const ColfieldPtr opened = copyRecord(*start, format);
+        if (c.prepare)
+            c.prepare(opened);
+        Formbm* w = world.open(format, opened);
         ASSERT_TRUE(w) << c.name;
         for (const QString& step : c.steps)
             scriptStep(*w, step, savePath);
