@@ -704,9 +704,25 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
 
 // ---- Command sequences that broke the window once ------------------------------
 
+// Clicks the tree node of tag's first field as the user does (the normal layout shows the tree).
+void clickNode(Formbm& w, const QString& tag)
+{
+    for (int i = 1; i <= w.treeModel().count(); ++i) {
+        platform::TreeNode* node = w.treeModel().nodeAt(i);
+        if (TreeNavigator::nodeKind(node) != RowKind::Field || TreeNavigator::nodeTag(node) != tag)
+            continue;
+        platform::KeyedTreeView& tree = w.treeView();
+        const QModelIndex index = w.treeModel().modelIndex(node);
+        tree.scrollTo(index);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(index).center());
+        return;
+    }
+}
+
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
-// enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "cmd NAME" runs a command, "key NAME" presses Enter,
+// enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "node TAG" clicks
+// the tree node of TAG's first field, "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab, Delete, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -721,6 +737,8 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), code), words.value(3).toInt());
     } else if (verb == QLatin1String("at")) {
         gridqtest::enter(w, words.value(1).toInt(), words.value(2).toInt());
+    } else if (verb == QLatin1String("node")) {
+        clickNode(w, words.value(1));
     } else if (verb == QLatin1String("cmd")) {
         w.runCommand(words.value(1));
     } else if (verb == QLatin1String("key")) {
@@ -914,6 +932,25 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr&) {
              return gridqtest::rowOf(w, QStringLiteral("249")) <= 0 && gridqtest::rowOf(w, QStringLiteral("245")) > 0
                  ? QString() : QStringLiteral("the grid shows 249, the record 245");
+         }},
+        // A tag typed over the leader's: the leader is no field to retag. It blanked the
+        // leader's coded positions and added the field with the leader's text.
+        {"type 500 over the leader's tag, leave, save", {"cell 000 - 2", "type 500", "key Enter", "row 245", "save"},
+         [sample, fields](Formbm& w, const ColfieldPtr& saved) {
+             QString expected = leaderOf(sample);
+             expected[4] = QLatin1Char('a');
+             if (leaderOf(saved) != expected || gridqtest::rowOf(w, QStringLiteral("500")) > 0
+                 || w.state().editrecord->count() != fields || w.grid().text(2, ColTag) != QLatin1String("000"))
+                 return QStringLiteral("leader saved as '%1', %2 fields, row 2 tagged '%3'")
+                     .arg(leaderOf(saved)).arg(w.state().editrecord->count()).arg(w.grid().text(2, ColTag));
+             return windowWorld().env.messages().texts().contains(QStringLiteral("头标的字段号不能修改"))
+                 ? QString() : QStringLiteral("no refusal shown");
+         }},
+        // A retag refused for want of settings, left by a click on the tree.
+        {"retag 050 to 200 in the normal layout, click the tree", {"layout", "cell 050 - 2", "type 200", "node 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             return gridqtest::rowOf(w, QStringLiteral("200")) <= 0 && gridqtest::rowOf(w, QStringLiteral("050")) > 0
+                 ? QString() : QStringLiteral("the grid shows 200, the record 050");
          }},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
