@@ -23,6 +23,8 @@
 #include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
 #include "RecordInvariant.h"
+#include "aids/CatalogAids.h"
+#include "aids/PinyinEditor.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -317,12 +319,35 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
 // ---- The window walk ----------------------------------------------------------
 
 // A shell world with the editor's windows and the shipped field definitions.
+// The editing dialogs answered by the script: the coded-field and leader editors
+// give their answer (Cancel by default); the pinyin of a field is the answer put
+// into its 200 $A, as the pinyin dialog's choice goes in.
+class ScriptedAids : public aids::CatalogAids
+{
+public:
+    QString answer = aids::kDialogCancelled;
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
+    QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return answer; }
+    QString editLeader(QWidget*, const QString&, const QString&) override { return answer; }
+    QString lookupisbnpublisher(QWidget*, const QString&) override { return {}; }
+    void showIsbnTable(QWidget*) override {}
+    bool createpyfield(aids::PinyinEditor&, const QString&, const QString&, int) override { return false; }
+    bool fieldpinyin(aids::PinyinEditor& editor, const QString&) override
+    {
+        return answer != aids::kDialogCancelled
+            && editor.insertfield(QStringLiteral("200"), QStringLiteral("|A"), answer, QStringLiteral("py"), 1);
+    }
+    bool generatepinyinall(aids::PinyinEditor&) override { return false; }
+};
+
 class WindowWorld
 {
 public:
     WindowWorld()
     {
         services.cataloguing.fileDialogs = &files;
+        services.cataloguing.aids = &aids;
         services.dateRecordsOn(QDate(2026, 3, 9));
         editor::registerWindows(env.windows(), services);
         shell::ProgramFolders& folders = shell::shellState().folders;
@@ -345,6 +370,7 @@ public:
     }
 
     editor::ScriptedFileDialogs files;
+    ScriptedAids aids;
     shell::testing::ShellTestEnvironment env;
     // The windows' services over the world, with a clipboard of their own.
     editortest::WindowServices services{env};
@@ -722,7 +748,7 @@ void clickNode(Formbm& w, const QString& tag)
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
 // enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "node TAG" clicks
-// the tree node of TAG's first field, "cmd NAME" runs a command, "key NAME" presses Enter,
+// the tree node of TAG's first field, "answer TEXT" is what the editing dialogs answer next, "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab, Delete, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -737,6 +763,8 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), code), words.value(3).toInt());
     } else if (verb == QLatin1String("at")) {
         gridqtest::enter(w, words.value(1).toInt(), words.value(2).toInt());
+    } else if (verb == QLatin1String("answer")) {
+        windowWorld().aids.answer = step.mid(7);
     } else if (verb == QLatin1String("node")) {
         clickNode(w, words.value(1));
     } else if (verb == QLatin1String("cmd")) {
@@ -816,6 +844,35 @@ QString noField(Formbm& w, const ColfieldPtr& saved, const QString& tag)
         if (f->id() == tag)
             return QStringLiteral("%1 saved").arg(tag);
     return saved ? QString() : QStringLiteral("nothing saved");
+}
+
+// Tag's subfield code holds data as one subfield in the record, the grid, the saved
+// file and a window opened on that file.
+QString heldAlone(Formbm& w, const ColfieldPtr& saved, const QString& tag, const QString& code, const QString& data)
+{
+    auto holds = [&](const colfield& record) {
+        for (const FieldPtr& f : record.fields()) {
+            if (f->id() != tag || !f->subfields())
+                continue;
+            for (const SubfieldPtr& sub : f->subfields()->items())
+                if (sub->subid == code)
+                    return sub->subcontent == data;
+        }
+        return false;
+    };
+    auto shows = [&](Formbm& window) {
+        const int row = gridqtest::rowOf(window, tag, code);
+        return row > 0 && window.grid().text(row, ColContent) == data;
+    };
+    if (!holds(*w.state().editrecord) || !shows(w))
+        return QStringLiteral("the window splits %1 %2").arg(tag, code);
+    if (!saved || !holds(*saved))
+        return QStringLiteral("the file splits %1 %2").arg(tag, code);
+    Formbm* reopened = windowWorld().open(w.state().marcformat, saved);
+    if (!reopened || !holds(*reopened->state().editrecord) || !shows(*reopened))
+        return QStringLiteral("the window opened on the file splits %1 %2").arg(tag, code);
+    const QString differs = editortest::recordInvariant(reopened->state(), reopened->grid(), reopened->treeModel());
+    return differs.isEmpty() ? QString() : QStringLiteral("reopened: ") + differs;
 }
 
 TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
@@ -952,6 +1009,17 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return gridqtest::rowOf(w, QStringLiteral("200")) <= 0 && gridqtest::rowOf(w, QStringLiteral("050")) > 0
                  ? QString() : QStringLiteral("the grid shows 200, the record 050");
          }},
+        // A "|" in a dialog's answer is data: the fill character of coded data, or a
+        // pinyin reading's. The field row, the file and a window opened on it split it.
+        {"the coded-field editor answers 100 $a with fill characters, save",
+         {"row 100", "answer 790315n| acannaabn |a aaa", "cmd pop_edit", "row 200", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return heldAlone(w, saved, QStringLiteral("100"), QStringLiteral("|a"), QStringLiteral("790315n| acannaabn |a aaa"));
+         }, "cnmarc"},
+        {"the pinyin dialog answers with a |, save", {"row 200", "answer zhong|wen", "cmd createpyzd", "row 701", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return heldAlone(w, saved, QStringLiteral("200"), QStringLiteral("|A"), QStringLiteral("zhong|wen"));
+         }, "cnmarc"},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
@@ -1076,6 +1144,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     ASSERT_TRUE(world.imported);
     for (const SequenceCase& c : cases) {
         world.services.fields.clear();
+        world.aids.answer = aids::kDialogCancelled;
         const QString format = QString::fromLatin1(c.format);
         const QString savePath = world.env.userDataFolder()
             + (format == QLatin1String("usmarc") ? QStringLiteral("sequence.usf") : QStringLiteral("sequence.csf"));
