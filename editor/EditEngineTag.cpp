@@ -4,6 +4,7 @@
 // that cannot add the field again puts the old one back.
 
 #include "editor/EditEngine.h"
+#include "editor/LeaderText.h"
 
 #include "editor/ControlNumber.h"
 #include "editing/FieldConfig.h"
@@ -145,6 +146,11 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     const QString oldTag = TreeNavigator::nodeTag(node);
     if (row < 2)
         return false;
+    if (oldTag == QLatin1String("000") && tag != oldTag) {
+        // The leader's coded positions are no field's data: a new tag would turn them into one.
+        refuse(leaderretagrefusal());
+        return false;
+    }
     if (tag == oldTag) {
         s.pending.celldirty = 0;
         s.pending.incell = false;

@@ -7,6 +7,7 @@
 #include "editor/TreeNavigator.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
+#include "record/RecordLookup.h"
 
 namespace editor {
 
@@ -35,6 +36,15 @@ QString codedSubfieldLetter(const QString& tag, const QString& code)
     if (code == QLatin1String("|c") && isAnyOf(tag, {"128", "192"}))
         return QStringLiteral("c");
     return QString();
+}
+
+// The $a a coded field's editor edits; null when the field has none.
+SubfieldPtr codedSubfield(const colsubfield& subs)
+{
+    for (const SubfieldPtr& sub : subs.items())
+        if (sub->subid == QLatin1String("|a"))
+            return sub;
+    return nullptr;
 }
 
 // Overwrites the first characters of text, as far as it reaches, with date.
@@ -142,15 +152,30 @@ void FixedLengthEditing::writeField(const QString& result, QString& contentbox, 
 
 void FixedLengthEditing::writeCodedField(const QString& result, QString& contentbox)
 {
+    // The answer is the coded $a whole: its "|" are fill characters, not delimiters,
+    // so it goes into the record's subfield and the rows are shown from the record.
     EditorState& s = m_ctx.state;
+    TreeNode* node = s.selection.currentnode;
     const QString tag = fieldTag();
-    const QString content = QStringLiteral("|a") + result;
+    colfield& record = *s.editrecord;
+    const int index = findFieldIndex(record, tag, s.marcformat, m_nav.getfieldorder(tag), false,
+                                     QStringLiteral("block"));
+    const FieldPtr f = index >= 1 && index <= record.count() ? record.Item(index) : nullptr;
+    const ColsubfieldPtr subs = f && f->id() == tag ? f->subfields() : nullptr;
+    if (!subs)
+        return;
+    const SubfieldPtr coded = codedSubfield(*subs);
+    if (coded)
+        coded->subcontent = result;
+    else
+        subs->insert(QStringLiteral("|a"), result, 1);
+    const QString content = f->contentrefresh();
+    f->setContent(content);
+    const int row = m_nav.getgridrow(node->key());
     contentbox = content;
-    m_ctx.grid.setText(s.selection.currentrow, ColContent, content);
-    if (s.selection.currentrow + 1 < m_ctx.grid.rows())
-        m_ctx.grid.setText(s.selection.currentrow + 1, ColContent, result);
     m_engine.boxes.contentbox = content;
-    m_engine.updatemarc(EditAction::Update, tag, RowKind::Field, m_nav.getgridrow(s.selection.currentnode->key()), nullptr, 0, false);
+    m_ctx.grid.setText(row, ColContent, content);
+    m_engine.rebuildsubfieldrows(row, node, index);
     if (tag == QLatin1String("100"))
         langgroupcnmarc(s);
 }

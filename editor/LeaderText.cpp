@@ -15,4 +15,9 @@ QString leaderrefusal()
     return QStringLiteral("头标只能输入ASCII字符");
 }
 
+QString leaderretagrefusal()
+{
+    return QStringLiteral("头标的字段号不能修改");
+}
+
 } // namespace editor

@@ -3,7 +3,8 @@
 // the ISO 2709 writer builds the record's first 24 bytes from it, which take
 // ASCII only: a leader holding any other character could never be saved again.
 // So every place where a leader is typed (the grid's cell, the content box)
-// refuses such text with one message. Pure functions over text.
+// refuses such text with one message. The leader is no field either: its tag
+// is not retyped. Pure functions over text.
 
 #include <QString>
 
@@ -13,5 +14,7 @@ namespace editor {
 bool leaderaccepts(const QString& text);
 // The refusal shown when it may not.
 QString leaderrefusal();
+// The refusal shown when a tag is typed over the leader's.
+QString leaderretagrefusal();
 
 } // namespace editor

@@ -9,8 +9,19 @@ ColfieldPtr copyRecord(const colfield& source, const QString& format)
     auto copy = std::make_shared<colfield>();
     copy->submarclen = 1;
     copy->marctype = format;
-    for (const FieldPtr& f : source.fields())
-        copy->append(f->id(), f->indicator(), f->content(), format, QStringLiteral("nothing"));
+    for (const FieldPtr& f : source.fields()) {
+        const FieldPtr added = copy->append(f->id(), f->indicator(), f->content(), format, QStringLiteral("nothing"));
+        // The subfields are the data; the text form cannot tell a "|" in the data
+        // from a delimiter, so they are copied as they are, not split again.
+        const ColsubfieldPtr subs = f->hasSubfieldCollection() ? f->subfields() : nullptr;
+        if (!added || !subs || !added->subfields())
+            continue;
+        auto same = std::make_shared<colsubfield>();
+        same->reserve(subs->count());
+        for (const SubfieldPtr& s : subs->items())
+            same->append_subfield(makeSubfield(s->subid, s->subcontent));
+        added->setSubfields(std::move(same));
+    }
     return copy;
 }
 

@@ -9,7 +9,8 @@
 namespace editor {
 
 // A new record (submarclen 1, marctype format) with every field of source
-// appended in order from its tag, indicators and content.
+// appended in order from its tag, indicators and content, each data field with
+// a copy of its subfields.
 ColfieldPtr copyRecord(const colfield& source, const QString& format);
 
 // Replaces every $b of the first 099 by one $b "u" placed last; false (and

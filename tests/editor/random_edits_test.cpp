@@ -23,6 +23,8 @@
 #include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
 #include "RecordInvariant.h"
+#include "aids/CatalogAids.h"
+#include "aids/PinyinEditor.h"
 #include "editor/FieldClipboard.h"
 #include "editor/FileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -317,12 +319,35 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
 // ---- The window walk ----------------------------------------------------------
 
 // A shell world with the editor's windows and the shipped field definitions.
+// The editing dialogs answered by the script: the coded-field and leader editors
+// give their answer (Cancel by default); the pinyin of a field is the answer put
+// into its 200 $A, as the pinyin dialog's choice goes in.
+class ScriptedAids : public aids::CatalogAids
+{
+public:
+    QString answer = aids::kDialogCancelled;
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
+    QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return answer; }
+    QString editLeader(QWidget*, const QString&, const QString&) override { return answer; }
+    QString lookupisbnpublisher(QWidget*, const QString&) override { return {}; }
+    void showIsbnTable(QWidget*) override {}
+    bool createpyfield(aids::PinyinEditor&, const QString&, const QString&, int) override { return false; }
+    bool fieldpinyin(aids::PinyinEditor& editor, const QString&) override
+    {
+        return answer != aids::kDialogCancelled
+            && editor.insertfield(QStringLiteral("200"), QStringLiteral("|A"), answer, QStringLiteral("py"), 1);
+    }
+    bool generatepinyinall(aids::PinyinEditor&) override { return false; }
+};
+
 class WindowWorld
 {
 public:
     WindowWorld()
     {
         services.cataloguing.fileDialogs = &files;
+        services.cataloguing.aids = &aids;
         services.dateRecordsOn(QDate(2026, 3, 9));
         editor::registerWindows(env.windows(), services);
         shell::ProgramFolders& folders = shell::shellState().folders;
@@ -345,6 +370,7 @@ public:
     }
 
     editor::ScriptedFileDialogs files;
+    ScriptedAids aids;
     shell::testing::ShellTestEnvironment env;
     // The windows' services over the world, with a clipboard of their own.
     editortest::WindowServices services{env};
@@ -496,7 +522,8 @@ QString windowStep(Formbm& w, std::mt19937& random, const QString& savePath)
         {Qt::Key_Delete, "Delete"}, {Qt::Key_F2, "F2"}};
     static const QStringList commands = {
         QStringLiteral("pop_addzd"), QStringLiteral("pop_addsubzd"), QStringLiteral("pop_delete"),
-        QStringLiteral("pop_cut"), QStringLiteral("pop_copy"), QStringLiteral("pop_paste")};
+        QStringLiteral("pop_cut"), QStringLiteral("pop_copy"), QStringLiteral("pop_paste"),
+        QStringLiteral("mnurestore")};
     const int rows = w.grid().rows();
     switch (pick(12)) {
     case 0: case 1: case 2: {
@@ -703,9 +730,25 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
 
 // ---- Command sequences that broke the window once ------------------------------
 
+// Clicks the tree node of tag's first field as the user does (the normal layout shows the tree).
+void clickNode(Formbm& w, const QString& tag)
+{
+    for (int i = 1; i <= w.treeModel().count(); ++i) {
+        platform::TreeNode* node = w.treeModel().nodeAt(i);
+        if (TreeNavigator::nodeKind(node) != RowKind::Field || TreeNavigator::nodeTag(node) != tag)
+            continue;
+        platform::KeyedTreeView& tree = w.treeView();
+        const QModelIndex index = w.treeModel().modelIndex(node);
+        tree.scrollTo(index);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(index).center());
+        return;
+    }
+}
+
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
-// enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "cmd NAME" runs a command, "key NAME" presses Enter,
+// enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "node TAG" clicks
+// the tree node of TAG's first field, "answer TEXT" is what the editing dialogs answer next, "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab, Delete, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -720,6 +763,10 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), code), words.value(3).toInt());
     } else if (verb == QLatin1String("at")) {
         gridqtest::enter(w, words.value(1).toInt(), words.value(2).toInt());
+    } else if (verb == QLatin1String("answer")) {
+        windowWorld().aids.answer = step.mid(7);
+    } else if (verb == QLatin1String("node")) {
+        clickNode(w, words.value(1));
     } else if (verb == QLatin1String("cmd")) {
         w.runCommand(words.value(1));
     } else if (verb == QLatin1String("key")) {
@@ -753,7 +800,28 @@ struct SequenceCase
     std::function<QString(Formbm&, const ColfieldPtr& saved)> check;
     // The record the steps start from: the first MARC 21 sample, or the walks' CNMARC record.
     const char* format = "usmarc";
+    // Which MARC 21 sample the steps start from.
+    int sample = 0;
+    // Changes the record before the window opens it (as a file holding it would give it).
+    std::function<void(const ColfieldPtr&)> prepare = {};
 };
+
+// The record as a file holding tag's first subfield with data would give it: the
+// data may hold a "|", which the text form cannot tell from a delimiter.
+std::function<void(const ColfieldPtr&)> firstSubfieldHolds(const char* tag, const char* data)
+{
+    return [tag, data](const ColfieldPtr& record) {
+        for (const FieldPtr& f : record->fields())
+            if (f->id() == QLatin1String(tag)) {
+                f->subfields()->Item(1)->subcontent = QString::fromUtf8(data);
+                break;
+            }
+        const QByteArray bytes = writeIso2709(QStringLiteral("utf-8"), record->marctype, *record);
+        const ColfieldPtr back = readIso2709(QStringLiteral("utf-8"), record->marctype, true, bytes);
+        ASSERT_TRUE(back);
+        *record = *back;
+    };
+}
 
 ColfieldPtr readSaved(const QString& path, const QString& format)
 {
@@ -776,6 +844,35 @@ QString noField(Formbm& w, const ColfieldPtr& saved, const QString& tag)
         if (f->id() == tag)
             return QStringLiteral("%1 saved").arg(tag);
     return saved ? QString() : QStringLiteral("nothing saved");
+}
+
+// Tag's subfield code holds data as one subfield in the record, the grid, the saved
+// file and a window opened on that file.
+QString heldAlone(Formbm& w, const ColfieldPtr& saved, const QString& tag, const QString& code, const QString& data)
+{
+    auto holds = [&](const colfield& record) {
+        for (const FieldPtr& f : record.fields()) {
+            if (f->id() != tag || !f->subfields())
+                continue;
+            for (const SubfieldPtr& sub : f->subfields()->items())
+                if (sub->subid == code)
+                    return sub->subcontent == data;
+        }
+        return false;
+    };
+    auto shows = [&](Formbm& window) {
+        const int row = gridqtest::rowOf(window, tag, code);
+        return row > 0 && window.grid().text(row, ColContent) == data;
+    };
+    if (!holds(*w.state().editrecord) || !shows(w))
+        return QStringLiteral("the window splits %1 %2").arg(tag, code);
+    if (!saved || !holds(*saved))
+        return QStringLiteral("the file splits %1 %2").arg(tag, code);
+    Formbm* reopened = windowWorld().open(w.state().marcformat, saved);
+    if (!reopened || !holds(*reopened->state().editrecord) || !shows(*reopened))
+        return QStringLiteral("the window opened on the file splits %1 %2").arg(tag, code);
+    const QString differs = editortest::recordInvariant(reopened->state(), reopened->grid(), reopened->treeModel());
+    return differs.isEmpty() ? QString() : QStringLiteral("reopened: ") + differs;
 }
 
 TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
@@ -815,6 +912,24 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return leaderOf(saved) == expected ? QString()
                  : QStringLiteral("leader saved as '%1'").arg(leaderOf(saved));
          }},
+        // 恢复原记录 after a subfield row went rebuilds the tree the view shows.
+        {"delete 850 $a, restore the record", {"cell 850 |a 4", "key Ctrl+D", "cmd mnurestore", "row 245"}, {}, "usmarc", 13},
+        {"delete 850 $a in the normal layout, restore", {"layout", "cell 850 |a 4", "cmd pop_delete", "cmd mnurestore", "row 245"},
+         {}, "usmarc", 13},
+        // Data that ends in "|" read from a file: the grid split the field's text form and
+        // showed a field tagged by the data's last character.
+        {"263 $a holding 650|, its rows in both layouts, save",
+         {"row 263", "cell 263 |a 5", "key Enter", "layout", "row 263", "row 245", "layout", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             for (int row = 2; row < w.grid().rows(); ++row)
+                 if (w.grid().text(row, ColTag) == QLatin1String("1"))
+                     return QStringLiteral("row %1 is tagged 1").arg(row);
+             QString stored;
+             for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
+                 if (f->id() == QLatin1String("263"))
+                     stored = f->subfields()->Item(1)->subcontent;
+             return stored == QStringLiteral("650|") ? QString() : QStringLiteral("263 $a saved as '%1'").arg(stored);
+         }, "usmarc", 0, firstSubfieldHolds("263", "650|")},
         // The removed field's node is not used again after a layout switch.
         {"cut a field, switch layouts, add subfield", {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_addsubzd"}, {}},
         {"delete a field, switch layouts, delete", {"row 245", "cmd pop_delete", "layout", "layout", "cmd pop_delete"}, {}},
@@ -875,6 +990,36 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return gridqtest::rowOf(w, QStringLiteral("249")) <= 0 && gridqtest::rowOf(w, QStringLiteral("245")) > 0
                  ? QString() : QStringLiteral("the grid shows 249, the record 245");
          }},
+        // A tag typed over the leader's: the leader is no field to retag. It blanked the
+        // leader's coded positions and added the field with the leader's text.
+        {"type 500 over the leader's tag, leave, save", {"cell 000 - 2", "type 500", "key Enter", "row 245", "save"},
+         [sample, fields](Formbm& w, const ColfieldPtr& saved) {
+             QString expected = leaderOf(sample);
+             expected[4] = QLatin1Char('a');
+             if (leaderOf(saved) != expected || gridqtest::rowOf(w, QStringLiteral("500")) > 0
+                 || w.state().editrecord->count() != fields || w.grid().text(2, ColTag) != QLatin1String("000"))
+                 return QStringLiteral("leader saved as '%1', %2 fields, row 2 tagged '%3'")
+                     .arg(leaderOf(saved)).arg(w.state().editrecord->count()).arg(w.grid().text(2, ColTag));
+             return windowWorld().env.messages().texts().contains(QStringLiteral("头标的字段号不能修改"))
+                 ? QString() : QStringLiteral("no refusal shown");
+         }},
+        // A retag refused for want of settings, left by a click on the tree.
+        {"retag 050 to 200 in the normal layout, click the tree", {"layout", "cell 050 - 2", "type 200", "node 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             return gridqtest::rowOf(w, QStringLiteral("200")) <= 0 && gridqtest::rowOf(w, QStringLiteral("050")) > 0
+                 ? QString() : QStringLiteral("the grid shows 200, the record 050");
+         }},
+        // A "|" in a dialog's answer is data: the fill character of coded data, or a
+        // pinyin reading's. The field row, the file and a window opened on it split it.
+        {"the coded-field editor answers 100 $a with fill characters, save",
+         {"row 100", "answer 790315n| acannaabn |a aaa", "cmd pop_edit", "row 200", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return heldAlone(w, saved, QStringLiteral("100"), QStringLiteral("|a"), QStringLiteral("790315n| acannaabn |a aaa"));
+         }, "cnmarc"},
+        {"the pinyin dialog answers with a |, save", {"row 200", "answer zhong|wen", "cmd createpyzd", "row 701", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return heldAlone(w, saved, QStringLiteral("200"), QStringLiteral("|A"), QStringLiteral("zhong|wen"));
+         }, "cnmarc"},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
@@ -999,12 +1144,17 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     ASSERT_TRUE(world.imported);
     for (const SequenceCase& c : cases) {
         world.services.fields.clear();
+        world.aids.answer = aids::kDialogCancelled;
         const QString format = QString::fromLatin1(c.format);
         const QString savePath = world.env.userDataFolder()
             + (format == QLatin1String("usmarc") ? QStringLiteral("sequence.usf") : QStringLiteral("sequence.csf"));
         QFile::remove(savePath);
-        const ColfieldPtr start = format == QLatin1String("usmarc") ? sample : walkRecords().back().second;
-        Formbm* w = world.open(format, copyRecord(*start, format));
+        const ColfieldPtr start = format == QLatin1String("usmarc") ? samples.value(c.sample) : walkRecords().back().second;
+        ASSERT_TRUE(start) << c.name;
+        const ColfieldPtr opened = copyRecord(*start, format);
+        if (c.prepare)
+            c.prepare(opened);
+        Formbm* w = world.open(format, opened);
         ASSERT_TRUE(w) << c.name;
         for (const QString& step : c.steps)
             scriptStep(*w, step, savePath);
