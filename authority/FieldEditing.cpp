@@ -124,45 +124,27 @@ TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild
     return node;
 }
 
-FieldEditing::NodePlace FieldEditing::recordPlace(const QString& tag, const NodePlace& chosen) const
+FieldEditing::NodePlace FieldEditing::recordPlace(const NodePlace& chosen) const
 {
-    const int occurrence = m_sync.placedOccurrence();
+    // The root's nodes stand for the record's fields one for one and in the same
+    // order, so the field the record was just given has its node at its own index.
+    const int at = m_sync.placedIndex();
     TreeNode* root = m_ctx.tree.nodeAt(1);
-    QList<TreeNode*> group;
-    for (int i = 0; root && i < root->childCount(); ++i) {
-        if (editing::samegroup(m_ctx.state.marcformat, tag, root->child(i)->tag().toString()))
-            group << root->child(i);
-    }
-    // The first of its tag or block anywhere: the chosen place keeps the order.
-    if (occurrence < 1 || group.isEmpty())
+    if (at < 0 || !root)
         return chosen;
-    if (occurrence <= group.size()) {
-        TreeNode* before = group.at(occurrence - 1);
+    if (at < root->childCount()) {
+        TreeNode* before = root->child(at);
         return {before, false, m_views.gridrowofkey(before->key())};
-    }
-    TreeNode* last = group.last();
-    if (last->row() + 1 < root->childCount()) {
-        TreeNode* next = root->child(last->row() + 1);
-        return {next, false, m_views.gridrowofkey(next->key())};
     }
     return {root, true, m_ctx.grid.rows()};
 }
 
-bool FieldEditing::inRecordPlace(const TreeNode* node, const QString& tag) const
+bool FieldEditing::inRecordPlace(const TreeNode* node) const
 {
-    const int occurrence = m_sync.placedOccurrence();
-    const TreeNode* root = node->parent();
-    int before = 0;
-    int others = 0;
-    for (int i = 0; i < root->childCount(); ++i) {
-        const TreeNode* other = root->child(i);
-        if (other == node || !editing::samegroup(m_ctx.state.marcformat, tag, other->tag().toString()))
-            continue;
-        ++others;
-        if (other->row() < node->row())
-            ++before;
-    }
-    return occurrence < 1 || others == 0 || before == occurrence - 1;
+    // The old field left the record and the retagged one took its ordered place:
+    // the node already stands there when its index is that place.
+    const int at = m_sync.placedIndex();
+    return at < 0 || node->row() == at;
 }
 
 void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QString& caption,
@@ -196,7 +178,7 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
 TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, const QString& caption,
                                       const QString& indicators)
 {
-    if (inRecordPlace(current, tag)) {
+    if (inRecordPlace(current)) {
         retagInPlace(current, tag, caption, indicators);
         return current;
     }
@@ -210,7 +192,7 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     m_ctx.tree.remove(current);
     const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
                                   : NodePlace{root, true, m_ctx.grid.rows()};
-    const NodePlace at = recordPlace(tag, chosen);
+    const NodePlace at = recordPlace(chosen);
     TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent}, at.relative,
                                    at.asChild, tag, tag);
     const RowStatus status = added ? RowStatus::Added : RowStatus::Updated;
@@ -378,7 +360,7 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     const int row = m_views.gridrowofkey(s.currentnode->key());
     const QString indicators = m_sync.newIndicators(EditAction::Paste, tag);
     m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field, 0);
-    const NodePlace at = recordPlace(tag, {s.currentnode, false, row});
+    const NodePlace at = recordPlace({s.currentnode, false, row});
     TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
                                    at.relative, at.asChild, tag, tag);
     m_views.setrowstatus(at.row, RowKind::Field, RowStatus::None);
@@ -430,7 +412,7 @@ FieldEditing::Paste FieldEditing::pasteRows()
         return Paste::Refused;
     const QString indicators = m_sync.newIndicators(EditAction::PasteAll, tag);
     m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field, 0);
-    const NodePlace at = recordPlace(tag, {s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
+    const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
     int row = at.row;
     TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
                                         at.relative, at.asChild, tag, tag);
@@ -497,7 +479,7 @@ FieldEditing::Commit FieldEditing::applytag()
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
         m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0);
-        const NodePlace at = recordPlace(tag, {current, s.currentkind == RowKind::Record, row});
+        const NodePlace at = recordPlace({current, s.currentkind == RowKind::Record, row});
         TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()}, at.relative,
                                        at.asChild, tag, tag);
         m_views.setrowstatus(at.row, RowKind::Field, RowStatus::Added);

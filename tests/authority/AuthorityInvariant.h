@@ -122,6 +122,16 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
         if (it.value().size() != seen.value(it.key()))
             return QStringLiteral("%1 nodes of %2 for %3 fields").arg(it.value().size()).arg(it.key()).arg(seen.value(it.key()));
     }
+    // The views show the record's order across its blocks too, as the saved file holds it.
+    QStringList shownOrder;
+    QStringList heldOrder;
+    for (int i = 0; root && i < root->childCount(); ++i)
+        shownOrder << root->child(i)->tag().toString();
+    for (const FieldPtr& f : state.editrecord->fields())
+        heldOrder << f->id();
+    if (shownOrder != heldOrder)
+        return QStringLiteral("the views show %1, the record holds %2")
+            .arg(shownOrder.join(QLatin1Char(' ')), heldOrder.join(QLatin1Char(' ')));
     return QString();
 }
 
