@@ -11,6 +11,7 @@
 #include "editing/FieldConfig.h"
 #include "editing/NodeImage.h"
 #include "editing/TypedContent.h"
+#include "editing/WrittenRecord.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -293,6 +294,34 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
         addNodeAndRow(++row, {QString(), m_views.caption(tag, sub->subid), QString(), QString(), sub->subid, sub->subcontent},
                       fieldNode, true, sub->subid, shell::subfieldKey(false, sub->subid));
     }
+}
+
+bool FieldEditing::takeOutUnwritten()
+{
+    AuthorityState& s = m_ctx.state;
+    TreeNode* root = m_ctx.tree.nodeAt(1);
+    if (s.templatemode || !s.editrecord || !root)
+        return false;
+    bool chosenWent = false;
+    // The root's nodes stand for the record's fields one for one, in the record's order.
+    const QList<FieldPtr> fields = s.editrecord->fields();
+    for (int i = int(fields.size()) - 1; i >= 0; --i) {
+        if (!editing::holdsnothing(*fields.at(i)))
+            continue;
+        s.editrecord->remove(i + 1);
+        TreeNode* node = i < root->childCount() ? root->child(i) : nullptr;
+        if (!node || node->tag().toString() != fields.at(i)->id())
+            continue;
+        chosenWent = chosenWent || s.currentnode == node || (s.currentnode && s.currentnode->parent() == node);
+        forgetNodesOf(node, nullptr);
+        m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
+        m_ctx.tree.remove(node);
+    }
+    if (chosenWent || !s.currentnode)
+        select(root);
+    else
+        select(s.currentnode);     // its row may have moved up
+    return chosenWent;
 }
 
 void FieldEditing::settleSelection()

@@ -42,6 +42,10 @@ public:
     Commit applytag();
     Commit applycode();
 
+    // After a save: the fields the file left out, holding nothing (editing/WrittenRecord.h),
+    // go from the record and the views, so the window shows what was saved; true
+    // when the chosen node went with them (the record row is chosen then).
+    bool takeOutUnwritten();
     // After a view switch the node stays chosen while the kind reads "none";
     // the record is searched by the kind, so an edit takes it from the node again.
     void settleSelection();

@@ -715,7 +715,7 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
         return shown.contains(QStringLiteral("marc记录出错")) ? QStringLiteral("the save failed: marc记录出错") : QString();
     }
     const QString file = authoritytest::fileInvariant(w.state(), savedPath(w));
-    return file.isEmpty() ? authoritytest::savedInvariant(w.grid()) : file;
+    return file.isEmpty() ? authoritytest::savedInvariant(w.state(), w.grid()) : file;
 }
 
 QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
@@ -900,6 +900,12 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|f2000'", "save", "load"};
     QTest::newRow("a delimiter without a code typed into a 400's subfield data is refused, the data kept")
         << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|'", "save", "load"};
+    QTest::newRow("a 1 typed where the leader row's indicator cell is: the leader holds no indicators, the save writes it as it was") << QStringLiteral("usmarc") << QStringList{"cell 2 3", "celltype over '1' enter", "save"};
+    QTest::newRow("Add field waiting in the tag box, then 保存: the waiting field is given up") << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "save"};
+    QTest::newRow("a 150 added and left empty, saved: the window no longer shows what the file left out") << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "tag 150", "save", "load"};
+    QTest::newRow("the same in the grid-only view") << QStringLiteral("usmarc") << QStringList{"node u6", "ctrl A", "celltype over '150' enter", "save"};
+    QTest::newRow("500 typed over the leader row's tag cell: the leader stays, saved as it was") << QStringLiteral("usmarc") << QStringList{"cell 2 2", "celltype over '500' enter", "save"};
+    QTest::newRow("a retag refused (no 200 in MARC 21), then the view with the tree: the row shows the field's own tag") << QStringLiteral("usmarc") << QStringList{"cell 6 2", "celltype over '200' enter", "view", "node u3"};
     QTest::newRow("a field committed above a waiting new row: its new subfield rows stay, the waiting row goes")
         << QStringLiteral("cnmarc")
         << QStringList{"row 6", "celltype end '|a' enter", "cellkey Return", "context grid 4 1", "context grid 11 3",
