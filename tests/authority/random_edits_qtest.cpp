@@ -418,8 +418,7 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         if (typable(w.indicatorBox())) {
             w.indicatorBox()->setFocus(Qt::OtherFocusReason);
             w.indicatorBox()->selectAll();
-            if (!quoted.isEmpty())
-                QTest::keyClicks(w.indicatorBox(), quoted);
+            typeOrClear(w.indicatorBox(), quoted);
             QTest::keyClick(w.indicatorBox(), Qt::Key_Return);
         }
     } else if (verb == QLatin1String("code")) {
@@ -1025,6 +1024,12 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
     QTest::newRow("the same in the grid-only view") << QStringLiteral("usmarc") << QStringList{"node u6", "ctrl A", "celltype over '150' enter", "save"};
     QTest::newRow("500 typed over the leader row's tag cell: the leader stays, saved as it was") << QStringLiteral("usmarc") << QStringList{"cell 2 2", "celltype over '500' enter", "save"};
     QTest::newRow("a retag refused (no 200 in MARC 21), then the view with the tree: the row shows the field's own tag") << QStringLiteral("usmarc") << QStringList{"cell 6 2", "celltype over '200' enter", "view", "node u3"};
+    QTest::newRow("a long content, a retag, 切换模板 from the grid-only view: the tree is laid out again without reading freed nodes")
+        << QStringLiteral("usmarc")
+        << QStringList{"cell 4 2", "cellkey Return", "celltype over ''",
+                       QStringLiteral("celltype end '|a") + QStringLiteral("中国人名大辞典 |b 甲乙 ").repeated(120) + QStringLiteral("' enter"),
+                       "cellkey Tab", "cellkey Alt+Up", "celltype over '410'", "celltype end '500' enter", "row 89",
+                       "cmd mnufullscreen", "template ok"};
     QTest::newRow("a field committed above a waiting new row: its new subfield rows stay, the waiting row goes")
         << QStringLiteral("cnmarc")
         << QStringList{"row 6", "celltype end '|a' enter", "cellkey Return", "context grid 4 1", "context grid 11 3",
@@ -1035,6 +1040,15 @@ void RandomEditsTest::stepListsThatOnceFailed()
 {
     QFETCH(QString, format);
     QFETCH(QStringList, steps);
+    // QUILLON_EDIT_WALK_REPLAY=FILE (a step a line) with QUILLON_EDIT_WALK_FORMAT replays those steps instead.
+    const QString replayed = qEnvironmentVariable("QUILLON_EDIT_WALK_REPLAY");
+    if (!replayed.isEmpty()) {
+        QFile file(replayed);
+        if (!file.open(QIODevice::ReadOnly))
+            QSKIP("no replay file");
+        steps = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        format = qEnvironmentVariable("QUILLON_EDIT_WALK_FORMAT", QStringLiteral("usmarc"));
+    }
     QString failedStep;
     const QString difference = replay(format, steps, &failedStep);
     QVERIFY2(difference.isEmpty(), qPrintable(failedStep + QStringLiteral(": ") + difference));
