@@ -111,13 +111,12 @@ void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, int
     }
 }
 
-void AuthorityViews::showbytemplate()
+QList<FieldPtr> AuthorityViews::applytemplate()
 {
     AuthorityState& s = m_ctx.state;
     colfield& record = *s.editrecord;
     const QString family = formatFamily(s.marcformat);
-    TreeNode* root = m_ctx.tree.nodeAt(1);
-    int row = 1;
+    QList<FieldPtr> added;
     for (const TemplateEntry& entry : s.templateentries) {
         if (entry.isSubfield())
             continue;
@@ -129,27 +128,12 @@ void AuthorityViews::showbytemplate()
             indicator.clear();
         else if (!nosubfieldflag(tag) || !indicator.isEmpty())
             indicator = indicator.leftJustified(2, QLatin1Char(' '), true);
-        const FieldPtr added = record.append(tag, indicator, entry.value, family, QStringLiteral("nothing"));
-        if (!added)
-            return;
-        // The entry's field is the one after the nodes of its group laid out so far.
-        const int occurrence = editing::groupcount(root, s.marcformat, tag) + 1;
-        const QString pos = findMarcPos(record, QString(), tag, family, occurrence, QStringLiteral("nothing"), -1, false);
-        if (pos == QLatin1String("null")) {
-            // The entry found no field of its own: the field it added goes again.
-            const int at = int(record.fields().indexOf(added));
-            if (at >= 0)
-                record.remove(at + 1);
-            return;
-        }
-        const FieldPtr f = record.Item(pos.section(QLatin1Char(','), 0, 0).toInt());
-        ++row;
-        TreeNode* node = addNode(root, row, tag, tag);
-        const int r = addRow({QString(), caption(tag), tag, indicator, QString(), entry.value}, row, false);
-        const bool allowed = s.templatemode || canmodify(tag, node);
-        setrowstatus(r, RowKind::Field, allowed ? RowStatus::TemplateField : RowStatus::Unmodified);
-        addSubfieldRows(f, node, row, !s.templatemode);
+        const FieldPtr f = record.append(tag, indicator, entry.value, family, QStringLiteral("nothing"));
+        if (!f)
+            break;
+        added << f;
     }
+    return added;
 }
 
 bool AuthorityViews::intemplate(const QString& tag, const QString& code) const
@@ -189,19 +173,23 @@ void AuthorityViews::showtemplate()
 void AuthorityViews::showrecord()
 {
     initgrid();
-    showbytemplate();
-    int rowid = m_ctx.tree.count();
-    const colfield& record = *m_ctx.state.editrecord;
+    // The template's entries become the record's fields at their ordered places;
+    // then every field is shown in the record's order, the way the file holds them.
+    const QList<FieldPtr> fromTemplate = applytemplate();
+    const bool templateWindow = m_ctx.state.templatemode;
     TreeNode* root = m_ctx.tree.nodeAt(1);
-    for (const FieldPtr& f : record.fields()) {
+    int row = 1;
+    for (const FieldPtr& f : m_ctx.state.editrecord->fields()) {
         const QString tag = f->id();
-        if (intemplate(tag, QString()))
-            continue;
-        ++rowid;
-        TreeNode* node = addNode(root, rowid, tag, tag);
-        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, rowid, false);
-        setrowstatus(r, RowKind::Field, RowStatus::None);
-        addSubfieldRows(f, node, rowid, false);
+        const bool laidOut = fromTemplate.contains(f);
+        ++row;
+        TreeNode* node = addNode(root, row, tag, tag);
+        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, row, false);
+        const RowStatus status = !laidOut                              ? RowStatus::None
+            : templateWindow || canmodify(tag, node)                   ? RowStatus::TemplateField
+                                                                       : RowStatus::Unmodified;
+        setrowstatus(r, RowKind::Field, status);
+        addSubfieldRows(f, node, row, laidOut && !templateWindow);
     }
 }
 

@@ -26,7 +26,9 @@ public:
     explicit AuthorityViews(AuthorityContext& context) : m_ctx(context) {}
 
     void initgrid();
-    void showbytemplate();
+    // The template's field entries appended to the record (a template lays out
+    // an empty record): the fields they became.
+    QList<FieldPtr> applytemplate();
     bool intemplate(const QString& tag, const QString& code) const;
     void showtemplate();
     void showrecord();

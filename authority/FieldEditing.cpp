@@ -11,6 +11,7 @@
 #include "editing/FieldConfig.h"
 #include "editing/NodeImage.h"
 #include "editing/TypedContent.h"
+#include "editing/WrittenRecord.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -124,45 +125,27 @@ TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild
     return node;
 }
 
-FieldEditing::NodePlace FieldEditing::recordPlace(const QString& tag, const NodePlace& chosen) const
+FieldEditing::NodePlace FieldEditing::recordPlace(const NodePlace& chosen) const
 {
-    const int occurrence = m_sync.placedOccurrence();
+    // The root's nodes stand for the record's fields one for one and in the same
+    // order, so the field the record was just given has its node at its own index.
+    const int at = m_sync.placedIndex();
     TreeNode* root = m_ctx.tree.nodeAt(1);
-    QList<TreeNode*> group;
-    for (int i = 0; root && i < root->childCount(); ++i) {
-        if (editing::samegroup(m_ctx.state.marcformat, tag, root->child(i)->tag().toString()))
-            group << root->child(i);
-    }
-    // The first of its tag or block anywhere: the chosen place keeps the order.
-    if (occurrence < 1 || group.isEmpty())
+    if (at < 0 || !root)
         return chosen;
-    if (occurrence <= group.size()) {
-        TreeNode* before = group.at(occurrence - 1);
+    if (at < root->childCount()) {
+        TreeNode* before = root->child(at);
         return {before, false, m_views.gridrowofkey(before->key())};
-    }
-    TreeNode* last = group.last();
-    if (last->row() + 1 < root->childCount()) {
-        TreeNode* next = root->child(last->row() + 1);
-        return {next, false, m_views.gridrowofkey(next->key())};
     }
     return {root, true, m_ctx.grid.rows()};
 }
 
-bool FieldEditing::inRecordPlace(const TreeNode* node, const QString& tag) const
+bool FieldEditing::inRecordPlace(const TreeNode* node) const
 {
-    const int occurrence = m_sync.placedOccurrence();
-    const TreeNode* root = node->parent();
-    int before = 0;
-    int others = 0;
-    for (int i = 0; i < root->childCount(); ++i) {
-        const TreeNode* other = root->child(i);
-        if (other == node || !editing::samegroup(m_ctx.state.marcformat, tag, other->tag().toString()))
-            continue;
-        ++others;
-        if (other->row() < node->row())
-            ++before;
-    }
-    return occurrence < 1 || others == 0 || before == occurrence - 1;
+    // The old field left the record and the retagged one took its ordered place:
+    // the node already stands there when its index is that place.
+    const int at = m_sync.placedIndex();
+    return at < 0 || node->row() == at;
 }
 
 void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QString& caption,
@@ -196,7 +179,7 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
 TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, const QString& caption,
                                       const QString& indicators)
 {
-    if (inRecordPlace(current, tag)) {
+    if (inRecordPlace(current)) {
         retagInPlace(current, tag, caption, indicators);
         return current;
     }
@@ -210,7 +193,7 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     m_ctx.tree.remove(current);
     const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
                                   : NodePlace{root, true, m_ctx.grid.rows()};
-    const NodePlace at = recordPlace(tag, chosen);
+    const NodePlace at = recordPlace(chosen);
     TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent}, at.relative,
                                    at.asChild, tag, tag);
     const RowStatus status = added ? RowStatus::Added : RowStatus::Updated;
@@ -313,6 +296,34 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
     }
 }
 
+bool FieldEditing::takeOutUnwritten()
+{
+    AuthorityState& s = m_ctx.state;
+    TreeNode* root = m_ctx.tree.nodeAt(1);
+    if (s.templatemode || !s.editrecord || !root)
+        return false;
+    bool chosenWent = false;
+    // The root's nodes stand for the record's fields one for one, in the record's order.
+    const QList<FieldPtr> fields = s.editrecord->fields();
+    for (int i = int(fields.size()) - 1; i >= 0; --i) {
+        if (!editing::holdsnothing(*fields.at(i)))
+            continue;
+        s.editrecord->remove(i + 1);
+        TreeNode* node = i < root->childCount() ? root->child(i) : nullptr;
+        if (!node || node->tag().toString() != fields.at(i)->id())
+            continue;
+        chosenWent = chosenWent || s.currentnode == node || (s.currentnode && s.currentnode->parent() == node);
+        forgetNodesOf(node, nullptr);
+        m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
+        m_ctx.tree.remove(node);
+    }
+    if (chosenWent || !s.currentnode)
+        select(root);
+    else
+        select(s.currentnode);     // its row may have moved up
+    return chosenWent;
+}
+
 void FieldEditing::settleSelection()
 {
     AuthorityState& s = m_ctx.state;
@@ -378,7 +389,7 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     const int row = m_views.gridrowofkey(s.currentnode->key());
     const QString indicators = m_sync.newIndicators(EditAction::Paste, tag);
     m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field, 0);
-    const NodePlace at = recordPlace(tag, {s.currentnode, false, row});
+    const NodePlace at = recordPlace({s.currentnode, false, row});
     TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
                                    at.relative, at.asChild, tag, tag);
     m_views.setrowstatus(at.row, RowKind::Field, RowStatus::None);
@@ -430,7 +441,7 @@ FieldEditing::Paste FieldEditing::pasteRows()
         return Paste::Refused;
     const QString indicators = m_sync.newIndicators(EditAction::PasteAll, tag);
     m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field, 0);
-    const NodePlace at = recordPlace(tag, {s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
+    const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
     int row = at.row;
     TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
                                         at.relative, at.asChild, tag, tag);
@@ -497,7 +508,7 @@ FieldEditing::Commit FieldEditing::applytag()
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
         m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0);
-        const NodePlace at = recordPlace(tag, {current, s.currentkind == RowKind::Record, row});
+        const NodePlace at = recordPlace({current, s.currentkind == RowKind::Record, row});
         TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()}, at.relative,
                                        at.asChild, tag, tag);
         m_views.setrowstatus(at.row, RowKind::Field, RowStatus::Added);

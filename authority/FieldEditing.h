@@ -42,6 +42,10 @@ public:
     Commit applytag();
     Commit applycode();
 
+    // After a save: the fields the file left out, holding nothing (editing/WrittenRecord.h),
+    // go from the record and the views, so the window shows what was saved; true
+    // when the chosen node went with them (the record row is chosen then).
+    bool takeOutUnwritten();
     // After a view switch the node stays chosen while the kind reads "none";
     // the record is searched by the kind, so an edit takes it from the node again.
     void settleSelection();
@@ -68,15 +72,15 @@ private:
         bool asChild = false;
         int row = 0;
     };
-    // The place of the field the record was just given, among the nodes of its
-    // tag or block, so tree, grid and record keep one order; otherwise the
+    // The place of the field the record was just given: its index among the
+    // record's fields, so tree, grid and record keep one order; otherwise the
     // place the command chose.
-    NodePlace recordPlace(const QString& tag, const NodePlace& chosen) const;
+    NodePlace recordPlace(const NodePlace& chosen) const;
     // A retagged field's node and rows made again where the record now holds it.
     platform::TreeNode* placeRetagged(platform::TreeNode* current, const QString& tag, const QString& caption,
                                       const QString& indicators);
-    // Whether the node already stands where the record now holds its field among the nodes of tag's group.
-    bool inRecordPlace(const platform::TreeNode* node, const QString& tag) const;
+    // Whether the node already stands where the record now holds its field.
+    bool inRecordPlace(const platform::TreeNode* node) const;
     // The state's nodes that name the field or its subfields (the field itself only
     // when instead is null) are set to instead, before those nodes go.
     void forgetNodesOf(const platform::TreeNode* field, platform::TreeNode* instead);

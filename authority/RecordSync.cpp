@@ -108,18 +108,11 @@ bool RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed, co
     return true;
 }
 
-int RecordSync::placedOccurrence() const
+int RecordSync::placedIndex() const
 {
     if (!m_placed || !m_ctx.state.editrecord)
-        return 0;
-    int occurrence = 1;
-    for (const FieldPtr& f : m_ctx.state.editrecord->fields()) {
-        if (f == m_placed)
-            return occurrence;
-        if (editing::samegroup(m_ctx.state.marcformat, m_placed->id(), f->id()))
-            ++occurrence;
-    }
-    return 0;
+        return -1;
+    return int(m_ctx.state.editrecord->fields().indexOf(m_placed));
 }
 
 QString RecordSync::newIndicators(EditAction action, const QString& tag) const

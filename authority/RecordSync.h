@@ -43,11 +43,11 @@ public:
     // nodes of its tag or block); null when the record holds none there.
     FieldPtr recordField(const platform::TreeNode* fieldNode) const;
 
-    // The field the last Add, Paste or PasteAll put into the record, and its
-    // place among the record's fields of its tag or block (1 first; 0 when none
-    // was added). A new field goes where the record reader would put it, so the
-    // saved file reads back in the record's order; the views follow that place.
-    int placedOccurrence() const;
+    // The index among all the record's fields (0 first; -1 when none was added)
+    // of the field the last Add, Paste or PasteAll put into the record. A new
+    // field goes where the record reader would put it, so the saved file reads
+    // back in the record's order; the views follow that place.
+    int placedIndex() const;
     // Whether the last subfield Update read typed data holding a delimiter into
     // the record's subfields: the field's subfield rows are then made again from it.
     bool splitSubfields() const { return m_split; }

@@ -473,7 +473,9 @@ void Formgf::afterShow()
     m_state.currentnode = nullptr;
     m_state.currentkind = RowKind::None;
     m_state.currentrow = 0;
-    m_tvwdb->expandAll();
+    // Every node is laid out closed. No expandAll first: its expanded signals reach
+    // the model while the view is still laying out rows it has not yet made
+    // again, and the view then reads nodes the rebuild freed.
     m_tvwdb->collapseAll();
     if (TreeNode* root = treeModel().nodeAt(1))
         treeModel().setExpanded(root, true);

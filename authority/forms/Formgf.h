@@ -185,6 +185,8 @@ private:
     void openNew(bool newRecord, bool templateWindow);
     void saveRecord();
     void saveRecordAs();
+    // After a record save: the views lose the fields the file left out, and the marks of a save.
+    void showSaved();
     void saveTemplate();
     void saveTemplateAs();
     void resetRecord();

@@ -120,19 +120,30 @@ void Formgf::saveRecord()
     const QString path = m_state.recordfilename;
     if (path.isEmpty() || namesTemplate(path))
         return saveRecordAs();
+    endBoxAdd();    // a field or subfield still waiting for its tag or code holds nothing to save
     if (m_files->saverecordfile(path))
-        m_views->marksaved();
+        showSaved();
 }
 
 void Formgf::saveRecordAs()
 {
+    endBoxAdd();
     const QString path = askFile(recordSaveRequest());
     if (path.isEmpty())
         return;
     if (m_files->saverecordfile(path)) {
         m_state.recordfilename = path;
-        m_views->marksaved();
+        showSaved();
     }
+}
+
+void Formgf::showSaved()
+{
+    // A field that holds nothing is not in the file: the window goes on showing what the file holds.
+    const bool chosenWent = m_editing->takeOutUnwritten();
+    m_views->marksaved();
+    if (chosenWent)
+        showCurrent();
 }
 
 void Formgf::saveTemplate()

@@ -122,6 +122,16 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
         if (it.value().size() != seen.value(it.key()))
             return QStringLiteral("%1 nodes of %2 for %3 fields").arg(it.value().size()).arg(it.key()).arg(seen.value(it.key()));
     }
+    // The views show the record's order across its blocks too, as the saved file holds it.
+    QStringList shownOrder;
+    QStringList heldOrder;
+    for (int i = 0; root && i < root->childCount(); ++i)
+        shownOrder << root->child(i)->tag().toString();
+    for (const FieldPtr& f : state.editrecord->fields())
+        heldOrder << f->id();
+    if (shownOrder != heldOrder)
+        return QStringLiteral("the views show %1, the record holds %2")
+            .arg(shownOrder.join(QLatin1Char(' ')), heldOrder.join(QLatin1Char(' ')));
     return QString();
 }
 
@@ -206,9 +216,16 @@ inline QString fileInvariant(const authority::AuthorityState& state, const QStri
     return QString();
 }
 
-// No row still marked added once the record is saved.
-inline QString savedInvariant(const platform::GridModel& grid)
+// No row still marked added once the record is saved, none still waiting for
+// its tag or code, and no field shown that the file left out.
+inline QString savedInvariant(const authority::AuthorityState& state, const platform::GridModel& grid)
 {
+    if (state.newrowpending)
+        return QStringLiteral("a new row still waits at row %1 after the save").arg(state.newrow);
+    for (const FieldPtr& f : state.editrecord->fields()) {
+        if (editing::holdsnothing(*f))
+            return QStringLiteral("field %1 is shown, the saved file leaves it out").arg(f->id());
+    }
     for (int row = 2; row < grid.rows(); ++row) {
         const QString status = grid.cellData(row, authority::ColMarker).toString();
         if (editing::showsedit(editing::statusofword(status)))

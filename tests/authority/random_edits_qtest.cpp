@@ -18,6 +18,14 @@
 // after a save the file read back is the record, and no row is still marked
 // added; a loaded window holds the file and shows it.
 //
+// The wider walk: every command of the registry that opens no dialog of Qt's
+// own (重置, 全屏编辑, the bars, 设置缺省模板, 提交, the template saves, 原编,
+// 加载), the keys (Escape, Backspace, Delete, Home, End, Tab, the arrows, Enter,
+// the Ctrl keys), long and CJK texts with "|" and blanks anywhere, the 008
+// editor answered with valid, short, CJK, "|"-filled and long text or
+// cancelled, and saves in both the window's file types (UTF-16 and GBK); each
+// GBK file is read again by the dump tool as well (when it is installed).
+//
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
 // QUILLON_EDIT_WALK_SEED_OFFSET=N starts the seeds N further on, for a soak of other walks;
@@ -46,7 +54,10 @@
 #include "shell/WindowOpeners.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -146,12 +157,18 @@ void clickCell(Formgf& w, int row, int column)
 }
 
 // Types text where the cursor is; nothing typed over a selection clears it, as Backspace does.
+// A long text comes as one committed input-method text, as an input method hands over a phrase.
 void typeOrClear(QWidget* box, const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         QTest::keyClick(box, Qt::Key_Backspace);
-    else
+    } else if (text.size() > 40) {
+        QInputMethodEvent ime;
+        ime.setCommitString(text);
+        QApplication::sendEvent(box, &ime);
+    } else {
         authoritytest::typeInto(box, text);
+    }
 }
 
 // Gives the box the focus and types over its text.
@@ -190,6 +207,8 @@ private:
     QString m_lastDifference;
     bool m_tracing = true;
     void startAfresh();
+    // Drops the answers and file names queued that no question or dialog took.
+    void startAfreshAnswers();
     void openContextMenu(Formgf& w, bool onGrid, int where, int item);
     void clickNode(Formgf& w, int where);
     static QString boxInvariant(Formgf& w);
@@ -206,12 +225,20 @@ private:
     // Runs the steps in a new window: the first difference, empty when none.
     QString replay(const QString& format, const QStringList& steps, QString* failedStep = nullptr);
     QStringList shrink(const QString& format, QStringList steps);
-    // Where the walk saves the window's record: UTF-16 for MARC 21, GBK for CNMARC.
-    QString savedPath(Formgf& w) const
+    // Where the walk saves the window's record: walk.<suffix> (UTF-16 for a "u", GBK for an "l"
+    // last letter), by default UTF-16 for MARC 21 and GBK for CNMARC; 保存 writes the window's own file.
+    QString savedPath(Formgf& w, const QString& suffix = QString()) const
     {
-        return m_dir.filePath(w.state().marcformat == QLatin1String("gfusmarc") ? QStringLiteral("walk.usu")
-                                                                               : QStringLiteral("walk.csl"));
+        const bool marc21 = w.state().marcformat == QLatin1String("gfusmarc");
+        if (suffix.isEmpty() && !w.state().recordfilename.isEmpty())
+            return w.state().recordfilename;
+        return m_dir.filePath(QStringLiteral("walk.")
+                              + (!suffix.isEmpty() ? suffix : marc21 ? QStringLiteral("usu") : QStringLiteral("csl")));
     }
+    // The file the last save of the walk wrote, for 加载 and the checks.
+    QString m_saved;
+    // The second reader: the dump tool's lines against the record as written (empty: they agree or no tool).
+    static QString dumpInvariant(const authority::AuthorityState& state, const QString& path);
     QTemporaryDir m_dir;
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
@@ -258,15 +285,26 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList marc21Tags = {"100", "400", "410", "500", "670", "040", "008", "001", "999", "1"};
     static const QStringList cnmarcTags = {"200", "400", "410", "500", "810", "152", "100", "001", "999", "4"};
     static const QStringList pairs = {"1 ", " 0", "10", "  ", "1", "x", "123", ""};
-    static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|", ""};
+    static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|", "",
+                                      "|a鲁迅 |f 1881-1936 |A lu xun", " | a |b", "x | y", "|a甲|b", "||a",
+                                      QStringLiteral("|a") + QStringLiteral("中国人名大辞典 |b 甲乙 ").repeated(120),
+                                      QStringLiteral("長い中文 ").repeated(300), "|a Tolkin  ", "   "};
     static const QStringList commands = {"pop_addzd",      "pop_addsubzd",     "pop_delete",         "pop_copy",
                                          "pop_cut",        "pop_paste",        "pop_edit",           "mnuEditCut",
                                          "mnuEditCopy",    "mnuEditPaste",     "mnueditedit",        "mnuEditDelete",
                                          "mnuEditInsertWord", "mnuEditInsertSubword", "tool:cut",    "tool:copy",
-                                         "tool:paste",     "tool:addzd",       "tool:addsubzd",      "tool:delete"};
+                                         "tool:paste",     "tool:addzd",       "tool:addsubzd",      "tool:delete",
+                                         "mnuEditReset",   "tool:reset",       "mnuOptionTool",      "mnuOptionStatus",
+                                         "mnumoddefault",  "mnuSubmit",        "tool:submit",        "mnufullscreen",
+                                         "mnumodulesave",  "mnumodulesaveas",  "tool:save",          "tool:load",
+                                         "mnuFileSave",    "mnuFileLoad",      "mnuOriginEdit"};
     static const QStringList windowSteps = {"save", "saveas", "reset ok", "reset cancel", "key Escape",
-                                            "template", "close cancel"};
-    static const QStringList keys = {"A", "S", "D", "Z"};
+                                            "template", "close cancel", "saveas usl", "saveas usu", "saveas csl",
+                                            "saveas csu"};
+    static const QStringList keys = {"A", "S", "D", "Z", "M", "T", "C", "V", "X"};
+    static const QStringList namedKeys = {"Escape", "Backspace", "Delete", "Home", "End", "Tab", "Left", "Right",
+                                          "Up", "Down", "Return"};
+    static const QStringList dialogAnswers = {"ok", "cancel", "short", "cjk", "bar", "long"};
     static const QStringList cellKeys = {"Return", "Return", "Tab", "Up", "Down", "Alt+Up", "Alt+Down", "Alt+Left",
                                          "Alt+Right"};
     static const QStringList typedCodes = {"|a", "|b", "|c", "|9", "x"};
@@ -297,7 +335,9 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
         return QStringLiteral("leave %1 '%2'").arg(pick(2) ? QStringLiteral("ok") : QStringLiteral("cancel"),
                                                    texts[pick(int(texts.size()))]);
     case 12:
-        return pick(2) ? QStringLiteral("edit008 ok") : QStringLiteral("edit008 cancel");
+        return QStringLiteral("edit008 ") + dialogAnswers[pick(int(dialogAnswers.size()))];
+    case 13:
+        return QStringLiteral("key ") + namedKeys[pick(int(namedKeys.size()))];
     case 14: case 15:
         return QStringLiteral("cell %1 %2").arg(2 + pick(w.grid().rows() - 2)).arg(authority::ColTag + pick(4));
     case 16: {
@@ -317,8 +357,13 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
                        : QStringLiteral("picktype '%1'").arg(typedCodes[pick(int(typedCodes.size()))]);
     case 19:
         return QStringLiteral("answer cancel");
-    case 20:
-        return windowSteps[pick(int(windowSteps.size()))];
+    case 20: {
+        // A save in the window's own format family, as its save dialog offers: UTF-16 or GBK.
+        const QString chosen = windowSteps[pick(int(windowSteps.size()))];
+        if (chosen.startsWith(QLatin1String("saveas ")) && chosen.at(7) != (marc21 ? QLatin1Char('u') : QLatin1Char('c')))
+            return QStringLiteral("saveas ") + (marc21 ? QLatin1Char('u') : QLatin1Char('c')) + chosen.mid(8);
+        return chosen;
+    }
     case 21: {
         // The right button on a node's row or a tree node, then the menu's Nth item that can be chosen.
         const bool onGrid = w.state().fullscreen || pick(2);
@@ -358,7 +403,10 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         if (rest.toInt() < w.grid().rows())
             w.fg3_Click(rest.toInt());
     } else if (verb == QLatin1String("cmd")) {
+        // A command that asks (重置, 原编's template) is answered Cancel, a file dialog it opens is cancelled.
+        m_env->messages().queueAnswer(Answer::Cancel);
         w.runCommand(rest);
+        startAfreshAnswers();
     } else if (verb == QLatin1String("ctrl")) {
         QTest::keyClick(focusTarget(w), rest.at(0).toLatin1(), Qt::ControlModifier);
     } else if (verb == QLatin1String("tag")) {
@@ -370,8 +418,7 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         if (typable(w.indicatorBox())) {
             w.indicatorBox()->setFocus(Qt::OtherFocusReason);
             w.indicatorBox()->selectAll();
-            if (!quoted.isEmpty())
-                QTest::keyClicks(w.indicatorBox(), quoted);
+            typeOrClear(w.indicatorBox(), quoted);
             QTest::keyClick(w.indicatorBox(), Qt::Key_Return);
         }
     } else if (verb == QLatin1String("code")) {
@@ -392,10 +439,17 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
             w.treeView().setFocus(Qt::MouseFocusReason);
         }
     } else if (verb == QLatin1String("edit008")) {
-        // An 008 comes back changed at one position, or the editor is cancelled.
+        // The coded-field editor answered: an 008 changed at one position, text of another
+        // length, CJK text, positions holding "|" fill characters, a long text, or cancelled.
+        static const QHash<QString, QString> answers = {
+            {"ok", "790315s| acannaabn          |a aaa      "},
+            {"short", "12"},
+            {"cjk", "中文中文"},
+            {"bar", "790315n| acannaabn |a aaa|||||||||||||||"},
+            {"long", QStringLiteral("790315n| acannaabn          |a aaa      ").repeated(40)}};
         m_aids.codedAnswers.clear();
-        if (rest == QLatin1String("ok"))
-            m_aids.codedAnswers << QStringLiteral("790315s| acannaabn          |a aaa      ");
+        if (answers.contains(rest))
+            m_aids.codedAnswers << answers.value(rest);
         w.runCommand(QStringLiteral("pop_edit"));
     } else if (verb == QLatin1String("cell")) {
         clickCell(w, rest.section(QLatin1Char(' '), 0, 0).toInt(), rest.section(QLatin1Char(' '), 1, 1).toInt());
@@ -438,17 +492,28 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
     } else if (verb == QLatin1String("save") || verb == QLatin1String("saveas")) {
         // The file is written anew (or the save refused): none is left from before.
-        QFile::remove(savedPath(w));
+        const bool marc21 = w.state().marcformat == QLatin1String("gfusmarc");
+        const QString suffix = !rest.isEmpty()                 ? rest
+            : verb == QLatin1String("saveas")                  ? QString::fromLatin1(marc21 ? "usu" : "csl")
+                                                               : QString();
+        const QString named = savedPath(w, suffix);
+        QFile::remove(named);
+        m_saved = named;
         const QString command = verb == QLatin1String("save") ? QStringLiteral("mnuFileSave") : QStringLiteral("mnuFileSaveAs");
         if (w.state().recordfilename.isEmpty() || verb == QLatin1String("saveas"))
-            answerFileDialog(savedPath(w), [&] { w.runCommand(command); });
+            answerFileDialog(named, [&] { w.runCommand(command); });
         else
             w.runCommand(command);
     } else if (verb == QLatin1String("reset")) {
         m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
         w.runCommand(QStringLiteral("mnuEditReset"));
     } else if (verb == QLatin1String("key")) {
-        QTest::keyClick(focusTarget(w), Qt::Key_Escape);
+        static const QHash<QString, Qt::Key> named = {
+            {"Escape", Qt::Key_Escape}, {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
+            {"Home", Qt::Key_Home},     {"End", Qt::Key_End},             {"Tab", Qt::Key_Tab},
+            {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},         {"Up", Qt::Key_Up},
+            {"Down", Qt::Key_Down},     {"Return", Qt::Key_Return}};
+        QTest::keyClick(focusTarget(w), named.value(rest, Qt::Key_Escape));
     } else if (verb == QLatin1String("template") && rest != QLatin1String("ok")) {
         // 切换模板: the question answered, the chooser cancelled.
         m_env->messages().queueAnswer(Answer::Ok);
@@ -566,8 +631,8 @@ QString RandomEditsTest::templatePath(Formgf& w)
 QString RandomEditsTest::loadSaved(Formgf& w)
 {
     // 加载 of the file the walk saved last: a window of its own holds the file's record and shows it.
-    const QString path = savedPath(w);
-    if (!QFile::exists(path))
+    const QString path = m_saved;
+    if (path.isEmpty() || !QFile::exists(path))
         return QString();
     QList<Formgf*> before = openWindows();
     const bool asked = answerFileDialog(path, [&] { w.runCommand(QStringLiteral("mnuFileLoad")); });
@@ -607,6 +672,50 @@ bool RandomEditsTest::answerFileDialog(const QString& path, const std::function<
     return false;
 }
 
+QString RandomEditsTest::dumpInvariant(const authority::AuthorityState& state, const QString& path)
+{
+    // The dump tool reads the bytes a file holds: a GBK file as it is, a UTF-16 one
+    // (after its byte-order mark) as UTF-16. It prints a line per field: the tag,
+    // then a control field's data or the indicators and "$code data" per subfield.
+    static const QString tool = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
+    if (tool.isEmpty())
+        return QString();
+    const bool unicode = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive);
+    if (unicode)
+        return QString();   // the tool counts a directory's lengths in bytes, the UTF-16 file in characters
+    QProcess dump;
+    dump.start(tool, {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+    if (!dump.waitForFinished(60000))
+        return QStringLiteral("the dump tool did not finish");
+    QStringList dumped = QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!dumped.isEmpty())
+        dumped.removeFirst();   // the leader, the writer's
+    QStringList held;
+    for (const FieldPtr& f : editing::writtenrecord(*state.editrecord).fields()) {
+        if (f->id() == QLatin1String("000"))
+            continue;
+        QString line = f->id() + QLatin1Char(' ');
+        const ColsubfieldPtr subs = f->indicator().isEmpty() ? nullptr : f->subfields();
+        if (!subs) {
+            line += f->content();
+        } else {
+            line += f->indicator();
+            for (const SubfieldPtr& sub : subs->items()) {
+                if (!sub->subid.isEmpty())
+                    line += QStringLiteral(" $") + sub->subid.mid(1) + QLatin1Char(' ') + sub->subcontent;
+            }
+        }
+        held << line.simplified();
+    }
+    for (QString& line : dumped)
+        line = line.simplified();
+    for (int i = 0; i < std::max(held.size(), dumped.size()); ++i) {
+        if (held.value(i) != dumped.value(i))
+            return QStringLiteral("the dump tool reads line %1 '%2', the record holds '%3'").arg(i + 1).arg(dumped.value(i), held.value(i));
+    }
+    return QString();
+}
+
 QList<Formgf*> RandomEditsTest::openWindows()
 {
     QList<Formgf*> windows;
@@ -618,16 +727,23 @@ QList<Formgf*> RandomEditsTest::openWindows()
     return windows;
 }
 
-void RandomEditsTest::startAfresh()
+void RandomEditsTest::startAfreshAnswers()
 {
-    // Each walk starts as the first did: answers and file names a walk queued and
-    // no question took are dropped (a queued answer is never Yes, the empty queue's).
+    // A queued answer is never Yes, the empty queue's.
     while (m_env->messages().show(QString(), platform::Buttons::YesNo, platform::Icon::None, QString()) != Answer::Yes) {
     }
     m_files = editor::ScriptedFileDialogs();
+}
+
+void RandomEditsTest::startAfresh()
+{
+    // Each walk starts as the first did: answers and file names a walk queued and
+    // no question took are dropped.
+    startAfreshAnswers();
     m_clipboard.clear();
-    QFile::remove(m_dir.filePath(QStringLiteral("walk.usu")));
-    QFile::remove(m_dir.filePath(QStringLiteral("walk.csl")));
+    for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("walk.*")}, QDir::Files))
+        QFile::remove(m_dir.filePath(name));
+    m_saved.clear();
 }
 
 QString RandomEditsTest::replay(const QString& format, const QStringList& steps, QString* failedStep)
@@ -710,12 +826,14 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
     if (!views.isEmpty() || !step.startsWith(QLatin1String("save")))
         return views;
     // A save that wrote the file: the file is the record, and nothing is still marked added.
-    if (!QFile::exists(savedPath(w))) {
+    if (!QFile::exists(m_saved)) {
         const QStringList shown = m_env->messages().texts();
         return shown.contains(QStringLiteral("marc记录出错")) ? QStringLiteral("the save failed: marc记录出错") : QString();
     }
-    const QString file = authoritytest::fileInvariant(w.state(), savedPath(w));
-    return file.isEmpty() ? authoritytest::savedInvariant(w.grid()) : file;
+    QString file = authoritytest::fileInvariant(w.state(), m_saved);
+    if (file.isEmpty())
+        file = dumpInvariant(w.state(), m_saved);
+    return file.isEmpty() ? authoritytest::savedInvariant(w.state(), w.grid()) : file;
 }
 
 QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
@@ -900,6 +1018,18 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|f2000'", "save", "load"};
     QTest::newRow("a delimiter without a code typed into a 400's subfield data is refused, the data kept")
         << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|'", "save", "load"};
+    QTest::newRow("a 1 typed where the leader row's indicator cell is: the leader holds no indicators, the save writes it as it was") << QStringLiteral("usmarc") << QStringList{"cell 2 3", "celltype over '1' enter", "save"};
+    QTest::newRow("Add field waiting in the tag box, then 保存: the waiting field is given up") << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "save"};
+    QTest::newRow("a 150 added and left empty, saved: the window no longer shows what the file left out") << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "tag 150", "save", "load"};
+    QTest::newRow("the same in the grid-only view") << QStringLiteral("usmarc") << QStringList{"node u6", "ctrl A", "celltype over '150' enter", "save"};
+    QTest::newRow("500 typed over the leader row's tag cell: the leader stays, saved as it was") << QStringLiteral("usmarc") << QStringList{"cell 2 2", "celltype over '500' enter", "save"};
+    QTest::newRow("a retag refused (no 200 in MARC 21), then the view with the tree: the row shows the field's own tag") << QStringLiteral("usmarc") << QStringList{"cell 6 2", "celltype over '200' enter", "view", "node u3"};
+    QTest::newRow("a long content, a retag, 切换模板 from the grid-only view: the tree is laid out again without reading freed nodes")
+        << QStringLiteral("usmarc")
+        << QStringList{"cell 4 2", "cellkey Return", "celltype over ''",
+                       QStringLiteral("celltype end '|a") + QStringLiteral("中国人名大辞典 |b 甲乙 ").repeated(120) + QStringLiteral("' enter"),
+                       "cellkey Tab", "cellkey Alt+Up", "celltype over '410'", "celltype end '500' enter", "row 89",
+                       "cmd mnufullscreen", "template ok"};
     QTest::newRow("a field committed above a waiting new row: its new subfield rows stay, the waiting row goes")
         << QStringLiteral("cnmarc")
         << QStringList{"row 6", "celltype end '|a' enter", "cellkey Return", "context grid 4 1", "context grid 11 3",
@@ -910,6 +1040,15 @@ void RandomEditsTest::stepListsThatOnceFailed()
 {
     QFETCH(QString, format);
     QFETCH(QStringList, steps);
+    // QUILLON_EDIT_WALK_REPLAY=FILE (a step a line) with QUILLON_EDIT_WALK_FORMAT replays those steps instead.
+    const QString replayed = qEnvironmentVariable("QUILLON_EDIT_WALK_REPLAY");
+    if (!replayed.isEmpty()) {
+        QFile file(replayed);
+        if (!file.open(QIODevice::ReadOnly))
+            QSKIP("no replay file");
+        steps = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        format = qEnvironmentVariable("QUILLON_EDIT_WALK_FORMAT", QStringLiteral("usmarc"));
+    }
     QString failedStep;
     const QString difference = replay(format, steps, &failedStep);
     QVERIFY2(difference.isEmpty(), qPrintable(failedStep + QStringLiteral(": ") + difference));
