@@ -162,9 +162,21 @@ QStringList LocalRecordTable::schema()
         dateCheck(QStringLiteral("checktime")),
         charsetCheck(QStringLiteral("checklan")),
     }.join(QStringLiteral(", "));
-    return {QStringLiteral("CREATE TABLE table_marc (%1)").arg(columns),
-            QStringLiteral("CREATE INDEX table_marc_editid ON table_marc (editid)"),
-            QStringLiteral("CREATE INDEX table_marc_checkid ON table_marc (checkid)")};
+    return QStringList{QStringLiteral("CREATE TABLE table_marc (%1)").arg(columns),
+                       QStringLiteral("CREATE INDEX table_marc_editid ON table_marc (editid)"),
+                       QStringLiteral("CREATE INDEX table_marc_checkid ON table_marc (checkid)")}
+           + viewIndexes();
+}
+
+// The window's two views count and page their rows in record number order:
+// with the columns they test in the index, neither a count nor the search for
+// a far page reads the rows themselves.
+QStringList LocalRecordTable::viewIndexes()
+{
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS table_marc_edit_view"
+                           " ON table_marc (editid, recordid, marctype)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS table_marc_proofread_view"
+                           " ON table_marc (editstatus, recordid, marctype, checkid)")};
 }
 
 qint64 LocalRecordTable::nextRecordId()

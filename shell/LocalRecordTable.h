@@ -84,6 +84,9 @@ public:
     static constexpr const char* kTableName = "table_marc";
     // The statements that create the table and its indexes in a new store.
     static QStringList schema();
+    // The indexes the local views page by, also made in a store an earlier
+    // version created (a no-op where they exist).
+    static QStringList viewIndexes();
 
     explicit LocalRecordTable(LocalStoreConnection& connection) : m_db(connection) {}
 

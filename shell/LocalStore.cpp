@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <cerrno>
@@ -189,7 +190,16 @@ bool LocalStore::open(const QString& folder)
         return m_db.fail(kind == LocalStoreError::Failed ? LocalStoreError::NotADatabase : kind,
                          message);
     }
+    addViewIndexes();
     return true;
+}
+
+// Without them the views are only slower: a store that cannot take them (a
+// read-only file, a full disk) still opens.
+void LocalStore::addViewIndexes()
+{
+    for (const QString& statement : LocalRecordTable::viewIndexes())
+        QSqlQuery(m_db.db()).exec(statement);
 }
 
 // A file without any table is one that was never created; one that lacks some

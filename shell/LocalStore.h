@@ -87,6 +87,7 @@ public:
 
 private:
     bool checkTables();
+    void addViewIndexes();
 
     LocalStoreConnection m_db;
     QString m_folder;

@@ -107,7 +107,7 @@ LocalViewRow LocalView::readRow(const QSqlQuery& q) const
 }
 
 QList<LocalViewRow> LocalView::rowsFrom(const QString& keyTest, std::optional<qint64> key,
-                                        bool ascending, int count, qint64 skip)
+                                        bool ascending, int count)
 {
     QList<LocalViewRow> rows;
     if (count < 1)
@@ -117,13 +117,11 @@ QList<LocalViewRow> LocalView::rowsFrom(const QString& keyTest, std::optional<qi
                              " checkid, checklan, editstatus, checkstatus FROM table_marc")
               + condition() + (key ? QStringLiteral(" AND recordid ") + keyTest + QStringLiteral(" ?") : QString())
               + (ascending ? QStringLiteral(" ORDER BY recordid ASC") : QStringLiteral(" ORDER BY recordid DESC"))
-              + QStringLiteral(" LIMIT ?") + (skip > 0 ? QStringLiteral(" OFFSET ?") : QString()));
+              + QStringLiteral(" LIMIT ?"));
     q.addBindValue(m_userid);
     if (key)
         q.addBindValue(*key);
     q.addBindValue(count);
-    if (skip > 0)
-        q.addBindValue(skip);
     if (!q.exec())
         return rows;
     while (q.next())
@@ -133,7 +131,22 @@ QList<LocalViewRow> LocalView::rowsFrom(const QString& keyTest, std::optional<qi
     return rows;
 }
 
-QList<LocalViewRow> LocalView::page(qint64 first, int count, const LocalPagePlace& shown)
+std::optional<qint64> LocalView::keyAt(qint64 position, qint64 total)
+{
+    const bool fromEnd = position <= total && position - 1 > total - position;
+    QSqlQuery q(m_store.database());
+    q.prepare(QStringLiteral("SELECT recordid FROM table_marc") + condition()
+              + (fromEnd ? QStringLiteral(" ORDER BY recordid ASC") : QStringLiteral(" ORDER BY recordid DESC"))
+              + QStringLiteral(" LIMIT 1 OFFSET ?"));
+    q.addBindValue(m_userid);
+    q.addBindValue(fromEnd ? total - position : position - 1);
+    if (q.exec() && q.next())
+        return q.value(0).toLongLong();
+    // Rows deleted since the count: the position is counted from the start.
+    return fromEnd ? keyAt(position, 0) : std::nullopt;
+}
+
+QList<LocalViewRow> LocalView::page(qint64 first, int count, const LocalPagePlace& shown, qint64 total)
 {
     if (first < 1 || count < 1)
         return {};
@@ -148,8 +161,11 @@ QList<LocalViewRow> LocalView::page(qint64 first, int count, const LocalPagePlac
         rows += rowsFrom(QStringLiteral("<="), shown.firstKey, false, count - int(rows.size()));
         return rows;
     }
-    // A first page or a jump: counted from the start.
-    return rowsFrom(QString(), std::nullopt, false, count, first - 1);
+    if (first == 1)
+        return rowsFrom(QString(), std::nullopt, false, count);
+    // A jump: the page starts at the row found at its position.
+    const std::optional<qint64> key = keyAt(first, total);
+    return key ? rowsFrom(QStringLiteral("<="), key, false, count) : QList<LocalViewRow>();
 }
 
 LocalPagePlace localPagePlace(qint64 first, const QList<LocalViewRow>& rows)

@@ -74,15 +74,20 @@ public:
     qint64 total();
     // count rows from position first (1-based) on; fewer at the end. Next to
     // the page shown (the one after it, before it, or itself) the rows are
-    // found by its keys; any other position is counted from the start.
-    QList<LocalViewRow> page(qint64 first, int count, const LocalPagePlace& shown = {});
+    // found by its keys; any other position is counted on the view's index
+    // from the nearer end when total (the view's count, as last taken) is
+    // known, else from the start.
+    QList<LocalViewRow> page(qint64 first, int count, const LocalPagePlace& shown = {},
+                             qint64 total = -1);
 
 private:
     QString condition() const;
     // Rows of the view beyond key (after it in the view's order, or before it),
     // at most count, in the view's order.
     QList<LocalViewRow> rowsFrom(const QString& keyTest, std::optional<qint64> key, bool ascending,
-                                 int count, qint64 skip = 0);
+                                 int count);
+    // The record number at a position of the view, from the index alone.
+    std::optional<qint64> keyAt(qint64 position, qint64 total);
     LocalViewRow readRow(const QSqlQuery& q) const;
 
     shell::LocalStore& m_store;

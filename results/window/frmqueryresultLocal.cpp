@@ -276,7 +276,7 @@ void frmqueryresult::showLocalPage(qint64 first)
         return;
     listing->setEditView(isEditView);
     listing->initResultGrid();
-    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size, localPage.place);
+    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size, localPage.place, localPage.total);
     localPage.place = localPagePlace(first, rows);
     platform::GridModel& g = grid();
     for (const LocalViewRow& row : rows) {

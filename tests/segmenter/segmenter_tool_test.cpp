@@ -81,6 +81,27 @@ TEST(SegmenterTool, Utf8InAndOut)
     EXPECT_EQ(run.err, "words 3\n");
 }
 
+// Thousands of characters without a GBK form, one of them split by the
+// tool's 64 KB reading block, each stand as a word of their own in place.
+TEST(SegmenterTool, Utf8ManyForeignCharactersAcrossBlocks)
+{
+    LexiconFolder folder({{"UsrLex0", "中国 n\n人民 n\n中 f\n"}});
+    std::string text, expected;
+    for (int i = 0; i < 10922; ++i) // 65,532 bytes, then 中 up to 65,535
+        text += "人民", expected += "人民_n|";
+    text += "中😀", expected += "中_f|😀_x|";
+    const char* const foreign[] = {"\u00a0", "😀", "«", "\u2194"};
+    for (int i = 0; i < 20000; ++i) {
+        text.append("中国").append(foreign[i % 4]);
+        expected.append("中国_n|").append(foreign[i % 4]).append("_x|");
+    }
+    const ToolRun run = runTool(folder, "--tags --tag-sep _ --word-sep '|' --encoding utf-8 " + quoted(folder.path()),
+                                text);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == expected);
+    EXPECT_EQ(run.err, "words " + std::to_string(10922 + 2 + 40000) + "\n");
+}
+
 TEST(SegmenterTool, RefusesBadInputAndData)
 {
     LexiconFolder folder;

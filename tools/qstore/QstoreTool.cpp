@@ -148,7 +148,7 @@ int runList(shell::LocalStore& store, const shell::LoginState& login, const QStr
     if (pageNumber > pages)
         return fail(out, QStringLiteral("没有第%1页：共%2条记录，%3页").arg(pageNumber).arg(total).arg(pages));
     const qint64 first = (pageNumber - 1) * size + 1;
-    const auto rows = view.page(first, size);
+    const auto rows = view.page(first, size, {}, total);
     out << results::localPageText(first, first + rows.size() - 1, total) << '\n';
     for (const auto& row : rows)
         out << row.recordid << ' '

@@ -23,6 +23,8 @@ public:
     unsigned long long faultAt() const { return m_fault; }
 
 private:
+    void step(unsigned char b);
+
     unsigned long long m_offset = 0;
     unsigned long long m_fault = 0;
     unsigned long long m_charStart = 0;
@@ -51,10 +53,16 @@ public:
     bool textToGbk(std::string_view utf8, std::string& gbk);
 
 private:
+    static constexpr wchar_t kNoCharacter = 0x7FFFFFFF;
+    // Decodes the whole characters at the start of utf8 into m_wide; returns
+    // how many bytes they take.
+    std::size_t decode(std::string_view utf8);
+
     iconv_t m_toGbk;
     iconv_t m_toUtf8;
     std::string m_carry; // the start of a character split between pieces
     std::string m_out;
+    std::wstring m_wide;
 };
 
 } // namespace wordfen

@@ -88,14 +88,19 @@ protected:
         return store.records().insert(row);
     }
     QString me() const { return QString::number(login.loginuserid); }
+    // 57 rows of the edit view (record numbers 1 to 57), another user's and an authority row.
+    void addEditRows()
+    {
+        for (int i = 0; i < 57; ++i)
+            add(me(), QStringLiteral("cnmarc"), 1);
+        add(QStringLiteral("99"), QStringLiteral("cnmarc"), 1);
+        add(me(), QStringLiteral("gfusmarc"), 1);
+    }
 };
 
 TEST_F(LocalViewTest, TheEditViewPagesTheUsersOwnRowsNewestFirst)
 {
-    for (int i = 0; i < 57; ++i)
-        add(me(), QStringLiteral("cnmarc"), 1);
-    add(QStringLiteral("99"), QStringLiteral("cnmarc"), 1);
-    add(me(), QStringLiteral("gfusmarc"), 1);
+    addEditRows();
     LocalView view(store, LocalViewKind::Edit, login.loginuserid);
     EXPECT_EQ(view.total(), 57);
     const auto first = view.page(1, 10);
@@ -138,6 +143,31 @@ TEST_F(LocalViewTest, PagesNextToTheShownOneGoByItsKeys)
     ASSERT_EQ(start.size(), 10);
     EXPECT_EQ(start.first().recordid, 58);
     EXPECT_EQ(start[3].recordid, jumped.first().recordid);
+}
+
+// A jump finds its page on the view's index from the nearer end when the
+// count is known: the same rows as counted from the start; nothing past the
+// end, also when more rows were counted than are left.
+TEST_F(LocalViewTest, JumpsFindTheSameRowsFromEitherEnd)
+{
+    addEditRows();
+    LocalView view(store, LocalViewKind::Edit, login.loginuserid);
+    const struct
+    {
+        qint64 first;
+        qint64 total;
+        int rows;
+        qint64 firstKey;
+    } cases[] = {{2, 57, 10, 56}, {28, 57, 10, 30}, {29, 57, 10, 29}, {48, 57, 10, 10}, {51, 57, 7, 7},
+                 {57, 57, 1, 1}, {58, 57, 0, 0}, {80, 57, 0, 0}, {120, 200, 0, 0}, {48, -1, 10, 10}};
+    for (const auto& c : cases) {
+        const auto rows = view.page(c.first, 10, {}, c.total);
+        ASSERT_EQ(rows.size(), c.rows) << c.first << " of " << c.total;
+        if (c.rows > 0) {
+            EXPECT_EQ(rows.first().recordid, c.firstKey) << c.first << " of " << c.total;
+            EXPECT_EQ(rows.last().recordid, c.firstKey - c.rows + 1) << c.first << " of " << c.total;
+        }
+    }
 }
 
 TEST_F(LocalViewTest, TheProofreadingViewShowsFreeAndOwnFinishedRows)
