@@ -364,6 +364,11 @@ void SessionTest::authorityWindowSearchesWithRelation111()
     QTRY_COMPARE_WITH_TIMEOUT(searches.size(), 1, kPatience);
     QCOMPARE(searches[0][1].toString(), QStringLiteral("gf0"));
     QCOMPARE(searches[0][2].toString(), QStringLiteral("names"));
+    // The signal comes when the search is queued; its octets leave on a later
+    // turn of the event loop, which a busy machine may not reach before the
+    // wait above ends. The new query drops the connection and what it still
+    // holds, so the target must have the search first.
+    QVERIFY(target.waitForScript(kPatience));
 
     // A new query from the authority dialog: one operand, relation 111 kept.
     target.expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
