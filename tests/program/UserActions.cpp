@@ -267,8 +267,9 @@ void UserActions::expectMessage(const QString& part, int standardButton, const Q
 
 bool UserActions::expectedDialogsCame(const QString& after)
 {
-    // A dialog opened by a queued step may still be on its way.
-    waitFor([this] { return m_expected.isEmpty(); }, m_expected.isEmpty() ? 0 : kPatience / 4);
+    // A dialog opened by a queued step, or after a server's answer, may still be
+    // on its way; on a busy machine that takes as long as any other event.
+    waitFor([this] { return m_expected.isEmpty(); }, m_expected.isEmpty() ? 0 : kPatience);
     bool all = true;
     for (const Expected& e : m_expected)
         all = check(false, QStringLiteral("%1: expected %2, none came").arg(after, e.what)) && all;
