@@ -695,12 +695,11 @@ void StartUpTest::exitCommandEndsTheProgram()
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     int ended = 0;
     startUp.mainWindow()->endProgram = [&] { ++ended; };
+    // 退出 ends the program through the main window's close, which closes the children first.
     startUp.mainWindow()->menuItem(QStringLiteral("mnuExit"))->trigger();
     QCOMPARE(ended, 1);
-    // Closing the main window closes the children and ends the program too.
-    QVERIFY(startUp.mainWindow()->close());
-    QCOMPARE(ended, 2);
-    QVERIFY(shellState().windows.resultWindows.free[1]);
+    QVERIFY(!startUp.mainWindow()->isVisible());
+    QTRY_VERIFY(shellState().windows.resultWindows.free[1]);
 }
 
 QTEST_MAIN(StartUpTest)
