@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """marccheck for a user whose program never started (no store yet): without
 -s it checks with the shipped settings beside it, as the program would after
-its first start, with the same output as -s every shipped .reg in name order,
-in one process and in workers, and leaves the user's settings folder as it
+its first start, with the same output as -s every shipped .reg in name order
+(taken from the store the build made of them) and as -s copies of them that
+differ, in one process and in workers, and leaves the user's settings folder as it
 was. Beside a marccheck without shipped settings it says so and checks
 nothing.
 usage: marccheck_first_start_test.py MARCCHECK SAMPLES.mrc SETTINGS_DIR WORKDIR
@@ -44,6 +45,20 @@ def main():
             unknown = got[1].decode("utf-8", "replace").count("在规则中不存在")
             print("-j %s without a store: exit %d against %d, %d bytes against %d, %d fields unknown to the rules"
                   % (jobs, got[0], expected[0], len(got[1]), len(expected[1]), unknown))
+    # Copies that differ from the shipped files (a blank line more) are imported,
+    # not taken from the snapshot the build made of the shipped ones.
+    copies = os.path.join(WORK, "copies")
+    os.makedirs(copies)
+    edited = []
+    for reg in shipped[1::2]:
+        copy = os.path.join(copies, os.path.basename(reg))
+        with open(reg, "rb") as source, open(copy, "wb") as target:
+            target.write(source.read() + b"\r\n")
+        edited += ["-s", copy]
+    got = run(MARCCHECK, ["-j", "1", "-c", "11111"] + edited + [SAMPLES], home)
+    if got != expected:
+        failures += 1
+        print("-s edited copies: exit %d against %d, %d bytes against %d" % (got[0], expected[0], len(got[1]), len(expected[1])))
     if os.listdir(home):
         failures += 1
         print("the user's settings folder was written: %s" % os.listdir(home))

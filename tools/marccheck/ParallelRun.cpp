@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -37,35 +36,6 @@ void tell(const QString& text)
 ParallelRun::~ParallelRun()
 {
     stop();
-}
-
-int ParallelRun::defaultWorkers()
-{
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0)
-        return 1;
-    const int usable = std::min(CPU_COUNT(&cpus), kMostWorkers);
-    // CPUs that other work keeps busy give a worker there only a share of
-    // one, and each worker has its start to pay for: on a busy machine fewer
-    // workers finish sooner. But not fewer than half the CPUs: a worker's
-    // start is small next to its share of a large input, and the tasks seen
-    // running at one moment overstate the load.
-    return std::clamp(CPU_COUNT(&cpus) - busyCpus(), std::max(std::min(2, usable), usable / 2), usable);
-}
-
-int ParallelRun::busyCpus()
-{
-    // The fourth field of /proc/loadavg: the tasks running now, this one among them.
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = file.readAll().split(' ');
-    if (fields.size() < 4)
-        return 0;
-    bool ok = false;
-    const int running = fields[3].split('/').value(0).toInt(&ok);
-    return ok ? std::max(0, running - 1) : 0;
 }
 
 bool ParallelRun::shareable(const QStringList& files, qint64* bytes)

@@ -41,10 +41,6 @@ public:
     ParallelRun(const ParallelRun&) = delete;
     ParallelRun& operator=(const ParallelRun&) = delete;
 
-    // The CPUs this process may run on that are not busy, at least half of
-    // them and 2, and at most kMostWorkers (or as many as there are, when fewer).
-    static int defaultWorkers();
-    static constexpr int kMostWorkers = 8;
     // Whether every file can be read by several processes at once (a pipe or
     // a terminal cannot), adding the regular files' sizes to *bytes.
     static bool shareable(const QStringList& files, qint64* bytes);
@@ -67,7 +63,6 @@ private:
         ChunkHeader next;
     };
     [[noreturn]] void runChild(int pipe, pid_t parent, const WorkerBody& body);
-    static int busyCpus();
     bool readExactly(int pipe, void* data, size_t size);
     bool copy(int pipe, uint64_t size, std::FILE* stream);
     bool findChunk(int64_t chunk, Worker** found);

@@ -14,10 +14,8 @@
 // first start would import them. Message boxes go to standard error. Exit status: 0 every record passed, 1 findings, 2 usage or a file
 // that cannot be read.
 //
-// A large input is checked by JOBS worker processes (default: the CPUs the
-// process may use that are not busy, at least half of them, 2 to 8, and one
-// per megabyte of input;
-// none below 2 MB), each
+// With -j JOBS the input is checked by JOBS worker processes (by default one
+// process checks it all: workers won on no machine measured), each
 // checking its share of chunks of records after the first, which the parent
 // checks before it forks them; the parent writes their output in
 // record order, so both streams are the same as one process writes. -j 1
@@ -37,7 +35,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -49,12 +49,6 @@
 
 namespace {
 
-// The input a worker takes on by default. A worker starts with what the
-// parent's first chunk compiled, so its start costs about what checking a
-// few hundred kilobytes costs; below two workers' worth the records are
-// checked in one process (at two megabytes of MARC 21 both take as long).
-constexpr qint64 kBytesPerWorker = 1 << 20;
-
 // The store the checks read: one of its own for the given .reg (or when the
 // user has none), else the user's.
 QString storeFileFor(const Options& o, const QTemporaryDir& dir)
@@ -63,10 +57,48 @@ QString storeFileFor(const Options& o, const QTemporaryDir& dir)
     return o.regFiles.isEmpty() && QFile::exists(user) ? user : dir.filePath(QStringLiteral("settings.db"));
 }
 
+// The folder beside marccheck where the build keeps the store it made of the
+// shipped .reg files (imported in name order into an empty store), with the
+// store's key file.
+const QString kShippedSnapshot = QStringLiteral("marccheck-settings");
+
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile left(a);
+    QFile right(b);
+    if (left.size() != right.size() || !left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly))
+        return false;
+    return left.readAll() == right.readAll();
+}
+
+// Importing the shipped .reg files costs about a second and a half; given
+// exactly them (-s, in name order, byte for byte), the run starts from a copy
+// of the store the build made of them, which is what the import would make.
+// A snapshot older than any of them is not used.
+bool copyShippedSnapshot(const Options& o, const QString& storeFile)
+{
+    const QStringList shipped = shell::SeedImport::seedFiles(QCoreApplication::applicationDirPath());
+    if (shipped.isEmpty() || shipped.size() != o.regFiles.size())
+        return false;
+    const QDir folder(QDir(QCoreApplication::applicationDirPath()).filePath(kShippedSnapshot));
+    const QFileInfo snapshot(folder.filePath(QStringLiteral("settings.db")));
+    if (!snapshot.isFile())
+        return false;
+    for (qsizetype i = 0; i < shipped.size(); ++i) {
+        if (QFileInfo(shipped[i]).lastModified() > snapshot.lastModified() || !sameBytes(o.regFiles[i], shipped[i]))
+            return false;
+    }
+    const QString key = platform::SettingsStore::keyFileFor(snapshot.filePath());
+    return QFile::copy(snapshot.filePath(), storeFile)
+        && (!QFile::exists(key) || QFile::copy(key, platform::SettingsStore::keyFileFor(storeFile)));
+}
+
 // The store opened, with the given .reg imported in order; a store of its own
 // without them gets the shipped settings, as the program's first start does.
 std::unique_ptr<platform::SettingsStore> openSettings(const Options& o, const QString& storeFile, QString* error)
 {
+    if (copyShippedSnapshot(o, storeFile))
+        return std::make_unique<platform::SettingsStore>(storeFile);
     auto store = std::make_unique<platform::SettingsStore>(storeFile);
     for (const QString& file : o.regFiles) {
         if (!store->importRegFile(file, error)) {
@@ -87,16 +119,16 @@ std::unique_ptr<platform::SettingsStore> openSettings(const Options& o, const QS
     return store;
 }
 
-// The worker processes for the files: 1, none, when they cannot be shared or are small.
+// The worker processes for the files: -j, and 1, none, when they cannot be
+// shared. One process is the default: the parent merging the workers' output
+// and their starts cost more than sharing the checks wins (with 2, 4 and 8
+// CPUs, 20,000 to 100,000 records, workers took 1.2 to 2.2 times as long).
 int workersFor(const Options& o)
 {
     qint64 bytes = 0;
     if (!ParallelRun::shareable(o.files, &bytes))
         return 1;
-    if (o.jobs > 0)
-        return o.jobs;
-    const qint64 worth = bytes / kBytesPerWorker;
-    return worth < 2 ? 1 : int(std::min<qint64>(worth, ParallelRun::defaultWorkers()));
+    return std::max(1, o.jobs);
 }
 
 void setBuffers()

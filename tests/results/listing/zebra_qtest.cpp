@@ -10,6 +10,7 @@
 #include "tests/z39_50_control/peers/MarcFixture.h"
 #include "tests/z39_50_control/peers/ZebraServer.h"
 
+#include <QSet>
 #include <QStringEncoder>
 
 using namespace results;
@@ -84,8 +85,15 @@ void ZebraListingTest::listsBothFormatsAndRefills()
     SearchSession session(*f.store, f.sink, f.services(), f.view, grid, f.ticks, f.tree);
     int shown = 0;
     connect(&grid, &ResultGrid::currentRowChanged, [&](int row) { shown = row; });
+    // A search goes to the connections ready when it is taken: on a busy
+    // machine the second Init answer may come well after the first.
+    QSet<int> ready;
+    connect(&session, &SearchSession::stateChanged, [&](int connection, ConnectionState state) {
+        if (state == ConnectionState::Ready)
+            ready.insert(connection);
+    });
     session.mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(session.sessionReady, kPatience);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 2, kPatience);
     QSignalSpy records(&session, &SearchSession::recordsArrived);
     session.takeQuery(plainQuery(QStringLiteral("quillon/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(records.size(), 2, kPatience);

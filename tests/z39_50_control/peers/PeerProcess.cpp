@@ -83,7 +83,10 @@ bool PeerProcess::launch(const QString& program,
         m_process->start(program, arguments(m_port));
         if (!m_process->waitForStarted(tarnictest::kEventWaitMs))
             return fail(program + QStringLiteral(" did not start: ") + m_process->errorString());
-        if (waitListening(5000))
+        // A server on a busy machine may take many seconds to load its
+        // configuration before it listens; one that gives up exits, and that
+        // ends the wait at once.
+        if (waitListening(tarnictest::kEventWaitMs))
             return true;
         stop();
     }
