@@ -528,6 +528,7 @@ void Formbm::reloadFromFile(const QString& path)
     initwindow();
     showrecordtype();
     buildviews(true);
+    m_state.origin.savedimage = recordImage(*m_state.editrecord);
     setUpdatesEnabled(true);
 }
 
@@ -608,7 +609,11 @@ void Formbm::changeTemplate()
     QString path = m_state.origin.templatefile;
     if (choice.material == 6)
         path = askFile(templateFileRequest(choice.database));
-    if (path.isEmpty() || !m_files->openrecordfile(path)) {
+    // The template replaces the record: edits not saved go only when the cataloguer says so.
+    const bool keep = path.isEmpty()
+        || (hasUnsavedEdits()
+            && shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel) != platform::Answer::Ok);
+    if (keep || !m_files->openrecordfile(path)) {
         m_files->setKind(before);
         m_state.origin.templatefile = templateBefore;
         return;
@@ -618,6 +623,7 @@ void Formbm::changeTemplate()
     setUpdatesEnabled(false);
     initwindow();
     buildviews(true);
+    m_state.origin.savedimage = recordImage(*m_state.editrecord);
     showrecordtype();
     m_state.origin.templatefile = path;
     QFont font = m_fg3->font();

@@ -25,6 +25,23 @@ ColfieldPtr copyRecord(const colfield& source, const QString& format)
     return copy;
 }
 
+QString recordImage(const colfield& record)
+{
+    // Separators no text of a record holds: the ISO 2709 field and subfield marks.
+    QString image;
+    for (const FieldPtr& f : record.fields()) {
+        image += f->id() + QChar(0x1E) + f->indicator() + QChar(0x1E);
+        const ColsubfieldPtr subs = f->hasSubfieldCollection() ? f->subfields() : nullptr;
+        if (!subs) {
+            image += f->content();
+            continue;
+        }
+        for (const SubfieldPtr& sub : subs->items())
+            image += QChar(0x1F) + sub->subid + QChar(0x1F) + sub->subcontent;
+    }
+    return image;
+}
+
 bool mark099AsUpdate(colfield& record, const QString& format)
 {
     const int index = findFieldIndex(record, QStringLiteral("099"), format, 1, false,
