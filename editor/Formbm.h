@@ -108,6 +108,7 @@ public:
     void SizeControls(int treeWidthTwips);
     void initwindow();
     void placeWindow();
+    void dropUntypedBoxAdd();
     // Whether the record holds edits its file has not (pending ones settled first).
     bool hasUnsavedEdits();
     bool hasspecialchars() const;

@@ -8,7 +8,9 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditActions.h"
+#include "editor/ContentBox.h"
 #include "editor/EditorTexts.h"
+#include "editor/FieldBoxes.h"
 #include "editing/FieldConfig.h"
 #include "editor/FormbmMenus.h"
 #include "editor/FormbmGrid.h"
@@ -145,6 +147,7 @@ void Formbm::bindCommands()
     // editor show, so that it reads what the window shows.
     commands().setSettle([this] {
         finishPendingEdit();
+        dropUntypedBoxAdd();
         if (m_actions)
             m_actions->dropfieldswithoutsubfields();
         return true;
@@ -530,6 +533,21 @@ void Formbm::reloadFromFile(const QString& path)
     buildviews(true);
     m_state.origin.savedimage = recordImage(*m_state.editrecord);
     setUpdatesEnabled(true);
+}
+
+void Formbm::dropUntypedBoxAdd()
+{
+    // A field or subfield the boxes were opened for and nothing was typed into holds
+    // nothing the record has: a command that reads the record gives it up, as the
+    // grid's blank added row goes, so no save leaves it waiting.
+    const auto typed = [](const QString& mark) { return mark == QLatin1String("1"); };
+    if (m_state.layout.fullscreen || !m_state.pending.adding || !m_fieldBoxes || !m_contentBox
+        || typed(m_fieldBoxes->tagMark) || typed(m_fieldBoxes->listMark) || typed(m_contentBox->mark))
+        return;
+    m_state.pending.adding = false;
+    m_state.pending.rowdirty = false;
+    if (m_state.selection.currentnode)
+        tvwdb_NodeClick(m_state.selection.currentnode);
 }
 
 void Formbm::restoreRecord()

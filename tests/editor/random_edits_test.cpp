@@ -920,6 +920,15 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         return added == behind && behind > field + 1 && code.isEmpty() ? QString()
             : QStringLiteral("added row %1, behind 040 is %2, 040's code cell '%3'").arg(added).arg(behind).arg(code);
     };
+    auto noWaitingRow = [fields](Formbm& w, const ColfieldPtr& saved) {
+        if (w.state().pending.adding || w.state().pending.rowdirty)
+            return QStringLiteral("a row still waits to be added");
+        for (int row = 2; row < w.grid().rows(); ++row)
+            if (w.grid().rowData(row).toInt() == 0)
+                return QStringLiteral("row %1 has no node").arg(row);
+        const QString added = addedAfterSave(w);
+        return added.isEmpty() && saved ? QString() : added + QStringLiteral(" saved %1").arg(bool(saved));
+    };
     const std::vector<SequenceCase> cases = {
         // A blank added row cancelled by a command whose row removal moves the cell cursor.
         {"add field on the record row, delete", {"row record", "cmd pop_addzd", "cmd pop_delete"}, fieldsKept},
@@ -1059,6 +1068,10 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr& saved) {
              return datedAlike(w, saved, QStringLiteral("100"), QStringLiteral("  /|a20260309") + QString(28, QLatin1Char(' ')));
          }, "cnmarc"},
+        // A field or subfield the boxes were opened for, nothing typed, then saved: it
+        // waited on after the saves.
+        {"add field in the normal layout, save twice", {"layout", "row 245", "cmd pop_addzd", "save", "save"}, noWaitingRow},
+        {"add subfield in the normal layout, save twice", {"layout", "row 245", "cmd pop_addsubzd", "save", "save"}, noWaitingRow},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
