@@ -107,6 +107,10 @@ public:
     void ModifyNode();
     void SizeControls(int treeWidthTwips);
     void initwindow();
+    void placeWindow();
+    void dropUntypedBoxAdd();
+    // Whether the record holds edits its file has not (pending ones settled first).
+    bool hasUnsavedEdits();
     bool hasspecialchars() const;
     void tvwdb_NodeClick(platform::TreeNode* node);
     void buildviews(bool full);
