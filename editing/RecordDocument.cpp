@@ -15,6 +15,14 @@ ColfieldPtr copiedrecord(const colfield& record)
 
 } // namespace
 
+void RecordDocument::putFieldAt(colfield& record, const FieldPtr& f, int at)
+{
+    if (at > record.count())
+        record.append_field(f);     // add would take a place past the end for a place by tag
+    else
+        record.add(f, at > 0 ? at - 1 : -1);
+}
+
 EditResult EditResult::accepting()
 {
     EditResult result;
@@ -173,7 +181,7 @@ void RecordDocument::placeField(DocumentState& state, const FieldPtr& f) const
     const int at = marker ? state.indexOf(*marker) : 0;
     if (at > 0)
         record.remove(at);
-    record.add(f, at > 0 ? at - 1 : -1);
+    putFieldAt(record, f, at);
 }
 
 void RecordDocument::setTextForm(DocumentState& state, field& f, const QString& text) const

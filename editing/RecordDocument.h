@@ -96,6 +96,9 @@ private:
                              const QString& content) const;
     EditResult insertSubfieldIn(const ItemPlace& at, int before, const QString& code, const QString& data) const;
     void placeField(DocumentState& state, const FieldPtr& f) const;
+    // Puts f in front of the field at (1-based), at the end for one past the
+    // last, in tag order for 0.
+    static void putFieldAt(colfield& record, const FieldPtr& f, int at);
     void setTextForm(DocumentState& state, field& f, const QString& text) const;
 
     const FieldRules& m_rules;

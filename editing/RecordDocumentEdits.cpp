@@ -261,7 +261,7 @@ EditResult RecordDocument::moveField(ItemId id, ItemId before)
                     place = i + 1;
             }
         }
-        record.add(at.field, place > 0 ? place - 1 : -1);
+        putFieldAt(record, at.field, place);
         return EditResult::accepting();
     });
 }

@@ -288,6 +288,11 @@ TEST(RecordDocument, NoticesNameExactlyWhatChanged)
 
     r = d.doc.moveField(n2, n1);
     EXPECT_EQ(r.notice.moved.size(), 1);
+    // To the end of its group, the record's last: behind the group's last field.
+    ASSERT_TRUE(d.doc.insertField("650", " 7", "|aSecond").accepted);
+    r = d.doc.moveField(f650, 0);
+    EXPECT_EQ(r.notice.moved.size(), 1);
+    EXPECT_EQ(d.doc.idOf(*d.doc.record().fields().last()), f650);
 
     r = d.doc.insertSubfield(f650, 0, "c", "New");
     ASSERT_EQ(r.notice.inserted.size(), 1);
