@@ -648,13 +648,21 @@ bool Formbm::queryUnload()
 
 void Formbm::closeEvent(QCloseEvent* event)
 {
-    if (!isLoaded() || !queryUnload()) {
-        if (isLoaded()) {
-            event->ignore();
-            return;
-        }
+    if (isLoaded() && !mayClose()) {
+        event->ignore();
+        return;
     }
     ChildWindow::closeEvent(event);
+}
+
+bool Formbm::closeQuestion()
+{
+    return queryUnload();
+}
+
+void Formbm::closeQuestionTakenBack()
+{
+    m_state.layout.closing = false;
 }
 
 void Formbm::onUnload()

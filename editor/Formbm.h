@@ -154,6 +154,8 @@ protected:
     void onLoad() override;
     void onUnload() override;
     void closeEvent(QCloseEvent* event) override;
+    bool closeQuestion() override;
+    void closeQuestionTakenBack() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
