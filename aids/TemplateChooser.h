@@ -23,7 +23,6 @@ public:
     explicit TemplateChooser(const QString& mode = QString(), const TemplateChoice& preset = {});
 
     bool submitMode() const { return m_mode.startsWith(QLatin1String("sel")); }
-    bool cancelVisible() const { return m_mode != QLatin1String("chg"); }
     bool languageEnabled() const { return !submitMode() || m_mode.mid(3, 1) == QLatin1String("1"); }
     bool materialEnabled() const { return !submitMode() || m_mode.mid(4, 1) == QLatin1String("1"); }
     bool charsetEnabled() const { return !submitMode() || m_mode.mid(5, 1) == QLatin1String("1"); }

@@ -1,6 +1,7 @@
 #include "authority/EntryChecks.h"
 
 #include "editing/ControlField.h"
+#include "editing/FieldConfig.h"
 #include "editing/IndicatorCheck.h"
 #include "editing/IndicatorMessage.h"
 #include "platform/core/MessageSink.h"
@@ -56,9 +57,13 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
         return true;
     AuthorityState& s = ctx.state;
     // The editing core judges each position; this window takes pairs only: one
-    // character is not a pair (the cataloguing window gives it a blank), and more
-    // than two would lose what is typed.
-    const bool pair = value.size() != 1 && value.size() <= 2;
+    // character is not a pair (the cataloguing window gives it a blank), more
+    // than two would lose what is typed, and none would leave a field of
+    // subfields without its indicator bytes (a file then reads its first
+    // delimiter and code as them), whatever ranges the settings give or lack.
+    const bool plain = editing::configValue(ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
+                           .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    const bool pair = value.size() == 2 || (value.isEmpty() && plain);
     const editing::IndicatorVerdict verdict = editing::checkindicator(ctx.settings, s.marcformat, tag, value);
     if (!pair || !verdict.allowed) {
         const QString message = pair ? verdict.message

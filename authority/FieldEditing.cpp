@@ -303,12 +303,14 @@ bool FieldEditing::takeOutUnwritten()
     if (s.templatemode || !s.editrecord || !root)
         return false;
     bool chosenWent = false;
+    bool removed = false;
     // The root's nodes stand for the record's fields one for one, in the record's order.
     const QList<FieldPtr> fields = s.editrecord->fields();
     for (int i = int(fields.size()) - 1; i >= 0; --i) {
         if (!editing::holdsnothing(*fields.at(i)))
             continue;
         s.editrecord->remove(i + 1);
+        removed = true;
         TreeNode* node = i < root->childCount() ? root->child(i) : nullptr;
         if (!node || node->tag().toString() != fields.at(i)->id())
             continue;
@@ -317,10 +319,12 @@ bool FieldEditing::takeOutUnwritten()
         m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
         m_ctx.tree.remove(node);
     }
+    if (!removed)
+        return false;
     if (chosenWent || !s.currentnode)
         select(root);
     else
-        select(s.currentnode);     // its row may have moved up
+        s.currentrow = m_views.gridrowofkey(s.currentnode->key());     // its row may have moved up
     return chosenWent;
 }
 

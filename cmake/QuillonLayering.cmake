@@ -47,6 +47,17 @@ function(quillon_folder_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# Names a library that must not link the grid and tree models or Qt Gui at
+# all (platform_models, Qt6::Gui and everything QUILLON_WIDGET_LIBRARIES
+# names), directly or through another library: logic a window's views are
+# shown from, such as the record document. model_free_check (built with
+# everything in the release tree with tests) fails on such a link
+# (cmake/QuillonModelFreeCheck.cmake).
+set(QUILLON_MODEL_LIBRARIES platform_models Qt6::Gui Qt::Gui ${QUILLON_WIDGET_LIBRARIES})
+function(quillon_model_free target)
+  set_property(GLOBAL APPEND PROPERTY QUILLON_MODEL_FREE_LIBRARIES ${target})
+endfunction()
+
 # Names a library whose name does not end in _core as widget-free logic.
 function(quillon_widget_free target)
   set_property(GLOBAL APPEND PROPERTY QUILLON_WIDGET_FREE_LIBRARIES ${target})
@@ -151,6 +162,49 @@ function(_quillon_check_program_wide libraries)
     VERBATIM)
 endfunction()
 
+# Every library target links, directly or through others (imported targets
+# and the targets they alias included).
+function(_quillon_all_links target out)
+  set(queue ${target})
+  set(seen ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    _quillon_link_libraries(${current} libraries)
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND libraries ${aliased})
+    endif()
+    foreach(library IN LISTS libraries)
+      if(NOT library IN_LIST seen)
+        list(APPEND seen ${library})
+        list(APPEND queue ${library})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The build step that reads what each model-free library links.
+function(_quillon_check_model_free)
+  get_property(libraries GLOBAL PROPERTY QUILLON_MODEL_FREE_LIBRARIES)
+  set(lines)
+  foreach(library IN LISTS libraries)
+    _quillon_all_links(${library} links)
+    list(JOIN links "," joined)
+    list(APPEND lines "${library}|${joined}")
+  endforeach()
+  list(JOIN lines "\n" text)
+  set(links_file ${CMAKE_BINARY_DIR}/model_free_links.txt)
+  file(WRITE ${links_file} "${text}\n")
+  list(JOIN QUILLON_MODEL_LIBRARIES "," forbidden)
+  add_custom_target(model_free_check ALL
+    COMMAND ${CMAKE_COMMAND} -DLINKS_FILE=${links_file} "-DFORBIDDEN=${forbidden}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/QuillonModelFreeCheck.cmake
+    COMMENT "Checking that the record document links no model and no Qt Gui"
+    VERBATIM)
+endfunction()
+
 # Checks every widget-free library of the tree; call once, after every folder.
 function(quillon_check_layers)
   _quillon_targets_below(${CMAKE_SOURCE_DIR} targets)
@@ -181,6 +235,7 @@ function(quillon_check_layers)
     return()
   endif()
   _quillon_check_program_wide("${libraries}")
+  _quillon_check_model_free()
   add_custom_target(widget_free_check)
   foreach(library IN LISTS libraries)
     set(check ${library}_widget_free)

@@ -9,6 +9,19 @@ include_guard(GLOBAL)
 
 set(QUILLON_TEST_ENV "QT_QPA_PLATFORM=offscreen")
 
+# Test executables are linked by lld where it is installed: a test links the
+# same libraries as the program, and lld links it in a quarter of the time.
+# The program and its libraries keep the system linker, whose packed
+# relocations they are measured with.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" QUILLON_TESTS_LINK_WITH_LLD)
+function(quillon_link_test_quickly name)
+  set_target_properties(${name} PROPERTIES QUILLON_TEST_EXECUTABLE ON)
+  if(QUILLON_TESTS_LINK_WITH_LLD)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
+endfunction()
+
 # What both kinds of test share: the executable, linked with the test framework
 # libraries, registered with CTest in the test environment.
 function(_quillon_add_test name framework_libs)
@@ -16,9 +29,11 @@ function(_quillon_add_test name framework_libs)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${framework_libs})
   # A test's own code is its cases and drivers; the code they exercise is in
-  # the libraries, built as the program ships them. -O1 keeps the tests quick
-  # to run and spares the build most of what -O3 costs on their sources.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # the libraries, built as the program ships them. The cases run in no time
+  # of their own, so their sources are not optimised at all: on two cores the
+  # build's time is mostly the tests' sources.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
+  quillon_link_test_quickly(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUILLON_TEST_ENV}" LABELS "${T_LABELS}")
 endfunction()
@@ -49,6 +64,7 @@ function(quillon_add_fuzzer name)
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  quillon_link_test_quickly(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
@@ -58,14 +74,15 @@ function(quillon_add_fuzzer name)
 endfunction()
 
 # quillon_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the tests.
-# The sanitizer tree measures nothing: there the target exists (for the settings
-# made on it) but is left out of the build.
+# The sanitizer tree measures nothing, and the test run builds no benchmark
+# (QUILLON_BENCHMARKS=OFF): there the target exists (for the settings made on
+# it) but is left out of `all`; `cmake --build DIR --target NAME` builds it.
 function(quillon_add_benchmark name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
-  if(QUILLON_SANITIZE)
+  if(QUILLON_SANITIZE OR NOT QUILLON_BENCHMARKS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endfunction()

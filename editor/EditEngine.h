@@ -130,6 +130,8 @@ private:
     bool commitContentCell(bool fromcell, bool interactive);
     bool commitFieldContent(const QString& content, bool fromcell);
     bool commitSubfieldContent(QString content, bool fromcell);
+    bool takesEntryDate(const QString& tag, QString& data);
+    std::optional<QString> typedEntryDate(const QString& tag, const QString& content);
     // True when the rules of authority-linked fields settled the subfield edit.
     bool linkedSubfieldRule(const QString& tag, const QString& code, int fieldRow,
                             const QString& typed, bool fromcell);

@@ -6,6 +6,7 @@
 // record. Authority-linked heading fields keep their stored headings.
 
 #include "editor/EditEngine.h"
+#include "editor/FixedLengthEditing.h"
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
@@ -283,11 +284,58 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     }
     if (s.selection.currentrow >= m_ctx.grid.rows())
         return false;
+    if (const std::optional<QString> dated = typedEntryDate(cell(row, ColTag).isEmpty()
+            ? TreeNavigator::nodeTag(s.selection.currentnode ? s.selection.currentnode->parent() : nullptr)
+            : cell(row, ColTag), content)) {
+        content = *dated;
+    } else {
+        // Declined: the cell keeps its text from before the edit.
+        m_ctx.grid.setText(row, ColContent, s.pending.cellentrytext);
+        putInEditor(fromcell, s.pending.cellentrytext);
+        setEditmark(row, ColContent, 0);
+        s.pending.celldirty = 0;
+        return false;
+    }
     if (s.selection.rowkind == RowKind::Subfield)
         return commitSubfieldContent(content, fromcell);
     if (cell(row, ColTag).isEmpty())
         return commonend(fromcell);
     return commitFieldContent(content, fromcell);
+}
+
+bool EditEngine::takesEntryDate(const QString& tag, QString& data)
+{
+    return askEntryDate(m_ctx, tag, data);
+}
+
+// The typed content of the current row as the record is to hold it: an 008 or a
+// first 100 $a without a date of entry gets today's, as every later build of the
+// views would give it, once the cataloguer agreed (asked on the commit's first
+// pass, which finds the edit pending). Empty when declined.
+std::optional<QString> EditEngine::typedEntryDate(const QString& tag, const QString& content)
+{
+    const EditorState& s = m_ctx.state;
+    const bool marc21 = s.marcformat == QLatin1String("usmarc");
+    if (marc21 ? tag != QLatin1String("008") : tag != QLatin1String("100"))
+        return content;
+    QString data = content;
+    if (s.selection.rowkind == RowKind::Field && marc21)
+        return takesEntryDate(tag, data) ? std::optional<QString>(data) : std::nullopt;
+    if (s.selection.rowkind == RowKind::Field) {
+        // The field's text: its first subfield is the one dated.
+        if (!data.startsWith(QLatin1String("|a")))
+            return content;
+        const qsizetype next = data.indexOf(QLatin1Char('|'), 2);
+        QString first = data.mid(2, next < 0 ? -1 : next - 2);
+        if (!takesEntryDate(tag, first))
+            return std::nullopt;
+        return QStringLiteral("|a") + first + (next < 0 ? QString() : data.mid(next));
+    }
+    const TreeNode* node = s.selection.currentnode;
+    const bool firstA = node && node->row() == 0 && TreeNavigator::nodeTag(node) == QLatin1String("|a");
+    if (s.selection.rowkind != RowKind::Subfield || !firstA || data.contains(QLatin1Char('|')))
+        return content;
+    return takesEntryDate(tag, data) ? std::optional<QString>(data) : std::nullopt;
 }
 
 bool EditEngine::commitSubfieldContent(QString content, bool fromcell)

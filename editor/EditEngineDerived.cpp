@@ -2,7 +2,8 @@
 // (through the cataloguing aids' publisher lookup), added entries from the
 // statements of responsibility, the subfield rows of a rebuilt field, and an
 // ISBN moved to $z. Old place and publisher data go only when the lookup found
-// new data, and a person already named in an added entry gets no second one.
+// new data, and a person already named in an added entry gets no second one (a
+// 701 names the person whose name begins with its data).
 
 #include "editor/EditEngine.h"
 
@@ -60,10 +61,18 @@ QStringList EditEngine::newNames(const QString& tag, const QStringList& names) c
         if (subs && subs->count() > 0)
             known << subs->Item(1)->subcontent.trimmed();
     }
+    // A 701 names the person when the name begins with its data ("张三" for "张三著");
+    // a 702 only when its data is the name.
+    const bool byPrefix = tag == QLatin1String("701");
+    auto named = [&](const QString& n) {
+        return std::any_of(known.cbegin(), known.cend(), [&](const QString& k) {
+            return byPrefix ? !k.isEmpty() && n.startsWith(k) : k == n;
+        });
+    };
     QStringList fresh;
     for (const QString& name : names) {
         const QString n = name.trimmed();
-        if (!n.isEmpty() && !known.contains(n) && !fresh.contains(n))
+        if (!n.isEmpty() && !named(n) && !fresh.contains(n))
             fresh << n;
     }
     return fresh;
@@ -121,11 +130,11 @@ void EditEngine::fillfromisbn(const QString& mode)
                 entries.append({code, data});
             }
         }
-        // The old place code, place and publisher always go: only what the lookup found
-        // comes back, so a record never keeps data of another ISBN's publisher.
-        if (node102)
+        // What the lookup found replaces the old place code, place and publisher; where it
+        // found nothing the cataloguer's own stay.
+        if (node102 && !add102.isEmpty())
             replaceWithAdded(node102, QStringLiteral("b"), add102);
-        if (node210)
+        if (node210 && !add210.isEmpty())
             replaceWithAdded(node210, QStringLiteral("ac"), add210);
         for (const auto& entry : entries)
             deriveEntries(entry.first, entry.second);

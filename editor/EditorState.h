@@ -35,6 +35,8 @@ using editing::RowStatus;
 struct RecordOrigin
 {
     bool handedover = false;
+    // The record as it was last opened or saved (recordImage): an edit since makes it differ.
+    QString savedimage;
     QString recordfile;
     QString exportfile;
     QString templatefile;

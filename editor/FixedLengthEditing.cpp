@@ -5,6 +5,7 @@
 #include "editor/EditorContext.h"
 #include "editor/RecordClassifier.h"
 #include "editor/TreeNavigator.h"
+#include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/RecordLookup.h"
@@ -85,6 +86,31 @@ QString withEntryDate(const FixedElement& element, const QString& text, const QD
     return text;
 }
 
+std::optional<QString> defaultEntryDate(const QString& tag, const QString& text, const QDate& today)
+{
+    const bool field008 = tag == QLatin1String("008");
+    const int width = field008 ? 6 : 8;
+    const QString date = today.toString(field008 ? QStringLiteral("yyMMdd") : QStringLiteral("yyyyMMdd"));
+    if (text.size() < width)
+        return date + QString(field008 ? 34 : 28, QLatin1Char(' '));
+    if (!text.left(width).trimmed().isEmpty())
+        return std::nullopt;
+    return date + text.mid(width);
+}
+
+bool askEntryDate(EditorContext& context, const QString& tag, QString& text)
+{
+    const std::optional<QString> dated = defaultEntryDate(tag, text, context.today());
+    if (!dated)
+        return true;
+    const QString question = tag + QStringLiteral("的定长数据没有录入日期,将填入当天日期,是否继续?");
+    if (context.messages.show(question, platform::Buttons::OkCancel, platform::Icon::Question,
+                              platform::kProductTitle) != platform::Answer::Ok)
+        return false;
+    text = *dated;
+    return true;
+}
+
 FixedLengthEditing::FixedLengthEditing(EditorContext& context, EditEngine& engine,
                                        TreeNavigator& navigator)
     : m_ctx(context), m_engine(engine), m_nav(navigator)
@@ -127,11 +153,15 @@ bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString&
         : aids.editCodedField(parent, {element.key, text, int(s.kind.doctype), format});
     if (result == aids::kDialogCancelled)
         return false;
+    QString answer = result;
+    const bool dated = element.key == QLatin1String("008") || element.key == QLatin1String("100a");
+    if (dated && !askEntryDate(m_ctx, element.key.left(3), answer))
+        return false;
     switch (element.kind) {
-    case FixedElement::Field008: writeField(result, contentbox, false); break;
-    case FixedElement::Leader: writeField(result, contentbox, true); break;
-    case FixedElement::CodedField: writeCodedField(result, contentbox); break;
-    default: writeCodedSubfield(result, contentbox); break;
+    case FixedElement::Field008: writeField(answer, contentbox, false); break;
+    case FixedElement::Leader: writeField(answer, contentbox, true); break;
+    case FixedElement::CodedField: writeCodedField(answer, contentbox); break;
+    default: writeCodedSubfield(answer, contentbox); break;
     }
     return true;
 }

@@ -15,6 +15,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace aids {
@@ -43,6 +45,15 @@ FixedElement fixedLengthElement(RowKind rowkind, const QString& tag, const QStri
 // The text with today's date in its date-entered positions for a new record
 // (008 of 40 characters or more: YYMMDD; CNMARC 100 $a when not empty: YYYYMMDD).
 QString withEntryDate(const FixedElement& element, const QString& text, const QDate& today);
+// The date of entry every shown record gets where its coded data has none: an
+// 008 (tag "008") shorter than 6 characters becomes today's YYMMDD and 34 blanks,
+// one whose positions 00-05 are blank gets today's YYMMDD there; a 100 $a (tag
+// "100") likewise with YYYYMMDD and 28 blanks. Empty when the text keeps its date.
+std::optional<QString> defaultEntryDate(const QString& tag, const QString& text, const QDate& today);
+// A text for tag's coded data that rule would change is taken only after a
+// question, and then as the rule makes it, so that the window shows what its
+// file and any window opened on that file will hold. False when declined.
+bool askEntryDate(EditorContext& context, const QString& tag, QString& text);
 
 class FixedLengthEditing
 {

@@ -341,10 +341,12 @@ void Formbm::openingSequence()
     } else {
         takeHandedOverRecord(handover);
     }
+    placeWindow();
     initwindow();
     m_state.selection.rowkind = RowKind::None;
     showrecordtype();
     buildviews(true);
+    m_state.origin.savedimage = recordImage(*m_state.editrecord);
     resetBoxes();
     showRecentFile();
     QAction* relative = m_menus->button(QStringLiteral("createrelative"));
@@ -459,12 +461,24 @@ QString Formbm::askFile(const FileRequest& request)
     return fileDialogs(m_services.cataloguing.fileDialogs).askFile(this, request);
 }
 
-void Formbm::initwindow()
+// The stored window size, once as the window opens: a record opened or a template
+// changed later leaves the window where and as the user put it (maximised, say).
+void Formbm::placeWindow()
 {
     const WindowSize size = storedWindowSize(m_ctx->settings);
     QWidget* frame = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     frame->move(0, 0);
     frame->resize(twipsToPixels(size.width), twipsToPixels(size.height));
+}
+
+bool Formbm::hasUnsavedEdits()
+{
+    finishPendingEdit();
+    return recordImage(*m_state.editrecord) != m_state.origin.savedimage;
+}
+
+void Formbm::initwindow()
+{
     showNetworkPicture(QStringLiteral("dunnet.ico"));
     m_menus->setCaptions();
     // The tree and the box panel start under the band below the toolbar, the
@@ -634,13 +648,21 @@ bool Formbm::queryUnload()
 
 void Formbm::closeEvent(QCloseEvent* event)
 {
-    if (!isLoaded() || !queryUnload()) {
-        if (isLoaded()) {
-            event->ignore();
-            return;
-        }
+    if (isLoaded() && !mayClose()) {
+        event->ignore();
+        return;
     }
     ChildWindow::closeEvent(event);
+}
+
+bool Formbm::closeQuestion()
+{
+    return queryUnload();
+}
+
+void Formbm::closeQuestionTakenBack()
+{
+    m_state.layout.closing = false;
 }
 
 void Formbm::onUnload()

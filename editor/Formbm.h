@@ -107,6 +107,10 @@ public:
     void ModifyNode();
     void SizeControls(int treeWidthTwips);
     void initwindow();
+    void placeWindow();
+    void dropUntypedBoxAdd();
+    // Whether the record holds edits its file has not (pending ones settled first).
+    bool hasUnsavedEdits();
     bool hasspecialchars() const;
     void tvwdb_NodeClick(platform::TreeNode* node);
     void buildviews(bool full);
@@ -150,6 +154,8 @@ protected:
     void onLoad() override;
     void onUnload() override;
     void closeEvent(QCloseEvent* event) override;
+    bool closeQuestion() override;
+    void closeQuestionTakenBack() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -8,7 +8,9 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditActions.h"
+#include "editor/ContentBox.h"
 #include "editor/EditorTexts.h"
+#include "editor/FieldBoxes.h"
 #include "editing/FieldConfig.h"
 #include "editor/FormbmMenus.h"
 #include "editor/FormbmGrid.h"
@@ -145,6 +147,7 @@ void Formbm::bindCommands()
     // editor show, so that it reads what the window shows.
     commands().setSettle([this] {
         finishPendingEdit();
+        dropUntypedBoxAdd();
         if (m_actions)
             m_actions->dropfieldswithoutsubfields();
         return true;
@@ -528,7 +531,23 @@ void Formbm::reloadFromFile(const QString& path)
     initwindow();
     showrecordtype();
     buildviews(true);
+    m_state.origin.savedimage = recordImage(*m_state.editrecord);
     setUpdatesEnabled(true);
+}
+
+void Formbm::dropUntypedBoxAdd()
+{
+    // A field or subfield the boxes were opened for and nothing was typed into holds
+    // nothing the record has: a command that reads the record gives it up, as the
+    // grid's blank added row goes, so no save leaves it waiting.
+    const auto typed = [](const QString& mark) { return mark == QLatin1String("1"); };
+    if (m_state.layout.fullscreen || !m_state.pending.adding || !m_fieldBoxes || !m_contentBox
+        || typed(m_fieldBoxes->tagMark) || typed(m_fieldBoxes->listMark) || typed(m_contentBox->mark))
+        return;
+    m_state.pending.adding = false;
+    m_state.pending.rowdirty = false;
+    if (m_state.selection.currentnode)
+        tvwdb_NodeClick(m_state.selection.currentnode);
 }
 
 void Formbm::restoreRecord()
@@ -608,7 +627,11 @@ void Formbm::changeTemplate()
     QString path = m_state.origin.templatefile;
     if (choice.material == 6)
         path = askFile(templateFileRequest(choice.database));
-    if (path.isEmpty() || !m_files->openrecordfile(path)) {
+    // The template replaces the record: edits not saved go only when the cataloguer says so.
+    const bool keep = path.isEmpty()
+        || (hasUnsavedEdits()
+            && shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel) != platform::Answer::Ok);
+    if (keep || !m_files->openrecordfile(path)) {
         m_files->setKind(before);
         m_state.origin.templatefile = templateBefore;
         return;
@@ -618,6 +641,7 @@ void Formbm::changeTemplate()
     setUpdatesEnabled(false);
     initwindow();
     buildviews(true);
+    m_state.origin.savedimage = recordImage(*m_state.editrecord);
     showrecordtype();
     m_state.origin.templatefile = path;
     QFont font = m_fg3->font();

@@ -12,6 +12,9 @@ namespace editor {
 // appended in order from its tag, indicators and content, each data field with
 // a copy of its subfields.
 ColfieldPtr copyRecord(const colfield& source, const QString& format);
+// The record's fields, indicators, subfield codes and data as one text: two
+// records that give the same text hold the same data.
+QString recordImage(const colfield& record);
 
 // Replaces every $b of the first 099 by one $b "u" placed last; false (and
 // nothing changed) when the record has no 099.

@@ -416,6 +416,7 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
         report(QStringLiteral("无法写入文件%1：%2").arg(path, error));
         return false;
     }
+    m_ctx.state.origin.savedimage = recordImage(*m_ctx.state.editrecord);
     report(QStringLiteral("保存到") + path);
     m_ctx.settings.writeSetting(platform::kInstallKey, QStringLiteral("lastfile"),
                                 QStringLiteral("lastfile1"), path);

@@ -1,5 +1,7 @@
 #include "editor/RecordViews.h"
 
+#include "editor/FixedLengthEditing.h"
+
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
 #include "editing/SavedMarks.h"
@@ -286,36 +288,25 @@ bool RecordViews::filldefaultdates(const QString& tag)
                 return r;
         return grid.rows();
     }();
+    // The record decides; the rows show what it then holds.
     if (tag == QLatin1String("008")) {
-        const QString t = grid.text(row, ColContent);
-        QString updated;
-        if (t.size() < 6)
-            updated = today.toString(QStringLiteral("yyMMdd")) + QString(34, QLatin1Char(' '));
-        else if (!t.left(6).trimmed().isEmpty())
+        const std::optional<QString> updated = defaultEntryDate(tag, f->content(), today);
+        if (!updated)
             return false;
-        else
-            updated = today.toString(QStringLiteral("yyMMdd")) + t.mid(6);
-        f->setContent(updated);
-        grid.setText(row, ColContent, updated);
+        f->setContent(*updated);
+        grid.setText(row, ColContent, *updated);
         return true;
     }
     if (tag == QLatin1String("100")) {
-        if (grid.text(row + 1, ColCode) != QLatin1String("|a"))
-            return true;
-        const QString t = grid.text(row + 1, ColContent);
-        QString updated;
-        if (t.size() < 8)
-            updated = today.toString(QStringLiteral("yyyyMMdd")) + QString(28, QLatin1Char(' '));
-        else if (!t.left(8).trimmed().isEmpty())
-            return false;
-        else
-            updated = today.toString(QStringLiteral("yyyyMMdd")) + t.mid(8);
         const ColsubfieldPtr subs = f->subfields();
-        if (!subs || subs->count() == 0)
+        if (!subs || subs->count() == 0 || subs->Item(1)->subid != QLatin1String("|a"))
             return true;
-        subs->Item(1)->subcontent = updated;
+        const std::optional<QString> updated = defaultEntryDate(tag, subs->Item(1)->subcontent, today);
+        if (!updated)
+            return false;
+        subs->Item(1)->subcontent = *updated;
         f->setContent(f->contentrefresh());
-        grid.setText(row + 1, ColContent, updated);
+        grid.setText(row + 1, ColContent, *updated);
         grid.setText(row, ColContent, f->content());
         return true;
     }

@@ -13,9 +13,9 @@ stage() { echo "test.sh: $1 in $((SECONDS - started)) s"; started=$SECONDS; }
 started=$SECONDS
 "$top/scripts/build.sh" "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUILLON_SANITIZE=ON -DQUILLON_LIBS_ONLY=ON
+  -DQUILLON_SANITIZE=ON -DQUILLON_LIBS_ONLY=ON -DQUILLON_WERROR=ON
 stage "sanitizer tree built"
-"$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=ON
+"$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON -DQUILLON_BENCHMARKS=OFF
 stage "release tree built"
 
 status=0

@@ -1,5 +1,7 @@
 #include "shell/ChildWindow.h"
 
+#include <utility>
+
 #include "shell/MDIMainForm.h"
 #include "shell/ShellState.h"
 #include "shell/UnexpectedErrorSink.h"
@@ -50,6 +52,25 @@ QMenuBar* ChildWindow::childMenuBar() const
 void ChildWindow::setChildMenuBar(QMenuBar* bar)
 {
     m_menuBar = bar;
+}
+
+bool ChildWindow::askToClose()
+{
+    if (!isLoaded())
+        return true;
+    m_closeAnswered = closeQuestion();
+    return m_closeAnswered;
+}
+
+void ChildWindow::keepOpen()
+{
+    if (std::exchange(m_closeAnswered, false))
+        closeQuestionTakenBack();
+}
+
+bool ChildWindow::mayClose()
+{
+    return std::exchange(m_closeAnswered, false) || closeQuestion();
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event)

@@ -57,7 +57,21 @@ public:
     // The record a cataloguing window shows, for the replace command of another.
     virtual CatalogRecordSource* catalogRecordSource() { return nullptr; }
 
+    // The program's exit asks every window before it closes any, so that 取消
+    // at any question keeps them all. askToClose puts this window's question
+    // and, answered yes, lets its next close go without asking again;
+    // keepOpen takes that yes back once another window said 取消.
+    bool askToClose();
+    void keepOpen();
+
 protected:
+    // The window's own question before it closes; true: it may close.
+    virtual bool closeQuestion() { return true; }
+    // A yes given to closeQuestion was taken back: the window stays.
+    virtual void closeQuestionTakenBack() {}
+    // For a closeEvent: whether the close may go on, putting the window's
+    // question unless askToClose already had its yes.
+    bool mayClose();
     // The window's Load: reads the hand-over state meant for it.
     virtual void onLoad() {}
     // The window's Unload; runs once, before the slot is freed.
@@ -73,6 +87,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_frameClosing = false;    // the frame's close is under way or queued
+    bool m_closeAnswered = false;   // askToClose had a yes that the next close uses
     QPointer<QMenuBar> m_menuBar;
     CommandRegistry m_commands;
 };

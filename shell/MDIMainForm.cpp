@@ -480,10 +480,10 @@ void MDIMainForm::closeEvent(QCloseEvent* event)
 
 bool MDIMainForm::closeChildren()
 {
-    // The editors may refuse (each asks whether to close): they go first, the
-    // active one (whose 退出 this may be) before the others, one at a time. The
-    // first refusal ends the exit, and every window not yet closed stays as
-    // it was; the search windows close only once no editor is left.
+    // The editors may refuse (each asks whether to close): every one is asked
+    // before any closes, the active one (whose 退出 this may be) first. The
+    // first refusal ends the exit and every window stays as it was; the
+    // search windows close only once no editor is left.
     QList<QPointer<QMdiSubWindow>> editors;
     QList<QPointer<QMdiSubWindow>> others;
     QMdiSubWindow* active = m_mdiArea->activeSubWindow();
@@ -495,6 +495,18 @@ bool MDIMainForm::closeChildren()
             editors.prepend(sub);
         else
             editors.append(sub);
+    }
+    QList<QPointer<ChildWindow>> asked;
+    for (const QPointer<QMdiSubWindow>& sub : editors) {
+        auto* child = qobject_cast<ChildWindow*>(sub->widget());
+        if (child && !child->askToClose()) {
+            for (const QPointer<ChildWindow>& yes : asked) {
+                if (yes)
+                    yes->keepOpen();
+            }
+            return false;
+        }
+        asked.append(child);
     }
     for (const QPointer<QMdiSubWindow>& sub : editors + others) {
         if (sub && !sub->close())

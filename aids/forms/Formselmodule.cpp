@@ -48,7 +48,8 @@ Formselmodule::Formselmodule(const QString& mode, const TemplateChoice& preset, 
     m_combo3->setEnabled(m_chooser.languageEnabled());
     m_combo1->setEnabled(m_chooser.materialEnabled());
     m_combo4->setEnabled(m_chooser.charsetEnabled());
-    m_command2->setVisible(m_chooser.cancelVisible());
+    // Every mode offers Cancel: a change of template is given up by it, and a new
+    // window whose template was not chosen closes again.
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);

@@ -795,17 +795,26 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
 
 void Formgf::closeEvent(QCloseEvent* event)
 {
-    if (isLoaded() && !m_closeUnasked) {
-        shell::ShellState& shared = shell::shellState();
-        if (shared.closeWithoutPrompt) {
-            shared.closeWithoutPrompt = false;
-        } else if (!ask(editor::editorString(texts::kCloseWindow))) {
-            event->ignore();
-            m_fg3->setFocus();
-            return;
-        }
+    if (isLoaded() && !m_closeUnasked && !mayClose()) {
+        event->ignore();
+        return;
     }
     ChildWindow::closeEvent(event);
+}
+
+bool Formgf::closeQuestion()
+{
+    if (m_closeUnasked)
+        return true;
+    shell::ShellState& shared = shell::shellState();
+    if (shared.closeWithoutPrompt) {
+        shared.closeWithoutPrompt = false;
+        return true;
+    }
+    if (ask(editor::editorString(texts::kCloseWindow)))
+        return true;
+    m_fg3->setFocus();
+    return false;
 }
 
 } // namespace authority

@@ -147,6 +147,7 @@ signals:
 protected:
     void onLoad() override;
     void closeEvent(QCloseEvent* event) override;
+    bool closeQuestion() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -260,7 +260,7 @@ void AidsDialogsTest::templateChooser()
     Formselmodule chg("chg", {});
     chg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chg));
-    QVERIFY(!chg.Command2()->isVisible());
+    QVERIFY(chg.Command2()->isVisible());
     chg.Combo3()->setCurrentIndex(chg.Combo3()->findText("西文"));
     chg.Combo1()->setCurrentIndex(chg.Combo1()->findText("RDA期刊(RDASE)"));
     QCOMPARE(chg.Combo2()->count(), 2);
@@ -269,6 +269,11 @@ void AidsDialogsTest::templateChooser()
     QCOMPARE(chg.choice().database, 1);
     QCOMPARE(chg.choice().material, 10);
     QCOMPARE(chg.choice().subtype, 1);
+    // A change of template can be given up.
+    Formselmodule given("chg", {});
+    given.show();
+    clickButton(given.Command2());
+    QVERIFY(given.choice().cancelled());
 
     Formselmodule set("set", {});
     set.show();

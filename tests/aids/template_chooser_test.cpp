@@ -26,7 +26,6 @@ TEST(TemplateChooserTest, OrdinaryModesOpenAtChineseBooksWhateverThePreset)
         EXPECT_EQ(c.languages().value(c.language()), QStringLiteral("中文"));
         EXPECT_EQ(material(c), QStringLiteral("图书(BK)"));
         EXPECT_EQ(subtype(c), QStringLiteral("纸本图书"));
-        EXPECT_EQ(c.cancelVisible(), QString::fromUtf8(mode) != "chg");
         const TemplateChoice r = c.ok();
         EXPECT_EQ(r.database, 0);
         EXPECT_EQ(r.material, 0);

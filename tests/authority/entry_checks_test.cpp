@@ -30,7 +30,8 @@ TEST(EntryChecks, IndicatorPairsAgainstTheRanges)
     const Case cases[] = {
         {"0-3", "UN", "1 ", true},  {"0-3", "UN", "4 ", false}, {"0-3", "UN", "10", false},
         {"0,1,2", "#", "0#", true}, {"0,1,2", "#", ",#", false}, {"0,1,2", "#", "0,", false},
-        {"", "", "", true},         {"", "", "  ", false},       {"", "", "abc", false},
+        {"", "", "", false},        {"", "", "  ", false},       {"", "", "abc", false},
+        {"0-3", "UN", "", false},
         {"0-3", "UN", "1", false},  {"0-3", "UN", "1  ", false}, {"!0", "0-9", "10", true},
         {"!0", "0-9", "01", false},
     };
@@ -57,6 +58,16 @@ TEST(EntryChecks, IndicatorPairsAgainstTheRanges)
             EXPECT_EQ(w.state.typed.indicatorbox, QStringLiteral("old"));
         }
     }
+}
+
+TEST(EntryChecks, NoIndicatorsOnlyForAFieldWithoutSubfields)
+{
+    authoritytest::Window w;
+    w.state.marcformat = QStringLiteral("gfusmarc");
+    w.state.typed.tagbox = QStringLiteral("008");
+    w.define(w.state.marcformat, QStringLiteral("008"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+    EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("indicator"), QStringLiteral("008"), QString()));
+    EXPECT_TRUE(w.sink.shown.isEmpty());
 }
 
 TEST(EntryChecks, AcceptedPairGoesOnlyWhereItsTagIs)

@@ -32,7 +32,8 @@
 // QUILLON_EDIT_WALK_SEED=S runs only the walk of seed S, to replay a failure,
 // whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
 // QUILLON_EDIT_WALK_SOAK=1 goes on past failures and prints them by class at the
-// end; QUILLON_EDIT_WALK_FORMAT=usmarc (or cnmarc) walks that record only;
+// end; QUILLON_EDIT_WALK_FORMAT=usmarc (cnmarc, marc21-in-cnmarc: the MARC 21
+// record in the CNMARC window) walks that record only;
 // QUILLON_EDIT_WALK_TRACE=2 with QUILLON_EDIT_WALK_TRACE_SEED=S prints the window
 // after each step of that walk only, inside a soak (some faults need the walks before).
 
@@ -274,6 +275,10 @@ void RandomEditsTest::cleanup()
 
 Formgf* RandomEditsTest::open(const QString& format)
 {
+    // "marc21-in-cnmarc": the MARC 21 record handed over as any format but MARC 21 is, to the CNMARC
+    // window, whose settings define no 040 or 670.
+    if (format == QLatin1String("marc21-in-cnmarc"))
+        return authoritytest::openHandedOver(m_env->opener(), QStringLiteral("cnmarc"), marc21Fixture());
     return authoritytest::openHandedOver(m_env->opener(), format,
                                          format == QLatin1String("usmarc") ? marc21Fixture() : cnmarcFixture());
 }
@@ -881,17 +886,17 @@ void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
 {
     const unsigned walks = walksPerRecord(3);
     // QUILLON_EDIT_WALK_SOAK=1 walks on past a failure and counts the failures by class;
-    // QUILLON_EDIT_WALK_FORMAT=usmarc or cnmarc walks one record only (one soak process each).
+    // QUILLON_EDIT_WALK_FORMAT=usmarc, cnmarc or marc21-in-cnmarc walks one record only (one soak process each).
     const bool soak = qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SOAK");
     const QString only = qEnvironmentVariable("QUILLON_EDIT_WALK_FORMAT");
     QMap<QString, QStringList> classes;
     int walked = 0;
     int failed = 0;
-    for (const char* format : {"usmarc", "cnmarc"}) {
+    for (const char* format : {"usmarc", "cnmarc", "marc21-in-cnmarc"}) {
         if (!only.isEmpty() && only != QLatin1String(format))
             continue;
         for (unsigned k = 0; k < walks; ++k) {
-            const unsigned seed = (format[0] == 'u' ? 7000u : 8000u) + firstSeedOffset() + k;
+            const unsigned seed = (format[0] == 'u' ? 7000u : format[0] == 'c' ? 8000u : 9000u) + firstSeedOffset() + k;
             if (!seedRuns(seed))
                 continue;
             ++walked;
@@ -1024,6 +1029,10 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
     QTest::newRow("the same in the grid-only view") << QStringLiteral("usmarc") << QStringList{"node u6", "ctrl A", "celltype over '150' enter", "save"};
     QTest::newRow("500 typed over the leader row's tag cell: the leader stays, saved as it was") << QStringLiteral("usmarc") << QStringList{"cell 2 2", "celltype over '500' enter", "save"};
     QTest::newRow("a retag refused (no 200 in MARC 21), then the view with the tree: the row shows the field's own tag") << QStringLiteral("usmarc") << QStringList{"cell 6 2", "celltype over '200' enter", "view", "node u3"};
+    QTest::newRow("an empty indicator pair for a field the settings give no ranges is refused: the file keeps its indicators")
+        << QStringLiteral("marc21-in-cnmarc") << QStringList{"view", "node u6", "ind ''", "save", "load"};
+    QTest::newRow("the same in the indicator cell")
+        << QStringLiteral("marc21-in-cnmarc") << QStringList{"cell 6 3", "celltype over '' enter", "save", "load"};
     QTest::newRow("a long content, a retag, 切换模板 from the grid-only view: the tree is laid out again without reading freed nodes")
         << QStringLiteral("usmarc")
         << QStringList{"cell 4 2", "cellkey Return", "celltype over ''",

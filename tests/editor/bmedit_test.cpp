@@ -219,7 +219,8 @@ TEST_F(Bmedit, DialogsTakeTheScriptsAnswersOrAreCancelled)
                                                  "dialog cam a a\nmenu pop_edit\ndump\n"),
                                   false);
     const std::string printed = lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral("dialog leader nam a a")).size(), 2) << printed;
+    // The GBK file says blank at leader/09 (a code page, no Unicode).
+    EXPECT_EQ(lines.filter(QStringLiteral("dialog leader nam   a")).size(), 2) << printed;
     const QStringList leaders = lines.filter(QRegularExpression(QStringLiteral("^\\d{5}")));
     ASSERT_EQ(leaders.size(), 2) << printed;
     EXPECT_EQ(leaders.at(0).mid(5, 3), QStringLiteral("nam")) << printed;

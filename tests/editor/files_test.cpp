@@ -222,8 +222,9 @@ TEST(RecordFileBytes, RoundTripsTheDumpToolReadsAlike)
         ASSERT_EQ(w.state.editrecord->count(), before->count()) << c.name;
         for (int i = 1; i <= before->count(); ++i) {
             QString want = before->Item(i)->content();
+            // A MARC 21 file says at leader/09 what it is written in: "a" Unicode, blank a code page.
             if (c.marc21 && i == 1)
-                want[4] = QLatin1Char('a');     // MARC 21 files always say Unicode-or-not-MARC-8
+                want[4] = QLatin1String(c.dumpCharset) == "GBK" ? QLatin1Char(' ') : QLatin1Char('a');
             EXPECT_EQ(w.state.editrecord->Item(i)->content(), want) << c.name << " field " << i;
         }
         EXPECT_NE(w.state.editrecord, w.state.restorecopy);

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QScreen>
 #include <QtTest>
 
 using namespace editor;
@@ -117,6 +118,7 @@ private slots:
     void recordFileOpens();
     void handOverMakesThreeCopies();
     void restoreBringsBackTheRecordAsRead();
+    void changeTemplateAsksBeforeEditsGo();
     void saveAsRefusesAWrongName();
     void twoExportsIntoOneFile();
     void closeQuestions();
@@ -315,6 +317,52 @@ void FormbmTest::restoreBringsBackTheRecordAsRead()
     QCOMPARE(s.editrecord->count(), 5);
     QVERIFY(window->grid().rows() > rowsWithout);
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("所有改动将丢失,是否继续?"));
+}
+
+void FormbmTest::changeTemplateAsksBeforeEditsGo()
+{
+    shell::CatalogHandover handover;
+    handover.recordHandedOver = true;
+    handover.handoverRecord = makeRecord(QStringLiteral("usmarc"),
+        {{"000", "", "nam  a "}, {"008", "", "260309s2025    xx            000 0 eng d"},
+         {"245", "10", "|aTitle /|cAuthor."}});
+    handover.handoverFormat = QStringLiteral("usmarc");
+    Formbm* window = openWindow(handover);
+    QVERIFY(window);
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(window->isMaximized());
+    EditorState& s = window->state();
+    aids::TemplateChoice choice;
+    choice.database = 0;
+    choice.material = 0;
+    choice.subtype = 0;
+    choice.charsetText = QStringLiteral("unicode(UCS-2)");
+    // 取消 in the chooser keeps the record.
+    QVERIFY(window->runCommand(QStringLiteral("mnumoduleChg")));
+    QCOMPARE(s.marcformat, QStringLiteral("usmarc"));
+    QCOMPARE(s.editrecord->count(), 3);
+    // An edit not saved goes only after the question; 取消 there keeps it.
+    s.editrecord->remove(3);
+    m_aids.choices << choice;
+    m_env->messages().queueAnswer(Answer::Cancel);
+    QVERIFY(window->runCommand(QStringLiteral("mnumoduleChg")));
+    QCOMPARE(m_env->messages().texts().value(0), QStringLiteral("所有改动将丢失,是否继续?"));
+    QCOMPARE(s.marcformat, QStringLiteral("usmarc"));
+    QCOMPARE(s.editrecord->count(), 2);
+    m_aids.choices << choice;
+    m_env->messages().queueAnswer(Answer::Ok);
+    QVERIFY(window->runCommand(QStringLiteral("mnumoduleChg")));
+    QCOMPARE(s.marcformat, QStringLiteral("cnmarc"));
+    QCOMPARE(s.editrecord->count(), 5);
+    // The window stays as the user had it.
+    QVERIFY(window->isMaximized());
+    QVERIFY(window->frameGeometry().top() >= window->screen()->availableGeometry().top());
+    // The template as opened holds no edit: the next change asks nothing.
+    const int shown = m_env->messages().shown.size();
+    m_aids.choices << choice;
+    QVERIFY(window->runCommand(QStringLiteral("mnumoduleChg")));
+    QCOMPARE(m_env->messages().shown.size(), shown);
 }
 
 void FormbmTest::saveAsRefusesAWrongName()

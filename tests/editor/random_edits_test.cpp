@@ -748,7 +748,7 @@ void clickNode(Formbm& w, const QString& tag)
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
 // enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "node TAG" clicks
-// the tree node of TAG's first field, "answer TEXT" is what the editing dialogs answer next, "cmd NAME" runs a command, "key NAME" presses Enter,
+// the tree node of TAG's first field, "answer TEXT" is what the editing dialogs answer next, "reply Cancel" answers the next question so, "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab, Delete, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -763,6 +763,8 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         gridqtest::enter(w, gridqtest::rowOf(w, words.value(1), code), words.value(3).toInt());
     } else if (verb == QLatin1String("at")) {
         gridqtest::enter(w, words.value(1).toInt(), words.value(2).toInt());
+    } else if (verb == QLatin1String("reply")) {
+        windowWorld().env.messages().queueAnswer(platform::Answer::Cancel);
     } else if (verb == QLatin1String("answer")) {
         windowWorld().aids.answer = step.mid(7);
     } else if (verb == QLatin1String("node")) {
@@ -875,6 +877,28 @@ QString heldAlone(Formbm& w, const ColfieldPtr& saved, const QString& tag, const
     return differs.isEmpty() ? QString() : QStringLiteral("reopened: ") + differs;
 }
 
+// Tag is held as expected (indicators and content) by the window, the saved file and a
+// window opened on that file, after the question about its date of entry.
+QString datedAlike(Formbm& w, const ColfieldPtr& saved, const QString& tag, const QString& expected)
+{
+    const QString question = tag + QStringLiteral("的定长数据没有录入日期,将填入当天日期,是否继续?");
+    if (!windowWorld().env.messages().texts().contains(question))
+        return QStringLiteral("%1: not asked").arg(tag);
+    auto held = [&tag](const colfield& record) {
+        for (const FieldPtr& f : record.fields())
+            if (f->id() == tag)
+                return f->indicator() + QLatin1Char('/') + f->content();
+        return QString();
+    };
+    const QString shown = held(*w.state().editrecord);
+    const QString filed = saved ? held(*saved) : QString();
+    Formbm* reopened = windowWorld().open(w.state().marcformat, saved);
+    const QString again = reopened ? held(*reopened->state().editrecord) : QString();
+    if (shown == expected && filed == expected && again == expected)
+        return QString();
+    return QStringLiteral("%1: window '%2', file '%3', reopened '%4'").arg(tag, shown, filed, again);
+}
+
 TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
 {
     const QList<ColfieldPtr> samples = readAll(QStringLiteral(QUILLON_SAMPLE_RECORDS), QStringLiteral("utf-8"),
@@ -895,6 +919,15 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         const QString code = w.grid().text(field, ColCode);
         return added == behind && behind > field + 1 && code.isEmpty() ? QString()
             : QStringLiteral("added row %1, behind 040 is %2, 040's code cell '%3'").arg(added).arg(behind).arg(code);
+    };
+    auto noWaitingRow = [fields](Formbm& w, const ColfieldPtr& saved) {
+        if (w.state().pending.adding || w.state().pending.rowdirty)
+            return QStringLiteral("a row still waits to be added");
+        for (int row = 2; row < w.grid().rows(); ++row)
+            if (w.grid().rowData(row).toInt() == 0)
+                return QStringLiteral("row %1 has no node").arg(row);
+        const QString added = addedAfterSave(w);
+        return added.isEmpty() && saved ? QString() : added + QStringLiteral(" saved %1").arg(bool(saved));
     };
     const std::vector<SequenceCase> cases = {
         // A blank added row cancelled by a command whose row removal moves the cell cursor.
@@ -1020,6 +1053,25 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr& saved) {
              return heldAlone(w, saved, QStringLiteral("200"), QStringLiteral("|A"), QStringLiteral("zhong|wen"));
          }, "cnmarc"},
+        // Free text typed into the coded data that dates a record: every later build of
+        // the views (a window opened on the saved file) gave it today's date and defaults.
+        // It is asked first, then taken as those views show it, or given up.
+        {"type abc over 008, leave, save", {"cell 008 - 5", "key Ctrl+A", "type abc", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return datedAlike(w, saved, QStringLiteral("008"), QStringLiteral("/260309") + QString(34, QLatin1Char(' ')));
+         }},
+        {"type abc over 008, Cancel the question, leave", {"cell 008 - 5", "key Ctrl+A", "reply Cancel", "type abc", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return datedAlike(w, saved, QStringLiteral("008"), QStringLiteral("/910710c19910701nju           00010 eng  "));
+         }},
+        {"the coded-field editor answers CNMARC 100 $a with abc, save", {"row 100", "answer abc", "cmd pop_edit", "row 200", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return datedAlike(w, saved, QStringLiteral("100"), QStringLiteral("  /|a20260309") + QString(28, QLatin1Char(' ')));
+         }, "cnmarc"},
+        // A field or subfield the boxes were opened for, nothing typed, then saved: it
+        // waited on after the saves.
+        {"add field in the normal layout, save twice", {"layout", "row 245", "cmd pop_addzd", "save", "save"}, noWaitingRow},
+        {"add subfield in the normal layout, save twice", {"layout", "row 245", "cmd pop_addsubzd", "save", "save"}, noWaitingRow},
         // An added subfield nothing was typed into is no subfield of the record or the file.
         {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
@@ -1145,6 +1197,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     for (const SequenceCase& c : cases) {
         world.services.fields.clear();
         world.aids.answer = aids::kDialogCancelled;
+        world.env.messages().shown.clear();
         const QString format = QString::fromLatin1(c.format);
         const QString savePath = world.env.userDataFolder()
             + (format == QLatin1String("usmarc") ? QStringLiteral("sequence.usf") : QStringLiteral("sequence.csf"));

@@ -155,14 +155,22 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
          {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN|b990000"}, {"200", "1 ", "|a书"},
           {"210", "  ", "|a旧地|c旧社|d2020"}},
          "010 |a7-01;102 |aCN|b110000;200 |a书;210 |d2020|a北京|c人民出版社"},
-        {"nothing found removes the old place code, place and publisher", "isbn",
+        {"nothing found keeps the typed place code, place and publisher", "isbn",
          {{"010", "  ", "|a9-99"}, {"102", "  ", "|aCN|b990000"}, {"210", "  ", "|a旧地|c旧社|d2020"}},
-         "010 |a9-99;102 |aCN;210 |d2020"},
+         "010 |a9-99;102 |aCN|b990000;210 |a旧地|c旧社|d2020"},
+        {"one ISBN found, one not: the found values replace the old", "isbn",
+         {{"010", "  ", "|a9-99"}, {"010", "  ", "|a7-01"}, {"102", "  ", "|aCN|b990000"},
+          {"210", "  ", "|a旧地|c旧社|d2020"}},
+         "010 |a9-99;010 |a7-01;102 |aCN|b110000;210 |d2020|a北京|c人民出版社"},
         {"no 210 is created", "isbn", {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN"}},
          "010 |a7-01;102 |aCN|b110000"},
         {"added entries once per name", "all",
          {{"200", "1 ", "|a书|f张三，李四, 张三,王五|g赵六"}, {"701", " 0", "|a 张三 "}},
          "200 |a书|f张三，李四, 张三,王五|g赵六;701 |a 张三 ;701 |a李四;702 |a赵六"},
+        // A 701 whose data begins the name names the person; a 702 must be the name.
+        {"a 701 names the person whose name it begins", "all",
+         {{"200", "1 ", "|a书|f张三著|g李四译"}, {"701", " 0", "|a张三"}, {"702", " 0", "|a李四"}},
+         "200 |a书|f张三著|g李四译;701 |a张三;702 |a李四;702 |a李四译"},
     };
     for (const Case& c : cases) {
         Window w(config(nullptr, nullptr), c.fields);

@@ -67,8 +67,9 @@ TEST(RecordCharsetChoice, ChosenNamesDecodeTheRecords)
     // A MARC 21 record in UTF-8 with leader/09 blank, as a target that converts for a
     // UTF-8 session sends it: read as MARC-8 it would be garbage.
     const auto marc21 = makeRecord(kUsmarc, {{"000", "", "nam    "}, {"245", "10", titleField}});
-    const QByteArray converted = writeIso2709(QStringLiteral("utf-8"), kUsmarc, *marc21);
-    ASSERT_EQ(converted.at(9), ' ');
+    // (Our writer marks UTF-8 "a"; the target's bytes say blank.)
+    QByteArray converted = writeIso2709(QStringLiteral("utf-8"), kUsmarc, *marc21);
+    converted[9] = ' ';
     EXPECT_EQ(titleAsChosen(converted, kUsmarc, "unicode(utf-8)", kMarc21Oid), title);
 
     // A CNMARC record in GBK outside a Unicode session.
@@ -81,6 +82,7 @@ TEST(RecordCharsetChoice, ChosenNamesDecodeTheRecords)
                                     *makeRecord(kUsmarc, {{"000", "", "nam    "},
                                                           {"245", "10", "|aXe"}}));
     marc8[marc8.indexOf("Xe")] = char(0xE2);
+    marc8[9] = ' ';
     EXPECT_EQ(titleAsChosen(marc8, kUsmarc, "", kMarc21Oid), QString(QChar(0xE9)));
 }
 
@@ -93,7 +95,8 @@ TEST(RecordCharsetChoice, RecordWhoseFieldsSayCnmarcIsNeverMarc8)
     const QByteArray gbk = writeIso2709(QStringLiteral("GBK"), kCnmarc, *cnmarc);
     ASSERT_EQ(gbk.at(9), ' ');
     const auto marc21 = makeRecord(kUsmarc, {{"000", "", "nam    "}, {"245", "10", "|aXe"}});
-    const QByteArray marc8 = writeIso2709(QStringLiteral("utf-8"), kUsmarc, *marc21);
+    QByteArray marc8 = writeIso2709(QStringLiteral("utf-8"), kUsmarc, *marc21);
+    marc8[9] = ' ';     // as a target sends MARC-8
     struct Case { const QByteArray* bytes; const char* session; const char* host; QString expected; };
     const Case cases[] = {
         {&gbk, "", "", choice::kHostDefault},

@@ -320,7 +320,8 @@ TEST(MarcTools, InvalidUtf8IsReported)
         EXPECT_EQ(dump.exitCode, 1);
         EXPECT_TRUE(QString::fromUtf8(dump.err).contains(QStringLiteral("UTF-8"))) << dump.err.toStdString();
         EXPECT_TRUE(QString::fromUtf8(dump.err).contains(QStringLiteral("245"))) << dump.err.toStdString();
-        if (arguments.size() == 1)
+        if (arguments.size() == 1) {
             EXPECT_TRUE(QString::fromUtf8(dump.out).contains(QStringLiteral("Fed\uFFFDral"))) << dump.out.toStdString();
+        }
     }
 }

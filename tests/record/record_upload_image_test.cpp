@@ -44,6 +44,22 @@ TEST(UploadImage, OtherSetsTravelAsWritten)
     }
 }
 
+// A MARC 21 upload says at leader/09 what it travels in: Unicode "a" (UTF-16
+// too), a code page blank, whatever the record under edit held.
+TEST(UploadImage, Marc21LeaderTellsTheSetItTravelsIn)
+{
+    struct Case { const char* charset; char held; int at; char leader09; };
+    for (const Case& c : {Case{"ucs-2", ' ', 2 + 2 * 9 + 1, 'a'}, Case{"unicode", ' ', 2 + 2 * 9 + 1, 'a'},
+                          Case{"utf-8", ' ', 9, 'a'}, Case{"GBK", 'a', 9, ' '}}) {
+        colfield record;
+        record.append("000", "", QStringLiteral("nam ") + QLatin1Char(c.held) + QStringLiteral("4 "), "usmarc", "");
+        record.append("245", "10", QStringLiteral("|aTitle"), "usmarc", "");
+        const QByteArray image = record::uploadImage(c.charset, writeIso2709(c.charset, "usmarc", record));
+        ASSERT_GT(image.size(), c.at) << c.charset;
+        EXPECT_EQ(image.at(c.at), c.leader09) << c.charset;
+    }
+}
+
 TEST(UploadImage, ReturnedImagesOfEitherOrderAndBrokenOnes)
 {
     const QByteArray le("\x31\x00\x1D\x00", 4);

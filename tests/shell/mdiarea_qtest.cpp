@@ -96,14 +96,16 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        if (isLoaded()) {
-            ++questions;
-            if (!answer) {
-                event->ignore();
-                return;
-            }
+        if (isLoaded() && !mayClose()) {
+            event->ignore();
+            return;
         }
         ChildWindow::closeEvent(event);
+    }
+    bool closeQuestion() override
+    {
+        ++questions;
+        return answer;
     }
 };
 
@@ -381,13 +383,18 @@ void MdiAreaTest::aRefusedExitLeavesEveryWindowOpen()
         return;
     }
     QCOMPARE(ended, 0);
-    // The 取消 ends the exit: no editor after it is asked, the search window stays.
-    for (int n = 0; n < 4; ++n)
-        QCOMPARE(editors[n] ? editors[n]->questions : 1, n <= refusing ? 1 : 0);
+    // Every editor is asked before any closes: the 取消 ends the exit, no
+    // editor after it is asked, and every window stays, those that said yes too.
+    for (int n = 0; n < 4; ++n) {
+        QVERIFY(!editors[n].isNull() && editors[n]->isVisible());
+        QCOMPARE(editors[n]->questions, n <= refusing ? 1 : 0);
+    }
     QVERIFY(!search.isNull() && search->isVisible());
-    QVERIFY(!editors[refusing].isNull() && editors[refusing]->isVisible());
-    if (refusing == 0)
-        QCOMPARE(main.mdiArea()->subWindowList(), before);
+    QCOMPARE(main.mdiArea()->subWindowList(), before);
+    // A yes taken back is asked for again at the next close.
+    editors[0]->answer = true;
+    QVERIFY(editors[0]->close());
+    QCOMPARE(editors[0] ? editors[0]->questions : 2, 2);
 }
 
 void MdiAreaTest::aWindowClosedByItselfTakesItsFrameAlong_data()

@@ -66,14 +66,14 @@ protected:
     ShellTestEnvironment env;
 };
 
-const FieldSpec kLeader{"000", "", "nam  a "};
+const FieldSpec kLeader{"000", "", "nam aa "};     // UTF-8 records say "a" at leader/09
 const FieldSpec k245{"245", "10", "|aTitle"};
 
 TEST_F(RecordComparisonTest, PairsByOccurrenceAndMarksAMissingProofreadSide)
 {
     const RecordComparison c = load(row(iso({kLeader, k245, {"650", " 0", "|aA"}, {"650", " 0", "|aB"}}),
                                         iso({kLeader, k245, {"650", " 0", "|aA"}})));
-    EXPECT_EQ(sides(c), (QStringList{QStringLiteral("000//nam  a  || 000//nam  a "),
+    EXPECT_EQ(sides(c), (QStringList{QStringLiteral("000//nam aa  || 000//nam aa "),
                                      QStringLiteral("245/10/|aTitle || 245/10/|aTitle"),
                                      QStringLiteral("650/ 0/|aA || 650/ 0/|aA"),
                                      QStringLiteral("650/ 0/|aB || //"),
@@ -179,7 +179,7 @@ TEST_F(RecordComparisonTest, MissingAndBrokenVersions)
     // after the header, the leader first.
     RecordComparison garbage = load(row(QByteArray("not a record"), good));
     ASSERT_EQ(garbage.rowCount(), 4);
-    EXPECT_EQ(sides(garbage).first(), QStringLiteral("// || 000//nam  a "));
+    EXPECT_EQ(sides(garbage).first(), QStringLiteral("// || 000//nam aa "));
     EXPECT_EQ(garbage.text(0, C::ColTag), QStringLiteral("字段"));
 }
 

@@ -143,8 +143,9 @@ TEST_F(LocalSaveTest, RowsReadBackAsTheSameRecordInEachEncoding)
         EXPECT_EQ(row->edittime, QStringLiteral("20260309"));
         EXPECT_EQ(row->message, note);
         QStringList expected = before;
+        // leader/09 as stored: "a" in Unicode, blank in a code page.
         if (format == QLatin1String("usmarc"))
-            expected[0] = QStringLiteral("000nam a22");     // leader/09 marked, as stored
+            expected[0] = QString::fromLatin1(c.language == 0 ? "000nam  22" : "000nam a22");
         ColfieldPtr read = readIso2709(row->language, format, false, row->editmarc);
         ASSERT_TRUE(read);
         QStringList stored = fieldLines(*read);

@@ -1,0 +1,113 @@
+#pragma once
+// The record an editor window edits, without widgets: the one place the
+// window's record lives, its grid and tree being views of it. Owns the record,
+// the id of each field and subfield (DocumentState.h), the opened and the
+// original record and the undo history. Every change a window makes is one
+// typed operation that answers accepted, with a notice of what changed
+// (ChangeNotice.h), or refused with the message the window shows: a
+// string-table entry (editing::texts, read by the window) or a text. A refused
+// operation changes nothing: each works on a copy that replaces the state only
+// when accepted. Data handed to an operation is data: a "|" in it is never a
+// delimiter. The leader (tag "000") is never retagged, removed or given
+// indicators. Differences by format family are data (FormatFamily.h) and the
+// window's FieldRules; trusts the rules and fillers it is given, and nothing typed.
+
+#include "editing/ChangeNotice.h"
+#include "editing/DocumentRules.h"
+#include "editing/DocumentState.h"
+#include "editing/FormatFamily.h"
+
+#include <functional>
+
+namespace editing {
+
+struct EditResult
+{
+    bool accepted = false;
+    int message = 0;        // refused: the string-table entry to show, 0 for none
+    QString text;           // refused: the text to show when no entry is named
+    ChangeNotice notice;    // accepted: what changed (empty when nothing did)
+    ItemId item = 0;        // accepted: the item the operation made or last touched
+
+    static EditResult accepting();
+    static EditResult refusal(int message = 0);
+    static EditResult refusal(const QString& text);
+};
+
+class RecordDocument
+{
+public:
+    // format: the settings' format name ("usmarc", "gfcnmarc", ...).
+    RecordDocument(const FieldRules& rules, const QString& format);
+
+    // Takes a copy of record as the opened and the original record; the undo
+    // history starts empty and every item gets a new id.
+    void open(const colfield& record);
+    // The current record becomes the one a reset goes back to (after a save).
+    void markSaved();
+
+    const colfield& record() const { return m_state.record(); }
+    const DocumentState& state() const { return m_state; }
+    ItemId idOf(const field& f) const { return m_state.idOf(f); }
+    ItemId idOf(const subfield& s) const { return m_state.idOf(s); }
+    ItemPlace find(ItemId id) const { return m_state.find(id); }
+    ItemId leaderId() const;
+
+    EditResult setSubfieldData(ItemId subfield, const QString& data);
+    EditResult setSubfieldCode(ItemId subfield, const QString& code);
+    EditResult setIndicators(ItemId field, const QString& indicators);
+    EditResult setControlData(ItemId field, const QString& data);
+    EditResult setLeader(const QString& leader);
+    // A data field's whole typed text ("|a..."), read as the record reads it.
+    EditResult setFieldText(ItemId field, const QString& typed);
+    EditResult retag(ItemId field, const QString& tag);
+    // content: a control field's data or a data field's text form.
+    EditResult insertField(const QString& tag, const QString& indicators, const QString& content);
+    // before: the subfield the new one goes in front of; 0 for the end.
+    EditResult insertSubfield(ItemId field, ItemId before, const QString& code, const QString& data);
+    // Removing a field's last subfield holding data removes the field.
+    EditResult remove(ItemId item);
+    // Within the field's group of equal tags, in front of before (0: its end).
+    EditResult moveField(ItemId field, ItemId before);
+    EditResult moveSubfield(ItemId subfield, ItemId before);
+    EditResult sortFields();
+
+    FieldClip copy(ItemId item) const;
+    EditResult cut(ItemId item, FieldClip& clip);
+    // A field clip goes to its ordered place; a subfield clip into target's
+    // field (target a field or one of its subfields).
+    EditResult paste(const FieldClip& clip, ItemId target);
+
+    EditResult applyTemplate(const colfield& layout);
+    EditResult resetToOpened();
+    EditResult restoreOriginal();
+    EditResult fill(const RecordFiller& filler);
+
+    bool canUndo() const { return !m_undo.isEmpty(); }
+    EditResult undo();
+
+private:
+    using Change = std::function<EditResult(DocumentState&)>;
+    EditResult apply(const Change& change);
+    EditResult replaceWith(const DocumentState& other);
+
+    EditResult refuseTag(const QString& tag) const;
+    EditResult insertFieldIn(DocumentState& state, const QString& tag, const QString& indicators,
+                             const QString& content) const;
+    EditResult insertSubfieldIn(const ItemPlace& at, int before, const QString& code, const QString& data) const;
+    void placeField(DocumentState& state, const FieldPtr& f) const;
+    // Puts f in front of the field at (1-based), at the end for one past the
+    // last, in tag order for 0.
+    static void putFieldAt(colfield& record, const FieldPtr& f, int at);
+    void setTextForm(DocumentState& state, field& f, const QString& text) const;
+
+    const FieldRules& m_rules;
+    FormatFamily m_family;
+    ItemId m_next = 0;
+    DocumentState m_state;
+    DocumentState m_opened;
+    DocumentState m_original;
+    QList<DocumentState> m_undo;
+};
+
+} // namespace editing
