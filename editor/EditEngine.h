@@ -120,7 +120,7 @@ private:
     void showCodeWithDelimiter(int row);
     bool guardedCommit(const std::function<bool()>& commit, const QString& lostSelection);
     bool commitCell(bool fromcell, bool& interactive);
-    bool commitTag(bool fromcell, bool& interactive);
+    bool applyTagCommit(bool fromcell, bool& interactive);
     bool commitSubfieldCode(bool fromcell, bool& interactive);
     // An edit that commits nothing: the cell shows its text from before the edit.
     void restoreCell(int row, int col);

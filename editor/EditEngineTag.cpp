@@ -44,11 +44,11 @@ QString EditEngine::captionFor(const QString& tag, const QString& code, bool rus
 
 bool EditEngine::committag(bool fromcell, bool& interactive)
 {
-    return guardedCommit([&] { return commitTag(fromcell, interactive); },
+    return guardedCommit([&] { return applyTagCommit(fromcell, interactive); },
                          QStringLiteral("请选择添加字段的位置"));
 }
 
-bool EditEngine::commitTag(bool fromcell, bool& interactive)
+bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
     QString mark = s.layout.fullscreen ? editmark(s.selection.cursorrow, ColTag) : boxes.tagboxmark;
