@@ -9,6 +9,11 @@ bool isleader(const QString& tag)
     return tag == QLatin1String("000");
 }
 
+QString leaderretagrefusal()
+{
+    return QStringLiteral("头标的字段号不能修改");
+}
+
 bool iscontrolfield(const QString& tag)
 {
     return tag.size() == 3 && tag.startsWith(QLatin1String("00"));

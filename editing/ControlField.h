@@ -11,6 +11,8 @@
 namespace editing {
 
 bool isleader(const QString& tag);
+// The refusal of a tag typed over the leader's: the leader is no field to retag.
+QString leaderretagrefusal();
 // 000 to 009: the leader and the control fields.
 bool iscontrolfield(const QString& tag);
 // 001 to 009: the control fields without the leader.

@@ -157,7 +157,7 @@ EditResult RecordDocument::retag(ItemId id, const QString& tag)
     if (!at.field || at.subfield != 0)
         return EditResult::refusal();
     if (isleader(at.field->id()))
-        return EditResult::refusal(texts::kNotAllowed);
+        return EditResult::refusal(leaderretagrefusal());
     if (at.field->id() == tag)
         return EditResult::accepting();
     const EditResult refused = refuseTag(tag);

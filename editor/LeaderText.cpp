@@ -1,5 +1,7 @@
 #include "editor/LeaderText.h"
 
+#include "editing/ControlField.h"
+
 #include <algorithm>
 
 namespace editor {
@@ -17,7 +19,7 @@ QString leaderrefusal()
 
 QString leaderretagrefusal()
 {
-    return QStringLiteral("头标的字段号不能修改");
+    return editing::leaderretagrefusal();
 }
 
 } // namespace editor

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EditingTestSupport.h"
+#include "editing/ControlField.h"
 #include "editing/RecordDocument.h"
 #include "editing/SettingsFieldRules.h"
 #include "editing/TextNumbers.h"
@@ -189,7 +190,7 @@ TEST(RecordDocument, EachOperationAcceptedOrRefusedWithTheWindowsMessage)
         {"retag to a second 245", [](Doc& d) { return d.doc.retag(d.field("500"), QStringLiteral("245")); },
          texts::kRepeatedField, "", ""},
         {"retag the leader", [](Doc& d) { return d.doc.retag(d.field("000"), QStringLiteral("500")); },
-         texts::kNotAllowed, "", ""},
+         0, "头标的字段号不能修改", ""},
         {"insert field", [](Doc& d) { return d.doc.insertField("856", "4 ", "|ahttp://x"); },
          0, "", "856|4 |[|a]http://x"},
         {"insert a second 100", [](Doc& d) { return d.doc.insertField("100", "1 ", "|aOther"); },
@@ -351,7 +352,7 @@ TEST(RecordDocument, TheLeaderIsNeverRetaggedRemovedOrGivenIndicators)
     Doc d;
     const ItemId leader = d.doc.leaderId();
     ASSERT_NE(leader, 0u);
-    EXPECT_EQ(d.doc.retag(leader, QStringLiteral("500")).message, texts::kNotAllowed);
+    EXPECT_EQ(d.doc.retag(leader, QStringLiteral("500")).text, editing::leaderretagrefusal());
     EXPECT_FALSE(d.doc.setIndicators(leader, QStringLiteral("1")).accepted);
     EXPECT_FALSE(d.doc.remove(leader).accepted);
     EXPECT_FALSE(d.doc.moveField(leader, 0).accepted);
