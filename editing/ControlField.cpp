@@ -14,6 +14,20 @@ QString leaderretagrefusal()
     return QStringLiteral("头标的字段号不能修改");
 }
 
+bool leaderaccepts(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+QString leaderrefusal()
+{
+    return QStringLiteral("头标只能输入ASCII字符");
+}
+
 bool iscontrolfield(const QString& tag)
 {
     return tag.size() == 3 && tag.startsWith(QLatin1String("00"));

@@ -13,6 +13,10 @@ namespace editing {
 bool isleader(const QString& tag);
 // The refusal of a tag typed over the leader's: the leader is no field to retag.
 QString leaderretagrefusal();
+// Whether text may stand in the leader (printable ASCII, the blank included).
+bool leaderaccepts(const QString& text);
+// The refusal shown when it may not.
+QString leaderrefusal();
 // 000 to 009: the leader and the control fields.
 bool iscontrolfield(const QString& tag);
 // 001 to 009: the control fields without the leader.

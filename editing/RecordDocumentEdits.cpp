@@ -17,16 +17,6 @@ QString subfieldcode(const QString& typed)
         ? QLatin1Char('|') + code : QString();
 }
 
-// Printable ASCII only: the ISO 2709 writer builds the record's first bytes from it.
-bool leadertakes(const QString& text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    }
-    return true;
-}
-
 bool holdssubfields(const field& f)
 {
     return f.hasSubfieldCollection() && !iscontrolfield(f.id());
@@ -114,8 +104,8 @@ EditResult RecordDocument::setControlData(ItemId id, const QString& data)
 
 EditResult RecordDocument::setLeader(const QString& leader)
 {
-    if (!leadertakes(leader))
-        return EditResult::refusal(QStringLiteral("头标只能输入ASCII字符"));
+    if (!leaderaccepts(leader))
+        return EditResult::refusal(leaderrefusal());
     return apply([&](DocumentState& state) {
         for (const FieldPtr& f : state.record().fields()) {
             if (isleader(f->id())) {

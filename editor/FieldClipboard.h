@@ -6,21 +6,16 @@
 // be pasted into another; owned by the program, which hands the one instance
 // to every window (shell::CataloguingServices), filled only by copy and cut.
 
-#include <QList>
-#include <QString>
+#include "editing/DocumentRules.h"
+
 #include <QStringList>
 
 namespace editor {
 
-struct FieldClipboard
+// The clip itself is the editing core's, which the record document copies
+// into and pastes from; the program's one clipboard adds only its clearing.
+struct FieldClipboard : editing::FieldClip
 {
-    QList<QStringList> cliprows;
-    QString cliptag = QStringLiteral("   ");
-    QString clipcode;
-    QString clipindicators;
-    QString clipcontent;
-    QString clipcaption;
-
     void clear() { *this = FieldClipboard(); }
 };
 

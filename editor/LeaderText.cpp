@@ -2,19 +2,16 @@
 
 #include "editing/ControlField.h"
 
-#include <algorithm>
-
 namespace editor {
 
 bool leaderaccepts(const QString& text)
 {
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    return editing::leaderaccepts(text);
 }
 
 QString leaderrefusal()
 {
-    return QStringLiteral("头标只能输入ASCII字符");
+    return editing::leaderrefusal();
 }
 
 QString leaderretagrefusal()
