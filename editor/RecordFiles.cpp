@@ -330,24 +330,13 @@ void RecordFiles::templatekey(const aids::TemplateChoice& choice)
     s.origin.templatefile = QFileInfo::exists(own) ? own : m_programFolder + QStringLiteral("module/") + name;
 }
 
-ColfieldPtr RecordFiles::writeCopy(const QString& charset) const
+ColfieldPtr RecordFiles::writeCopy() const
 {
     const EditorState& s = m_ctx.state;
     ColfieldPtr copy = copyRecord(editing::writtenrecord(*s.editrecord), s.marcformat);
     dropForeign920(*copy, s.marcformat,
                    editing::installSetting(m_ctx.settings, QStringLiteral("treat920"), QStringLiteral("del920")),
                    editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
-    // MARC 21 files always say their coding scheme is not MARC-8: the
-    // extension names the encoding, and the reader would otherwise try MARC-8.
-    if (s.marcformat == QLatin1String("usmarc") && copy->count() > 0
-        && copy->Item(1)->id() == QLatin1String("000")) {
-        const FieldPtr leader = copy->Item(1);
-        QString content = leader->content();
-        if (content.size() > 5 && content.at(4) != QLatin1Char('a') && !charset.isEmpty()) {
-            content[4] = QLatin1Char('a');
-            leader->setContent(content);
-        }
-    }
     return copy;
 }
 
@@ -382,7 +371,7 @@ QByteArray RecordFiles::recordBytes(const QString& charset, bool simpletext, int
 
 QByteArray RecordFiles::recordBytes(const QString& charset, bool simpletext, Iso2709WriteStatus& status)
 {
-    const ColfieldPtr copy = writeCopy(charset);
+    const ColfieldPtr copy = writeCopy();
     if (!simpletext)
         return writeIso2709(charset, m_ctx.state.marcformat, *copy, status);
     const QString text = simpleText(*copy);

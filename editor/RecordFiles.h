@@ -105,7 +105,7 @@ public:
 
 private:
     QString simpleText(const colfield& copy) const;
-    ColfieldPtr writeCopy(const QString& charset) const;
+    ColfieldPtr writeCopy() const;
     void report(const QString& text) const;
 
     EditorContext& m_ctx;

@@ -48,23 +48,6 @@ int LocalSave::languageOption(const QString& language)
     return 0;
 }
 
-void LocalSave::markLeaderUnicode(colfield& record)
-{
-    // Every stored MARC 21 copy says Unicode at leader/09, whichever encoding
-    // it is written in: the readers of the store decode it by its language
-    // column, and a blank there would make the UTF-8 reader take it as MARC-8.
-    if (record.count() < 1)
-        return;
-    FieldPtr leader = record.Item(1);
-    if (!leader || leader->id() != QLatin1String("000"))
-        return;
-    QString text = leader->content();
-    if (text.size() > 5 && text.at(4) != QLatin1Char('a')) {
-        text[4] = QLatin1Char('a');
-        leader->setContent(text);
-    }
-}
-
 bool LocalSave::editMode() const
 {
     const editor::RecordOrigin& origin = m_ctx.state.origin;
@@ -93,8 +76,6 @@ QByteArray LocalSave::recordText()
         say(QStringLiteral("删除空字段出错"));
         return QByteArray();
     }
-    if (s.marcformat == QLatin1String("usmarc"))
-        markLeaderUnicode(*copy);
     Iso2709WriteStatus written;
     const QByteArray text = writeIso2709(s.upload.uploadcharset, s.marcformat, *copy, written);
     if (written.errorNumber != 0 || text.isEmpty()) {

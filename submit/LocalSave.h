@@ -45,9 +45,6 @@ public:
     // The encoding option a stored row's language preselects: exactly "utf-8"
     // 2, "unicode" or "ucs-2" in any case 1, anything else 0.
     static int languageOption(const QString& language);
-    // Leader/09 "a" in a MARC 21 leader field ("000": leader/05-09, 17-18)
-    // longer than 5 characters: the copy is written as a Unicode record.
-    static void markLeaderUnicode(colfield& record);
     // Adds a cataloguer's row (its recordid 0) with the next free number in
     // one transaction, tried again when another program took the number or
     // held the lock meanwhile; the new number, 0 after a failure.

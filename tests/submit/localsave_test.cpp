@@ -332,16 +332,6 @@ TEST_F(LocalSaveTest, TheStoredLanguagePreselectsTheEncoding)
     EXPECT_EQ(answers.specialflags.last(), -1);   // no row yet: the default encoding
 }
 
-TEST_F(LocalSaveTest, TheMarc21LeaderIsMarkedUnicodeOnlyWhereItCanBe)
-{
-    struct Case { const char* leader; const char* stored; };
-    for (const Case c : {Case{"nam  22", "nam a22"}, Case{"nam a22", "nam a22"}, Case{"nam  ", "nam  "}}) {
-        ColfieldPtr record = editortest::makeRecord(QStringLiteral("usmarc"), {{"000", "", c.leader}});
-        LocalSave::markLeaderUnicode(*record);
-        EXPECT_EQ(record->Item(1)->content(), QString::fromLatin1(c.stored)) << c.leader;
-    }
-}
-
 TEST_F(LocalSaveTest, NumbersBeyondSixteenBitsAreKept)
 {
     shell::MarcRow big;
