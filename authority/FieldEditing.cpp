@@ -551,15 +551,14 @@ FieldEditing::Commit FieldEditing::applytag()
     s.curcontent = !held                                   ? m_ctx.grid.text(row, ColContent)
         : held->content().isEmpty() && held->subfields() ? held->contentrefresh()
                                                           : held->content();
-    const QString oldtag = current->tag().toString();
-    if (m_ctx.grid.text(row, ColTag) == tag)
+    const QString oldtag = held ? held->id() : current->tag().toString();
+    if ((held ? held->id() : m_ctx.grid.text(row, ColTag)) == tag)
         return Commit::Unchanged;
     // Plain data under a tag that takes subfields would lose its first character
-    // as a delimiter: such a retag waits for a content that begins with "|". The
-    // data becomes the field's content as if typed for the new tag, so the blanks
-    // in front of its first delimiter go: the record would read them as a code.
+    // as a delimiter: such a retag waits for a content that begins with "|" (the
+    // document's rule; a template's entry is judged here by the same rule).
     const bool reread = editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag);
-    if (reread) {
+    if (reread && s.templatemode) {
         const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, s.curcontent);
         if (!entry.accepted) {
             refuse(texts::kTypeSubfieldMark);
