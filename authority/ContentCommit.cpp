@@ -33,12 +33,15 @@ ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
     AuthorityState& s = m_ctx.state;
     if (row < 1 || row > m_ctx.grid.rows() - 1)
         return Result::NoRow;
-    const QString tag = fieldTagOf(row);
-    const bool field = fieldRow(row);
+    TreeNode* node = nodeOfRow(row);
+    // The item the row's node stands for names the field and its tag; a template's
+    // rows, and a row still waiting for its node, only have their cells.
+    const editing::ItemPlace at = s.templatemode ? editing::ItemPlace() : documentof(m_ctx).document().find(m_sync.itemOf(node));
+    const QString tag = at.field ? at.field->id() : fieldTagOf(row);
+    const bool field = at.field ? at.subfield == 0 : fieldRow(row);
     QString text = typed;
     if (field && !acceptedFieldText(tag, typed, text))
         return Result::Refused;
-    TreeNode* node = nodeOfRow(row);
     if (tag.isEmpty() || !node)
         return Result::NoTag;
     // What syncrecord reads is the edited row's node and the view's typed text.

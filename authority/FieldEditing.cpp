@@ -160,22 +160,23 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
     m_ctx.grid.setText(row, ColCaption, caption);
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
     setnodeimage(current, RowKind::Field, RowStatus::Updated);
-    for (int i = 0; i < current->childCount(); ++i) {
-        const int subrow = row + 1 + i;
-        m_ctx.grid.setText(subrow, ColCaption, m_views.caption(tag, m_ctx.grid.text(subrow, ColCode)));
-        m_views.setrowstatus(subrow, RowKind::Subfield, RowStatus::Updated);
-        setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
-    }
     m_ctx.tree.setText(current, tag);
     m_ctx.tree.setTag(current, tag);
     // The record reads the content again under the new tag (a control field has
-    // no subfields, a "|" in subfield data starts one): the rows follow it.
-    if (!subrowsMatchRecord(current)) {
+    // no subfields, a "|" in subfield data starts one, the captions are the new
+    // tag's): the rows are made again from it, as open as they were.
+    // A template keeps its entries: its rows only take the new captions.
+    const bool open = current->childCount() > 0 && m_ctx.grid.rowHeight(row + 1) != 0;
+    if (!m_ctx.state.templatemode) {
+        forgetNodesOf(current, current);
         rebuildsubrows(current);
-        for (int i = 0; i < current->childCount(); ++i) {
-            m_views.setrowstatus(row + 1 + i, RowKind::Subfield, RowStatus::Updated);
-            setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
-        }
+    }
+    for (int i = 0; i < current->childCount(); ++i) {
+        if (open)
+            m_ctx.grid.setRowHeight(row + 1 + i, -1);
+        m_ctx.grid.setText(row + 1 + i, ColCaption, m_views.caption(tag, current->child(i)->text()));
+        m_views.setrowstatus(row + 1 + i, RowKind::Subfield, RowStatus::Updated);
+        setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
     }
 }
 
@@ -258,26 +259,6 @@ TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
     TreeNode* chosen = fieldNode->childCount() > 0 ? fieldNode->child(std::min(at, fieldNode->childCount() - 1)) : fieldNode;
     select(chosen);
     return chosen;
-}
-
-bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
-{
-    if (m_ctx.state.templatemode)
-        return true;        // no record to follow
-    const FieldPtr held = m_sync.recordField(fieldNode);
-    const ColsubfieldPtr subs = held ? held->subfields() : ColsubfieldPtr();
-    const int row = m_views.gridrowofkey(fieldNode->key());
-    int child = 0;
-    for (int i = 0; subs && i < subs->count(); ++i) {
-        const SubfieldPtr sub = subs->items().at(i);
-        if (sub->subid.isEmpty())
-            continue;       // an emptied field's placeholder has no row
-        if (child >= fieldNode->childCount() || fieldNode->child(child)->text() != sub->subid
-            || m_ctx.grid.text(row + 1 + child, ColContent) != sub->subcontent)
-            return false;
-        ++child;
-    }
-    return child == fieldNode->childCount();
 }
 
 void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)

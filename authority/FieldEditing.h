@@ -101,8 +101,6 @@ private:
     Paste pasteRows();
     void select(platform::TreeNode* node);
     void addRecordSubfieldRows(platform::TreeNode* fieldNode);
-    // Whether the field's subfield rows show the subfields the record holds.
-    bool subrowsMatchRecord(platform::TreeNode* fieldNode);
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;
