@@ -1,4 +1,5 @@
 #include "authority/AuthorityOpening.h"
+#include "authority/AuthorityDocument.h"
 
 #include "editor/EditorContext.h"
 #include "editor/RecordFiles.h"
@@ -48,7 +49,6 @@ void AuthorityOpening::takehandover(const colfield& record, const QString& forma
     setFormat(s, format);
     s.templateentries.clear();
     s.editrecord = copiedRecord(record, s.marcformat);
-    s.openedrecord = copiedRecord(record, s.marcformat);
     m_views.showrecord();
 }
 
@@ -63,7 +63,6 @@ void AuthorityOpening::newfromtemplate(const QString& path)
     if (s.templateentries.isEmpty())
         s.templateentries.append(TemplateEntry{QStringLiteral("000"), QString(), QString(), 2});
     s.editrecord = emptyRecord(s.marcformat);
-    s.openedrecord = emptyRecord(s.marcformat);
     m_views.showrecord();
 }
 
@@ -77,7 +76,6 @@ void AuthorityOpening::opentemplate(const QString& path)
     if (s.marcformat.isEmpty())
         setFormat(s, QStringLiteral("cnmarc"));
     s.editrecord = emptyRecord(s.marcformat);
-    s.openedrecord = emptyRecord(s.marcformat);
     m_views.showtemplate();
 }
 
@@ -106,7 +104,9 @@ bool AuthorityOpening::openrecordfile(const QString& path)
 void AuthorityOpening::reset()
 {
     AuthorityState& s = m_ctx.state;
-    s.editrecord = copiedRecord(*s.openedrecord, s.marcformat);
+    // The document goes back to the record it opened (the record handed in, read
+    // or laid out empty for a template), as one step of its own.
+    tookeffect(m_ctx, documentof(m_ctx).document().resetToOpened());
     // A template lays out an empty record only: over a record that holds fields its
     // entries would be fields a second time (two leaders), so such a record is laid
     // out as it was opened, without one.
@@ -127,7 +127,6 @@ bool AuthorityOpening::changetemplate(const QString& path)
     s.templatefilename = path;
     // The template's record takes the opened one's place: 重置 lays the template out again.
     s.editrecord = emptyRecord(s.marcformat);
-    s.openedrecord = emptyRecord(s.marcformat);
     m_views.showrecord();
     return true;
 }

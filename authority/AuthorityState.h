@@ -1,6 +1,6 @@
 #pragma once
-// The members of one authority window: the record under edit and its copy as
-// opened, the format it is shown in, the template in use, the files, the
+// The members of one authority window: the record document under edit, the
+// format it is shown in, the template in use, the files, the
 // selection shared by tree and grid, the pending in-place edit and the
 // prepared upload. Widget-free; the window owns one and hands it to its logic.
 // Tree nodes named here belong to the window's tree model and are cleared
@@ -25,6 +25,8 @@ class TreeNode;
 }
 
 namespace authority {
+
+class AuthorityDocument;
 
 // The editing core's names for a row's kind, its status and an edit, as the
 // cataloguing window uses them.
@@ -79,8 +81,10 @@ struct TypedTexts
 
 struct AuthorityState
 {
+    // The record under edit is the document's (AuthorityDocument.h): a record
+    // put here is opened by the document at the next edit or layout.
+    std::shared_ptr<AuthorityDocument> document;
     ColfieldPtr editrecord = emptyRecord();
-    ColfieldPtr openedrecord = emptyRecord();
     QString marcformat;         // "gfusmarc" or "gfcnmarc": the settings branch
     QString basemarcformat;     // "usmarc" or "cnmarc": the record's format family
     int formatindex = 0;        // 0 "gfusmarc", 1 "gfcnmarc"

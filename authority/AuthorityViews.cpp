@@ -1,4 +1,5 @@
 #include "authority/AuthorityViews.h"
+#include "authority/AuthorityDocument.h"
 #include "editing/SavedMarks.h"
 #include "authority/AuthorityTexts.h"
 #include "editing/RowStatus.h"
@@ -45,11 +46,14 @@ bool AuthorityViews::nosubfieldflag(const QString& tag) const
                .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
-TreeNode* AuthorityViews::addNode(TreeNode* parent, int id, const QString& text, const QString& tag)
+TreeNode* AuthorityViews::addNode(TreeNode* parent, int id, const QString& text, const QString& tag,
+                                  editing::ItemId item)
 {
     TreeNode* node = m_ctx.tree.add(parent, platform::KeyedTreeModel::Relation::Child,
                                     QStringLiteral("u%1").arg(id), text, QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
+    if (!m_ctx.state.templatemode)
+        documentof(m_ctx).bind(node->key(), item);
     m_ctx.state.buildnode = node;
     return node;
 }
@@ -103,7 +107,7 @@ void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, int
             continue;
         ++row;
         const QString key = shell::subfieldKey(false, s->subid);
-        addNode(fieldNode, row, s->subid, key);
+        addNode(fieldNode, row, s->subid, key, documentof(m_ctx).document().idOf(*s));
         const int r = addRow({QString(), caption(tag, s->subid), QString(), QString(), s->subid, s->subcontent},
                              row, true);
         if (statuses && !canmodify(tag, fieldNode))
@@ -114,7 +118,10 @@ void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, int
 QList<FieldPtr> AuthorityViews::applytemplate()
 {
     AuthorityState& s = m_ctx.state;
-    colfield& record = *s.editrecord;
+    editing::RecordDocument& doc = documentof(m_ctx).document();
+    // The record laid out: the template's field entries at their ordered places.
+    // (Its fields are the record's own, only read: the document copies the layout.)
+    auto layout = std::make_shared<colfield>(doc.record());
     const QString family = formatFamily(s.marcformat);
     QList<FieldPtr> added;
     for (const TemplateEntry& entry : s.templateentries) {
@@ -128,12 +135,22 @@ QList<FieldPtr> AuthorityViews::applytemplate()
             indicator.clear();
         else if (!nosubfieldflag(tag) || !indicator.isEmpty())
             indicator = indicator.leftJustified(2, QLatin1Char(' '), true);
-        const FieldPtr f = record.append(tag, indicator, entry.value, family, QStringLiteral("nothing"));
+        const FieldPtr f = layout->append(tag, indicator, entry.value, family, QStringLiteral("nothing"));
         if (!f)
             break;
         added << f;
     }
-    return added;
+    if (added.isEmpty())
+        return {};
+    QList<qsizetype> places;
+    for (const FieldPtr& f : added)
+        places << layout->fields().indexOf(f);
+    // The laid-out record holds the same fields in the same order, as the document's own objects.
+    tookeffect(m_ctx, doc.applyTemplate(*layout));
+    QList<FieldPtr> fields;
+    for (qsizetype at : places)
+        fields << s.editrecord->fields().value(at);
+    return fields;
 }
 
 bool AuthorityViews::intemplate(const QString& tag, const QString& code) const
@@ -183,7 +200,7 @@ void AuthorityViews::showrecord()
         const QString tag = f->id();
         const bool laidOut = fromTemplate.contains(f);
         ++row;
-        TreeNode* node = addNode(root, row, tag, tag);
+        TreeNode* node = addNode(root, row, tag, tag, documentof(m_ctx).document().idOf(*f));
         const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, row, false);
         const RowStatus status = !laidOut                              ? RowStatus::None
             : templateWindow || canmodify(tag, node)                   ? RowStatus::TemplateField

@@ -15,6 +15,7 @@
 // from the settings at each use. Trusts the models to be the window's own.
 
 #include "authority/AuthorityContext.h"
+#include "editing/DocumentState.h"
 
 #include <QString>
 
@@ -58,7 +59,9 @@ public:
     int fieldRowAbove(int row) const;
 
 private:
-    platform::TreeNode* addNode(platform::TreeNode* parent, int id, const QString& text, const QString& tag);
+    // item: the document's field or subfield the node stands for (0: none, a template's entry).
+    platform::TreeNode* addNode(platform::TreeNode* parent, int id, const QString& text, const QString& tag,
+                                editing::ItemId item = 0);
     int addRow(const QStringList& texts, int id, bool hidden);
     void addSubfieldRows(const FieldPtr& f, platform::TreeNode* fieldNode, int& row, bool statuses);
 

@@ -435,8 +435,18 @@ bool CellEditing::commitindicators()
     if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, typed))
         return false;
     makeCurrent(row);
-    m_ctx.grid.setText(row, ColIndicator, typed);
-    m_sync.syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0);
+    if (m_ctx.state.templatemode) {
+        m_ctx.grid.setText(row, ColIndicator, typed);
+    } else {
+        // The row shows the indicators the record took; a field without them (the
+        // leader, a control field) keeps what it holds.
+        if (m_sync.syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0) == RecordSync::Result::Refused)
+            return false;
+        const FieldPtr held = m_sync.recordField(nodeOfRow(row));
+        if (!held)
+            return false;
+        m_ctx.grid.setText(row, ColIndicator, held->indicator());
+    }
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
     m_editing.setnodeimage(nodeOfRow(row), RowKind::Field, RowStatus::Updated);
     m_mark = Mark::Unchanged;

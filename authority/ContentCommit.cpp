@@ -1,4 +1,5 @@
 #include "authority/ContentCommit.h"
+#include "authority/AuthorityDocument.h"
 
 #include "authority/AuthorityTexts.h"
 #include "authority/EntryChecks.h"
@@ -32,12 +33,15 @@ ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
     AuthorityState& s = m_ctx.state;
     if (row < 1 || row > m_ctx.grid.rows() - 1)
         return Result::NoRow;
-    const QString tag = fieldTagOf(row);
-    const bool field = fieldRow(row);
+    TreeNode* node = nodeOfRow(row);
+    // The item the row's node stands for names the field and its tag; a template's
+    // rows, and a row still waiting for its node, only have their cells.
+    const editing::ItemPlace at = s.templatemode ? editing::ItemPlace() : documentof(m_ctx).document().find(m_sync.itemOf(node));
+    const QString tag = at.field ? at.field->id() : fieldTagOf(row);
+    const bool field = at.field ? at.subfield == 0 : fieldRow(row);
     QString text = typed;
     if (field && !acceptedFieldText(tag, typed, text))
         return Result::Refused;
-    TreeNode* node = nodeOfRow(row);
     if (tag.isEmpty() || !node)
         return Result::NoTag;
     // What syncrecord reads is the edited row's node and the view's typed text.
@@ -87,23 +91,22 @@ QString ContentCommit::shownFieldText(const QString& tag, const QString& content
 ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const QString& tag, const QString& text)
 {
     AuthorityState& s = m_ctx.state;
-    const QString before = m_ctx.grid.text(row, ColContent);
-    m_ctx.grid.setText(row, ColContent, text);
     if (s.templatemode) {
         m_ctx.grid.setText(row, ColContent, shownFieldText(tag, text));
         return Result::Done;     // a template's rows are what it holds
     }
-    if (m_sync.syncrecord(EditAction::Update, tag, RowKind::Field, 0) != RecordSync::Result::Done) {
-        m_ctx.grid.setText(row, ColContent, before);    // the record holds no such field: nothing changed
-        return Result::Done;
-    }
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, tag, RowKind::Field, 0);
+    if (synced == RecordSync::Result::Refused)
+        return Result::Refused;     // told; the row still shows what the record holds
+    if (synced != RecordSync::Result::Done)
+        return Result::Done;        // the record holds no such field: nothing changed
     const FieldPtr held = m_sync.recordField(node);
     if (held && editing::emptiedbycommit(*held)) {
         takeOutEmptiedField(node);
         return Result::Emptied;
     }
     if (held)
-        m_ctx.grid.setText(row, ColContent, shownFieldText(tag, held->content()));
+        m_ctx.grid.setText(row, ColContent, shownFieldText(held->id(), held->content()));
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
     m_editing.setnodeimage(node, RowKind::Field, RowStatus::Updated);
     m_editing.rebuildsubrows(node);
@@ -116,6 +119,8 @@ void ContentCommit::takeOutEmptiedField(TreeNode* node)
     // The record loses the field first, then the views its node and rows (the editing core's rule).
     AuthorityState& s = m_ctx.state;
     TreeNode* next = editing::selectedafteremptied(node);
+    s.currentnode = node;
+    s.currentkind = RowKind::Field;
     m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
     m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
     s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
@@ -128,19 +133,20 @@ void ContentCommit::takeOutEmptiedField(TreeNode* node)
 ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, const QString& text)
 {
     AuthorityState& s = m_ctx.state;
-    const QString before = m_ctx.grid.text(row, ColContent);
     const int fieldrow = m_views.gridrowofkey(node->parent()->key());
-    m_ctx.grid.setText(row, ColContent, text);
     s.fieldnode = node->parent();
-    if (s.templatemode)
+    if (s.templatemode) {
+        m_ctx.grid.setText(row, ColContent, text);
         return Result::Done;
-    const RecordSync::Result synced
-        = m_sync.syncrecord(EditAction::Update, m_ctx.grid.text(row, ColCode), RowKind::Subfield, fieldrow);
+    }
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, node->text(), RowKind::Subfield, fieldrow);
     if (synced != RecordSync::Result::Done) {
-        // The row shows what the record still holds; a refused text stays with the editor that holds it.
-        m_ctx.grid.setText(row, ColContent, before);
+        // The row still shows what the record holds; a refused text stays with the editor that holds it.
         return synced == RecordSync::Result::Refused ? Result::Refused : Result::Done;
     }
+    const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(node));
+    if (at.field && at.subfield > 0)
+        m_ctx.grid.setText(row, ColContent, at.field->subfields()->Item(at.subfield)->subcontent);
     m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
     m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
     m_editing.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);

@@ -76,20 +76,25 @@ TreeNode* FieldCommands::deletefield()
         return p && n->row() + 1 < p->childCount() ? p->child(n->row() + 1) : nullptr;
     };
     TreeNode* next = following(node);
+    RecordSync::Result taken = RecordSync::Result::Done;
     if (subfield && emptiesField(node)) {
         // Its last subfield takes the field, as the save would leave it out.
         node = parent;
-        m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
+        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
         next = following(node) ? following(node) : root;
     } else if (subfield) {
-        m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Subfield, m_views.gridrowofkey(parent->key()));
+        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Subfield,
+                                  m_views.gridrowofkey(parent->key()));
         if (!next)
             next = parent;
     } else {
-        m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
+        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
         // A whole field goes with its subfield rows; the record row is chosen after it.
         next = node->childCount() > 0 ? root : (next ? next : root);
     }
+    // The document kept it (the leader, told): the views keep it too.
+    if (taken == RecordSync::Result::Refused)
+        return nullptr;
     // Gone from the record or never in it: the views lose it either way, so the three agree.
     m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
     s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;

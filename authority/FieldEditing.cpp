@@ -1,4 +1,5 @@
 #include "authority/FieldEditing.h"
+#include "authority/AuthorityDocument.h"
 #include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
 #include "editing/FormatFamily.h"
@@ -111,17 +112,19 @@ int FieldEditing::addGridRow(int row, const QStringList& cells)
 }
 
 TreeNode* FieldEditing::addNodeAndRow(int row, const QStringList& cells, TreeNode* relative, bool asChild,
-                                      const QString& text, const QString& tag)
+                                      const QString& text, const QString& tag, editing::ItemId item)
 {
-    return addTreeNode(addGridRow(row, cells), relative, asChild, text, tag);
+    return addTreeNode(addGridRow(row, cells), relative, asChild, text, tag, item);
 }
 
 TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild, const QString& text,
-                                    const QString& tag)
+                                    const QString& tag, editing::ItemId item)
 {
     TreeNode* node = m_ctx.tree.add(relative, asChild ? KeyedTreeModel::Relation::Child : KeyedTreeModel::Relation::Previous,
                                     QStringLiteral("u%1").arg(number), text, QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
+    if (!m_ctx.state.templatemode)
+        documentof(m_ctx).bind(node->key(), item);
     return node;
 }
 
@@ -157,22 +160,23 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
     m_ctx.grid.setText(row, ColCaption, caption);
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
     setnodeimage(current, RowKind::Field, RowStatus::Updated);
-    for (int i = 0; i < current->childCount(); ++i) {
-        const int subrow = row + 1 + i;
-        m_ctx.grid.setText(subrow, ColCaption, m_views.caption(tag, m_ctx.grid.text(subrow, ColCode)));
-        m_views.setrowstatus(subrow, RowKind::Subfield, RowStatus::Updated);
-        setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
-    }
     m_ctx.tree.setText(current, tag);
     m_ctx.tree.setTag(current, tag);
     // The record reads the content again under the new tag (a control field has
-    // no subfields, a "|" in subfield data starts one): the rows follow it.
-    if (!subrowsMatchRecord(current)) {
+    // no subfields, a "|" in subfield data starts one, the captions are the new
+    // tag's): the rows are made again from it, as open as they were.
+    // A template keeps its entries: its rows only take the new captions.
+    const bool open = current->childCount() > 0 && m_ctx.grid.rowHeight(row + 1) != 0;
+    if (!m_ctx.state.templatemode) {
+        forgetNodesOf(current, current);
         rebuildsubrows(current);
-        for (int i = 0; i < current->childCount(); ++i) {
-            m_views.setrowstatus(row + 1 + i, RowKind::Subfield, RowStatus::Updated);
-            setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
-        }
+    }
+    for (int i = 0; i < current->childCount(); ++i) {
+        if (open)
+            m_ctx.grid.setRowHeight(row + 1 + i, -1);
+        m_ctx.grid.setText(row + 1 + i, ColCaption, m_views.caption(tag, current->child(i)->text()));
+        m_views.setrowstatus(row + 1 + i, RowKind::Subfield, RowStatus::Updated);
+        setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
     }
 }
 
@@ -184,6 +188,7 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
         return current;
     }
     AuthorityState& s = m_ctx.state;
+    const editing::ItemId item = m_sync.itemOf(current);
     TreeNode* root = current->parent();
     const int row = m_views.gridrowofkey(current->key());
     const bool added = editing::statusofword(m_views.rowstatus(row)) == RowStatus::Added;
@@ -195,7 +200,7 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
                                   : NodePlace{root, true, m_ctx.grid.rows()};
     const NodePlace at = recordPlace(chosen);
     TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent}, at.relative,
-                                   at.asChild, tag, tag);
+                                   at.asChild, tag, tag, item);
     const RowStatus status = added ? RowStatus::Added : RowStatus::Updated;
     m_views.setrowstatus(at.row, RowKind::Field, status);
     setnodeimage(node, RowKind::Field, status);
@@ -256,35 +261,11 @@ TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
     return chosen;
 }
 
-bool FieldEditing::subrowsMatchRecord(TreeNode* fieldNode)
-{
-    AuthorityState& s = m_ctx.state;
-    if (s.templatemode)
-        return true;        // no record to follow
-    s.findpos = -1;
-    m_sync.syncrecord(EditAction::Find, fieldNode->tag().toString(), RowKind::Field, 0);
-    const ColsubfieldPtr subs = s.findpos > 0 ? s.editrecord->Item(s.findpos)->subfields() : ColsubfieldPtr();
-    const int row = m_views.gridrowofkey(fieldNode->key());
-    int child = 0;
-    for (int i = 0; subs && i < subs->count(); ++i) {
-        const SubfieldPtr sub = subs->items().at(i);
-        if (sub->subid.isEmpty())
-            continue;       // an emptied field's placeholder has no row
-        if (child >= fieldNode->childCount() || fieldNode->child(child)->text() != sub->subid
-            || m_ctx.grid.text(row + 1 + child, ColContent) != sub->subcontent)
-            return false;
-        ++child;
-    }
-    return child == fieldNode->childCount();
-}
-
 void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
 {
     // A field pasted from its text gets its subfields from the record, and shows them.
-    AuthorityState& s = m_ctx.state;
-    s.findpos = -1;
-    m_sync.syncrecord(EditAction::Find, fieldNode->tag().toString(), RowKind::Field, 0);
-    const ColsubfieldPtr subs = s.findpos > 0 ? s.editrecord->Item(s.findpos)->subfields() : ColsubfieldPtr();
+    const FieldPtr held = m_sync.recordField(fieldNode);
+    const ColsubfieldPtr subs = held ? held->subfields() : ColsubfieldPtr();
     int row = m_views.gridrowofkey(fieldNode->key());
     const QString tag = fieldNode->tag().toString();
     for (int i = 0; subs && i < subs->count(); ++i) {
@@ -292,7 +273,8 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
         if (sub->subid.isEmpty())
             continue;
         addNodeAndRow(++row, {QString(), m_views.caption(tag, sub->subid), QString(), QString(), sub->subid, sub->subcontent},
-                      fieldNode, true, sub->subid, shell::subfieldKey(false, sub->subid));
+                      fieldNode, true, sub->subid, shell::subfieldKey(false, sub->subid),
+                      documentof(m_ctx).document().idOf(*sub));
     }
 }
 
@@ -305,14 +287,20 @@ bool FieldEditing::takeOutUnwritten()
     bool chosenWent = false;
     bool removed = false;
     // The root's nodes stand for the record's fields one for one, in the record's order.
-    const QList<FieldPtr> fields = s.editrecord->fields();
-    for (int i = int(fields.size()) - 1; i >= 0; --i) {
-        if (!editing::holdsnothing(*fields.at(i)))
-            continue;
-        s.editrecord->remove(i + 1);
+    editing::RecordDocument& doc = documentof(m_ctx).document();
+    // Each operation leaves the document's record another object: the fields are named by their ids.
+    QList<editing::ItemId> empty;
+    for (const FieldPtr& f : s.editrecord->fields()) {
+        if (editing::holdsnothing(*f))
+            empty << doc.idOf(*f);
+    }
+    for (const editing::ItemId item : empty) {
+        tookeffect(m_ctx, doc.remove(item));
         removed = true;
-        TreeNode* node = i < root->childCount() ? root->child(i) : nullptr;
-        if (!node || node->tag().toString() != fields.at(i)->id())
+        TreeNode* node = nullptr;
+        for (int n = 0; n < root->childCount() && !node; ++n)
+            node = m_sync.itemOf(root->child(n)) == item ? root->child(n) : nullptr;
+        if (!node)
             continue;
         chosenWent = chosenWent || s.currentnode == node || (s.currentnode && s.currentnode->parent() == node);
         forgetNodesOf(node, nullptr);
@@ -392,10 +380,11 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     s.curcontent = clip.clipcontent;
     const int row = m_views.gridrowofkey(s.currentnode->key());
     const QString indicators = m_sync.newIndicators(EditAction::Paste, tag);
-    m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field, 0);
+    if (m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field, 0) != RecordSync::Result::Done)
+        return Paste::Refused;
     const NodePlace at = recordPlace({s.currentnode, false, row});
     TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
-                                   at.relative, at.asChild, tag, tag);
+                                   at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(at.row, RowKind::Field, RowStatus::None);
     select(node);
     addRecordSubfieldRows(node);
@@ -423,13 +412,21 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
     const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key()) : fieldrow + fieldNode->childCount() + 1;
     // A field of plain data (a control field) holds no subfields to paste among.
-    if (m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield, fieldrow) == RecordSync::Result::NotFound) {
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield, fieldrow);
+    if (synced == RecordSync::Result::NotFound)
         refuse(texts::kNoSubfieldsHere);
+    if (synced != RecordSync::Result::Done)
         return Paste::Refused;
-    }
-    TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, QString(), QString(), clip.clipcode, s.curcontent},
+    const FieldPtr held = m_sync.recordField(fieldNode);
+    const editing::ItemId item = m_sync.madeItem();
+    const editing::ItemPlace made = documentof(m_ctx).document().find(item);
+    // The row shows the data as the record keeps it.
+    const QString data = made.field ? made.field->subfields()->Item(made.subfield)->subcontent : s.curcontent;
+    TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, QString(), QString(), clip.clipcode, data},
                                    atSubfield ? s.currentnode : fieldNode, !atSubfield, clip.clipcode,
-                                   shell::subfieldKey(false, clip.clipcode));
+                                   shell::subfieldKey(false, clip.clipcode), item);
+    if (held)
+        m_ctx.grid.setText(fieldrow, ColContent, held->content());
     select(node);
     s.tagconfig.clear();
     return Paste::Subfield;
@@ -444,11 +441,14 @@ FieldEditing::Paste FieldEditing::pasteRows()
     if (!mayPasteField(tag))
         return Paste::Refused;
     const QString indicators = m_sync.newIndicators(EditAction::PasteAll, tag);
-    m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field, 0);
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field, 0);
+    if (!s.templatemode && synced != RecordSync::Result::Done)
+        return Paste::Refused;
     const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
     int row = at.row;
-    TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), first.value(4)},
-                                        at.relative, at.asChild, tag, tag);
+    const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
+    TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), held ? held->content() : first.value(4)},
+                                        at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
     TreeNode* current = s.currentnode;
     if (s.templatemode) {
@@ -511,10 +511,11 @@ FieldEditing::Commit FieldEditing::applytag()
         const int row = s.currentkind == RowKind::Record ? m_ctx.grid.rows() : m_views.gridrowofkey(current->key());
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
-        m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0);
+        if (!s.templatemode && m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0) != RecordSync::Result::Done)
+            return Commit::Refused;
         const NodePlace at = recordPlace({current, s.currentkind == RowKind::Record, row});
         TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()}, at.relative,
-                                       at.asChild, tag, tag);
+                                       at.asChild, tag, tag, m_sync.madeItem());
         m_views.setrowstatus(at.row, RowKind::Field, RowStatus::Added);
         setnodeimage(node, RowKind::Field, RowStatus::Added);
         select(node);
@@ -531,15 +532,14 @@ FieldEditing::Commit FieldEditing::applytag()
     s.curcontent = !held                                   ? m_ctx.grid.text(row, ColContent)
         : held->content().isEmpty() && held->subfields() ? held->contentrefresh()
                                                           : held->content();
-    const QString oldtag = current->tag().toString();
-    if (m_ctx.grid.text(row, ColTag) == tag)
+    const QString oldtag = held ? held->id() : current->tag().toString();
+    if ((held ? held->id() : m_ctx.grid.text(row, ColTag)) == tag)
         return Commit::Unchanged;
     // Plain data under a tag that takes subfields would lose its first character
-    // as a delimiter: such a retag waits for a content that begins with "|". The
-    // data becomes the field's content as if typed for the new tag, so the blanks
-    // in front of its first delimiter go: the record would read them as a code.
+    // as a delimiter: such a retag waits for a content that begins with "|" (the
+    // document's rule; a template's entry is judged here by the same rule).
     const bool reread = editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag);
-    if (reread) {
+    if (reread && s.templatemode) {
         const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, s.curcontent);
         if (!entry.accepted) {
             refuse(texts::kTypeSubfieldMark);
@@ -547,20 +547,17 @@ FieldEditing::Commit FieldEditing::applytag()
         }
         s.curcontent = entry.text;
     }
-    const int before = s.editrecord->count();
-    s.findpos = -1;
-    m_sync.syncrecord(EditAction::Find, oldtag, RowKind::Field, 0);
-    const int oldpos = s.findpos;
-    const FieldPtr old = oldpos > 0 ? s.editrecord->Item(oldpos) : FieldPtr();
     // A control field retagged as a data field gets blank indicators (and the
     // other way round none): the row shows what the record is given.
-    const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
-    m_sync.syncrecord(EditAction::Delete, oldtag, RowKind::Field, 0);
-    m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0);
-    if (old && s.editrecord->count() < before) {
-        // The new field was not taken: the old one goes back where it was.
-        s.editrecord->add(old, oldpos - 1);
-        return Commit::Refused;
+    QString indicators = m_sync.newIndicators(EditAction::Add, tag);
+    if (!s.templatemode) {
+        if (m_sync.retag(current, tag) != RecordSync::Result::Done)
+            return Commit::Refused;
+        // The rows show what the document made of the field under its new tag.
+        const FieldPtr retagged = m_sync.recordField(current);
+        indicators = retagged->indicator();
+        s.curcontent = retagged->content().isEmpty() && retagged->subfields() ? retagged->contentrefresh()
+                                                                              : retagged->content();
     }
     // The field moved to its place among the fields of its new tag or block; its
     // node and rows go there too, with the subfields the record reads under the
@@ -605,13 +602,18 @@ FieldEditing::Commit FieldEditing::applycode()
         const int fieldrow = m_views.gridrowofkey(fieldkey);
         const int row = kind == RowKind::Subfield ? m_views.gridrowofkey(current->key()) : fieldrow + fieldNode->childCount() + 1;
         const QString caption = configured(QStringLiteral("caption"));
-        // The new subfield starts empty, whatever the boxes showed before; its
-        // row is in place first, so the record reads its (empty) content cell.
+        // The new subfield starts empty, whatever the boxes showed before; the
+        // record takes it first, then its row and node are shown.
         s.typed.contentbox.clear();
+        editing::ItemId item = 0;
+        if (!s.templatemode) {
+            if (m_sync.syncrecord(EditAction::Add, code, RowKind::Subfield, fieldrow) != RecordSync::Result::Done)
+                return Commit::Refused;
+            item = m_sync.madeItem();
+        }
         const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
         s.editrow = row;
-        m_sync.syncrecord(EditAction::Add, code, RowKind::Subfield, fieldrow);
-        TreeNode* node = addTreeNode(number, current, kind == RowKind::Field, code, shell::subfieldKey(false, code));
+        TreeNode* node = addTreeNode(number, current, kind == RowKind::Field, code, shell::subfieldKey(false, code), item);
         m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Added);
         m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
         setnodeimage(node, RowKind::Subfield, RowStatus::Added);
@@ -623,25 +625,39 @@ FieldEditing::Commit FieldEditing::applycode()
     if (!canadd(tag, code, fieldkey))
         return Commit::Refused;
     const int row = m_views.gridrowofkey(current->key());
-    const QString oldcode = m_ctx.grid.text(row, ColCode);
-    if (oldcode == code)
-        return Commit::Unchanged;
     const int fieldrow = m_views.gridrowofkey(fieldkey);
-    // The subfield keeps its data: the content box or cell shows it.
+    // The subfield keeps its data: the content box or cell shows it as the record holds it.
+    QString held = m_ctx.grid.text(row, ColContent);
+    QString shown = code;
+    if (!s.templatemode) {
+        const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(current));
+        if (!at.field || at.subfield == 0)
+            return Commit::Unchanged;
+        if (at.field->subfields()->Item(at.subfield)->subid == shell::subfieldKey(true, code))
+            return Commit::Unchanged;
+        if (m_sync.recode(current, code) != RecordSync::Result::Done)
+            return Commit::Refused;
+        const SubfieldPtr recoded = documentof(m_ctx).document().find(m_sync.itemOf(current)).field
+                                        ->subfields()->Item(at.subfield);
+        held = recoded->subcontent;
+        shown = recoded->subid;
+        m_ctx.grid.setText(fieldrow, ColContent, m_sync.recordField(fieldNode)->content());
+    } else if (m_ctx.grid.text(row, ColCode) == code) {
+        return Commit::Unchanged;
+    }
     if (s.fullscreen)
         s.editrow = row;
     else
-        s.typed.contentbox = m_ctx.grid.text(row, ColContent);
-    m_sync.syncrecord(EditAction::Delete, oldcode, RowKind::Subfield, fieldrow);
-    m_ctx.grid.setText(row, ColCode, code);
+        s.typed.contentbox = held;
+    m_ctx.grid.setText(row, ColCode, shown);
+    m_ctx.grid.setText(row, ColContent, held);
     m_ctx.grid.setText(row, ColCaption, configured(QStringLiteral("caption")));
     m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
     m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
-    m_sync.syncrecord(EditAction::Add, code, RowKind::Subfield, fieldrow);
-    m_ctx.tree.setText(current, code);
-    m_ctx.tree.setTag(current, shell::subfieldKey(false, code));
+    m_ctx.tree.setText(current, shown);
+    m_ctx.tree.setTag(current, shell::subfieldKey(false, shown));
     setnodeimage(current, RowKind::Subfield, RowStatus::Updated);
-    s.curcontent = m_ctx.grid.text(row, ColContent);
+    s.curcontent = held;
     return Commit::Changed;
 }
 

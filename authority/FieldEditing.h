@@ -60,8 +60,9 @@ public:
     // The key number the next node gets: one past the highest in the tree.
     int nextNodeNumber() const;
     // Inserts a grid row and its tree node (relative to a node).
+    // item: the document's field or subfield the node stands for.
     platform::TreeNode* addNodeAndRow(int row, const QStringList& cells, platform::TreeNode* relative,
-                                      bool asChild, const QString& text, const QString& tag);
+                                      bool asChild, const QString& text, const QString& tag, editing::ItemId item = 0);
 
 private:
     // Where a new field node (and its grid row) goes: in front of relative, or
@@ -88,7 +89,7 @@ private:
                       const QString& indicators);
     int addGridRow(int row, const QStringList& cells);
     platform::TreeNode* addTreeNode(int number, platform::TreeNode* relative, bool asChild, const QString& text,
-                                    const QString& tag);
+                                    const QString& tag, editing::ItemId item);
     QString configured(const QString& name) const;
     void refuse(int message);
     void refuse(const QString& text);
@@ -100,8 +101,6 @@ private:
     Paste pasteRows();
     void select(platform::TreeNode* node);
     void addRecordSubfieldRows(platform::TreeNode* fieldNode);
-    // Whether the field's subfield rows show the subfields the record holds.
-    bool subrowsMatchRecord(platform::TreeNode* fieldNode);
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;

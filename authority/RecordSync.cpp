@@ -1,9 +1,9 @@
 #include "authority/RecordSync.h"
-#include "editing/FieldOrder.h"
-#include "editing/FormatFamily.h"
 
+#include "authority/AuthorityDocument.h"
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
+#include "editing/FieldOrder.h"
 #include "editing/FieldTextSplitter.h"
 #include "editing/NewIndicators.h"
 #include "editing/PastedField.h"
@@ -12,10 +12,10 @@
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
-#include "record/RecordLookup.h"
-#include "record/colsubfield.h"
 #include "shell/ShellHelpers.h"
 
+using editing::EditResult;
+using editing::ItemId;
 using platform::TreeNode;
 
 namespace authority {
@@ -33,13 +33,12 @@ QString trimmedFor(const QString& format, const QString& tag, const QString& tex
 
 RecordSync::Result RecordSync::syncrecord(EditAction action, const QString& key, RowKind level, int row)
 {
-    AuthorityState& s = m_ctx.state;
     m_placed.reset();
+    m_item = 0;
     m_split = false;
-    if (s.templatemode)
+    if (m_ctx.state.templatemode)
         return Result::Ignored;
-    if (!s.editrecord)
-        s.editrecord = emptyRecord(formatFamily(s.marcformat));
+    documentof(m_ctx);
     const QString normalised = shell::subfieldKey(true, key);
     if (level == RowKind::Field)
         return syncfield(action, normalised);
@@ -48,33 +47,49 @@ RecordSync::Result RecordSync::syncrecord(EditAction action, const QString& key,
     return Result::Ignored;
 }
 
-int RecordSync::fieldPosition(const QString& tag, int occurrence) const
+editing::RecordDocument& RecordSync::document() const
 {
-    const QString pos = findMarcPos(*m_ctx.state.editrecord, QString(), tag, formatFamily(m_ctx.state.marcformat),
-                                    occurrence, QStringLiteral("nothing"), -1, false);
-    if (pos == QLatin1String("null"))
-        return -1;
-    bool ok = false;
-    const int idx = pos.section(QLatin1Char(','), 0, 0).toInt(&ok);
-    return ok ? idx : -1;
+    // Between an operation and tookeffect the state still names the record before
+    // it: the document is the state's own then, never opened again on that record.
+    return m_ctx.state.document ? m_ctx.state.document->document() : documentof(m_ctx).document();
+}
+
+ItemId RecordSync::itemOf(const TreeNode* node) const
+{
+    return m_ctx.state.templatemode ? 0 : documentof(m_ctx).itemOf(node);
 }
 
 FieldPtr RecordSync::recordField(const TreeNode* fieldNode) const
 {
-    const TreeNode* root = fieldNode ? fieldNode->parent() : nullptr;
-    if (!root || !m_ctx.state.editrecord || m_ctx.state.templatemode)
-        return nullptr;
-    const QString tag = fieldNode->tag().toString();
-    int occurrence = 1;
-    for (int i = 0; i < root->childCount() && root->child(i) != fieldNode; ++i) {
-        if (editing::samegroup(m_ctx.state.marcformat, tag, root->child(i)->tag().toString()))
-            ++occurrence;
-    }
-    const int idx = fieldPosition(tag, occurrence);
-    return idx > 0 ? m_ctx.state.editrecord->Item(idx) : nullptr;
+    const editing::ItemPlace at = document().find(itemOf(fieldNode));
+    return at.subfield == 0 ? at.field : nullptr;
 }
 
-bool RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed, const QString& tag)
+ItemId RecordSync::namedField(const QString& tag) const
+{
+    // The field is the current node's, when it has the tag; nothing current since
+    // the view switch, or the record row, names the first field of the tag.
+    const AuthorityState& s = m_ctx.state;
+    if (s.currentkind == RowKind::Field || s.currentkind == RowKind::Subfield) {
+        const editing::ItemPlace at = document().find(itemOf(editing::fieldnodeof(s.currentnode)));
+        return at.field && at.field->id() == tag ? document().idOf(*at.field) : 0;
+    }
+    for (const FieldPtr& f : document().record().fields()) {
+        if (f->hasTag(tag))
+            return document().idOf(*f);
+    }
+    return 0;
+}
+
+bool RecordSync::took(const EditResult& result)
+{
+    if (!tookeffect(m_ctx, result))
+        return false;
+    m_item = result.item;
+    return true;
+}
+
+bool RecordSync::splitInto(ItemId subfield, const QString& code, const QString& typed, const QString& tag)
 {
     // A delimiter typed into a subfield's data starts a subfield, as it does when
     // the record is read again: "x|by" is the data x and a subfield b; a text that
@@ -82,37 +97,25 @@ bool RecordSync::splitInto(colsubfield& subs, int sidx, const QString& typed, co
     // "|1" does. A "|" without a code is refused, as in the cataloguing window: no
     // file could tell it from data.
     const AuthorityState& s = m_ctx.state;
-    const QString code = subs.Item(sidx)->subid;
-    const std::optional<QString> split
-        = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, *s.editrecord, code, typed, tag);
+    const colfield& record = document().record();
+    const std::optional<QString> split = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, record, code, typed, tag);
     if (!split) {
         m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
                             platform::Icon::None, platform::kProductTitle);
         return false;
     }
-    QList<editing::TypedSubfield> made = editing::typedsubfields(*s.editrecord, tag, code + *split);
-    const SubfieldPtr edited = subs.Item(sidx);
-    if (made.isEmpty())
-        made.append({code, *split});
+    QList<QPair<QString, QString>> parts;
+    for (const editing::TypedSubfield& sub : editing::typedsubfields(record, tag, code + *split))
+        parts.append({sub.code, sub.data});
+    if (parts.isEmpty())
+        parts.append({code, *split});
     m_split = true;     // the rows are made again from what the record now holds
-    edited->subid = made.first().code;
-    edited->subcontent = made.takeFirst().data;
-    int at = sidx + 1;
-    for (const editing::TypedSubfield& sub : made) {
-        if (at <= subs.count())
-            subs.insert(sub.code, sub.data, at);
-        else
-            subs.append(sub.code, sub.data);
-        ++at;
-    }
-    return true;
+    return took(document().splitSubfield(subfield, parts));
 }
 
 int RecordSync::placedIndex() const
 {
-    if (!m_placed || !m_ctx.state.editrecord)
-        return -1;
-    return int(m_ctx.state.editrecord->fields().indexOf(m_placed));
+    return m_placed ? m_ctx.state.document->document().state().indexOf(*m_placed) - 1 : -1;
 }
 
 QString RecordSync::newIndicators(EditAction action, const QString& tag) const
@@ -138,11 +141,17 @@ editing::PastedField RecordSync::pasted(EditAction action, const QString& tag) c
                                 clip->clipcontent);
 }
 
+RecordSync::Result RecordSync::inserted(const QString& tag, const QString& indicators, const QString& content)
+{
+    if (!took(document().insertField(tag, indicators, content)))
+        return Result::Refused;
+    m_placed = document().find(m_item).field;
+    return Result::Done;
+}
+
 RecordSync::Result RecordSync::syncfield(EditAction action, const QString& key)
 {
     AuthorityState& s = m_ctx.state;
-    colfield& record = *s.editrecord;
-    const QString family = formatFamily(s.marcformat);
     const editor::FieldClipboard* clip = m_ctx.clipboard;
     QString tag = key;
     if (action == EditAction::PasteAll) {
@@ -150,125 +159,126 @@ RecordSync::Result RecordSync::syncfield(EditAction action, const QString& key)
             return Result::NotFound;
         tag = clip->cliprows.first().value(ColTag - ColCaption);
     }
-    // The field is named by the current node's place; nothing current since the
-    // view switch names the first field the search finds. A field added at the
-    // root gets its node last in the tree, so it goes last of its group.
-    const bool adding = action == EditAction::Add || action == EditAction::Paste || action == EditAction::PasteAll;
-    const int occurrence = s.currentkind == RowKind::None ? 0
-        : s.currentkind == RowKind::Record && adding        ? editing::groupcount(m_ctx.tree.nodeAt(1), m_ctx.state.marcformat, tag) + 1
-                                              : editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
-    const int idx = fieldPosition(tag, occurrence);
     // A new field goes to its ordered place, as the record reader places it.
-    const auto place = [&](const QString& indicator, const QString& content) {
-        m_placed = record.append(tag, indicator, content, family, QStringLiteral("nothing"));
-    };
-
-    if (action == EditAction::Add) {
-        place(newIndicators(action, tag), trimmedFor(s.marcformat, tag, s.curcontent));
-    } else if (action == EditAction::Paste || action == EditAction::PasteAll) {
+    if (action == EditAction::Add)
+        return inserted(tag, newIndicators(action, tag), trimmedFor(s.marcformat, tag, s.curcontent));
+    if (action == EditAction::Paste || action == EditAction::PasteAll) {
         if (!clip)
             return Result::NotFound;
         // Copied data keeps its blanks: they are part of the last subfield's data.
         const editing::PastedField field = pasted(action, tag);
-        place(field.indicators, field.content);
-    } else if (action == EditAction::Find) {
-        s.findpos = idx;
-    } else if (idx == -1) {
-        return action == EditAction::Delete || action == EditAction::Update
-                || action == EditAction::UpdateFlag
+        return inserted(tag, field.indicators, field.content);
+    }
+    const ItemId item = namedField(tag);
+    if (action == EditAction::Find) {
+        s.findpos = item ? document().state().indexOf(*document().find(item).field) : -1;
+        return Result::Done;
+    }
+    if (!item)
+        return action == EditAction::Delete || action == EditAction::Update || action == EditAction::UpdateFlag
             ? Result::NotFound
             : Result::Ignored;
-    } else if (action == EditAction::Delete) {
-        record.remove(idx);
+    EditResult result;
+    if (action == EditAction::Delete) {
+        result = document().remove(item);
     } else if (action == EditAction::Update) {
-        const FieldPtr old = record.Item(idx);
-        s.curind = old->indicator();
-        tag = old->id();
-        const QString typed = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : s.typed.contentbox;
-        s.curcontent = trimmedFor(s.marcformat, tag, typed);
-        record.remove(idx);
-        if (record.count() < idx)
-            record.append(tag, s.curind, s.curcontent, family, QStringLiteral("nothing"));
-        else
-            record.insert(tag, s.curind, s.curcontent, idx - 1);
+        const FieldPtr held = document().find(item).field;
+        s.curind = held->indicator();
+        const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
+        s.curcontent = trimmedFor(s.marcformat, held->id(), typed);
+        result = document().setFieldText(item, s.curcontent);
     } else if (action == EditAction::UpdateFlag) {
-        record.Item(idx)->setIndicator(s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox);
+        result = document().setIndicators(item, s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox);
     } else {
         return Result::Ignored;
     }
-    return Result::Done;
+    m_placed = document().find(item).field;
+    return answer(result);
 }
 
-QString RecordSync::subfieldTag(int row) const
+RecordSync::Result RecordSync::answer(const EditResult& result)
 {
-    const QString cell = row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColTag) : QString();
-    if (!cell.isEmpty())
-        return cell;
-    // The field node holds the committed tag even while a box shows a typed one.
-    const TreeNode* node = m_ctx.state.currentnode;
-    if (node && editing::nodekind(node) == RowKind::Subfield)
-        node = node->parent();
-    return node && editing::nodekind(node) == RowKind::Field ? node->tag().toString() : QString();
+    // A refusal without words (indicators for the leader) leaves everything as it is, untold.
+    if (took(result))
+        return Result::Done;
+    return result.message || !result.text.isEmpty() ? Result::Refused : Result::Ignored;
 }
 
 RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& code, int row)
 {
     AuthorityState& s = m_ctx.state;
-    const QString tag = subfieldTag(row);
     TreeNode* current = s.currentnode;
-    int sidx = 0;
-    int focc = 0;
-    if (current && (s.currentkind == RowKind::Record || s.currentkind == RowKind::Field)) {
-        sidx = current->childCount() + 1;
-        focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
-    } else if (current && s.currentkind == RowKind::Subfield) {
-        sidx = AuthorityViews::siblingposition(current);
-        focc = editing::fieldorder(m_ctx.tree.nodeAt(1), editing::fieldnodeof(s.currentnode), s.marcformat, tag);
-    }
+    const bool atSubfield = current && s.currentkind == RowKind::Subfield;
+    const bool atField = current && s.currentkind == RowKind::Field;
     if (action == EditAction::Add)
         s.typed.celleditor.clear();
-    const int fidx = tag.isEmpty() ? -1 : fieldPosition(tag, focc);
-    if (fidx == -1)
+    const ItemId fieldItem = atSubfield || atField ? itemOf(editing::fieldnodeof(current)) : 0;
+    const editing::ItemPlace at = document().find(fieldItem);
+    if (!at.field || at.subfield != 0 || !at.field->subfields() || editing::iscontrolfield(at.field->id()))
         return Result::NotFound;
-    const FieldPtr f = s.editrecord->Item(fidx);
-    const ColsubfieldPtr subs = f->subfields();
-    if (!subs)
+    const ItemId subItem = atSubfield ? itemOf(current) : 0;
+    const editing::ItemPlace sub = document().find(subItem);
+    if (atSubfield && sub.field != at.field)
         return Result::NotFound;
+    const QString tag = at.field->id();
 
+    EditResult result;
     if (action == EditAction::Add || action == EditAction::Paste) {
-        // An emptied field keeps one empty placeholder, which has no node: the
-        // first real subfield takes its place, so positions count nodes again.
-        if (subs->count() == 1 && subs->Item(1)->subid.isEmpty())
-            subs->remove(1, true);
-        QString content;
-        if (action == EditAction::Paste)
-            content = m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString();
-        else
-            content = s.fullscreen ? m_ctx.grid.text(s.editrow, ColContent) : s.typed.contentbox;
-        if (sidx < 1 || subs->count() < sidx)
-            subs->append(code, content);
-        else
-            subs->insert(code, content, sidx);
+        const QString content = action == EditAction::Paste ? (m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString())
+            : s.fullscreen                                  ? s.typed.celleditor
+                                                            : s.typed.contentbox;
+        result = document().insertSubfield(fieldItem, subItem, code, content);
     } else if (action == EditAction::Delete) {
-        if (subs->remove(sidx, false) == 0)
+        if (!subItem)
             return Result::NotFound;
+        result = document().remove(subItem);
     } else if (action == EditAction::Update) {
-        if (sidx < 1 || sidx > subs->count())
+        if (!subItem)
             return Result::NotFound;
         // Subfield data keeps its trailing blanks (the editing core's rule).
         const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
-        if (!typed.contains(QLatin1Char('|')))
-            subs->Item(sidx)->subcontent = typed;
-        else if (!splitInto(*subs, sidx, typed, tag))
-            return Result::Refused;
+        if (typed.contains(QLatin1Char('|'))) {
+            if (!splitInto(subItem, sub.field->subfields()->Item(sub.subfield)->subid, typed, tag))
+                return Result::Refused;
+            showFieldRow(fieldItem, row);
+            return Result::Done;
+        }
+        result = document().setSubfieldData(subItem, typed);
     } else {
         return Result::Ignored;
     }
-    const QString content = f->contentrefresh();
-    f->setContent(content);
-    if (row > 0 && row < m_ctx.grid.rows())
-        m_ctx.grid.setText(row, ColContent, content);
+    const Result answered = answer(result);
+    if (answered == Result::Done)
+        showFieldRow(fieldItem, row);
+    return answered;
+}
+
+RecordSync::Result RecordSync::retag(const TreeNode* fieldNode, const QString& tag)
+{
+    m_placed.reset();
+    const ItemId item = itemOf(fieldNode);
+    if (!document().find(item).field)
+        return Result::NotFound;
+    if (!took(document().retag(item, tag)))
+        return Result::Refused;
+    m_placed = document().find(item).field;
     return Result::Done;
+}
+
+RecordSync::Result RecordSync::recode(const TreeNode* subfieldNode, const QString& code)
+{
+    const ItemId item = itemOf(subfieldNode);
+    if (!document().find(item).field)
+        return Result::NotFound;
+    return took(document().setSubfieldCode(item, shell::subfieldKey(true, code))) ? Result::Done : Result::Refused;
+}
+
+void RecordSync::showFieldRow(ItemId fieldItem, int row)
+{
+    // The field row shows the content the record now holds.
+    const FieldPtr f = document().find(fieldItem).field;
+    if (f && row > 0 && row < m_ctx.grid.rows())
+        m_ctx.grid.setText(row, ColContent, f->content());
 }
 
 } // namespace authority

@@ -1,25 +1,27 @@
 #pragma once
 // The one way an edit made in the authority window's tree and grid reaches its
-// record: after a field or subfield has been added, changed, re-indicated,
-// deleted or pasted in the views, and while the current node still marks the
-// place, syncrecord makes the same change to the record. The field is named by
-// its tag and its occurrence among the earlier field nodes of its tag or
-// hundred block, which is how the record counts its fields too, so the n-th
-// node of a block and the n-th field of that block stay the same field.
+// record, the window's record document (AuthorityDocument.h): an action at the
+// current node becomes one of the document's operations on the item that node
+// stands for (the node's field, or its subfield), and a new field goes where
+// the document places it. Typed texts come from the state's TypedTexts (the
+// window copies its boxes in first), pasted ones from the field clipboard; no
+// record content is read from a grid cell or a node's text.
 //
-// Typed texts come from the state's TypedTexts (the window copies its boxes in
-// first), the field row's cells from the grid, pasted ones from the field
-// clipboard. A template window has no record to keep in step: nothing changes.
-// A field or subfield that is not there changes nothing and is answered as
-// NotFound, so the caller can put the row back as the record has it; typed
-// subfield data the record cannot take (a delimiter without a code) is
-// Refused, told through the sink, and changes nothing either.
+// A template window has no record to keep in step: nothing changes. A field or
+// subfield the document does not hold changes nothing and is answered as
+// NotFound; an operation the document refuses is Refused, its message shown
+// through the sink, and changes nothing either.
 
 #include "authority/AuthorityViews.h"
+#include "editing/DocumentState.h"
 #include "editing/PastedField.h"
-#include "record/colsubfield.h"
 
 #include <QString>
+
+namespace editing {
+class RecordDocument;
+struct EditResult;
+}
 
 namespace authority {
 
@@ -36,6 +38,12 @@ public:
     // subfield (a subfield level).
     Result syncrecord(EditAction action, const QString& key, RowKind level, int row);
 
+    // The field a field node stands for takes tag and goes where the document
+    // places it (placedIndex); Refused, told, when the document refuses.
+    Result retag(const platform::TreeNode* fieldNode, const QString& tag);
+    // The subfield a subfield node stands for takes code, keeping its data.
+    Result recode(const platform::TreeNode* subfieldNode, const QString& code);
+
     // The indicators a new field of the tag gets from an Add, Paste or PasteAll.
     QString newIndicators(EditAction action, const QString& tag) const;
 
@@ -51,20 +59,30 @@ public:
     // Whether the last subfield Update read typed data holding a delimiter into
     // the record's subfields: the field's subfield rows are then made again from it.
     bool splitSubfields() const { return m_split; }
+    // The item the last accepted Add or Paste made (a field or a subfield); 0 for none.
+    editing::ItemId madeItem() const { return m_item; }
+    // The item a tree node stands for; 0 for none.
+    editing::ItemId itemOf(const platform::TreeNode* node) const;
 
 private:
+    editing::RecordDocument& document() const;
+    // The field an action at the current node names: that node's, else the first of the tag.
+    editing::ItemId namedField(const QString& tag) const;
     Result syncfield(EditAction action, const QString& tag);
+    Result syncsubfield(EditAction action, const QString& code, int row);
+    Result inserted(const QString& tag, const QString& indicators, const QString& content);
     // The field a Paste (as tag) or PasteAll puts into the record, from the clipboard.
     editing::PastedField pasted(EditAction action, const QString& tag) const;
-    Result syncsubfield(EditAction action, const QString& code, int row);
-    int fieldPosition(const QString& tag, int occurrence) const;
-    QString subfieldTag(int row) const;
+    // Splits the typed data where the record would read subfields; false, told, when a delimiter has no code.
+    bool splitInto(editing::ItemId subfield, const QString& code, const QString& typed, const QString& tag);
+    bool took(const editing::EditResult& result);
+    Result answer(const editing::EditResult& result);
+    void showFieldRow(editing::ItemId fieldItem, int row);
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;
-    // Splits the typed data where the record would read subfields; false, told, when a delimiter has no code.
-    bool splitInto(colsubfield& subs, int sidx, const QString& typed, const QString& tag);
     FieldPtr m_placed;
+    editing::ItemId m_item = 0;
     bool m_split = false;
 };
 

@@ -32,6 +32,7 @@ public:
 
     const colfield& record() const { return *m_record; }
     colfield& record() { return *m_record; }
+    ColfieldPtr shared() const { return m_record; }
 
     ItemId idOf(const field& f) const { return m_fieldIds.value(&f).id; }
     ItemId idOf(const subfield& s) const { return m_subfieldIds.value(&s).id; }

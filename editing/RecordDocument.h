@@ -52,9 +52,18 @@ public:
     ItemId idOf(const subfield& s) const { return m_state.idOf(s); }
     ItemPlace find(ItemId id) const { return m_state.find(id); }
     ItemId leaderId() const;
+    // The current record as a shared object, for a window whose older code
+    // still holds its record by pointer: another object after each accepted
+    // operation (take it again then); items added through it get their ids
+    // at the next operation.
+    ColfieldPtr sharedRecord() const { return m_state.shared(); }
 
     EditResult setSubfieldData(ItemId subfield, const QString& data);
     EditResult setSubfieldCode(ItemId subfield, const QString& code);
+    // Typed subfield data read as the record reader reads it, in one step: the
+    // subfield takes the first part's code and data, the other parts follow it.
+    // parts: (code with its delimiter, data), judged by the caller.
+    EditResult splitSubfield(ItemId subfield, const QList<QPair<QString, QString>>& parts);
     EditResult setIndicators(ItemId field, const QString& indicators);
     EditResult setControlData(ItemId field, const QString& data);
     EditResult setLeader(const QString& leader);

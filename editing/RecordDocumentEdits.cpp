@@ -75,6 +75,27 @@ EditResult RecordDocument::setSubfieldCode(ItemId id, const QString& typed)
     });
 }
 
+EditResult RecordDocument::splitSubfield(ItemId id, const QList<QPair<QString, QString>>& parts)
+{
+    return apply([&](DocumentState& state) {
+        const ItemPlace at = state.find(id);
+        if (!at.field || at.subfield == 0 || parts.isEmpty())
+            return EditResult::refusal();
+        colsubfield& subs = *at.field->subfields();
+        const SubfieldPtr s = subs.Item(at.subfield);
+        s->subid = parts.first().first;
+        s->subcontent = parts.first().second;
+        for (int i = 1; i < parts.size(); ++i) {
+            if (at.subfield + i <= subs.count())
+                subs.insert(parts.at(i).first, parts.at(i).second, at.subfield + i);
+            else
+                subs.append(parts.at(i).first, parts.at(i).second);
+        }
+        refreshcontent(*at.field);
+        return EditResult::accepting();
+    });
+}
+
 EditResult RecordDocument::setIndicators(ItemId id, const QString& typed)
 {
     return apply([&](DocumentState& state) {

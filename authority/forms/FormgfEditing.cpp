@@ -294,9 +294,20 @@ void Formgf::commitIndicators()
         m_maskedbox2->setFocus();
         return;
     }
+    if (m_state.templatemode) {
+        grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
+    } else {
+        // The row and the box show the indicators the record took.
+        if (m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0) == RecordSync::Result::Refused) {
+            m_maskedbox2->setFocus();
+            return;
+        }
+        const FieldPtr held = m_sync->recordField(m_state.currentnode);
+        if (held)
+            grid().setText(m_state.currentrow, ColIndicator, held->indicator());
+        m_state.typed.indicatorbox = held ? held->indicator() : m_state.typed.indicatorbox;
+    }
     m_maskedbox2->setText(m_state.typed.indicatorbox);
-    grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
-    m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0);
     m_views->setrowstatus(m_state.currentrow, RowKind::Field, RowStatus::Updated);
     m_editing->setnodeimage(m_state.currentnode, RowKind::Field, RowStatus::Updated);
     markBoxChanged(m_maskedbox2, "0");

@@ -13,6 +13,7 @@
 
 #include "authority/AuthorityViews.h"
 #include "authority/CellEditing.h"
+#include "authority/RecordSync.h"
 #include "authority/UploadOptions.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
@@ -115,9 +116,10 @@ private slots:
     void commandsFinishThePendingEdit();
     void fixedLengthKeepsItsBlanks();
     void controlDataIsNeverSpacedAtADelimiter();
+    void leaderRowKeepsItsTagAndTakesNoIndicators();
 
 private:
-    Formgf* openWindow();
+    Formgf* openWindow(const ColfieldPtr& record = fixture());
     // The windows opened after this tell and ask through messages.
     void registerWindows(platform::MessageSink& messages);
     void define(const QString& section, const QString& name, const QString& value);
@@ -183,11 +185,11 @@ void FormgfCellsTest::define(const QString& section, const QString& name, const 
                                    value);
 }
 
-Formgf* FormgfCellsTest::openWindow()
+Formgf* FormgfCellsTest::openWindow(const ColfieldPtr& record)
 {
     shell::AuthorityHandover handover;
     handover.recordHandedOver = true;
-    handover.handoverRecord = fixture();
+    handover.handoverRecord = record;
     handover.handoverFormat = QStringLiteral("cnmarc");
     m_env->opener().openAuthorityWindow(handover);
     Formgf* w = nullptr;
@@ -791,6 +793,40 @@ void FormgfCellsTest::controlDataIsNeverSpacedAtADelimiter()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("861231|b |"));
     QCOMPARE(w->grid().text(kRow008, authority::ColContent), QStringLiteral("861231|b |"));
+    QCOMPARE(agree(w), QString());
+}
+
+void FormgfCellsTest::leaderRowKeepsItsTagAndTakesNoIndicators()
+{
+    // A tag typed over the leader's is refused (the record and the file kept the
+    // leader's positions blanked and gained a field before), and so are
+    // indicators typed for it in the box beside the tree (they replaced the leader).
+    const QString leader = QStringLiteral("00878cz  a2200229n  4500");
+    define(QStringLiteral("500"), QStringLiteral("caption"), QStringLiteral("附注"));
+    Formgf* w = openWindow(authoritytest::makeRecord(
+        QStringLiteral("cnmarc"), {{"000", "", "00878cz  a2200229n  4500"}, {"001", "", "A000001"}, {"200", " 0", "|a鲁迅"}}));
+    QVERIFY(w);
+    const QString before = recordText(w);
+    QCOMPARE(before.left(4), QStringLiteral("000/"));
+    constexpr int kLeaderRow = 2;
+    clickCell(w, kLeaderRow, authority::ColTag);
+    QTRY_VERIFY(w->cellEditor()->hasFocus());
+    typeOver(w, QStringLiteral("500"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    QTest::keyClick(w->cellEditor(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("头标的字段号不能修改"));
+    QCOMPARE(recordText(w), before);
+    QCOMPARE(w->grid().text(kLeaderRow, authority::ColTag), QStringLiteral("000"));
+    QCOMPARE(agree(w), QString());
+
+    QTest::keyClick(w->cellEditor(), Qt::Key_Escape);
+    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kLeaderRow).toInt())));
+    w->state().typed.indicatorbox = w->state().typed.celleditor = QStringLiteral("1");
+    authority::RecordSync sync(w->context(), w->views());
+    sync.syncrecord(editing::EditAction::UpdateFlag, QStringLiteral("000"), editing::RowKind::Field, 0);
+    QCOMPARE(w->state().editrecord->Item(1)->content(), leader);
+    QCOMPARE(w->state().editrecord->Item(1)->indicator(), QString());
+    QCOMPARE(recordText(w), before);
     QCOMPARE(agree(w), QString());
 }
 

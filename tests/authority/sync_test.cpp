@@ -22,6 +22,15 @@ struct SyncWindow : authoritytest::Window
     SyncWindow(const QString& family, std::initializer_list<authoritytest::FieldSpec> fields)
     {
         ctx.clipboard = &clip;
+        // The record document takes defined fields and subfields only, as the window's own checks do first.
+        for (const char* format : {"gfusmarc", "gfcnmarc"}) {
+            for (const char* tag : {"001", "005", "100", "200", "300", "400", "410", "670"}) {
+                define(QString::fromLatin1(format), QString::fromLatin1(tag), QStringLiteral("caption"), QStringLiteral("字段"));
+                for (const char* code : {"|a", "|b", "|c", "|d", "|A", "|A1"})
+                    define(QString::fromLatin1(format), QString::fromLatin1(tag) + QLatin1Char('\\') + QString::fromLatin1(code),
+                           QStringLiteral("caption"), QStringLiteral("子字段"));
+            }
+        }
         opening.takehandover(*makeRecord(family, fields), family);
         EXPECT_EQ(invariant(), QString());
     }
@@ -193,14 +202,16 @@ TEST(Sync, SubfieldActionsRebuildTheFieldContent)
 
 TEST(Sync, MissingSubfieldsAndFieldsChangeNothing)
 {
+    {
+        // The only subfield deleted takes its field: a file could not hold a data
+        // field without subfields (the window's delete takes the field's rows too).
+        SyncWindow w(cnmarc, {{"001", "", "A1"}, {"200", " 0", "|a甲"}});
+        w.selectSubfield(QStringLiteral("200"), 1, 1);
+        EXPECT_EQ(w.sync.syncrecord(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, 3), Result::Done);
+        EXPECT_EQ(w.fields(), QStringList{"001//A1"});
+    }
     SyncWindow w(cnmarc, {{"001", "", "A1"}, {"200", " 0", "|a甲"}});
-    // The only subfield emptied leaves an empty placeholder and an empty content.
-    w.selectSubfield(QStringLiteral("200"), 1, 1);
-    EXPECT_EQ(w.sync.syncrecord(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, 3), Result::Done);
-    EXPECT_EQ(w.state.editrecord->Item(2)->content(), QString());
-    EXPECT_EQ(w.state.editrecord->Item(2)->subfields()->count(), 1);
-    EXPECT_EQ(w.grid.text(3, ColContent), QString());
-    // A subfield position beyond the field's subfields is not there.
+    // A subfield the record no longer holds is not there.
     w.selectSubfield(QStringLiteral("200"), 1, 1);
     w.state.editrecord->Item(2)->subfields()->remove(1, true);
     EXPECT_EQ(w.sync.syncrecord(EditAction::Update, QStringLiteral("|a"), RowKind::Subfield, 3), Result::NotFound);

@@ -708,3 +708,25 @@ TEST(RecordDocument, SeededWalkAgreesWithTheReferenceAndUndoesToTheOriginal)
 }
 
 } // namespace
+
+// Typed subfield data split where the record reader would split it: one step,
+// the edited subfield keeping its id, the parts after it new; the shared record
+// is the document's own.
+TEST(RecordDocument, SplitSubfieldIsOneStepAndKeepsTheEditedId)
+{
+    Doc d;
+    const ItemId a = d.sub("650", 1);
+    const EditResult split = d.doc.splitSubfield(a, {{QStringLiteral("|a"), QStringLiteral("x")},
+                                                     {QStringLiteral("|b"), QStringLiteral("y")}});
+    ASSERT_TRUE(split.accepted);
+    EXPECT_EQ(split.notice.changed, QList<ItemId>{a});
+    ASSERT_EQ(split.notice.inserted.size(), 1);
+    const editing::ItemPlace at = d.doc.find(a);
+    ASSERT_TRUE(at.field);
+    EXPECT_EQ(at.field->content(), at.field->contentrefresh());
+    EXPECT_EQ(shown(d.doc.record()).split(QLatin1Char('\n')).last(), QStringLiteral("650| 0|[|a]x[|b]y[|x]Sub"));
+    EXPECT_EQ(d.doc.sharedRecord().get(), &d.doc.record());
+    EXPECT_FALSE(d.doc.splitSubfield(d.field("650"), {{QStringLiteral("|a"), QStringLiteral("z")}}).accepted);
+    ASSERT_TRUE(d.doc.undo().accepted);
+    EXPECT_EQ(shown(d.doc.record()).split(QLatin1Char('\n')).last(), QStringLiteral("650| 0|[|a]Topic[|x]Sub"));
+}

@@ -1,0 +1,54 @@
+#include "authority/AuthorityDocument.h"
+
+#include "editor/EditorTexts.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gui/KeyedTreeModel.h"
+
+namespace authority {
+
+AuthorityDocument::AuthorityDocument(const platform::SettingsStore& settings, const QString& format)
+    : m_rules(settings, format), m_format(format), m_document(m_rules, format)
+{
+}
+
+void AuthorityDocument::bind(const QString& nodekey, editing::ItemId item)
+{
+    if (item)
+        m_items.insert(nodekey, item);
+    else
+        m_items.remove(nodekey);
+}
+
+editing::ItemId AuthorityDocument::itemOf(const platform::TreeNode* node) const
+{
+    return node ? m_items.value(node->key()) : 0;
+}
+
+AuthorityDocument& documentof(AuthorityContext& context)
+{
+    AuthorityState& s = context.state;
+    if (!s.document || s.document->format() != s.marcformat)
+        s.document = std::make_shared<AuthorityDocument>(context.settings, s.marcformat);
+    if (!s.editrecord)
+        s.editrecord = emptyRecord(formatFamily(s.marcformat));
+    editing::RecordDocument& doc = s.document->document();
+    if (s.editrecord != doc.sharedRecord()) {
+        doc.open(*s.editrecord);
+        s.editrecord = doc.sharedRecord();
+    }
+    return *s.document;
+}
+
+bool tookeffect(AuthorityContext& context, const editing::EditResult& result)
+{
+    if (result.accepted) {
+        context.state.editrecord = context.state.document->document().sharedRecord();
+        return true;
+    }
+    const QString text = result.message ? editor::editorString(result.message) : result.text;
+    if (!text.isEmpty())
+        context.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    return false;
+}
+
+} // namespace authority
