@@ -19,6 +19,14 @@ bool EditEngine::writecontrolnumber(const QString& number)
         refuse(QStringLiteral("服务器返回的控制号无效"));
         return false;
     }
+    // The write-back rebuilds rows and moves those below: a cell typed into and not
+    // committed (the answer comes while the cataloguer types) is committed first,
+    // and given up when its commit is refused, so its text stays on no other row.
+    EditorState& s = m_ctx.state;
+    if (s.pending.celldirty != 0) {
+        finishgridedit();
+        restoreCell(s.selection.cursorrow, s.selection.cursorcol);
+    }
     insertfield(QStringLiteral("001"), QString(), number, QStringLiteral("controlnumber"), 1,
                 numberAnchorKey(), QString());
     const QString tag099 = QStringLiteral("099");
