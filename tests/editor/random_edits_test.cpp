@@ -1307,6 +1307,12 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         // no subfield, so the field is committed empty and goes.
         {"type two blanks over CNMARC 100's field row, leave, save", {"cell 100 - 5", "key Ctrl+A", "type   ", "row 200", "save"},
          [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("100")); }, "cnmarc"},
+        // An indicator cell emptied left the data field without indicators, which no file holds.
+        {"empty 049's indicators, leave, save", {"cell 049 - 3", "key Ctrl+A", "key Delete", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("049"));
+             return stored == QStringLiteral("  |aDRUG") && saved ? QString() : QStringLiteral("049 is '%1'").arg(stored);
+         }, "usmarc", 22},
         // A new subfield of 040 given up by the click that left it: the rows below moved up
         // and 050's field row came to stand where the current node's row had been, so the
         // edit typed there was taken for that node's (050 emptied kept in the record).
@@ -1993,10 +1999,14 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     int failed = 0;
     // Walks that once failed, by their place from the first seed: a GBK text form that
     // wrote "?" for characters the set lacks (14); a control number written back while
-    // a refused typed cell waited, its text left on the row the rebuild moved (143).
+    // a refused typed cell waited, its text left on the row the rebuild moved (143); the
+    // write-back leaving the grid's cursor on the cataloguer's row and selecting 099, so
+    // that the next typed text went to the one and was committed for the other (48, 2007);
+    // an indicator cell emptied, a data field without indicators (1024).
+    // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u, 143u})
-        if (k >= walks || offset != 0)
+    for (unsigned k : {14u, 48u, 143u, 1024u, 2007u})
+        if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
     for (unsigned i = 0; i < unsigned(replays.size()) + walks && (soak || failed == 0); ++i) {
