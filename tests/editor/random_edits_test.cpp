@@ -1307,6 +1307,12 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         // no subfield, so the field is committed empty and goes.
         {"type two blanks over CNMARC 100's field row, leave, save", {"cell 100 - 5", "key Ctrl+A", "type   ", "row 200", "save"},
          [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("100")); }, "cnmarc"},
+        // The views rebuilt after a delete: the tree's images changed while the tree view laid
+        // its items out again, through items naming the nodes the rebuild had freed.
+        {"delete 850 $a, 恢复原记录 answered OK", {"cell 850 |a 5", "cmd pop_delete", "cmd mnurestore", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             return gridqtest::rowOf(w, QStringLiteral("850"), QStringLiteral("|a")) > 0 ? QString() : QStringLiteral("850 $a not restored");
+         }, "usmarc", 13},
         // An indicator cell emptied left the data field without indicators, which no file holds.
         {"empty 049's indicators, leave, save", {"cell 049 - 3", "key Ctrl+A", "key Delete", "row 245", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
@@ -2002,10 +2008,12 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // a refused typed cell waited, its text left on the row the rebuild moved (143); the
     // write-back leaving the grid's cursor on the cataloguer's row and selecting 099, so
     // that the next typed text went to the one and was committed for the other (48, 2007);
-    // an indicator cell emptied, a data field without indicators (1024).
+    // an indicator cell emptied, a data field without indicators (1024); 打开最近文件
+    // rebuilding the views while the tree's images changed in the tree view's layout, a
+    // use after free that crashed (1062, 5363).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u, 48u, 143u, 1024u, 2007u})
+    for (unsigned k : {14u, 48u, 143u, 1024u, 1062u, 2007u, 5363u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
