@@ -164,8 +164,9 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     const QString mark = editmark(row, ColIndicators);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.pending.celldirty == 0)
         return true;
-    // Two positions at most, as the indicator editor allows.
-    const QString typed = cleanedittext(ColIndicators, fromcell).left(2);
+    // Two positions, as the indicator editor allows: a position left empty is blank
+    // (a data field without its two indicators is no field a file can hold).
+    const QString typed = cleanedittext(ColIndicators, fromcell).left(2).leftJustified(2, QLatin1Char(' '));
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = editing::blanksFromMarks(typed) == editing::blanksFromMarks(s.pending.cellentrytext);
     const bool none = editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));

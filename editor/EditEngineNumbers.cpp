@@ -19,12 +19,28 @@ bool EditEngine::writecontrolnumber(const QString& number)
         refuse(QStringLiteral("服务器返回的控制号无效"));
         return false;
     }
+    // The write-back rebuilds rows and moves those below: a cell typed into and not
+    // committed (the answer comes while the cataloguer types) is committed first,
+    // and given up when its commit is refused, so its text stays on no other row.
+    EditorState& s = m_ctx.state;
+    if (s.pending.celldirty != 0) {
+        finishgridedit();
+        restoreCell(s.selection.cursorrow, s.selection.cursorcol);
+    }
+    // The grid's cursor stays on the cataloguer's row, which the write-back only moves:
+    // the node selected before is selected again, so a key typed next edits that row.
+    const QString selected = s.selection.currentnode ? s.selection.currentnode->key() : QString();
+    const int column = s.selection.cursorcol;
     insertfield(QStringLiteral("001"), QString(), number, QStringLiteral("controlnumber"), 1,
                 numberAnchorKey(), QString());
     const QString tag099 = QStringLiteral("099");
     const int at = locate(tag099, 1);
     const QString current = at > 0 ? m_ctx.state.editrecord->Item(at)->content() : QString();
     writeNumberField(tag099, QStringLiteral("  "), controlnumber099(current, number));
+    if (TreeNode* node = m_ctx.tree.find(selected)) {
+        m_nav.nodeClick(node);
+        s.selection.cursorcol = column;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "editor/RecordFileWriter.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/core/VbRuntime.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
@@ -37,6 +38,33 @@ QString notSavedText(const Iso2709WriteStatus& status)
     const QString text = QStringLiteral("记录无法保存（错误%1）").arg(status.errorNumber);
     const QString cause = recordWriteCause(status);
     return cause.isEmpty() ? text : text + QStringLiteral("：") + cause;
+}
+
+// The simple text form holds what its set holds: a character the set lacks refuses
+// the save, as in the 2709 form, where the encoder would write a "?" in its place.
+bool unencodableText(const colfield& copy, const RecordCharset& set, const QString& charset,
+                     Iso2709WriteStatus& status)
+{
+    QByteArray ignored;
+    for (const FieldPtr& f : copy.fields()) {
+        const QString text = f->indicator() + f->content();
+        if (set.encode(text, &ignored))
+            continue;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            if (!set.encode(text.mid(i, length), &ignored)) {
+                status.character = text.mid(i, length);
+                break;
+            }
+            i += length - 1;
+        }
+        status.errorNumber = vb::InvalidProcedureCall;
+        status.cause = Iso2709WriteStatus::Cause::Unencodable;
+        status.tag = f->id();
+        status.charset = charset;
+        return true;
+    }
+    return false;
 }
 
 // The name without a trailing ".txt", whose letters then name the record.
@@ -381,8 +409,11 @@ QByteArray RecordFiles::recordBytes(const QString& charset, bool simpletext, Iso
     }
     if (charset == kUtf8)
         return text.toUtf8();
+    const RecordCharset gbk = RecordCharset::forWriting(kGbk);
+    if (unencodableText(*copy, gbk, kGbk, status))
+        return {};
     QByteArray bytes;
-    RecordCharset::forWriting(kGbk).encode(text, &bytes);
+    gbk.encode(text, &bytes);
     return bytes;
 }
 

@@ -29,12 +29,19 @@
 #include "editor/FileDialogs.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFiles.h"
+#include "editor/SubmitWorkflow.h"
 #include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
+#include "record/RecordCharset.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -159,10 +166,9 @@ struct Walk : editortest::EditorWorld
     }
 };
 
-QList<ColfieldPtr> readAll(const QString& path, const QString& charset, const QString& format)
+QList<ColfieldPtr> recordsOf(Iso2709FileReader& reader, const QString& charset, const QString& format)
 {
     QList<ColfieldPtr> records;
-    Iso2709FileReader reader(path, charset);
     QByteArray bytes;
     if (!reader.open())
         return records;
@@ -170,6 +176,12 @@ QList<ColfieldPtr> readAll(const QString& path, const QString& charset, const QS
         if (ColfieldPtr r = readIso2709(charset, format, true, bytes); r && r->count() > 0)
             records << r;
     return records;
+}
+
+QList<ColfieldPtr> readAll(const QString& path, const QString& charset, const QString& format)
+{
+    Iso2709FileReader reader(path, charset);
+    return recordsOf(reader, charset, format);
 }
 
 void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const char* name)
@@ -321,24 +333,114 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
 // A shell world with the editor's windows and the shipped field definitions.
 // The editing dialogs answered by the script: the coded-field and leader editors
 // give their answer (Cancel by default); the pinyin of a field is the answer put
-// into its 200 $A, as the pinyin dialog's choice goes in.
+// into its 200 $A, as the pinyin dialog's choice goes in. The wide walk sets a kind
+// of answer instead ("valid", "invalid", "cjk", "bar", "long", "cancel"), which
+// every dialog gives in its own form: the text it was opened on kept or changed,
+// text of another length, CJK text, text holding "|", or Cancel.
 class ScriptedAids : public aids::CatalogAids
 {
 public:
     QString answer = aids::kDialogCancelled;
-    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
-    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
-    QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return answer; }
-    QString editLeader(QWidget*, const QString&, const QString&) override { return answer; }
-    QString lookupisbnpublisher(QWidget*, const QString&) override { return {}; }
+    QString kind;
+    aids::TemplateChoice chooseTemplate(QWidget* parent, const QString&, const aids::TemplateChoice&) override
+    {
+        // A template of the window's own format, one the program does not ship, one
+        // whose character-set letter is CJK or "|", the chooser's "other file", Cancel.
+        auto* window = qobject_cast<Formbm*>(parent);
+        const int language = window && window->state().marcformat == QLatin1String("cnmarc") ? 0 : 1;
+        aids::TemplateChoice choice;
+        if (kind == QLatin1String("valid"))
+            choice = {language, 0, 0, QStringLiteral("u")};
+        else if (kind == QLatin1String("invalid"))
+            choice = {1, 3, 7, QStringLiteral("u")};
+        else if (kind == QLatin1String("cjk"))
+            choice = {language, 0, 0, QStringLiteral("中")};
+        else if (kind == QLatin1String("bar"))
+            choice = {1 - language, 1, 1, QStringLiteral("|")};
+        else if (kind == QLatin1String("long"))
+            choice = {language, 6, 0, QStringLiteral("u")};
+        return choice;
+    }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString& text, int caret) override
+    {
+        static const QHash<QString, QString> picked = {{QStringLiteral("valid"), QStringLiteral("©")},
+            {QStringLiteral("cjk"), QStringLiteral("〇")}, {QStringLiteral("bar"), QStringLiteral("|")},
+            {QStringLiteral("long"), QStringLiteral("ǂ").repeated(2000)}};
+        if (kind == QLatin1String("invalid"))
+            return {true, QString(), 0};
+        if (!picked.contains(kind))
+            return {};
+        const QString put = picked.value(kind);
+        return {true, text.left(caret) + put + text.mid(caret), caret + int(put.size())};
+    }
+    QString editCodedField(QWidget*, const aids::CodedFieldRequest& request) override
+    {
+        return kind.isEmpty() ? answer : codedAnswer(request.text, 15);
+    }
+    QString editLeader(QWidget*, const QString& text, const QString&) override
+    {
+        return kind.isEmpty() ? answer : codedAnswer(text, 5);
+    }
+    QString lookupisbnpublisher(QWidget*, const QString&) override
+    {
+        static const QHash<QString, QString> found = {{QStringLiteral("valid"), QStringLiteral("北京||中华书局||110000")},
+            {QStringLiteral("invalid"), QStringLiteral("x")}, {QStringLiteral("cjk"), QStringLiteral("北京||中华书局||中国")},
+            {QStringLiteral("bar"), QStringLiteral("北|京||中华|书局||11|0000")},
+            {QStringLiteral("long"), QStringLiteral("北京").repeated(2000) + QStringLiteral("||书局||110000")}};
+        return found.value(kind);
+    }
     void showIsbnTable(QWidget*) override {}
-    bool createpyfield(aids::PinyinEditor&, const QString&, const QString&, int) override { return false; }
+    bool createpyfield(aids::PinyinEditor& editor, const QString& tag, const QString& code, int) override
+    {
+        const QString reading = pinyinAnswer();
+        if (kind.isEmpty() || reading == aids::kDialogCancelled)
+            return false;
+        const QString companion = QLatin1Char('|') + code.mid(1, 1).toUpper();
+        return editor.insertfield(tag, companion, reading, QStringLiteral("py"), 1);
+    }
     bool fieldpinyin(aids::PinyinEditor& editor, const QString&) override
     {
-        return answer != aids::kDialogCancelled
-            && editor.insertfield(QStringLiteral("200"), QStringLiteral("|A"), answer, QStringLiteral("py"), 1);
+        const QString reading = pinyinAnswer();
+        return reading != aids::kDialogCancelled
+            && editor.insertfield(QStringLiteral("200"), QStringLiteral("|A"), reading, QStringLiteral("py"), 1);
     }
-    bool generatepinyinall(aids::PinyinEditor&) override { return false; }
+    bool generatepinyinall(aids::PinyinEditor& editor) override
+    {
+        return !kind.isEmpty() && fieldpinyin(editor, QString());
+    }
+
+private:
+    // The coded-field and leader editors' answer: the text they were opened on with
+    // a position changed, another length, CJK text, positions filled with "|", a
+    // text forty times as long, Cancel.
+    QString codedAnswer(const QString& text, int position) const
+    {
+        QString changed = text;
+        if (kind == QLatin1String("valid")) {
+            if (changed.size() > position)
+                changed[position] = QLatin1Char('c');
+            return changed;
+        }
+        if (kind == QLatin1String("bar")) {
+            for (int i = position; i < changed.size(); i += 3)
+                changed[i] = QLatin1Char('|');
+            return changed.isEmpty() ? QStringLiteral("790315n| acannaabn |a aaa") : changed;
+        }
+        static const QHash<QString, QString> others = {{QStringLiteral("invalid"), QStringLiteral("12")},
+            {QStringLiteral("cjk"), QStringLiteral("中文中文")}};
+        if (kind == QLatin1String("long"))
+            return text.repeated(40);
+        return others.value(kind, aids::kDialogCancelled);
+    }
+    QString pinyinAnswer() const
+    {
+        if (kind.isEmpty())
+            return answer;
+        static const QHash<QString, QString> readings = {{QStringLiteral("valid"), QStringLiteral("zhong wen")},
+            {QStringLiteral("invalid"), QString()}, {QStringLiteral("cjk"), QStringLiteral("中文")},
+            {QStringLiteral("bar"), QStringLiteral("zhong|wen")}, {QStringLiteral("long"), QStringLiteral("zhong wen ").repeated(500)}};
+        return readings.value(kind, aids::kDialogCancelled);
+    }
 };
 
 class WindowWorld
@@ -358,6 +460,11 @@ public:
             imported = env.settings().importRegFile(
                 QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error) && imported;
         }
+        // The shipped templates, which the template commands read from the program folder.
+        const QDir shipped(QStringLiteral(QUILLON_SETTINGS_SEED "/../module"));
+        QDir().mkpath(env.programFolder() + QStringLiteral("module"));
+        for (const QString& name : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(name), env.programFolder() + QStringLiteral("module/") + name);
     }
     ~WindowWorld()
     {
@@ -408,6 +515,36 @@ QString fieldText(const FieldPtr& f)
     return f->id() + QLatin1Char('/') + f->indicator() + QLatin1Char('/') + f->content();
 }
 
+// The fields a file holds against the record's, as a save writes them: the leader
+// is the writer's, other libraries' 920 go. The first difference, empty when none.
+QString fieldsDiffer(const colfield& record, const colfield& file)
+{
+    QStringList held;
+    QStringList saved;
+    // A template lays out a 001 and 005 without data, which the window shows and a
+    // file leaves out (editing/WrittenRecord.h): a zero-length control field is no field.
+    for (const FieldPtr& f : record.fields())
+        if (!(f->indicator().isEmpty() && f->content().isEmpty() && f->id() != QLatin1String("000")))
+            held << fieldText(f);
+    for (const FieldPtr& f : file.fields())
+        saved << fieldText(f);
+    for (QStringList* list : {&held, &saved}) {
+        if (!list->isEmpty() && list->first().startsWith(QLatin1String("000/")))
+            list->removeFirst();
+    }
+    if (!saved.join(QLatin1Char('\n')).contains(QLatin1String("920/")))
+        held.removeIf([](const QString& text) { return text.startsWith(QLatin1String("920/")); });
+    for (int i = 0; i < std::max(held.size(), saved.size()); ++i) {
+        if (held.value(i) == saved.value(i))
+            continue;
+        // A data field whose subfields were all removed has nothing a file can hold.
+        const bool empty = held.value(i).endsWith(QLatin1Char('/'));
+        return QStringLiteral("field %1%4: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i),
+            empty ? QStringLiteral(" without data") : QString());
+    }
+    return QString();
+}
+
 // What a save of the window writes, read back with the record reader, against
 // the record and against what the window shows.
 QString savedDiffers(Formbm& w)
@@ -424,27 +561,12 @@ QString savedDiffers(Formbm& w)
                                          format, true, bytes);
     if (!back)
         return QStringLiteral("the written record does not read back");
-    // A save writes the leader from its own positions and drops other libraries' 920.
-    QStringList held;
-    QStringList saved;
+    if (const QString differs = fieldsDiffer(*w.state().editrecord, *back); !differs.isEmpty())
+        return QStringLiteral("saved: ") + differs;
+    // The rows of a template's empty control fields stand for no field of the file.
     for (const FieldPtr& f : w.state().editrecord->fields())
-        held << fieldText(f);
-    for (const FieldPtr& f : back->fields())
-        saved << fieldText(f);
-    for (QStringList* list : {&held, &saved}) {
-        if (!list->isEmpty() && list->first().startsWith(QLatin1String("000/")))
-            list->removeFirst();
-    }
-    if (!saved.join(QLatin1Char('\n')).contains(QLatin1String("920/")))
-        held.removeIf([](const QString& text) { return text.startsWith(QLatin1String("920/")); });
-    for (int i = 0; i < std::max(held.size(), saved.size()); ++i) {
-        if (held.value(i) == saved.value(i))
-            continue;
-        // A data field whose subfields were all removed has nothing a file can hold.
-        const bool empty = held.value(i).endsWith(QLatin1Char('/'));
-        return QStringLiteral("saved: field %1%4: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i),
-            empty ? QStringLiteral(" without data") : QString());
-    }
+        if (f->indicator().isEmpty() && f->content().isEmpty() && f->id() != QLatin1String("000"))
+            return QString();
     EditorState copy;
     copy.marcformat = format;
     copy.editrecord = back;
@@ -1185,6 +1307,18 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         // no subfield, so the field is committed empty and goes.
         {"type two blanks over CNMARC 100's field row, leave, save", {"cell 100 - 5", "key Ctrl+A", "type   ", "row 200", "save"},
          [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("100")); }, "cnmarc"},
+        // The views rebuilt after a delete: the tree's images changed while the tree view laid
+        // its items out again, through items naming the nodes the rebuild had freed.
+        {"delete 850 $a, 恢复原记录 answered OK", {"cell 850 |a 5", "cmd pop_delete", "cmd mnurestore", "row 245"},
+         [](Formbm& w, const ColfieldPtr&) {
+             return gridqtest::rowOf(w, QStringLiteral("850"), QStringLiteral("|a")) > 0 ? QString() : QStringLiteral("850 $a not restored");
+         }, "usmarc", 13},
+        // An indicator cell emptied left the data field without indicators, which no file holds.
+        {"empty 049's indicators, leave, save", {"cell 049 - 3", "key Ctrl+A", "key Delete", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             const QString stored = gridqtest::fieldText(w, QStringLiteral("049"));
+             return stored == QStringLiteral("  |aDRUG") && saved ? QString() : QStringLiteral("049 is '%1'").arg(stored);
+         }, "usmarc", 22},
         // A new subfield of 040 given up by the click that left it: the rows below moved up
         // and 050's field row came to stand where the current node's row had been, so the
         // edit typed there was taken for that node's (050 emptied kept in the record).
@@ -1197,6 +1331,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     for (const SequenceCase& c : cases) {
         world.services.fields.clear();
         world.aids.answer = aids::kDialogCancelled;
+        world.aids.kind.clear();
         world.env.messages().shown.clear();
         const QString format = QString::fromLatin1(c.format);
         const QString savePath = world.env.userDataFolder()
@@ -1220,6 +1355,694 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         }
         editortest::closeAllFormbmWindows();
     }
+}
+
+
+// ---- The wide walk: a cataloguer's hands ----------------------------------------
+//
+// Every command of the window's registry but those that leave the program, wait for
+// a person in a dialog of Qt's own, open a browser or reach a server; the keys;
+// whole tags, long and CJK texts with "|" and blanks anywhere; the editing dialogs
+// answered with valid, invalid, CJK, "|"-holding and long text or cancelled; a
+// second window of the other format whose copied row the first pastes; the control
+// number written back as a server returns it; saves in every form and character
+// set the window offers (2709 in GBK, UCS-2 and UTF-8, the text form, export), each
+// file read back by the record reader and by yaz-marcdump (when installed) and
+// opened in a window of its own; every sample record of the fixtures. Steps are
+// named, so a failure lists the steps that replay it (WideWalkReplays).
+
+// The fixtures' sample records: the MARC 21 samples and Chinese records, the CNMARC books.
+QList<QPair<QString, ColfieldPtr>> wideWalkRecords()
+{
+    static const QList<QPair<QString, ColfieldPtr>> records = [] {
+        QList<QPair<QString, ColfieldPtr>> all;
+        for (const char* path : {"record/data/sample-utf8.mrc", "record/data/chinese-utf8.mrc", "query/cjk_records.mrc"}) {
+            for (const ColfieldPtr& r : readAll(QStringLiteral(QUILLON_TEST_FIXTURES "/") + QLatin1String(path),
+                                                QStringLiteral("utf-8"), QStringLiteral("usmarc")))
+                all << qMakePair(QStringLiteral("usmarc"), r);
+        }
+        for (const ColfieldPtr& r : readAll(QStringLiteral(QUILLON_TEST_FIXTURES "/validation/data/cnmarc-books-gbk.mrc"),
+                                            QStringLiteral("GBK"), QStringLiteral("cnmarc")))
+            all << qMakePair(QStringLiteral("cnmarc"), r);
+        all << walkRecords().back();
+        return all;
+    }();
+    return records;
+}
+
+// The texts typed: short ones by themselves, long ones by a name in brackets.
+const QList<QPair<QString, QString>>& wideTexts()
+{
+    static const QList<QPair<QString, QString>> texts = [] {
+        QList<QPair<QString, QString>> all;
+        for (const char* text : {"245", "500", "008", "000", "100", "200", "9", "1", "10", "a", "|", "||a", " ", "   ",
+                                 "中文", "|a中文书名|f张三著", "|aNew title|bsub", "x | y", "|a |b", " |a 甲 |b乙  ",
+                                 "|a", "|aA|bB|", "790315n| acannaabn |a aaa", "Jack|b|", "|9 x"})
+            all << qMakePair(QString::fromUtf8(text), QString::fromUtf8(text));
+        all << qMakePair(QStringLiteral("[cjk-long]"), QStringLiteral("中国人名大辞典 甲乙 ").repeated(300))
+            << qMakePair(QStringLiteral("[bars-long]"), QStringLiteral("|a长 | x ").repeated(400))
+            << qMakePair(QStringLiteral("[latin-long]"), QStringLiteral("How to program a computer, ").repeated(200));
+        return all;
+    }();
+    return texts;
+}
+
+QString wideText(const QString& name)
+{
+    for (const auto& [named, text] : wideTexts())
+        if (named == name)
+            return text;
+    return name;
+}
+
+// Commands the walk leaves out: they leave the program or close the window, wait
+// for a person in a dialog of Qt's own (about, print, login, the settings and
+// vocabulary dialogs), open a browser, or reach a server (the submit workflow's).
+bool leftOutOfWalk(const QString& name)
+{
+    static const QSet<QString> out = {
+        QStringLiteral("mnuExit"), QStringLiteral("mnuClose"), QStringLiteral("mnuabout"), QStringLiteral("mnuPrint"),
+        QStringLiteral("mnuloglocale"), QStringLiteral("mnuOptionSetting"), QStringLiteral("mnudbset"),
+        QStringLiteral("mnusetlibcode"), QStringLiteral("mnucolor"), QStringLiteral("mnuusermanage"),
+        QStringLiteral("pop_HelpMarc"), QStringLiteral("pop_RDAtoolkit"), QStringLiteral("mnuhelptopic"),
+        QStringLiteral("pop_controlledvol"), QStringLiteral("mnunewquery"), QStringLiteral("mnucheckmarc"),
+        QStringLiteral("mnuCheckData"), QStringLiteral("tool:checkdata")};
+    return out.contains(name) || editor::workflowCommands().contains(name);
+}
+
+const QStringList& wideKeys()
+{
+    static const QStringList keys = {"Escape", "Backspace", "Delete", "Home", "End", "Tab", "Shift+Tab", "Left",
+        "Right", "Up", "Down", "Enter", "F2", "Alt+Up", "Alt+Down", "Alt+Left", "Alt+Right", "Ctrl+A", "Ctrl+Z",
+        "Ctrl+D", "Ctrl+S", "Ctrl+C", "Ctrl+V", "Ctrl+X", "Ctrl+T", "Ctrl+Home", "Ctrl+End"};
+    return keys;
+}
+
+void pressNamedKey(QWidget* target, const QString& name)
+{
+    static const QHash<QString, Qt::Key> keys = {{"Escape", Qt::Key_Escape}, {"Backspace", Qt::Key_Backspace},
+        {"Delete", Qt::Key_Delete}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"Tab", Qt::Key_Tab},
+        {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down},
+        {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2}, {"A", Qt::Key_A}, {"Z", Qt::Key_Z}, {"D", Qt::Key_D},
+        {"S", Qt::Key_S}, {"C", Qt::Key_C}, {"V", Qt::Key_V}, {"X", Qt::Key_X}, {"T", Qt::Key_T}};
+    Qt::KeyboardModifiers modifiers;
+    QString key = name;
+    for (const auto& [prefix, modifier] : {qMakePair(QStringLiteral("Ctrl+"), Qt::ControlModifier),
+                                           qMakePair(QStringLiteral("Alt+"), Qt::AltModifier),
+                                           qMakePair(QStringLiteral("Shift+"), Qt::ShiftModifier)}) {
+        if (key.startsWith(prefix)) {
+            modifiers |= modifier;
+            key = key.mid(prefix.size());
+        }
+    }
+    QTest::keyClick(target, keys.value(key, Qt::Key_Escape), modifiers);
+}
+
+// A file read as the window reads it: the record's character set from the name's
+// last letter (a text form's before ".txt"), a UCS-2 file's byte-order mark dropped.
+QString charsetOfFile(const QString& path)
+{
+    const QChar letter = (path.endsWith(QLatin1String(".txt")) ? path.chopped(4) : path).back();
+    return letter == QLatin1Char('u') ? QStringLiteral("ucs-2") : letter == QLatin1Char('f') ? QStringLiteral("utf-8")
+                                                                                           : QStringLiteral("GBK");
+}
+
+QList<ColfieldPtr> readRecordFile(const QString& path, const QString& format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    const QString charset = charsetOfFile(path);
+    if (charset == QLatin1String("ucs-2") && bytes.startsWith("\xFF\xFE"))
+        bytes.remove(0, 2);
+    const QString reading = format == QLatin1String("usmarc") && charset == QLatin1String("utf-8")
+        ? QStringLiteral("unicode(utf-8)") : charset;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Iso2709FileReader reader(buffer, reading);
+    return recordsOf(reader, reading, format);
+}
+
+// A UCS-2 record as UTF-8 for the dump tool, which reads no UCS-2: the fields cut
+// by the directory (two bytes a character), the directory counted again in UTF-8's.
+QByteArray ucs2AsUtf8(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE"))
+        bytes.remove(0, 2);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    QByteArray converted;
+    for (int record = 0; record + 24 <= text.size();) {
+        const int length = text.mid(record, 5).toInt() / 2;
+        const int base = record + text.mid(record + 12, 5).toInt() / 2;
+        if (length < 25 || base >= text.size())
+            break;
+        QByteArray directory;
+        QByteArray data;
+        for (int at = record + 24; at + 12 < base && text.at(at) != QChar(0x1e); at += 12) {
+            const QByteArray field = text.mid(base + text.mid(at + 7, 5).toInt() / 2, text.mid(at + 3, 4).toInt() / 2).toUtf8();
+            directory += text.mid(at, 3).toLatin1() + QByteArray::number(field.size()).rightJustified(4, '0')
+                + QByteArray::number(data.size()).rightJustified(5, '0');
+            data += field;
+        }
+        directory += '\x1e';
+        const int start = 24 + int(directory.size());
+        QByteArray leader = text.mid(record, 24).toLatin1();
+        leader.replace(0, 5, QByteArray::number(start + int(data.size()) + 1).rightJustified(5, '0'));
+        leader.replace(12, 5, QByteArray::number(start).rightJustified(5, '0'));
+        converted += leader + directory + data + '\x1d';
+        record += length;
+    }
+    return converted;
+}
+
+// The record's fields as the dump tool prints them: a control field's data, or the
+// indicators and "$code data" per subfield.
+QStringList dumpLines(const colfield& record)
+{
+    QStringList lines;
+    for (const FieldPtr& f : record.fields()) {
+        if (f->id() == QLatin1String("000"))
+            continue;
+        QString line = f->id() + QLatin1Char(' ');
+        const ColsubfieldPtr subs = f->indicator().isEmpty() ? nullptr : f->subfields();
+        if (!subs) {
+            // A control field holding delimiters (as some national formats' 001 to 008 do)
+            // is read by the tool as indicators and subfields.
+            QString data = f->content();
+            if (data.size() > 2 && data.at(2) == QChar(0x1f))
+                data = data.left(2) + data.mid(2).replace(QRegularExpression(QStringLiteral("\\x{1f}(.)")), QStringLiteral(" $\\1 "));
+            if (data.isEmpty())
+                continue;           // left out of the file, as fieldsDiffer says
+            line += data;
+        } else {
+            line += f->indicator();
+            for (const SubfieldPtr& sub : subs->items()) {
+                // A CNMARC linking field's $1 embeds a field, whose subfields the tool lists as its own.
+                QString data = sub->subcontent;
+                if (sub->subid == QLatin1String("|1"))
+                    data.replace(QRegularExpression(QStringLiteral("\\|(.)")), QStringLiteral(" $\\1 "));
+                if (!sub->subid.isEmpty())
+                    line += QStringLiteral(" $") + sub->subid.mid(1) + QLatin1Char(' ') + data;
+            }
+        }
+        lines << line.simplified();
+    }
+    return lines;
+}
+
+// The second reader: the dump tool's lines of the file's last record against the
+// record's; empty when they agree or the tool is not installed.
+QString dumpDiffers(const colfield& record, const QString& path)
+{
+    static const QString tool = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
+    if (tool.isEmpty())
+        return QString();
+    const QString charset = charsetOfFile(path);
+    QString input = path;
+    if (charset == QLatin1String("ucs-2")) {
+        input = path + QStringLiteral(".utf8");
+        QFile converted(input);
+        if (!converted.open(QIODevice::WriteOnly) || converted.write(ucs2AsUtf8(path)) < 0)
+            return QStringLiteral("the UCS-2 file cannot be converted for the dump tool");
+    }
+    QProcess dump;
+    QStringList arguments;
+    if (charset == QLatin1String("GBK"))
+        arguments << QStringLiteral("-f") << QStringLiteral("GBK") << QStringLiteral("-t") << QStringLiteral("UTF-8");
+    dump.start(tool, arguments << input);
+    if (!dump.waitForFinished(60000))
+        return QStringLiteral("the dump tool did not finish");
+    // Records are blank-line apart; the last is the one the save wrote (an export appends).
+    const QStringList records = QString::fromUtf8(dump.readAllStandardOutput()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    QStringList dumped = records.isEmpty() ? QStringList() : records.last().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!dumped.isEmpty())
+        dumped.removeFirst();   // the leader, the writer's
+    for (QString& line : dumped)
+        line = line.simplified();
+    QStringList held = dumpLines(record);
+    if (!dumped.join(QLatin1Char('\n')).contains(QLatin1String("\n920 ")) && !dumped.value(0).startsWith(QLatin1String("920 ")))
+        held.removeIf([](const QString& line) { return line.startsWith(QLatin1String("920 ")); });
+    for (int i = 0; i < std::max(held.size(), dumped.size()); ++i) {
+        if (held.value(i) != dumped.value(i))
+            return QStringLiteral("yaz-marcdump: line %1: record '%2', file '%3'").arg(i + 1).arg(held.value(i), dumped.value(i));
+    }
+    return QString();
+}
+
+// The text form: a line per field, caption, tag, indicators and data between tabs.
+QString textFormDiffers(const colfield& record, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the text form cannot be read");
+    const QByteArray bytes = file.readAll();
+    const QString charset = charsetOfFile(path);
+    const QString text = charset == QLatin1String("ucs-2")
+        ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+        : charset == QLatin1String("utf-8") ? QString::fromUtf8(bytes)
+                                            : RecordCharset::forReading(QStringLiteral("GBK")).decode(bytes.constData(), bytes.size());
+    QStringList saved;
+    for (const QString& line : text.split(QStringLiteral("\n\r"), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        saved << parts.mid(std::max(0, int(parts.size()) - 3)).join(QLatin1Char('/'));
+    }
+    QStringList held;
+    for (const FieldPtr& f : record.fields())
+        if (!(f->indicator().isEmpty() && f->content().isEmpty() && f->id() != QLatin1String("000")))
+            held << fieldText(f);       // a template's empty control field is left out, as in 2709
+    if (!saved.join(QLatin1Char('\n')).contains(QLatin1String("920/")))
+        held.removeIf([](const QString& line) { return line.startsWith(QLatin1String("920/")); });
+    if (!held.isEmpty() && held.first().startsWith(QLatin1String("000/")))
+        held.removeFirst();
+    if (!saved.isEmpty() && saved.first().startsWith(QLatin1String("000/")))
+        saved.removeFirst();
+    for (int i = 0; i < std::max(held.size(), saved.size()); ++i) {
+        if (held.value(i) != saved.value(i))
+            return QStringLiteral("text form: line %1: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i));
+    }
+    return QString();
+}
+
+QList<Formbm*> openFormbmWindows()
+{
+    QList<Formbm*> windows;
+    const auto& table = shell::shellState().windows.catalogWindows;
+    for (int slot = 1; slot < int(table.windows.size()); ++slot)
+        if (auto* w = qobject_cast<Formbm*>(table.windows[slot].data()); w && !table.free[slot])
+            windows << w;
+    return windows;
+}
+
+void closeWithoutQuestion(Formbm* window)
+{
+    shell::shellState().closeWithoutPrompt = true;
+    window->close();
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class WideWalk
+{
+public:
+    WideWalk(const QString& format, const ColfieldPtr& record) : m_world(windowWorld())
+    {
+        m_world.services.fields.clear();
+        m_world.aids.kind = QStringLiteral("cancel");
+        m_world.env.messages().shown.clear();
+        for (const QString& name : QDir(m_world.env.userDataFolder()).entryList({QStringLiteral("wide.*")}, QDir::Files))
+            QFile::remove(m_world.env.userDataFolder() + name);
+        m_window = m_world.open(format, copyRecord(*record, format));
+        if (m_window)
+            m_opened = openedDiffers(*m_window, *record);
+    }
+    ~WideWalk()
+    {
+        m_world.aids.kind.clear();
+        dropAnswers();
+        editortest::closeAllFormbmWindows();
+    }
+    Formbm* window() const { return m_window; }
+    // What the window changed of the record it was handed, where it should change nothing.
+    QString opened() const { return m_opened; }
+
+    QString next(std::mt19937& random);
+    // Runs the step; the first difference it leaves, empty when none.
+    QString run(const QString& step);
+
+private:
+    QString runStep(const QString& step);
+    QString save(const QString& form);
+    QString reopen();
+    QString copyInOtherWindow(int row);
+    QString newWindows(const QList<Formbm*>& before);
+    void dropAnswers();
+    static QString openedDiffers(Formbm& w, const colfield& handed);
+
+    WindowWorld& m_world;
+    Formbm* m_window = nullptr;
+    QString m_opened;
+    QString m_lastFile;      // the last 2709 file saved, for a reopen
+};
+
+QString WideWalk::next(std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
+    Formbm& w = *m_window;
+    static const QStringList answers = {"valid", "invalid", "cjk", "bar", "long", "cancel"};
+    static const QStringList saves = {"save l", "save u", "save f", "save l.txt", "save u.txt", "save f.txt",
+                                      "export l", "export u", "export f"};
+    const int rows = w.grid().rows();
+    switch (pick(20)) {
+    case 0: case 1: case 2:
+        return QStringLiteral("cell %1 %2").arg(2 + pick(rows - 2)).arg(1 + pick(5));
+    case 3: case 4: case 5:
+        return QStringLiteral("type ") + wideTexts().at(pick(int(wideTexts().size()))).first;
+    case 6: case 7:
+        return QStringLiteral("key ") + wideKeys().at(pick(int(wideKeys().size())));
+    case 8: case 9: case 10: {
+        QStringList names;
+        for (const QString& name : w.commands().names())
+            if (!leftOutOfWalk(name))
+                names << name;
+        names.sort();
+        return QStringLiteral("cmd %1 %2").arg(names.at(pick(int(names.size()))), pick(3) ? QStringLiteral("ok") : QStringLiteral("cancel"));
+    }
+    case 11: case 12:
+        return QStringLiteral("answer ") + answers.at(pick(int(answers.size())));
+    case 13:
+        return QStringLiteral("tree %1").arg(1 + pick(w.treeModel().count()));
+    case 14:
+        return QStringLiteral("layout");
+    case 15: case 16:
+        return saves.at(pick(int(saves.size())));
+    case 17:
+        return QStringLiteral("reopen");
+    case 18:
+        return QStringLiteral("other %1").arg(2 + pick(12));
+    default:
+        return pick(2) ? QStringLiteral("number MRV %1").arg(1000000 + pick(9000000)) : QStringLiteral("number MRV|9");
+    }
+}
+
+void WideWalk::dropAnswers()
+{
+    // A queued answer is never Yes, the empty queue's; a file name no dialog took goes.
+    platform::ScriptedMessageSink& messages = m_world.env.messages();
+    while (messages.show(QString(), platform::Buttons::YesNo, platform::Icon::None, QString()) != platform::Answer::Yes) {
+    }
+    messages.shown.clear();
+    m_world.files = editor::ScriptedFileDialogs();
+}
+
+QString WideWalk::run(const QString& step)
+{
+    m_world.env.messages().shown.clear();
+    QString found;
+    try {
+        found = runStep(step);
+    } catch (const std::exception& error) {
+        found = QStringLiteral("escaped: ") + QString::fromUtf8(error.what());
+    }
+    QApplication::processEvents();
+    dropAnswers();
+    if (!found.isEmpty())
+        return found;
+    Formbm& w = *m_window;
+    if (editPending(w))
+        return closedCellsDiffer(w);
+    QString difference = editortest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    if (difference.isEmpty())
+        difference = savedDiffers(w);
+    return difference;
+}
+
+QString WideWalk::runStep(const QString& step)
+{
+    Formbm& w = *m_window;
+    const QString verb = step.section(QLatin1Char(' '), 0, 0);
+    const QString rest = step.section(QLatin1Char(' '), 1);
+    if (verb == QLatin1String("cell")) {
+        const int row = rest.section(QLatin1Char(' '), 0, 0).toInt();
+        if (row < w.grid().rows())
+            gridqtest::enter(w, row, rest.section(QLatin1Char(' '), 1, 1).toInt());
+    } else if (verb == QLatin1String("type")) {
+        // Keys for ASCII, an input method's commit for other text and for a long text.
+        const QString text = wideText(rest);
+        static const QRegularExpression runs(QStringLiteral("[\\x{20}-\\x{7e}]+|[^\\x{20}-\\x{7e}]+"));
+        for (const QRegularExpressionMatch& run : runs.globalMatch(text)) {
+            const QString part = run.captured();
+            if (text.size() > 40 || part.at(0).unicode() >= 128) {
+                QInputMethodEvent ime;
+                ime.setCommitString(part);
+                QApplication::sendEvent(focusTarget(w), &ime);
+            } else {
+                QTest::keyClicks(focusTarget(w), part);
+            }
+        }
+    } else if (verb == QLatin1String("key")) {
+        pressNamedKey(focusTarget(w), rest);
+    } else if (verb == QLatin1String("cmd")) {
+        const QString name = rest.section(QLatin1Char(' '), 0, 0);
+        m_world.env.messages().queueAnswer(rest.endsWith(QLatin1String(" ok")) ? platform::Answer::Ok : platform::Answer::Cancel);
+        // The template saves write into the user's module folder.
+        m_world.files.queue(m_world.env.userDataFolder() + (w.state().marcformat == QLatin1String("cnmarc")
+                                                               ? QStringLiteral("wide.cmu") : QStringLiteral("wide.umu")));
+        const QList<Formbm*> before = openFormbmWindows();
+        w.runCommand(name);
+        QApplication::processEvents();
+        return newWindows(before);
+    } else if (verb == QLatin1String("answer")) {
+        m_world.aids.kind = rest;
+    } else if (verb == QLatin1String("tree")) {
+        platform::TreeNode* node = w.treeModel().nodeAt(rest.toInt());
+        platform::KeyedTreeView& tree = w.treeView();
+        const QModelIndex index = node ? w.treeModel().modelIndex(node) : QModelIndex();
+        if (index.isValid() && tree.isVisible()) {
+            tree.scrollTo(index);
+            const QPoint at = tree.visualRect(index).center();
+            if (QApplication::widgetAt(tree.viewport()->mapToGlobal(at)) == tree.viewport())
+                QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+    } else if (verb == QLatin1String("layout")) {
+        if (commitOpenEditor(w))
+            w.switchFullScreen();
+    } else if (verb == QLatin1String("save") || verb == QLatin1String("export")) {
+        return save(step);
+    } else if (verb == QLatin1String("reopen")) {
+        return reopen();
+    } else if (verb == QLatin1String("other")) {
+        return copyInOtherWindow(rest.toInt());
+    } else if (verb == QLatin1String("number")) {
+        // As the submit session writes back the number the server returned.
+        if (commitOpenEditor(w))
+            w.actions().writecontrolnumber(rest);
+    }
+    return QString();
+}
+
+QString WideWalk::save(const QString& step)
+{
+    Formbm& w = *m_window;
+    if (!commitOpenEditor(w))
+        return QString();
+    const bool exported = step.startsWith(QLatin1String("export"));
+    const QString form = step.section(QLatin1Char(' '), 1);
+    const bool cnmarc = w.state().marcformat == QLatin1String("cnmarc");
+    const QString stem = exported ? (cnmarc ? QStringLiteral("co") : QStringLiteral("uo"))
+                                  : (cnmarc ? QStringLiteral("cs") : QStringLiteral("us"));
+    QString path = m_world.env.userDataFolder() + QStringLiteral("wide.") + stem + form;
+    if (exported && !w.state().origin.exportfile.isEmpty())
+        path = w.state().origin.exportfile;      // an export appends to the file it chose first
+    const QDateTime before = QFileInfo(path).lastModified();
+    const qint64 size = QFileInfo(path).size();
+    if (!exported)
+        QFile::remove(path);
+    m_world.files.queue(path);
+    w.runCommand(exported ? QStringLiteral("mnuexport")
+                          : form.endsWith(QLatin1String(".txt")) ? QStringLiteral("mnusaveas2") : QStringLiteral("mnusaveas1"));
+    QApplication::processEvents();
+    const bool written = QFile::exists(path) && (!exported || QFileInfo(path).size() != size || QFileInfo(path).lastModified() != before);
+    if (!written) {
+        // A save refused (a character the set lacks, a field too long) says why.
+        const QStringList said = m_world.env.messages().texts();
+        return said.isEmpty() && !w.gridEditing().editor() ? QStringLiteral("%1 wrote no file and said nothing").arg(step) : QString();
+    }
+    // An export writes a copy: the window's rows keep their marks until the record is saved.
+    if (const QString added = exported ? QString() : addedAfterSave(w); !added.isEmpty())
+        return added;
+    const colfield& record = *w.state().editrecord;
+    if (form.endsWith(QLatin1String(".txt")))
+        return textFormDiffers(record, path);
+    const QList<ColfieldPtr> back = readRecordFile(path, w.state().marcformat);
+    if (back.isEmpty())
+        return QStringLiteral("%1: the file reads back no record").arg(step);
+    if (const QString differs = fieldsDiffer(record, *back.last()); !differs.isEmpty())
+        return QStringLiteral("%1: ").arg(step) + differs;
+    if (const QString differs = dumpDiffers(record, path); !differs.isEmpty())
+        return QStringLiteral("%1: ").arg(step) + differs;
+    if (!exported)
+        m_lastFile = path;
+    return QString();
+}
+
+QString WideWalk::reopen()
+{
+    // 打开记录 of the last file saved: a window of its own holds the file's record and shows it.
+    if (m_lastFile.isEmpty() || !QFile::exists(m_lastFile))
+        return QString();
+    if (!commitOpenEditor(*m_window))
+        return QString();
+    const QList<Formbm*> before = openFormbmWindows();
+    m_world.files.queue(m_lastFile);
+    m_window->runCommand(QStringLiteral("mnuFileLoad"));
+    QApplication::processEvents();
+    Formbm* loaded = nullptr;
+    for (Formbm* window : openFormbmWindows())
+        if (!before.contains(window))
+            loaded = window;
+    if (!loaded)
+        return QStringLiteral("reopen: no window opened on %1").arg(QFileInfo(m_lastFile).fileName());
+    const QString format = charsetOfFile(m_lastFile).isEmpty() ? QString() : loaded->state().marcformat;
+    const QList<ColfieldPtr> file = readRecordFile(m_lastFile, format);
+    QString difference = file.isEmpty() ? QStringLiteral("the file reads back no record")
+                                        : fieldsDiffer(*file.first(), *loaded->state().editrecord);
+    if (difference.isEmpty())
+        difference = editortest::recordInvariant(loaded->state(), loaded->grid(), loaded->treeModel());
+    closeWithoutQuestion(loaded);
+    m_window->activateWindow();
+    return difference.isEmpty() ? QString() : QStringLiteral("reopened: ") + difference;
+}
+
+QString WideWalk::copyInOtherWindow(int row)
+{
+    // A window of the other format copies a row; the walk's window pastes it later
+    // (the field clipboard is the program's).
+    if (!commitOpenEditor(*m_window))
+        return QString();
+    const bool cnmarc = m_window->state().marcformat == QLatin1String("cnmarc");
+    const QList<QPair<QString, ColfieldPtr>>& records = wideWalkRecords();
+    const auto& source = cnmarc ? records.first() : records.back();
+    Formbm* other = m_world.open(source.first, copyRecord(*source.second, source.first));
+    if (!other)
+        return QStringLiteral("other: no second window");
+    if (row < other->grid().rows())
+        gridqtest::enter(*other, row, ColCaption);
+    other->runCommand(QStringLiteral("pop_copy"));
+    QApplication::processEvents();
+    QString difference = editortest::recordInvariant(other->state(), other->grid(), other->treeModel());
+    closeWithoutQuestion(other);
+    m_window->activateWindow();
+    QTest::qWaitForWindowActive(m_window, 5000);
+    return difference.isEmpty() ? QString() : QStringLiteral("second window: ") + difference;
+}
+
+QString WideWalk::newWindows(const QList<Formbm*>& before)
+{
+    // 原编 and 选择模板 open a window of their own: it shows the record it holds.
+    QString difference;
+    for (Formbm* window : openFormbmWindows()) {
+        if (before.contains(window))
+            continue;
+        if (difference.isEmpty()) {
+            difference = editortest::recordInvariant(window->state(), window->grid(), window->treeModel());
+            if (!difference.isEmpty())
+                difference = QStringLiteral("new window: ") + difference;
+        }
+        closeWithoutQuestion(window);
+    }
+    if (!openFormbmWindows().contains(m_window))
+        return QStringLiteral("the walk's window closed");
+    m_window->activateWindow();
+    return difference;
+}
+
+QString WideWalk::openedDiffers(Formbm& w, const colfield& handed)
+{
+    return fieldsDiffer(handed, *w.state().editrecord);
+}
+
+// The walks to run: QUILLON_EDIT_WALKS=N per record (a soak), else a few.
+unsigned wideWalkCount(int records)
+{
+    bool ok = false;
+    const unsigned soak = qEnvironmentVariable("QUILLON_EDIT_WALKS").toUInt(&ok);
+    if (ok && soak > 0)
+        return soak * unsigned(records);
+    const unsigned few = qEnvironmentVariable("QUILLON_WIDE_WALKS").toUInt(&ok);
+    return ok && few > 0 ? few : 4;
+}
+
+int wideWalkSteps()
+{
+    bool ok = false;
+    const int steps = qEnvironmentVariable("QUILLON_EDIT_WALK_STEPS").toInt(&ok);
+    return ok && steps > 0 ? steps : 60;
+}
+
+// One wide walk; its failure (the step, the difference and the steps done), empty when none.
+QString wideWalk(unsigned seed, unsigned k, QString* difference)
+{
+    const QList<QPair<QString, ColfieldPtr>>& records = wideWalkRecords();
+    const auto& [format, record] = records.at(int((k * 10u) % unsigned(records.size())));
+    WideWalk walk(format, record);
+    if (!walk.window())
+        return QStringLiteral("no window");
+    std::mt19937 random(seed);
+    QStringList done;
+    QString differs = walk.opened().isEmpty() ? QString() : QStringLiteral("opened: ") + walk.opened();
+    const bool trace = qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE");
+    for (int step = 0; step < wideWalkSteps() && differs.isEmpty(); ++step) {
+        done << walk.next(random);
+        if (trace)
+            std::fprintf(stderr, "%u %d %s\n", seed, step, qPrintable(done.back()));
+        differs = walk.run(done.back());
+        if (trace && qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2"))
+            traceStep(walk.window(), step, done.back());
+    }
+    if (differs.isEmpty())
+        return QString();
+    *difference = differs;
+    return QStringLiteral("%1 record %2 seed %3 step %4: %5\n  steps: \"%6\"")
+        .arg(format).arg((k * 10u) % unsigned(records.size())).arg(seed).arg(done.size() - 1)
+        .arg(differs, done.join(QStringLiteral("\", \"")));
+}
+
+TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
+{
+    ASSERT_TRUE(windowWorld().imported);
+    const QList<QPair<QString, ColfieldPtr>>& records = wideWalkRecords();
+    ASSERT_GE(records.size(), 30);
+    const bool soak = soakMode();
+    const unsigned walks = wideWalkCount(int(records.size()));
+    const unsigned offset = windowSeedOffset();
+    QMap<QString, QStringList> classes;
+    int walked = 0;
+    int failed = 0;
+    // Walks that once failed, by their place from the first seed: a GBK text form that
+    // wrote "?" for characters the set lacks (14); a control number written back while
+    // a refused typed cell waited, its text left on the row the rebuild moved (143); the
+    // write-back leaving the grid's cursor on the cataloguer's row and selecting 099, so
+    // that the next typed text went to the one and was committed for the other (48, 2007);
+    // an indicator cell emptied, a data field without indicators (1024); 打开最近文件
+    // rebuilding the views while the tree's images changed in the tree view's layout, a
+    // use after free that crashed (1062, 5363).
+    // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
+    QList<unsigned> replays;
+    for (unsigned k : {14u, 48u, 143u, 1024u, 1062u, 2007u, 5363u})
+        if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
+            replays << k;
+    const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
+    for (unsigned i = 0; i < unsigned(replays.size()) + walks && (soak || failed == 0); ++i) {
+        const bool replay = i < unsigned(replays.size());
+        const unsigned k = replay ? replays.at(int(i)) : i - unsigned(replays.size());
+        const unsigned seed = seedOf(k, replay);
+        if (!seedRuns(seed))
+            continue;
+        ++walked;
+        if (soak)
+            std::fprintf(stderr, "walk seed %u\n", seed);
+        QString difference;
+        const QString failure = wideWalk(seed, seed - 20000u, &difference);
+        if (failure.isEmpty())
+            continue;
+        ++failed;
+        std::fprintf(stderr, "fault seed %u: %s\n", seed, qPrintable(failure));
+        if (!soak)
+            ADD_FAILURE() << failure.toStdString();
+        classes[faultClass(difference)] << QString::number(seed);
+    }
+    if (!soak)
+        return;
+    std::fprintf(stderr, "soak: %d walks, %d failed\n", walked, failed);
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        std::fprintf(stderr, "  %lld × %s (first: seed %s)\n", qlonglong(it.value().size()), qPrintable(it.key()),
+                     qPrintable(it.value().first()));
+    EXPECT_EQ(failed, 0) << failed << " of " << walked << " walks failed";
 }
 
 } // namespace
