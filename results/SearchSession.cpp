@@ -33,18 +33,16 @@ struct SearchSession::HostSetup
     Login login;
 };
 
-SearchSession::SearchSession(platform::SettingsStore& settings, platform::MessageSink& messages,
-                             const shell::ProgramServices& services, SessionView& view,
-                             ResultList& list, shell::TickSource& ticks, platform::KeyedTreeModel& tree,
-                             QObject* parent)
-    : QObject(parent), m_settings(settings), m_messages(messages), m_services(services),
+SearchSession::SearchSession(const shell::ProgramServices& services, SessionView& view, ResultList& list,
+                             shell::TickSource& ticks, platform::KeyedTreeModel& tree, QObject* parent)
+    : QObject(parent), m_settings(services.settings), m_messages(services.messages), m_services(services),
       m_view(view), m_list(list), m_ticks(ticks), m_tree(tree)
 {
     m_connections.emplace_back();
-    m_connections[0].host = new shell::TarnicHost(this, settings, messages, services);
+    m_connections[0].host = new shell::TarnicHost(this, services);
     m_connections[0].pages.size(1, 1, 0);
     wire(0);
-    m_notice = new shell::TarnicHost(this, settings, messages, services);
+    m_notice = new shell::TarnicHost(this, services);
     m_notice->setLoginPrompt([this](const QString& prompt, const QString& userName) {
         const std::optional<Login> login = m_view.askLogin(prompt, userName);
         if (!login)
@@ -62,9 +60,16 @@ SearchSession::~SearchSession()
     m_ticks.setTick({});
 }
 
-bool SearchSession::isAuthority() const
+void SearchSession::setSortChoice(int orderCode, int caseCode)
 {
-    return winstate == QStringLiteral("gf_default1") || winstate == QStringLiteral("gf_default2");
+    m_sortOrderCode = orderCode;
+    m_sortCaseCode = caseCode;
+}
+
+void SearchSession::clearQuery()
+{
+    m_rpnQuery.clear();
+    m_queryDisplayText.clear();
 }
 
 Tarnic& SearchSession::control(int i)
@@ -146,7 +151,7 @@ void SearchSession::beginConnectStep()
 {
     m_pageReplay = {};
     removeConnections();
-    isLocalView = false;
+    m_localView = false;
     m_local.reset();
     enableQueryCommands(false);
     m_selected = nullptr;
@@ -182,7 +187,7 @@ int SearchSession::addConnection(const HostSetup& setup)
     const int i = m_used++;
     if (size_t(i) >= m_connections.size()) {
         m_connections.emplace_back();
-        m_connections.back().host = new shell::TarnicHost(this, m_settings, m_messages, m_services);
+        m_connections.back().host = new shell::TarnicHost(this, m_services);
         wire(i);
     }
     Connection& c = m_connections[size_t(i)];
@@ -278,7 +283,7 @@ int SearchSession::largestDatabaseCount() const
 bool SearchSession::finishConnectStep()
 {
     sizeTable(largestDatabaseCount());
-    if (displayFieldCount == 0) {
+    if (m_displayFieldCount == 0) {
         m_tree.clear();
         m_selected = nullptr;
         shell::tell(m_messages, resultsText(texts::kNoDisplayFields));
@@ -383,7 +388,7 @@ void SearchSession::mnuconlocale()
 
 void SearchSession::mnuconnect()
 {
-    isLocalView = false;
+    m_localView = false;
     m_list.initResultGrid();
     startConnections(true);
     m_view.setPageBox(resultsText(texts::kReconnecting));
@@ -415,7 +420,7 @@ void SearchSession::mnuDisconnect()
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
     setCommand(Command::Search, false);
-    if (displayFieldCount > 0)
+    if (m_displayFieldCount > 0)
         m_list.initResultGrid();
     setCommand(Command::QueryBuilder, false);
     m_view.setStatus(resultsText(texts::kDisconnected));

@@ -22,6 +22,7 @@
 #include "results/LocalPaging.h"
 #include "results/ResultList.h"
 #include "results/ResultSetHistory.h"
+#include "results/SessionKind.h"
 #include "results/SessionView.h"
 #include "shell/ProgramServices.h"
 
@@ -91,31 +92,46 @@ public:
         std::deque<std::pair<Request, quint64>> owed;
     };
 
-    SearchSession(platform::SettingsStore& settings, platform::MessageSink& messages,
-                  const shell::ProgramServices& services, SessionView& view, ResultList& list,
-                  shell::TickSource& ticks,
-                  platform::KeyedTreeModel& tree, QObject* parent = nullptr);
+    // The settings, the messages and the login state are the services'.
+    SearchSession(const shell::ProgramServices& services, SessionView& view, ResultList& list,
+                  shell::TickSource& ticks, platform::KeyedTreeModel& tree, QObject* parent = nullptr);
     ~SearchSession() override;
 
-    // ---- the window ----
-    QString winstate = QStringLiteral("select");
-    bool isAuthority() const;
-    int displayFieldCount = 1;
-    QString str_RPN_Query;
-    QString queryDisplayText;
-    QString scanText;
-    bool scanRequested = false;
-    bool sortOn = false;
-    int sortOrderCode = 0;
-    int sortCaseCode = 0;
-    bool sessionReady = false;
-    bool isLocalView = false;
-    QString resultFormat;
-    QString authorityDatabase;
-    // The cataloguing window an authority window serves: the Tag its request
-    // named (never the window that happens to be active, never slot 0).
-    QString catalogTag;
-    QStringList col_tags1xx, col_tags2xx, col_tags4xx, col_tags5xx;
+    // ---- what the window hands over at Load and reads back ----
+    void setKind(SessionKind kind) { m_kind = kind; }
+    SessionKind kind() const { return m_kind; }
+    bool isAuthority() const { return isAuthorityKind(m_kind); }
+    // The grid's display columns; none stops a connect step (lstcustomdisplay is missing).
+    void setDisplayFieldCount(int count) { m_displayFieldCount = count; }
+    // A local-store view pages the store's keys; every connect step ends it.
+    void setLocalView(bool on) { m_localView = on; }
+    bool isLocalView() const { return m_localView; }
+    // frmCustom's sort order and letter case, for the sorts from now on.
+    void setSortChoice(int orderCode, int caseCode);
+    bool sortOn() const { return m_sortOn; }
+    // The query as last taken or sent (str_RPN_Query), and its display text.
+    const QString& rpnQuery() const { return m_rpnQuery; }
+    const QString& queryDisplayText() const { return m_queryDisplayText; }
+    // A window starts with no query.
+    void clearQuery();
+    bool scanRequested() const { return m_scanRequested; }
+    // An Init was accepted: a query taken from now on is searched at once.
+    bool sessionReady() const { return m_sessionReady; }
+    // An authority pick's hand-over before default_process: its query, already
+    // in the authority host's form, and the cataloguing window it serves (the
+    // Tag its request named; never the window that happens to be active, never slot 0).
+    void setAuthorityQuery(const QString& query) { m_rpnQuery = query; }
+    void setCatalogTag(const QString& tag) { m_catalogTag = tag; }
+    const QString& catalogTag() const { return m_catalogTag; }
+    // The record format the authority query asked for ("usmarc", "cnmarc"); empty: usmarc.
+    void setResultFormat(const QString& format) { m_resultFormat = format; }
+    const QString& resultFormat() const { return m_resultFormat; }
+    // The heading tags of the authority format, as default_process read them.
+    struct AuthorityTags
+    {
+        QStringList tags1xx, tags2xx, tags4xx, tags5xx;   // col_tags1xx … col_tags5xx
+    };
+    const AuthorityTags& authorityTags() const { return m_authorityTags; }
 
     // ---- the connection table ----
     int connCount() const { return int(m_connections.size()); }
@@ -131,7 +147,7 @@ public:
     const QList<ResultRow>& resultRows() const { return m_rows; }
     const QList<ScanRow>& scanRows() const { return m_scanRows; }
     platform::TreeNode* selectedNode() const { return m_selected; }
-    bool scanListMode() const { return scanRequested && !m_scanTermChosen; }
+    bool scanListMode() const { return m_scanRequested && !m_scanTermChosen; }
     bool scanTermChosen() const { return m_scanTermChosen; }
 
     // ---- commands ----
@@ -352,6 +368,21 @@ private:
     void releaseFullFetch(int i);
     void showLocalPage();
 
+    SessionKind m_kind = SessionKind::Search;
+    int m_displayFieldCount = 1;
+    bool m_localView = false;
+    QString m_rpnQuery;
+    QString m_queryDisplayText;
+    QString m_scanText;
+    bool m_scanRequested = false;
+    bool m_sortOn = false;
+    int m_sortOrderCode = 0;
+    int m_sortCaseCode = 0;
+    bool m_sessionReady = false;
+    QString m_resultFormat;
+    QString m_authorityDatabase;
+    QString m_catalogTag;
+    AuthorityTags m_authorityTags;
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
     shell::ProgramServices m_services;

@@ -33,7 +33,7 @@ bool SearchSession::authoritySetUp(const QString& format, bool checkDisplay)
         shell::tell(m_messages, resultsText(kConfigErrors + n));
         failed = true;
     };
-    if (checkDisplay && displayFieldCount == 0)
+    if (checkDisplay && m_displayFieldCount == 0)
         fail(3);
     removeConnections();
     m_connections[0].pages.size(1, 1, 0);
@@ -63,10 +63,10 @@ bool SearchSession::authoritySetUp(const QString& format, bool checkDisplay)
     if (!failed) {
         const QString dbSection = format == QStringLiteral("cnmarc") ? QStringLiteral("normhost\\cndatabase")
                                                                      : QStringLiteral("normhost\\usdatabase");
-        authorityDatabase = m_settings.readSetting(
+        m_authorityDatabase = m_settings.readSetting(
             platform::kClientKey, dbSection,
-            winstate == QStringLiteral("gf_default2") ? QStringLiteral("titledb") : QStringLiteral("namedb"));
-        if (authorityDatabase.isEmpty())
+            m_kind == SessionKind::AuthorityTitles ? QStringLiteral("titledb") : QStringLiteral("namedb"));
+        if (m_authorityDatabase.isEmpty())
             fail(2);
     }
     if (failed) {
@@ -87,7 +87,7 @@ void SearchSession::connectAuthority()
     m_connections[0].host->applyProxySettings();
     m_tree.addRoot();
     platform::TreeNode* host = m_tree.addHost(control(0).Server());
-    m_tree.addDatabase(host, authorityDatabase, 0);
+    m_tree.addDatabase(host, m_authorityDatabase, 0);
     m_ticks.setInterval(0, m_tickInterval / 2);
     m_ticks.restart(0);
     m_connections[0].owed.clear();
@@ -104,10 +104,10 @@ void SearchSession::default_process(const QString& format)
     if (!authoritySetUp(format, true))
         return;
     connectAuthority();
-    col_tags1xx.clear();
-    col_tags2xx.clear();
-    col_tags4xx.clear();
-    col_tags5xx.clear();
+    m_authorityTags.tags1xx.clear();
+    m_authorityTags.tags2xx.clear();
+    m_authorityTags.tags4xx.clear();
+    m_authorityTags.tags5xx.clear();
     const platform::SettingPairs members = m_settings.readSection(
         kMyApp, QStringLiteral("configuration\\gf") + format + QStringLiteral("\\member"));
     if (members.isEmpty()) {
@@ -117,13 +117,13 @@ void SearchSession::default_process(const QString& format)
     for (const auto& [tag, unused] : members) {
         const int n = tag.toInt();
         if (format == QStringLiteral("usmarc") && n >= 100 && n < 200)
-            col_tags1xx.append(tag);
+            m_authorityTags.tags1xx.append(tag);
         else if (format != QStringLiteral("usmarc") && n >= 200 && n < 300)
-            col_tags2xx.append(tag);
+            m_authorityTags.tags2xx.append(tag);
         else if (n >= 400 && n < 500)
-            col_tags4xx.append(tag);
+            m_authorityTags.tags4xx.append(tag);
         else if (n >= 500 && n < 600)
-            col_tags5xx.append(tag);
+            m_authorityTags.tags5xx.append(tag);
     }
 }
 
@@ -132,16 +132,16 @@ void SearchSession::sendAuthoritySearch()
     m_history.beginAuthoritySearch();
     m_rows.clear();
     Tarnic& ctl = control(0);
-    ctl.setTmpDbName(authorityDatabase);
+    ctl.setTmpDbName(m_authorityDatabase);
     // Every authority query is made by query::authorityQuery for this host
     // (the content box's hand-over as the dialog's): its term is in the host's
     // form already, hexadecimal UTF-8 for a Unicode host. Converted again, the
     // digits themselves would be sent as the term.
-    const QString& query = str_RPN_Query;
-    if (ctl.Search(QStringLiteral("s1"), resultSetName(), authorityDatabase, query)) {
+    const QString& query = m_rpnQuery;
+    if (ctl.Search(QStringLiteral("s1"), resultSetName(), m_authorityDatabase, query)) {
         ++m_connections[0].searches;
         owe(0, Request::Search);
-        emit searchSent(0, resultSetName(), authorityDatabase, query);
+        emit searchSent(0, resultSetName(), m_authorityDatabase, query);
     }
 }
 
@@ -151,13 +151,13 @@ void SearchSession::mnuQueryBuilder()
         const std::optional<AuthorityRequest> request = m_view.askAuthorityQuery();
         if (!request || request->term == QStringLiteral("||||"))
             return;
-        resultFormat = request->format;
-        winstate = QStringLiteral("gf_default") + QString::number(request->databaseType);
-        if (!authoritySetUp(resultFormat, false))
+        m_resultFormat = request->format;
+        m_kind = authorityKindOf(request->databaseType);
+        if (!authoritySetUp(m_resultFormat, false))
             return;
         // One operand whatever the term holds, already in the host's character
         // set; relation 111 is the authority server's.
-        str_RPN_Query = query::authorityQuery(request->term, m_connections[0].charset, m_messages);
+        m_rpnQuery = query::authorityQuery(request->term, m_connections[0].charset, m_messages);
         connectAuthority();
         return;
     }
@@ -173,14 +173,14 @@ void SearchSession::takeQuery(const QueryRequest& request)
     m_query = request;
     // The query dialog adds the saved limit conditions to every search it builds.
     m_queryLimit = request.search ? query::limitSummary(m_settings) : QString();
-    str_RPN_Query = request.rpn;
-    scanText = request.rpn;
-    queryDisplayText = request.displayText;
-    scanRequested = request.scan;
+    m_rpnQuery = request.rpn;
+    m_scanText = request.rpn;
+    m_queryDisplayText = request.displayText;
+    m_scanRequested = request.scan;
     m_scanTermChosen = false;
-    if (!queryDisplayText.isEmpty())
-        m_view.setCaption(QStringLiteral("查找窗体： ") + queryDisplayText);
-    if (!str_RPN_Query.isEmpty() && sessionReady) {
+    if (!m_queryDisplayText.isEmpty())
+        m_view.setCaption(QStringLiteral("查找窗体： ") + m_queryDisplayText);
+    if (!m_rpnQuery.isEmpty() && m_sessionReady) {
         setCommand(Command::Search, true);
         mnuSearch();
     } else {

@@ -102,7 +102,7 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
     m_ticks.stop(i);
     sendPendingWork(i);
     setState(i, ConnectionState::Ready);
-    sessionReady = true;
+    m_sessionReady = true;
     setCommand(Command::QueryBuilder, true);
     m_view.setDefaultHostPressed(false);
     if (isAuthority())
@@ -124,7 +124,7 @@ void SearchSession::sendPendingWork(int i)
         m_ticks.restart(i);
     } else if (c.state == ConnectionState::ClosedByTarget) {
         const QString query = sendsQueryUnconverted(c.charset) || c.charset == QStringLiteral("unicode")
-            ? str_RPN_Query : query::convertQueryCharset(str_RPN_Query, c.charset, m_messages);
+            ? m_rpnQuery : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
         ctl.setTmpDbName(dbs);
         if (ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query)) {
             ++c.searches;

@@ -129,7 +129,7 @@ QList<std::pair<int, int>> SearchSession::scope(bool lost)
 bool SearchSession::pageStartCommand()
 {
     m_jumpPending = false;
-    return !isLocalView;
+    return !m_localView;
 }
 
 void SearchSession::mnuNextBatch()
@@ -273,7 +273,7 @@ void SearchSession::mnuJump(const QString& text)
         return;
     }
     m_jumpPending = true;
-    if (isLocalView) {
+    if (m_localView) {
         if (m_local && m_local->jumpTo(n))
             showLocalPage();
         else if (m_local)
@@ -397,8 +397,8 @@ void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& list
     }
     if (term.isEmpty() && !listed.isEmpty() && forward)
         term = listed.last().term;
-    const qsizetype slash = scanText.indexOf(QLatin1Char('/'));
-    QString text = slash < 0 ? scanText : term + scanText.mid(slash);
+    const qsizetype slash = m_scanText.indexOf(QLatin1Char('/'));
+    QString text = slash < 0 ? m_scanText : term + m_scanText.mid(slash);
     if (isUnicodeConnection(m_connections[size_t(i)].charset))
         text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_messages);
     const int position = forward ? 1 : m_batchSize;
@@ -649,7 +649,7 @@ void SearchSession::rangeCheck(int i, int p, int h, bool& noPrevious, bool& noNe
 
 void SearchSession::nodeClick(TreeNode* node)
 {
-    if (!commandEnabled(Command::Search) || isLocalView || !node)
+    if (!commandEnabled(Command::Search) || m_localView || !node)
         return;
     freshGrid();
     m_selected = node;
@@ -819,7 +819,7 @@ void SearchSession::rightButtonUp(TreeNode* selected)
 void SearchSession::showLocalView(QList<LocalKey> keys)
 {
     readBatchSize();
-    isLocalView = true;
+    m_localView = true;
     m_local = std::make_unique<LocalPaging>(std::move(keys), m_batchSize);
     showLocalPage();
 }

@@ -52,7 +52,7 @@ void SearchSession::takeSetQuery(int i)
     const QString gbk = m_query.rpn.isEmpty() ? m_history.query(resultSetName()) : m_query.rpn;
     const QString unicode = m_query.unicodeRpn.isEmpty()
         ? query::convertQueryCharset(gbk, QStringLiteral("utf-8"), m_messages) : m_query.unicodeRpn;
-    str_RPN_Query = isUnicodeConnection(m_connections[size_t(i)].charset) ? unicode : gbk;
+    m_rpnQuery = isUnicodeConnection(m_connections[size_t(i)].charset) ? unicode : gbk;
 }
 
 void SearchSession::resumeReopened(int i)
@@ -60,11 +60,11 @@ void SearchSession::resumeReopened(int i)
     Connection& c = m_connections[size_t(i)];
     if (c.reopen == Reopen::Search) {
         c.reopen = Reopen::None;
-        if (scanRequested && !m_scanTermChosen) {
+        if (m_scanRequested && !m_scanTermChosen) {
             sendScan(i);
             return;
         }
-        str_RPN_Query = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
+        m_rpnQuery = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
         sendSearch(i);
         m_ticks.restart(i);
         return;

@@ -12,12 +12,12 @@ namespace results {
 void SearchSession::searchScanTerm(const QueryRequest& request, const QString& caption)
 {
     m_query = request;
-    str_RPN_Query = request.rpn;
-    queryDisplayText = request.displayText;
+    m_rpnQuery = request.rpn;
+    m_queryDisplayText = request.displayText;
     m_scanTermChosen = true;
     if (!caption.isEmpty())
         m_view.setCaption(caption);
-    if (!str_RPN_Query.isEmpty() && sessionReady) {
+    if (!m_rpnQuery.isEmpty() && m_sessionReady) {
         setCommand(Command::Search, true);
         mnuSearch();
     } else {

@@ -72,7 +72,7 @@ void SearchSession::mnuSearch()
     m_jumpPending = false;
     m_editNext = false;
     readBatchSize();
-    if (scanRequested && !m_scanTermChosen)
+    if (m_scanRequested && !m_scanTermChosen)
         scanCommand();
     else
         searchCommand();
@@ -81,14 +81,14 @@ void SearchSession::mnuSearch()
 void SearchSession::searchCommand()
 {
     m_rows.clear();
-    m_history.beginSearch(str_RPN_Query, queryDisplayText, m_scanTermChosen ? QString() : m_queryLimit);
+    m_history.beginSearch(m_rpnQuery, m_queryDisplayText, m_scanTermChosen ? QString() : m_queryLimit);
     bool served = false;
     for (int i = 0; i < connCount(); ++i) {
         Connection& c = m_connections[size_t(i)];
         const bool lost = isLost(i);
         if (!readyForSearch(c.state) && !lost)
             continue;
-        str_RPN_Query = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
+        m_rpnQuery = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
         if (c.state == ConnectionState::ClosedByTarget && c.version == 2) {
             c.owed.clear();
             if (!control(i).Connect()) {
@@ -130,14 +130,14 @@ bool SearchSession::sendSearch(int i)
         named = false;
     }
     if (!named)
-        str_RPN_Query = m_history.expand(str_RPN_Query, c.charset, m_messages);
+        m_rpnQuery = m_history.expand(m_rpnQuery, c.charset, m_messages);
     const QString query = sendsQueryUnconverted(c.charset)
-        ? str_RPN_Query : query::convertQueryCharset(str_RPN_Query, c.charset, m_messages);
+        ? m_rpnQuery : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
     const QString dbs = m_tree.getconnectiondbs(i);
     ctl.setTmpDbName(dbs);
     // The union catalogue's searches go into the search history; what is sent stays as it is.
     if (ctl.IsMervoSer())
-        query::parseBoolQuery(m_services.store, m_messages, str_RPN_Query, dbs, c.charset);
+        query::parseBoolQuery(m_services.store, m_messages, m_rpnQuery, dbs, c.charset);
     if (!ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query))
         return false;
     ++c.searches;
@@ -171,7 +171,7 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
         emit hitsArrived(i);
         return;
     }
-    const bool sort = grantedOption(control(i), 8) && !isAuthority() && sortOn && count <= 200;
+    const bool sort = grantedOption(control(i), 8) && !isAuthority() && m_sortOn && count <= 200;
     if (sort) {
         emit hitsArrived(i);
         startSort(i, count);
@@ -231,7 +231,7 @@ void SearchSession::startSort(int i, int count)
 {
     m_view.setStatus(statusOf(i, {texts::kSearch}) + QStringLiteral("到") + QString::number(count)
                      + QStringLiteral("条记录"));
-    const SortQuery sort = buildSortQuery(m_settings, sortOrderCode, sortCaseCode);
+    const SortQuery sort = buildSortQuery(m_settings, m_sortOrderCode, m_sortCaseCode);
     if (sort.outcome != SortQuery::Outcome::Ready) {
         shell::tell(m_messages, sort.outcome == SortQuery::Outcome::NoLabel
                                     ? QStringLiteral("没有排序字段，请设置排序字段或关闭排序")
@@ -302,8 +302,8 @@ void SearchSession::scanCommand()
 
 void SearchSession::sendScan(int i)
 {
-    scanText = trimScanText(isUnicodeConnection(m_connections[size_t(i)].charset) ? m_query.unicodeRpn : m_query.rpn);
-    const QString term = scanRequestTerm(scanText, m_connections[size_t(i)].charset, m_messages);
+    m_scanText = trimScanText(isUnicodeConnection(m_connections[size_t(i)].charset) ? m_query.unicodeRpn : m_query.rpn);
+    const QString term = scanRequestTerm(m_scanText, m_connections[size_t(i)].charset, m_messages);
     if (control(i).Scan(m_tree.getconnectiondbs(i), term, 0, m_batchSize, 2)) {
         owe(i, Request::Scan);
         emit scanSent(i, term, 2);
@@ -372,16 +372,16 @@ void SearchSession::mnuhistory()
 
 void SearchSession::mnusort()
 {
-    sortOn = !sortOn;
-    m_view.setSortChecked(sortOn);
-    shell::tell(m_messages, sortOn ? QStringLiteral("排序打开") : QStringLiteral("排序关闭"));
+    m_sortOn = !m_sortOn;
+    m_view.setSortChecked(m_sortOn);
+    shell::tell(m_messages, m_sortOn ? QStringLiteral("排序打开") : QStringLiteral("排序关闭"));
 }
 
 void SearchSession::backToScanList()
 {
-    if (!scanRequested || !m_scanTermChosen || m_connections.empty())
+    if (!m_scanRequested || !m_scanTermChosen || m_connections.empty())
         return;
-    const QString term = scanRequestTerm(scanText, m_connections[0].charset, m_messages);
+    const QString term = scanRequestTerm(m_scanText, m_connections[0].charset, m_messages);
     m_scanRows.clear();
     m_list.initScanGrid();
     m_scanTermChosen = false;

@@ -17,7 +17,7 @@
 //     results::ResultGrid grid(settings, messages, results::GridKind::Search);
 //     grid.setSources({[&](int i) { return server(i); }, [&](int i) { return dbs(i); }, {}});
 //     view->setModel(&grid.grid());
-//     results::SearchSession session(settings, messages, sessionView, grid, ticks, tree);
+//     results::SearchSession session(services, sessionView, grid, ticks, tree);
 //     connect(&grid, &results::ResultGrid::currentRowChanged, ...);   // show grid.recordShow(row, captions)
 
 #include "results/ResultList.h"

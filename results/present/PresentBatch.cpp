@@ -84,7 +84,7 @@ PresentBatch::~PresentBatch()
 
 void PresentBatch::downloadtolocalstore(const QList<BatchRow>& marked)
 {
-    if (m_session.isLocalView) {
+    if (m_session.isLocalView()) {
         tell(m_messages, presenttexts::localNotSaved());
         return;
     }
@@ -350,7 +350,7 @@ PresentBatch::Step PresentBatch::exportRecord(int connection, const QByteArray& 
     const Step file = ensureExportFile();
     if (file != Step::Done)
         return file;
-    const QString format = m_session.resultFormat.isEmpty() ? kUsmarc : m_session.resultFormat;
+    const QString format = m_session.resultFormat().isEmpty() ? kUsmarc : m_session.resultFormat();
     const QString charset = decodingCharset(connection, format);
     const ColfieldPtr record = readable(charset, format, false, bytes);
     const QByteArray text = record ? convertRecord(format, charset, m_file.charset(), bytes,

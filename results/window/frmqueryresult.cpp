@@ -179,8 +179,7 @@ void frmqueryresult::createSession()
         : kind == WindowKind::Local                         ? GridKind::LocalStore
                                                             : GridKind::Search;
     m_list = std::make_unique<ResultGrid>(m_settings, m_messages, gridKind, Grid1->grid());
-    m_session = std::make_unique<SearchSession>(m_settings, m_messages, m_services,
-                                                *this, *m_list, *m_ticks, *m_tree, this);
+    m_session = std::make_unique<SearchSession>(m_services, *this, *m_list, *m_ticks, *m_tree, this);
     m_list->setSources({[this](int i) { return m_session->control(i).Server(); },
                         [this](int i) { return m_session->tree().getconnectiondbs(i); },
                         {}});
@@ -224,8 +223,8 @@ void frmqueryresult::syncHistory()
     const ResultSetHistory& history = m_session->history();
     resultset = history.names();
     col_history = history.displayTexts();
-    str_RPN_Query = m_session->str_RPN_Query;
-    TextBox1->setText(m_session->queryDisplayText);
+    str_RPN_Query = m_session->rpnQuery();
+    TextBox1->setText(m_session->queryDisplayText());
 }
 
 void frmqueryresult::onLoad()
@@ -241,13 +240,13 @@ void frmqueryresult::onLoad()
     openedByEditor = authorityPick();
     isEditView = editMode();
     createSession();
-    m_session->winstate = winstate;
-    m_session->isLocalView = isLocalView;
+    m_session->setKind(sessionKindOf(winstate));
+    m_session->setLocalView(isLocalView);
     setwindowmenus();
     handOverOnClose = true;
     displayFields = results::displayFields(m_settings, isAuthorityPick(winstate));
     displayFieldCount = int(displayFields.size());
-    m_session->displayFieldCount = displayFieldCount;
+    m_session->setDisplayFieldCount(displayFieldCount);
     if (!isAuthorityPick(winstate) && !displayFields.isEmpty())
         m_list->setDisplayColumns(displayFields);
     if (displayFields.isEmpty()) {
@@ -256,8 +255,7 @@ void frmqueryresult::onLoad()
         return;
     }
     str_RPN_Query.clear();
-    m_session->str_RPN_Query.clear();
-    m_session->queryDisplayText.clear();
+    m_session->clearQuery();
     if (isLocalView)
         runCommand(QStringLiteral("loadlocalrecords"));
     ColorShowTimer->start();
@@ -265,11 +263,11 @@ void frmqueryresult::onLoad()
 
 void frmqueryresult::default_process(const QString& format)
 {
-    m_session->str_RPN_Query = str_RPN_Query;
-    m_session->catalogTag = catalogTag;
+    m_session->setAuthorityQuery(str_RPN_Query);
+    m_session->setCatalogTag(catalogTag);
     m_session->default_process(format);
     if (isAuthorityPick(winstate)) {
-        setCatalogWindowEnabled(m_session->catalogTag, false);
+        setCatalogWindowEnabled(m_session->catalogTag(), false);
         setauthoritytoolbar();
     }
 }
@@ -301,7 +299,7 @@ void frmqueryresult::onUnload()
             runCommand(QStringLiteral("authoritylinksubfields"));
         // Whoever opened the pick, the editor it served takes input again.
         openedByEditor = false;
-        setCatalogWindowEnabled(m_session->catalogTag, true);
+        setCatalogWindowEnabled(m_session->catalogTag(), true);
     }
     setScheduleTimerEnabled(false);
     resultset.clear();

@@ -83,10 +83,10 @@ OpenContext openContext(frmqueryresult& w)
     c.isLocalView = w.isLocalView;
     c.isEditView = w.isEditView;
     c.searchEnabled = session.commandEnabled(Command::Search);
-    c.scanRequested = session.scanRequested;
+    c.scanRequested = session.scanRequested();
     c.scanTermChosen = !session.scanListMode();
     c.authorityWindow = isAuthorityPick(w.winstate);
-    c.sessionReady = session.sessionReady;
+    c.sessionReady = session.sessionReady();
     c.scanCharset = session.connCount() > 0 ? session.connection(0).charset : QString();
     const query::QueryWindowState& query = w.queryState();
     c.scanNumstr = query.scan_numstr;
@@ -112,7 +112,7 @@ void toggleMark(frmqueryresult& w, int row)
 shell::HeadingReceiver* receiverOf(frmqueryresult& w)
 {
     bool ok = false;
-    const int slot = w.session().catalogTag.toInt(&ok);
+    const int slot = w.session().catalogTag().toInt(&ok);
     const auto& catalogs = shell::shellState().windows.catalogWindows.windows;
     if (!ok || slot < 0 || slot >= catalogs.size() || !catalogs[slot])
         return nullptr;
@@ -128,7 +128,7 @@ void sendHeading(frmqueryresult& w)
     const ListedRow* shown = listing->listedRow(listing->currentRow());
     if (!shown || !shown->record)
         return;
-    const QString format = w.session().resultFormat.isEmpty() ? shown->format : w.session().resultFormat;
+    const QString format = w.session().resultFormat().isEmpty() ? shown->format : w.session().resultFormat();
     AuthorityHeading heading(w.settings(), w.messages());
     if (heading.sendauthorityheading(*receiver, *shown->record, format, w.winstate)) {
         w.handOverOnClose = false;

@@ -193,7 +193,7 @@ void frmqueryresult::afterConnect(void (SearchSession::*connectStep)())
 {
     (m_session.get()->*connectStep)();
     // A local-store view that connected to hosts is a search window now.
-    if (isLocalView && !m_session->isLocalView) {
+    if (isLocalView && !m_session->isLocalView()) {
         isLocalView = false;
         setwindowmenus();
     }
@@ -267,11 +267,10 @@ void frmqueryresult::querySettings()
         return;
     displayFields = r.displayColumns;
     displayFieldCount = int(displayFields.size());
-    m_session->displayFieldCount = displayFieldCount;
+    m_session->setDisplayFieldCount(displayFieldCount);
     sortCaseCode = r.nCap;
     sortOrderCode = r.nsort;
-    m_session->sortCaseCode = sortCaseCode;
-    m_session->sortOrderCode = sortOrderCode;
+    m_session->setSortChoice(sortOrderCode, sortCaseCode);
     col_sortfield = r.sortFields;
 }
 

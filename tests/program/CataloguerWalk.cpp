@@ -340,7 +340,7 @@ void CataloguerWalk::chooseHost(frmqueryresult* window)
     }, QStringLiteral("连接窗体"));
     menu(window, {QStringLiteral("连接"), QStringLiteral("选择主机和数据库")});
     m_user.expectedDialogsCame(QStringLiteral("选择主机和数据库"));
-    m_user.require(m_user.waitFor([window] { return window->session().sessionReady; }),
+    m_user.require(m_user.waitFor([window] { return window->session().sessionReady(); }),
                    QStringLiteral("the session did not come up: %1").arg(window->Textbox2->text()));
 }
 

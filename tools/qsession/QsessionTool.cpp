@@ -77,9 +77,9 @@ QsessionTool::QsessionTool(QTextStream& out, int waitSeconds)
       m_store(std::make_unique<platform::SettingsStore>(m_dir.filePath(QStringLiteral("settings.db")))),
       m_sink(out), m_view(std::make_unique<View>(out)), m_list(std::make_unique<List>())
 {
-    m_session = std::make_unique<SearchSession>(*m_store, m_sink,
-                                               shell::ProgramServices{*m_store, m_sink, m_login, m_localStore, m_notices, m_windows},
-                                               *m_view, *m_list, m_ticks, m_tree);
+    m_session = std::make_unique<SearchSession>(
+        shell::ProgramServices{*m_store, m_sink, m_login, m_localStore, m_notices, m_windows}, *m_view,
+        *m_list, m_ticks, m_tree);
     connect(m_session.get(), &SearchSession::presentSent, this,
             [this](int i, qint64 start, qint64 count, const QString& ranges) {
                 m_out << "present " << i << ' ' << start << ' ' << count << ' '
@@ -152,7 +152,7 @@ bool QsessionTool::run(const QString& line)
         select(words[1]);
     } else if (command == QLatin1String("sort") && words.size() == 2
                && (words[1] == QLatin1String("on") || words[1] == QLatin1String("off"))) {
-        if (m_session->sortOn != (words[1] == QLatin1String("on")))
+        if (m_session->sortOn() != (words[1] == QLatin1String("on")))
             m_session->mnusort();
     } else if (command == QLatin1String("tick") && words.size() <= 2) {
         bool ok = true;

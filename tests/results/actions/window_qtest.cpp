@@ -402,11 +402,11 @@ void RowActionsWindowTest::authorityPickHandsTheHeadingToTheCatalogWindow()
     catalog.pickedfield->submarclen = 1;
     catalog.pickedfield->append(QStringLiteral("100"), QStringLiteral("1 "), QStringLiteral("|aTolkin"),
                                 QStringLiteral("usmarc"), QStringLiteral("nothing"));
-    w->session().resultFormat = QStringLiteral("usmarc");     // what the authority query asked for
+    w->session().setResultFormat(QStringLiteral("usmarc"));     // what the authority query asked for
     shell::WindowSlots<shell::ChildWindow>& catalogs = shell::shellState().windows.catalogWindows;
     catalogs.sizeTo(1);
     catalogs.windows[1] = &catalog;
-    w->session().catalogTag = QStringLiteral("1");
+    w->session().setCatalogTag(QStringLiteral("1"));
     const QChar sf(0x1F);
     ResultRow row;
     row.record = testsupport::isoRecord({{QStringLiteral("001"), QStringLiteral("n79021164")},

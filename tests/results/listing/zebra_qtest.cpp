@@ -82,7 +82,7 @@ void ZebraListingTest::listsBothFormatsAndRefills()
                      + hostText("us", localHost(), unicode.port(), {"books"}, {{"language", "unicode(UTF-8)"}})
                      + hostText("cn", localHost(), chinese.port(), {"cn"}, {{"language", "GBK"}})));
     ResultGrid grid(*f.store, f.sink, GridKind::Search);
-    SearchSession session(*f.store, f.sink, f.services(), f.view, grid, f.ticks, f.tree);
+    SearchSession session(f.services(), f.view, grid, f.ticks, f.tree);
     int shown = 0;
     connect(&grid, &ResultGrid::currentRowChanged, [&](int row) { shown = row; });
     // A search goes to the connections ready when it is taken: on a busy

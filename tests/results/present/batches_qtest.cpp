@@ -162,7 +162,7 @@ void BatchesTest::search(Fixture& f)
 {
     QVERIFY(f.import(hostText("z", localHost(), m_zebra.port(), {"books"}, {{"language", "unicode(UTF-8)"}})));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy records(f.session.get(), &SearchSession::recordsArrived);
     f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(records.size(), 1, kPatience);
@@ -273,7 +273,7 @@ void BatchesTest::refusalsAndErrorsLeaveShowMode()
     const Case cases[] = {
         {"nothing marked", [&] { b->downloadtolocalstore({}); }, presenttexts::noneMarked()},
         {"nothing marked (print)", [&] { b->printrecords({}); }, presenttexts::noneMarked()},
-        {"local view", [&] { f.session->isLocalView = true; b->downloadtolocalstore(marked(f, {1})); f.session->isLocalView = false; },
+        {"local view", [&] { f.session->setLocalView(true); b->downloadtolocalstore(marked(f, {1})); f.session->setLocalView(false); },
          presenttexts::localNotSaved()},
     };
     for (const Case& c : cases) {
@@ -407,12 +407,12 @@ void BatchesTest::cnmarcInGbkSavedAndExported()
     Fixture f;
     QVERIFY(f.import(hostText("cn", localHost(), chinese.port(), {"cn"}, {{"language", "GBK"}})));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
     f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
     QCOMPARE(f.session->resultRows().size(), 2);
-    f.session->resultFormat = QStringLiteral("cnmarc");
+    f.session->setResultFormat(QStringLiteral("cnmarc"));
     auto b = batch(f);
     QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
 

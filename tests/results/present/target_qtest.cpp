@@ -88,7 +88,7 @@ void TargetBatchTest::partialPagesAreShown()
         target.expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(rest));
     QVERIFY(f.import(hostText("t", localHost(), target.port(), {"Default"})));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
     f.session->takeQuery(plainQuery(QStringLiteral("t/1016")));
     QVERIFY(target.waitForScript(kPatience));
@@ -130,7 +130,7 @@ void TargetBatchTest::pageDuringABatchStaysThePages()
           .replyTogether({tp::presentResponse(next), tp::presentResponse(full)});
     QVERIFY(f.import(hostText("t", localHost(), target.port(), {"Default"})));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     f.session->takeQuery(plainQuery(QStringLiteral("t/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(f.session->resultRows().size(), 10, kPatience);
 
@@ -175,7 +175,7 @@ void TargetBatchTest::closedConnectionIsReconnectedForTheRecord()
                .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(full));
     QVERIFY(f.import(hostText("t", localHost(), target->port(), {"Default"}, {{"version", "2"}})));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     f.session->takeQuery(plainQuery(QStringLiteral("t/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(f.session->resultRows().size(), 2, kPatience);
     QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);

@@ -139,8 +139,7 @@ public:
         : store(std::make_unique<platform::SettingsStore>(dir.filePath("settings.db")))
     {
         config::HostSettings::forgetSessionLogins();
-        session = std::make_unique<results::SearchSession>(*store, sink, services(), view, list,
-                                                           ticks, tree);
+        session = std::make_unique<results::SearchSession>(services(), view, list, ticks, tree);
     }
 
     bool import(const QByteArray& body)

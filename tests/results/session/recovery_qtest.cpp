@@ -69,7 +69,7 @@ struct Searched
                                   {{"language", "unicode(UTF-8)"}}) + more))
             return;
         f.session->mnucondefault();
-        if (!QTest::qWaitFor([&] { return f.session->sessionReady; }, kPatience))
+        if (!QTest::qWaitFor([&] { return f.session->sessionReady(); }, kPatience))
             return;
         QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
         f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
@@ -162,7 +162,7 @@ void RecoveryTest::refusedSearchShowsTheDiagnosticAndMarksTheSet()
     QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})
                      + key("limit_field_selection\\limitfield") + value("语种", "chi") + "\r\n"));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy hits(f.session.get(), &SearchSession::hitsArrived);
     f.session->takeQuery(plainQuery(QStringLiteral("quillon/9999")));   // no such use attribute
     QTRY_COMPARE_WITH_TIMEOUT(hits.size(), 1, kPatience);

@@ -252,7 +252,7 @@ void SessionTest::credentialsAfterAnAcceptedInit()
     connectTo(f, target, {"Default"},
               {{"checkuser", "False"}, {"checkpasswd", "False"}, {"username", "cat"},
                {"mempasswd", remember.toUtf8()}});
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QCOMPARE(f.hostValue("t", "passwd"), storedPassword);
     QCOMPARE(f.view.prompts.size(), 1);
     // Connecting again in this run asks no more.
@@ -285,7 +285,7 @@ void SessionTest::libraryCodeOnlyFromTheUploadHost()
     init.otherInfo = {tp::binaryItem("LIB01 3")};
     target.expectPdu(tp::InitRequestTag).reply(tp::initResponse(init));
     connectTo(f, target);
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QCOMPARE(f.login.libraryCode, code);
     // The session's own login state took it; the program-wide one is not touched.
     QCOMPARE(shell::shellState().login.libraryCode, QStringLiteral("program"));
@@ -302,7 +302,7 @@ void SessionTest::hitMessageGivesTheFirstPresentRanges()
           .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
           .expectPdu(tp::PresentRequestTag);
     connectTo(f, target, {"a", "b", "c"}, {{"multiDB", "True"}});
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy presents(f.session.get(), &SearchSession::presentSent);
     f.session->takeQuery(plainQuery(QStringLiteral("computer/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(presents.size(), 1, kPatience);
@@ -328,7 +328,7 @@ void SessionTest::answerToAnEarlierSearchIsDropped()
           .expectPdu(tp::SearchRequestTag).expectPdu(tp::SearchRequestTag)
           .reply(tp::searchResponse(first)).reply(tp::searchResponse());
     connectTo(f, target);
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy hits(f.session.get(), &SearchSession::hitsArrived);
     QSignalSpy presents(f.session.get(), &SearchSession::presentSent);
     f.session->takeQuery(plainQuery(QStringLiteral("old/1016")));
@@ -352,14 +352,14 @@ void SessionTest::authorityWindowSearchesWithRelation111()
     QVERIFY(f.import(text));
     // Another cataloguing window is active: the heading goes to the one that asked.
     shell::shellState().windows.activeCatalogTag = QStringLiteral("3");
-    f.session->catalogTag = QStringLiteral("5");
-    f.session->winstate = QStringLiteral("gf_default1");
-    f.session->str_RPN_Query = QStringLiteral("\"Smith\"/1016/111");
+    f.session->setCatalogTag(QStringLiteral("5"));
+    f.session->setKind(SessionKind::AuthorityNames);
+    f.session->setAuthorityQuery(QStringLiteral("\"Smith\"/1016/111"));
     QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
     f.session->default_process(QStringLiteral("usmarc"));
-    QCOMPARE(f.session->catalogTag, QStringLiteral("5"));
-    QCOMPARE(f.session->col_tags1xx, QStringList{QStringLiteral("100")});
-    QCOMPARE(f.session->col_tags4xx, QStringList{QStringLiteral("400")});
+    QCOMPARE(f.session->catalogTag(), QStringLiteral("5"));
+    QCOMPARE(f.session->authorityTags().tags1xx, QStringList{QStringLiteral("100")});
+    QCOMPARE(f.session->authorityTags().tags4xx, QStringList{QStringLiteral("400")});
     QCOMPARE(f.ticks.interval(0), SearchSession::kAuthorityInterval);
     QTRY_COMPARE_WITH_TIMEOUT(searches.size(), 1, kPatience);
     QCOMPARE(searches[0][1].toString(), QStringLiteral("gf0"));
@@ -407,9 +407,9 @@ void SessionTest::handedAuthorityQueryReachesTheHostAsItsText()
     text += "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\gfusmarc\\member]\r\n"
             + value("100", "") + "\r\n";
     QVERIFY(f.import(text));
-    f.session->winstate = QStringLiteral("gf_default1");
-    f.session->str_RPN_Query = query::authorityQuery(
-        heading, language == "GBK" ? QStringLiteral("GBK") : QStringLiteral("utf-8"), f.sink);
+    f.session->setKind(SessionKind::AuthorityNames);
+    f.session->setAuthorityQuery(query::authorityQuery(
+        heading, language == "GBK" ? QStringLiteral("GBK") : QStringLiteral("utf-8"), f.sink));
     f.session->default_process(QStringLiteral("usmarc"));
     QVERIFY(target.waitForScript(kPatience));
     const QByteArray search = target.receivedPdus().value(1);
@@ -428,7 +428,7 @@ void SessionTest::referencesExpandWithoutNamedResultSets()
           .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none))
           .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
     connectTo(f, target);
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
     f.session->takeQuery(plainQuery(QStringLiteral("alpha/1016")));
     QTRY_VERIFY_WITH_TIMEOUT(f.view.enabled(Command::Search), kPatience);
@@ -446,13 +446,13 @@ void SessionTest::ordinaryQueryWaitsForAReadySession()
     f.view.query = plainQuery(QStringLiteral("x/1016"));
     f.session->mnuQueryBuilder();
     QVERIFY(!f.view.enabled(Command::Search));
-    QCOMPARE(f.session->str_RPN_Query, QStringLiteral("x/1016"));
+    QCOMPARE(f.session->rpnQuery(), QStringLiteral("x/1016"));
     QCOMPARE(f.view.caption, QStringLiteral("查找窗体： x/1016"));
     QCOMPARE(searches.size(), 0);
     // Cancelled or empty: nothing changes.
     f.view.query = QueryRequest{};
     f.session->mnuQueryBuilder();
-    QCOMPARE(f.session->str_RPN_Query, QStringLiteral("x/1016"));
+    QCOMPARE(f.session->rpnQuery(), QStringLiteral("x/1016"));
 }
 
 void SessionTest::sessionCharsetWithoutNegotiation_data()
@@ -473,7 +473,7 @@ void SessionTest::sessionCharsetWithoutNegotiation()
     FakeTarget target;
     target.expectPdu(tp::InitRequestTag).reply(tp::initResponse());   // no character set
     connectTo(f, target, {"Default"}, {{"language", language}});
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QCOMPARE(f.session->control(0).UsingUnicode(), usingUnicode);
     QVERIFY(!f.session->connection(0).utf8Records);
 }
@@ -489,7 +489,7 @@ void SessionTest::searchAfterTheTargetClosedReconnectsFirst()
     connectTo(f, target, {"Default"}, {{"version", "2"}});
     QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);
     QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
-    f.session->sessionReady = true;
+    QVERIFY(f.session->sessionReady());   // its first Init was accepted
     f.session->takeQuery(plainQuery(QStringLiteral("again/1016")));
     QCOMPARE(searches.size(), 0);   // Connect first; the search waits for the Init
     QTRY_COMPARE_WITH_TIMEOUT(searches.size(), 1, kPatience);
@@ -534,8 +534,10 @@ void SessionTest::pickedScanTermIsSearchedAsOneOperand()
     target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
           .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
     connectTo(f, target, {"Default"}, {{"language", "GBK"}});
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
-    f.session->scanRequested = true;
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
+    QueryRequest scan;   // the query dialog chose a scan
+    scan.scan = true;
+    f.session->takeQuery(scan);
     QVERIFY(f.session->scanListMode());
     QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
     QueryRequest picked;
@@ -629,7 +631,7 @@ void SessionTest::segmentsAndThePresentFillOnePage()
           .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
           .expectPdu(tp::PresentRequestTag).replyTogether({segment, tp::presentResponse(last)});
     connectTo(f, target);
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy records(f.session.get(), &SearchSession::recordsArrived);
     f.session->takeQuery(plainQuery(QStringLiteral("t/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(records.size(), 1, kPatience);

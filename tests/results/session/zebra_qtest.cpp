@@ -175,7 +175,7 @@ void ZebraSessionTest::sortWithAndWithoutSortRegisters()
                      + key("Query_Points") + value("4", "title") + "\r\n"
                      + key("lstCustomOrder") + value("title", "0") + "\r\n"));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     f.session->mnusort();
     QCOMPARE(f.sink.texts().last(), QStringLiteral("排序打开"));
     QSignalSpy sorts(f.session.get(), &SearchSession::sortSent);
@@ -209,7 +209,7 @@ void ZebraSessionTest::scanListsAndPagesTerms()
     QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})
                      + key("batch") + value("batch", "3") + "\r\n"));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy scans(f.session.get(), &SearchSession::scanArrived);
     f.session->takeQuery(plainQuery(QStringLiteral("banana/4/1"), true));
     QTRY_COMPARE_WITH_TIMEOUT(scans.size(), 1, kPatience);
@@ -244,7 +244,7 @@ void ZebraSessionTest::passwordFileAndTheCredentialRule()
                                    {"username", "cat"}, {"mempasswd", remember}})));
         f.view.logins.push_back(Login{QStringLiteral("cat"), QStringLiteral("secret")});
         f.session->mnucondefault();
-        QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
         const bool stored = QByteArray(remember) == "True";
         QCOMPARE(f.hostValue("z", "passwd"), stored ? QStringLiteral("secret") : QString());
         QCOMPARE(f.hostValue("z", "checkpasswd"), stored ? QStringLiteral("True") : QStringLiteral("False"));
@@ -275,7 +275,7 @@ void ZebraSessionTest::pagingAndTheHostTree()
     Fixture f;
     QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy records(f.session.get(), &SearchSession::recordsArrived);
     QSignalSpy presents(f.session.get(), &SearchSession::presentSent);
     f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
@@ -338,7 +338,7 @@ void ZebraSessionTest::aPageComesInOnePresent()
     QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})
                      + key("batch") + value("batch", "25")));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy records(f.session.get(), &SearchSession::recordsArrived);
     QSignalSpy presents(f.session.get(), &SearchSession::presentSent);
     f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
@@ -370,7 +370,7 @@ void ZebraSessionTest::resultSetReferencesAndDelete()
     Fixture f;
     QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})));
     f.session->mnucondefault();
-    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy hits(f.session.get(), &SearchSession::hitsArrived);
     auto search = [&](const char* query) -> qint64 {
         const qsizetype before = hits.size();
@@ -405,8 +405,8 @@ void ZebraSessionTest::authorityRelationIsRefusedWithAMessage()
                      + key("normhost\\usdatabase") + value("namedb", "Default") + "\r\n"
                      + "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\gfusmarc\\member]\r\n"
                      + value("100", "") + "\r\n"));
-    f.session->winstate = QStringLiteral("gf_default1");
-    f.session->str_RPN_Query = QStringLiteral("\"Smith\"/1016/111");
+    f.session->setKind(SessionKind::AuthorityNames);
+    f.session->setAuthorityQuery(QStringLiteral("\"Smith\"/1016/111"));
     f.session->default_process(QStringLiteral("usmarc"));
     // The union catalogue's relation is no Bib-1 relation for Zebra: its refusal is shown.
     QTRY_COMPARE_WITH_TIMEOUT(f.sink.texts().size(), 1, kPatience);

@@ -83,7 +83,7 @@ void connectDefaultHost(frmqueryresult& w)
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
     w.toolbarClick(QStringLiteral("defaulthost"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady(), kPatience);
 }
 
 bool visible(frmqueryresult& w, const char* name)
@@ -284,7 +284,7 @@ void SearchWindowTest::searchListsRowsShowsARecordAndPages()
     WindowFixture& f = *shown;
     frmqueryresult& w = *f.window;
     w.toolbarClick(QStringLiteral("defaulthost"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady(), kPatience);
     QVERIFY(w.toolButton(QStringLiteral("query"))->isEnabled());
 
     w.session().takeQuery(plainQuery(QStringLiteral("quillon/1016")));
@@ -371,7 +371,7 @@ void SearchWindowTest::cnmarcInGbkAndTheScreenshot()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
     w.toolbarClick(QStringLiteral("defaulthost"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().sessionReady(), kPatience);
     w.session().takeQuery(plainQuery(QStringLiteral("quillon/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(f.dataRows(), 2, kPatience);
     QStringList titles{f.cell(1, 1), f.cell(2, 1)};
@@ -401,9 +401,9 @@ QString recordBoxText(frmqueryresult& w)
 bool searchFor(WindowFixture& f, const QString& term, int rows)
 {
     frmqueryresult& w = *f.window;
-    if (!w.session().sessionReady) {
+    if (!w.session().sessionReady()) {
         w.toolbarClick(QStringLiteral("defaulthost"));
-        if (!QTest::qWaitFor([&] { return w.session().sessionReady; }, kPatience))
+        if (!QTest::qWaitFor([&] { return w.session().sessionReady(); }, kPatience))
             return false;
     }
     w.session().takeQuery(plainQuery(term + QStringLiteral("/1016")));
