@@ -6,6 +6,7 @@
 #include "record/SharedText.h"
 #include "record/TagRules.h"
 #include "record/Iso2709Format.h"
+#include "record/Marc8.h"
 #include "platform/core/CharsetNames.h"
 #include "platform/core/VbRuntime.h"
 
@@ -203,7 +204,8 @@ void Reader::read()
         readDirectory(entries, base, fieldSet, storage);
         return;
     }
-    if (fieldSet.kind() == RecordCharset::Utf8 || (fieldSet.kind() == RecordCharset::CodePage && fieldSet.keepsAscii()))
+    if (fieldSet.kind() == RecordCharset::Utf8 || fieldSet.kind() == RecordCharset::Marc8
+        || (fieldSet.kind() == RecordCharset::CodePage && fieldSet.keepsAscii()))
         m_text.emplace(std::max<qsizetype>(0, m_bytes.size() - base) + entries + 1);
 
     initRecord(m_record, m_format, kDelimiter, 1, m_constraintflag);
@@ -359,6 +361,7 @@ void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, b
             --end;
         if (end >= 3 && bytes[2] == kDelimiter && bytes[0] != kDelimiter && bytes[1] != kDelimiter
             && bytes[end - 1] != kDelimiter
+            && (fieldSet.kind() != RecordCharset::Marc8 || marc8PassesAscii(bytes, length))
             && RecordTextBuffer::widenShowingDelimiters(bytes, length, end, chars)) {
             m_record.appendTextForm(tag, sharedtext::indicator(QStringView(chars, 2)),
                                     m_text->take(2, end - 2), m_format);
@@ -414,6 +417,8 @@ qsizetype Reader::decodeIntoBuffer(qsizetype first, int length, const RecordChar
 {
     const char* bytes = m_bytes.constData() + first;
     char16_t* out = m_text->tail();
+    if (fieldSet.kind() == RecordCharset::Marc8)
+        return decodeMarc8Into(reinterpret_cast<const unsigned char*>(bytes), length, out, m_text->room());
     if (fieldSet.kind() != RecordCharset::Utf8)
         return RecordTextBuffer::widenAscii(bytes, length, out) ? length : fieldSet.decodeInto(bytes, length, out);
     if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {

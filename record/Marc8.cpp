@@ -3,7 +3,11 @@
 #include "record/Marc8GraphicSets.h"
 #include "record/Marc8Table.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -237,37 +241,96 @@ SetCode setCode(const unsigned char* data, qsizetype p, qsizetype length, const 
     return {table ? table->codes[(byte & 0x7F) - 0x21] : 0u};
 }
 
-void appendCodePoint(QString& text, unsigned codePoint)
+// Writes decoded characters into a caller's array of `room` characters; once
+// it is full, nothing more is written and the decoding is reported as failed.
+class Marc8Output
 {
-    if (codePoint > 0xFFFF) {
-        text += QChar(QChar::highSurrogate(codePoint));
-        text += QChar(QChar::lowSurrogate(codePoint));
-    } else {
-        text += QChar(char16_t(codePoint));
+public:
+    Marc8Output(char16_t* out, qsizetype room) : m_out(out), m_end(out + room), m_at(out) {}
+    void codePoint(unsigned point)
+    {
+        if (point > 0xFFFF) {
+            unit(QChar::highSurrogate(point));
+            unit(QChar::lowSurrogate(point));
+        } else {
+            unit(char16_t(point));
+        }
     }
-}
+    void latin1(const unsigned char* bytes, qsizetype n)
+    {
+        if (m_end - m_at < n) {
+            m_full = true;
+            return;
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            m_at[i] = bytes[i];
+        m_at += n;
+    }
+    void units(const char16_t* units, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i)
+            unit(units[i]);
+    }
+    // The characters written; -1 when they did not fit.
+    qsizetype written() const { return m_full ? -1 : m_at - m_out; }
+
+private:
+    void unit(char16_t c)
+    {
+        if (m_at == m_end)
+            m_full = true;
+        else
+            *m_at++ = c;
+    }
+    char16_t* m_out;
+    char16_t* m_end;
+    char16_t* m_at;
+    bool m_full = false;
+};
+
+// Marks waiting for their letter: few at a time, kept without allocating.
+class PendingMarks
+{
+public:
+    void add(unsigned point)
+    {
+        if (point > 0xFFFF) {
+            m_units.append(QChar::highSurrogate(point));
+            m_units.append(QChar::lowSurrogate(point));
+        } else {
+            m_units.append(char16_t(point));
+        }
+    }
+    bool isEmpty() const { return m_units.isEmpty(); }
+    void flushTo(Marc8Output& out)
+    {
+        out.units(m_units.constData(), m_units.size());
+        m_units.clear();
+    }
+
+private:
+    QVarLengthArray<char16_t, 16> m_units;
+};
 
 } // namespace
 
-QString decodeMarc8(const unsigned char* data, qsizetype length)
+qsizetype decodeMarc8Into(const unsigned char* data, qsizetype length, char16_t* out, qsizetype room)
 {
     const yaz_trie* root = marc8Root();
     const std::array<bool, 256>& identity = identityBytes();
-    QString text;
-    text.reserve(length);
+    Marc8Output text(out, room);
     // Marks that the table could not compose with their letter wait for it and
     // follow it, in the order MARC-8 gave them. A control character (a
     // delimiter, a terminator) is no letter: marks before it stay where they are.
-    QString marks;
+    PendingMarks marks;
     auto appendBase = [&](unsigned codePoint) {
         if (codePoint < 0x20) {
-            text += marks;
-            appendCodePoint(text, codePoint);
+            marks.flushTo(text);
+            text.codePoint(codePoint);
         } else {
-            appendCodePoint(text, codePoint);
-            text += marks;
+            text.codePoint(codePoint);
+            marks.flushTo(text);
         }
-        marks.clear();
     };
     GraphicSets sets;
     bool initial = true;
@@ -277,7 +340,7 @@ QString decodeMarc8(const unsigned char* data, qsizetype length)
             qsizetype end = p + 1;
             while (end < length && identity[data[end]])
                 ++end;
-            text.append(QLatin1StringView(reinterpret_cast<const char*>(data + p), end - p));
+            text.latin1(data + p, end - p);
             p = end;
             continue;
         }
@@ -297,7 +360,7 @@ QString decodeMarc8(const unsigned char* data, qsizetype length)
             }
             const unsigned codePoint = code.value & ~marc8sets::kCombining;
             if (code.value & marc8sets::kCombining)
-                appendCodePoint(marks, codePoint);
+                marks.add(codePoint);
             else
                 appendBase(codePoint);
             p += code.used;
@@ -308,13 +371,46 @@ QString decodeMarc8(const unsigned char* data, qsizetype length)
             appendBase(data[p]);
             ++p;
         } else if (isLooseMark(data, p, m)) {
-            marks += QChar(char16_t(m.codePoint));
+            marks.add(m.codePoint);
             ++p;
         } else {
             appendBase(m.codePoint);
             p += m.used;
         }
     }
-    text += marks;
+    marks.flushTo(text);
+    return text.written();
+}
+
+QString decodeMarc8(const unsigned char* data, qsizetype length)
+{
+    // Text never has more characters than bytes but for code points above
+    // U+FFFF, two characters each and never more.
+    QString text(length, Qt::Uninitialized);
+    qsizetype n = decodeMarc8Into(data, length, reinterpret_cast<char16_t*>(text.data()), text.size());
+    if (n < 0) {
+        text.resize(2 * length);
+        n = decodeMarc8Into(data, length, reinterpret_cast<char16_t*>(text.data()), text.size());
+    }
+    text.truncate(n);
     return text;
+}
+
+bool marc8PassesAscii(const char* bytes, qsizetype length)
+{
+    // ASCII stands for itself unless an escape designates another set (the
+    // table's sequences of ASCII bytes all hold one) or the table maps other
+    // ASCII (it maps "L" only before a byte above 0x7F).
+    static const bool onlyEscape = [] {
+        for (int i = 0; i < kMarc8TableSize; ++i) {
+            const Marc8Mapping& m = kMarc8Table[i];
+            const auto* bytes = reinterpret_cast<const unsigned char*>(m.bytes);
+            const auto* end = bytes + m.length;
+            if (std::all_of(bytes, end, [](unsigned char b) { return b < 0x80; })
+                && std::find(bytes, end, 0x1B) == end && !(m.length == 1 && m.codePoint == bytes[0]))
+                return false;
+        }
+        return true;
+    }();
+    return onlyEscape && !std::memchr(bytes, 0x1B, size_t(length));
 }

@@ -34,3 +34,9 @@ Marc8Match marc8Match(const yaz_trie* node, const unsigned char* data, qsizetype
 QString marc8Lookup(const yaz_trie* trie, int depth, int pos, int length, const QByteArray& bytes);
 
 QString decodeMarc8(const unsigned char* data, qsizetype length);
+// The same text written to out[0, room): the characters written, or -1 when
+// they need more room (what was written is then of no use).
+qsizetype decodeMarc8Into(const unsigned char* data, qsizetype length, char16_t* out, qsizetype room);
+// Whether ASCII bytes decode as themselves, one character a byte: no escape
+// among them designates another graphic set.
+bool marc8PassesAscii(const char* bytes, qsizetype length);

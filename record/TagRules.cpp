@@ -37,8 +37,3 @@ TagOrder::TagOrder(const QString& reference, const QString& format)
 {
 }
 
-bool isEmbeddingTag(const QString& tag, const QString& format)
-{
-    return isCnmarc(format)
-        && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
-}

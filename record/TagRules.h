@@ -77,4 +77,11 @@ private:
 };
 
 // CNMARC linking fields (4XX and 604) carry whole fields inside "|1" subfields.
-bool isEmbeddingTag(const QString& tag, const QString& format);
+// Asked for every field read, so compared inline.
+inline bool isEmbeddingTag(const QString& tag, const QString& format)
+{
+    if (tag.isEmpty() || !isCnmarc(format))
+        return false;
+    const QChar* c = tag.constData();
+    return c[0] == u'4' || (tag.size() == 3 && c[0] == u'6' && c[1] == u'0' && c[2] == u'4');
+}

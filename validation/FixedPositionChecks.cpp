@@ -3,6 +3,8 @@
 #include "platform/core/VbRuntime.h"
 #include "record/RecordLookup.h"
 
+#include <algorithm>
+
 namespace validation {
 
 namespace {
@@ -19,6 +21,14 @@ bool isLetter(QStringView c)
 bool isDigit(QStringView c)
 {
     return c.size() == 1 && c.at(0) >= QLatin1Char('0') && c.at(0) <= QLatin1Char('9');
+}
+
+// Six ASCII digits and nothing else, as the pattern "######" matches them,
+// without compiling the pattern at every record.
+bool isSixDigits(QStringView text)
+{
+    return text.size() == 6
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString label(int position)
@@ -110,7 +120,7 @@ bool check100positions(const colfield& record, const QString& format, QStringLis
     if (at102 <= 0)
         return ok;
     const bool badB = record.Item(at102)->visitSubfields([](QStringView code, QStringView data) {
-        return code == QLatin1String("|b") && !(data.size() == 6 && vb::like(data.toString(), QStringLiteral("######")));
+        return code == QLatin1String("|b") && !isSixDigits(data);
     });
     if (badB)
         return append(warnings, at102, QStringLiteral("|b子字段应该是6位数字;")) && ok;
@@ -159,7 +169,7 @@ bool checklibrarycode(const colfield& record, bool onlyOwn, const QString& ownCo
             if (s->subid != QLatin1String("|a") || (onlyOwn && v != ownCode) || exemptCodes.contains(v))
                 continue;
             // The code begins with the six digits of its region and kind.
-            if (!vb::like(v.left(6), QStringLiteral("######")))
+            if (!isSixDigits(QStringView(v).left(6)))
                 ok = append(errors, i + 1, QStringLiteral("|a子字段的前6位应为数字;")) && ok;
         }
     }

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QProcess>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace recordtest;
@@ -250,6 +252,28 @@ TEST(Marc8, PatternEndingAtTheLastByteMatches)
     const QByteArray bytes = "x\xe2\xe4O";
     EXPECT_EQ(decodeBytes("MARC-8", 1, 3, bytes), chars({0x1E4C}));
     EXPECT_EQ(decodeBytes("MARC-8", 1, 2, bytes), chars({0x0301, 0x0303}));
+}
+
+// The reader decodes a record's fields into its one text buffer: the same
+// text as the decoder gives, refused when the room left is too small, and
+// plain ASCII passed through only where no escape or mapped pair is in it.
+TEST(Marc8, DecodedIntoABuffer)
+{
+    const QByteArray texts[] = {
+        "Ladies' lives", "\x1b(NKNIGA\x1b(B.", "\xe8q", "p\xe8q\x1f" "b", "\x1b$1\x21\x75\x59\x1b(B",
+        "L\xa8ulia", "\xe2\xe2" "a", "q\xe8", "H\x1b" "b2\x1bsO",
+    };
+    for (const QByteArray& bytes : texts) {
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const QString expected = decodeMarc8(data, bytes.size());
+        std::vector<char16_t> out(size_t(2 * bytes.size()));
+        const qsizetype n = decodeMarc8Into(data, bytes.size(), out.data(), qsizetype(out.size()));
+        EXPECT_EQ(QStringView(out.data(), n), expected) << bytes.toHex().toStdString();
+        EXPECT_EQ(decodeMarc8Into(data, bytes.size(), out.data(), expected.size() - 1), -1)
+            << bytes.toHex().toStdString();
+    }
+    EXPECT_TRUE(marc8PassesAscii("Ladies' lives", 13));
+    EXPECT_FALSE(marc8PassesAscii("H\x1b" "b2\x1bsO", 8));
 }
 
 TEST(Marc8, LookupResultText)
