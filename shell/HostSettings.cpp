@@ -19,13 +19,4 @@ bool readHostFlag(const platform::SettingsStore& settings, const QString& hostNa
     }
 }
 
-bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName, const QString& name)
-{
-    try {
-        return vb::toBool(settings.readSetting(platform::kClientKey, hostSection(hostName), name));
-    } catch (const vb::RuntimeError&) {
-        return false;
-    }
-}
-
 } // namespace shell

@@ -17,6 +17,5 @@ QString hostSection(const QString& hostName);
 // A flag of the host, one of the Setting::Host... keys ("True"/"False" in any
 // letter case, or a number).
 bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName, platform::Setting key);
-bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName, const QString& name);
 
 } // namespace shell
