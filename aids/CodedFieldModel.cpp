@@ -4,6 +4,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/VbRuntime.h"
+#include "shell/SinkMessages.h"
 
 #include <QHash>
 
@@ -180,8 +181,7 @@ std::optional<QStringList> CodedFieldModel::valueList(int position)
         return std::nullopt;
     const std::optional<SpecialFieldRow> row = lookup(position);
     if (!row) {
-        m_sink.show(QStringLiteral("没找到记录"), platform::Buttons::Ok, platform::Icon::None,
-                    platform::kProductTitle);
+        shell::tell(m_sink, QStringLiteral("没找到记录"));
         return std::nullopt;
     }
     if (row->scope == QLatin1String("|n|") || row->selValue.isEmpty())

@@ -3,6 +3,7 @@
 #include "aids/ReferenceDatabase.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
+#include "shell/SinkMessages.h"
 
 namespace aids {
 
@@ -14,7 +15,7 @@ IsbnEntryLogic::IsbnEntryLogic(const ReferenceFiles& files, platform::MessageSin
 
 void IsbnEntryLogic::tell(const QString& text)
 {
-    m_sink.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    shell::tell(m_sink, text);
 }
 
 QStringList IsbnEntryLogic::placeList()

@@ -4,6 +4,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
+#include "shell/SinkMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -175,7 +176,7 @@ QString PinyinConverter::lookuppinyin(const QString& text)
             reading = readWord(*db, text, word);
             if (!db->ok()) {
                 if (!m_failed)
-                    m_sink.show(db->error(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+                    shell::tell(m_sink, db->error());
                 m_failed = true;
                 return out.toUpper();
             }

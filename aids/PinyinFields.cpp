@@ -6,6 +6,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QHash>
 
@@ -116,7 +117,7 @@ bool PinyinFields::generatepinyinall(PinyinEditor& editor)
 {
     for (const QString& fieldKey : editor.fieldNodeKeys()) {
         if (!fieldpinyin(editor, fieldKey))
-            m_sink.show(kPinyinFailedText, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+            shell::tell(m_sink, kPinyinFailedText);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "aids/AidsTexts.h"
 #include "platform/core/MessageSink.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -205,7 +206,7 @@ bool ReferenceDatabase::check(bool ok)
     case shell::LocalStoreError::MissingTable: message = kMissingTableText; break;
     default: message = m_db ? m_db->errorText() : QStringLiteral("mervodata.mdb"); break;
     }
-    m_sink.show(message, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    shell::tell(m_sink, message);
     return false;
 }
 

@@ -3,27 +3,27 @@
 #include "config/ConfigTexts.h"
 #include "config/HostSettings.h"
 #include "config/UploadTargets.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/SinkMessages.h"
 
 namespace config {
 
-namespace {
+using platform::Setting;
 
-const QString kNorm = QStringLiteral("normhost");
+namespace {
 
 struct Box
 {
-    const char* section;
-    const char* name;
+    const char* group;
+    Setting key;
     QString AuthorityPage::*text;
 };
 
 const Box kBoxes[] = {
-    {"normhost\\cndatabase", "namedb", &AuthorityPage::cnName},
-    {"normhost\\cndatabase", "titledb", &AuthorityPage::cnTitle},
-    {"normhost\\usdatabase", "namedb", &AuthorityPage::usName},
-    {"normhost\\usdatabase", "titledb", &AuthorityPage::usTitle},
+    {"cndatabase", Setting::AuthorityNameDatabase, &AuthorityPage::cnName},
+    {"cndatabase", Setting::AuthorityTitleDatabase, &AuthorityPage::cnTitle},
+    {"usdatabase", Setting::AuthorityNameDatabase, &AuthorityPage::usName},
+    {"usdatabase", Setting::AuthorityTitleDatabase, &AuthorityPage::usTitle},
 };
 
 } // namespace
@@ -39,7 +39,7 @@ bool AuthorityTarget::fill(AuthorityPage& page)
     page.hosts = HostSettings(m_settings, m_messages).hostList();
     page.hosts.append(QString());
     bool failed = false;
-    const QString host = m_settings.readSetting(platform::kClientKey, kNorm, QStringLiteral("hostname"));
+    const QString host = platform::readValue(m_settings, Setting::AuthorityHost);
     if (!host.isEmpty()) {
         if (page.hosts.contains(host))
             selectHost(page, host);
@@ -48,8 +48,7 @@ bool AuthorityTarget::fill(AuthorityPage& page)
     }
     if (!page.host.isEmpty()) {
         for (const Box& box : kBoxes) {
-            const QString db = m_settings.readSetting(platform::kClientKey, QLatin1String(box.section),
-                                                      QLatin1String(box.name));
+            const QString db = platform::readValue(m_settings, box.key, QLatin1String(box.group));
             if (db.isEmpty())
                 continue;
             if (page.databases.contains(db))
@@ -75,9 +74,9 @@ bool AuthorityTarget::save(const AuthorityPage& page)
 {
     if (page.host.isEmpty())
         return false;
-    m_settings.writeSetting(platform::kClientKey, kNorm, QStringLiteral("hostname"), page.host);
+    platform::writeValue(m_settings, Setting::AuthorityHost, page.host);
     for (const Box& box : kBoxes)
-        m_settings.writeSetting(platform::kClientKey, QLatin1String(box.section), QLatin1String(box.name), page.*box.text);
+        platform::writeValue(m_settings, box.key, page.*box.text, QLatin1String(box.group));
     return true;
 }
 

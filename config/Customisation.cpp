@@ -2,19 +2,16 @@
 
 #include "config/ConfigTexts.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
+#include "shell/SinkMessages.h"
 
 namespace config {
 
+using platform::Setting;
+using platform::SettingList;
+
 namespace {
 
-const QString kQueryPoints = QStringLiteral("Query_Points");
-const QString kSearchField = QStringLiteral("searchfield");
-const QString kCustomDisplaySection = QStringLiteral("lstCustomDisplay");
-const QString kOrderSection = QStringLiteral("lstCustomOrder");
-const QString kBatch = QStringLiteral("batch");
-const QString kInstitution = QStringLiteral("institution");
-const QString kEmail = QStringLiteral("Email");
 
 QString keyName(int list)
 {
@@ -39,7 +36,7 @@ Customisation::Customisation(platform::SettingsStore& settings, platform::Messag
 
 void Customisation::tell(const QString& text) const
 {
-    m_messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    shell::tell(m_messages, text);
 }
 
 void Customisation::tellText(int id) const
@@ -50,7 +47,7 @@ void Customisation::tellText(int id) const
 void Customisation::load()
 {
     m_buttons = Buttons();
-    const QStringList points = dataOf(m_settings.readSection(platform::kClientKey, kQueryPoints));
+    const QStringList points = dataOf(platform::readList(m_settings, SettingList::QueryPoints));
     if (points.isEmpty()) {
         // Without query points nothing of the lists is shown, and OK keeps the
         // stored columns and sort keys it never showed.
@@ -61,7 +58,7 @@ void Customisation::load()
     m_keyItems = points;
     m_keyItems.append(QString());
     loadSearchKeys();
-    m_display = dataOf(m_settings.readSection(platform::kClientKey, kCustomDisplaySection));
+    m_display = dataOf(platform::readList(m_settings, SettingList::CustomDisplay));
     m_showedStoredLists = true;
     loadRules();
     if (m_display.size() < 2)
@@ -72,7 +69,7 @@ void Customisation::load()
 void Customisation::loadSearchKeys()
 {
     for (int list = 0; list < kSearchKeys; ++list) {
-        const QString stored = m_settings.readSetting(platform::kClientKey, kSearchField, keyName(list));
+        const QString stored = platform::readListEntry(m_settings, SettingList::SearchFields, keyName(list));
         m_keys.at(list) = stored.isEmpty() ? -1 : int(m_keyItems.indexOf(stored));
     }
 }
@@ -94,14 +91,14 @@ void Customisation::loadPageSize()
 {
     // Filled on every path, so that OK is possible without stored rules.
     m_pageSizes = {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50")};
-    const QString stored = m_settings.readSetting(platform::kClientKey, kBatch, kBatch);
+    const QString stored = platform::readValue(m_settings, Setting::PageSize);
     m_pageSize = stored.isEmpty() ? 0 : int(m_pageSizes.indexOf(stored));
-    m_email = m_settings.readSetting(platform::kClientKey, kInstitution, kEmail);
+    m_email = platform::readValue(m_settings, Setting::InstitutionEmail);
 }
 
 QStringList Customisation::storedSortOrder() const
 {
-    const platform::SettingPairs pairs = m_settings.readSection(platform::kClientKey, kOrderSection);
+    const platform::SettingPairs pairs = platform::readList(m_settings, SettingList::CustomOrder);
     QStringList arranged;
     for (int position = 0; position < pairs.size(); ++position) {
         QString name;
@@ -240,12 +237,12 @@ void Customisation::pickNode(const TreePick& pick)
 
 void Customisation::removeStoredSortKey(const QString& name)
 {
-    if (!m_settings.hasSetting(platform::kClientKey, kOrderSection, name))
+    if (!platform::hasListEntry(m_settings, SettingList::CustomOrder, name))
         return;
     // Renumbered, so that the positions stay 0, 1, 2 ... without a gap.
     QStringList arranged = storedSortOrder();
     arranged.removeIf([&](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
-    writeList(kOrderSection, arranged, true);
+    writeList(SettingList::CustomOrder, arranged, true);
 }
 
 void Customisation::deleteRule(const TreePick& pick)
@@ -255,7 +252,7 @@ void Customisation::deleteRule(const TreePick& pick)
     const QString name = m_rules.at(pick.rule).name;
     if (m_display.removeAll(name) > 0) {
         m_displaySelected = -1;
-        m_settings.deleteSetting(platform::kClientKey, kCustomDisplaySection, name);
+        platform::deleteListEntry(m_settings, SettingList::CustomDisplay, name);
     }
     if (m_sort.removeAll(name) > 0)
         m_sortSelected = -1;
@@ -297,12 +294,11 @@ bool Customisation::replaceRule(int index, const RuleEntry& rule)
     return true;
 }
 
-void Customisation::writeList(const QString& section, const QStringList& entries, bool positions)
+void Customisation::writeList(platform::SettingList list, const QStringList& entries, bool positions)
 {
-    m_settings.deleteSection(platform::kClientKey, section);
+    platform::deleteList(m_settings, list);
     for (int i = 0; i < entries.size(); ++i)
-        m_settings.writeSetting(platform::kClientKey, section, entries.at(i),
-                                positions ? QString::number(i) : entries.at(i));
+        platform::writeListEntry(m_settings, list, entries.at(i), positions ? QString::number(i) : entries.at(i));
 }
 
 bool Customisation::ok(int page)
@@ -325,17 +321,17 @@ bool Customisation::ok(int page)
         rebuildSortList();
     if (page == SearchPage) {
         for (int list = 0; list < kSearchKeys; ++list)
-            m_settings.writeSetting(platform::kClientKey, kSearchField, keyName(list),
-                                    m_keyItems.value(m_keys.at(list)));
+            platform::writeListEntry(m_settings, SettingList::SearchFields, keyName(list),
+                                     m_keyItems.value(m_keys.at(list)));
     } else if (page == DisplayPage && m_showedStoredLists) {
-        writeList(kCustomDisplaySection, m_display, false);
+        writeList(SettingList::CustomDisplay, m_display, false);
     } else if (page == SortPage && m_showedStoredLists) {
-        writeList(kOrderSection, m_sort, true);
+        writeList(SettingList::CustomOrder, m_sort, true);
     }
-    m_settings.writeSetting(platform::kClientKey, kBatch, kBatch, m_pageSizes.at(m_pageSize));
+    platform::writeValue(m_settings, Setting::PageSize, m_pageSizes.at(m_pageSize));
     const QString email = m_email.trimmed();
-    if (email != m_settings.readSetting(platform::kClientKey, kInstitution, kEmail))
-        m_settings.writeSetting(platform::kClientKey, kInstitution, kEmail, email);
+    if (email != platform::readValue(m_settings, Setting::InstitutionEmail))
+        platform::writeValue(m_settings, Setting::InstitutionEmail, email);
     m_result.cancelled = false;
     m_result.displayColumns = m_display;
     m_result.sortFields = m_sort;

@@ -27,6 +27,7 @@
 namespace platform {
 class MessageSink;
 class SettingsStore;
+enum class SettingList;
 } // namespace platform
 
 namespace config {
@@ -122,7 +123,7 @@ private:
     void loadPageSize();
     void rebuildSortList();
     QStringList storedSortOrder() const;
-    void writeList(const QString& section, const QStringList& entries, bool positions);
+    void writeList(platform::SettingList list, const QStringList& entries, bool positions);
     void removeStoredSortKey(const QString& name);
     void updatePair(List list);
     void move(List list, int from, int to);

@@ -1,7 +1,10 @@
 #include "config/DisplayRule.h"
 
+#include "platform/core/SettingKeys.h"
+
 #include "config/ConfigTexts.h"
 #include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 
 namespace config {
 
@@ -129,7 +132,7 @@ QStringList DisplayRuleStore::displayColumns() const
 
 QString DisplayRuleStore::authorPointName() const
 {
-    return m_settings.readSetting(platform::kClientKey, QStringLiteral("Query_Points"), QStringLiteral("1003"));
+    return platform::readListEntry(m_settings, platform::SettingList::QueryPoints, QStringLiteral("1003"));
 }
 
 bool DisplayRuleStore::save(const QString& name, const QString& usmarc, const QString& cnmarc,
@@ -141,8 +144,7 @@ bool DisplayRuleStore::save(const QString& name, const QString& usmarc, const QS
                         && m_settings.writeSetting(platform::kClientKey, kUsSection, name, usmarc)
                         && m_settings.writeSetting(platform::kClientKey, kCnSection, name, cnmarc);
     if (!stored)
-        m_messages.show(m_settings.lastError(), platform::Buttons::Ok, platform::Icon::Critical,
-                        platform::kProductTitle);
+        shell::tell(m_messages, m_settings.lastError(), platform::Buttons::Ok, platform::Icon::Critical);
     return stored;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/MessageSink.h"
 #include "shell/TarnicHost.h"
 #include "z39_50_control/Tarnic.h"
+#include "shell/SinkMessages.h"
 
 #include <QTimer>
 
@@ -81,7 +82,7 @@ void ExplainSession::setWaitTimer(std::unique_ptr<WaitTimer> timer)
 
 void ExplainSession::tell(const QString& text) const
 {
-    m_messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    shell::tell(m_messages, text);
 }
 
 void ExplainSession::start(const QString& hostName)

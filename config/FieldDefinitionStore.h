@@ -5,7 +5,7 @@
 // member entries, the two gates of the definition editor, and the reads that
 // the editors, the record display and the validator need (the fields of a
 // format in member order, the subfield keys of a field, one definition's
-// values). One value for any format is read with shell::getConfig.
+// values). One value for any format is read with shell::readDefinition.
 //
 // Subfields are addressed by key ("|a", and "|A1" for the upper-case "|A",
 // made by shell::subfieldKey); every operation also accepts the display code

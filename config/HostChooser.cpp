@@ -3,7 +3,7 @@
 #include "config/ConfigTexts.h"
 #include "config/HostSettings.h"
 #include "config/StoreNames.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ConfigAccess.h"
 #include "shell/ShellHelpers.h"
@@ -11,14 +11,15 @@
 
 namespace config {
 
+using platform::Setting;
+using platform::SettingList;
+
 using platform::KeyedTreeModel;
 using platform::TreeNode;
 
 namespace {
 
 const QString kSearchHost = QStringLiteral("searchhost");
-const QString kSearchHostMember = QStringLiteral("searchhost\\member");
-const QString kAtStart = QStringLiteral("connectAtStart");
 
 } // namespace
 
@@ -48,14 +49,13 @@ bool HostChooser::build(KeyedTreeModel& tree) const
     for (const QString& host : hosts) {
         if (!isValidHostName(host))
             continue;
-        const QString section = HostSettings::section(host);
-        const QString tag = shell::charsetCode(m_settings.readSetting(platform::kClientKey, section, QStringLiteral("language")));
+        const QString tag = shell::charsetCode(platform::readValue(m_settings, Setting::HostLanguage, host));
         TreeNode* hostNode = tree.add(root, KeyedTreeModel::Relation::Child, QString(), host);
         tree.setTag(hostNode, tag);
         // The default search hosts and databases come ticked.
         const QStringList defaults = defaultDatabases(host);
         tree.setChecked(hostNode, !defaults.isEmpty());
-        const QString list = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("database"));
+        const QString list = platform::readValue(m_settings, Setting::HostDatabases, host);
         for (const QString& db : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             TreeNode* dbNode = tree.add(hostNode, KeyedTreeModel::Relation::Child, QString(), db);
             tree.setTag(dbNode, tag);
@@ -100,31 +100,31 @@ void HostChooser::clearDefaults()
     // The store loses the whole key in one call; the listed values go one by
     // one as well, so nothing of the old list remains in any store.
     shell::deleteRegKey(m_settings, platform::kClientKey + QLatin1Char('\\') + kSearchHost);
-    for (const auto& member : m_settings.readSection(platform::kClientKey, kSearchHostMember)) {
+    for (const auto& member : platform::readList(m_settings, SettingList::SearchHosts)) {
         if (!isValidHostName(member.first))
             continue;
-        const QString hostSection = kSearchHost + QLatin1Char('\\') + member.first;
-        for (const auto& db : m_settings.readSection(platform::kClientKey, hostSection))
-            m_settings.deleteSetting(platform::kClientKey, hostSection, db.first);
-        m_settings.deleteSection(platform::kClientKey, hostSection);
+        const QString& host = member.first;
+        for (const auto& db : platform::readList(m_settings, SettingList::SearchHostDatabases, host))
+            platform::deleteListEntry(m_settings, SettingList::SearchHostDatabases, db.first, host);
+        platform::deleteList(m_settings, SettingList::SearchHostDatabases, host);
     }
     m_settings.deleteSection(platform::kClientKey, kSearchHost);
 }
 
 QStringList HostChooser::defaultDatabases(const QString& host) const
 {
-    if (m_settings.readSetting(platform::kClientKey, kSearchHostMember, host).isEmpty())
+    if (platform::readListEntry(m_settings, SettingList::SearchHosts, host).isEmpty())
         return {};
     QStringList names;
-    for (const auto& [db, unused] : m_settings.readSection(platform::kClientKey, kSearchHost + QLatin1Char('\\') + host))
+    for (const auto& [db, unused] : platform::readList(m_settings, SettingList::SearchHostDatabases, host))
         names.append(db);
     return names;
 }
 
 bool HostChooser::connectsAtStart(const platform::SettingsStore& settings)
 {
-    return settings.readSetting(platform::kClientKey, kSearchHost, kAtStart) == QLatin1String("True")
-        && !settings.readSection(platform::kClientKey, kSearchHostMember).isEmpty();
+    return platform::readFlag(settings, Setting::ConnectAtStart)
+        && !platform::readList(settings, SettingList::SearchHosts).isEmpty();
 }
 
 bool HostChooser::saveDefault(const KeyedTreeModel& chooser)
@@ -139,18 +139,19 @@ bool HostChooser::saveDefault(const KeyedTreeModel& chooser)
         const TreeNode* host = root->child(h);
         if (!host->checked() || !isValidHostName(host->text()))
             continue;
-        const QString hostSection = kSearchHost + QLatin1Char('\\') + host->text();
         bool stored = false;
         for (int d = 0; d < host->childCount(); ++d) {
             const TreeNode* db = host->child(d);
             if (db->checked())
-                stored = m_settings.writeSetting(platform::kClientKey, hostSection, db->text(), db->text()) || stored;
+                stored = platform::writeListEntry(m_settings, SettingList::SearchHostDatabases, db->text(),
+                                                  db->text(), host->text())
+                         || stored;
         }
         if (stored)
-            m_settings.writeSetting(platform::kClientKey, kSearchHostMember, host->text(), host->text());
+            platform::writeListEntry(m_settings, SettingList::SearchHosts, host->text(), host->text());
     }
     // Defaults the user set are connected when the program starts.
-    m_settings.writeSetting(platform::kClientKey, kSearchHost, kAtStart, QStringLiteral("True"));
+    platform::writeFlag(m_settings, Setting::ConnectAtStart, true);
     shell::tell(m_messages, QStringLiteral("设置已保存"));
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "config/ConfigTexts.h"
 #include "config/StoreNames.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/ShellHelpers.h"
 #include "shell/SinkMessages.h"
 
@@ -11,9 +11,11 @@
 
 namespace config {
 
+using platform::Setting;
+using platform::SettingList;
+
 namespace {
 
-const QString kListing = QStringLiteral("Hosts\\HostListing");
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 const QString kDefaultDatabase = QStringLiteral("default");
@@ -67,13 +69,13 @@ HostSettings::HostSettings(platform::SettingsStore& settings, platform::MessageS
 
 QString HostSettings::section(const QString& host)
 {
-    return QStringLiteral("Hosts\\") + host;
+    return platform::settingSection(Setting::HostUrl, host);
 }
 
 QStringList HostSettings::hostList() const
 {
     QStringList hosts;
-    for (const auto& pair : m_settings.readSection(platform::kClientKey, kListing))
+    for (const auto& pair : platform::readList(m_settings, SettingList::HostListing))
         hosts.append(pair.first);
     return hosts;
 }
@@ -92,23 +94,22 @@ bool HostSettings::isListed(const QString& host) const
     return !host.isEmpty() && !listedName(host).isEmpty();
 }
 
-QString HostSettings::read(const QString& host, const QString& name) const
+QString HostSettings::read(const QString& host, Setting key) const
 {
-    return m_settings.readSetting(platform::kClientKey, section(host), name);
+    return platform::readValue(m_settings, key, host);
 }
 
-void HostSettings::write(const QString& host, const QString& name, const QString& value)
+void HostSettings::write(const QString& host, Setting key, const QString& value)
 {
-    m_settings.writeSetting(platform::kClientKey, section(host), name, value);
+    platform::writeValue(m_settings, key, value, host);
 }
 
-QString HostSettings::readOrWriteBack(const QString& host, const QString& name,
-                                      const QString& fallback)
+QString HostSettings::readOrWriteBack(const QString& host, Setting key, const QString& fallback)
 {
-    const QString value = read(host, name);
+    const QString value = read(host, key);
     if (!value.isEmpty())
         return value;
-    write(host, name, fallback);
+    write(host, key, fallback);
     return fallback;
 }
 
@@ -124,22 +125,22 @@ void HostSettings::show(HostPage& page)
     const QString h = page.host;
     if (h.isEmpty() || !isValidHostName(h))
         return;
-    page.description = read(h, QStringLiteral("description"));
-    page.port = read(h, QStringLiteral("port"));
-    page.url = read(h, QStringLiteral("URL"));
-    const QString language = read(h, QStringLiteral("language"));
+    page.description = read(h, Setting::HostDescription);
+    page.port = read(h, Setting::HostPort);
+    page.url = read(h, Setting::HostUrl);
+    const QString language = read(h, Setting::HostLanguage);
     page.language = hostLanguages().contains(language) ? language : QString();
 
-    page.anonymous = isTrue(readOrWriteBack(h, QStringLiteral("checkuser"), kTrue));
+    page.anonymous = isTrue(readOrWriteBack(h, Setting::HostAnonymous, kTrue));
     if (!page.anonymous) {
-        page.userName = read(h, QStringLiteral("username"));
-        page.password = read(h, QStringLiteral("passwd"));
+        page.userName = read(h, Setting::HostUser);
+        page.password = read(h, Setting::HostPassword);
     }
-    setRemember(page, isTrue(readOrWriteBack(h, QStringLiteral("mempasswd"), kTrue)));
-    page.multiDB = isTrue(readOrWriteBack(h, QStringLiteral("multiDB"), kFalse));
-    page.version3 = readOrWriteBack(h, QStringLiteral("version"), QStringLiteral("2")).trimmed()
+    setRemember(page, isTrue(readOrWriteBack(h, Setting::HostRemembersPassword, kTrue)));
+    page.multiDB = isTrue(readOrWriteBack(h, Setting::HostMultiDatabase, kFalse));
+    page.version3 = readOrWriteBack(h, Setting::HostVersion, QStringLiteral("2")).trimmed()
                     != QLatin1String("2");
-    page.databases = splitDatabases(read(h, QStringLiteral("database")));
+    page.databases = splitDatabases(read(h, Setting::HostDatabases));
     page.selectedDatabase = -1;
 }
 
@@ -207,19 +208,19 @@ bool HostSettings::checkPage(HostPage& page) const
 void HostSettings::writeHost(const HostPage& page, const QString& host)
 {
     const bool remember = !page.anonymous && page.remember;
-    write(host, QStringLiteral("name"), host);
-    write(host, QStringLiteral("description"), page.description);
-    write(host, QStringLiteral("port"), page.port);
-    write(host, QStringLiteral("URL"), page.url);
-    write(host, QStringLiteral("language"), page.language);
-    write(host, QStringLiteral("checkuser"), flag(page.anonymous));
-    write(host, QStringLiteral("username"), page.anonymous ? QString() : page.userName);
-    write(host, QStringLiteral("passwd"), remember ? page.password : QString());
-    write(host, QStringLiteral("checkpasswd"), flag(remember));
-    write(host, QStringLiteral("mempasswd"), flag(remember));
-    write(host, QStringLiteral("multiDB"), flag(page.multiDB));
-    write(host, QStringLiteral("version"), page.version3 ? QStringLiteral("3") : QStringLiteral("2"));
-    write(host, QStringLiteral("database"), page.databases.join(QLatin1Char(',')));
+    write(host, Setting::HostName, host);
+    write(host, Setting::HostDescription, page.description);
+    write(host, Setting::HostPort, page.port);
+    write(host, Setting::HostUrl, page.url);
+    write(host, Setting::HostLanguage, page.language);
+    write(host, Setting::HostAnonymous, flag(page.anonymous));
+    write(host, Setting::HostUser, page.anonymous ? QString() : page.userName);
+    write(host, Setting::HostPassword, remember ? page.password : QString());
+    write(host, Setting::HostPasswordChecked, flag(remember));
+    write(host, Setting::HostRemembersPassword, flag(remember));
+    write(host, Setting::HostMultiDatabase, flag(page.multiDB));
+    write(host, Setting::HostVersion, page.version3 ? QStringLiteral("3") : QStringLiteral("2"));
+    write(host, Setting::HostDatabases, page.databases.join(QLatin1Char(',')));
 }
 
 bool HostSettings::addOrModify(HostPage& page)
@@ -242,7 +243,7 @@ bool HostSettings::addOrModify(HostPage& page)
         return true;
     }
     page.hosts.append(page.host);
-    m_settings.writeSetting(platform::kClientKey, kListing, page.host, page.host);
+    platform::writeListEntry(m_settings, SettingList::HostListing, page.host, page.host);
     writeHost(page, page.host);
     page.databaseText.clear();
     show(page);
@@ -251,10 +252,9 @@ bool HostSettings::addOrModify(HostPage& page)
 
 void HostSettings::forgetDefaultSearchHost(const QString& host)
 {
-    const QString member = QStringLiteral("searchhost\\member");
-    if (m_settings.hasSetting(platform::kClientKey, member, host)) {
-        m_settings.deleteSetting(platform::kClientKey, member, host);
-        m_settings.deleteSection(platform::kClientKey, QStringLiteral("searchhost\\") + host);
+    if (platform::hasListEntry(m_settings, SettingList::SearchHosts, host)) {
+        platform::deleteListEntry(m_settings, SettingList::SearchHosts, host);
+        platform::deleteList(m_settings, SettingList::SearchHostDatabases, host);
     }
 }
 
@@ -267,7 +267,7 @@ bool HostSettings::removeHost(HostPage& page)
     const QString listed = listedName(page.host);
     if (listed.isEmpty() || !isValidHostName(listed))
         return false;
-    m_settings.deleteSetting(platform::kClientKey, kListing, listed);
+    platform::deleteListEntry(m_settings, SettingList::HostListing, listed);
     m_settings.deleteSection(platform::kClientKey, section(listed));
     forgetDefaultSearchHost(listed);
     sessionLogins().remove(listed.toLower());
@@ -290,13 +290,13 @@ bool HostSettings::addDatabase(HostPage& page)
     }
     const QString listed = listedName(page.host);
     const QStringList stored = listed.isEmpty() ? page.databases
-                                                : splitDatabases(read(listed, QStringLiteral("database")));
+                                                : splitDatabases(read(listed, Setting::HostDatabases));
     if (stored.contains(d) || page.databases.contains(d)) {
         shell::tell(m_messages, QStringLiteral("数据库名重复"));
         return false;
     }
     if (!listed.isEmpty())
-        write(listed, QStringLiteral("database"), (QStringList(stored) << d).join(QLatin1Char(',')));
+        write(listed, Setting::HostDatabases, (QStringList(stored) << d).join(QLatin1Char(',')));
     page.databases.append(d);
     return true;
 }
@@ -312,7 +312,7 @@ bool HostSettings::deleteDatabase(HostPage& page)
         return false;
     const QString listed = listedName(page.host);
     QStringList stored = listed.isEmpty() ? page.databases
-                                          : splitDatabases(read(listed, QStringLiteral("database")));
+                                          : splitDatabases(read(listed, Setting::HostDatabases));
     if (stored.isEmpty())
         return false;
     stored.removeAll(d);
@@ -322,7 +322,7 @@ bool HostSettings::deleteDatabase(HostPage& page)
     if (stored.isEmpty())
         stored.append(kDefaultDatabase);
     if (!listed.isEmpty())
-        write(listed, QStringLiteral("database"), stored.join(QLatin1Char(',')));
+        write(listed, Setting::HostDatabases, stored.join(QLatin1Char(',')));
     page.selectedDatabase = -1;
     page.databaseText.clear();
     return true;
@@ -335,26 +335,26 @@ HostConnection HostSettings::connection(const QString& host) const
     c.listed = isListed(host);
     if (!isValidHostName(host))
         return c;
-    c.server = read(host, QStringLiteral("URL")).trimmed();
-    const QString port = read(host, QStringLiteral("port")).trimmed();
+    c.server = read(host, Setting::HostUrl).trimmed();
+    const QString port = read(host, Setting::HostPort).trimmed();
     c.port = isValidPort(port) ? port.toInt() : 0;
-    c.language = read(host, QStringLiteral("language"));
+    c.language = read(host, Setting::HostLanguage);
     c.charset = shell::charsetCode(c.language);
-    c.version = read(host, QStringLiteral("version")).trimmed() == QLatin1String("3") ? 3 : 2;
-    for (const QString& db : splitDatabases(read(host, QStringLiteral("database")))) {
+    c.version = read(host, Setting::HostVersion).trimmed() == QLatin1String("3") ? 3 : 2;
+    for (const QString& db : splitDatabases(read(host, Setting::HostDatabases))) {
         if (!db.trimmed().isEmpty())
             c.databases.append(db.trimmed());
     }
     if (c.databases.isEmpty())
         c.databases.append(kDefaultDatabase);
-    c.multiDB = isTrue(read(host, QStringLiteral("multiDB")));
-    c.updatePackage = read(host, QStringLiteral("updatepackage")).trimmed();
-    c.anonymous = isTrue(read(host, QStringLiteral("checkuser")));
+    c.multiDB = isTrue(read(host, Setting::HostMultiDatabase));
+    c.updatePackage = read(host, Setting::HostUpdatePackage).trimmed();
+    c.anonymous = isTrue(read(host, Setting::HostAnonymous));
     if (c.anonymous)
         return c;
-    c.userName = read(host, QStringLiteral("username"));
-    if (isTrue(read(host, QStringLiteral("checkpasswd")))) {
-        c.password = read(host, QStringLiteral("passwd"));
+    c.userName = read(host, Setting::HostUser);
+    if (isTrue(read(host, Setting::HostPasswordChecked))) {
+        c.password = read(host, Setting::HostPassword);
         c.passwordKnown = true;
     } else if (const auto it = sessionLogins().constFind(host.toLower()); it != sessionLogins().constEnd()) {
         c.userName = it->first;
@@ -367,15 +367,15 @@ HostConnection HostSettings::connection(const QString& host) const
 
 void HostSettings::rememberLogin(const QString& host, const QString& userName, const QString& password)
 {
-    if (!isValidHostName(host) || !isListed(host) || isTrue(read(host, QStringLiteral("checkuser"))))
+    if (!isValidHostName(host) || !isListed(host) || isTrue(read(host, Setting::HostAnonymous)))
         return;
-    if (!isTrue(read(host, QStringLiteral("mempasswd")))) {
+    if (!isTrue(read(host, Setting::HostRemembersPassword))) {
         sessionLogins().insert(host.toLower(), {userName, password});
         return;
     }
-    write(host, QStringLiteral("username"), userName);
-    write(host, QStringLiteral("passwd"), password);
-    write(host, QStringLiteral("checkpasswd"), kTrue);
+    write(host, Setting::HostUser, userName);
+    write(host, Setting::HostPassword, password);
+    write(host, Setting::HostPasswordChecked, kTrue);
 }
 
 void HostSettings::forgetSessionLogins()

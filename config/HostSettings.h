@@ -32,6 +32,7 @@
 namespace platform {
 class MessageSink;
 class SettingsStore;
+enum class Setting;
 } // namespace platform
 
 namespace config {
@@ -137,9 +138,9 @@ public:
     static QString section(const QString& host);
 
 private:
-    QString read(const QString& host, const QString& name) const;
-    QString readOrWriteBack(const QString& host, const QString& name, const QString& fallback);
-    void write(const QString& host, const QString& name, const QString& value);
+    QString read(const QString& host, platform::Setting key) const;
+    QString readOrWriteBack(const QString& host, platform::Setting key, const QString& fallback);
+    void write(const QString& host, platform::Setting key, const QString& value);
     bool checkPage(HostPage& page) const;
     QStringList databasesToStore(HostPage& page) const;
     void writeHost(const HostPage& page, const QString& host);

@@ -2,21 +2,12 @@
 
 #include "config/ConfigTexts.h"
 #include "config/HostSettings.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/SinkMessages.h"
 
 namespace config {
 
-namespace {
-
-const QString kProxySection = QStringLiteral("proxy");
-const QString kProtocol = QStringLiteral("Proxy Protocal");
-const QString kServer = QStringLiteral("Proxy Server");
-const QString kPort = QStringLiteral("Port");
-const QString kUser = QStringLiteral("User name");
-const QString kPassword = QStringLiteral("Password");
-
-} // namespace
+using platform::Setting;
 
 ProxyPage::ProxyPage(platform::SettingsStore& settings, platform::MessageSink& messages)
     : m_settings(settings), m_messages(messages)
@@ -28,14 +19,12 @@ ProxyValues ProxyPage::fill() const
     ProxyValues v;
     if (!m_settings.isOpen())
         return v;
-    auto read = [this](const QString& name) {
-        return m_settings.readSetting(platform::kClientKey, kProxySection, name);
-    };
-    v.use = read(kProtocol) == QLatin1String("Yes");
-    v.server = read(kServer);
-    v.port = read(kPort);
-    v.userName = read(kUser);
-    v.password = read(kPassword);
+    auto read = [this](Setting key) { return platform::readValue(m_settings, key); };
+    v.use = platform::readFlag(m_settings, Setting::ProxyProtocol);
+    v.server = read(Setting::ProxyServer);
+    v.port = read(Setting::ProxyPort);
+    v.userName = read(Setting::ProxyUser);
+    v.password = read(Setting::ProxyPassword);
     v.filled = true;
     return v;
 }
@@ -50,14 +39,12 @@ bool ProxyPage::save(const ProxyValues& values)
         shell::tell(m_messages, kBadPort);
         return false;
     }
-    auto write = [this](const QString& name, const QString& value) {
-        return m_settings.writeSetting(platform::kClientKey, kProxySection, name, value);
-    };
-    write(kProtocol, values.use ? QStringLiteral("Yes") : QStringLiteral("Not"));
-    write(kServer, values.server);
-    write(kPort, values.port);
-    write(kUser, values.userName);
-    return write(kPassword, values.password);
+    auto write = [this](Setting key, const QString& value) { return platform::writeValue(m_settings, key, value); };
+    platform::writeFlag(m_settings, Setting::ProxyProtocol, values.use);
+    write(Setting::ProxyServer, values.server);
+    write(Setting::ProxyPort, values.port);
+    write(Setting::ProxyUser, values.userName);
+    return write(Setting::ProxyPassword, values.password);
 }
 
 } // namespace config

@@ -1,19 +1,13 @@
 #include "config/QueryPointSettings.h"
 
 #include "config/ConfigTexts.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/SinkMessages.h"
 
 namespace config {
 
-namespace {
-
-const QString kPoints = QStringLiteral("Query_Points");
-const QString kProperty = QStringLiteral("query_points_property");
-const QString kBasicKey = QStringLiteral("basic_key");
-const QString kLoadType = QStringLiteral("loadtype");
-
-} // namespace
+using platform::Setting;
+using platform::SettingList;
 
 QueryPointSettings::QueryPointSettings(platform::SettingsStore& settings,
                                        platform::MessageSink& messages)
@@ -24,7 +18,7 @@ QueryPointSettings::QueryPointSettings(platform::SettingsStore& settings,
 QStringList QueryPointSettings::labels() const
 {
     QStringList out;
-    for (const auto& pair : m_settings.readSection(platform::kClientKey, kPoints))
+    for (const auto& pair : platform::readList(m_settings, SettingList::QueryPoints))
         out.append(pair.second);
     return out;
 }
@@ -32,7 +26,7 @@ QStringList QueryPointSettings::labels() const
 QString QueryPointSettings::numberOf(const QString& label) const
 {
     QString number;
-    for (const auto& [name, data] : m_settings.readSection(platform::kClientKey, kPoints)) {
+    for (const auto& [name, data] : platform::readList(m_settings, SettingList::QueryPoints)) {
         if (data == label)
             number = name;
     }
@@ -45,16 +39,16 @@ bool QueryPointSettings::add(const QString& number, const QString& label)
         shell::tell(m_messages, configText(textid::kFillEveryField));
         return false;
     }
-    for (const auto& [name, data] : m_settings.readSection(platform::kClientKey, kPoints)) {
+    for (const auto& [name, data] : platform::readList(m_settings, SettingList::QueryPoints)) {
         if (name.compare(number, Qt::CaseInsensitive) == 0 || data == label) {
             shell::tell(m_messages, configText(textid::kQueryPointTwice));
             return false;
         }
     }
-    m_settings.writeSetting(platform::kClientKey, kPoints, number, label);
-    const QString basic = m_settings.readSetting(platform::kClientKey, kProperty, kBasicKey);
-    return m_settings.writeSetting(platform::kClientKey, kProperty, kBasicKey,
-                                   basic.isEmpty() ? number : basic + QLatin1Char(',') + number);
+    platform::writeListEntry(m_settings, SettingList::QueryPoints, number, label);
+    const QString basic = platform::readValue(m_settings, Setting::BasicQueryPoints);
+    return platform::writeValue(m_settings, Setting::BasicQueryPoints,
+                                basic.isEmpty() ? number : basic + QLatin1Char(',') + number);
 }
 
 bool QueryPointSettings::remove(const QString& label)
@@ -64,18 +58,18 @@ bool QueryPointSettings::remove(const QString& label)
         != platform::Answer::Yes)
         return false;
     QStringList deleted;
-    for (const auto& [name, data] : m_settings.readSection(platform::kClientKey, kPoints)) {
+    for (const auto& [name, data] : platform::readList(m_settings, SettingList::QueryPoints)) {
         if (data == label) {
-            m_settings.deleteSetting(platform::kClientKey, kPoints, name);
+            platform::deleteListEntry(m_settings, SettingList::QueryPoints, name);
             deleted.append(name);
         }
     }
-    if (deleted.isEmpty() || !m_settings.hasSetting(platform::kClientKey, kProperty, kBasicKey))
+    if (deleted.isEmpty() || !platform::hasValue(m_settings, Setting::BasicQueryPoints))
         return true;
-    QStringList basic = m_settings.readSetting(platform::kClientKey, kProperty, kBasicKey).split(QLatin1Char(','));
+    QStringList basic = platform::readValue(m_settings, Setting::BasicQueryPoints).split(QLatin1Char(','));
     for (const QString& number : deleted)
         basic.removeAll(number);
-    m_settings.writeSetting(platform::kClientKey, kProperty, kBasicKey, basic.join(QLatin1Char(',')));
+    platform::writeValue(m_settings, Setting::BasicQueryPoints, basic.join(QLatin1Char(',')));
     return true;
 }
 
@@ -87,17 +81,15 @@ QStringList QueryPointSettings::loadTypeItems()
 
 int QueryPointSettings::loadType() const
 {
-    bool ok = false;
-    const int index = m_settings.readSetting(platform::kInstallKey, kLoadType, kLoadType,
-                                             QStringLiteral("1")).trimmed().toInt(&ok);
-    return ok && index >= 0 && index < loadTypeItems().size() ? index : -1;
+    const int index = platform::readNumber(m_settings, Setting::LoadType).value_or(-1);
+    return index >= 0 && index < loadTypeItems().size() ? index : -1;
 }
 
 bool QueryPointSettings::saveLoadType(int index)
 {
     if (index < 0 || index >= loadTypeItems().size())
         return false;
-    return m_settings.writeSetting(platform::kInstallKey, kLoadType, kLoadType, QString::number(index));
+    return platform::writeValue(m_settings, Setting::LoadType, QString::number(index));
 }
 
 } // namespace config

@@ -1,13 +1,15 @@
 #include "config/UploadOptions.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/SinkMessages.h"
 
 namespace config {
 
+using platform::Setting;
+using platform::SettingList;
+
 namespace {
 
-const QString kUploadSection = QStringLiteral("uploadtarget");
 
 QString uploadFlag(bool on)
 {
@@ -48,7 +50,7 @@ UploadOptions::UploadOptions(platform::SettingsStore& settings, platform::Messag
 OptionsPage UploadOptions::load() const
 {
     OptionsPage page;
-    const platform::SettingPairs values = m_settings.readSection(platform::kInstallKey, kUploadSection);
+    const platform::SettingPairs values = platform::readList(m_settings, SettingList::UploadTargets);
     if (values.isEmpty())
         page.after = OptionsPage::ToTempStore;
     for (const auto& [name, data] : values) {
@@ -70,8 +72,7 @@ OptionsPage UploadOptions::load() const
 
 int UploadOptions::storedEncoding() const
 {
-    const QString lan = m_settings.readSetting(platform::kInstallKey, kUploadSection,
-                                               QStringLiteral("defaultlan")).toLower();
+    const QString lan = platform::readValue(m_settings, Setting::UploadLanguage).toLower();
     if (lan == QLatin1String("unicode") || lan == QLatin1String("ucs-2"))
         return OptionsPage::Ucs2;
     if (lan == QLatin1String("utf-8"))
@@ -86,16 +87,16 @@ bool UploadOptions::save(const OptionsPage& page)
         shell::tell(m_messages, QStringLiteral("请选择缺省语种!"));
         return false;
     }
-    const QString key = platform::kInstallKey;
-    m_settings.writeSetting(key, kUploadSection, QStringLiteral("defaulthost1"), uploadFlag(page.upload));
-    m_settings.writeSetting(key, kUploadSection, QStringLiteral("localehost"), uploadFlag(page.local));
-    m_settings.writeSetting(key, kUploadSection, QStringLiteral("localedb"), uploadFlag(page.tempStore));
-    m_settings.writeSetting(key, kUploadSection, QStringLiteral("localetarget"),
-                            page.after == OptionsPage::ToTempStore   ? QStringLiteral("file")
-                            : page.after == OptionsPage::ToLocalHost ? QStringLiteral("server")
-                                                                     : QString());
-    m_settings.writeSetting(key, kUploadSection, QStringLiteral("defaultlan"),
-                            QString::fromLatin1(encodings[page.encoding]));
+    auto write = [this](const char* name, const QString& value) {
+        platform::writeListEntry(m_settings, SettingList::UploadTargets, QLatin1String(name), value);
+    };
+    write("defaulthost1", uploadFlag(page.upload));
+    write("localehost", uploadFlag(page.local));
+    write("localedb", uploadFlag(page.tempStore));
+    write("localetarget", page.after == OptionsPage::ToTempStore   ? QStringLiteral("file")
+                          : page.after == OptionsPage::ToLocalHost ? QStringLiteral("server")
+                                                                   : QString());
+    platform::writeValue(m_settings, Setting::UploadLanguage, QString::fromLatin1(encodings[page.encoding]));
     return true;
 }
 

@@ -2,18 +2,29 @@
 
 #include "config/ConfigTexts.h"
 #include "config/HostSettings.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/ShellHelpers.h"
 #include "shell/SinkMessages.h"
 
 namespace config {
 
+using platform::Setting;
+
 namespace {
 
-
-QString groupSection(TargetKind kind, const char* group)
+Setting hostKey(TargetKind kind)
 {
-    return UploadTargets::sectionOf(kind) + QLatin1Char('\\') + QLatin1String(group);
+    return kind == TargetKind::Upload ? Setting::UploadHost : Setting::LocalHost;
+}
+
+Setting databaseKey(TargetKind kind)
+{
+    return kind == TargetKind::Upload ? Setting::UploadDatabase : Setting::LocalDatabase;
+}
+
+Setting groupHostKey(TargetKind kind)
+{
+    return kind == TargetKind::Upload ? Setting::UploadGroupHost : Setting::LocalGroupHost;
 }
 
 } // namespace
@@ -23,24 +34,17 @@ UploadTargets::UploadTargets(platform::SettingsStore& settings, platform::Messag
 {
 }
 
-QString UploadTargets::sectionOf(TargetKind kind)
-{
-    return kind == TargetKind::Upload ? QStringLiteral("defaulthost1") : QStringLiteral("localehost");
-}
-
 QStringList UploadTargets::databasesOf(const QString& host) const
 {
     if (host.isEmpty())
         return {};
-    const QString list = m_settings.readSetting(platform::kClientKey, HostSettings::section(host),
-                                                QStringLiteral("database"));
+    const QString list = platform::readValue(m_settings, Setting::HostDatabases, host);
     return list.isEmpty() ? QStringList() : list.split(QLatin1Char(','));
 }
 
-QString UploadTargets::stored(TargetKind kind, const char* group, const char* name) const
+QString UploadTargets::stored(Setting key, const char* group) const
 {
-    const QString section = group ? groupSection(kind, group) : sectionOf(kind);
-    return m_settings.readSetting(platform::kClientKey, section, QLatin1String(name));
+    return platform::readValue(m_settings, key, group ? QLatin1String(group) : QString());
 }
 
 void UploadTargets::choose(const QStringList& items, QString& box, const QString& text)
@@ -72,21 +76,21 @@ void UploadTargets::fillHalf(TargetHalf& half, TargetKind kind)
         half.hosts.append(QString());
         half.jpHosts = hosts;
     }
-    const QString host = stored(kind, nullptr, "hostname");
+    const QString host = stored(hostKey(kind));
     if (!host.isEmpty()) {
         choose(half.hosts, half.host, host);
         selectHost(half, kind, half.host);
     }
     if (half.host.isEmpty())
         return;
-    const QString jp = stored(kind, "jpdatabase", "databasename");
-    const QString jh = stored(kind, "jpdatabase", "hostname");
+    const QString jp = stored(databaseKey(kind), "jpdatabase");
+    const QString jh = stored(groupHostKey(kind), "jpdatabase");
     half.databases = databasesOf(half.host);
     half.jpDatabases = jh.isEmpty() ? half.databases : QStringList();
     const std::pair<const char*, QString*> groups[] = {
         {"cndatabase", &half.cn}, {"usdatabase", &half.us}, {"rudatabase", &half.ru}};
     for (const auto& [group, box] : groups) {
-        const QString db = stored(kind, group, "databasename");
+        const QString db = stored(databaseKey(kind), group);
         if (!db.isEmpty())
             choose(half.databases, *box, db);
     }
@@ -113,7 +117,7 @@ void UploadTargets::selectHost(TargetHalf& half, TargetKind kind, const QString&
     half.us.clear();
     half.ru.clear();
     const bool ownJpHost = kind == TargetKind::Upload && half.jpRowShown
-                           && !stored(kind, "jpdatabase", "hostname").isEmpty();
+                           && !stored(groupHostKey(kind), "jpdatabase").isEmpty();
     if (!ownJpHost) {
         half.jpDatabases = half.databases;
         half.jp.clear();
@@ -160,22 +164,21 @@ bool UploadTargets::saveHalf(const TargetHalf& half, TargetKind kind)
                                        : QStringLiteral("本地主机填写不完全，将视作作废处理！"));
         return false;
     }
-    const QString name = QStringLiteral("databasename");
-    m_settings.writeSetting(platform::kClientKey, sectionOf(kind), QStringLiteral("hostname"), half.host);
-    m_settings.writeSetting(platform::kClientKey, groupSection(kind, "cndatabase"), name, half.cn);
-    m_settings.writeSetting(platform::kClientKey, groupSection(kind, "usdatabase"), name, half.us);
-    m_settings.writeSetting(platform::kClientKey, groupSection(kind, "rudatabase"), name, half.ru);
-    m_settings.writeSetting(platform::kClientKey, groupSection(kind, "jpdatabase"), name, half.jp);
+    const Setting database = databaseKey(kind);
+    const QString jp = QStringLiteral("jpdatabase");
+    platform::writeValue(m_settings, hostKey(kind), half.host);
+    platform::writeValue(m_settings, database, half.cn, QStringLiteral("cndatabase"));
+    platform::writeValue(m_settings, database, half.us, QStringLiteral("usdatabase"));
+    platform::writeValue(m_settings, database, half.ru, QStringLiteral("rudatabase"));
+    platform::writeValue(m_settings, database, half.jp, jp);
     const QString jpHost = half.jpHost.trimmed();
     if (!half.jp.isEmpty() && half.jpRowShown && !jpHost.isEmpty())
-        m_settings.writeSetting(platform::kClientKey, groupSection(kind, "jpdatabase"), QStringLiteral("hostname"), jpHost);
+        platform::writeValue(m_settings, groupHostKey(kind), jpHost, jp);
     else
-        m_settings.deleteSetting(platform::kClientKey, groupSection(kind, "jpdatabase"), QStringLiteral("hostname"));
+        platform::deleteValue(m_settings, groupHostKey(kind), jp);
     if (upload) {
-        const QString language = m_settings.readSetting(platform::kClientKey, HostSettings::section(half.host),
-                                                        QStringLiteral("language"));
-        m_settings.writeSetting(platform::kInstallKey, QStringLiteral("uploadtarget"),
-                                QStringLiteral("defaultlan"), shell::charsetCode(language));
+        const QString language = platform::readValue(m_settings, Setting::HostLanguage, half.host);
+        platform::writeValue(m_settings, Setting::UploadLanguage, shell::charsetCode(language));
     }
     return true;
 }

@@ -18,6 +18,7 @@
 namespace platform {
 class MessageSink;
 class SettingsStore;
+enum class Setting;
 } // namespace platform
 
 namespace config {
@@ -64,13 +65,11 @@ public:
 
     // The stored databases of a host, split at ",".
     QStringList databasesOf(const QString& host) const;
-    // "defaulthost1" or "localehost".
-    static QString sectionOf(TargetKind kind);
 
 private:
     void fillHalf(TargetHalf& half, TargetKind kind);
     bool saveHalf(const TargetHalf& half, TargetKind kind);
-    QString stored(TargetKind kind, const char* group, const char* name) const;
+    QString stored(platform::Setting key, const char* group = nullptr) const;
     // Selects text in a box listing items; a text not listed leaves it empty.
     void choose(const QStringList& items, QString& box, const QString& text);
 

@@ -4,7 +4,7 @@
 #include "config/FormHelpers.h"
 #include "config/frmCustom.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/SinkMessages.h"
 
 #include <QComboBox>
@@ -154,7 +154,7 @@ frmPara::frmPara(platform::SettingsStore& settings, platform::MessageSink& messa
     ruleChosen();
 
     QStringList points;
-    for (const auto& pair : settings.readSection(platform::kClientKey, QStringLiteral("Query_Points")))
+    for (const auto& pair : platform::readList(settings, platform::SettingList::QueryPoints))
         points.append(pair.second);
     if (points.isEmpty()) {
         shell::tell(m_messages, configText(textid::kNoQueryPointsStored));

@@ -1,7 +1,7 @@
 #include "config/frminputcode.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/SinkMessages.h"
 
 #include <QHBoxLayout>
@@ -12,20 +12,13 @@
 
 namespace config {
 
-namespace {
-
-const QString kSection = QStringLiteral("institution");
-const QString kName = QStringLiteral("name");
-
-} // namespace
-
 frminputcode::frminputcode(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_messages(messages)
 {
     setObjectName(QStringLiteral("frminputcode"));
     setWindowTitle(QStringLiteral("馆代码录入窗体"));
     lblLabels = new QLabel(QStringLiteral("馆代码："));
-    txtcode = new QLineEdit(m_settings.readSetting(platform::kClientKey, kSection, kName));
+    txtcode = new QLineEdit(platform::readValue(m_settings, platform::Setting::InstitutionName));
     txtcode->setObjectName(QStringLiteral("txtcode"));
     txtcode->setMaxLength(6);
     lblLabels->setBuddy(txtcode);
@@ -61,7 +54,7 @@ void frminputcode::onOk()
         shell::tell(m_messages, QStringLiteral("请输入馆代码"));
         return;
     }
-    if (m_settings.writeSetting(platform::kClientKey, kSection, kName, txtcode->text()))
+    if (platform::writeValue(m_settings, platform::Setting::InstitutionName, txtcode->text()))
         accept();
     else
         shell::tell(m_messages, m_settings.lastError());

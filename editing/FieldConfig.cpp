@@ -1,31 +1,24 @@
 #include "editing/FieldConfig.h"
 
-#include "shell/ShellHelpers.h"
+#include "shell/FieldDefinitions.h"
 
 namespace editing {
 
 QString configSection(const QString& format, const QString& tag, const QString& code)
 {
-    QString section = QStringLiteral("configuration\\") + format + QLatin1Char('\\') + tag;
-    if (!code.isEmpty())
-        section += QLatin1Char('\\') + shell::subfieldKey(false, code);
-    return section;
+    return shell::definitionSection(format, tag, code);
 }
 
 QString configValue(const platform::SettingsStore& settings, const QString& format,
                     const QString& tag, const QString& valueName, const QString& code)
 {
-    const QString value = settings.readSetting(platform::kInstallKey,
-                                               configSection(format, tag, code), valueName);
-    if (value.isEmpty() && valueName == QLatin1String("nosubfieldflag"))
-        return QStringLiteral("False");
-    return value;
+    return shell::readDefinition(settings, format, tag, valueName, code);
 }
 
 bool configFlag(const platform::SettingsStore& settings, const QString& format, const QString& tag,
                 const QString& valueName, const QString& code)
 {
-    return configValue(settings, format, tag, valueName, code) == QLatin1String("True");
+    return shell::readDefinitionFlag(settings, format, tag, valueName, code);
 }
 
 QString installSetting(const platform::SettingsStore& settings, const QString& section,

@@ -1,15 +1,15 @@
 #include "query/LimitConditions.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/QueryTexts.h"
 #include "query/RowTerms.h"
 
 namespace query {
 
-namespace {
+using platform::Setting;
+using platform::SettingList;
 
-const QString kSection = QStringLiteral("limit_field_selection");
-const QString kChosen = QStringLiteral("limit_field_selection\\limitfield");
+namespace {
 
 void appendOperands(QString& query, const QStringList& operands)
 {
@@ -31,21 +31,20 @@ void appendOperands(QString& query, const QStringList& operands)
 QList<LimitRow> readLimitRows(const platform::SettingsStore& store)
 {
     QList<LimitRow> rows;
-    const QString members = store.readSetting(platform::kClientKey, kSection, QStringLiteral("member"));
+    const QString members = platform::readValue(store, Setting::LimitPoints);
     if (members.trimmed().isEmpty())
         return rows;
     for (const QString& number : members.split(QLatin1Char(','))) {
         LimitRow row;
         row.number = number;
-        row.label = store.readSetting(platform::kClientKey, QStringLiteral("Query_Points"), number);
-        const QString section = kSection + QLatin1Char('\\') + number;
-        if (!number.isEmpty() && store.keyExists(platform::kClientKey + QLatin1Char('\\') + section)) {
-            for (const auto& value : store.readSection(platform::kClientKey, section))
+        row.label = platform::readListEntry(store, SettingList::QueryPoints, number);
+        if (!number.isEmpty() && platform::listExists(store, SettingList::LimitChoices, number)) {
+            for (const auto& value : platform::readList(store, SettingList::LimitChoices, number))
                 row.choices.append(value.second);
             row.choices.append(QString());
         }
         if (!row.label.isEmpty())
-            row.current = store.readSetting(platform::kClientKey, kChosen, row.label);
+            row.current = platform::readListEntry(store, SettingList::LimitChosen, row.label);
         rows.append(row);
     }
     return rows;
@@ -58,14 +57,14 @@ bool saveLimitChoices(platform::SettingsStore& store, platform::MessageSink& sin
         if (!acceptTypedTerm(text, sink))
             return false;
     }
-    store.deleteSection(platform::kClientKey, kChosen);
+    platform::deleteList(store, SettingList::LimitChosen);
     for (qsizetype i = 0; i < rows.size() && i < texts.size(); ++i) {
         const QString& text = texts[i];
         if (text.trimmed().isEmpty() || rows[i].label.isEmpty())
             continue;
         const qsizetype dashes = text.indexOf(QLatin1String("--"));
-        store.writeSetting(platform::kClientKey, kChosen, rows[i].label,
-                           dashes >= 0 ? text.left(dashes) : text);
+        platform::writeListEntry(store, SettingList::LimitChosen, rows[i].label,
+                                 dashes >= 0 ? text.left(dashes) : text);
     }
     return true;
 }
@@ -73,7 +72,7 @@ bool saveLimitChoices(platform::SettingsStore& store, platform::MessageSink& sin
 QString limitSummary(const platform::SettingsStore& store)
 {
     QStringList lines;
-    for (const auto& [label, value] : store.readSection(platform::kClientKey, kChosen)) {
+    for (const auto& [label, value] : platform::readList(store, SettingList::LimitChosen)) {
         if (!value.isEmpty())
             lines.append(label + QLatin1Char('=') + value);
     }
@@ -85,7 +84,7 @@ void addLimitFields(const platform::SettingsStore& store, platform::MessageSink&
 {
     QStringList gbk;
     QStringList unicode;
-    for (auto [label, value] : store.readSection(platform::kClientKey, kChosen)) {
+    for (auto [label, value] : platform::readList(store, SettingList::LimitChosen)) {
         // A value that came into the store some other way still cannot change
         // the query's shape.
         value.replace(QLatin1Char('"'), QLatin1Char(' '));

@@ -1,6 +1,6 @@
 #include "query/QueryCondition.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/QueryEncoding.h"
 #include "query/QueryTexts.h"
 #include "query/RowTerms.h"
@@ -69,7 +69,7 @@ QueryCondition Createtag(const platform::SettingsStore& store, platform::Message
                          const QString& term, const QString& pointLabel,
                          const AttributeChoice& choice)
 {
-    if (store.readSection(platform::kClientKey, QStringLiteral("Query_Points")).isEmpty())
+    if (platform::readList(store, platform::SettingList::QueryPoints).isEmpty())
         shell::tell(sink, queryText(texts::kSectionEmpty));
     QueryCondition condition;
     condition.label = pointLabel;

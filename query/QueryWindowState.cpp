@@ -1,6 +1,6 @@
 #include "query/QueryWindowState.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/LimitConditions.h"
 #include "query/QueryTexts.h"
 #include "shell/SinkMessages.h"
@@ -9,28 +9,30 @@
 
 namespace query {
 
+using platform::Setting;
+using platform::SettingList;
+
 namespace {
 
-const QString kInstitution = QStringLiteral("institution");
 const QString kTitlePoint = QStringLiteral("题名");
 const QString kCreatorPoint = QStringLiteral("责任者");
 
-QStringList sectionValues(const platform::SettingsStore& store, const QString& section)
+QStringList sectionValues(const platform::SettingsStore& store, SettingList list)
 {
     QStringList values;
-    for (const auto& value : store.readSection(platform::kClientKey, section))
+    for (const auto& value : platform::readList(store, list))
         values.append(value.second);
     return values;
 }
 
-bool sectionExists(const platform::SettingsStore& store, const QString& section)
+bool sectionExists(const platform::SettingsStore& store, SettingList list)
 {
-    return store.keyExists(platform::kClientKey + QLatin1Char('\\') + section);
+    return platform::listExists(store, list);
 }
 
-QString readOr(const platform::SettingsStore& store, const QString& name, const QString& fallback)
+QString readOr(const platform::SettingsStore& store, Setting key, const QString& fallback)
 {
-    const QString value = store.readSetting(platform::kClientKey, kInstitution, name);
+    const QString value = platform::readValue(store, key);
     return value.isEmpty() ? fallback : value;
 }
 
@@ -66,12 +68,12 @@ QueryWindowState::LoadOutcome QueryWindowState::load(platform::SettingsStore& st
         shell::tell(sink, queryText(texts::kSettingsEmpty));
         return LoadOutcome::NoQueryPoints;
     }
-    for (const QString& label : sectionValues(store, QStringLiteral("Query_Points"))) {
+    for (const QString& label : sectionValues(store, SettingList::QueryPoints)) {
         if (!label.endsWith(kAuthoritySuffix))
             pointLabels.append(label);
     }
     pointLabel = pointLabels.value(0);
-    const QString searchfield = QStringLiteral("searchfield");
+    const SettingList searchfield = SettingList::SearchFields;
     if (!sectionExists(store, searchfield)) {
         shell::tell(sink, queryText(texts::kSettingsBroken));
         return LoadOutcome::NoSearchFields;
@@ -79,15 +81,14 @@ QueryWindowState::LoadOutcome QueryWindowState::load(platform::SettingsStore& st
     QStringList labels = sectionValues(store, searchfield);
     if (labels.join(QString()).isEmpty()) {
         // No row at all would leave the window useless: the title point takes row 0.
-        const QString title = store.readSetting(platform::kClientKey, QStringLiteral("Query_Points"),
-                                                QStringLiteral("4"));
-        store.writeSetting(platform::kClientKey, searchfield, QStringLiteral("cboCustomKey1"),
-                           title.isEmpty() ? kTitlePoint : title);
+        const QString title = platform::readListEntry(store, SettingList::QueryPoints, QStringLiteral("4"));
+        platform::writeListEntry(store, searchfield, QStringLiteral("cboCustomKey1"),
+                                 title.isEmpty() ? kTitlePoint : title);
         labels = sectionValues(store, searchfield);
     }
     setUpRows(store, labels);
     restore();
-    fontName = store.readSetting(platform::kClientKey, kInstitution, QStringLiteral("QueryFont"));
+    fontName = platform::readValue(store, Setting::QueryFont);
     return LoadOutcome::Complete;
 }
 
@@ -99,12 +100,12 @@ void QueryWindowState::setUpRows(const platform::SettingsStore& store, const QSt
         rowLabels[i] = label;
         if (label.trimmed() == kTitlePoint && titleRow < 0) {
             titleRow = i;
-            titleChoices = sectionValues(store, QStringLiteral("titlefield"));
-            setTitleChoice(readOr(store, QStringLiteral("QueryTitle"), kTitlePoint));
+            titleChoices = sectionValues(store, SettingList::TitleFields);
+            setTitleChoice(readOr(store, Setting::QueryTitle, kTitlePoint));
         } else if (label.trimmed() == kCreatorPoint && creatorRow < 0) {
             creatorRow = i;
-            creatorChoices = sectionValues(store, QStringLiteral("creatorfield"));
-            setCreatorChoice(readOr(store, QStringLiteral("QueryCreator"), kCreatorPoint));
+            creatorChoices = sectionValues(store, SettingList::CreatorFields);
+            setCreatorChoice(readOr(store, Setting::QueryCreator, kCreatorPoint));
         }
     }
 }
@@ -255,12 +256,11 @@ bool QueryWindowState::runQuery(int k, platform::SettingsStore& store, platform:
 void QueryWindowState::saveChoices(platform::SettingsStore& store) const
 {
     if (!fontName.isEmpty())
-        store.writeSetting(platform::kClientKey, kInstitution, QStringLiteral("QueryFont"), fontName);
+        platform::writeValue(store, Setting::QueryFont, fontName);
     if (titleRow >= 0)
-        store.writeSetting(platform::kClientKey, kInstitution, QStringLiteral("QueryTitle"), titleChoice);
+        platform::writeValue(store, Setting::QueryTitle, titleChoice);
     if (creatorRow >= 0)
-        store.writeSetting(platform::kClientKey, kInstitution, QStringLiteral("QueryCreator"),
-                           creatorChoice);
+        platform::writeValue(store, Setting::QueryCreator, creatorChoice);
 }
 
 int QueryWindowState::findScanRow(platform::MessageSink& sink) const
@@ -292,7 +292,7 @@ bool QueryWindowState::runScan(platform::SettingsStore& store, platform::Message
     scan_numstr = queryPointUse(store, scan_pointstr).value_or(QString());
     scanflag = true;
     if (!fontName.isEmpty())
-        store.writeSetting(platform::kClientKey, kInstitution, QStringLiteral("QueryFont"), fontName);
+        platform::writeValue(store, Setting::QueryFont, fontName);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "query/RowTerms.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/QueryEncoding.h"
 #include "query/QueryTexts.h"
 #include "shell/SinkMessages.h"
@@ -9,20 +9,14 @@
 
 namespace query {
 
-namespace {
-
-const QString kQueryPoints = QStringLiteral("Query_Points");
-
-} // namespace
-
 bool hasQueryPoints(const platform::SettingsStore& store)
 {
-    return store.keyExists(platform::kClientKey + QLatin1Char('\\') + kQueryPoints);
+    return platform::listExists(store, platform::SettingList::QueryPoints);
 }
 
 std::optional<QString> queryPointUse(const platform::SettingsStore& store, const QString& label)
 {
-    for (const auto& [use, pointLabel] : store.readSection(platform::kClientKey, kQueryPoints)) {
+    for (const auto& [use, pointLabel] : platform::readList(store, platform::SettingList::QueryPoints)) {
         if (pointLabel == label)
             return use;
     }

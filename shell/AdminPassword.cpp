@@ -2,14 +2,13 @@
 // main window's Load seeds (declared in MainWindowLoad.h).
 #include "shell/MainWindowLoad.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 
 namespace shell {
 
 QString initialAdminPassword(const platform::SettingsStore& settings)
 {
-    return settings.readSetting(platform::kInstallKey, kAdminPasswordSection, kAdminPasswordName,
-                                 kDefaultAdminPassword);
+    return platform::readValue(settings, platform::Setting::AdminPassword);
 }
 
 } // namespace shell

@@ -1,28 +1,14 @@
 #include "shell/ConfigAccess.h"
 
-#include "platform/core/SettingsStore.h"
-#include "shell/ShellHelpers.h"
+#include "platform/core/SettingKeys.h"
+
+using platform::Setting;
 
 namespace shell {
 
-QString getConfig(const platform::SettingsStore& settings, const QString& format, const QString& tag,
-                  const QString& valueName, const QString& subfieldCode)
-{
-    QString section = QStringLiteral("configuration\\") + format + QLatin1Char('\\') + tag;
-    if (!subfieldCode.isEmpty())
-        section += QLatin1Char('\\') + subfieldKey(false, subfieldCode);
-    const QString value = settings.readSetting(platform::kInstallKey, section, valueName);
-    if (value.isEmpty() && valueName == QLatin1String("nosubfieldflag"))
-        return QStringLiteral("False");
-    return value;
-}
-
 QString getDefaultHostUser(const platform::SettingsStore& settings)
 {
-    const QString host = settings.readSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
-                                              QStringLiteral("hostname"));
-    return settings.readSetting(platform::kClientKey, QStringLiteral("hosts\\") + host,
-                                QStringLiteral("username"));
+    return platform::readValue(settings, Setting::HostUser, platform::readValue(settings, Setting::UploadHost));
 }
 
 bool deleteRegKey(platform::SettingsStore& settings, const QString& keyPath)

@@ -9,12 +9,6 @@ class SettingsStore;
 
 namespace shell {
 
-// One value of the per-format field definitions (section
-// configuration\<format>\<tag>[\<subfield key>] under the installation key);
-// "nosubfieldflag" reads "False" when it is missing.
-QString getConfig(const platform::SettingsStore& settings, const QString& format, const QString& tag,
-                  const QString& valueName, const QString& subfieldCode);
-
 // The user name configured for the default host.
 QString getDefaultHostUser(const platform::SettingsStore& settings);
 

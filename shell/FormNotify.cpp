@@ -1,7 +1,7 @@
 #include "shell/FormNotify.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/WindowsColor.h"
@@ -130,8 +130,7 @@ void FormNotify::onCellClicked(int row, int column)
 void FormNotify::onOk()
 {
     if (Check1->isChecked())
-        m_services.settings.writeSetting(platform::kClientKey, kNoticeSection, QStringLiteral("NotifyRemin"),
-                                         QStringLiteral("True"));
+        platform::writeFlag(m_services.settings, platform::Setting::NotifyReminderOff, true);
     accept();
 }
 

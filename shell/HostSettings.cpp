@@ -1,29 +1,22 @@
 #include "shell/HostSettings.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 
 namespace shell {
 
 QString hostSection(const QString& hostName)
 {
-    return QStringLiteral("Hosts\\") + hostName;
+    return platform::settingSection(platform::Setting::HostUrl, hostName);
 }
 
-bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName,
-                  const QString& name)
+bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName, platform::Setting key)
 {
     try {
-        return vb::toBool(readHostValue(settings, hostName, name));
+        return vb::toBool(platform::readValue(settings, key, hostName));
     } catch (const vb::RuntimeError&) {
         return false;
     }
-}
-
-QString readHostValue(const platform::SettingsStore& settings, const QString& hostName,
-                      const QString& name)
-{
-    return settings.readSetting(platform::kClientKey, hostSection(hostName), name);
 }
 
 } // namespace shell

@@ -7,16 +7,15 @@
 
 namespace platform {
 class SettingsStore;
+enum class Setting;
 }
 
 namespace shell {
 
 // "Hosts\" followed by the host name, under QuillcatClient.
 QString hostSection(const QString& hostName);
-// A flag of the host ("True"/"False" in any letter case, or a number).
-bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName,
-                  const QString& name);
-QString readHostValue(const platform::SettingsStore& settings, const QString& hostName,
-                      const QString& name);
+// A flag of the host, one of the Setting::Host... keys ("True"/"False" in any
+// letter case, or a number).
+bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName, platform::Setting key);
 
 } // namespace shell

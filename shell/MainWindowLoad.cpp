@@ -2,7 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/OwnerOnlyFiles.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/WindowsColor.h"
 #include "platform/net/UpdateInstaller.h"
@@ -26,6 +26,8 @@
 
 namespace shell {
 
+using platform::Setting;
+
 namespace {
 
 const QString kScheduleSection = QStringLiteral("ConOnline\\PutTime");
@@ -47,8 +49,7 @@ MainWindowLoad::Result MainWindowLoad::run()
     m_state.folders.programFolder = withTrailingSlash(m_env.programFolder);
     m_state.folders.userDataFolder = withTrailingSlash(m_env.userDataFolder);
     if (installStagedUpdater())
-        m_settings.deleteSetting(platform::kClientKey, PendingUpdate::kVersionSection,
-                                QStringLiteral("UpFile"));
+        platform::deleteValue(m_settings, Setting::UpdateStagedFile);
     resetUnrememberedPasswords();
     loadTexts();
     setCaption();
@@ -80,8 +81,7 @@ MainWindowLoad::Result MainWindowLoad::run()
 
 bool MainWindowLoad::installStagedUpdater()
 {
-    const QString upFile = m_settings.readSetting(
-        platform::kClientKey, PendingUpdate::kVersionSection, QStringLiteral("UpFile"));
+    const QString upFile = platform::readValue(m_settings, Setting::UpdateStagedFile);
     const QString staged = m_env.programFolder + QStringLiteral("ontemp/online");
     if (upFile != QLatin1String("T") || !QFileInfo(staged).isFile())
         return true;
@@ -98,18 +98,15 @@ bool MainWindowLoad::installStagedUpdater()
 
 void MainWindowLoad::resetUnrememberedPasswords()
 {
-    const platform::SettingPairs hosts =
-        m_settings.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"));
-    const QString checked = QStringLiteral("checkpasswd");
-    const QString no = QStringLiteral("False");
+    const platform::SettingPairs hosts = platform::readList(m_settings, platform::SettingList::HostListing);
+    const QString no = platform::settingKey(Setting::HostPasswordChecked).off.toString();
     for (const auto& host : hosts) {
-        if (readHostFlag(m_settings, host.second, QStringLiteral("mempasswd")))
+        if (readHostFlag(m_settings, host.second, Setting::HostRemembersPassword))
             continue;
         // Each write is a synced commit: a flag already off is left as it is,
         // so that a start writes nothing.
-        const QString section = hostSection(host.second);
-        if (m_settings.readSetting(platform::kClientKey, section, checked) != no)
-            m_settings.writeSetting(platform::kClientKey, section, checked, no);
+        if (platform::readValue(m_settings, Setting::HostPasswordChecked, host.second) != no)
+            platform::writeValue(m_settings, Setting::HostPasswordChecked, no, host.second);
     }
 }
 
@@ -278,12 +275,10 @@ void MainWindowLoad::seedAdministrator()
 
 void MainWindowLoad::writeScheduleDefaults()
 {
-    const QString version = m_settings.readSetting(
-        platform::kClientKey, PendingUpdate::kVersionSection, QStringLiteral("Version"));
+    const QString version = platform::readValue(m_settings, Setting::UpdateVersion);
     if (version != QLatin1String("3.3.2"))
         return;
-    if (m_settings.readSetting(platform::kClientKey, kScheduleSection, QStringLiteral("OnTime"))
-        == QLatin1String("True"))
+    if (platform::readFlag(m_settings, Setting::UpdateOnTime))
         return;
     const QDateTime now = m_env.now();
     const QList<QPair<QString, QString>> values = {

@@ -1,6 +1,6 @@
 #include "shell/PendingUpdate.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/net/UpdateInstaller.h"
 
 #include <QDateTime>
@@ -199,7 +199,7 @@ PendingUpdate::Result PendingUpdate::run()
     if (result != Result::Completed)
         return result;
     d->recordRegistrations();
-    d->settings.deleteSetting(platform::kClientKey, kVersionSection, QStringLiteral("append"));
+    platform::deleteValue(d->settings, platform::Setting::UpdateAppend);
     return Result::Completed;
 }
 
@@ -226,8 +226,7 @@ QString PendingUpdate::detail() const { return d->detail; }
 
 bool PendingUpdate::isPending(const platform::SettingsStore& settings)
 {
-    return settings.readSetting(platform::kClientKey, kVersionSection, QStringLiteral("append"))
-           == QLatin1String("T");
+    return platform::readFlag(settings, platform::Setting::UpdateAppend);
 }
 
 } // namespace shell

@@ -1,6 +1,6 @@
 #include "shell/ProxySettings.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "z39_50_control/Tarnic.h"
 
@@ -8,13 +8,9 @@
 
 namespace shell {
 
-namespace {
+using platform::Setting;
 
-QString proxyValue(const platform::SettingsStore& settings, const char* name)
-{
-    return settings.readSetting(platform::kClientKey, QStringLiteral("proxy"),
-                                QString::fromLatin1(name));
-}
+namespace {
 
 // The whole-number part of the stored port; false when the text is no number.
 bool portNumber(const QString& text, int* port)
@@ -33,17 +29,17 @@ bool portNumber(const QString& text, int* port)
 
 bool applyProxySettings(Tarnic& control, const platform::SettingsStore& settings)
 {
-    if (proxyValue(settings, "proxy protocal") != QLatin1String("Yes")) {
+    if (!platform::readFlag(settings, Setting::ProxyProtocol)) {
         control.setUseProxy(false);
         return true;
     }
     control.setUseProxy(true);
-    control.setProxyServer(proxyValue(settings, "proxy server"));
+    control.setProxyServer(platform::readValue(settings, Setting::ProxyServer));
     int port = 0;
-    const bool portOk = portNumber(proxyValue(settings, "port"), &port);
+    const bool portOk = portNumber(platform::readValue(settings, Setting::ProxyPort), &port);
     control.setProxyPort(port);
-    control.setProxyUserName(proxyValue(settings, "user name"));
-    control.setProxyPassword(proxyValue(settings, "password"));
+    control.setProxyUserName(platform::readValue(settings, Setting::ProxyUser));
+    control.setProxyPassword(platform::readValue(settings, Setting::ProxyPassword));
     return portOk;
 }
 

@@ -1,3 +1,4 @@
+#include "shell/FieldDefinitions.h"
 #include "shell/RecordComparison.h"
 
 #include "platform/core/CharsetNames.h"
@@ -137,10 +138,7 @@ void RecordComparison::insertRow(int listRow, ComparisonRow row)
 
 QString RecordComparison::caption(const QString& tag) const
 {
-    return m_settings.readSetting(platform::kInstallKey,
-                                  QStringLiteral("configuration\\") + m_format + QLatin1Char('\\')
-                                      + tag,
-                                  QStringLiteral("caption"));
+    return readDefinition(m_settings, m_format, tag, QStringLiteral("caption"));
 }
 
 ColfieldPtr RecordComparison::readVersion(const QByteArray& bytes, const QString& charset)

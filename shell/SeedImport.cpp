@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
+#include "shell/SinkMessages.h"
 
 #include <QDir>
 
@@ -33,8 +34,7 @@ bool SeedImport::isSeeded(const platform::SettingsStore& settings)
 
 void SeedImport::warn(const QString& what)
 {
-    m_messages.show(what + QStringLiteral("。其余的设置照常导入。"), platform::Buttons::Ok,
-                    platform::Icon::Warning, platform::kProductTitle);
+    shell::tell(m_messages, what + QStringLiteral("。其余的设置照常导入。"), platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 int SeedImport::importWhenEmpty(const QString& programFolder)

@@ -1,6 +1,6 @@
 #include "shell/ServerNotices.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "shell/ErrorMessages.h"
 #include "shell/LocalStore.h"
@@ -12,24 +12,21 @@
 
 namespace shell {
 
+using platform::Setting;
+
 namespace {
 
 constexpr QChar kRecordSeparator(0x1E);
 constexpr QChar kFieldSeparator(0x1F);
 
-void writeNoticeSetting(platform::SettingsStore& settings, const char* name, const QString& value)
-{
-    settings.writeSetting(platform::kClientKey, kNoticeSection, QString::fromLatin1(name), value);
-}
-
 // The server that sent the notices, so that the user can ask for them again.
 void rememberNoticeServer(platform::SettingsStore& settings, const Tarnic& ctl)
 {
-    writeNoticeSetting(settings, "NotifyURL", ctl.Server());
-    writeNoticeSetting(settings, "NotifyPort", QString::number(ctl.Port()));
-    writeNoticeSetting(settings, "NotifyUsername", ctl.UserName());
+    platform::writeValue(settings, Setting::NotifyUrl, ctl.Server());
+    platform::writeValue(settings, Setting::NotifyPort, QString::number(ctl.Port()));
+    platform::writeValue(settings, Setting::NotifyUser, ctl.UserName());
     // The password stays with the host it belongs to; one kept here earlier goes.
-    settings.deleteSetting(platform::kClientKey, kNoticeSection, QStringLiteral("NotifyPasswd"));
+    platform::deleteValue(settings, Setting::NotifyPassword);
 }
 
 LocalStore* noticeStore(LocalStore& store)
@@ -89,11 +86,9 @@ void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onReques
         state.notifyNames.append(notice.title);
         state.notifyUrls.append(notice.url);
     }
-    const bool remindOff = settings.readSetting(platform::kClientKey, kNoticeSection,
-                                                QStringLiteral("NotifyRemin"))
-                           == QLatin1String("True");
+    const bool remindOff = platform::readFlag(settings, Setting::NotifyReminderOff);
     if (listHasNewNotice(services.messages, services.store, list)) {
-        writeNoticeSetting(settings, "NotifyRemin", QStringLiteral("False"));
+        platform::writeFlag(settings, Setting::NotifyReminderOff, false);
         rememberNoticeServer(settings, ctl);
         state.notifyOfferOptOut = true;
         showNoticeWindow();

@@ -1,6 +1,6 @@
 #include "shell/TarnicHost.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/HostSettings.h"
 #include "shell/ProxySettings.h"
 #include "shell/ServerNotices.h"
@@ -11,6 +11,8 @@
 #include "z39_50_control/TarnicMessageSink.h"
 
 namespace shell {
+
+using platform::Setting;
 
 // The control reports from inside its socket notifications; the message box
 // waits for the event loop, so that no modal loop runs in the middle of them.
@@ -61,14 +63,14 @@ bool TarnicHost::applyProxySettings()
 TarnicHost::Login TarnicHost::applyHostLogin(const QString& hostName, Unconfirmed rule)
 {
     Tarnic& ctl = *m_control;
-    if (readHostFlag(m_settings, hostName, QStringLiteral("checkuser"))) {
+    if (readHostFlag(m_settings, hostName, Setting::HostAnonymous)) {
         ctl.setUserName(QString());
         ctl.setPassword(QString());
         return Login::Ready;
     }
-    ctl.setUserName(readHostValue(m_settings, hostName, QStringLiteral("username")));
-    if (readHostFlag(m_settings, hostName, QStringLiteral("checkpasswd"))) {
-        ctl.setPassword(readHostValue(m_settings, hostName, QStringLiteral("passwd")));
+    ctl.setUserName(platform::readValue(m_settings, Setting::HostUser, hostName));
+    if (readHostFlag(m_settings, hostName, Setting::HostPasswordChecked)) {
+        ctl.setPassword(platform::readValue(m_settings, Setting::HostPassword, hostName));
         return Login::Ready;
     }
     if (rule == Unconfirmed::Anonymous) {
@@ -98,25 +100,20 @@ void TarnicHost::rememberConfirmedLogin(const QString& hostName)
 {
     // A password is written only for a host that is to remember it; the
     // connection settings keep any other accepted login for this run only.
-    if (readHostFlag(m_settings, hostName, QStringLiteral("checkpasswd"))
-        || !readHostFlag(m_settings, hostName, QStringLiteral("mempasswd")))
+    if (readHostFlag(m_settings, hostName, Setting::HostPasswordChecked)
+        || !readHostFlag(m_settings, hostName, Setting::HostRemembersPassword))
         return;
-    const QString section = hostSection(hostName);
-    m_settings.writeSetting(platform::kClientKey, section, QStringLiteral("username"),
-                            m_control->UserName());
-    m_settings.writeSetting(platform::kClientKey, section, QStringLiteral("passwd"),
-                            m_control->Password());
-    m_settings.writeSetting(platform::kClientKey, section, QStringLiteral("checkpasswd"),
-                            QStringLiteral("True"));
+    platform::writeValue(m_settings, Setting::HostUser, m_control->UserName(), hostName);
+    platform::writeValue(m_settings, Setting::HostPassword, m_control->Password(), hostName);
+    platform::writeFlag(m_settings, Setting::HostPasswordChecked, true, hostName);
 }
 
 QString TarnicHost::configuredHostAt(const QString& server, int port) const
 {
-    const platform::SettingPairs hosts =
-        m_settings.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"));
+    const platform::SettingPairs hosts = platform::readList(m_settings, platform::SettingList::HostListing);
     for (const auto& [name, listed] : hosts) {
-        if (readHostValue(m_settings, name, QStringLiteral("URL")) == server
-            && readHostValue(m_settings, name, QStringLiteral("port")).toInt() == port)
+        if (platform::readValue(m_settings, Setting::HostUrl, name) == server
+            && platform::readValue(m_settings, Setting::HostPort, name).toInt() == port)
             return name;
     }
     return {};
@@ -124,20 +121,16 @@ QString TarnicHost::configuredHostAt(const QString& server, int port) const
 
 bool TarnicHost::useNoticeServer()
 {
-    auto value = [this](const char* name) {
-        return m_settings.readSetting(platform::kClientKey, kNoticeSection,
-                                      QString::fromLatin1(name));
-    };
     Tarnic& ctl = *m_control;
-    ctl.setServer(value("NotifyURL"));
-    ctl.setPort(value("NotifyPort").toInt());
+    ctl.setServer(platform::readValue(m_settings, Setting::NotifyUrl));
+    ctl.setPort(platform::readValue(m_settings, Setting::NotifyPort).toInt());
     m_noticesOnRequest = true;
     // The password is never kept for the notices: the configured host at that
     // address gives it when it remembers one, else the user is asked.
     const QString host = configuredHostAt(ctl.Server(), ctl.Port());
     if (!host.isEmpty())
         return applyHostLogin(host) == Login::Ready;
-    ctl.setUserName(value("NotifyUsername"));
+    ctl.setUserName(platform::readValue(m_settings, Setting::NotifyUser));
     ctl.setPassword(QString());
     LoginState& login = m_services.login;
     login.remoteuser.clear();

@@ -3,6 +3,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "shell/UpdateSchedule.h"
+#include "shell/SinkMessages.h"
 
 namespace shell {
 
@@ -43,7 +44,7 @@ void UpdateScheduleLogic::write(const char* name, const QString& value)
 
 void UpdateScheduleLogic::show(const QString& text)
 {
-    m_messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    shell::tell(m_messages, text);
 }
 
 UpdateScheduleLogic::Form UpdateScheduleLogic::load()

@@ -1,6 +1,7 @@
 #include "shell/UpdaterStart.h"
 
 #include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -12,8 +13,7 @@ bool startUpdater(const QString& programFolder, platform::MessageSink& messages)
     const QString program = programFolder + QStringLiteral("online");
     if (QFileInfo(program).isExecutable() && QProcess::startDetached(program, {}))
         return true;
-    messages.show(QStringLiteral("调用应用程序出错！"), platform::Buttons::Ok, platform::Icon::Warning,
-                  platform::kProductTitle);
+    shell::tell(messages, QStringLiteral("调用应用程序出错！"), platform::Buttons::Ok, platform::Icon::Warning);
     return false;
 }
 

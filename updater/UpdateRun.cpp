@@ -1,7 +1,7 @@
 #include "updater/UpdateRun.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/net/FtpClient.h"
 #include "platform/net/UpdateInstaller.h"
 #include "updater/ClientControl.h"
@@ -239,7 +239,7 @@ public:
     bool touchesLocalStore() const
     {
         const QString folder =
-            settings.readSetting(platform::kInstallKey, QStringLiteral("dbpath"), QStringLiteral("dbpath"));
+            platform::readValue(settings, platform::Setting::DatabaseFolder);
         if (folder.isEmpty())
             return false;
         const QString store = QDir::cleanPath(QFileInfo(folder + QStringLiteral("/mervobm.mdb")).absoluteFilePath());
@@ -465,7 +465,7 @@ public:
     Outcome cancelRun(Outcome outcome = Outcome::Cancelled)
     {
         if (!QFileInfo(programFolder + QStringLiteral("/ontemp/online")).isFile())
-            settings.deleteSetting(platform::kClientKey, kVersionSection, QStringLiteral("UpFile"));
+            platform::deleteValue(settings, platform::Setting::UpdateStagedFile);
         removeStaging();
         if (ftp)
             ftp->disconnect();

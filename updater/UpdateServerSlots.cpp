@@ -1,21 +1,14 @@
 #include "updater/UpdateServerSlots.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/net/UpdateServerSettings.h"
 
 namespace updater {
 
-namespace {
-const QString kOnlineSection = QStringLiteral("ConOnline");
-}
-
 int UpdateServerSlots::selectedSlot(const platform::SettingsStore& settings)
 {
-    bool ok = false;
-    const int slot = settings.readSetting(platform::kClientKey, kOnlineSection, QStringLiteral("FtpID"))
-                         .trimmed()
-                         .toInt(&ok);
-    return ok && slot >= 0 && slot < kSlots ? slot : 0;
+    const int slot = platform::readNumber(settings, platform::Setting::UpdateServerSlot).value_or(0);
+    return slot >= 0 && slot < kSlots ? slot : 0;
 }
 
 platform::FtpAccount UpdateServerSlots::account(const platform::SettingsStore& settings, int slot)

@@ -1,6 +1,7 @@
 #include "aids/forms/frmTable_ISBN.h"
 
 #include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -173,8 +174,8 @@ void frmTable_ISBN::deleteisbnrow(int row)
         return;
     const QString place = values.value(1).trimmed();
     if (m_table->deleteisbnrow(values.value(0).trimmed(), place)
-        && m_sink.show(QStringLiteral("已无ISBN与出版地") + place + QStringLiteral("关联，是否将其删除?"),
-                       platform::Buttons::OkCancel, platform::Icon::Question, platform::kProductTitle)
+        && shell::tell(m_sink, QStringLiteral("已无ISBN与出版地") + place + QStringLiteral("关联，是否将其删除?"),
+                       platform::Buttons::OkCancel, platform::Icon::Question)
             == platform::Answer::Ok)
         m_table->deletePlace(place);
     loadisbntable();

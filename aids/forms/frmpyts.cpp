@@ -4,6 +4,7 @@
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/LiteralText.h"
 #include "platform/gui/WindowsColor.h"
+#include "shell/SinkMessages.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,8 +79,7 @@ void frmpyts::takeReading()
 {
     const QString text = vb::trim(m_cmb1->currentText());
     if (text.isEmpty()) {
-        m_sink.show(QStringLiteral("请选择一个拼音"), platform::Buttons::Ok, platform::Icon::None,
-                    platform::kProductTitle);
+        shell::tell(m_sink, QStringLiteral("请选择一个拼音"));
         return;
     }
     m_choice = text;

@@ -1,35 +1,30 @@
 #include "platform/net/UpdateServerSettings.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 
 namespace platform {
 
-const QString UpdateServerSettings::kSection = QStringLiteral("ConOnline\\Init");
-const QString UpdateServerSettings::kDefaultHost = QStringLiteral("update.quillon.example");
-const QString UpdateServerSettings::kDefaultUser = QStringLiteral("wemb");
-const QString UpdateServerSettings::kDefaultPassword = QStringLiteral("wemb");
+const QString UpdateServerSettings::kSection = settingSection(Setting::UpdateHost);
+const QString UpdateServerSettings::kDefaultHost = settingKey(Setting::UpdateHost).defaultValue.toString();
+const QString UpdateServerSettings::kDefaultUser = settingKey(Setting::UpdateUser).defaultValue.toString();
+const QString UpdateServerSettings::kDefaultPassword = settingKey(Setting::UpdatePassword).defaultValue.toString();
 const QString UpdateServerSettings::kDefaultDownloadPage =
-    QStringLiteral("http://update.quillon.example/download/");
+    settingKey(Setting::UpdateDownloadPage).defaultValue.toString();
 
 FtpAccount UpdateServerSettings::account(const SettingsStore& settings)
 {
     FtpAccount account;
-    account.host = settings.readSetting(kClientKey, kSection, QStringLiteral("Host"), kDefaultHost);
-    bool ok = false;
-    const int port = settings.readSetting(kClientKey, kSection, QStringLiteral("Port"),
-                                          QString::number(kDefaultPort))
-                         .toInt(&ok);
-    account.port = ok && port > 0 && port < 65536 ? port : kDefaultPort;
-    account.user = settings.readSetting(kClientKey, kSection, QStringLiteral("User"), kDefaultUser);
-    account.password = settings.readSetting(kClientKey, kSection, QStringLiteral("Password"),
-                                            kDefaultPassword);
+    account.host = readValue(settings, Setting::UpdateHost);
+    const int port = readNumber(settings, Setting::UpdatePort).value_or(0);
+    account.port = port > 0 && port < 65536 ? port : kDefaultPort;
+    account.user = readValue(settings, Setting::UpdateUser);
+    account.password = readValue(settings, Setting::UpdatePassword);
     return account;
 }
 
 QString UpdateServerSettings::downloadPage(const SettingsStore& settings)
 {
-    return settings.readSetting(kClientKey, kSection, QStringLiteral("DownloadPage"),
-                                kDefaultDownloadPage);
+    return readValue(settings, Setting::UpdateDownloadPage);
 }
 
 } // namespace platform

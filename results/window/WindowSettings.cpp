@@ -1,6 +1,6 @@
 #include "results/window/WindowSettings.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "results/ResultsTexts.h"
 #include "shell/HostSettings.h"
 
@@ -37,7 +37,7 @@ bool toggle920(platform::SettingsStore& store)
 void forgetUnrememberedPasswords(platform::SettingsStore& store)
 {
     for (const auto& host : store.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"))) {
-        if (!shell::readHostFlag(store, host.second, QStringLiteral("mempasswd")))
+        if (!shell::readHostFlag(store, host.second, platform::Setting::HostRemembersPassword))
             store.writeSetting(platform::kClientKey, shell::hostSection(host.second),
                                QStringLiteral("checkpasswd"), QStringLiteral("False"));
     }

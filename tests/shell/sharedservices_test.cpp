@@ -5,6 +5,7 @@
 #include "support/ShellTestEnvironment.h"
 
 #include "shell/ConfigAccess.h"
+#include "shell/FieldDefinitions.h"
 #include "shell/ErrorMessages.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/ProxySettings.h"
@@ -85,7 +86,7 @@ TEST(FileExists, CountsOnlyVisibleOrdinaryFiles)
     EXPECT_FALSE(fileExists(QString()));
 }
 
-TEST(GetConfig, ReadsFieldAndSubfieldDefinitions)
+TEST(FieldDefinitions, ReadsFieldAndSubfieldDefinitions)
 {
     ShellTestEnvironment env;
     auto& s = env.settings();
@@ -96,11 +97,11 @@ TEST(GetConfig, ReadsFieldAndSubfieldDefinitions)
     s.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245\\|A1"),
                    QStringLiteral("caption"), QStringLiteral("大写"));
     const QString fmt = QStringLiteral("usmarc"), tag = QStringLiteral("245");
-    EXPECT_EQ(getConfig(s, fmt, tag, QStringLiteral("nosubfieldflag"), QString()), QStringLiteral("False"));
-    EXPECT_EQ(getConfig(s, fmt, tag, QStringLiteral("caption"), QString()), QStringLiteral("题名"));
-    EXPECT_EQ(getConfig(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|a")), QStringLiteral("正题名"));
-    EXPECT_EQ(getConfig(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|A")), QStringLiteral("大写"));
-    EXPECT_EQ(getConfig(s, fmt, QStringLiteral("100"), QStringLiteral("caption"), QString()), QString());
+    EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("nosubfieldflag")), QStringLiteral("False"));
+    EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("caption")), QStringLiteral("题名"));
+    EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|a")), QStringLiteral("正题名"));
+    EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|A")), QStringLiteral("大写"));
+    EXPECT_EQ(readDefinition(s, fmt, QStringLiteral("100"), QStringLiteral("caption")), QString());
 }
 
 TEST(ShowError, ShowsTheFixedTextOfKnownNumbers)

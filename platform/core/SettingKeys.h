@@ -1,0 +1,158 @@
+#pragma once
+// The settings the program reads by a fixed name, each in one place: where it
+// is stored (application key, section, value name), what a missing value
+// reads as, and how it is read (text, a number, a flag with its stored
+// spelling). Callers name a key (Setting::UploadHost) and never spell a path,
+// so a path is written once and a test holds it to what the stores of earlier
+// runs contain.
+//
+// A section with "%1" is one of a kind: the caller names the part (a host, a
+// database group). Sections whose value names are data (the host listing, the
+// query points) are SettingList: read whole, written an entry at a time. The
+// per-format field definitions are data too and have a reader of their own
+// (shell/FieldDefinitions.h).
+//
+// Reads go to the store at every use, as the store asks.
+
+#include "platform/core/SettingsStore.h"
+
+#include <QStringView>
+
+#include <optional>
+
+namespace platform {
+
+enum class SettingRoot { Client, Install };   // QuillcatClient, QuillcatClient\myapp
+enum class SettingType { Text, Number, Flag };
+
+enum class Setting {
+    // The union catalogue's host, the local host and the authority host.
+    UploadHost,             // defaulthost1\hostname
+    // A group is a format's databases: cndatabase, usdatabase, rudatabase, jpdatabase.
+    UploadDatabase,         // defaulthost1\<group>\databasename
+    UploadGroupHost,        // defaulthost1\<group>\hostname: a group on a host of its own
+    LocalHost,              // localehost\hostname
+    LocalDatabase,          // localehost\<group>\databasename
+    LocalGroupHost,         // localehost\<group>\hostname
+    AuthorityHost,          // normhost\hostname
+    AuthorityNameDatabase,  // normhost\<group>\namedb
+    AuthorityTitleDatabase, // normhost\<group>\titledb
+    // A host of Hosts\HostListing (part: the host's name).
+    HostName,
+    HostDescription,
+    HostUrl,
+    HostPort,
+    HostLanguage,
+    HostDatabases,          // comma-separated
+    HostVersion,
+    HostUser,
+    HostPassword,
+    HostPasswordChecked,    // checkpasswd: the stored password was accepted
+    HostRemembersPassword,  // mempasswd
+    HostAnonymous,          // checkuser: send no credentials
+    HostMultiDatabase,      // multiDB
+    HostUpdatePackage,      // updatepackage: the update package object identifier
+    HostNewUser,            // the credentials of a login the server asked to change
+    HostNewPassword,
+    // The institution.
+    InstitutionName,        // the library code
+    InstitutionEmail,
+    InstitutionRegion,      // regioncode
+    NotifyUrl,
+    NotifyPort,
+    NotifyUser,
+    NotifyPassword,
+    NotifyReminderOff,      // NotifyRemin
+    ExemptCodes,            // library codes the data checks pass over
+    QueryFont,
+    QueryTitle,
+    QueryCreator,
+    // Windows and searching.
+    PageSize,               // batch\batch: records to a page
+    Drop920,                // treat920\del920, spelt "True" and "false"
+    ConnectAtStart,         // searchhost\connectAtStart
+    BasicQueryPoints,       // query_points_property\basic_key
+    LimitPoints,            // limit_field_selection\member: the query points a search may limit
+    LoadType,               // loadtype\loadtype: the query window's load of points
+    AdminPassword,          // adminlogin\Password
+    DatabaseFolder,         // dbpath\dbpath: the local store's folder (installation key)
+    UploadLanguage,         // uploadtarget\defaultlan (installation key)
+    // The updater.
+    UpdateOnTime,           // ConOnline\PutTime\OnTime
+    UpdateVersion,          // ConOnline\Version\Version
+    UpdateStagedFile,       // ConOnline\Version\UpFile
+    UpdateAppend,           // ConOnline\Version\append, spelt "T"
+    UpdateServerSlot,       // ConOnline\FtpID
+    UpdateHost,             // ConOnline\Init: the update server's account
+    UpdatePort,
+    UpdateUser,
+    UpdatePassword,
+    UpdateDownloadPage,
+    // Proxy (section proxy).
+    ProxyProtocol,          // spelt "Yes" and "Not"
+    ProxyServer,
+    ProxyPort,
+    ProxyUser,
+    ProxyPassword,
+};
+
+enum class SettingList {
+    HostListing,            // Hosts\HostListing: name = host
+    QueryPoints,            // Query_Points: use attribute = label
+    SearchHosts,            // searchhost\member: the hosts searched at start
+    SearchHostDatabases,    // searchhost\<host>: its databases
+    CustomOrder,            // lstCustomOrder: sort keys = position
+    CustomDisplay,          // lstCustomDisplay: the display rules shown
+    SearchFields,           // searchfield: cboCustomKey<n> = query point label
+    TitleFields,            // titlefield: the query window's title points
+    CreatorFields,          // creatorfield: its creator points
+    LimitChoices,           // limit_field_selection\<point number>: the values offered
+    LimitChosen,            // limit_field_selection\limitfield: point label = value chosen
+    CheckSwitches,          // checkmarc (installation key)
+    UploadTargets,          // uploadtarget (installation key)
+};
+
+struct SettingKey
+{
+    SettingRoot root = SettingRoot::Client;
+    QStringView section;        // "%1" stands for the part the caller names
+    QStringView name;
+    QStringView defaultValue;   // what a missing value reads as
+    SettingType type = SettingType::Text;
+    QStringView on = u"True";   // a flag's stored spelling when set
+    QStringView off = u"False"; // and when cleared
+    Qt::CaseSensitivity flagCase = Qt::CaseSensitive;
+};
+
+const SettingKey& settingKey(Setting key);
+const QString& settingRootKey(SettingRoot root);   // kClientKey or kInstallKey
+QString settingSection(Setting key, const QString& part = QString());
+QString settingSection(SettingList list, const QString& part = QString());
+SettingRoot settingRoot(SettingList list);
+
+QString readValue(const SettingsStore& store, Setting key, const QString& part = QString());
+// The value (or the default, when missing) as a number after trimming; none
+// when it is no number.
+std::optional<int> readNumber(const SettingsStore& store, Setting key, const QString& part = QString());
+// Whether the value is the key's "on" spelling.
+bool readFlag(const SettingsStore& store, Setting key, const QString& part = QString());
+bool hasValue(const SettingsStore& store, Setting key, const QString& part = QString());
+// False when nothing was stored (store not open, disk error).
+bool writeValue(SettingsStore& store, Setting key, const QString& value, const QString& part = QString());
+bool writeFlag(SettingsStore& store, Setting key, bool on, const QString& part = QString());
+bool deleteValue(SettingsStore& store, Setting key, const QString& part = QString());
+
+SettingPairs readList(const SettingsStore& store, SettingList list, const QString& part = QString());
+QString readListEntry(const SettingsStore& store, SettingList list, const QString& name,
+                      const QString& part = QString());
+bool writeListEntry(SettingsStore& store, SettingList list, const QString& name, const QString& value,
+                    const QString& part = QString());
+bool hasListEntry(const SettingsStore& store, SettingList list, const QString& name,
+                  const QString& part = QString());
+bool deleteListEntry(SettingsStore& store, SettingList list, const QString& name,
+                     const QString& part = QString());
+// Removes the list's section with everything below it.
+bool listExists(const SettingsStore& store, SettingList list, const QString& part = QString());
+bool deleteList(SettingsStore& store, SettingList list, const QString& part = QString());
+
+} // namespace platform
