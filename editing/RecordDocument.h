@@ -45,6 +45,16 @@ public:
     void open(const colfield& record);
     // The current record becomes the one a reset goes back to (after a save).
     void markSaved();
+    // The record a restore goes back to, when it is not the one opened (a window
+    // that changed the record as it opened it keeps the record as read).
+    void setOriginal(const colfield& original);
+
+    // The current record's object, which each accepted operation replaces: a window
+    // hands it to the readers of its record (checks, saves, the submit workflow).
+    // Its commands not yet made operations may still edit that object in place;
+    // takeInPlaceEdits then gives the items they added their ids.
+    ColfieldPtr recordHandle() const { return m_state.recordPointer(); }
+    void takeInPlaceEdits();
 
     const colfield& record() const { return m_state.record(); }
     const DocumentState& state() const { return m_state; }

@@ -410,6 +410,38 @@ TEST(RecordDocument, CutCopyPasteTemplateResetRestoreAndFill)
     EXPECT_EQ(shown(d.doc.record()), shown(*sample()));
 }
 
+// The record handed on to a window's other readers is the current state's: each
+// accepted operation hands on a new one, a refusal keeps it; an edit made in place
+// through it is the document's, its new items named; a restore goes back to the
+// original set apart from the opened record.
+TEST(RecordDocument, HandedOnRecordIsTheCurrentStateAndInPlaceEditsAreNamed)
+{
+    Doc d;
+    const ColfieldPtr before = d.doc.recordHandle();
+    EXPECT_EQ(before.get(), &d.doc.record());
+    EXPECT_FALSE(d.doc.setSubfieldCode(d.sub("245", 1), QStringLiteral("q")).accepted);
+    EXPECT_EQ(d.doc.recordHandle(), before);
+    ASSERT_TRUE(d.doc.setSubfieldData(d.sub("245", 1), QStringLiteral("New")).accepted);
+    EXPECT_NE(d.doc.recordHandle(), before);
+    EXPECT_EQ(d.doc.recordHandle().get(), &d.doc.record());
+
+    d.doc.recordHandle()->append(QStringLiteral("700"), QStringLiteral("1 "), QStringLiteral("|aAdded"),
+                                 QStringLiteral("usmarc"), QStringLiteral("nothing"));
+    d.doc.takeInPlaceEdits();
+    const ItemId added = d.field("700");
+    ASSERT_NE(added, 0u);
+    ASSERT_NE(d.sub("700", 1), 0u);
+    ASSERT_TRUE(d.doc.setSubfieldData(d.sub("700", 1), QStringLiteral("Changed")).accepted);
+    EXPECT_EQ(d.field("700"), added);
+    EXPECT_TRUE(shown(d.doc.record()).contains(QStringLiteral("700|1 |[|a]Changed")));
+
+    const ColfieldPtr read = editortest::makeRecord(QStringLiteral("usmarc"),
+                                                    {{"000", "", kLeader}, {"245", "00", "|aAs read"}});
+    d.doc.setOriginal(*read);
+    ASSERT_TRUE(d.doc.restoreOriginal().accepted);
+    EXPECT_EQ(shown(d.doc.record()), shown(*read));
+}
+
 // The settings' rules refuse with the texts the windows show.
 TEST(RecordDocument, SettingsRulesGiveTheWindowsRefusals)
 {
