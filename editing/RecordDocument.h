@@ -70,6 +70,9 @@ public:
     EditResult setLeader(const QString& leader);
     // A data field's whole typed text ("|a..."), read as the record reads it.
     EditResult setFieldText(ItemId field, const QString& typed);
+    // A data field's text as the window read it already (its split of the typed
+    // text): the blanks it keeps stay, trailing ones of the last data too.
+    EditResult setReadFieldText(ItemId field, const QString& text);
     EditResult retag(ItemId field, const QString& tag);
     // content: a control field's data or a data field's text form.
     EditResult insertField(const QString& tag, const QString& indicators, const QString& content);

@@ -435,6 +435,12 @@ TEST(RecordDocument, HandedOnRecordIsTheCurrentStateAndInPlaceEditsAreNamed)
     EXPECT_EQ(d.field("700"), added);
     EXPECT_TRUE(shown(d.doc.record()).contains(QStringLiteral("700|1 |[|a]Changed")));
 
+    // A text the window read already keeps its blanks; one without subfields is refused.
+    ASSERT_TRUE(d.doc.setReadFieldText(d.field("245"), QStringLiteral("|aOther |cMe  ")).accepted);
+    EXPECT_TRUE(shown(d.doc.record()).contains(QStringLiteral("245|10|[|a]Other [|c]Me  ")));
+    EXPECT_EQ(d.doc.setReadFieldText(d.field("245"), QStringLiteral("Other")).message, texts::kTypeSubfieldMark);
+    EXPECT_FALSE(d.doc.setReadFieldText(d.field("001"), QStringLiteral("|aNo")).accepted);
+
     const ColfieldPtr read = editortest::makeRecord(QStringLiteral("usmarc"),
                                                     {{"000", "", kLeader}, {"245", "00", "|aAs read"}});
     d.doc.setOriginal(*read);
