@@ -292,6 +292,8 @@ private:
     // fields the notice names are shown from it; refused, the message is shown
     // (interactive) and false returned. field, the edited one, is shown either way.
     bool settle(const editing::EditResult& result, bool interactive, editing::ItemId field = 0);
+    // settle without showing: for an operation whose views the caller moves itself.
+    bool adopt(const editing::EditResult& result, bool interactive);
     // Shows the fields the notice names; answers their ids.
     QSet<editing::ItemId> showNotice(const editing::ChangeNotice& notice);
     // The field row and its subfield rows and nodes as the document holds the field.

@@ -66,16 +66,22 @@ editing::RecordDocument& EditEngine::document()
     return *m_document;
 }
 
-bool EditEngine::settle(const editing::EditResult& result, bool interactive, ItemId field)
+bool EditEngine::adopt(const editing::EditResult& result, bool interactive)
 {
-    QSet<ItemId> shown;
     if (result.accepted) {
         m_ctx.state.editrecord = m_documentRecord = m_document->recordHandle();
         m_applied = !result.notice.isEmpty();
-        shown = showNotice(result.notice);
     } else if (interactive && (result.message != 0 || !result.text.isEmpty())) {
         refuse(result.message != 0 ? editorString(result.message) : result.text);
     }
+    return result.accepted;
+}
+
+bool EditEngine::settle(const editing::EditResult& result, bool interactive, ItemId field)
+{
+    QSet<ItemId> shown;
+    if (adopt(result, interactive))
+        shown = showNotice(result.notice);
     // The edited field shows what the record holds, changed, refused or typed back alike.
     if (field && !shown.contains(field))
         showField(field);
