@@ -32,9 +32,9 @@ AuthorityDocument& documentof(AuthorityContext& context)
     if (!s.editrecord)
         s.editrecord = emptyRecord(formatFamily(s.marcformat));
     editing::RecordDocument& doc = s.document->document();
-    if (s.editrecord != doc.sharedRecord()) {
+    if (s.editrecord != doc.recordHandle()) {
         doc.open(*s.editrecord);
-        s.editrecord = doc.sharedRecord();
+        s.editrecord = doc.recordHandle();
     }
     return *s.document;
 }
@@ -42,7 +42,7 @@ AuthorityDocument& documentof(AuthorityContext& context)
 bool tookeffect(AuthorityContext& context, const editing::EditResult& result)
 {
     if (result.accepted) {
-        context.state.editrecord = context.state.document->document().sharedRecord();
+        context.state.editrecord = context.state.document->document().recordHandle();
         return true;
     }
     const QString text = result.message ? editor::editorString(result.message) : result.text;

@@ -32,7 +32,9 @@ public:
 
     const colfield& record() const { return *m_record; }
     colfield& record() { return *m_record; }
-    ColfieldPtr shared() const { return m_record; }
+    // The record object itself, for a window that hands it on to readers of the
+    // record (checks, saves) while it is this state's.
+    const ColfieldPtr& recordPointer() const { return m_record; }
 
     ItemId idOf(const field& f) const { return m_fieldIds.value(&f).id; }
     ItemId idOf(const subfield& s) const { return m_subfieldIds.value(&s).id; }

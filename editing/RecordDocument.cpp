@@ -62,6 +62,16 @@ void RecordDocument::markSaved()
     m_opened = m_state.clone();
 }
 
+void RecordDocument::setOriginal(const colfield& original)
+{
+    m_original = DocumentState(copiedrecord(original), m_next);
+}
+
+void RecordDocument::takeInPlaceEdits()
+{
+    m_state.nameNew(m_next);
+}
+
 ItemId RecordDocument::leaderId() const
 {
     for (const FieldPtr& f : record().fields()) {

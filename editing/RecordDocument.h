@@ -45,6 +45,17 @@ public:
     void open(const colfield& record);
     // The current record becomes the one a reset goes back to (after a save).
     void markSaved();
+    // The record a restore goes back to, when it is not the one opened (a window
+    // that changed the record as it opened it keeps the record as read).
+    void setOriginal(const colfield& original);
+
+    // The current record's object, which each accepted operation replaces: a window
+    // hands it to the readers of its record (checks, saves, the submit workflow).
+    // Its commands not yet made operations may still edit that object in place;
+    // takeInPlaceEdits, or the next accepted operation, gives the items they
+    // added their ids.
+    ColfieldPtr recordHandle() const { return m_state.recordPointer(); }
+    void takeInPlaceEdits();
 
     const colfield& record() const { return m_state.record(); }
     const DocumentState& state() const { return m_state; }
@@ -52,11 +63,6 @@ public:
     ItemId idOf(const subfield& s) const { return m_state.idOf(s); }
     ItemPlace find(ItemId id) const { return m_state.find(id); }
     ItemId leaderId() const;
-    // The current record as a shared object, for a window whose older code
-    // still holds its record by pointer: another object after each accepted
-    // operation (take it again then); items added through it get their ids
-    // at the next operation.
-    ColfieldPtr sharedRecord() const { return m_state.shared(); }
 
     EditResult setSubfieldData(ItemId subfield, const QString& data);
     EditResult setSubfieldCode(ItemId subfield, const QString& code);
@@ -69,6 +75,9 @@ public:
     EditResult setLeader(const QString& leader);
     // A data field's whole typed text ("|a..."), read as the record reads it.
     EditResult setFieldText(ItemId field, const QString& typed);
+    // A data field's text as the window read it already (its split of the typed
+    // text): the blanks it keeps stay, trailing ones of the last data too.
+    EditResult setReadFieldText(ItemId field, const QString& text);
     EditResult retag(ItemId field, const QString& tag);
     // content: a control field's data or a data field's text form.
     EditResult insertField(const QString& tag, const QString& indicators, const QString& content);

@@ -240,10 +240,8 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
     m_engine.boxes.indicatorbox = indicatorbox;
     if (s.selection.rowkind == RowKind::Field) {
         // Enter and leaving commit the same text: the field text as checkFieldText split it.
-        const QString content = text;
-        m_ctx.grid.setText(row, ColContent, content);
-        m_engine.boxes.contentbox = content;
-        m_engine.updatemarc(EditAction::Update, tagbox, RowKind::Field, 0, nullptr, 0, false);
+        m_engine.boxes.contentbox = text;
+        m_engine.changeFieldText(node, text, true);
         m_engine.setrowstatus(row, RowKind::Field, RowStatus::Updated);
         m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
         if (m_engine.dropEmptiedField(node)) {
@@ -253,7 +251,6 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
             mark = kMarkUnchanged;
             return;
         }
-        m_views.refreshfieldnode(m_nav.getgridrow(node->key()), node);
     } else {
         TreeNode* fieldNode = node->parent();
         const QString tag = TreeNavigator::nodeTag(fieldNode);
@@ -261,20 +258,20 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
                                          QStringLiteral("specialflag"), indicatorbox);
         const QString content = editing::trimByFlag(text, flag);
         m_engine.boxes.contentbox = content;
-        const int fieldRow = m_nav.getgridrow(fieldNode->key());
-        m_engine.updatemarc(EditAction::Update, indicatorbox, RowKind::Subfield, fieldRow, fieldNode, 0, false);
+        const int subfieldAt = node->row();
+        bool resplit = false;
+        const bool applied = m_engine.changeSubfieldData(node, content, resplit);
+        if (applied && resplit)
+            m_engine.reselectSubfield(fieldNode, subfieldAt);
         // The row shows what the record now holds.
-        m_ctx.grid.setText(row, ColContent, m_engine.lastActionApplied() ? editing::trimByFlag(content, flag) : content);
+        const int shownRow = s.selection.currentnode ? m_nav.getgridrow(s.selection.currentnode->key()) : row;
         s.selection.fieldnode = fieldNode;
-        m_engine.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
-        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
-        if (m_engine.lastActionApplied() && content.contains(QLatin1Char('|'))
-            && !EditEngine::embedsFields(s.marcformat, tag)) {
+        m_engine.setrowstatus(shownRow, RowKind::Subfield, RowStatus::Updated);
+        m_views.setnodeimage(s.selection.currentnode, RowKind::Subfield, RowStatus::Updated);
+        if (applied && resplit) {
             // A delimiter typed into the data starts a subfield, as a file read back has
             // it: the window shows the subfields now, the box the edited one.
-            m_engine.resplitField(tag, fieldNode, fieldRow, node->row());
-            if (s.selection.currentnode)
-                text = m_ctx.grid.text(m_nav.getgridrow(s.selection.currentnode->key()), ColContent);
+            text = m_ctx.grid.text(shownRow, ColContent);
         } else if (flag == QLatin1String("P")) {
             outcome.pinyinTag = tag;
             outcome.pinyinCode = indicatorbox;

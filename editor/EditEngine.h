@@ -9,7 +9,9 @@
 #include "editor/BasicEditActions.h"
 #include "editor/CommandGuard.h"
 #include "editing/PastedField.h"
+#include "editing/RecordDocument.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -104,9 +106,23 @@ public:
     static bool commitAvailable(const QString& operation);
     // CNMARC linking fields embed whole fields in a subfield ("|1" delimits them).
     static bool embedsFields(const QString& format, const QString& tag);
-    // Delimiters in a committed subfield's data start subfields of their own: the
-    // field is read again from its text and shown so (the content box does it too).
-    void resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow, int subfieldAt);
+    // A field row's whole text (a control field's data, the leader) typed for the field
+    // of fieldNode, trimmed by the field's rule: false, after the refusal's message
+    // when interactive, when refused; the field's rows show the record's either way.
+    bool changeFieldText(platform::TreeNode* fieldNode, const QString& typed, bool interactive);
+    // Indicators typed for the field of fieldNode (blanks as "_" or " "): false, after
+    // the check's message when interactive, when refused; otherwise the field row
+    // shows the indicators the record holds.
+    bool changeIndicators(platform::TreeNode* fieldNode, const QString& typed, bool interactive);
+    // A subfield's new data, typed into its cell or the content box: the document takes
+    // it and the field is shown from it. resplit: delimiters in the data started
+    // subfields of their own. False when the record has no such subfield.
+    bool changeSubfieldData(platform::TreeNode* subfieldNode, const QString& data, bool& resplit);
+    // The field text of edited's field with data in edited's place: delimiters in a
+    // committed subfield's data start subfields of their own.
+    QString resplitText(editing::ItemId edited, const QString& data) const;
+    // After a resplit: the subfield at the edited one's place is selected.
+    void reselectSubfield(platform::TreeNode* fieldNode, int subfieldAt);
     // After an edit of the selected field fieldNode: a field it left holding nothing a file
     // can carry goes from the record, and then its node and rows (the editing core's
     // rule of written records); the selection moves on as a delete moves it. True
@@ -154,7 +170,6 @@ private:
     void refuseRestoreCode(bool fromcell);
     bool changeSubfieldCode(platform::TreeNode* field, const QString& code, bool fromcell);
     bool addNewSubfield(platform::TreeNode* field, const QString& code, bool interactive);
-    void addSubfieldData(const QString& code, int fieldRow, const QString& data);
     aids::PinyinEditor* m_pinyinEditor = nullptr;
     std::shared_ptr<aids::PinyinEditor> m_ownPinyinEditor;
     // --- end of row, tag and subfield commits ---
@@ -264,6 +279,35 @@ private:
 
     bool m_applied = false;
     int m_lastdeletedsubfield = 0;
+
+public:
+    // --- The record document (EditEngineDocument.cpp) ---
+    // The window's record as a document: opened anew on the record the state holds
+    // whenever that one was put in by a load, a restore or a template; otherwise it
+    // takes in what the commands not yet made operations did to it in place.
+    editing::RecordDocument& document();
+
+private:
+    // An operation's answer: accepted, the document's record is the state's and the
+    // fields the notice names are shown from it; refused, the message is shown
+    // (interactive) and false returned. field, the edited one, is shown either way.
+    bool settle(const editing::EditResult& result, bool interactive, editing::ItemId field = 0);
+    // settle without showing: for an operation whose views the caller moves itself.
+    bool adopt(const editing::EditResult& result, bool interactive);
+    // Shows the fields the notice names; answers their ids.
+    QSet<editing::ItemId> showNotice(const editing::ChangeNotice& notice);
+    // The field row and its subfield rows and nodes as the document holds the field.
+    void showField(editing::ItemId field);
+    int fieldRowOf(editing::ItemId field) const;
+    int firstDiffering(const platform::TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const;
+    // The item a field or subfield node stands for; 0 when the record has none.
+    editing::ItemId fieldIdAt(const platform::TreeNode* fieldNode);
+    editing::ItemId subfieldIdAt(const platform::TreeNode* subfieldNode);
+    std::unique_ptr<editing::FieldRules> m_fieldRules;
+    std::unique_ptr<editing::RecordDocument> m_document;
+    QString m_documentFormat;
+    ColfieldPtr m_documentRecord;
+    // --- end of the record document ---
 };
 
 } // namespace editor

@@ -11,7 +11,9 @@
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
+#include "editing/ControlField.h"
 #include "editing/FieldConfig.h"
+#include "editing/Blanks.h"
 #include "editor/LeaderText.h"
 #include "editing/IndicatorCheck.h"
 #include "editing/IndicatorMarks.h"
@@ -25,6 +27,8 @@
 #include "platform/gui/KeyedTreeModel.h"
 
 namespace editor {
+
+using editing::ItemId;
 
 namespace {
 
@@ -177,21 +181,15 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
         s.pending.celldirty = 0;
         return true;
     }
-    const editing::IndicatorVerdict verdict = editing::checkindicator(m_ctx.settings, s.marcformat, tag,
-                                                            editing::blanksFromMarks(typed));
-    if (!verdict.allowed) {
-        if (interactive)
-            refuse(verdict.message);
-        return false;
-    }
-    m_ctx.grid.setText(row, ColIndicators, verdict.shown);
-    m_ctx.grid.setText(s.selection.currentrow, ColIndicators, verdict.shown);
-    if (!s.layout.fullscreen)
-        boxes.indicatorbox = editing::blanksFromMarks(verdict.shown);
-    setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
-    updatemarc(EditAction::UpdateFlag, tag, RowKind::Field, 0, nullptr, 0, false);
+    if (!changeIndicators(s.selection.currentnode, typed, interactive))
+        return false;       // the refused text stays for the next leave to try again
     setEditmark(row, ColIndicators, 0);
     s.pending.celldirty = 0;
+    const QString shown = cell(s.selection.currentrow, ColIndicators);
+    m_ctx.grid.setText(row, ColIndicators, shown);
+    if (!s.layout.fullscreen)
+        boxes.indicatorbox = editing::blanksFromMarks(shown);
+    setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
     if (derived)
         derivedHook(row, QStringLiteral("gc"));
     m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
@@ -376,27 +374,26 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
         }
         content = *split;
     }
-    putInEditor(fromcell, content);
-    m_ctx.grid.setText(s.selection.currentrow, ColContent, content);
-    if (!s.layout.fullscreen)
-        boxes.contentbox = content;
-    updatemarc(EditAction::Update, code, RowKind::Subfield, fieldRow, nullptr, 0, false);
-    if (!m_applied) {
+    const int subfieldAt = s.selection.currentnode->row();
+    bool resplit = false;
+    setEditmark(s.selection.cursorrow, ColContent, 0);
+    s.pending.celldirty = 0;
+    if (!changeSubfieldData(s.selection.currentnode, content, resplit)) {
         // The subfield is not in the record: nothing changes and the caller is told.
         m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
-        setEditmark(s.selection.cursorrow, ColContent, 0);
-        s.pending.celldirty = 0;
         return false;
     }
+    if (resplit)
+        reselectSubfield(fieldNode, subfieldAt);
+    const QString stored = cell(s.selection.currentrow, ColContent);
+    putInEditor(fromcell, stored);
+    if (!s.layout.fullscreen)
+        boxes.contentbox = stored;
     s.selection.fieldnode = fieldNode;
     setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
     m_views.setnodeimage(s.selection.currentnode, RowKind::Subfield, RowStatus::Updated);
-    setEditmark(s.selection.cursorrow, ColContent, 0);
-    s.pending.celldirty = 0;
-    if (content.contains(QLatin1Char('|')) && !embedsFields(s.marcformat, tag)) {
-        resplitField(tag, fieldNode, fieldRow, s.selection.currentnode->row());
+    if (resplit)
         return commonend(fromcell);
-    }
     if (flag == QLatin1String("P"))
         pinyinHook(tag, code, fromcell);
     else if (flag == QLatin1String("A"))
@@ -422,38 +419,27 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
             return false;
         shown = *merged;
     }
-    putInEditor(fromcell, shown);
-    m_ctx.grid.setText(s.selection.currentrow, ColContent, shown);
     if (changed) {
-        if (!s.layout.fullscreen)
-            boxes.contentbox = shown;
-        updatemarc(EditAction::Update, tag, RowKind::Field, s.selection.currentrow, nullptr, 0, false);
-        if (!m_applied) {
+        setEditmark(row, ColContent, 0);
+        s.pending.celldirty = 0;
+        if (!changeFieldText(s.selection.currentnode, shown, true)) {
             m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
-            setEditmark(row, ColContent, 0);
-            s.pending.celldirty = 0;
             return false;
         }
         setrowstatus(s.selection.currentrow, RowKind::Field, RowStatus::Updated);
         m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
-        setEditmark(row, ColContent, 0);
-        s.pending.celldirty = 0;
         if (dropEmptiedField(s.selection.currentnode)) {
             putInEditor(fromcell, cell(s.selection.cursorrow, ColContent));
             return commonend(fromcell);
         }
-        m_views.refreshfieldnode(row, s.selection.currentnode);
-        const int index = selectedFieldIndex(tag);
-        if (!authority && index > 0) {
-            // The row shows what the record keeps (the field's trimming rule may differ).
-            const QString stored = s.editrecord->Item(index)->content();
-            putInEditor(fromcell, stored);
-            m_ctx.grid.setText(s.selection.currentrow, ColContent, stored);
-        } else if (authority) {
-            const QString t = hideTrailingScript(shown);
-            putInEditor(fromcell, t);
-            m_ctx.grid.setText(s.selection.currentrow, ColContent, t);
-        }
+        // The row shows what the record keeps (the field's trimming rule may differ).
+        const QString stored = cell(s.selection.currentrow, ColContent);
+        putInEditor(fromcell, authority ? hideTrailingScript(stored) : stored);
+        if (!s.layout.fullscreen)
+            boxes.contentbox = stored;
+    } else {
+        putInEditor(fromcell, shown);
+        m_ctx.grid.setText(s.selection.currentrow, ColContent, shown);
     }
     setEditmark(row, ColContent, 0);
     s.pending.celldirty = 0;
@@ -467,29 +453,72 @@ bool EditEngine::embedsFields(const QString& format, const QString& tag)
         && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
 }
 
-void EditEngine::resplitField(const QString& tag, platform::TreeNode* fieldNode, int fieldRow,
-                              int subfieldAt)
+bool EditEngine::changeFieldText(platform::TreeNode* fieldNode, const QString& typed, bool interactive)
 {
-    // Delimiters typed into a subfield's data start subfields of their own: the field is
-    // read again from its text and its rows shown as the record now has them. The cursor
-    // stays on the edited subfield's place, so a move goes on from there (to the new
-    // subfields) and never back onto a row that still holds the typed text.
-    colfield& record = *m_ctx.state.editrecord;
-    const int index = selectedFieldIndex(tag);
-    if (index < 1)
-        return;
-    const FieldPtr old = record.Item(index);
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const ItemId id = fieldIdAt(fieldNode);
+    if (!id)
+        return false;
+    const QString& format = m_ctx.state.marcformat;
+    const QString text = editing::keepstypedblanks(format, tag)
+        ? typed : editing::trimByFlag(typed, config(tag, QStringLiteral("specialflag")));
+    editing::RecordDocument& doc = *m_document;
+    const editing::EditResult result = editing::isleader(tag) ? doc.setLeader(text)
+        : editing::iscontroldata(tag) ? doc.setControlData(id, text)
+        : doc.setReadFieldText(id, text);
+    return settle(result, interactive, id);
+}
+
+bool EditEngine::changeIndicators(platform::TreeNode* fieldNode, const QString& typed, bool interactive)
+{
+    const ItemId id = fieldIdAt(fieldNode);
+    const editing::EditResult result = document().setIndicators(id, editing::blanksFromMarks(typed));
+    if (!result.accepted && (result.message != 0 || !result.text.isEmpty())) {
+        if (interactive)
+            refuse(result.message != 0 ? editorString(result.message) : result.text);
+        return false;
+    }
+    // Indicators the field cannot have, or its own again: the row shows the record's.
+    settle(result, interactive, id);
+    return true;
+}
+
+bool EditEngine::changeSubfieldData(platform::TreeNode* subfieldNode, const QString& data, bool& resplit)
+{
+    const platform::TreeNode* fieldNode = subfieldNode ? subfieldNode->parent() : nullptr;
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const ItemId edited = subfieldIdAt(subfieldNode);
+    if (!edited)
+        return false;
+    // Delimiters typed into the data start subfields of their own: the field is read
+    // again from its text, the edited subfield's data in its place.
+    resplit = data.contains(QLatin1Char('|')) && !embedsFields(m_ctx.state.marcformat, tag);
+    const ItemId fieldId = fieldIdAt(fieldNode);
+    const editing::EditResult result = resplit ? m_document->setFieldText(fieldId, resplitText(edited, data))
+                                               : m_document->setSubfieldData(edited, data);
+    return settle(result, true, fieldId);
+}
+
+QString EditEngine::resplitText(ItemId edited, const QString& data) const
+{
     // Data that begins with a delimiter holds only the subfields typed into it: they
     // take the edited subfield's place, which keeps no empty subfield of its own.
+    const editing::ItemPlace at = m_document->find(edited);
     QString text;
-    for (const SubfieldPtr& sub : old->subfields()->items())
-        text += (sub->subcontent.startsWith(QLatin1Char('|')) ? QString() : sub->subid) + sub->subcontent;
-    record.remove(index);
-    if (!placeField(tag, old->indicator(), text, index))
-        record.add(old, index - 1);
-    m_ctx.grid.setText(fieldRow, ColContent, displayText(record.Item(index)->content(), tag));
-    m_nav.nodeClick(fieldNode);
-    m_views.refreshfieldnode(fieldRow, fieldNode);
+    if (!at.field)
+        return text;
+    const QList<SubfieldPtr>& subs = at.field->subfields()->items();
+    for (int i = 0; i < subs.size(); ++i) {
+        const QString piece = i + 1 == at.subfield ? data : subs.at(i)->subcontent;
+        text += (piece.startsWith(QLatin1Char('|')) ? QString() : subs.at(i)->subid) + piece;
+    }
+    return text;
+}
+
+void EditEngine::reselectSubfield(platform::TreeNode* fieldNode, int subfieldAt)
+{
+    // The cursor stays on the edited subfield's place, so a move goes on from there
+    // (to the new subfields) and never back onto a row that still holds the typed text.
     m_nav.nodeClick(fieldNode);
     if (platform::TreeNode* edited = fieldNode->child(subfieldAt)) {
         m_nav.nodeClick(edited);

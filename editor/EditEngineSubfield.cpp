@@ -7,6 +7,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
+#include "editing/Blanks.h"
 #include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -24,15 +25,6 @@ QString fieldconfigValue(const EditorState& s, const QString& name)
         if (value.first == name)
             return value.second;
     return QString();
-}
-
-// The 1-based index of the subfield that is in subs but not in before; 0 when none.
-int addedSubfieldIndex(const colsubfield& subs, const QList<SubfieldPtr>& before)
-{
-    int index = 1;
-    while (index <= before.size() && index <= subs.count() && subs.Item(index) == before.at(index - 1))
-        ++index;
-    return index <= subs.count() ? index : 0;
 }
 
 } // namespace
@@ -113,57 +105,21 @@ void EditEngine::refuseRestoreCode(bool fromcell)
     }
 }
 
-void EditEngine::addSubfieldData(const QString& code, int fieldRow, const QString& data)
-{
-    // updatemarc's "add" reads the new subfield's data from the content box.
-    EditorState& s = m_ctx.state;
-    const bool fullscreen = s.layout.fullscreen;
-    const QString box = boxes.contentbox;
-    s.layout.fullscreen = false;
-    boxes.contentbox = data;
-    updatemarc(EditAction::Add, code, RowKind::Subfield, fieldRow, nullptr, 0, false);
-    s.layout.fullscreen = fullscreen;
-    boxes.contentbox = box;
-}
-
 bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool fromcell)
 {
     EditorState& s = m_ctx.state;
     TreeNode* node = s.selection.currentnode;
     const int r = m_nav.getgridrow(node->key());
     const int fieldRow = m_nav.getgridrow(field->key());
-    const QString oldCode = node->text();
-    const QString data = cell(r, ColContent);
-    const int index = selectedFieldIndex(TreeNavigator::nodeTag(field));
-    const ColsubfieldPtr subs = index > 0 ? s.editrecord->Item(index)->subfields() : nullptr;
-    const int position = m_nav.subfieldposition(node, shell::subfieldKey(true, oldCode));
-    if (!subs || position < 1 || position > subs->count()) {
+    const editing::ItemId id = subfieldIdAt(node);
+    // A changed code keeps the subfield's place and data as stored.
+    if (!id || !settle(m_document->setSubfieldCode(id, code), false, fieldIdAt(field))) {
         refuseRestoreCode(fromcell);
         return false;       // the subfield is not in the record: nothing changes
     }
-    const QString stored = subs->Item(position)->subcontent;
-    updatemarc(EditAction::Delete, oldCode, RowKind::Subfield, fieldRow, nullptr, 0, false);
-    if (!m_applied) {
-        refuseRestoreCode(fromcell);
-        return false;
-    }
-    s.pending.subfieldreplace = true;
-    addSubfieldData(code, fieldRow, stored);
-    const bool added = m_applied;
-    if (!added)
-        addSubfieldData(oldCode, fieldRow, stored);      // the old subfield goes back
-    s.pending.subfieldreplace = false;
-    if (!added) {
-        refuseRestoreCode(fromcell);
-        return false;
-    }
-    m_ctx.grid.setText(r, ColCode, code);
-    m_ctx.grid.setText(r, ColContent, data);
     m_ctx.grid.setText(r, ColCaption, captionFor(TreeNavigator::nodeTag(field), code, false));
     setrowstatus(r, RowKind::Subfield, RowStatus::Updated);
     setrowstatus(fieldRow, RowKind::Field, RowStatus::Updated);
-    m_ctx.tree.setText(node, code);
-    m_ctx.tree.setTag(node, shell::subfieldKey(false, code));
     m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
     s.pending.newcontent = s.layout.fullscreen ? cell(s.selection.cursorrow, ColContent) : boxes.contentbox;
     boxes.codeboxmark = QStringLiteral("0");
@@ -195,24 +151,18 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
         s.pending.celldirty = 0;
         return false;
     }
-    const int index = selectedFieldIndex(tag);
-    const ColsubfieldPtr subs = index > 0 ? s.editrecord->Item(index)->subfields() : nullptr;
-    if (!subs)
-        return false;
     if (TreeNavigator::nodeKind(node) == RowKind::Field)
         s.selection.rowkind = RowKind::Field;      // a field selected: the subfield goes after its last one
-    const QList<SubfieldPtr> before = subs->items();
-    const int fieldRow = m_nav.getgridrow(field->key());
-    addSubfieldData(code, fieldRow, data);
-    const ColsubfieldPtr now = s.editrecord->Item(selectedFieldIndex(tag))->subfields();
-    const int at = m_applied && now ? addedSubfieldIndex(*now, before) : 0;
-    if (at < 1)
+    const editing::ItemId fieldId = fieldIdAt(field);
+    // In front of the selected subfield, as the row an add opened stands.
+    const editing::ItemId before = TreeNavigator::nodeKind(node) == RowKind::Subfield ? subfieldIdAt(node) : 0;
+    const QString kept = editing::trimByFlag(data, config(tag, QStringLiteral("specialflag"), code));
+    const editing::EditResult result = fieldId ? m_document->insertSubfield(fieldId, before, code, kept)
+                                               : editing::EditResult::refusal();
+    s.selection.newnode = nullptr;
+    if (!settle(result, false, fieldId) || !s.selection.newnode)
         return false;
-    // The node and row go where the record put the subfield.
-    TreeNode* next = at - 1 < field->childCount() ? field->child(at - 1) : nullptr;
-    const int row = next ? m_nav.getgridrow(next->key()) : fieldRow + field->childCount() + 1;
-    addSubfieldViews(field, next, row, captionFor(tag, code, false), code,
-                     now->Item(at)->subcontent);
+    const int fieldRow = m_nav.getgridrow(field->key());
     setrowstatus(fieldRow, RowKind::Field, RowStatus::Updated);
     boxes.codeboxmark = QStringLiteral("0");
     boxes.indicatorbox = code;

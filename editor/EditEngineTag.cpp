@@ -9,7 +9,6 @@
 #include "editor/ControlNumber.h"
 #include "editing/FieldConfig.h"
 #include "editor/LinkedFields.h"
-#include "editing/SubfieldText.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -158,35 +157,20 @@ bool EditEngine::commitRetag(const QString& tag, int row)
         setEditmark(row, ColTag, 0);
         return true;
     }
-    s.pending.newindicators = s.layout.fullscreen ? cell(row, ColIndicators) : boxes.indicatorbox;
-    s.pending.newcontent = s.layout.fullscreen ? cell(row, ColContent) : boxes.contentbox;
-    const int index = selectedFieldIndex(oldTag);
-    if (index < 1)
-        return false;       // the field is not in the record: nothing changes
-    colfield& record = *s.editrecord;
-    const FieldPtr old = record.Item(index);
-    const bool oldAuthority = !config(oldTag, QStringLiteral("guifan_attr")).isEmpty();
-    const bool newAuthority = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
-    // A linked heading moving between two controlled tags keeps its stored text, link
-    // included; so does a text shown as stored with its script subfields hidden.
-    const bool keep = (oldAuthority && newAuthority && hasLink(s.pending.newcontent, s.marcformat))
-        || editing::removesubfields(s.pending.newcontent, QStringLiteral("|7"))
-               == editing::removesubfields(old->content(), QStringLiteral("|7"));
-    if (keep)
-        s.pending.newcontent = old->content();
+    // The field keeps what the record holds; only its tag changes, and it goes where
+    // the record keeps the new tag.
+    const editing::ItemId id = fieldIdAt(node);
+    if (!id || !adopt(m_document->retag(id, tag), true))
+        return false;       // the field is not in the record, or the tag is refused: nothing changes
+    const editing::ItemPlace retagged = m_document->find(id);
     // A link from before the field was controlled does not fit the new tag.
-    if (newAuthority && !oldAuthority)
-        s.pending.newcontent = cutLink(s.pending.newcontent, s.marcformat);
-    // Deleted and added again where the record keeps the new tag; the old field comes
-    // back when the add fails.
-    record.remove(index);
-    const QList<FieldPtr> before = record.fields();
-    updatemarc(EditAction::Add, tag, RowKind::Field, 0, nullptr, 0, false);
-    const int at = m_applied ? addedFieldIndex(record, before) : 0;
-    if (at < 1) {
-        record.add(old, index - 1);
-        return false;
+    if (!config(tag, QStringLiteral("guifan_attr")).isEmpty() && config(oldTag, QStringLiteral("guifan_attr")).isEmpty()
+        && retagged.field->hasSubfieldCollection()) {
+        const QString unlinked = cutLink(retagged.field->content(), s.marcformat);
+        if (unlinked != retagged.field->content())
+            adopt(m_document->setReadFieldText(id, unlinked), false);
     }
+    const int at = m_document->state().indexOf(*m_document->find(id).field);
     TreeNode* moved = moveFieldViews(node, row, at, captionFor(tag, QString(), true));
     boxes.tagboxmark = QStringLiteral("0");
     setEditmark(m_nav.getgridrow(moved->key()), ColTag, 0);

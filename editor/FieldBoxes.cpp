@@ -4,6 +4,7 @@
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
 #include "editing/FieldConfig.h"
+#include "editing/IndicatorMarks.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
@@ -35,12 +36,6 @@ QStringList memberCodes(const platform::SettingsStore& settings, const QString& 
     for (const auto& pair : pairs)
         codes << recordCode(pair.first);
     return codes;
-}
-
-QString gridIndicators(const QString& typed)
-{
-    QString indicators = typed.size() == 1 ? typed + QLatin1Char(' ') : typed;
-    return indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
 FieldBoxes::FieldBoxes(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
@@ -149,15 +144,12 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     EditorState& s = m_ctx.state;
     m_engine.boxes.tagbox = tagbox;
     m_engine.boxes.indicatorbox = indicatorbox;
-    if (!m_engine.checkindicator(tagbox, indicatorbox, true))
+    if (!m_engine.changeIndicators(s.selection.currentnode, indicatorbox, true))
         return false;
-    indicatorbox = m_engine.boxes.indicatorbox;
-    if (indicatorbox.size() == 1)
-        indicatorbox += QLatin1Char(' ');
-    m_ctx.grid.setText(s.selection.currentrow, ColIndicators, gridIndicators(indicatorbox));
+    // The box shows what the record holds.
+    indicatorbox = editing::blanksFromMarks(m_ctx.grid.text(s.selection.currentrow, ColIndicators));
     m_engine.setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
     m_engine.boxes.indicatorbox = indicatorbox;
-    m_engine.updatemarc(EditAction::UpdateFlag, tagbox, RowKind::Field, 0, nullptr, 0, false);
     indicatorMark = kUnchanged;
     m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
     const bool holdings = editing::configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))

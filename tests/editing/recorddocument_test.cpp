@@ -410,6 +410,44 @@ TEST(RecordDocument, CutCopyPasteTemplateResetRestoreAndFill)
     EXPECT_EQ(shown(d.doc.record()), shown(*sample()));
 }
 
+// The record handed on to a window's other readers is the current state's: each
+// accepted operation hands on a new one, a refusal keeps it; an edit made in place
+// through it is the document's, its new items named; a restore goes back to the
+// original set apart from the opened record.
+TEST(RecordDocument, HandedOnRecordIsTheCurrentStateAndInPlaceEditsAreNamed)
+{
+    Doc d;
+    const ColfieldPtr before = d.doc.recordHandle();
+    EXPECT_EQ(before.get(), &d.doc.record());
+    EXPECT_FALSE(d.doc.setSubfieldCode(d.sub("245", 1), QStringLiteral("q")).accepted);
+    EXPECT_EQ(d.doc.recordHandle(), before);
+    ASSERT_TRUE(d.doc.setSubfieldData(d.sub("245", 1), QStringLiteral("New")).accepted);
+    EXPECT_NE(d.doc.recordHandle(), before);
+    EXPECT_EQ(d.doc.recordHandle().get(), &d.doc.record());
+
+    d.doc.recordHandle()->append(QStringLiteral("700"), QStringLiteral("1 "), QStringLiteral("|aAdded"),
+                                 QStringLiteral("usmarc"), QStringLiteral("nothing"));
+    d.doc.takeInPlaceEdits();
+    const ItemId added = d.field("700");
+    ASSERT_NE(added, 0u);
+    ASSERT_NE(d.sub("700", 1), 0u);
+    ASSERT_TRUE(d.doc.setSubfieldData(d.sub("700", 1), QStringLiteral("Changed")).accepted);
+    EXPECT_EQ(d.field("700"), added);
+    EXPECT_TRUE(shown(d.doc.record()).contains(QStringLiteral("700|1 |[|a]Changed")));
+
+    // A text the window read already keeps its blanks; one without subfields is refused.
+    ASSERT_TRUE(d.doc.setReadFieldText(d.field("245"), QStringLiteral("|aOther |cMe  ")).accepted);
+    EXPECT_TRUE(shown(d.doc.record()).contains(QStringLiteral("245|10|[|a]Other [|c]Me  ")));
+    EXPECT_EQ(d.doc.setReadFieldText(d.field("245"), QStringLiteral("Other")).message, texts::kTypeSubfieldMark);
+    EXPECT_FALSE(d.doc.setReadFieldText(d.field("001"), QStringLiteral("|aNo")).accepted);
+
+    const ColfieldPtr read = editortest::makeRecord(QStringLiteral("usmarc"),
+                                                    {{"000", "", kLeader}, {"245", "00", "|aAs read"}});
+    d.doc.setOriginal(*read);
+    ASSERT_TRUE(d.doc.restoreOriginal().accepted);
+    EXPECT_EQ(shown(d.doc.record()), shown(*read));
+}
+
 // The settings' rules refuse with the texts the windows show.
 TEST(RecordDocument, SettingsRulesGiveTheWindowsRefusals)
 {
@@ -725,7 +763,7 @@ TEST(RecordDocument, SplitSubfieldIsOneStepAndKeepsTheEditedId)
     ASSERT_TRUE(at.field);
     EXPECT_EQ(at.field->content(), at.field->contentrefresh());
     EXPECT_EQ(shown(d.doc.record()).split(QLatin1Char('\n')).last(), QStringLiteral("650| 0|[|a]x[|b]y[|x]Sub"));
-    EXPECT_EQ(d.doc.sharedRecord().get(), &d.doc.record());
+    EXPECT_EQ(d.doc.recordHandle().get(), &d.doc.record());
     EXPECT_FALSE(d.doc.splitSubfield(d.field("650"), {{QStringLiteral("|a"), QStringLiteral("z")}}).accepted);
     ASSERT_TRUE(d.doc.undo().accepted);
     EXPECT_EQ(shown(d.doc.record()).split(QLatin1Char('\n')).last(), QStringLiteral("650| 0|[|a]Topic[|x]Sub"));

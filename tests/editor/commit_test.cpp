@@ -265,16 +265,18 @@ TEST(CommitTag, Retag)
         const char* name; const char* select; const char* tag; long langgroup; const char* record;
         const char* caption; const char* subcaption;
     };
+    // The retagged field goes where the record document places a field of its tag:
+    // behind the fields of that tag or its block.
     const Case cases[] = {
         {"controlled to controlled keeps the stored text", "701", "702", 0,
          "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
-         "702 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", "次要责任", "名称"},
+         "702 |a李四|4译;702 |a张三|4著|3MRV  0001|7ba", "次要责任", "名称"},
         {"a link from before the control goes", "606", "701", 0,
-         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;701 |a历史;"
-         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", "个人名称", "名称"},
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;"
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译;701 |a历史", "个人名称", "名称"},
         {"Russian captions only where flagged", "701", "702", 3,
          "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
-         "702 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", "Второстепенный", ""},
+         "702 |a李四|4译;702 |a张三|4著|3MRV  0001|7ba", "Второстепенный", ""},
     };
     for (const bool fullscreen : {true, false}) {
         for (const Case& c : cases) {
@@ -282,7 +284,6 @@ TEST(CommitTag, Retag)
             w.state.layout.fullscreen = fullscreen;
             w.state.kind.langgroup = c.langgroup;
             w.select(c.select);
-            const int row = w.state.selection.currentrow;
             const QString tag = QString::fromUtf8(c.tag);
             if (fullscreen) {
                 w.type(ColTag, tag);
@@ -296,6 +297,7 @@ TEST(CommitTag, Retag)
             bool asked = true;
             EXPECT_TRUE(fullscreen ? w.commit() : w.engine.committag(false, asked)) << c.name;
             EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name << fullscreen;
+            const int row = w.state.selection.currentrow;       // the retagged field's
             EXPECT_EQ(w.grid.text(row, ColCaption), QString::fromUtf8(c.caption)) << c.name;
             EXPECT_EQ(w.grid.text(row + 1, ColCaption), QString::fromUtf8(c.subcaption)) << c.name;
             EXPECT_EQ(w.invariant(), QString()) << c.name << fullscreen;

@@ -1,0 +1,261 @@
+// The engine's record document: the window's record as the editing core's
+// RecordDocument, the one place a commit changes it. A commit names the item
+// its row stands for (by the field's tag and occurrence, as the record locator
+// counts, and the subfield's place among the rows shown), asks the document,
+// and then shows the fields the notice names from the document: the cells
+// never decide what the record holds. The record the document holds is handed
+// on to the window's state, where the checks, saves and submit workflow read it.
+
+#include "editor/EditEngine.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/RecordViews.h"
+#include "editing/FieldConfig.h"
+#include "editing/FieldOrder.h"
+#include "editing/RowStatus.h"
+#include "editing/SettingsFieldRules.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/KeyedTreeModel.h"
+#include "shell/ShellHelpers.h"
+
+#include <QSet>
+
+namespace editor {
+
+using editing::ItemId;
+using platform::TreeNode;
+
+namespace {
+
+// Whether a subfield gets a row of its own: one without a code does not, nor the
+// script link of an authority-controlled heading.
+bool shownsubfield(const SubfieldPtr& s, bool authority)
+{
+    return !s->subid.isEmpty() && !(authority && s->subid == QLatin1String("|7"));
+}
+
+QString indicatorcell(QString indicators)
+{
+    return indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+} // namespace
+
+editing::RecordDocument& EditEngine::document()
+{
+    EditorState& s = m_ctx.state;
+    if (!m_document || m_documentFormat != s.marcformat) {
+        m_document.reset();
+        m_fieldRules = std::make_unique<editing::SettingsFieldRules>(m_ctx.settings, s.marcformat);
+        m_document = std::make_unique<editing::RecordDocument>(*m_fieldRules, s.marcformat);
+        m_documentFormat = s.marcformat;
+        m_documentRecord.reset();
+    }
+    if (!s.editrecord)
+        s.editrecord = std::make_shared<colfield>();
+    if (s.editrecord != m_documentRecord) {
+        // A record put in by a load, a restore or a template: the document opens on it
+        // and a restore goes back to the record as read.
+        m_document->open(*s.editrecord);
+        if (s.restorecopy && s.restorecopy->count() > 0)
+            m_document->setOriginal(*s.restorecopy);
+        s.editrecord = m_documentRecord = m_document->recordHandle();
+    } else {
+        m_document->takeInPlaceEdits();
+    }
+    return *m_document;
+}
+
+bool EditEngine::adopt(const editing::EditResult& result, bool interactive)
+{
+    if (result.accepted) {
+        m_ctx.state.editrecord = m_documentRecord = m_document->recordHandle();
+        m_applied = !result.notice.isEmpty();
+    } else if (interactive && (result.message != 0 || !result.text.isEmpty())) {
+        refuse(result.message != 0 ? editorString(result.message) : result.text);
+    }
+    return result.accepted;
+}
+
+bool EditEngine::settle(const editing::EditResult& result, bool interactive, ItemId field)
+{
+    QSet<ItemId> shown;
+    if (adopt(result, interactive))
+        shown = showNotice(result.notice);
+    // The edited field shows what the record holds, changed, refused or typed back alike.
+    if (field && !shown.contains(field))
+        showField(field);
+    return result.accepted;
+}
+
+QSet<ItemId> EditEngine::showNotice(const editing::ChangeNotice& notice)
+{
+    QSet<ItemId> shown;
+    for (const QList<ItemId>* ids : {&notice.changed, &notice.inserted, &notice.moved}) {
+        for (const ItemId id : *ids) {
+            const editing::ItemPlace at = m_document->find(id);
+            if (!at.field)
+                continue;
+            const ItemId fieldId = m_document->idOf(*at.field);
+            if (!shown.contains(fieldId)) {
+                shown.insert(fieldId);
+                showField(fieldId);
+            }
+        }
+    }
+    return shown;
+}
+
+ItemId EditEngine::fieldIdAt(const TreeNode* fieldNode)
+{
+    if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != RowKind::Field)
+        return 0;
+    editing::RecordDocument& doc = document();
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const int occurrence = editing::fieldorder(m_nav.rootNode(), fieldNode, m_ctx.state.marcformat, tag);
+    const int index = locate(tag, occurrence);
+    return index > 0 ? doc.idOf(*doc.record().Item(index)) : 0;
+}
+
+ItemId EditEngine::subfieldIdAt(const TreeNode* subfieldNode)
+{
+    if (!subfieldNode || TreeNavigator::nodeKind(subfieldNode) != RowKind::Subfield)
+        return 0;
+    const ItemId fieldId = fieldIdAt(subfieldNode->parent());
+    const editing::ItemPlace at = m_document->find(fieldId);
+    if (!at.field || !at.field->subfields())
+        return 0;
+    const bool authority = !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
+    int row = subfieldNode->row();
+    for (const SubfieldPtr& s : at.field->subfields()->items()) {
+        if (!shownsubfield(s, authority))
+            continue;
+        if (row-- == 0)
+            return s->subid == TreeNavigator::nodeTag(subfieldNode) ? m_document->idOf(*s) : 0;
+    }
+    return 0;
+}
+
+int EditEngine::fieldRowOf(ItemId fieldId) const
+{
+    const editing::ItemPlace at = m_document->find(fieldId);
+    if (!at.field || at.subfield != 0)
+        return -1;
+    // The k-th field of its tag has the k-th row of that tag.
+    int k = 0;
+    for (const FieldPtr& f : m_document->record().fields()) {
+        if (f == at.field)
+            break;
+        k += f->id() == at.field->id() ? 1 : 0;
+    }
+    for (int row = 2; row < m_ctx.grid.rows(); ++row) {
+        if (m_ctx.grid.text(row, ColTag) == at.field->id() && k-- == 0)
+            return row;
+    }
+    return -1;
+}
+
+void EditEngine::showField(ItemId fieldId)
+{
+    const editing::ItemPlace at = m_document->find(fieldId);
+    const int row = fieldRowOf(fieldId);
+    if (!at.field || row < 2)
+        return;
+    const field& f = *at.field;
+    const QString& format = m_ctx.state.marcformat;
+    const QString tag = f.id();
+    const ColsubfieldPtr subs = f.subfields();
+    const bool authority = subs && !config(tag, QStringLiteral("guifan_attr")).isEmpty();
+    QString content = f.content();
+    if (subs) {
+        const bool lastIsLink = subs->count() > 0 && subs->Item(subs->count())->subid == QLatin1String("|7");
+        content = displayContent(f.content(), format, tag, authority && subs->count() > 0, lastIsLink);
+    }
+    platform::GridModel& grid = m_ctx.grid;
+    grid.setText(row, ColIndicators, indicatorcell(f.indicator()));
+    grid.setText(row, ColContent, content);
+    TreeNode* fieldNode = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
+    if (!fieldNode)
+        return;
+    QList<SubfieldPtr> shown;
+    for (const SubfieldPtr& s : subs ? subs->items() : QList<SubfieldPtr>()) {
+        if (shownsubfield(s, authority))
+            shown << s;
+    }
+    const QString captionName = m_ctx.state.kind.langgroup == 3 ? QStringLiteral("cncaption") : QStringLiteral("caption");
+    if (fieldNode->childCount() == shown.size()) {
+        for (int i = 0; i < shown.size(); ++i) {
+            TreeNode* node = fieldNode->child(i);
+            const int subRow = m_nav.getgridrow(node->key());
+            const SubfieldPtr& s = shown.at(i);
+            if (subRow < 2)
+                continue;
+            if (node->text() != s->subid || grid.text(subRow, ColCode) != s->subid) {
+                grid.setText(subRow, ColCode, s->subid);
+                grid.setText(subRow, ColCaption, m_views.caption(tag, s->subid, captionName));
+                m_ctx.tree.setText(node, s->subid);
+                m_ctx.tree.setTag(node, shell::subfieldKey(false, s->subid));
+            }
+            grid.setText(subRow, ColContent, displaySubfieldText(s->subcontent, format, tag));
+        }
+        return;
+    }
+    const int first = firstDiffering(fieldNode, shown);
+    if (shown.size() == fieldNode->childCount() + 1) {
+        // One subfield came: its row and node go in at its place.
+        TreeNode* next = first < fieldNode->childCount() ? fieldNode->child(first) : nullptr;
+        const int place = next ? m_nav.getgridrow(next->key()) : row + fieldNode->childCount() + 1;
+        const SubfieldPtr& s = shown.at(first);
+        const int added = addSubfieldViews(fieldNode, next, place, m_views.caption(tag, s->subid, captionName),
+                                           s->subid, displaySubfieldText(s->subcontent, format, tag));
+        grid.setRowHeight(added, 0);
+    } else if (first >= 0 && shown.size() == fieldNode->childCount() - 1) {
+        // One subfield went: its row and node go.
+        TreeNode* gone = fieldNode->child(first);
+        const int place = m_nav.getgridrow(gone->key());
+        removeTreeNode(m_ctx, gone);
+        if (place >= 2)
+            grid.removeGridRows(place);
+    }
+    if (firstDiffering(fieldNode, shown) < 0)
+        return;
+    // Subfields came or went: the field's subfield rows are shown anew.
+    while (fieldNode->childCount() > 0) {
+        TreeNode* child = fieldNode->firstChild();
+        const int subRow = m_nav.getgridrow(child->key());
+        removeTreeNode(m_ctx, child);
+        if (subRow >= 2)
+            grid.removeGridRows(subRow);
+    }
+    int place = row;
+    for (const SubfieldPtr& s : shown) {
+        const int id = m_views.nextRowId();
+        const int subRow = grid.addRow({QString(), m_views.caption(tag, s->subid, captionName), QString(), QString(),
+                                        s->subid, displaySubfieldText(s->subcontent, format, tag)}, ++place);
+        grid.setRowHeight(subRow, 0);
+        grid.setRowData(subRow, id);
+        setrowstatus(subRow, RowKind::Subfield, RowStatus::Updated);
+        TreeNode* node = m_ctx.tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child,
+                                        QStringLiteral("u%1").arg(id), s->subid, editing::statusword(RowStatus::Updated));
+        m_ctx.tree.setTag(node, shell::subfieldKey(false, s->subid));
+    }
+}
+
+int EditEngine::firstDiffering(const TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const
+{
+    // The first place (0-based) where the nodes and rows shown differ from the
+    // subfields to show; -1 when they agree.
+    const QString& format = m_ctx.state.marcformat;
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const int count = fieldNode->childCount();
+    for (int i = 0; i < count; ++i) {
+        const TreeNode* node = fieldNode->child(i);
+        if (i >= shown.size() || node->text() != shown.at(i)->subid
+            || m_ctx.grid.text(m_nav.getgridrow(node->key()), ColContent)
+                   != displaySubfieldText(shown.at(i)->subcontent, format, tag))
+            return i;
+    }
+    return count < shown.size() ? count : -1;
+}
+
+} // namespace editor
