@@ -78,13 +78,15 @@ void setChangeMark(QWidget* box, const char* mark)
 
 } // namespace
 
-Formbm::Formbm(const shell::ProgramServices& services, QWidget* parent)
-    : Formbm(services, [](EditorContext& context) { return std::make_unique<EditEngine>(context); }, parent)
+Formbm::Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover, QWidget* parent)
+    : Formbm(services, handover, [](EditorContext& context) { return std::make_unique<EditEngine>(context); },
+             parent)
 {
 }
 
-Formbm::Formbm(const shell::ProgramServices& services, const EditActionsFactory& actions, QWidget* parent)
-    : ChildWindow(Kind::Catalog, parent), m_services(services)
+Formbm::Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover,
+               const EditActionsFactory& actions, QWidget* parent)
+    : ChildWindow(Kind::Catalog, parent), m_services(services), m_handover(handover)
 {
     registerEditorStrings();
     setWindowTitle(kCaption);
@@ -303,8 +305,7 @@ void Formbm::onLoad()
 
 void Formbm::openingSequence()
 {
-    shell::ShellState& shellState = shell::shellState();
-    shell::CatalogHandover& handover = shellState.catalogHandover;
+    const shell::CatalogHandover& handover = m_handover;
     m_state.reset();
     for (const char* name : {"tool:special", "tool:specialall", "mnuInsertS"})
         commands().allow(QLatin1String(name), false);
@@ -327,10 +328,7 @@ void Formbm::openingSequence()
     m_state.origin.localeditid = handover.handoverEditId;
     m_state.origin.localrecordid = handover.handoverRecordId;
     m_state.origin.handoverEditMode = handover.handoverEditMode;
-    handover.handoverEditId.clear();
-    handover.handoverRecordId = 0;
-    handover.handoverEditMode = false;
-    m_state.origin.remoteuserlevel = int(shellState.login.libraryLevel);
+    m_state.origin.remoteuserlevel = int(shell::shellState().login.libraryLevel);
     loadMemo();
 
     if (!handover.recordHandedOver) {
@@ -339,7 +337,7 @@ void Formbm::openingSequence()
         if (!openOwnRecord())
             return giveUp();
     } else {
-        takeHandedOverRecord(handover);
+        takeHandedOverRecord();
     }
     placeWindow();
     initwindow();
@@ -374,11 +372,12 @@ void Formbm::loadMemo()
         m_txtmemo->setPlainText(query.value(0).toString());
 }
 
-void Formbm::takeHandedOverRecord(const shell::CatalogHandover& handover)
+void Formbm::takeHandedOverRecord()
 {
     const colfield empty;
-    m_files->takehandedover(handover.handoverRecord ? *handover.handoverRecord : empty, handover.handoverFormat);
-    shell::shellState().catalogHandover.handoverRecord.reset();
+    m_files->takehandedover(m_handover.handoverRecord ? *m_handover.handoverRecord : empty,
+                            m_handover.handoverFormat);
+    m_handover.handoverRecord.reset();
 }
 
 // The fallback template, looked up first where the user saves templates.
@@ -391,7 +390,7 @@ static QString fallbackTemplate(const RecordFiles& files)
 bool Formbm::openOwnRecord()
 {
     QString path;
-    switch (shell::shellState().catalogHandover.editorOpenMode) {
+    switch (m_handover.editorOpenMode) {
     case 0: {
         const QString section = QStringLiteral("defaultmodule\\defaultmodule");
         path = editing::installSetting(m_ctx->settings, section, QStringLiteral("filename"));
@@ -439,7 +438,8 @@ bool Formbm::openOwnRecord()
 
 void Formbm::giveUp()
 {
-    shell::shellState().closeWithoutPrompt = true;
+    // Only this window closes unasked; no program-wide flag is left behind.
+    m_closeUnasked = true;
     close();
 }
 
@@ -626,6 +626,8 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
 bool Formbm::queryUnload()
 {
     m_state.layout.closing = true;
+    if (m_closeUnasked)
+        return true;
     shell::ShellState& shellState = shell::shellState();
     if (shellState.closeWithoutPrompt) {
         shellState.closeWithoutPrompt = false;
