@@ -50,13 +50,9 @@ RecordSync::Result RecordSync::syncrecord(EditAction action, const QString& key,
 
 int RecordSync::fieldPosition(const QString& tag, int occurrence) const
 {
-    const QString pos = findMarcPos(*m_ctx.state.editrecord, QString(), tag, formatFamily(m_ctx.state.marcformat),
-                                    occurrence, QStringLiteral("nothing"), -1, false);
-    if (pos == QLatin1String("null"))
-        return -1;
-    bool ok = false;
-    const int idx = pos.section(QLatin1Char(','), 0, 0).toInt(&ok);
-    return ok ? idx : -1;
+    const MarcPosition pos = findMarcPos(*m_ctx.state.editrecord, TagMatch::Block, tag,
+                                         formatFamily(m_ctx.state.marcformat), occurrence, kWholeField, -1, false);
+    return pos.found() ? pos.field : -1;
 }
 
 FieldPtr RecordSync::recordField(const TreeNode* fieldNode) const

@@ -117,27 +117,33 @@ void Formbm::makeWorkflow()
     if (!m_services.makeSubmitWorkflow)
         return;
     m_submitContext.reset(new SubmitContext{
-        m_state, *m_actions, *m_views,
-        [this](int mode, const QString& selection) { return CheckMarc(mode, selection); },
-        [this] { return m_txtmemo->toPlainText(); },
-        [this](const QString& text) { m_txtmemo->setPlainText(text); },
-        m_ctx->settings, m_ctx->messages,
-        [] { return shell::shellState().localDb.get(); },
-        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, m_services); },
-        m_ctx->today,
+        .state = m_state,
+        .actions = *m_actions,
+        .views = *m_views,
+        .checkmarc = [this](int mode, const QString& selection) { return CheckMarc(mode, selection); },
+        .note = [this] { return m_txtmemo->toPlainText(); },
+        .setNote = [this](const QString& text) { m_txtmemo->setPlainText(text); },
+        .settings = m_ctx->settings,
+        .messages = m_ctx->messages,
+        .localStore = [] { return shell::shellState().localDb.get(); },
+        .makeTarnicHost = [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, m_services); },
+        .today = m_ctx->today,
         // Every workflow item follows available() again.
-        [this] { applyCommandStates(); },
+        .commandsChanged = [this] { applyCommandStates(); },
         // The replace source is found through the shell's slots, never by its class.
-        []() -> shell::CatalogRecordSource* {
+        .replaceSource = []() -> shell::CatalogRecordSource* {
             const auto& table = shell::shellState().windows.catalogWindows;
             const int slot = shell::shellState().windows.activeCatalogTag.toInt();
             if (slot <= 0 || slot >= int(table.windows.size()) || table.free.value(slot) || !table.windows[slot])
                 return nullptr;
             return table.windows[slot]->catalogRecordSource();
         },
-        [this] { focusGrid(); }, this, m_ctx.get(), nullptr,
-        // The submit's data check findings go to the window's result list.
-        [this](const QString& text) {
+        .focusGrid = [this] { focusGrid(); },
+        .view = this,
+        .editor = m_ctx.get(),
+        // The window marks no grid rows for the data check; its findings go to
+        // the window's result list.
+        .showCheckResults = [this](const QString& text) {
             if (m_services.cataloguing.checks)
                 m_services.cataloguing.checks->showcheckresults(*this, text);
         }});
