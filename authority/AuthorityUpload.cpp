@@ -84,11 +84,11 @@ bool AuthorityUpload::prepare(const UploadOptions& options)
     s.uploadaction = options.editStatus + 1;
     const QString charset = QString::fromLatin1(uploadCharset(options.language));
     const QString family = formatFamily(s.marcformat);
-    const QString at = findMarcPos(record, QStringLiteral("find"), QStringLiteral("001"), family, -1,
-                                   QStringLiteral("nothing"), -1, false);
-    if (at == QLatin1String("null"))
+    const MarcPosition at = findMarcPos(record, TagMatch::Exact, QStringLiteral("001"), family, -1, kWholeField, -1,
+                                        false);
+    if (!at.found())
         record.append(QStringLiteral("001"), QString(), QStringLiteral("||||"), family, QStringLiteral("nothing"));
-    else if (const FieldPtr f = record.Item(at.section(QLatin1Char(','), 0, 0).toInt()); f->content().isEmpty())
+    else if (const FieldPtr f = record.Item(at.field); f->content().isEmpty())
         f->setContent(QStringLiteral("||||"));
     Iso2709WriteStatus status;
     const QByteArray written = writeIso2709(charset, s.marcformat, record, status);

@@ -39,8 +39,8 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
         };
         if (p == 0) {
             if (localNumber && c == QLatin1Char('a')) {
-                kept = code + getMarcValue(record, QStringLiteral("find"), false, tag, format, 1,
-                                           code, aCount, QStringLiteral("nothing"));
+                kept = code + getMarcValue(record, {.tag = tag, .format = format, .subfieldCode = code,
+                                                    .subfieldOccurrence = aCount});
                 ++aCount;
             } else {
                 previousFlag = flag();

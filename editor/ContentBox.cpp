@@ -371,9 +371,9 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
     const colfield& record = *s.editrecord;
     const QString tag = s.authority.authoritytag;
     const int occurrence = s.authority.authorityoccurrence;
-    const QString linked = findMarcPos(record, QStringLiteral("block"), tag, s.marcformat, occurrence,
-                                       QStringLiteral("|="), 1, false);
-    if (linked.contains(QLatin1Char(','))
+    const MarcPosition linked = findMarcPos(record, TagMatch::Block, tag, s.marcformat, occurrence,
+                                            QStringLiteral("|="), 1, false);
+    if (linked.atSubfield()
         && m_ctx.messages.show(QStringLiteral("是否要规范该字段？"), platform::Buttons::YesNo,
                                platform::Icon::None, platform::kProductTitle) == platform::Answer::No) {
         forgetAuthority();
@@ -387,8 +387,8 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
     const int index = findFieldIndex(record, tag, s.marcformat, occurrence, false, QStringLiteral("block"));
     if (index < 1 || index > record.count() || record.Item(index)->id() != tag)
         return std::nullopt;
-    const QString heading = getMarcValue(record, QStringLiteral("block"), false, tag, s.marcformat,
-                                         occurrence, QStringLiteral("|a"), 1, QStringLiteral("nothing"));
+    const QString heading = getMarcValue(record, {.tag = tag, .format = s.marcformat, .fieldOccurrence = occurrence,
+                                                  .subfieldCode = QStringLiteral("|a"), .match = TagMatch::Block});
     if (heading.isEmpty())
         return std::nullopt;
     shell::ResultWindowRequest request;

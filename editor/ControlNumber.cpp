@@ -66,8 +66,7 @@ bool isunioncontrolnumber(const QString& number)
 
 QString unionrecordnumber(const colfield& record, const QString& format)
 {
-    return getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("099"), format, 1,
-                        QStringLiteral("|a"), 1, QStringLiteral("nothing"));
+    return getMarcValue(record, {.tag = QStringLiteral("099"), .format = format, .subfieldCode = QStringLiteral("|a")});
 }
 
 bool isunionrecord(const colfield& record, const QString& format)

@@ -157,9 +157,9 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
     if (!subs)
         return;
     if (action == EditAction::UpdateRelate) {
-        const QString r = findMarcPos(*s.editrecord, QString(), tag, s.marcformat, f, key,
-                                      m_nav.getfieldorder(tag), false);
-        sub = r.contains(QLatin1Char(',')) ? r.section(QLatin1Char(','), 1).toInt() : -1;
+        const MarcPosition r = findMarcPos(*s.editrecord, TagMatch::Block, tag, s.marcformat, f, key,
+                                           m_nav.getfieldorder(tag), false);
+        sub = r.atSubfield() ? r.subfield : -1;
     }
     QString content;
     if (action == EditAction::Delete) {

@@ -126,6 +126,37 @@ struct WindowLayout
     qintptr previouswndproc = 0;
 };
 
+// Where a submit's follow-up on the union server stands: a merge was asked
+// for and its session fetches the record to merge into; a duplicate's session
+// fetches the server's copy, then downloads it for editing or sends the record
+// again. Each has a short name for traces (uploadFollowUpName).
+enum class UploadFollowUp {
+    None,               // ""
+    MergeRequested,     // "m1"
+    MergeFetch,         // "m2"
+    DuplicateFetch,     // "r1"
+    DuplicateDownload,  // "r2"
+    SentAgain,          // "r3"
+};
+// The follow-ups whose session searches the union server for a record
+// instead of uploading one.
+inline bool searchesForFollowUp(UploadFollowUp state)
+{
+    return state == UploadFollowUp::DuplicateFetch || state == UploadFollowUp::MergeFetch;
+}
+inline QString uploadFollowUpName(UploadFollowUp state)
+{
+    switch (state) {
+    case UploadFollowUp::None: break;
+    case UploadFollowUp::MergeRequested: return QStringLiteral("m1");
+    case UploadFollowUp::MergeFetch: return QStringLiteral("m2");
+    case UploadFollowUp::DuplicateFetch: return QStringLiteral("r1");
+    case UploadFollowUp::DuplicateDownload: return QStringLiteral("r2");
+    case UploadFollowUp::SentAgain: return QStringLiteral("r3");
+    }
+    return QString();
+}
+
 // Submit and upload: the submit workflow owns these members; the window only
 // reads the busy flags (closing asks first) and starts the notice session.
 struct UploadState
@@ -142,7 +173,7 @@ struct UploadState
     std::array<bool, 5> uploadtargetflags{};
     int unionversion = 0;
     int localversion = 0;
-    QString uploadstate;
+    UploadFollowUp uploadstate = UploadFollowUp::None;
     QString maintaincontrolnumber;
     bool remotelogin = false;
     bool noticesession = false;

@@ -8,7 +8,9 @@ namespace editor {
 
 void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
 {
-    windows.setCatalogWindow([&services] { return new Formbm(services); });
+    windows.setCatalogWindow([&services](const shell::CatalogHandover& handover) {
+        return new Formbm(services, handover);
+    });
 }
 
 } // namespace editor

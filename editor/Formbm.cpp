@@ -78,13 +78,15 @@ void setChangeMark(QWidget* box, const char* mark)
 
 } // namespace
 
-Formbm::Formbm(const shell::ProgramServices& services, QWidget* parent)
-    : Formbm(services, [](EditorContext& context) { return std::make_unique<EditEngine>(context); }, parent)
+Formbm::Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover, QWidget* parent)
+    : Formbm(services, handover, [](EditorContext& context) { return std::make_unique<EditEngine>(context); },
+             parent)
 {
 }
 
-Formbm::Formbm(const shell::ProgramServices& services, const EditActionsFactory& actions, QWidget* parent)
-    : ChildWindow(Kind::Catalog, parent), m_services(services)
+Formbm::Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover,
+               const EditActionsFactory& actions, QWidget* parent)
+    : ChildWindow(Kind::Catalog, parent), m_services(services), m_handover(handover)
 {
     registerEditorStrings();
     setWindowTitle(kCaption);
@@ -115,27 +117,33 @@ void Formbm::makeWorkflow()
     if (!m_services.makeSubmitWorkflow)
         return;
     m_submitContext.reset(new SubmitContext{
-        m_state, *m_actions, *m_views,
-        [this](int mode, const QString& selection) { return CheckMarc(mode, selection); },
-        [this] { return m_txtmemo->toPlainText(); },
-        [this](const QString& text) { m_txtmemo->setPlainText(text); },
-        m_ctx->settings, m_ctx->messages,
-        [] { return shell::shellState().localDb.get(); },
-        [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, m_services); },
-        m_ctx->today,
+        .state = m_state,
+        .actions = *m_actions,
+        .views = *m_views,
+        .checkmarc = [this](int mode, const QString& selection) { return CheckMarc(mode, selection); },
+        .note = [this] { return m_txtmemo->toPlainText(); },
+        .setNote = [this](const QString& text) { m_txtmemo->setPlainText(text); },
+        .settings = m_ctx->settings,
+        .messages = m_ctx->messages,
+        .localStore = [] { return shell::shellState().localDb.get(); },
+        .makeTarnicHost = [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, m_services); },
+        .today = m_ctx->today,
         // Every workflow item follows available() again.
-        [this] { applyCommandStates(); },
+        .commandsChanged = [this] { applyCommandStates(); },
         // The replace source is found through the shell's slots, never by its class.
-        []() -> shell::CatalogRecordSource* {
+        .replaceSource = []() -> shell::CatalogRecordSource* {
             const auto& table = shell::shellState().windows.catalogWindows;
             const int slot = shell::shellState().windows.activeCatalogTag.toInt();
             if (slot <= 0 || slot >= int(table.windows.size()) || table.free.value(slot) || !table.windows[slot])
                 return nullptr;
             return table.windows[slot]->catalogRecordSource();
         },
-        [this] { focusGrid(); }, this, m_ctx.get(), nullptr,
-        // The submit's data check findings go to the window's result list.
-        [this](const QString& text) {
+        .focusGrid = [this] { focusGrid(); },
+        .view = this,
+        .editor = m_ctx.get(),
+        // The window marks no grid rows for the data check; its findings go to
+        // the window's result list.
+        .showCheckResults = [this](const QString& text) {
             if (m_services.cataloguing.checks)
                 m_services.cataloguing.checks->showcheckresults(*this, text);
         }});
@@ -309,8 +317,7 @@ void Formbm::onLoad()
 
 void Formbm::openingSequence()
 {
-    shell::ShellState& shellState = shell::shellState();
-    shell::CatalogHandover& handover = shellState.catalogHandover;
+    const shell::CatalogHandover& handover = m_handover;
     m_state.reset();
     for (const char* name : {"tool:special", "tool:specialall", "mnuInsertS"})
         commands().allow(QLatin1String(name), false);
@@ -333,10 +340,7 @@ void Formbm::openingSequence()
     m_state.origin.localeditid = handover.handoverEditId;
     m_state.origin.localrecordid = handover.handoverRecordId;
     m_state.origin.handoverEditMode = handover.handoverEditMode;
-    handover.handoverEditId.clear();
-    handover.handoverRecordId = 0;
-    handover.handoverEditMode = false;
-    m_state.origin.remoteuserlevel = int(shellState.login.libraryLevel);
+    m_state.origin.remoteuserlevel = int(shell::shellState().login.libraryLevel);
     loadMemo();
 
     if (!handover.recordHandedOver) {
@@ -345,7 +349,7 @@ void Formbm::openingSequence()
         if (!openOwnRecord())
             return giveUp();
     } else {
-        takeHandedOverRecord(handover);
+        takeHandedOverRecord();
     }
     placeWindow();
     initwindow();
@@ -380,11 +384,12 @@ void Formbm::loadMemo()
         m_txtmemo->setPlainText(query.value(0).toString());
 }
 
-void Formbm::takeHandedOverRecord(const shell::CatalogHandover& handover)
+void Formbm::takeHandedOverRecord()
 {
     const colfield empty;
-    m_files->takehandedover(handover.handoverRecord ? *handover.handoverRecord : empty, handover.handoverFormat);
-    shell::shellState().catalogHandover.handoverRecord.reset();
+    m_files->takehandedover(m_handover.handoverRecord ? *m_handover.handoverRecord : empty,
+                            m_handover.handoverFormat);
+    m_handover.handoverRecord.reset();
 }
 
 // The fallback template, looked up first where the user saves templates.
@@ -397,7 +402,7 @@ static QString fallbackTemplate(const RecordFiles& files)
 bool Formbm::openOwnRecord()
 {
     QString path;
-    switch (shell::shellState().catalogHandover.editorOpenMode) {
+    switch (m_handover.editorOpenMode) {
     case 0: {
         const QString section = QStringLiteral("defaultmodule\\defaultmodule");
         path = editing::installSetting(m_ctx->settings, section, QStringLiteral("filename"));
@@ -445,7 +450,8 @@ bool Formbm::openOwnRecord()
 
 void Formbm::giveUp()
 {
-    shell::shellState().closeWithoutPrompt = true;
+    // Only this window closes unasked; no program-wide flag is left behind.
+    m_closeUnasked = true;
     close();
 }
 
@@ -632,6 +638,8 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
 bool Formbm::queryUnload()
 {
     m_state.layout.closing = true;
+    if (m_closeUnasked)
+        return true;
     shell::ShellState& shellState = shell::shellState();
     if (shellState.closeWithoutPrompt) {
         shellState.closeWithoutPrompt = false;

@@ -1,9 +1,9 @@
 #pragma once
 // The cataloguing window: one bibliographic record shown as a tree beside a
 // grid, with the tag, indicator and content boxes above the grid, its menus
-// and toolbar. It lives in a numbered slot of the shell; its Load takes the
-// shell's hand-over (a record, or how to find one: the default template, the
-// template chooser or a record file) and consumes it.
+// and toolbar. It lives in a numbered slot of the shell and is made with its
+// opener's hand-over (a record, or how to find one: the default template, the
+// template chooser or a record file), which its Load takes.
 //
 // The window owns its state (EditorState), the grid and tree models and the
 // logic classes that work on them; the edits themselves go through the
@@ -24,6 +24,7 @@
 #include "shell/HeadingReceiver.h"
 #include "shell/ProgramServices.h"
 #include "shell/RecordCheckTarget.h"
+#include "shell/WindowHandovers.h"
 
 #include <QHash>
 #include <QPointer>
@@ -81,10 +82,13 @@ class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, privat
     Q_OBJECT
 public:
     // The services are the program's, shared by every window (or a test's); the
-    // window keeps a copy. Its edits go through the editing engine, or through
-    // what actions makes.
-    explicit Formbm(const shell::ProgramServices& services, QWidget* parent = nullptr);
-    Formbm(const shell::ProgramServices& services, const EditActionsFactory& actions, QWidget* parent = nullptr);
+    // window keeps a copy, and one of what its opener handed over, which its
+    // Load reads. Its edits go through the editing engine, or through what
+    // actions makes.
+    explicit Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover = {},
+                    QWidget* parent = nullptr);
+    Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover,
+           const EditActionsFactory& actions, QWidget* parent = nullptr);
     ~Formbm() override;
 
     // The public members and the window's parts, for the engine, the aids and tests.
@@ -172,7 +176,7 @@ private:
     void bindCommands();
     void openingSequence();
     bool openOwnRecord();
-    void takeHandedOverRecord(const shell::CatalogHandover& handover);
+    void takeHandedOverRecord();
     void loadMemo();
     void giveUp();
     bool queryUnload();
@@ -242,6 +246,10 @@ private:
     void resetAfterReload();
 
     shell::ProgramServices m_services;
+    // What the opener handed to this window; its record goes once Load took it.
+    shell::CatalogHandover m_handover;
+    // The window gave up during its own Load and closes without its question.
+    bool m_closeUnasked = false;
     EditorState m_state;
     std::unique_ptr<EditorContext> m_ctx;
     std::unique_ptr<EditActions> m_actions;

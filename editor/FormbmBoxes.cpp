@@ -389,7 +389,7 @@ void Formbm::pop_edit_Click()
     m_gridEditing->prepareEngine();
     FixedLengthEditing editing(*m_ctx, static_cast<EditEngine&>(*m_actions), *m_nav);
     QString box = m_rtx1->toPlainText();
-    if (!editing.edit(this, *aids, box, shell::shellState().catalogHandover.originalCataloguing))
+    if (!editing.edit(this, *aids, box, m_handover.originalCataloguing))
         return;
     const QSignalBlocker blocker(m_rtx1);
     m_rtx1->setPlainText(box);
@@ -448,10 +448,7 @@ void Formbm::setnullmenuval()
 
 void Formbm::showPage(const QString& url, const QString& caption)
 {
-    shell::ShellState& state = shell::shellState();
-    state.pageurl = url;
-    state.pagecaption = caption;
-    m_services.windows.showPageWindow(this);
+    m_services.windows.showPageWindow(this, url, caption);
 }
 
 void Formbm::pop_HelpMarc_Click()

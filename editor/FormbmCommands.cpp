@@ -522,7 +522,6 @@ void Formbm::reloadFromFile(const QString& path)
     // its kind and its file name, and saves as before.
     if (!m_files->openrecordfile(path))
         return;
-    shell::shellState().catalogHandover.recordHandedOver = false;
     m_state.origin.handedover = false;
     UploadMembers(m_state.upload).recordReadAfresh();
     m_state.origin.recordfile = path;
@@ -616,7 +615,6 @@ void Formbm::changeTemplate()
     aids::CatalogAids* aids = m_services.cataloguing.aids;
     if (!aids)
         return;
-    shell::shellState().catalogHandover.recordHandedOver = false;
     const aids::TemplateChoice choice = aids->chooseTemplate(this, QStringLiteral("chg"), {});
     if (choice.cancelled())
         return;

@@ -453,14 +453,11 @@ QString RecordFiles::recordCharset() const
             return charset;
     }
     if (s.marcformat == QLatin1String("usmarc")) {
-        const QString leader = getMarcValue(*s.editrecord, QStringLiteral("find"), false,
-                                            QStringLiteral("000"), s.marcformat, 1,
-                                            QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+        const QString leader = getMarcValue(*s.editrecord, {.tag = QStringLiteral("000"), .format = s.marcformat});
         return leader.mid(4, 1) == QLatin1String("a") ? kUtf8 : kGbk;
     }
-    const QString coded = getMarcValue(*s.editrecord, QStringLiteral("find"), false,
-                                       QStringLiteral("100"), s.marcformat, 1,
-                                       QStringLiteral("|a"), 1, QStringLiteral("nothing"));
+    const QString coded = getMarcValue(*s.editrecord, {.tag = QStringLiteral("100"), .format = s.marcformat,
+                                                       .subfieldCode = QStringLiteral("|a")});
     return coded.mid(26, 2) == QLatin1String("50") ? kUtf8 : kGbk;
 }
 
@@ -472,9 +469,7 @@ QString RecordFiles::recentFile() const
 void RecordFiles::classify()
 {
     EditorState& s = m_ctx.state;
-    const QString leader = getMarcValue(*s.editrecord, QStringLiteral("find"), false,
-                                        QStringLiteral("000"), s.marcformat, 1,
-                                        QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+    const QString leader = getMarcValue(*s.editrecord, {.tag = QStringLiteral("000"), .format = s.marcformat});
     materialtypeindex(s, leader.mid(1, 1), leader.mid(2, 1), s.marcformat);
     if (s.origin.handedover)
         return;

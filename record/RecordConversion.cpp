@@ -5,7 +5,6 @@
 
 namespace {
 
-const QString kFind = QStringLiteral("find");
 const QString k920 = QStringLiteral("920");
 
 } // namespace
@@ -16,13 +15,13 @@ void dropForeign920(colfield& record, const QString& format, const QString& del9
     if (del920 != QLatin1String("True"))
         return;
     for (int k = 1;;) {
-        const QString pos = findMarcPos(record, kFind, k920, format, k, kWholeField, 1, false);
-        if (pos == QLatin1String("null"))
+        const MarcPosition pos = findMarcPos(record, TagMatch::Exact, k920, format, k, kWholeField, 1, false);
+        if (!pos.found())
             return;
-        const QString code = getMarcValue(record, kFind, false, k920, format, k,
-                                          QStringLiteral("|a"), 1, kWholeField);
+        const QString code = getMarcValue(record, {.tag = k920, .format = format, .fieldOccurrence = k,
+                                                   .subfieldCode = QStringLiteral("|a")});
         if (code.size() == 6 && code != ownCode)
-            record.remove(pos.toInt());     // the next 920 becomes the k-th
+            record.remove(pos.field);     // the next 920 becomes the k-th
         else
             ++k;
     }

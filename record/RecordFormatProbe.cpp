@@ -49,7 +49,7 @@ QString probeMarcFormat(const QByteArray& bytes, const QString& charset)
             return *has245 ? QStringLiteral("usmarc") : QStringLiteral("cnmarc");
     }
     const ColfieldPtr probe = readIso2709(charset, QStringLiteral("usmarc"), true, bytes);
-    const QString at = findMarcPos(*probe, QStringLiteral("find"), QStringLiteral("245"),
-                                   QStringLiteral("usmarc"), 1, QStringLiteral("nothing"), 1, false);
-    return at == QLatin1String("null") ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
+    const MarcPosition at = findMarcPos(*probe, TagMatch::Exact, QStringLiteral("245"), QStringLiteral("usmarc"), 1,
+                                        kWholeField, 1, false);
+    return at.found() ? QStringLiteral("usmarc") : QStringLiteral("cnmarc");
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kNull = QStringLiteral("null");
-
 void report(bool reportFlag, int code)
 {
     if (reportFlag)
@@ -34,6 +32,15 @@ void noOp(int code)
 {
     Q_UNUSED(code);
 }
+
+namespace {
+
+QString lookupModeText(TagMatch match)
+{
+    return match == TagMatch::Exact ? QStringLiteral("find") : QString();
+}
+
+} // namespace
 
 int findFieldIndex(const colfield& record, const QString& tag, const QString& format,
                    int occurrence, bool reportFlag, const QString& mode)
@@ -149,11 +156,11 @@ bool subfieldValue(const field& target, const QString& subfieldCode, int occurre
 
 } // namespace
 
-MarcPosition findMarcPosition(const colfield& record, const QString& mode, const QString& tag,
-                              const QString& format, int fieldOccurrence, const QString& subfieldCode,
-                              int subfieldOccurrence, bool reportFlag)
+MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& tag, const QString& format,
+                         int fieldOccurrence, const QString& subfieldCode, int subfieldOccurrence,
+                         bool reportFlag)
 {
-    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, mode);
+    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, lookupModeText(match));
     if (i == 0)
         return {};
     if (subfieldCode == kWholeField)
@@ -164,31 +171,28 @@ MarcPosition findMarcPosition(const colfield& record, const QString& mode, const
     return {i, j};
 }
 
-QString findMarcPos(const colfield& record, const QString& mode, const QString& tag,
-                    const QString& format, int fieldOccurrence, const QString& subfieldCode,
-                    int subfieldOccurrence, bool reportFlag)
+MarcPosition findMarcPosition(const colfield& record, const QString& mode, const QString& tag,
+                              const QString& format, int fieldOccurrence, const QString& subfieldCode,
+                              int subfieldOccurrence, bool reportFlag)
 {
-    const MarcPosition p = findMarcPosition(record, mode, tag, format, fieldOccurrence, subfieldCode,
-                                            subfieldOccurrence, reportFlag);
-    if (p.field == 0)
-        return kNull;
-    if (p.subfield == 0)
-        return QString::number(p.field);
-    return QString::number(p.field) + QLatin1Char(',') + QString::number(p.subfield);
+    const TagMatch match = mode == QLatin1String("find") ? TagMatch::Exact : TagMatch::Block;
+    return findMarcPos(record, match, tag, format, fieldOccurrence, subfieldCode, subfieldOccurrence,
+                       reportFlag);
 }
 
-QString getMarcValue(const colfield& record, const QString& mode, bool reportFlag,
-                     const QString& tag, const QString& format, int fieldOccurrence,
-                     const QString& subfieldCode, int subfieldOccurrence, const QString& range)
+QString getMarcValue(const colfield& record, const MarcValueQuery& query)
 {
-    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, mode);
+    const int i = findFieldIndex(record, query.tag, query.format, query.fieldOccurrence, query.reportFlag,
+                                 lookupModeText(query.match));
     if (i == 0)
         return QString();
     QString value;
-    if (subfieldCode == kWholeField)
+    if (query.subfieldCode == kWholeField)
         value = record.Item(i)->content();
-    else if (!subfieldValue(*record.Item(i), subfieldCode, subfieldOccurrence, reportFlag, &value))
+    else if (!subfieldValue(*record.Item(i), query.subfieldCode, query.subfieldOccurrence, query.reportFlag,
+                            &value))
         return QString();
+    const QString& range = query.range;
     if (range == kWholeField)
         return value;
     const qsizetype dash = range.indexOf(QLatin1Char('-'));

@@ -4,11 +4,12 @@
 // rely on the record's tag order (see colfield.h): the place of a tag is found by
 // bisection, then only the run of its fields is walked. None changes the record.
 //
-// Conventions: positions are 1-based, 0 is "not found"; a position text is
-// "null", "12" or "12,3". Mode "find" asks for the exact tag, any other mode
-// for the tag's block when the tag is a block tag of the format. A field
-// occurrence of -1 counts as 1; a subfield occurrence below 1 means the first.
-// The subfield code "nothing" (kWholeField) means no subfield is wanted.
+// Conventions: positions are 1-based, 0 is "not found". TagMatch::Exact asks
+// for the exact tag, TagMatch::Block for the tag's block when the tag is a
+// block tag of the format (findFieldIndex takes the same as a mode text:
+// "find" is exact, any other text the block). A field occurrence of -1 counts
+// as 1; a subfield occurrence below 1 means the first. The subfield code
+// "nothing" (kWholeField) means no subfield is wanted.
 
 #include "record/colfield.h"
 
@@ -26,18 +27,26 @@ enum LookupCode : int {
     LookupFewerSubfields = 208,
 };
 
-QString findMarcPos(const colfield& record, const QString& mode, const QString& tag,
-                    const QString& format, int fieldOccurrence, const QString& subfieldCode,
-                    int subfieldOccurrence, bool reportFlag);
+// How a lookup matches the tag it is given.
+enum class TagMatch { Exact, Block };
 
-// Where findMarcPos points, as numbers: field 0 for nothing found, subfield 0
-// for the field itself. For callers that look positions up at every record:
-// no position text is made.
+// Where a lookup points: field 0 for nothing found, subfield 0 for the field
+// itself.
 struct MarcPosition
 {
     int field = 0;
     int subfield = 0;
+    bool found() const { return field != 0; }
+    bool atSubfield() const { return subfield != 0; }
 };
+
+// The field with the tag (its fieldOccurrence-th) and, unless the code is
+// kWholeField, the subfieldOccurrence-th subfield with the code in it.
+MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& tag, const QString& format,
+                         int fieldOccurrence, const QString& subfieldCode, int subfieldOccurrence,
+                         bool reportFlag);
+// The same with the match as a mode text (see findFieldIndex), for the
+// callers that still pass one.
 MarcPosition findMarcPosition(const colfield& record, const QString& mode, const QString& tag,
                               const QString& format, int fieldOccurrence, const QString& subfieldCode,
                               int subfieldOccurrence, bool reportFlag);
@@ -55,11 +64,21 @@ QString firstSubfieldText(const field& f);
 // The same as a view of the field, which lasts while the field is left alone.
 QStringView firstSubfieldView(const field& f);
 
-// The value of a field ("nothing" as the code: its whole content) or subfield,
-// cut to range: "nothing", "n", "n-" (from n to the end) or "a-b".
-QString getMarcValue(const colfield& record, const QString& mode, bool reportFlag,
-                     const QString& tag, const QString& format, int fieldOccurrence,
-                     const QString& subfieldCode, int subfieldOccurrence, const QString& range);
+// What getMarcValue reads: a field, and in it a subfield or its whole
+// content, cut to a range. Name only what differs from the defaults.
+struct MarcValueQuery
+{
+    QString tag;
+    QString format;
+    int fieldOccurrence = 1;
+    QString subfieldCode = kWholeField;     // kWholeField: the field's whole content
+    int subfieldOccurrence = 1;
+    QString range = kWholeField;            // "n", "n-" (from n to the end), "a-b"; kWholeField: all
+    TagMatch match = TagMatch::Exact;
+    bool reportFlag = false;
+};
+// The value the query names; empty where the record has none.
+QString getMarcValue(const colfield& record, const MarcValueQuery& query);
 
 // The trimmed data of the first usable subfield with the code in the fields with
 // the tag, preferring the field whose indicators give the lowest priority.

@@ -27,19 +27,6 @@ PlaceholderWindow::PlaceholderWindow(Kind kind, QWidget* parent)
     resize(480, 320);
 }
 
-void PlaceholderWindow::onLoad()
-{
-    // The one-shot hand-over values are meant for this window only.
-    ShellState& state = shellState();
-    if (kind() == Kind::Catalog) {
-        state.catalogHandover.handoverRecordId = 0;
-        state.catalogHandover.handoverEditId.clear();
-        state.catalogHandover.handoverEditMode = false;
-    } else {
-        state.authorityHandover.authorityNewRecord = false;
-    }
-}
-
 PlaceholderResultWindow::PlaceholderResultWindow(QWidget* parent)
     : ResultWindow(parent)
 {

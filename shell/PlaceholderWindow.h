@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for the child windows whose own subsystems are not part of the
-// program yet: they take their slot, consume the hand-over state meant for
-// them and say what they stand for.
+// program yet: they take their slot and say what they stand for.
 
 #include "shell/ResultWindow.h"
 
@@ -13,9 +12,6 @@ class PlaceholderWindow : public ChildWindow
 public:
     // kind Catalog or Authority.
     explicit PlaceholderWindow(Kind kind, QWidget* parent = nullptr);
-
-protected:
-    void onLoad() override;
 };
 
 class PlaceholderResultWindow : public ResultWindow

@@ -175,11 +175,8 @@ void RecordComparison::pairEditedFields(const colfield& edited, const colfield& 
         out.cells[ColIndicator] = f->indicator();
         out.cells[ColContent] = f->content();
         const int k = countTagRows(f->id()) + 1;
-        const QString pos = findMarcPos(checked, QStringLiteral("find"), f->id(), m_format, k,
-                                        QStringLiteral("nothing"), 0, false);
-        bool ok = false;
-        const int at = pos.toInt(&ok);
-        if (ok && at >= 1 && at <= checked.count()) {
+        const int at = findMarcPos(checked, TagMatch::Exact, f->id(), m_format, k, kWholeField, 0, false).field;
+        if (at >= 1 && at <= checked.count()) {
             const FieldPtr pair = checked.Item(at);
             out.cells[ColCheckTag] = pair->id();
             out.cells[ColCheckIndicator] = pair->indicator();

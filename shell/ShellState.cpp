@@ -60,7 +60,6 @@ void releaseProgramState()
     state.windows.authorityWindows = {};
     state.windows.mainWindow = nullptr;
     state.catalogHandover = {};
-    state.authorityHandover = {};
 }
 
 void releaseProgramStateWithApplication()

@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide state that the windows of every subsystem share, grouped by
 // purpose: the local database, folders, the current users, the numbered
-// child-window slots, the last record hand-over to each kind of editor, the
+// child-window slots, the last hand-over to a cataloguing window, the
 // server notices, the editor colours and the preloaded texts. The state owns
 // the local database connection; the windows in the slots are owned by their
 // frames. Everything here is touched from the one GUI thread only.
@@ -14,6 +14,7 @@
 
 #include "record/colfield.h"
 #include "shell/ProgramServices.h"
+#include "shell/WindowHandovers.h"
 
 #include <QList>
 #include <QPointer>
@@ -114,35 +115,6 @@ struct LoginState
     bool isLocalUserLoggedIn() const { return loginuserid != 0 || !loginuser.isEmpty(); }
 };
 
-// What a window hands to a new cataloguing window. The opener passes it whole;
-// the shell keeps it as the last hand-over, which the window's Load reads and
-// whose one-shot values (record id, edit id, edit mode) it resets.
-struct CatalogHandover
-{
-    bool recordHandedOver = false;      // true: the window takes handoverRecord
-    bool templateWindowFlag = false;    // passed on; the cataloguing window ignores it
-    ColfieldPtr handoverRecord;
-    QString handoverFormat;
-    int editorOpenMode = 0;             // without a record: 0 default template, 1 chosen, 2 file
-    bool originalCataloguing = false;
-    bool handoverEditMode = false;      // a local store row: true edit, false proofread
-    int handoverRecordId = 0;
-    QString handoverEditId;
-    QString handoverServer;
-    QString handoverDatabase;
-    int handoverRecordClass = 0;
-};
-
-// What a window hands to a new authority window, kept the same way.
-struct AuthorityHandover
-{
-    bool recordHandedOver = false;
-    bool templateWindowFlag = false;    // the window works on a template
-    ColfieldPtr handoverRecord;
-    QString handoverFormat;
-    bool authorityNewRecord = false;    // start from the default template; reset by Load
-};
-
 // How a new search window starts; the flags are one-shot requests its Load
 // takes over from the program-wide state.
 struct ResultWindowRequest
@@ -197,20 +169,21 @@ struct ShellState
     ProgramFolders folders;
     LoginState login;
     WindowState windows;
-    CatalogHandover catalogHandover;        // the last one handed to a cataloguing window
-    AuthorityHandover authorityHandover;    // the last one handed to an authority window
+    // The last hand-over to a cataloguing window, without its one-shot values
+    // once a window took them. The window itself gets its own copy; this one
+    // is the program's memory of it, because the main menu's openers set only
+    // the open mode and leave every other value as the last opener left it.
+    CatalogHandover catalogHandover;
     NoticeState notices;
     EditorColours colours;
     InterfaceTextArrays texts;
 
-    // Other shared flags.
+    // Program-wide on purpose: an editor's exit command closes the main window,
+    // and every editor window that closes on that way goes without its
+    // question; the cataloguing window's close takes it back. A window that
+    // gives up during its own Load closes unasked by a flag of its own.
     bool closeWithoutPrompt = false;
     bool updateStartedBySchedule = false;
-    // The page the web page window shows next and its page name, which picks
-    // the window's size and whether it closes itself; callers set both, then
-    // call WindowFactory::showPageWindow.
-    QString pageurl;
-    QString pagecaption;
 };
 
 ShellState& shellState();

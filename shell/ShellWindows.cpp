@@ -18,8 +18,10 @@ namespace shell {
 void registerWindows(WindowFactory& windows, const ProgramServices& services)
 {
     windows.setResultWindow([] { return new PlaceholderResultWindow; });
-    windows.setCatalogWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
-    windows.setAuthorityWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Authority); });
+    windows.setCatalogWindow([](const CatalogHandover&) { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
+    windows.setAuthorityWindow([](const AuthorityHandover&) {
+        return new PlaceholderWindow(ChildWindow::Kind::Authority);
+    });
     windows.setUserAdministration([services](QWidget* parent) { openUserAdministration(services, parent); });
     windows.setNoticeWindow([services](QWidget* parent) {
         FormNotify window(services, parent ? parent : shellState().windows.mainWindow);
@@ -30,8 +32,8 @@ void registerWindows(WindowFactory& windows, const ProgramServices& services)
     });
     windows.setErrorMessage([services](int errorNumber) { showError(services.messages, services.store, errorNumber); });
     // Until the page window is registered the system's web browser shows the page.
-    windows.setPageWindow([](QWidget*) {
-        const QUrl address(shellState().pageurl);
+    windows.setPageWindow([](QWidget*, const QString& url, const QString&) {
+        const QUrl address(url);
         if (address.isValid() && !address.isEmpty())
             QDesktopServices::openUrl(address);
     });

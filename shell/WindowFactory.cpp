@@ -7,14 +7,14 @@ ResultWindow* WindowFactory::createResultWindow() const
     return m_result ? m_result() : nullptr;
 }
 
-ChildWindow* WindowFactory::createCatalogWindow() const
+ChildWindow* WindowFactory::createCatalogWindow(const CatalogHandover& handover) const
 {
-    return m_catalog ? m_catalog() : nullptr;
+    return m_catalog ? m_catalog(handover) : nullptr;
 }
 
-ChildWindow* WindowFactory::createAuthorityWindow() const
+ChildWindow* WindowFactory::createAuthorityWindow(const AuthorityHandover& handover) const
 {
-    return m_authority ? m_authority() : nullptr;
+    return m_authority ? m_authority(handover) : nullptr;
 }
 
 void WindowFactory::showHostsDialog(QWidget* parent) const
@@ -29,10 +29,10 @@ void WindowFactory::showMarcSettingsDialog(QWidget* parent) const
         m_marcSettings(parent);
 }
 
-void WindowFactory::showPageWindow(QWidget* parent) const
+void WindowFactory::showPageWindow(QWidget* parent, const QString& url, const QString& caption) const
 {
     if (m_page)
-        m_page(parent);
+        m_page(parent, url, caption);
 }
 
 } // namespace shell

@@ -20,14 +20,21 @@ namespace shell {
 
 class ChildWindow;
 class ResultWindow;
+struct AuthorityHandover;
+struct CatalogHandover;
 
 class WindowFactory
 {
 public:
     using ResultCreator = std::function<ResultWindow*()>;
-    using ChildCreator = std::function<ChildWindow*()>;
+    // An editor window made for the one hand-over it opens with.
+    using CatalogCreator = std::function<ChildWindow*(const CatalogHandover& handover)>;
+    using AuthorityCreator = std::function<ChildWindow*(const AuthorityHandover& handover)>;
     using Dialog = std::function<void(QWidget* parent)>;   // modal; returns when closed
     using HostDialog = std::function<void(QWidget* parent, const QString& host)>;
+    // The page's address and its page name, which picks the window's size and
+    // whether it closes itself.
+    using PageDialog = std::function<void(QWidget* parent, const QString& url, const QString& caption)>;
     // Asks for a remote server's user name and password, proposing one; true
     // when the user confirmed (the pair is then in the login state).
     using LoginDialog = std::function<bool(const QString& prompt, const QString& userName,
@@ -41,12 +48,12 @@ public:
     // shows. Unset (invalid): no room is kept.
     void setResultWindowMinimumSize(QSize size) { m_resultMinimum = size; }
     QSize resultWindowMinimumSize() const { return m_resultMinimum; }
-    void setCatalogWindow(ChildCreator create) { m_catalog = std::move(create); }       // Formbm
-    void setAuthorityWindow(ChildCreator create) { m_authority = std::move(create); }   // Formgf
+    void setCatalogWindow(CatalogCreator create) { m_catalog = std::move(create); }         // Formbm
+    void setAuthorityWindow(AuthorityCreator create) { m_authority = std::move(create); }   // Formgf
     void setHostsDialog(Dialog show) { m_hosts = std::move(show); }                     // frmDbhost
     void setMarcSettingsDialog(Dialog show) { m_marcSettings = std::move(show); }       // Formset
     void setExplainBrowser(HostDialog show) { m_explain = std::move(show); }            // frmExplain
-    void setPageWindow(Dialog show) { m_page = std::move(show); }                       // FormNotify1
+    void setPageWindow(PageDialog show) { m_page = std::move(show); }                   // FormNotify1
     void setColourDialog(Dialog show) { m_colours = std::move(show); }                  // frmcolor
     void setLibraryCodeDialog(Dialog show) { m_libraryCode = std::move(show); }         // frminputcode
     void setUserAdministration(Dialog show) { m_users = std::move(show); }              // Frmuser
@@ -56,8 +63,8 @@ public:
 
     // A new, unloaded window; null when no subsystem registered one.
     ResultWindow* createResultWindow() const;
-    ChildWindow* createCatalogWindow() const;
-    ChildWindow* createAuthorityWindow() const;
+    ChildWindow* createCatalogWindow(const CatalogHandover& handover) const;
+    ChildWindow* createAuthorityWindow(const AuthorityHandover& handover) const;
 
     bool hasHostsDialog() const { return bool(m_hosts); }
     bool hasMarcSettingsDialog() const { return bool(m_marcSettings); }
@@ -78,10 +85,10 @@ public:
             m_explain(parent, host);
     }
 
-    // The web page window on shellState().pageurl and pagecaption, shown
+    // The web page window on url, sized by the page name caption, shown
     // without waiting (the shell's stand-in opens the address in the system's
     // web browser).
-    void showPageWindow(QWidget* parent) const;
+    void showPageWindow(QWidget* parent, const QString& url, const QString& caption) const;
     // The server notices window (modal; a null parent is the main window).
     void showNoticeWindow(QWidget* parent) const { show(m_notices, parent); }
     // The remote login of a window's Z39.50 host; false (a cancel) when no
@@ -107,12 +114,12 @@ private:
 
     ResultCreator m_result;
     QSize m_resultMinimum;
-    ChildCreator m_catalog;
-    ChildCreator m_authority;
+    CatalogCreator m_catalog;
+    AuthorityCreator m_authority;
     Dialog m_hosts;
     Dialog m_marcSettings;
     HostDialog m_explain;
-    Dialog m_page;
+    PageDialog m_page;
     Dialog m_colours;
     Dialog m_libraryCode;
     Dialog m_users;

@@ -35,15 +35,14 @@ void reportingErrors(const WindowFactory& windows, Body body)
     }
 }
 
-// The window of the slot, created by the opener's factory when the slot holds
-// none; null (the slot freed again) when no subsystem registered that kind.
-template <typename Window>
-Window* windowInSlot(const WindowFactory& factory, WindowSlots<Window>& table, int slot,
-                     Window* (WindowFactory::*create)() const)
+// The window of the slot, made by create when the slot holds none; null (the
+// slot freed again) when no subsystem registered that kind.
+template <typename Window, typename Create>
+Window* windowInSlot(WindowSlots<Window>& table, int slot, Create create)
 {
     Window* window = table.windows[slot];
     if (!window) {
-        window = (factory.*create)();
+        window = create();
         if (!window) {
             table.release(slot);
             return nullptr;
@@ -55,10 +54,10 @@ Window* windowInSlot(const WindowFactory& factory, WindowSlots<Window>& table, i
 
 // The slot's window with its Tag set, which runs its Load. Null when none could
 // be created or the window gave up and closed itself during its Load.
-ChildWindow* loadEditorInSlot(const WindowFactory& factory, WindowSlots<ChildWindow>& table,
-                              int slot, ChildWindow* (WindowFactory::*create)() const)
+template <typename Create>
+ChildWindow* loadEditorInSlot(WindowSlots<ChildWindow>& table, int slot, Create create)
 {
-    ChildWindow* window = windowInSlot(factory, table, slot, create);
+    ChildWindow* window = windowInSlot(table, slot, create);
     if (!window)
         return nullptr;
     window->setTag(QString::number(slot));
@@ -68,6 +67,16 @@ ChildWindow* loadEditorInSlot(const WindowFactory& factory, WindowSlots<ChildWin
         return nullptr;
     }
     return window;
+}
+
+// What a window took for itself alone; the next window the menu opens from
+// the last hand-over starts without them.
+void forgetOneShotValues(CatalogHandover& last)
+{
+    last.handoverRecord.reset();
+    last.handoverRecordId = 0;
+    last.handoverEditId.clear();
+    last.handoverEditMode = false;
 }
 
 } // namespace
@@ -109,8 +118,7 @@ void SlotWindowOpener::openResultWindow(const ResultWindowRequest& request)
         const int slot = getFreeResultSlot(state.windows);
         if (!table.sized())
             table.sizeTo(0);
-        ResultWindow* window = windowInSlot(m_windows, table, slot,
-                                            &WindowFactory::createResultWindow);
+        ResultWindow* window = windowInSlot(table, slot, [this] { return m_windows.createResultWindow(); });
         if (!window)
             return;
         window->winstate = request.kind;
@@ -137,8 +145,12 @@ void SlotWindowOpener::openCatalogWindow(const CatalogHandover& handover)
         state.catalogHandover = handover;
         const int slot = freeCatalogSlot(state.windows);
         state.windows.openingCatalogSlot = slot;
-        ChildWindow* window = loadEditorInSlot(m_windows, state.windows.catalogWindows,
-                                               slot, &WindowFactory::createCatalogWindow);
+        ChildWindow* window = loadEditorInSlot(state.windows.catalogWindows, slot, [&] {
+            ChildWindow* made = m_windows.createCatalogWindow(handover);
+            if (made)
+                forgetOneShotValues(state.catalogHandover);
+            return made;
+        });
         if (!window)
             return;
         window->setWindowTitle(window->windowTitle() + QString::number(slot));
@@ -150,11 +162,9 @@ void SlotWindowOpener::openAuthorityWindow(const AuthorityHandover& handover)
 {
     reportingErrors(m_windows, [&] {
         ShellState& state = m_state;
-        state.authorityHandover = handover;
         const int slot = freeAuthoritySlot(state.windows);
-        ChildWindow* window = loadEditorInSlot(m_windows,
-                                               state.windows.authorityWindows, slot,
-                                               &WindowFactory::createAuthorityWindow);
+        ChildWindow* window = loadEditorInSlot(state.windows.authorityWindows, slot,
+                                               [&] { return m_windows.createAuthorityWindow(handover); });
         if (!window)
             return;
         const QString caption = handover.templateWindowFlag ? QStringLiteral("规范模板窗体：")

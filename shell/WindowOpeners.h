@@ -1,10 +1,11 @@
 #pragma once
 // The slot finders and openers of the three kinds of child windows. A window
 // that opens another passes everything it hands over as one value; the opener
-// keeps it as the last hand-over in the state it works on, where the new
-// window's Load reads it. A caller that leaves a value "as it was" starts from
-// a copy of the last hand-over. The program makes one opener for the run
-// (quillcat::Program), and every window reaches it through its services.
+// makes the new window with it. It also keeps it as the last hand-over to a
+// cataloguing window in the state it works on (without the one-shot values a
+// window took), where a caller that leaves a value "as it was" starts from.
+// The program makes one opener for the run (quillcat::Program), and every
+// window reaches it through its services.
 
 #include "shell/ShellState.h"
 #include "shell/WindowOpener.h"

@@ -106,14 +106,14 @@ void SubmitSession::unionAnswer(const UploadAnswer& answer, const Returned& reco
             acceptAnswer(rest, answer);
         else if (!duplicate)
             shell::tell(m_ctx.messages, answer.joinedTexts(rest));
-        if (up.uploadstate == QLatin1String("m1")) {
-            up.uploadstate = QStringLiteral("m2");
+        if (up.uploadstate == editor::UploadFollowUp::MergeRequested) {
+            up.uploadstate = editor::UploadFollowUp::MergeFetch;
             reconnectForFollowUp();
         }
         const QString number = duplicate ? duplicateControlNumber(rest) : QString();
         if (!number.isEmpty()) {
             up.maintaincontrolnumber = number;
-            up.uploadstate = QStringLiteral("r1");
+            up.uploadstate = editor::UploadFollowUp::DuplicateFetch;
             reconnectForFollowUp();
         }
     }
@@ -166,8 +166,8 @@ void SubmitSession::acceptAnswer(const QString& rest, const UploadAnswer& answer
         shell::tell(m_ctx.messages, words + texts::kControlNumber + cut.number);
     if (words.contains(kUpdated))
         editor::mark099AsUpdate(*st.editrecord, st.marcformat);   // no 099: nothing to mark
-    if (up.uploadstate != QLatin1String("m1") && rest.contains(kSucceeded) && !up.databasegranted
-        && m_hooks.stampcatalogingsource)
+    if (up.uploadstate != editor::UploadFollowUp::MergeRequested && rest.contains(kSucceeded)
+        && !up.databasegranted && m_hooks.stampcatalogingsource)
         m_hooks.stampcatalogingsource(*st.editrecord, true,
                                       cut.number.startsWith(QLatin1String("MRV ")) ? QStringLiteral("X")
                                                                                   : QString());

@@ -58,7 +58,7 @@ void SubmitSession::OnSearchResponse(int resultCount)
         m_window.setModeText(texts::kIdle);
         return;
     }
-    if (up.uploadstate == QLatin1String("r1"))
+    if (up.uploadstate == editor::UploadFollowUp::DuplicateFetch)
         ctl.Present(kUploadSet, kUploadSet, 1, 1, QString());
     else
         ctl.FullPresent(kUploadSet, kUploadSet, 1, 1);
@@ -80,7 +80,7 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
         finishFollowUp();
         return;
     }
-    if (up.uploadstate == QLatin1String("m2")) {
+    if (up.uploadstate == editor::UploadFollowUp::MergeFetch) {
         st.editrecord = record;
         st.restorecopy = editor::copyRecord(*record, st.marcformat);
         st.submitcopy = editor::copyRecord(*record, st.marcformat);
@@ -93,15 +93,13 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
         finishFollowUp();
         return;
     }
-    if (up.uploadstate == QLatin1String("r2")) {
+    if (up.uploadstate == editor::UploadFollowUp::DuplicateDownload) {
         dropForeign920(*record, st.marcformat,
                        m_ctx.settings.readSetting(platform::kInstallKey, QStringLiteral("treat920"),
                                                   QStringLiteral("del920")),
                        m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
                                                   QStringLiteral("name")));
-        const QString number = getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"),
-                                            st.marcformat, 1, QStringLiteral("nothing"), 1,
-                                            QStringLiteral("nothing"));
+        const QString number = getMarcValue(*record, {.tag = QStringLiteral("001"), .format = st.marcformat});
         addStatistic(texts::kDownload, 1, number);
         shell::CatalogHandover handover;
         handover.recordHandedOver = true;
@@ -115,7 +113,7 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
         finishFollowUp();
         return;
     }
-    if (up.uploadstate != QLatin1String("r1")) {
+    if (up.uploadstate != editor::UploadFollowUp::DuplicateFetch) {
         finishFollowUp();
         return;
     }
@@ -124,7 +122,7 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
                                                         : DuplicateAnswer{};
     if (answer.choice == 1) {
         control(1).FullPresent(kUploadSet, kUploadSet, 1, 1);
-        up.uploadstate = QStringLiteral("r2");
+        up.uploadstate = editor::UploadFollowUp::DuplicateDownload;
         startWatchdog(1);
         return;
     }
@@ -155,7 +153,7 @@ void SubmitSession::sendAgainConfirmed(const QString& email)
                  duplicate997(email), st.marcformat,
                  QStringLiteral("nothing"));
     setUploadRecord(*copy);
-    up.uploadstate = QStringLiteral("r3");
+    up.uploadstate = editor::UploadFollowUp::SentAgain;
     continueafterinit(1);
 }
 

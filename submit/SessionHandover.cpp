@@ -88,9 +88,8 @@ void SubmitSession::continueafterinit(int which)
     if (up.uploadlength <= 10)
         return;
 
-    const bool fetching = which == 1 && in.servesUnion
-                          && (up.uploadstate == QLatin1String("r1") || up.uploadstate == QLatin1String("m2"));
-    if (!(which == 1 && up.uploadstate == QLatin1String("m2"))) {
+    const bool fetching = which == 1 && in.servesUnion && editor::searchesForFollowUp(up.uploadstate);
+    if (!(which == 1 && up.uploadstate == editor::UploadFollowUp::MergeFetch)) {
         ctl.PrepareUploadRecord(int(up.uploadlength));
         const QString syntax = recordSyntaxOid(st.marcformat);
         if (!syntax.isEmpty())
@@ -143,8 +142,7 @@ void SubmitSession::prepareafterinit(colfield& copy)
     const editor::EditorState& st = m_ctx.state;
     const QString& format = st.marcformat;
     const bool newrecord = validation::isnewunionrecord(copy, format);
-    const QString number001 = getMarcValue(copy, QStringLiteral("find"), false, QStringLiteral("001"),
-                                           format, 1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+    const QString number001 = getMarcValue(copy, {.tag = QStringLiteral("001"), .format = format});
     const QString level = !newrecord && number001.startsWith(QLatin1String("MRV "))
         ? QStringLiteral("X")
         : validation::cataloginglevel(copy, format, int(st.kind.doctype), int(st.kind.langgroup), m_ctx.settings);

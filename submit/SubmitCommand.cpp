@@ -128,7 +128,7 @@ bool SubmitCommand::run()
 {
     editor::EditorState& st = m_ctx.state;
     editor::UploadState& up = st.upload;
-    up.uploadstate.clear();
+    up.uploadstate = editor::UploadFollowUp::None;
     if (!checkIsbnIssn() || !askAction())
         return false;
     checkuploadtarget(m_ctx.settings, m_ctx.messages, up.uploadtargetflags);
@@ -258,7 +258,7 @@ bool SubmitCommand::askAction()
     } else if (code == QLatin1String("n")) {
         question = QStringLiteral("是否要新增记录？");
     } else if (code == QLatin1String("m")) {
-        st.upload.uploadstate = QStringLiteral("m1");
+        st.upload.uploadstate = editor::UploadFollowUp::MergeRequested;
         st.upload.maintaincontrolnumber = number;
         question = QStringLiteral("是否要合并记录？");
     } else if (code == QLatin1String("d")) {

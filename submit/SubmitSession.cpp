@@ -289,8 +289,7 @@ void SubmitSession::watchdog_Timer(int which)
 {
     editor::UploadState& up = m_ctx.state.upload;
     int& ticks = which == 1 ? up.unionticks : up.localticks;
-    const bool fetching = which == 1
-                          && (up.uploadstate == QLatin1String("r1") || up.uploadstate == QLatin1String("m2"));
+    const bool fetching = which == 1 && editor::searchesForFollowUp(up.uploadstate);
     if (ticks < (fetching ? kFetchTicks : kTicks)) {
         ++ticks;
         return;

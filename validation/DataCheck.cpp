@@ -376,8 +376,8 @@ DataCheckPlan planDataCheck(const colfield& record, const QString& format, int d
         plan.level = level(plan.langgroup);
         return plan;
     }
-    const QString status = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("099"), format, 1,
-                                        QStringLiteral("|b"), 1, QStringLiteral("nothing"));
+    const QString status = getMarcValue(record, {.tag = QStringLiteral("099"), .format = format,
+                                                 .subfieldCode = QStringLiteral("|b")});
     if (status != QLatin1String("u"))
         return plan;
     plan.run = true;

@@ -263,8 +263,7 @@ QString cataloginglevel(const RecordSubfields& split, const QString& format, int
 
 bool hasUnionControlNumber(const colfield& record, const QString& format)
 {
-    const QString id = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("001"), format,
-                                    1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+    const QString id = getMarcValue(record, {.tag = QStringLiteral("001"), .format = format});
     return id.startsWith(QLatin1String("MRV "));
 }
 

@@ -12,7 +12,7 @@ bool isPresent(const RecordTagIndex& record, const FieldReference& reference, co
 {
     if (reference.code.isEmpty())
         return record.findFieldIndex(reference.tag, format, -1, false, QStringLiteral("find")) > 0;
-    // findMarcPosition(mode "", occurrence -1, the code's first): the first
+    // findMarcPos(TagMatch::Block, occurrence -1, the code's first): the first
     // field of the tag's block for a block tag.
     if (reference.code == QLatin1String("nothing"))
         return false;

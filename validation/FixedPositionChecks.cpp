@@ -135,8 +135,8 @@ bool check106and121(const colfield& record, const QString& format, QStringList& 
         ok = append(warnings, at106, QStringLiteral("不应为h;"));
     const int at121 = firstField(record, QStringLiteral("121"), format);
     if (at121 > 0) {
-        const QString a = getMarcValue(record, QStringLiteral("find"), false, QStringLiteral("121"), format, 1,
-                                       QStringLiteral("|a"), 1, QStringLiteral("nothing"));
+        const QString a = getMarcValue(record, {.tag = QStringLiteral("121"), .format = format,
+                                                .subfieldCode = QStringLiteral("|a")});
         if (!a.isEmpty() && a.mid(8, 1) != QLatin1String("c"))
             ok = append(warnings, at121, QStringLiteral("|a/08位应为c;")) && ok;
     }

@@ -114,7 +114,7 @@ void PositionLimits::crossTargets(const LimitConstraint& c, Targets& out) const
     if (pos <= 0)
         return;
     if (!c.targetCode.isEmpty()
-        && findMarcPosition(m_record, QString(), c.targetTag, m_format, -1, c.targetCode, 1, false).subfield == 0)
+        && !findMarcPos(m_record, TagMatch::Block, c.targetTag, m_format, -1, c.targetCode, 1, false).atSubfield())
         return;
     for (; pos <= m_record.count() && at(pos).id() == c.targetTag; ++pos) {
         const field& f = at(pos);

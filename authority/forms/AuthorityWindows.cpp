@@ -30,14 +30,17 @@ UploadOptionsDialog servicesUploadOptions(const shell::ProgramServices& services
 void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
 {
     // Taken as each window opens, as the rest of the services are.
-    windows.setAuthorityWindow([&services] { return new Formgf(services, servicesUploadOptions(services)); });
+    windows.setAuthorityWindow([&services](const shell::AuthorityHandover& handover) {
+        return new Formgf(services, servicesUploadOptions(services), handover);
+    });
 }
 
 void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services,
                      UploadOptionsDialog uploadOptions)
 {
-    windows.setAuthorityWindow([&services, uploadOptions = std::move(uploadOptions)] {
-        return new Formgf(services, uploadOptions);
+    windows.setAuthorityWindow([&services, uploadOptions = std::move(uploadOptions)](
+                                   const shell::AuthorityHandover& handover) {
+        return new Formgf(services, uploadOptions, handover);
     });
 }
 

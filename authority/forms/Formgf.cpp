@@ -53,6 +53,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using platform::TreeNode;
 using platform::pixelsToTwips;
 using platform::twipsToPixels;
@@ -84,8 +86,10 @@ constexpr int kFrameAllowance = 450;
 
 } // namespace
 
-Formgf::Formgf(const shell::ProgramServices& services, UploadOptionsDialog uploadOptions, QWidget* parent)
-    : ChildWindow(Kind::Authority, parent), m_services(services), m_uploadOptions(std::move(uploadOptions))
+Formgf::Formgf(const shell::ProgramServices& services, UploadOptionsDialog uploadOptions,
+               const shell::AuthorityHandover& handover, QWidget* parent)
+    : ChildWindow(Kind::Authority, parent), m_services(services), m_uploadOptions(std::move(uploadOptions)),
+      m_handover(handover)
 {
     editor::registerEditorStrings();
     setWindowTitle(QStringLiteral("规范编目窗体："));
@@ -327,10 +331,8 @@ void Formgf::onLoad()
 
 void Formgf::openingSequence()
 {
-    shell::AuthorityHandover& shared = shell::shellState().authorityHandover;
-    const shell::AuthorityHandover handover = shared;
-    // Read once: the next window never shows this hand-over again.
-    shared = shell::AuthorityHandover();
+    // Read once: the window holds no record of its opener's after this.
+    const shell::AuthorityHandover handover = std::exchange(m_handover, {});
     for (QWidget* box : {static_cast<QWidget*>(m_combo2), static_cast<QWidget*>(m_rtx1),
                          static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2)})
         setChangeMark(box, "0");

@@ -2,8 +2,8 @@
 // The authority cataloguing window: one MARC 21 or CNMARC authority record
 // (or, in a template window, one template) shown as a tree beside a grid,
 // with the tag, indicator and content boxes above the grid, its menus,
-// toolbar and status bar. It lives in a numbered slot of the shell; its Load
-// reads the shell's authority hand-over once and resets it.
+// toolbar and status bar. It lives in a numbered slot of the shell and is
+// made with its opener's hand-over, which its Load reads once.
 //
 // The window owns its state (AuthorityState), the grid and tree models and
 // the logic over them (views, selection, files, opening); the widgets only
@@ -22,6 +22,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ProgramServices.h"
+#include "shell/WindowHandovers.h"
 
 #include <memory>
 
@@ -44,7 +45,6 @@ class TreeNode;
 
 namespace shell {
 class TarnicHost;
-struct AuthorityHandover;
 }
 namespace shell {
 class TickSource;
@@ -76,9 +76,10 @@ class Formgf : public shell::ChildWindow
 public:
     // The services are the program's, shared by every window (or a test's); the
     // window keeps a copy. uploadOptions: the dialog the submit command asks;
-    // with none the window offers no submit.
+    // with none the window offers no submit. handover: what its opener handed
+    // over, read once by its Load.
     Formgf(const shell::ProgramServices& services, UploadOptionsDialog uploadOptions,
-           QWidget* parent = nullptr);
+           const shell::AuthorityHandover& handover = {}, QWidget* parent = nullptr);
     ~Formgf() override;
 
     AuthorityState& state() { return m_state; }
@@ -265,6 +266,7 @@ private:
     std::unique_ptr<AuthorityUpload> m_upload;
     void makeUpload();
     PaneLayout m_layout;
+    shell::AuthorityHandover m_handover;     // emptied by Load
     bool m_closeUnasked = false;     // a window that gave up at its Load closes without the question
     bool m_selecting = false;
     bool m_asking = false;         // a leave question is open: no other focus handler runs

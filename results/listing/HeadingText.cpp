@@ -36,7 +36,7 @@ bool absent(const QString& part)
 QString subfieldValue(const colfield& record, const QString& tag, const QString& code,
                       const QString& format, int occurrence = 1)
 {
-    return getMarcValue(record, kFind, false, tag, format, occurrence, code, 1, kNothing);
+    return getMarcValue(record, {.tag = tag, .format = format, .fieldOccurrence = occurrence, .subfieldCode = code});
 }
 
 QString indicatorText(const colfield& record, const HeadingRule& rule, const QString& format)
@@ -178,7 +178,7 @@ AuthorityRowTexts authorityRowTexts(const colfield& record, const QString& forma
 {
     AuthorityRowTexts texts;
     for (const QString& tag : headingTags) {
-        texts.heading = cleaned(getMarcValue(record, kFind, false, tag, format, 1, kNothing, 1, kNothing));
+        texts.heading = cleaned(getMarcValue(record, {.tag = tag, .format = format}));
         if (!texts.heading.isEmpty()) {
             texts.headingTag = tag;
             break;

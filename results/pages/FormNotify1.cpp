@@ -4,7 +4,6 @@
 #include "results/pages/PageView.h"
 #include "results/pages/WebPageModule.h"
 #include "results/present/PageRules.h"
-#include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 
 #include <QDesktopServices>
@@ -151,9 +150,9 @@ void FormNotify1::lookAtPage(const QString& html)
 
 void registerPageWindow(shell::WindowFactory& windows, PageWindowOptions options)
 {
-    windows.setPageWindow([options = std::move(options)](QWidget* parent) {
-        const shell::ShellState& state = shell::shellState();
-        FormNotify1::showPage(parent, QUrl(state.pageurl), state.pagecaption, options);
+    windows.setPageWindow([options = std::move(options)](QWidget* parent, const QString& url,
+                                                         const QString& caption) {
+        FormNotify1::showPage(parent, QUrl(url), caption, options);
     });
 }
 

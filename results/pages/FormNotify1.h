@@ -1,6 +1,6 @@
 #pragma once
 // The web page window "相关电子资源": one instance for the program, showing
-// shellState().pageurl. Its size follows the page name (pageWindowTwips); a
+// the page its caller names. Its size follows the page name (pageWindowTwips); a
 // request page is looked at every 7 s and the window closes itself once the
 // page's "Mess" element says "关闭", reference pages stay until the user closes
 // them. With the web engine the page is shown in the window; without it the

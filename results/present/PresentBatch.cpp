@@ -309,8 +309,7 @@ PresentBatch::Step PresentBatch::saveRecord(int connection, const QByteArray& by
     // A download is a record fetched into the local store; an export is none.
     if (recordStatistic) {
         const Tarnic& ctl = m_session.control(connection);
-        recordStatistic(getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"),
-                                     row.marctype, 1, QStringLiteral("nothing"), 1, QStringLiteral("nothing")),
+        recordStatistic(getMarcValue(*record, {.tag = QStringLiteral("001"), .format = row.marctype}),
                         QStringLiteral("down"), ctl.Server() + QLatin1Char(':') + ctl.TmpDbName());
     }
     reportProgress(presenttexts::saving(m_count));

@@ -33,8 +33,7 @@ QUrl requestAddress(const QUrl& base, const char* page,
 QString controlNumber(const RequestRow& row)
 {
     const ColfieldPtr record = readIso2709(row.charset, row.format, false, row.record);
-    return getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"), row.format,
-                        1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"))
+    return getMarcValue(*record, {.tag = QStringLiteral("001"), .format = row.format})
         .trimmed();
 }
 

@@ -183,8 +183,7 @@ void handOverForEditing(frmqueryresult& w, const ResultRow& row, const QString& 
     dropForeign920(*parsed.record, parsed.format,
                    w.settings().readSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920")),
                    w.settings().readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name")));
-    const QString controlNumber = getMarcValue(*parsed.record, QStringLiteral("find"), false, QStringLiteral("001"),
-                                               parsed.format, 1, QStringLiteral("nothing"), 1, QStringLiteral("nothing"));
+    const QString controlNumber = getMarcValue(*parsed.record, {.tag = QStringLiteral("001"), .format = parsed.format});
     shell::addStatistic(shell::programLocalStore(), shell::shellState().login, w.messages(), controlNumber,
                         QStringLiteral("down"), server + QLatin1Char(':') + databases);
     shell::CatalogHandover handover;

@@ -87,10 +87,7 @@ void openRequestPage(frmqueryresult& w, bool merge)
         merge ? requests.requestmergerecords(rows) : requests.requestdeleterecords(rows);
     if (!page)
         return;
-    shell::ShellState& state = shell::shellState();
-    state.pageurl = page->url.toString(QUrl::FullyEncoded);
-    state.pagecaption = page->caption;
-    w.windows().showPageWindow(&w);
+    w.windows().showPageWindow(&w, page->url.toString(QUrl::FullyEncoded), page->caption);
 }
 
 } // namespace

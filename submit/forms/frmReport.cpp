@@ -1,7 +1,6 @@
 #include "submit/forms/frmReport.h"
 
 #include "aids/forms/DialogButtons.h"
-#include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 
 #include <QApplication>
@@ -59,10 +58,7 @@ RecordRequests::PageShower programPageWindow(const shell::WindowFactory& windows
 {
     QPointer<QWidget> owner(parent);
     return [&windows, owner](const results::PageRequest& page) {
-        shell::ShellState& state = shell::shellState();
-        state.pageurl = page.url.toString(QUrl::FullyEncoded);
-        state.pagecaption = page.caption;
-        windows.showPageWindow(owner.data());
+        windows.showPageWindow(owner.data(), page.url.toString(QUrl::FullyEncoded), page.caption);
     };
 }
 

@@ -47,9 +47,8 @@ public:
     std::optional<QString> askReport(const QString& text) override;
 };
 
-// Shows a request page in the page window of the given factory (shellState's
-// pageurl and pagecaption, then the factory's page window), over parent. The
-// factory must outlive the shower.
+// Shows a request page in the page window of the given factory, over parent.
+// The factory must outlive the shower.
 RecordRequests::PageShower programPageWindow(const shell::WindowFactory& windows, QWidget* parent = nullptr);
 
 } // namespace submit

@@ -233,9 +233,6 @@ void FormgfTest::handedOverRecordOpensFullScreen()
     QVERIFY(!w->treeView().isVisible());
     QCOMPARE(w->statusText(1), QStringLiteral("浏览状态"));
     QVERIFY(w->state().templateentries.isEmpty());
-    // The hand-over was read once.
-    QVERIFY(!shell::shellState().authorityHandover.recordHandedOver);
-    QVERIFY(!shell::shellState().authorityHandover.handoverRecord);
     // A record window: submit shown but not served yet, template saving hidden.
     QVERIFY(w->command(QStringLiteral("mnuSubmit"))->isVisible());
     QVERIFY(!w->command(QStringLiteral("mnuSubmit"))->isEnabled());
@@ -281,7 +278,6 @@ void FormgfTest::newRecordFromTheDefaultTemplate()
     QCOMPARE(w->views().rowstatus(3), QStringLiteral("zd"));
     QCOMPARE(w->state().editrecord->count(), 3);
     QVERIFY(w->state().fullscreen);
-    QVERIFY(!shell::shellState().authorityHandover.authorityNewRecord);
 }
 
 void FormgfTest::cancelledChoicesCloseOnlyThatWindow_data()

@@ -75,6 +75,8 @@ private:
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     std::unique_ptr<editortest::WindowServices> m_services;
     int m_pages = 0;
+    QString m_pageUrl;
+    QString m_pageCaption;
 };
 
 void BoxesTest::init()
@@ -83,7 +85,11 @@ void BoxesTest::init()
     m_services = std::make_unique<editortest::WindowServices>(*m_env);
     registerWindows(m_env->windows(), *m_services);
     m_pages = 0;
-    m_env->windows().setPageWindow([this](QWidget*) { ++m_pages; });
+    m_env->windows().setPageWindow([this](QWidget*, const QString& url, const QString& caption) {
+        ++m_pages;
+        m_pageUrl = url;
+        m_pageCaption = caption;
+    });
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
@@ -264,11 +270,10 @@ void BoxesTest::helpPagesGoToThePageWindow()
     QVERIFY(window);
     select(window, QStringLiteral("200"), 0);
     window->pop_HelpMarc_Click();
-    QCOMPARE(shell::shellState().pageurl, QStringLiteral("https://www.loc.gov/marc/bibliographic/bd200.html"));
-    QCOMPARE(shell::shellState().pagecaption, QStringLiteral("MARC21 Format"));
+    QCOMPARE(m_pageUrl, QStringLiteral("https://www.loc.gov/marc/bibliographic/bd200.html"));
+    QCOMPARE(m_pageCaption, QStringLiteral("MARC21 Format"));
     window->pop_RDAtoolkit_Click();
-    QCOMPARE(shell::shellState().pageurl,
-             QStringLiteral("https://access.rdatoolkit.org/?encode=marc&rec=Bib&tag=200&subfld=a"));
+    QCOMPARE(m_pageUrl, QStringLiteral("https://access.rdatoolkit.org/?encode=marc&rec=Bib&tag=200&subfld=a"));
     QCOMPARE(m_pages, 2);
 }
 

@@ -41,13 +41,18 @@ class ScriptedAids : public aids::CatalogAids
 public:
     QList<aids::TemplateChoice> choices;
     QStringList modes;
+    QList<aids::CodedFieldRequest> codedFields;   // what the coded-field editor was given
     aids::TemplateChoice chooseTemplate(QWidget*, const QString& mode, const aids::TemplateChoice&) override
     {
         modes << mode;
         return choices.isEmpty() ? aids::TemplateChoice() : choices.takeFirst();
     }
     aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
-    QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return aids::kDialogCancelled; }
+    QString editCodedField(QWidget*, const aids::CodedFieldRequest& request) override
+    {
+        codedFields << request;
+        return aids::kDialogCancelled;
+    }
     QString editLeader(QWidget*, const QString&, const QString&) override { return aids::kDialogCancelled; }
     QString lookupisbnpublisher(QWidget*, const QString&) override { return {}; }
     void showIsbnTable(QWidget*) override {}
@@ -126,6 +131,7 @@ private slots:
     void contextMenuByRowKind();
     void fullScreenSwitch();
     void unionRecordActivation();
+    void eachWindowDatesByItsOwnHandover();
 
 private:
     Formbm* openWindow(const shell::CatalogHandover& handover);
@@ -183,8 +189,9 @@ Formbm* FormbmTest::openWindow(const shell::CatalogHandover& handover)
 
 void FormbmTest::openWindowsCounting()
 {
-    m_env->windows().setCatalogWindow([this] {
-        return new Formbm(*m_services, [](EditorContext& ctx) { return std::make_unique<CountingActions>(ctx); });
+    m_env->windows().setCatalogWindow([this](const shell::CatalogHandover& handover) {
+        return new Formbm(*m_services, handover,
+                          [](EditorContext& ctx) { return std::make_unique<CountingActions>(ctx); });
     });
 }
 
@@ -515,6 +522,36 @@ void FormbmTest::unionRecordActivation()
         shell::shellState().closeWithoutPrompt = true;
         window->close();
         delete window;      // as its frame would on close
+    }
+}
+
+// Original cataloguing is a window's own: the coded-field editor of the first
+// window dates 100 $a by that window's hand-over, not by the one opened after it.
+void FormbmTest::eachWindowDatesByItsOwnHandover()
+{
+    for (const bool firstIsOriginal : {true, false}) {
+        shell::CatalogHandover handover;
+        handover.recordHandedOver = true;
+        handover.handoverRecord = book();
+        handover.handoverFormat = QStringLiteral("cnmarc");
+        handover.originalCataloguing = firstIsOriginal;
+        Formbm* first = openWindow(handover);
+        handover.handoverRecord = book();
+        handover.originalCataloguing = !firstIsOriginal;
+        Formbm* second = openWindow(handover);
+        QVERIFY(first && second && first != second);
+        first->show();
+        if (first->state().layout.fullscreen)
+            first->switchFullScreen();
+        platform::TreeNode* node = first->treeModel().find(first->navigator().fieldnodekey(QStringLiteral("100"), 1));
+        QVERIFY(node);
+        first->tvwdb_NodeClick(node);
+        m_aids.codedFields.clear();
+        first->pop_edit_Click();
+        QCOMPARE(m_aids.codedFields.size(), 1);
+        QCOMPARE(m_aids.codedFields[0].text.left(8),
+                 firstIsOriginal ? QStringLiteral("20260309") : QStringLiteral("20200101"));
+        editortest::closeAllFormbmWindows();
     }
 }
 

@@ -10,10 +10,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace recordtest;
 
 namespace {
 
+// A position as the tables write it: "null", the field, or "field,subfield".
+std::string where(const MarcPosition& p)
+{
+    if (!p.found())
+        return "null";
+    return std::to_string(p.field) + (p.atSubfield() ? "," + std::to_string(p.subfield) : std::string());
+}
+
+TagMatch matchOf(const char* mode)
+{
+    return std::string(mode) == "find" ? TagMatch::Exact : TagMatch::Block;
+}
 
 ColfieldPtr book()
 {
@@ -55,7 +69,10 @@ TEST(RecordLookup, FieldPositions)
         {"missing non-block tag", *record, "find", "020", 1, "null"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(findMarcPos(c.record, c.mode, c.tag, kUsmarc, c.occurrence, "nothing", 1, true),
+        EXPECT_EQ(where(findMarcPos(c.record, matchOf(c.mode), c.tag, kUsmarc, c.occurrence, "nothing", 1, true)),
+                  c.expected) << c.name;
+        // The mode text some callers still pass means the same.
+        EXPECT_EQ(where(findMarcPosition(c.record, c.mode, c.tag, kUsmarc, c.occurrence, "nothing", 1, true)),
                   c.expected) << c.name;
     }
 }
@@ -68,17 +85,17 @@ TEST(RecordLookup, SubfieldPositions)
         {"|c", 1, "4,3"}, {"|c", -1, "4,3"}, {"|d", 1, "null"}, {"|d", -1, "null"}, {"|a", 2, "null"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(findMarcPos(*record, "find", "245", kUsmarc, 1, c.code, c.occurrence, true), c.expected)
-            << c.code << c.occurrence;
+        EXPECT_EQ(where(findMarcPos(*record, TagMatch::Exact, "245", kUsmarc, 1, c.code, c.occurrence, true)),
+                  c.expected) << c.code << c.occurrence;
     for (int occurrence : {-1, 0, 1, 2})
-        EXPECT_EQ(findMarcPos(*record, "find", "001", kUsmarc, 1, "|a", occurrence, true), "null");
+        EXPECT_EQ(where(findMarcPos(*record, TagMatch::Exact, "001", kUsmarc, 1, "|a", occurrence, true)), "null");
 }
 
 TEST(RecordLookup, Values)
 {
     const auto record = book();
     auto value = [&](const char* tag, const char* code, const char* range) {
-        return getMarcValue(*record, "find", false, tag, kUsmarc, 1, code, 1, range);
+        return getMarcValue(*record, {.tag = tag, .format = kUsmarc, .subfieldCode = code, .range = range});
     };
     EXPECT_EQ(value("008", "nothing", "8-11"), "8901");
     EXPECT_EQ(value("008", "nothing", "8-"), "890123456789012345678901234567890");

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
+#include <memory>
 
 using namespace shell;
 using shell::testing::ShellTestEnvironment;
@@ -194,14 +195,21 @@ void WindowSlotsTest::catalogSlotsAndCaptions()
 void WindowSlotsTest::authorityCaptions()
 {
     ShellState& state = shellState();
+    auto made = std::make_shared<QList<AuthorityHandover>>();
+    m_env->windows().setAuthorityWindow([made](const AuthorityHandover& handover) {
+        made->append(handover);
+        return new PlaceholderWindow(ChildWindow::Kind::Authority);
+    });
     AuthorityHandover fresh = authorityHandover(true);
     fresh.authorityNewRecord = true;
     opener().openAuthorityWindow(fresh);
-    QVERIFY(!state.authorityHandover.authorityNewRecord);
     opener().openAuthorityWindow(authorityHandover(false));
     QCOMPARE(state.windows.authorityWindows.windows[1]->windowTitle(), QStringLiteral("规范模板窗体：1"));
     QCOMPARE(state.windows.authorityWindows.windows[2]->windowTitle(), QStringLiteral("规范编目窗体：2"));
-    QVERIFY(!state.authorityHandover.templateWindowFlag);
+    // Each window is made with its own hand-over, never the one before it.
+    QCOMPARE(made->size(), 2);
+    QVERIFY(made->at(0).authorityNewRecord && made->at(0).templateWindowFlag);
+    QVERIFY(!made->at(1).authorityNewRecord && !made->at(1).templateWindowFlag);
 }
 
 void WindowSlotsTest::activatedWindowSetsMainTag()
@@ -237,7 +245,7 @@ void WindowSlotsTest::menuCommandsOpenEditors()
 void WindowSlotsTest::registeredWindowsReplaceTheStandIns()
 {
     int created = 0;
-    m_env->windows().setCatalogWindow([&created] {
+    m_env->windows().setCatalogWindow([&created](const CatalogHandover&) {
         ++created;
         return new PlaceholderWindow(ChildWindow::Kind::Catalog);
     });
@@ -270,7 +278,7 @@ void WindowSlotsTest::openerWorksOnTheStateItIsGiven()
     // Its own slots, hand-over and factory: the program-wide ones stay as they were.
     ShellState own;
     WindowFactory windows;
-    windows.setCatalogWindow([] { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
+    windows.setCatalogWindow([](const CatalogHandover&) { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
     CatalogHandover handover = catalogHandover(true);
     handover.handoverServer = QStringLiteral("own");
     SlotWindowOpener opener(own, windows);

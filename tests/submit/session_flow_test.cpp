@@ -118,7 +118,7 @@ TEST(SessionFlowTest, AnAcceptedNumberIsKeptWithoutTheFile)
 TEST(SessionFlowTest, MergedRecordComesIntoTheWindow)
 {
     Uploading u;
-    u.w->state.upload.uploadstate = QStringLiteral("m1");
+    u.w->state.upload.uploadstate = editor::UploadFollowUp::MergeRequested;
     u.w->state.upload.maintaincontrolnumber = kNumber;
     int stamps = 0;
     u.w->hooks.stampcatalogingsource = [&](colfield&, bool, const QString&) { ++stamps; };
@@ -132,7 +132,7 @@ TEST(SessionFlowTest, MergedRecordComesIntoTheWindow)
         .expectPdu(TargetPdus::SearchRequestTag).reply(TargetPdus::searchResponse(found))
         .expectPdu(TargetPdus::PresentRequestTag).reply(TargetPdus::presentResponse(merged));
     ASSERT_TRUE(u.run());
-    EXPECT_EQ(u.w->state.upload.uploadstate, QStringLiteral("m2"));
+    EXPECT_EQ(u.w->state.upload.uploadstate, editor::UploadFollowUp::MergeFetch);
     EXPECT_EQ(stamps, 0);    // a merge gets no stamp
     EXPECT_EQ(u.w->value("200"), QStringLiteral("|a合并后"));
     EXPECT_EQ(u.w->window.typeShown, 1);
@@ -216,7 +216,7 @@ TEST(SessionFlowTest, NoTickRunsInsideTheDialogOfAnEvent)
     EXPECT_TRUE(busyInside);
     // Cancelled: the session closes; the ticks that waited find no watchdog.
     EXPECT_TRUE(u.w->messages.texts().isEmpty());
-    EXPECT_EQ(u.w->state.upload.uploadstate, QStringLiteral("r1"));
+    EXPECT_EQ(u.w->state.upload.uploadstate, editor::UploadFollowUp::DuplicateFetch);
     EXPECT_FALSE(u.w->ticks.running(kUnion));
 }
 

@@ -91,7 +91,8 @@ TEST(SubmitCommand, TheActionCodeAsksItsQuestion)
             EXPECT_EQ(w.messages.texts().size(), 1) << c.name;
         }
         EXPECT_EQ(w.state.upload.uploadstate, QString::fromLatin1(c.name) == QLatin1String("m")
-                                                  ? QStringLiteral("m1") : QString()) << c.name;
+                                                  ? editor::UploadFollowUp::MergeRequested
+                                                  : editor::UploadFollowUp::None) << c.name;
         EXPECT_GT(w.window.focus, 0) << c.name;
     }
 }

@@ -344,7 +344,7 @@ TEST_F(DuplicateTest, MaintainTheServersRecordInANewWindow)
     ASSERT_TRUE(w.waitFor([&] { return !w.opener.catalogs.isEmpty(); }));
     EXPECT_TRUE(w.messages.texts().isEmpty());
     EXPECT_TRUE(question.contains(QStringLiteral("MRV 000000000007")));
-    EXPECT_EQ(w.state.upload.uploadstate, QStringLiteral("r2"));
+    EXPECT_EQ(w.state.upload.uploadstate, editor::UploadFollowUp::DuplicateDownload);
     const shell::CatalogHandover& h = w.opener.catalogs.first();
     EXPECT_TRUE(h.recordHandedOver);
     EXPECT_TRUE(h.handoverEditMode);
@@ -370,7 +370,7 @@ TEST_F(DuplicateTest, NotTheSameRecordGoesAgainWith997)
     ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));
     ASSERT_TRUE(scriptDone());
     ASSERT_TRUE(w.waitFor([&] { return !w.state.upload.unionbusy; }));
-    EXPECT_EQ(w.state.upload.uploadstate, QStringLiteral("r3"));
+    EXPECT_EQ(w.state.upload.uploadstate, editor::UploadFollowUp::SentAgain);
     const QByteArray again = target.receivedPdus().last();
     EXPECT_TRUE(again.contains("  \x1f" "au\x1f" "bwho@example.org\x1e")) << again.toStdString();
     EXPECT_TRUE(again.contains("997"));
@@ -396,7 +396,7 @@ TEST_F(DuplicateTest, UnicodeSessionSearchesInUtf8AndGivesUpAtTheFifthTick)
     // The Init proposed UTF-8; the term went as its UTF-8 bytes.
     EXPECT_TRUE(target.receivedPdus().at(0).contains(TargetPdus::oid("1.0.10646.1.0.8").mid(2)));
     EXPECT_TRUE(target.receivedPdus().at(3).contains("MRV 000000000007"));
-    EXPECT_EQ(w.state.upload.uploadstate, QStringLiteral("r1"));
+    EXPECT_EQ(w.state.upload.uploadstate, editor::UploadFollowUp::DuplicateFetch);
     for (int n = 0; n < 4; ++n)
         w.ticks.tick(submit::SubmitSession::kUnionTimer);
     EXPECT_TRUE(w.state.upload.unionbusy);

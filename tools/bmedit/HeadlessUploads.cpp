@@ -38,12 +38,24 @@ HeadlessUploads::HeadlessUploads(SubmitScript& script, QTextStream& out, editor:
     platform::MessageSink& messages = ctx.messages;
     // No view: the script's workflow prints what a window would show.
     m_context.reset(new editor::SubmitContext{
-        ctx.state, actions, views, {}, {}, {}, settings, messages,
-        [] { return shell::shellState().localDb.get(); },
-        [this, &settings, &messages, &program] {
+        .state = ctx.state,
+        .actions = actions,
+        .views = views,
+        .checkmarc = {},
+        .note = {},
+        .setNote = {},
+        .settings = settings,
+        .messages = messages,
+        .localStore = [] { return shell::shellState().localDb.get(); },
+        .makeTarnicHost = [this, &settings, &messages, &program] {
             return new shell::TarnicHost(&m_hostParent, settings, messages, program);
         },
-        ctx.today, {}, {}, {}, nullptr, &ctx, nullptr, {}});
+        .today = ctx.today,
+        .commandsChanged = {},
+        .replaceSource = {},
+        .focusGrid = {},
+        .view = nullptr,
+        .editor = &ctx});
     m_workflow = script.makeWorkflow(*m_context);
 }
 

@@ -1,6 +1,5 @@
 #include "SubmitDialogScript.h"
 
-#include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 #include "shell/ProgramServices.h"
 
@@ -15,10 +14,7 @@ SubmitDialogScript::SubmitDialogScript(platform::MessageSink& messages, QTextStr
 
 void SubmitDialogScript::install(shell::WindowFactory& windows)
 {
-    windows.setPageWindow([this](QWidget*) {
-        const shell::ShellState& state = shell::shellState();
-        printPage(state.pagecaption, state.pageurl);
-    });
+    windows.setPageWindow([this](QWidget*, const QString& url, const QString& caption) { printPage(caption, url); });
 }
 
 void SubmitDialogScript::handTo(shell::ProgramServices& services)

@@ -180,7 +180,7 @@ bool UploadScript::writeBytes(const QString& path) const
 
 void UploadScript::printState()
 {
-    const QString state = m_ctx.state.upload.uploadstate;
+    const QString state = editor::uploadFollowUpName(m_ctx.state.upload.uploadstate);
     if (state != m_lastState) {
         m_lastState = state;
         m_out << "state " << state << Qt::endl;

@@ -521,8 +521,8 @@ int main(int argc, char** argv)
         return std::unique_ptr<editor::SubmitWorkflow>(submitScript.makeWorkflow(context));
     };
     editor::registerWindows(windows, program);
-    windows.setCatalogWindow([&program] {
-        auto* window = new editor::Formbm(program);
+    windows.setCatalogWindow([&program](const shell::CatalogHandover& handover) {
+        auto* window = new editor::Formbm(program, handover);
         openedWindows().append(window);
         // Each change of a status panel as it comes; the sessions' own texts print where they are set.
         QObject::connect(window, &editor::Formbm::statusChanged, window, [window](int panel, const QString& text) {

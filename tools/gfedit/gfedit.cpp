@@ -596,8 +596,8 @@ int main(int argc, char** argv)
     services.cataloguing = {&clipboard, &scriptedAids(), nullptr, &files};
     authority::registerWindows(windows, services);
     // The tool's windows: a watchdog ticked by "tick", the update answers printed.
-    windows.setAuthorityWindow([&services] {
-        auto* w = new Formgf(services, [](QWidget*) { return uploadAnswer(); });
+    windows.setAuthorityWindow([&services](const shell::AuthorityHandover& handover) {
+        auto* w = new Formgf(services, [](QWidget*) { return uploadAnswer(); }, handover);
         w->setWatchdog(std::make_unique<shell::ManualTickSource>());
         QObject::connect(w, &Formgf::statusChanged, &printStatus);
         QObject::connect(&w->tarnic1().control(), &Tarnic::OnESResponse,

@@ -175,7 +175,7 @@ void RowActionsWindowTest::init()
     state.login.loginuserid = state.localDb->users().add(state.login.loginuser, QStringLiteral("pw"), 1);
     QVERIFY(state.login.loginuserid != 0);
     // Counts the cataloguing windows asked for; none is really made.
-    m_factory.setCatalogWindow([this]() -> shell::ChildWindow* {
+    m_factory.setCatalogWindow([this](const shell::CatalogHandover&) -> shell::ChildWindow* {
         ++m_catalogWindows;
         return nullptr;
     });

@@ -552,7 +552,7 @@ TEST(ListedRecords, Utf16MarkAndProbe)
     badBase.replace(12, 5, "0002x");
     for (const QByteArray& bytes : {title, noTitle, badBase, title.left(30), QByteArray("0001")}) {
         const ColfieldPtr read = readIso2709(u("utf-8"), u("usmarc"), true, bytes);
-        const bool has245 = findMarcPos(*read, u("find"), u("245"), u("usmarc"), 1, kNothing, 1, false) != u("null");
+        const bool has245 = findMarcPos(*read, TagMatch::Exact, u("245"), u("usmarc"), 1, kNothing, 1, false).found();
         EXPECT_EQ(probeFormat(bytes, u("utf-8")), has245 ? u("usmarc") : u("cnmarc")) << bytes.toStdString();
     }
 }

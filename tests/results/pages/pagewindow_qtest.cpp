@@ -65,9 +65,7 @@ void PageWindowTest::requestPageClosesItself()
 {
     shell::WindowFactory windows;
     registerPageWindow(windows, m_options);
-    shell::shellState().pageurl = page("done.html").toString();
-    shell::shellState().pagecaption = QStringLiteral("合并记录请求");
-    windows.showPageWindow(nullptr);
+    windows.showPageWindow(nullptr, page("done.html").toString(), QStringLiteral("合并记录请求"));
     QPointer<FormNotify1> window = FormNotify1::instance();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("相关电子资源"));

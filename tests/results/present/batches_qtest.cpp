@@ -77,9 +77,7 @@ QStringList readBackIds(const QString& path, const QString& charset)
         const QByteArray one = bytes.mid(at, stop - at + end.size());
         at = stop + end.size();
         const ColfieldPtr record = readIso2709(charset, QStringLiteral("usmarc"), false, one);
-        ids << (record ? getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"),
-                                      QStringLiteral("usmarc"), 1, QStringLiteral("nothing"), 1,
-                                      QStringLiteral("nothing"))
+        ids << (record ? getMarcValue(*record, {.tag = QStringLiteral("001"), .format = QStringLiteral("usmarc")})
                        : QStringLiteral("(unreadable)"));
     }
     return ids;

@@ -544,8 +544,7 @@ void SearchWindowTest::markedRowsPrintedToPdfAndExported()
         const ColfieldPtr record = readIso2709(QStringLiteral("GBK"), QStringLiteral("usmarc"), false,
                                                records.at(n) + '\x1D');
         QVERIFY(record);
-        QCOMPARE(getMarcValue(*record, QStringLiteral("find"), false, QStringLiteral("001"), QStringLiteral("usmarc"),
-                              1, QStringLiteral("nothing"), 1, QStringLiteral("nothing")),
+        QCOMPARE(getMarcValue(*record, {.tag = QStringLiteral("001"), .format = QStringLiteral("usmarc")}),
                  QStringLiteral("p%1").arg(n + 1));
     }
 
