@@ -1917,7 +1917,8 @@ QString WideWalk::copyInOtherWindow(int row)
     QString difference = editortest::recordInvariant(other->state(), other->grid(), other->treeModel());
     closeWithoutQuestion(other);
     m_window->activateWindow();
-    QTest::qWaitForWindowActive(m_window, 5000);
+    // Offscreen a window may never report itself active; the walk goes on either way.
+    (void)QTest::qWaitForWindowActive(m_window, 5000);
     return difference.isEmpty() ? QString() : QStringLiteral("second window: ") + difference;
 }
 
