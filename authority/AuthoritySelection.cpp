@@ -85,7 +85,7 @@ std::optional<BoxesShown> AuthoritySelection::gridclick(int row)
         shown.background = record ? BoxesShown::Background::InactiveTitle : BoxesShown::Background::White;
     }
     shown.insertFieldEnabled = kind != RowKind::Subfield;
-    if (TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt())))
+    if (TreeNode* node = m_views.nodeofrow(row))
         s.currentnode = node;
     shown.focusContent = (kind == RowKind::Field || kind == RowKind::Subfield) && !s.fullscreen;
     shown.openInPlaceEditor = s.fullscreen;
@@ -117,7 +117,7 @@ TreeNode* AuthoritySelection::neighbour(int direction) const
     const int r = m_views.gridrowofkey(s.currentnode->key()) + direction;
     if (r < 1 || r > m_ctx.grid.rows() - 1)
         return nullptr;
-    return m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(r).toInt()));
+    return m_views.nodeofrow(r);
 }
 
 ContextMenuStates AuthoritySelection::menuFor(bool) const

@@ -50,7 +50,7 @@ TreeNode* AuthorityViews::addNode(TreeNode* parent, int id, const QString& text,
                                   editing::ItemId item)
 {
     TreeNode* node = m_ctx.tree.add(parent, platform::KeyedTreeModel::Relation::Child,
-                                    QStringLiteral("u%1").arg(id), text, QStringLiteral("closed"));
+                                    nodekey(id), text, QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
     if (!m_ctx.state.templatemode)
         documentof(m_ctx).bind(node->key(), item);
@@ -251,6 +251,14 @@ int AuthorityViews::gridrowofkey(const QString& key) const
             return r;
     }
     return 0;
+}
+
+TreeNode* AuthorityViews::nodeofrow(int row) const
+{
+    if (row < 1 || row >= m_ctx.grid.rows())
+        return nullptr;
+    const int id = m_ctx.grid.rowData(row).toInt();
+    return id > 0 ? m_ctx.tree.find(nodekey(id)) : nullptr;
 }
 
 int AuthorityViews::siblingposition(const TreeNode* node)

@@ -35,6 +35,9 @@ public:
     void showrecord();
 
     int gridrowofkey(const QString& key) const;
+    // The key of the node a row id names ("u" and the id), and the node of a grid row.
+    static QString nodekey(int id) { return QStringLiteral("u%1").arg(id); }
+    platform::TreeNode* nodeofrow(int row) const;
     // Takes out the row a new field or subfield waits in (the one row that holds no
     // node yet, editing/WaitingRow.h), wherever the rows made or removed since have
     // moved it; none: nothing.

@@ -107,18 +107,10 @@ QString CellEditing::fieldTagOf(int row) const
     return m_ctx.grid.text(m_views.fieldRowAbove(row), ColTag);
 }
 
-TreeNode* CellEditing::nodeOfRow(int row) const
-{
-    if (row < 1 || row >= m_ctx.grid.rows())
-        return nullptr;
-    const int id = m_ctx.grid.rowData(row).toInt();
-    return id > 0 ? m_ctx.tree.find(QStringLiteral("u%1").arg(id)) : nullptr;
-}
-
 void CellEditing::makeCurrent(int row)
 {
     // What a commit writes and what syncrecord reads is the edited row's node.
-    if (TreeNode* node = nodeOfRow(row)) {
+    if (TreeNode* node = m_views.nodeofrow(row)) {
         AuthorityState& s = m_ctx.state;
         s.currentnode = node;
         s.currentkind = editing::nodekind(node);
@@ -442,13 +434,13 @@ bool CellEditing::commitindicators()
         // leader, a control field) keeps what it holds.
         if (m_sync.syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0) == RecordSync::Result::Refused)
             return false;
-        const FieldPtr held = m_sync.recordField(nodeOfRow(row));
+        const FieldPtr held = m_sync.recordField(m_views.nodeofrow(row));
         if (!held)
             return false;
         m_ctx.grid.setText(row, ColIndicator, held->indicator());
     }
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
-    m_editing.setnodeimage(nodeOfRow(row), RowKind::Field, RowStatus::Updated);
+    m_editing.setnodeimage(m_views.nodeofrow(row), RowKind::Field, RowStatus::Updated);
     m_mark = Mark::Unchanged;
     return true;
 }

@@ -128,7 +128,6 @@ private:
     // A field row of the leader or a control field: no indicators.
     bool plainFieldRow(int row) const;
     QString fieldTagOf(int row) const;
-    platform::TreeNode* nodeOfRow(int row) const;
     CellAnswer placeAt(int row, int column, int select = 0) const;
 
     AuthorityContext& m_ctx;

@@ -33,7 +33,7 @@ ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
     AuthorityState& s = m_ctx.state;
     if (row < 1 || row > m_ctx.grid.rows() - 1)
         return Result::NoRow;
-    TreeNode* node = nodeOfRow(row);
+    TreeNode* node = m_views.nodeofrow(row);
     // The item the row's node stands for names the field and its tag; a template's
     // rows, and a row still waiting for its node, only have their cells.
     const editing::ItemPlace at = s.templatemode ? editing::ItemPlace() : documentof(m_ctx).document().find(m_sync.itemOf(node));
@@ -184,11 +184,6 @@ QString ContentCommit::fieldTagOf(int row) const
     return m_ctx.grid.text(m_views.fieldRowAbove(row), ColTag);
 }
 
-TreeNode* ContentCommit::nodeOfRow(int row) const
-{
-    const int id = m_ctx.grid.rowData(row).toInt();
-    return id > 0 ? m_ctx.tree.find(QStringLiteral("u%1").arg(id)) : nullptr;
-}
 
 void ContentCommit::refuse(const QString& text)
 {

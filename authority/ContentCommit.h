@@ -45,7 +45,6 @@ private:
     void showSubfieldRows(platform::TreeNode* fieldNode);
     bool fieldRow(int row) const;
     QString fieldTagOf(int row) const;
-    platform::TreeNode* nodeOfRow(int row) const;
     void refuse(const QString& text);
 
     AuthorityContext& m_ctx;

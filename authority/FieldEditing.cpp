@@ -121,7 +121,7 @@ TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild
                                     const QString& tag, editing::ItemId item)
 {
     TreeNode* node = m_ctx.tree.add(relative, asChild ? KeyedTreeModel::Relation::Child : KeyedTreeModel::Relation::Previous,
-                                    QStringLiteral("u%1").arg(number), text, QStringLiteral("closed"));
+                                    AuthorityViews::nodekey(number), text, QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
     if (!m_ctx.state.templatemode)
         documentof(m_ctx).bind(node->key(), item);

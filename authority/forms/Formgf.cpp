@@ -666,7 +666,7 @@ void Formgf::fg3_Click(int row)
         const int id = grid().rowData(row).toInt();
         givePendingRowUp();
         if (id > 0)
-            row = m_views->gridrowofkey(QStringLiteral("u%1").arg(id));
+            row = m_views->gridrowofkey(AuthorityViews::nodekey(id));
     }
     const std::optional<BoxesShown> shown = m_selection->gridclick(row);
     if (!shown)

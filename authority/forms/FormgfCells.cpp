@@ -198,7 +198,7 @@ void Formgf::applyCellAnswer(const CellAnswer& answer)
     if (answer.showRowAgain && m_state.currentnode)
         tvwdb_NodeClick(m_state.currentnode);
     if (answer.select > 0 && answer.select < grid().rows()) {
-        if (TreeNode* node = treeModel().find(QStringLiteral("u%1").arg(grid().rowData(answer.select).toInt()))) {
+        if (TreeNode* node = m_views->nodeofrow(answer.select)) {
             m_state.targetnode = node;
             tvwdb_NodeClick(node);
         }

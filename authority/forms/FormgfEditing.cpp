@@ -237,7 +237,7 @@ bool Formgf::commitContent(bool moveOn)
         return true;
     const int r = m_views->gridrowofkey(node->key());
     if (r + 1 <= grid().rows() - 1) {
-        if (TreeNode* next = treeModel().find(QStringLiteral("u%1").arg(grid().rowData(r + 1).toInt()))) {
+        if (TreeNode* next = m_views->nodeofrow(r + 1)) {
             m_state.targetnode = next;
             tvwdb_NodeClick(next);
             m_rtx1->setFocus();

@@ -117,6 +117,7 @@ private slots:
     void fixedLengthKeepsItsBlanks();
     void controlDataIsNeverSpacedAtADelimiter();
     void leaderRowKeepsItsTagAndTakesNoIndicators();
+    void refusedRetagIsNotShownAfterATreeClick();
 
 private:
     Formgf* openWindow(const ColfieldPtr& record = fixture());
@@ -827,6 +828,24 @@ void FormgfCellsTest::leaderRowKeepsItsTagAndTakesNoIndicators()
     QCOMPARE(w->state().editrecord->Item(1)->content(), leader);
     QCOMPARE(w->state().editrecord->Item(1)->indicator(), QString());
     QCOMPARE(recordText(w), before);
+    QCOMPARE(agree(w), QString());
+}
+
+void FormgfCellsTest::refusedRetagIsNotShownAfterATreeClick()
+{
+    // A tag the settings do not define is refused, and the grid goes on showing
+    // the tag the record holds once another node is chosen.
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    clickCell(w, kRow400, authority::ColTag);
+    typeOver(w, QStringLiteral("999"));
+    m_env->messages().queueAnswer(Answer::Ok);
+    QTest::keyClick(w->cellEditor(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().last(), QStringLiteral("找不到该字段设置"));
+    QTest::keyClick(w->cellEditor(), Qt::Key_Escape);
+    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow200).toInt())));
+    QCOMPARE(w->grid().text(kRow400, authority::ColTag), QStringLiteral("400"));
+    QCOMPARE(w->state().editrecord->Item(4)->id(), QStringLiteral("400"));
     QCOMPARE(agree(w), QString());
 }
 
