@@ -30,7 +30,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QStatusBar;
 class QKeyEvent;
 
@@ -126,7 +125,7 @@ public:
     platform::ChunkedTextEdit* contentBox() const { return m_rtx1; }
     QComboBox* codeList() const { return m_combo2; }
     // The grid-only view's in-place editors: the text editor in its panel and the code picker.
-    QPlainTextEdit* cellEditor() const { return m_txt1; }
+    platform::ChunkedTextEdit* cellEditor() const { return m_txt1; }
     QWidget* cellPanel() const { return m_pictext; }
     QComboBox* cellCodeList() const { return m_combo1; }
     CellEditing& cells() const { return *m_cells; }
@@ -246,7 +245,7 @@ private:
     void leaveCodeList();
     bool m_placing = false;        // the in-place editor is being moved: no lost-focus handler runs
     QWidget* m_pictext = nullptr;
-    QPlainTextEdit* m_txt1 = nullptr;
+    platform::ChunkedTextEdit* m_txt1 = nullptr;
     QComboBox* m_combo1 = nullptr;
     std::unique_ptr<CellEditing> m_cells;
 

@@ -31,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -60,7 +59,9 @@ void Formgf::buildCellEditors()
     panel->setFrameShape(QFrame::Box);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(1, 1, 1, 1);
-    m_txt1 = new QPlainTextEdit(panel);
+    // An editor that lays out only what a key changes: a long cell typed key by key
+    // would otherwise be laid out and shaped whole at every key.
+    m_txt1 = new platform::ChunkedTextEdit(panel);
     m_txt1->setObjectName(QStringLiteral("txt1"));
     m_txt1->setFrameShape(QFrame::NoFrame);
     m_txt1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -115,6 +115,7 @@ void ChunkedTextEdit::setPlainText(const QString& text)
     m_document->setUndoRedoEnabled(false);
     m_document->setPlainText(text);
     m_document->setUndoRedoEnabled(true);
+    m_insertEnd = -1;
     m_cursor = QTextCursor(m_document);
     m_topLine = 0;
     m_fraction = 0;
@@ -191,6 +192,7 @@ void ChunkedTextEdit::undo()
     const int oldPosition = m_cursor.position();
     const int oldAnchor = m_cursor.anchor();
     m_document->undo(&m_cursor);
+    m_insertEnd = -1;       // the undo step before is not known here: typing starts a new one
     ensureCursorVisible();
     cursorMoved(oldPosition, oldAnchor);
 }
@@ -200,6 +202,7 @@ void ChunkedTextEdit::redo()
     const int oldPosition = m_cursor.position();
     const int oldAnchor = m_cursor.anchor();
     m_document->redo(&m_cursor);
+    m_insertEnd = -1;       // the undo step before is not known here: typing starts a new one
     ensureCursorVisible();
     cursorMoved(oldPosition, oldAnchor);
 }
@@ -231,7 +234,7 @@ void ChunkedTextEdit::paste()
         return;
     const int oldPosition = m_cursor.position();
     const int oldAnchor = m_cursor.anchor();
-    m_cursor.insertText(data->text());
+    insertInBlock(data->text(), false);
     ensureCursorVisible();
     cursorMoved(oldPosition, oldAnchor);
 }
@@ -240,6 +243,7 @@ void ChunkedTextEdit::paste()
 
 void ChunkedTextEdit::documentChanged(int pos, int removed, int added)
 {
+    m_insertEnd = added > 0 ? pos + added : -1;
     const int length = int(m_lines.text().size());
     // The document counts a last paragraph separator that its raw text leaves out:
     // a change reaching it (a new text) is taken whole.
@@ -620,7 +624,7 @@ bool ChunkedTextEdit::editKey(QKeyEvent* e)
     } else if (e == Seq::InsertParagraphSeparator) {
         m_cursor.insertBlock();
     } else if (e == Seq::InsertLineSeparator) {
-        m_cursor.insertText(QString(QChar::LineSeparator));
+        insertInBlock(QString(QChar::LineSeparator), true);
     } else if (e == Seq::Undo) {
         undo();
     } else if (e == Seq::Redo) {
@@ -649,11 +653,33 @@ bool ChunkedTextEdit::editKey(QKeyEvent* e)
             m_cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         m_cursor.removeSelectedText();
     } else if (acceptableInput(e)) {
-        m_cursor.insertText(e->text());
+        insertInBlock(e->text(), true);
     } else {
         return false;
     }
     return true;
+}
+
+// Inserts text at the cursor in an edit block: outside one, QTextCursor places
+// its x after every insert, which itemizes the cursor's whole paragraph again,
+// a cost that grows with the paragraph at every key (the editor keeps its own x
+// for Up and Down). Typing joins the block before it where an insert outside a
+// block would have merged into the last undo step (an insert that ended where
+// this one starts, in a modified document), so that undo takes back what it
+// takes back in QPlainTextEdit. Over a selection QTextCursor makes the
+// removal and the insert one block itself.
+void ChunkedTextEdit::insertInBlock(const QString& text, bool joinsTyping)
+{
+    if (m_cursor.hasSelection()) {
+        m_cursor.insertText(text);
+        return;
+    }
+    if (joinsTyping && m_insertEnd == m_cursor.position() && m_document->isModified())
+        m_cursor.joinPreviousEditBlock();
+    else
+        m_cursor.beginEditBlock();
+    m_cursor.insertText(text);
+    m_cursor.endEditBlock();
 }
 
 void ChunkedTextEdit::keyPressEvent(QKeyEvent* e)

@@ -89,6 +89,7 @@ private:
     void documentChanged(int pos, int removed, int added);
     bool moveKey(QKeyEvent* e);
     bool editKey(QKeyEvent* e);
+    void insertInBlock(const QString& text, bool joinsTyping);
     bool acceptableInput(const QKeyEvent* e) const;
     static bool commonEditingKey(const QKeyEvent* e);
     bool moveVertically(int lines, QTextCursor::MoveMode mode);
@@ -124,6 +125,7 @@ private:
     bool m_adjusting = false;
     QString m_preedit;
     int m_preeditCursor = 0;
+    int m_insertEnd = -1;           // where the last change inserted text ended; -1 after any other
 };
 
 } // namespace platform

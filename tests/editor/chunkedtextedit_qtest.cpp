@@ -319,6 +319,35 @@ void ChunkedTextEditTest::undoRedoClipboardAndInputMethod()
         QApplication::sendEvent(w, &commit);
     }
     COMPARE_PAIR(pair, QStringLiteral("input method's text committed"));
+    // Typing goes in by edit blocks: undo still takes back what QPlainTextEdit's undo
+    // does, after the input method's text, after a paste, over a selection, around a
+    // deletion and a line separator.
+    pair.type(QStringLiteral("after"));
+    pair.keys({QKeySequence::Undo});
+    COMPARE_PAIR(pair, QStringLiteral("typing after the input method's text undone"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    pair.plain.paste();
+    pair.chunked.paste();
+    pair.type(QStringLiteral(" typed"));
+    pair.keys({QKeySequence::Undo});
+    COMPARE_PAIR(pair, QStringLiteral("typing after a paste undone"));
+    pair.keys({QKeySequence::Undo});
+    COMPARE_PAIR(pair, QStringLiteral("the paste before it undone"));
+    pair.setCursor(40, 20);
+    pair.type(QStringLiteral("over"));
+    pair.type(QStringLiteral(" more"));
+    pair.keys({QKeySequence::Undo});
+    COMPARE_PAIR(pair, QStringLiteral("typing over a selection undone"));
+    pair.setCursor(120, 120);
+    pair.type(QStringLiteral("ab"));
+    pair.keys({QKeySequence(Qt::Key_Backspace)});
+    pair.type(QStringLiteral("cd"));
+    pair.keys({QKeySequence(Qt::SHIFT | Qt::Key_Return)});
+    pair.type(QStringLiteral("ef"));
+    for (int i = 1; i <= 3; ++i) {
+        pair.keys({QKeySequence::Undo});
+        COMPARE_PAIR(pair, QStringLiteral("typing around a deletion and a line separator, undone %1 times").arg(i));
+    }
     pair.plain.setReadOnly(true);
     pair.chunked.setReadOnly(true);
     pair.type(QStringLiteral("xyz"));
