@@ -20,38 +20,12 @@ namespace results {
 
 using platform::TreeNode;
 
-// What the connect step reads of one host.
-struct SearchSession::HostSetup
-{
-    QString hostName;
-    QString server;
-    int port = kDefaultPort;
-    QString charset;
-    int version = 0;
-    bool multiDB = false;
-    bool cancelled = false;
-    Login login;
-};
-
 SearchSession::SearchSession(const shell::ProgramServices& services, SessionView& view, ResultList& list,
                              shell::TickSource& ticks, platform::KeyedTreeModel& tree, QObject* parent)
     : QObject(parent), m_settings(services.settings), m_messages(services.messages), m_services(services),
-      m_view(view), m_list(list), m_ticks(ticks), m_tree(tree)
+      m_view(view), m_list(list), m_ticks(ticks), m_tree(tree), m_table(*this, m_services, ticks, *this),
+      m_notice(*this, m_services, ticks, view)
 {
-    m_connections.emplace_back();
-    m_connections[0].host = new shell::TarnicHost(this, services);
-    m_connections[0].pages.size(1, 1, 0);
-    wire(0);
-    m_notice = new shell::TarnicHost(this, services);
-    m_notice->setLoginPrompt([this](const QString& prompt, const QString& userName) {
-        const std::optional<Login> login = m_view.askLogin(prompt, userName);
-        if (!login)
-            return false;
-        m_services.login.remoteuser = login->userName;
-        m_services.login.remotepassword = login->password;
-        return true;
-    });
-    wireNotices();
     m_ticks.setTick([this](int timer) { tick(timer); });
 }
 
@@ -74,31 +48,17 @@ void SearchSession::clearQuery()
 
 Tarnic& SearchSession::control(int i)
 {
-    return m_connections[size_t(i)].host->control();
+    return m_table.control(i);
 }
 
 Tarnic& SearchSession::noticeControl()
 {
-    return m_notice->control();
-}
-
-QString SearchSession::serverOf(int i) const
-{
-    return m_connections[size_t(i)].host->control().Server();
+    return m_notice.control();
 }
 
 QString SearchSession::statusOf(int i, std::initializer_list<int> ids) const
 {
     return serverStatus(serverOf(i), m_tree.getconnectiondbs(i), ids);
-}
-
-void SearchSession::setState(int i, ConnectionState state)
-{
-    Connection& c = m_connections[size_t(i)];
-    if (c.state == state)
-        return;
-    c.state = state;
-    emit stateChanged(i, state);
 }
 
 void SearchSession::setCommand(Command command, bool enabled)
@@ -121,7 +81,7 @@ void SearchSession::enableQueryCommands(bool enabled)
 void SearchSession::connectionLost(int i)
 {
     m_ticks.stop(i);
-    setState(i, ConnectionState::Closed);
+    m_table.setState(i, ConnectionState::Closed);
     control(i).CloseTimeOut();
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
@@ -131,26 +91,10 @@ void SearchSession::connectionLost(int i)
 
 // ---- building the table ----
 
-void SearchSession::removeConnections()
-{
-    while (m_connections.size() > 1) {
-        Connection& last = m_connections.back();
-        last.host->control().disconnect(this);
-        last.host->control().CloseTimeOut();
-        last.host->deleteLater();
-        m_connections.pop_back();
-    }
-    m_ticks.forgetFrom(1);
-    Connection& first = m_connections[0];
-    shell::TarnicHost* host = first.host;
-    first = Connection();
-    first.host = host;
-}
-
 void SearchSession::beginConnectStep()
 {
     m_pageReplay = {};
-    removeConnections();
+    m_table.removeConnections();
     m_localView = false;
     m_local.reset();
     enableQueryCommands(false);
@@ -164,7 +108,7 @@ std::optional<SearchSession::HostSetup> SearchSession::readHost(const QString& h
     HostSetup setup;
     setup.hostName = c.host.isEmpty() ? hostName : c.host;
     setup.server = c.server;
-    setup.port = c.port > 0 ? c.port : kDefaultPort;
+    setup.port = c.port > 0 ? c.port : SearchConnections::kDefaultPort;
     setup.charset = c.charset;
     setup.version = m_settings.readSetting(platform::kClientKey, config::HostSettings::section(hostName),
                                            QStringLiteral("version")).toInt();
@@ -182,40 +126,9 @@ std::optional<SearchSession::HostSetup> SearchSession::readHost(const QString& h
     return setup;
 }
 
-int SearchSession::addConnection(const HostSetup& setup)
-{
-    const int i = m_used++;
-    if (size_t(i) >= m_connections.size()) {
-        m_connections.emplace_back();
-        m_connections.back().host = new shell::TarnicHost(this, m_services);
-        wire(i);
-    }
-    Connection& c = m_connections[size_t(i)];
-    Tarnic& ctl = c.host->control();
-    ctl.setServer(setup.server);
-    ctl.setPort(setup.port);
-    ctl.setUserName(setup.login.userName);
-    ctl.setPassword(setup.login.password);
-    // A page comes in one Present: with the control's own size a page of 25 took
-    // three, and a target at depth is slow to start each one.
-    ctl.setPreferredMessageSize(Tarnic::kPagingPreferredMessageSize);
-    c.host->applyProxySettings();
-    c.hostName = setup.hostName;
-    c.state = ConnectionState::New;
-    setState(i, setup.cancelled ? ConnectionState::LoginCancelled : ConnectionState::New);
-    c.charset = setup.charset;
-    c.version = setup.version;
-    c.ticks = kTicks;
-    c.databaseCount = 1;
-    c.opened = false;
-    c.reopen = Reopen::None;
-    m_ticks.setInterval(i, m_tickInterval);
-    return i;
-}
-
 bool SearchSession::walkTree()
 {
-    m_used = 0;
+    m_table.beginStep();
     TreeNode* root = m_tree.root();
     if (!root || root->childCount() == 0) {
         shell::tell(m_messages, resultsText(texts::kChooseHosts));
@@ -228,7 +141,7 @@ bool SearchSession::walkTree()
         if (hostNode->childCount() == 0) {
             shell::tell(m_messages, QStringLiteral("The host:") + hostNode->text()
                                         + QStringLiteral(" has no database"));
-            m_used = 0;
+            m_table.beginStep();
             return false;
         }
         if (!hosts.isListed(hostNode->text())) {
@@ -240,49 +153,26 @@ bool SearchSession::walkTree()
             continue;
         }
         const std::optional<HostSetup> setup = readHost(hosts.listedName(hostNode->text()));
-        const int first = addConnection(*setup);
+        const int first = m_table.addConnection(*setup);
         for (int d = 0; d < hostNode->childCount(); ++d) {
-            const int i = setup->multiDB || d == 0 ? first : addConnection(*setup);
+            const int i = setup->multiDB || d == 0 ? first : m_table.addConnection(*setup);
             m_tree.setConnection(hostNode->child(d), i);
         }
         if (setup->multiDB) {
-            m_connections[size_t(first)].databaseCount = hostNode->childCount();
+            m_table.at(first).databaseCount = hostNode->childCount();
             largest = std::max(largest, hostNode->childCount());
         }
     }
-    if (m_used == 0) {
+    if (m_table.used() == 0) {
         shell::tell(m_messages, resultsText(texts::kChooseHosts));
         return false;
     }
     return true;
 }
 
-void SearchSession::sizeTable(int largest)
-{
-    while (m_connections.size() > size_t(std::max(m_used, 1))) {
-        m_connections.back().host->control().disconnect(this);
-        m_connections.back().host->deleteLater();
-        m_connections.pop_back();
-    }
-    m_hitSlots = std::max(largest, 1);
-    m_pageSlots = m_hitSlots == 1 ? 0 : m_hitSlots;
-    for (Connection& c : m_connections) {
-        c.pages.size(c.databaseCount, m_hitSlots, m_pageSlots);
-        c.owed.clear();
-    }
-}
-
-int SearchSession::largestDatabaseCount() const
-{
-    int largest = 1;
-    for (const Connection& c : m_connections)
-        largest = std::max(largest, c.databaseCount);
-    return largest;
-}
-
 bool SearchSession::finishConnectStep()
 {
-    sizeTable(largestDatabaseCount());
+    m_table.finishStep();
     if (m_displayFieldCount == 0) {
         m_tree.clear();
         m_selected = nullptr;
@@ -299,13 +189,13 @@ void SearchSession::startConnections(bool everyState)
     bool started = false;
     m_pageReplay = {};
     for (int i = 0; i < connCount(); ++i) {
-        if (!everyState && m_connections[size_t(i)].state == ConnectionState::LoginCancelled)
+        if (!everyState && m_table.at(i).state == ConnectionState::LoginCancelled)
             continue;
-        m_connections[size_t(i)].owed.clear();
-        m_connections[size_t(i)].reopen = Reopen::None;
+        m_table.at(i).owed.clear();
+        m_table.at(i).reopen = Reopen::None;
         releaseFullFetch(i);
         control(i).Connect();
-        setState(i, ConnectionState::Closed);
+        m_table.setState(i, ConnectionState::Closed);
         m_ticks.restart(i);
         started = true;
     }
@@ -373,13 +263,13 @@ void SearchSession::mnuconlocale()
     beginConnectStep();
     const QString host =
         m_settings.readSetting(platform::kClientKey, QStringLiteral("localehost"), QStringLiteral("hostname"));
-    m_used = 0;
+    m_table.beginStep();
     if (host.isEmpty()) {
         shell::tell(m_messages, resultsText(texts::kChooseHosts));
         return;
     }
     const std::optional<HostSetup> setup = readHost(host);
-    const int i = addConnection(*setup);
+    const int i = m_table.addConnection(*setup);
     const QString db = m_settings.readSetting(platform::kClientKey, QStringLiteral("localehost\\cndatabase"),
                                               QStringLiteral("databasename"));
     m_tree.addDatabase(m_tree.addHost(host), db, i);
@@ -398,12 +288,12 @@ void SearchSession::mnuDisconnect()
 {
     // Closed on purpose: no command opens these connections again by itself.
     m_pageReplay = {};
-    for (Connection& c : m_connections) {
+    for (Connection& c : m_table) {
         c.opened = false;
         c.reopen = Reopen::None;
     }
     for (int i = 0; i < connCount(); ++i) {
-        if (m_connections[size_t(i)].state == ConnectionState::Closed) {
+        if (m_table.at(i).state == ConnectionState::Closed) {
             // Still connecting or waiting for the Init answer (a host that
             // accepts and never answers): given up at once, not at the time-out.
             if (m_ticks.running(i)) {
@@ -415,7 +305,7 @@ void SearchSession::mnuDisconnect()
         }
         control(i).Close(QStringLiteral("aa"), 0);
         m_ticks.restart(i);
-        setState(i, ConnectionState::Closed);
+        m_table.setState(i, ConnectionState::Closed);
     }
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
@@ -431,61 +321,16 @@ void SearchSession::dropConnections()
 {
     m_pageReplay = {};
     for (int i = 0; i < connCount(); ++i) {
-        Connection& c = m_connections[size_t(i)];
+        Connection& c = m_table.at(i);
         c.owed.clear();
         c.reopen = Reopen::None;
         c.opened = false;
         m_ticks.stop(i);
         control(i).CloseTimeOut();
-        setState(i, ConnectionState::Closed);
+        m_table.setState(i, ConnectionState::Closed);
     }
     m_fullFetchConnection = -1;
     m_editNext = false;
-}
-
-void SearchSession::wire(int i)
-{
-    Tarnic& ctl = m_connections[size_t(i)].host->control();
-    connect(&ctl, &Tarnic::OnConnected, this, [this, i](int error) { onConnected(i, error); });
-    connect(&ctl, &Tarnic::OnInitResponse, this,
-            [this, i](const QString&, const QString&, const QString&, const QString&,
-                      const QString&, const QString& charSet, const QString&, bool accepted,
-                      int, const QString& errorMsg) {
-                onInitResponse(i, charSet, accepted, errorMsg);
-            });
-    connect(&ctl, &Tarnic::OnClosed, this, [this, i](int, int reason) { onClosed(i, reason); });
-    connect(&ctl, &Tarnic::OnProxyConnected, this,
-            [this, i](int error) { onProxyConnected(i, error); });
-    connect(&ctl, &Tarnic::OnSearchResponse, this,
-            [this, i](const QString&, int count, int, bool, int errorCode, const QString& errorMsg,
-                      const QString& additional) {
-                if (answerIsCurrent(i, Request::Search))
-                    onSearchResponse(i, count, errorCode, errorMsg, additional);
-            });
-    connect(&ctl, &Tarnic::OnSortResponse, this,
-            [this, i](int status, int, int errorCode, const QString& errorMsg) {
-                if (answerIsCurrent(i, Request::Sort))
-                    onSortResponse(i, status, errorCode, errorMsg);
-            });
-    connect(&ctl, &Tarnic::OnScanResponse, this,
-            [this, i](int status, int entries, int errorCode, const QString& errorMsg) {
-                if (answerIsCurrent(i, Request::Scan))
-                    onScanResponse(i, status, entries, errorCode, errorMsg);
-            });
-    connect(&ctl, &Tarnic::OnPresentResponse, this,
-            [this, i](const QString& referenceId, int returned, int status, int errorCode,
-                      const QString& errorMsg) {
-                if (!answerIsCurrent(i, Request::Present))
-                    return;
-                if (m_presentHook
-                    && m_presentHook(i, referenceId, returned, status, errorCode, errorMsg))
-                    return;
-                onPresentResponse(i, returned, status);
-            });
-    connect(&ctl, &Tarnic::OnSegmentArrive, this,
-            [this, i](int returned, int errorCode, const QString& errorMsg) {
-                onSegmentArrive(i, returned, errorCode, errorMsg);
-            });
 }
 
 } // namespace results

@@ -1,27 +1,34 @@
 #pragma once
-// The headless session of one search window: its connection table (one Tarnic
-// per connection, with state, character set, version, tick budget, hit counts
-// and page slots), the host tree that says which databases each connection
-// serves, the result-set history, the row and scan caches and the page state.
-// It runs the window's commands (connect, reconnect, disconnect, query, search,
-// scan, sort, paging, the host-tree click) and handles every event of the
-// connections and their timers; what it shows and asks goes through the
-// SessionView and the ResultList, messages through the sink.
+// The headless session of one search window: the window's commands under
+// their own names (connect, reconnect, disconnect, query, search, scan, sort,
+// paging, the host-tree click) over its connection table (SearchConnections:
+// the hosts, their states, pages and owed requests), and what it does with
+// the answers: the result-set history, the row and scan caches, the page
+// state, the reopening of lost connections and the authority pick's search.
+// What it shows and asks goes through the SessionView and the ResultList,
+// messages through the sink; the window hands over its kind, display columns,
+// sort choice and an authority pick's query through the setters below, and
+// reads the rest back through accessors: nothing of its state is open to
+// writing.
 //
-// It owns its controls (through shell::TarnicHost) and the caches; it does not
-// own the view, the list, the tick source, the tree model, the login and
-// notice state or the store (all handed in; the window gives the services it
-// was handed). What targets send is trusted only as the control hands it
-// over: an answer to a request sent before the latest search on that
-// connection is dropped, and a record is kept as bytes with the character set
-// it is to be read in.
+// It owns the connection table, the notice connection (NoticeConnection) and
+// the caches; it does not own the view, the list, the tick source, the tree
+// model, the login and notice state or the store (all handed in with the
+// services). What targets send is trusted only as the control hands it over:
+// an answer to a request sent before the latest search on that connection is
+// dropped, and a record is kept as bytes with the character set it is to be
+// read in.
 
+#include "results/AuthoritySettings.h"
+#include "results/ConnectionEvents.h"
 #include "results/ConnectionPages.h"
 #include "results/ConnectionState.h"
 #include "results/HostTree.h"
 #include "results/LocalPaging.h"
+#include "results/NoticeConnection.h"
 #include "results/ResultList.h"
 #include "results/ResultSetHistory.h"
+#include "results/SearchConnections.h"
 #include "results/SessionKind.h"
 #include "results/SessionView.h"
 #include "shell/ProgramServices.h"
@@ -31,11 +38,9 @@
 #include <QObject>
 #include <QString>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class Tarnic;
 
@@ -47,50 +52,19 @@ class TreeNode;
 } // namespace platform
 
 namespace shell {
-class TarnicHost;
 class TickSource;
 } // namespace shell
 
 namespace results {
 
-class SearchSession : public QObject
+class SearchSession : public QObject, private ConnectionEvents
 {
     Q_OBJECT
 public:
-    static constexpr int kTicks = 4;                 // the budget of one connect step
-    static constexpr int kSearchInterval = 60000;
-    static constexpr int kAuthorityInterval = 30000;
-    static constexpr int kNoticeTicks = 10;
-    static constexpr int kDefaultPort = 2100;
-
-    // What a connection is waiting for, in the order it was asked.
-    enum class Request { Search, Present, FullPresent, Sort, Scan };
-    // What a connection opened again after it was lost does once its Init is
-    // accepted: the search command's request, or the set searched again for
-    // the page command that found it lost.
-    enum class Reopen { None, Search, Page };
-
-    struct Connection
-    {
-        shell::TarnicHost* host = nullptr;
-        QString hostName;              // the settings name of its host
-        ConnectionState state = ConnectionState::New;
-        QString charset;               // connCharset
-        int version = 0;               // connVersion
-        int ticks = kTicks;            // connTicks
-        int databaseCount = 1;         // connDatabases
-        bool utf8Records = false;      // the Init negotiated UTF-8
-        ConnectionPages pages;         // connHits and the paging arrays
-        quint64 searches = 0;          // searches sent on it
-        bool searchBeforeRecord = false; // a reconnect searches its set again before the record
-        bool opened = false;           // an Init was accepted since the connect step
-        Reopen reopen = Reopen::None;  // opened again after it was lost, for this
-        qint64 pageStart = 0;          // the first record of the page under way
-        qint64 pageCount = 0;          // records the page asks for (0: no completion)
-        qint64 pageAsked = 0;          // records it had when the rest was last asked for
-        bool pageContinuing = false;   // the request under way completes a page answered short
-        std::deque<std::pair<Request, quint64>> owed;
-    };
+    using Connection = SearchConnections::Connection;
+    static constexpr int kSearchInterval = SearchConnections::kSearchInterval;
+    static constexpr int kAuthorityInterval = SearchConnections::kAuthorityInterval;
+    static constexpr int kNoticeTicks = NoticeConnection::kNoticeTicks;
 
     // The settings, the messages and the login state are the services'.
     SearchSession(const shell::ProgramServices& services, SessionView& view, ResultList& list,
@@ -127,20 +101,16 @@ public:
     void setResultFormat(const QString& format) { m_resultFormat = format; }
     const QString& resultFormat() const { return m_resultFormat; }
     // The heading tags of the authority format, as default_process read them.
-    struct AuthorityTags
-    {
-        QStringList tags1xx, tags2xx, tags4xx, tags5xx;   // col_tags1xx … col_tags5xx
-    };
-    const AuthorityTags& authorityTags() const { return m_authorityTags; }
+    const AuthorityHeadingTags& authorityTags() const { return m_authorityTags; }
 
     // ---- the connection table ----
-    int connCount() const { return int(m_connections.size()); }
-    const Connection& connection(int i) const { return m_connections[size_t(i)]; }
+    int connCount() const { return m_table.count(); }
+    const Connection& connection(int i) const { return m_table.at(i); }
     Tarnic& control(int i);
     Tarnic& noticeControl();
     HostTree& tree() { return m_tree; }
-    int hitSlots() const { return m_hitSlots; }
-    int pageSlots() const { return m_pageSlots; }
+    int hitSlots() const { return m_table.hitSlots(); }
+    int pageSlots() const { return m_table.pageSlots(); }
     ResultSetHistory& history() { return m_history; }
     QString resultSetName() const { return m_history.current(); }
     int batchSize() const { return m_batchSize; }
@@ -190,7 +160,7 @@ public:
     // The right button released over the tree with this node selected.
     void rightButtonUp(platform::TreeNode* selected);
     // "viewnotify": asks the recorded notice server for its notices again.
-    void requestNotices();
+    void requestNotices() { m_notice.requestNotices(); }
     // The local-store view: its keys, in the view's order, with the first page shown.
     void showLocalView(QList<LocalKey> keys);
     const LocalPaging* localPaging() const { return m_local.get(); }
@@ -201,8 +171,7 @@ public:
     // the authority connection ticks twice as often). A connection gives up
     // after its tick budget: five intervals of waiting for an answer, the Init
     // answer included. Takes effect for the connections a connect step sets up.
-    void setTickInterval(int milliseconds) { m_tickInterval = milliseconds > 0 ? milliseconds : kSearchInterval; }
-    int tickInterval() const { return m_tickInterval; }
+    void setTickInterval(int milliseconds) { m_table.setTickInterval(milliseconds); }
 
     // The commands' state as last set.
     bool commandEnabled(Command command) const;
@@ -232,13 +201,6 @@ public:
     void fullRecordTaken(int i);
     // The query and search commands (with their toolbar buttons) on or off.
     void enableQueryCommands(bool enabled);
-    // The host name of connection i as the status texts show it.
-    QString serverOf(int i) const;
-    // "与服务器…连接已断开": the status of a connection lost after its Init.
-    QString lostText(int i) const;
-    // Whether the user sees connection i as standing, so that its close must be
-    // said: its Init was accepted, or its handshake is under way.
-    bool closeIsNews(int i) const;
 
 signals:
     void stateChanged(int connection, results::ConnectionState state);
@@ -257,37 +219,34 @@ signals:
                           const QString& databases);
 
 private:
+    using Request = SearchConnections::Request;
+    using Reopen = SearchConnections::Reopen;
+    using HostSetup = SearchConnections::HostSetup;
+
     // connecting (SearchSession.cpp)
-    struct HostSetup;
-    void removeConnections();
     bool walkTree();
-    int addConnection(const HostSetup& setup);
     std::optional<HostSetup> readHost(const QString& hostName);
-    void sizeTable(int largest);
-    int largestDatabaseCount() const;
     bool finishConnectStep();
     void startConnections(bool everyState);
     void beginConnectStep();
-    void setState(int i, ConnectionState state);
     void setCommand(Command command, bool enabled);
     void connectionLost(int i);
     QString statusOf(int i, std::initializer_list<int> ids) const;
-    void wire(int i);
+    QString serverOf(int i) const { return m_table.serverOf(i); }
     bool authoritySetUp(const QString& format, bool checkDisplay);
     void connectAuthority();
 
     // handshake (SessionHandshake.cpp)
-    void onConnected(int i, int error);
-    void onInitResponse(int i, const QString& charSet, bool accepted, const QString& errorMsg);
-    void onClosed(int i, int reason);
-    void onProxyConnected(int i, int error);
+    void onConnected(int i, int error) override;
+    void onInitResponse(int i, const QString& charSet, bool accepted, const QString& errorMsg) override;
+    void onClosed(int i, int reason) override;
+    void onProxyConnected(int i, int error) override;
+    void onStateChanged(int i, ConnectionState state) override { emit stateChanged(i, state); }
     void timerTick(int i);
     void rememberLogin(int i);
     void takeLibraryCode(int i);
     void sendPendingWork(int i);
     void sendAuthoritySearch();
-    void wireNotices();
-    void noticeTick();
 
     // search, sort, scan (SessionSearch.cpp)
     void searchCommand();
@@ -295,22 +254,18 @@ private:
     void sendScan(int i);
     bool sendSearch(int i);
     void onSearchResponse(int i, int count, int errorCode, const QString& errorMsg,
-                          const QString& additional);
+                          const QString& additional) override;
     void presentFirstPage(int i, int count);
     void startSort(int i, int count);
-    void onSortResponse(int i, int status, int errorCode, const QString& errorMsg);
-    void onScanResponse(int i, int status, int entries, int errorCode, const QString& errorMsg);
+    void onSortResponse(int i, int status, int errorCode, const QString& errorMsg) override;
+    void onScanResponse(int i, int status, int entries, int errorCode, const QString& errorMsg) override;
     void listScanTerms(int i, int entries);
     void readBatchSize();
-    void owe(int i, Request request);
-    bool answerIsCurrent(int i, Request request);
 
     // paging (SessionPaging.cpp)
     // (connection, database slot or 0) of the connections that hold a result,
     // or with lost, of those that held one and were lost since.
     QList<std::pair<int, int>> scope(bool lost = false);
-    // A connection lost after its Init was accepted: the commands open it again.
-    bool isLost(int i) const;
     // Opens connection i again for what; false when Connect does not start
     // (the status line says so and the connection stays "0").
     bool reopen(int i, Reopen what);
@@ -338,8 +293,10 @@ private:
     void sendPresent(int i, const PresentRequest& request);
     void pageScanList(int i, bool forward, const QList<ScanRow>& listed);
     void showdatabase(int i, const QString& database);
+    void onPresentAnswer(int i, const QString& referenceId, int returned, int status, int errorCode,
+                         const QString& errorMsg) override;
     void onPresentResponse(int i, int returned, int status);
-    void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg);
+    void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg) override;
     void takeRecords(int i, int count, std::optional<qint64> jump);
     // A page answered short asks for the rest from the next record; false when
     // the page is complete (or the rest cannot be asked for).
@@ -382,7 +339,7 @@ private:
     QString m_resultFormat;
     QString m_authorityDatabase;
     QString m_catalogTag;
-    AuthorityTags m_authorityTags;
+    AuthorityHeadingTags m_authorityTags;
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;
     shell::ProgramServices m_services;
@@ -390,12 +347,8 @@ private:
     ResultList& m_list;
     shell::TickSource& m_ticks;
     HostTree m_tree;
-    std::vector<Connection> m_connections;
-    int m_used = 0;                // connections taken by the connect step so far
-    shell::TarnicHost* m_notice = nullptr;
-    int m_noticeTicks = 0;
-    int m_hitSlots = 1;
-    int m_pageSlots = 0;
+    SearchConnections m_table;
+    NoticeConnection m_notice;
     ResultSetHistory m_history;
     QueryRequest m_query;
     QString m_queryLimit;          // the limit conditions the query dialog added to m_query
@@ -414,7 +367,6 @@ private:
     QList<LocalKey> m_localKeys;
     QHash<int, bool> m_commands;
     PresentHook m_presentHook;
-    int m_tickInterval = kSearchInterval;
     std::function<void()> m_pageReplay;   // the page command waiting for reopened connections
     bool m_pageReopened = false;           // one of them came back
     bool m_replaying = false;              // the page command runs again: no second reopen

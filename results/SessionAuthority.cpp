@@ -3,11 +3,11 @@
 
 #include "results/SearchSession.h"
 
-#include "config/HostSettings.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "query/AuthorityQuery.h"
 #include "query/LimitConditions.h"
+#include "results/AuthoritySettings.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
 #include "shell/ShellHelpers.h"
@@ -19,63 +19,38 @@
 
 namespace results {
 
-namespace {
-
-const QString kMyApp = QStringLiteral("QuillcatClient\\myapp");
-constexpr int kConfigErrors = 8100;   // the shell's "配置表中无缺省主机信息。" and the next five
-
-} // namespace
-
 bool SearchSession::authoritySetUp(const QString& format, bool checkDisplay)
 {
     bool failed = false;
     auto fail = [this, &failed](int n) {
-        shell::tell(m_messages, resultsText(kConfigErrors + n));
+        shell::tell(m_messages, resultsText(AuthoritySettings::kConfigErrors + n));
         failed = true;
     };
     if (checkDisplay && m_displayFieldCount == 0)
-        fail(3);
-    removeConnections();
-    m_connections[0].pages.size(1, 1, 0);
-    const QString host =
-        m_settings.readSetting(platform::kClientKey, QStringLiteral("normhost"), QStringLiteral("hostname"));
-    const QString section = config::HostSettings::section(host);
-    QString url;
-    if (host.isEmpty()) {
-        fail(0);
-    } else {
-        url = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("URL"));
-        m_connections[0].charset = shell::charsetCode(
-            m_settings.readSetting(platform::kClientKey, section, QStringLiteral("language")));
-        m_connections[0].version =
-            m_settings.readSetting(platform::kClientKey, section, QStringLiteral("version")).toInt();
-        m_connections[0].hostName = host;
+        fail(AuthoritySettings::kNoDisplayFields);
+    m_table.removeConnections();
+    m_table.at(0).pages.size(1, 1, 0);
+    const AuthoritySettings settings(m_settings);
+    const AuthorityHost host = settings.host();
+    if (!host.hostName.isEmpty()) {
+        m_table.at(0).charset = host.charset;
+        m_table.at(0).version = host.version;
+        m_table.at(0).hostName = host.hostName;
     }
-    bool portOk = false;
-    int port = 0;
-    if (url.isEmpty()) {
-        fail(0);
-    } else {
-        port = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("port")).toInt(&portOk);
-        if (!portOk || port <= 0)
-            fail(1);
-    }
+    for (int n : host.failures)
+        fail(n);
     if (!failed) {
-        const QString dbSection = format == QStringLiteral("cnmarc") ? QStringLiteral("normhost\\cndatabase")
-                                                                     : QStringLiteral("normhost\\usdatabase");
-        m_authorityDatabase = m_settings.readSetting(
-            platform::kClientKey, dbSection,
-            m_kind == SessionKind::AuthorityTitles ? QStringLiteral("titledb") : QStringLiteral("namedb"));
+        m_authorityDatabase = settings.database(format, m_kind);
         if (m_authorityDatabase.isEmpty())
-            fail(2);
+            fail(AuthoritySettings::kNoDatabase);
     }
     if (failed) {
         m_view.closeWindow();
         return false;
     }
     Tarnic& ctl = control(0);
-    ctl.setServer(url);
-    ctl.setPort(port);
+    ctl.setServer(host.url);
+    ctl.setPort(host.port);
     ctl.setUserName(QString());
     ctl.setPassword(QString());
     return true;
@@ -84,17 +59,17 @@ bool SearchSession::authoritySetUp(const QString& format, bool checkDisplay)
 void SearchSession::connectAuthority()
 {
     m_list.initResultGrid();
-    m_connections[0].host->applyProxySettings();
+    m_table.at(0).host->applyProxySettings();
     m_tree.addRoot();
     platform::TreeNode* host = m_tree.addHost(control(0).Server());
     m_tree.addDatabase(host, m_authorityDatabase, 0);
-    m_ticks.setInterval(0, m_tickInterval / 2);
+    m_ticks.setInterval(0, m_table.tickInterval() / 2);
     m_ticks.restart(0);
-    m_connections[0].owed.clear();
+    m_table.at(0).owed.clear();
     control(0).Connect();
-    setState(0, ConnectionState::Closed);
-    m_used = 1;
-    m_connections[0].ticks = kTicks;
+    m_table.setState(0, ConnectionState::Closed);
+    m_table.useFirstOnly();
+    m_table.at(0).ticks = SearchConnections::kTicks;
 }
 
 void SearchSession::default_process(const QString& format)
@@ -104,27 +79,13 @@ void SearchSession::default_process(const QString& format)
     if (!authoritySetUp(format, true))
         return;
     connectAuthority();
-    m_authorityTags.tags1xx.clear();
-    m_authorityTags.tags2xx.clear();
-    m_authorityTags.tags4xx.clear();
-    m_authorityTags.tags5xx.clear();
-    const platform::SettingPairs members = m_settings.readSection(
-        kMyApp, QStringLiteral("configuration\\gf") + format + QStringLiteral("\\member"));
-    if (members.isEmpty()) {
+    m_authorityTags = {};
+    const std::optional<AuthorityHeadingTags> tags = AuthoritySettings(m_settings).headingTags(format);
+    if (!tags) {
         shell::tell(m_messages, QStringLiteral("注册表中规范内容出错"));
         return;
     }
-    for (const auto& [tag, unused] : members) {
-        const int n = tag.toInt();
-        if (format == QStringLiteral("usmarc") && n >= 100 && n < 200)
-            m_authorityTags.tags1xx.append(tag);
-        else if (format != QStringLiteral("usmarc") && n >= 200 && n < 300)
-            m_authorityTags.tags2xx.append(tag);
-        else if (n >= 400 && n < 500)
-            m_authorityTags.tags4xx.append(tag);
-        else if (n >= 500 && n < 600)
-            m_authorityTags.tags5xx.append(tag);
-    }
+    m_authorityTags = *tags;
 }
 
 void SearchSession::sendAuthoritySearch()
@@ -139,8 +100,8 @@ void SearchSession::sendAuthoritySearch()
     // digits themselves would be sent as the term.
     const QString& query = m_rpnQuery;
     if (ctl.Search(QStringLiteral("s1"), resultSetName(), m_authorityDatabase, query)) {
-        ++m_connections[0].searches;
-        owe(0, Request::Search);
+        ++m_table.at(0).searches;
+        m_table.owe(0, Request::Search);
         emit searchSent(0, resultSetName(), m_authorityDatabase, query);
     }
 }
@@ -157,7 +118,7 @@ void SearchSession::mnuQueryBuilder()
             return;
         // One operand whatever the term holds, already in the host's character
         // set; relation 111 is the authority server's.
-        m_rpnQuery = query::authorityQuery(request->term, m_connections[0].charset, m_messages);
+        m_rpnQuery = query::authorityQuery(request->term, m_table.at(0).charset, m_messages);
         connectAuthority();
         return;
     }

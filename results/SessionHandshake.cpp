@@ -1,5 +1,5 @@
 // The handshake of every connection: Init as soon as the connection stands, the
-// Init answer, closes by the target, the tick budget, and the notice connection.
+// Init answer, closes by the target and the tick budget.
 
 #include "results/SearchSession.h"
 
@@ -26,7 +26,7 @@ const QString kLoginFailed = QStringLiteral("登录失败或没有权限");
 
 void SearchSession::onConnected(int i, int error)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     if (error != 0) {
         // Ends at once: no five minutes of waiting for a connection that is not there.
@@ -43,7 +43,7 @@ void SearchSession::onConnected(int i, int error)
 
 void SearchSession::rememberLogin(int i)
 {
-    const Connection& c = m_connections[size_t(i)];
+    const Connection& c = m_table.at(i);
     const QString section = config::HostSettings::section(c.hostName);
     if (m_settings.readSetting(platform::kClientKey, section, QStringLiteral("checkpasswd"))
             .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
@@ -58,7 +58,7 @@ void SearchSession::takeLibraryCode(int i)
     // Only the configured upload host speaks for the own library.
     const QString uploadHost = m_settings.readSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
                                                       QStringLiteral("hostname"));
-    const Connection& c = m_connections[size_t(i)];
+    const Connection& c = m_table.at(i);
     if (uploadHost.isEmpty() || uploadHost.compare(c.hostName, Qt::CaseInsensitive) != 0)
         return;
     const QString code = c.host->control().LibraryCode();
@@ -72,7 +72,7 @@ void SearchSession::takeLibraryCode(int i)
 void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
                                    const QString& errorMsg)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     if (!accepted) {
         shell::tell(m_messages, errorMsg.isEmpty() ? kLoginFailed : errorMsg);
@@ -101,7 +101,7 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
                                        QStringLiteral("NotifyURL")).isEmpty());
     m_ticks.stop(i);
     sendPendingWork(i);
-    setState(i, ConnectionState::Ready);
+    m_table.setState(i, ConnectionState::Ready);
     m_sessionReady = true;
     setCommand(Command::QueryBuilder, true);
     m_view.setDefaultHostPressed(false);
@@ -111,7 +111,7 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
 
 void SearchSession::sendPendingWork(int i)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     const QString dbs = m_tree.getconnectiondbs(i);
     if (c.reopen != Reopen::None) {
@@ -120,7 +120,7 @@ void SearchSession::sendPendingWork(int i)
         searchAgainForRecord(i);
     } else if (c.state == ConnectionState::Reopening) {
         ctl.FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1);
-        owe(i, Request::FullPresent);
+        m_table.owe(i, Request::FullPresent);
         m_ticks.restart(i);
     } else if (c.state == ConnectionState::ClosedByTarget) {
         const QString query = sendsQueryUnconverted(c.charset) || c.charset == QStringLiteral("unicode")
@@ -128,44 +128,34 @@ void SearchSession::sendPendingWork(int i)
         ctl.setTmpDbName(dbs);
         if (ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query)) {
             ++c.searches;
-            owe(i, Request::Search);
+            m_table.owe(i, Request::Search);
             emit searchSent(i, resultSetName(), dbs, query);
         }
         m_ticks.restart(i);
     }
 }
 
-bool SearchSession::closeIsNews(int i) const
-{
-    const Connection& c = m_connections[size_t(i)];
-    if (c.reopen != Reopen::None)
-        return false;
-    // Before its Init answer a connection is Closed while its handshake's
-    // ticks run; the status still shows the connect step's "连接成功".
-    return c.opened ? c.state != ConnectionState::Closed : m_ticks.running(i);
-}
-
 void SearchSession::onClosed(int i, int reason)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     if (reason == 7)
         return;
     if (reason == 2) {
-        if (closeIsNews(i) && c.state != ConnectionState::ClosedByTarget)
-            m_view.setStatus(lostText(i));
+        if (m_table.closeIsNews(i) && c.state != ConnectionState::ClosedByTarget)
+            m_view.setStatus(m_table.lostText(i));
         if (c.state != ConnectionState::ClosedByTarget && c.state != ConnectionState::Reopening)
             control(i).CloseTimeOut();
-        setState(i, ConnectionState::ClosedByTarget);
+        m_table.setState(i, ConnectionState::ClosedByTarget);
         c.owed.clear();
         releaseFullFetch(i);
         return;
     }
     // The server went away (stopped, or the network lost): the window says so,
     // and what it shows stays until a command opens the connection again.
-    if (closeIsNews(i))
-        m_view.setStatus(lostText(i));
+    if (m_table.closeIsNews(i))
+        m_view.setStatus(m_table.lostText(i));
     m_ticks.restart(i);
-    setState(i, ConnectionState::Closed);
+    m_table.setState(i, ConnectionState::Closed);
     c.owed.clear();
     control(i).CloseTimeOut();
     setCommand(Command::Disconnect, false);
@@ -183,14 +173,14 @@ void SearchSession::onProxyConnected(int, int error)
 void SearchSession::tick(int timer)
 {
     if (timer == shell::TickSource::kNoticeTimer)
-        noticeTick();
+        m_notice.tick();
     else if (timer >= 0 && timer < connCount())
         timerTick(timer);
 }
 
 void SearchSession::timerTick(int i)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     m_view.setStatusIcon(true);
     if (c.ticks > 0) {
         --c.ticks;
@@ -201,61 +191,6 @@ void SearchSession::timerTick(int i)
     m_view.setStatus(serverOf(i) + QStringLiteral("连接超时"));
     c.owed.clear();
     connectionLost(i);
-}
-
-// ---- the notice connection ----
-
-void SearchSession::wireNotices()
-{
-    Tarnic& ctl = m_notice->control();
-    connect(&ctl, &Tarnic::OnConnected, this, [this](int error) {
-        m_ticks.stop(shell::TickSource::kNoticeTimer);
-        if (error != 0) {
-            shell::tell(m_messages, QStringLiteral("连接失败"));
-            return;
-        }
-        Tarnic& c = m_notice->control();
-        c.Init(c.UserName(), c.Password(), QString(), true, 2);
-        m_ticks.restart(shell::TickSource::kNoticeTimer);
-        m_noticeTicks = 0;
-    });
-    connect(&ctl, &Tarnic::OnInitResponse, this,
-            [this](const QString&, const QString&, const QString&, const QString&, const QString&,
-                   const QString&, const QString&, bool accepted, int, const QString& errorMsg) {
-                // An accepted list went to the notice handling already (TarnicHost).
-                if (!accepted)
-                    shell::tell(m_messages, errorMsg.isEmpty() ? kLoginFailed : errorMsg);
-                m_ticks.stop(shell::TickSource::kNoticeTimer);
-                m_notice->control().Close(QStringLiteral("aa"), 0);
-            });
-    connect(&ctl, &Tarnic::OnClosed, this, [this](int, int reason) {
-        if (reason == 7)
-            return;
-        m_notice->control().CloseTimeOut();
-        m_ticks.stop(shell::TickSource::kNoticeTimer);
-    });
-}
-
-void SearchSession::requestNotices()
-{
-    if (!m_notice->useNoticeServer())
-        return;
-    m_notice->applyProxySettings();
-    m_ticks.setInterval(shell::TickSource::kNoticeTimer, kSearchInterval);
-    m_ticks.restart(shell::TickSource::kNoticeTimer);
-    m_noticeTicks = 0;
-    m_notice->control().Connect();
-}
-
-void SearchSession::noticeTick()
-{
-    if (m_noticeTicks != kNoticeTicks) {
-        ++m_noticeTicks;
-        return;
-    }
-    m_notice->control().CloseTimeOut();
-    shell::tell(m_messages, QStringLiteral("连接失败"));
-    m_ticks.stop(shell::TickSource::kNoticeTimer);
 }
 
 } // namespace results

@@ -90,8 +90,8 @@ QList<std::pair<int, int>> SearchSession::scope(bool lost)
     auto ready = [this, lost](int i) {
         if (i < 0 || i >= connCount())
             return false;
-        const Connection& c = m_connections[size_t(i)];
-        return lost ? isLost(i) && c.pages.totalHits() > 0 : c.state == ConnectionState::HasResult;
+        const Connection& c = m_table.at(i);
+        return lost ? m_table.isLost(i) && c.pages.totalHits() > 0 : c.state == ConnectionState::HasResult;
     };
     switch (m_tree.kind(m_selected)) {
     case NodeKind::Root:
@@ -113,7 +113,7 @@ QList<std::pair<int, int>> SearchSession::scope(bool lost)
     case NodeKind::Database: {
         const int i = HostTree::connectionOf(m_selected);
         if (i >= 0 && i < connCount() && (!lost || ready(i))) {
-            const ConnectionPages& pages = m_connections[size_t(i)].pages;
+            const ConnectionPages& pages = m_table.at(i).pages;
             result.append({i, pages.several()
                                   ? listitemindex(m_tree.getconnectiondbs(i), m_selected->text())
                                   : 0});
@@ -145,7 +145,7 @@ void SearchSession::mnuNextBatch()
     const QList<ScanRow> listed = startPageFetch();
     bool allAtEnd = true;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_connections[size_t(i)].pages;
+        ConnectionPages& p = m_table.at(i).pages;
         const QString dbs = m_tree.getconnectiondbs(i);
         if (databaseScope) {
             const QString db = p.several() ? m_selected->text() : QString();
@@ -197,7 +197,7 @@ void SearchSession::mnuupbatch()
     const QList<ScanRow> listed = startPageFetch();
     bool allAtStart = true;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_connections[size_t(i)].pages;
+        ConnectionPages& p = m_table.at(i).pages;
         const QString dbs = m_tree.getconnectiondbs(i);
         if (scanListMode()) {
             pageScanList(i, false, listed);
@@ -241,7 +241,7 @@ void SearchSession::mnurefresh()
     const QList<std::pair<int, int>> targets = scope();
     bool any = false;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_connections[size_t(i)].pages;
+        ConnectionPages& p = m_table.at(i).pages;
         bool set = false;
         for (int j = 1; j <= p.databases(); ++j) {
             if (slot > 0 && j != slot)
@@ -293,7 +293,7 @@ void SearchSession::mnuJump(const QString& text)
     bool allAtEnd = true;
     QList<std::pair<int, QString>> fetches;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_connections[size_t(i)].pages;
+        ConnectionPages& p = m_table.at(i).pages;
         const QString dbs = m_tree.getconnectiondbs(i);
         for (int j = 1; j <= p.databases(); ++j) {
             if ((slot > 0 && j != slot) || p.databaseHits(j) < n)
@@ -320,7 +320,7 @@ void SearchSession::mnuJump(const QString& text)
 
 void SearchSession::fetchbatch(int i, std::optional<qint64> jump, const QString& database)
 {
-    ConnectionPages& p = m_connections[size_t(i)].pages;
+    ConnectionPages& p = m_table.at(i).pages;
     const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
     const std::optional<PresentRequest> request = p.nextPage(m_batchSize, jump, pos);
     m_fetchStatusText.clear();
@@ -330,7 +330,7 @@ void SearchSession::fetchbatch(int i, std::optional<qint64> jump, const QString&
 
 void SearchSession::fetchpreviousbatch(int i, const QString& database)
 {
-    ConnectionPages& p = m_connections[size_t(i)].pages;
+    ConnectionPages& p = m_table.at(i).pages;
     const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
     const std::optional<PresentRequest> request = p.previousPage(m_batchSize, pos);
     if (!request)
@@ -343,7 +343,7 @@ void SearchSession::fetchpreviousbatch(int i, const QString& database)
 void SearchSession::sendPresent(int i, const PresentRequest& request)
 {
     m_editNext = false;     // a page's records are listed, never handed over
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     // A page of one range is completed when the target answers it short; one
     // with further ranges is taken as it comes (its records mix databases).
     c.pageStart = request.start;
@@ -352,7 +352,7 @@ void SearchSession::sendPresent(int i, const PresentRequest& request)
     c.pageContinuing = false;
     if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start),
                            int(request.count), request.ranges)) {
-        owe(i, Request::Present);
+        m_table.owe(i, Request::Present);
         m_ticks.restart(i);
     }
     emit presentSent(i, request.start, request.count, request.ranges);
@@ -360,7 +360,7 @@ void SearchSession::sendPresent(int i, const PresentRequest& request)
 
 bool SearchSession::continuePage(int i)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     // What came so far, in answers and in segments before them.
     const qint64 got = c.pages.received();
     if (got <= c.pageAsked || got >= c.pageCount)
@@ -373,7 +373,7 @@ bool SearchSession::continuePage(int i)
     if (!control(i).Present(QStringLiteral("p1"), resultSetName(), int(next), int(left), QString()))
         return false;
     c.pageContinuing = true;
-    owe(i, Request::Present);
+    m_table.owe(i, Request::Present);
     m_ticks.restart(i);
     emit presentSent(i, next, left, QString());
     return true;
@@ -399,11 +399,11 @@ void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& list
         term = listed.last().term;
     const qsizetype slash = m_scanText.indexOf(QLatin1Char('/'));
     QString text = slash < 0 ? m_scanText : term + m_scanText.mid(slash);
-    if (isUnicodeConnection(m_connections[size_t(i)].charset))
+    if (isUnicodeConnection(m_table.at(i).charset))
         text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_messages);
     const int position = forward ? 1 : m_batchSize;
     if (control(i).Scan(m_tree.getconnectiondbs(i), text, 0, m_batchSize, position)) {
-        owe(i, Request::Scan);
+        m_table.owe(i, Request::Scan);
         m_ticks.restart(i);
     }
     emit scanSent(i, text, position);
@@ -414,7 +414,7 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     // A row's connection cell is trusted for nothing.
     if (i < 0 || i >= connCount() || position < 1)
         return false;
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     // A version-2 host that closed the association keeps its sets: the Init
     // answer of the new association asks for the record.
     if (c.state == ConnectionState::ClosedByTarget && c.version == 2)
@@ -423,7 +423,7 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     // its association: the new one searches the set again before the record.
     const bool closed = c.state == ConnectionState::Closed || c.state == ConnectionState::New;
     if (!closed && control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(position), 1)) {
-        owe(i, Request::FullPresent);
+        m_table.owe(i, Request::FullPresent);
         m_fullFetchConnection = i;
         m_ticks.restart(i);
         return true;
@@ -435,21 +435,21 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
 
 bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     c.owed.clear();
     // The record's own reconnect: nothing else is sent after its Init.
     c.reopen = Reopen::None;
     c.searchBeforeRecord = searchFirst;
     m_pendingRecord = position;
     // A new association has the budget of a connect step.
-    c.ticks = kTicks;
+    c.ticks = SearchConnections::kTicks;
     m_fullFetchConnection = i;
-    setState(i, ConnectionState::Reopening);
+    m_table.setState(i, ConnectionState::Reopening);
     m_view.setStatus(statusOf(i, {texts::kConnecting}));
     if (!control(i).Connect()) {
         m_fullFetchConnection = -1;
         m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
-        setState(i, ConnectionState::Closed);
+        m_table.setState(i, ConnectionState::Closed);
         return false;
     }
     if (c.state != ConnectionState::Reopening)
@@ -472,7 +472,7 @@ void SearchSession::searchAgainForRecord(int i)
 
 bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     if (!c.searchBeforeRecord)
         return false;
     c.searchBeforeRecord = false;
@@ -484,7 +484,7 @@ bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const 
         return true;
     }
     if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1)) {
-        owe(i, Request::FullPresent);
+        m_table.owe(i, Request::FullPresent);
         m_ticks.restart(i);
     } else {
         m_ticks.stop(i);
@@ -505,7 +505,7 @@ void SearchSession::releaseFullFetch(int i)
 {
     releaseReopen(i);
     if (i >= 0 && i < connCount())
-        m_connections[size_t(i)].searchBeforeRecord = false;
+        m_table.at(i).searchBeforeRecord = false;
     if (i != m_fullFetchConnection)
         return;
     // The record asked for cannot come now: nothing waits for it.
@@ -518,22 +518,30 @@ void SearchSession::fullRecordTaken(int i)
 {
     m_fullFetchConnection = -1;
     m_ticks.stop(i);
-    setState(i, ConnectionState::HasResult);
+    m_table.setState(i, ConnectionState::HasResult);
     enableQueryCommands(true);
 }
 
 // ---- arriving records ----
 
+void SearchSession::onPresentAnswer(int i, const QString& referenceId, int returned, int status,
+                                    int errorCode, const QString& errorMsg)
+{
+    if (m_presentHook && m_presentHook(i, referenceId, returned, status, errorCode, errorMsg))
+        return;
+    onPresentResponse(i, returned, status);
+}
+
 void SearchSession::onPresentResponse(int i, int returned, int status)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     ConnectionPages& p = c.pages;
     const bool continuing = c.pageContinuing;
     c.pageContinuing = false;
     // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
     if (status < 0 || status >= 5) {
         shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
-        setState(i, ConnectionState::Closed);
+        m_table.setState(i, ConnectionState::Closed);
         control(i).Close(QStringLiteral("aa"), 0);
         p.clearRequestFlags();
         c.pageCount = 0;
@@ -544,7 +552,7 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
         handOverForEditing(i, returned);
         return;
     }
-    setState(i, ConnectionState::HasResult);
+    m_table.setState(i, ConnectionState::HasResult);
     p.setReceived(p.received() + returned);
     // The records that complete a page follow on from the ones before them.
     const std::optional<qint64> jump =
@@ -575,15 +583,15 @@ void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QS
         return;
     }
     takeRecords(i, returned,
-                m_jumpPending && !m_connections[size_t(i)].pageContinuing ? std::optional<qint64>(m_jumpTarget)
+                m_jumpPending && !m_table.at(i).pageContinuing ? std::optional<qint64>(m_jumpTarget)
                                                                         : std::nullopt);
-    ConnectionPages& p = m_connections[size_t(i)].pages;
+    ConnectionPages& p = m_table.at(i).pages;
     p.setReceived(p.received() + returned);
 }
 
 ResultRow SearchSession::currentRecord(int i)
 {
-    const Connection& c = m_connections[size_t(i)];
+    const Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     const QString session = c.utf8Records ? QStringLiteral("unicode(utf-8)")
         : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)") : QString();
@@ -605,7 +613,7 @@ ResultRow SearchSession::currentRecord(int i)
 
 void SearchSession::takeRecords(int i, int count, std::optional<qint64> jump)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     const QString dbs = m_tree.getconnectiondbs(i);
     QList<qint64> counters;
@@ -633,14 +641,14 @@ void SearchSession::finishPresent(int i)
     m_view.setStatus(m_fetchStatusText);
     if (m_list.rowCount() > 0)
         m_list.selectFirstRow();
-    m_connections[size_t(i)].pages.clearRequestFlags();
+    m_table.at(i).pages.clearRequestFlags();
 }
 
 // ---- the host tree ----
 
 void SearchSession::rangeCheck(int i, int p, int h, bool& noPrevious, bool& noNext) const
 {
-    const ConnectionPages& pages = m_connections[size_t(i)].pages;
+    const ConnectionPages& pages = m_table.at(i).pages;
     if (pages.end(p) < pages.hit(h))
         noNext = false;
     if (pages.start(p) > 1)
@@ -673,9 +681,9 @@ void SearchSession::clickRoot()
     bool noPrevious = true;
     bool noNext = true;
     for (int i = 0; i < connCount(); ++i) {
-        if (m_connections[size_t(i)].state != ConnectionState::HasResult)
+        if (m_table.at(i).state != ConnectionState::HasResult)
             continue;
-        const ConnectionPages& p = m_connections[size_t(i)].pages;
+        const ConnectionPages& p = m_table.at(i).pages;
         const QString dbs = m_tree.getconnectiondbs(i);
         if (p.several()) {
             for (int j = 1; j <= p.databases(); ++j) {
@@ -703,12 +711,12 @@ void SearchSession::clickDatabase(TreeNode* node)
 {
     const QString prefix = node->text() + QStringLiteral("上 ");
     const int i = HostTree::connectionOf(node);
-    if (i < 0 || i >= connCount() || m_connections[size_t(i)].state != ConnectionState::HasResult) {
+    if (i < 0 || i >= connCount() || m_table.at(i).state != ConnectionState::HasResult) {
         m_view.setPageBox(kNothingFound);
         m_view.setStatus(prefix + kNothingFound);
         return;
     }
-    const ConnectionPages& p = m_connections[size_t(i)].pages;
+    const ConnectionPages& p = m_table.at(i).pages;
     bool noPrevious = true;
     bool noNext = true;
     int j = 0;
@@ -752,9 +760,9 @@ void SearchSession::clickHost(TreeNode* node)
             continue;
         severalConnections = severalConnections || i >= 0;
         i = next;
-        if (m_connections[size_t(i)].state != ConnectionState::HasResult)
+        if (m_table.at(i).state != ConnectionState::HasResult)
             continue;
-        const ConnectionPages& p = m_connections[size_t(i)].pages;
+        const ConnectionPages& p = m_table.at(i).pages;
         showdatabase(i, QString());
         if (!p.several() && p.hit(1) > 0)
             rangeCheck(i, 0, 1, noPrevious, noNext);
@@ -771,7 +779,7 @@ void SearchSession::clickHost(TreeNode* node)
         m_view.setStatus(kNothingFound);
         return;
     }
-    const ConnectionPages& p = m_connections[size_t(i)].pages;
+    const ConnectionPages& p = m_table.at(i).pages;
     QString text;
     if (!p.several() && severalConnections) {
         text = QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条");
@@ -799,7 +807,7 @@ void SearchSession::rightButtonUp(TreeNode* selected)
     const int i = HostTree::connectionOf(selected);
     if (i < 0 || i >= connCount())
         return;
-    const Connection& c = m_connections[size_t(i)];
+    const Connection& c = m_table.at(i);
     const QString server = serverOf(i);
     if (c.state == ConnectionState::Closed) {
         m_view.setStatus(QStringLiteral("与服务器") + server + QStringLiteral("连接已断"));

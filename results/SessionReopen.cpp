@@ -16,24 +16,12 @@
 
 namespace results {
 
-QString SearchSession::lostText(int i) const
-{
-    return QStringLiteral("与服务器") + serverOf(i) + QStringLiteral("连接已断开");
-}
-
-bool SearchSession::isLost(int i) const
-{
-    const Connection& c = m_connections[size_t(i)];
-    const bool gone = c.state == ConnectionState::Closed || c.state == ConnectionState::ClosedByTarget;
-    return c.opened && gone && c.reopen == Reopen::None;
-}
-
 bool SearchSession::reopen(int i, Reopen what)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     c.owed.clear();
     // A new association has the budget of a connect step.
-    c.ticks = kTicks;
+    c.ticks = SearchConnections::kTicks;
     c.reopen = what;
     m_view.setStatus(statusOf(i, {texts::kConnecting}));
     if (!control(i).Connect()) {
@@ -52,12 +40,12 @@ void SearchSession::takeSetQuery(int i)
     const QString gbk = m_query.rpn.isEmpty() ? m_history.query(resultSetName()) : m_query.rpn;
     const QString unicode = m_query.unicodeRpn.isEmpty()
         ? query::convertQueryCharset(gbk, QStringLiteral("utf-8"), m_messages) : m_query.unicodeRpn;
-    m_rpnQuery = isUnicodeConnection(m_connections[size_t(i)].charset) ? unicode : gbk;
+    m_rpnQuery = isUnicodeConnection(m_table.at(i).charset) ? unicode : gbk;
 }
 
 void SearchSession::resumeReopened(int i)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     if (c.reopen == Reopen::Search) {
         c.reopen = Reopen::None;
         if (m_scanRequested && !m_scanTermChosen) {
@@ -84,7 +72,7 @@ bool SearchSession::reopenForPage(std::function<void()> command)
 {
     if (m_replaying)
         return false;
-    const bool waiting = std::any_of(m_connections.cbegin(), m_connections.cend(),
+    const bool waiting = std::any_of(m_table.begin(), m_table.end(),
                                      [](const Connection& c) { return c.reopen == Reopen::Page; });
     if (m_pageReplay && waiting) {
         // Still waiting for the connections: the latest command runs then.
@@ -98,7 +86,7 @@ bool SearchSession::reopenForPage(std::function<void()> command)
     m_pageReopened = false;
     bool started = false;
     for (const auto& [i, slot] : lost) {
-        if (m_connections[size_t(i)].reopen == Reopen::None)
+        if (m_table.at(i).reopen == Reopen::None)
             started = reopen(i, Reopen::Page) || started;
     }
     if (!started)
@@ -109,7 +97,7 @@ bool SearchSession::reopenForPage(std::function<void()> command)
 
 bool SearchSession::pageAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     if (c.reopen != Reopen::Page)
         return false;
     c.reopen = Reopen::None;
@@ -117,7 +105,7 @@ bool SearchSession::pageAfterSearch(int i, qint64 count, int errorCode, const QS
     if (errorCode != 0 || count < 1) {
         tellSetGone(i, errorCode, errorMsg);
     } else {
-        setState(i, ConnectionState::HasResult);
+        m_table.setState(i, ConnectionState::HasResult);
         m_pageReopened = true;
     }
     replayPageCommand();
@@ -128,7 +116,7 @@ void SearchSession::releaseReopen(int i)
 {
     if (i < 0 || i >= connCount())
         return;
-    const Reopen what = std::exchange(m_connections[size_t(i)].reopen, Reopen::None);
+    const Reopen what = std::exchange(m_table.at(i).reopen, Reopen::None);
     // The status line says why (the failed connect, the time-out, the refusal);
     // the search commands stay off, a page command with the page shown.
     if (what == Reopen::Page)
@@ -137,7 +125,7 @@ void SearchSession::releaseReopen(int i)
 
 void SearchSession::replayPageCommand()
 {
-    for (const Connection& c : m_connections) {
+    for (const Connection& c : m_table) {
         if (c.reopen == Reopen::Page)
             return;   // another is still on its way
     }

@@ -38,9 +38,9 @@ void SearchSession::handOverForEditing(int i, int returned)
 {
     m_editNext = false;
     m_fullFetchConnection = -1;
-    setState(i, ConnectionState::HasResult);
+    m_table.setState(i, ConnectionState::HasResult);
     m_ticks.stop(i);
-    m_connections[size_t(i)].pages.clearRequestFlags();
+    m_table.at(i).pages.clearRequestFlags();
     enableQueryCommands(true);
     if (returned < 1)
         return;

@@ -42,23 +42,6 @@ bool readyForSearch(ConnectionState state)
 
 } // namespace
 
-void SearchSession::owe(int i, Request request)
-{
-    Connection& c = m_connections[size_t(i)];
-    c.owed.push_back({request, c.searches});
-}
-
-bool SearchSession::answerIsCurrent(int i, Request)
-{
-    Connection& c = m_connections[size_t(i)];
-    if (c.owed.empty())
-        return true;
-    const quint64 generation = c.owed.front().second;
-    c.owed.pop_front();
-    // An answer to a request sent before the latest search would mix two searches.
-    return generation == c.searches;
-}
-
 void SearchSession::readBatchSize()
 {
     bool ok = false;
@@ -84,8 +67,8 @@ void SearchSession::searchCommand()
     m_history.beginSearch(m_rpnQuery, m_queryDisplayText, m_scanTermChosen ? QString() : m_queryLimit);
     bool served = false;
     for (int i = 0; i < connCount(); ++i) {
-        Connection& c = m_connections[size_t(i)];
-        const bool lost = isLost(i);
+        Connection& c = m_table.at(i);
+        const bool lost = m_table.isLost(i);
         if (!readyForSearch(c.state) && !lost)
             continue;
         m_rpnQuery = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
@@ -93,7 +76,7 @@ void SearchSession::searchCommand()
             c.owed.clear();
             if (!control(i).Connect()) {
                 m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
-                setState(i, ConnectionState::Closed);
+                m_table.setState(i, ConnectionState::Closed);
             }
         } else if (lost) {
             // Timed out or dropped while idle: a new association, whose Init
@@ -121,7 +104,7 @@ void SearchSession::searchCommand()
 
 bool SearchSession::sendSearch(int i)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     bool named = true;
     try {
@@ -141,7 +124,7 @@ bool SearchSession::sendSearch(int i)
     if (!ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query))
         return false;
     ++c.searches;
-    owe(i, Request::Search);
+    m_table.owe(i, Request::Search);
     emit searchSent(i, resultSetName(), dbs, query);
     return true;
 }
@@ -151,7 +134,7 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
 {
     if (recordAfterSearch(i, count, errorCode, errorMsg) || pageAfterSearch(i, count, errorCode, errorMsg))
         return;
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     ConnectionPages& pages = c.pages;
     pages.setHit(pages.several() ? 0 : 1, count);
     m_view.setStatusIcon(false);
@@ -210,10 +193,10 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
 
 void SearchSession::presentFirstPage(int i, int)
 {
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     if (isAuthority()) {
         if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), 1, m_batchSize))
-            owe(i, Request::FullPresent);
+            m_table.owe(i, Request::FullPresent);
     } else {
         m_view.setStatusIcon(true);
         c.pages.setReceived(0);
@@ -243,9 +226,9 @@ void SearchSession::startSort(int i, int count)
     }
     // Keys for one database are the keys of the whole set; standard targets sort
     // only by keys that name no database.
-    const QString databases = m_connections[size_t(i)].pages.several() ? m_tree.getconnectiondbs(i) : QString();
+    const QString databases = m_table.at(i).pages.several() ? m_tree.getconnectiondbs(i) : QString();
     if (control(i).Sort(resultSetName(), resultSetName(), databases, sort.keys)) {
-        owe(i, Request::Sort);
+        m_table.owe(i, Request::Sort);
         emit sortSent(i, sort.keys);
     }
 }
@@ -260,7 +243,7 @@ void SearchSession::onSortResponse(int i, int status, int errorCode, const QStri
     }
     m_view.setStatus(statusOf(i, {texts::kSearch, texts::kSucceeded}));
     readBatchSize();
-    Connection& c = m_connections[size_t(i)];
+    Connection& c = m_table.at(i);
     c.pages.setReceived(0);
     sendPresent(i, {1, std::min<qint64>(c.pages.totalHits(), m_batchSize), QString()});
     m_ticks.restart(i);
@@ -273,8 +256,8 @@ void SearchSession::scanCommand()
 {
     bool sent = false;
     for (int i = 0; i < connCount(); ++i) {
-        Connection& c = m_connections[size_t(i)];
-        if (isLost(i)) {
+        Connection& c = m_table.at(i);
+        if (m_table.isLost(i)) {
             if (!sent) {
                 m_scanRows.clear();
                 m_list.initScanGrid();
@@ -302,10 +285,10 @@ void SearchSession::scanCommand()
 
 void SearchSession::sendScan(int i)
 {
-    m_scanText = trimScanText(isUnicodeConnection(m_connections[size_t(i)].charset) ? m_query.unicodeRpn : m_query.rpn);
-    const QString term = scanRequestTerm(m_scanText, m_connections[size_t(i)].charset, m_messages);
+    m_scanText = trimScanText(isUnicodeConnection(m_table.at(i).charset) ? m_query.unicodeRpn : m_query.rpn);
+    const QString term = scanRequestTerm(m_scanText, m_table.at(i).charset, m_messages);
     if (control(i).Scan(m_tree.getconnectiondbs(i), term, 0, m_batchSize, 2)) {
-        owe(i, Request::Scan);
+        m_table.owe(i, Request::Scan);
         emit scanSent(i, term, 2);
     }
     m_ticks.restart(i);
@@ -326,11 +309,11 @@ void SearchSession::onScanResponse(int i, int status, int entries, int errorCode
     }
     if (status >= 6) {
         shell::tell(m_messages, QStringLiteral("服务器中断"));
-        setState(i, ConnectionState::Closed);
+        m_table.setState(i, ConnectionState::Closed);
         control(i).Close(QStringLiteral("aa"), 0);
         return;
     }
-    setState(i, ConnectionState::HasResult);
+    m_table.setState(i, ConnectionState::HasResult);
     listScanTerms(i, entries);
     m_view.setPageBox(QString());
     enableQueryCommands(true);
@@ -343,7 +326,7 @@ void SearchSession::onScanResponse(int i, int status, int entries, int errorCode
 
 void SearchSession::listScanTerms(int i, int entries)
 {
-    const bool unicode = isUnicodeConnection(m_connections[size_t(i)].charset);
+    const bool unicode = isUnicodeConnection(m_table.at(i).charset);
     Tarnic& ctl = control(i);
     for (int j = 0; j < entries; ++j) {
         const QString raw = ctl.Term(j);
@@ -363,7 +346,7 @@ void SearchSession::mnuhistory()
     const QStringList chosen = m_view.askDeleteSets(m_history.names(), m_history.displayTexts());
     for (const QString& name : chosen) {
         for (int i = 0; i < connCount(); ++i) {
-            if (m_connections[size_t(i)].state != ConnectionState::Closed && grantedOption(control(i), 2))
+            if (m_table.at(i).state != ConnectionState::Closed && grantedOption(control(i), 2))
                 control(i).Delete(name);
         }
         m_history.remove(name);
@@ -379,14 +362,14 @@ void SearchSession::mnusort()
 
 void SearchSession::backToScanList()
 {
-    if (!m_scanRequested || !m_scanTermChosen || m_connections.empty())
+    if (!m_scanRequested || !m_scanTermChosen || m_table.count() == 0)
         return;
-    const QString term = scanRequestTerm(m_scanText, m_connections[0].charset, m_messages);
+    const QString term = scanRequestTerm(m_scanText, m_table.at(0).charset, m_messages);
     m_scanRows.clear();
     m_list.initScanGrid();
     m_scanTermChosen = false;
     if (control(0).Scan(m_tree.getconnectiondbs(0), term, 0, m_batchSize, 2)) {
-        owe(0, Request::Scan);
+        m_table.owe(0, Request::Scan);
         emit scanSent(0, term, 2);
     }
     m_ticks.restart(0);

@@ -1,11 +1,14 @@
 // The rules of a search session that need no target: the host-tree readers,
 // set naming and reference expansion, the per-database hit message and the
-// first Present's ranges, sort keys, scan entries and scan request terms.
+// first Present's ranges, sort keys, scan entries and scan request terms, the
+// window's kinds and what an authority pick reads of the settings.
 
+#include "results/AuthoritySettings.h"
 #include "results/HitMessage.h"
 #include "results/HostTree.h"
 #include "results/ResultSetHistory.h"
 #include "results/ScanEntry.h"
+#include "results/SessionKind.h"
 #include "results/SortQuery.h"
 
 #include "platform/core/MessageSink.h"
@@ -257,3 +260,62 @@ TEST(ScanEntries, RequestTerms)
 }
 
 } // namespace
+
+TEST(SessionKinds, TheWindowsTextsNameTheKinds)
+{
+    const std::pair<const char*, SessionKind> cases[] = {
+        {"select", SessionKind::Search},
+        {"gf_default1", SessionKind::AuthorityNames},
+        {"gf_default2", SessionKind::AuthorityTitles},
+        {"gf_default", SessionKind::Search},     // no database: no authority pick
+        {"gf_default3", SessionKind::Search},
+        {"", SessionKind::Search},
+    };
+    for (const auto& [text, kind] : cases)
+        EXPECT_EQ(sessionKindOf(QString::fromLatin1(text)), kind) << text;
+    EXPECT_EQ(authorityKindOf(1), SessionKind::AuthorityNames);
+    EXPECT_EQ(authorityKindOf(2), SessionKind::AuthorityTitles);
+    EXPECT_FALSE(isAuthorityKind(SessionKind::Search));
+    EXPECT_TRUE(isAuthorityKind(SessionKind::AuthorityTitles));
+}
+
+TEST(AuthorityPick, ReadsItsHostTheDatabaseOfItsKindAndTheHeadingTags)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore store{dir.filePath("s.db")};
+    const AuthoritySettings settings(store);
+    // Nothing set: no host and no address, said twice as the pick always has.
+    EXPECT_EQ(settings.host().failures, (QList<int>{0, 0}));
+    EXPECT_FALSE(settings.headingTags(QStringLiteral("usmarc")));
+    auto write = [&](const char* section, const char* name, const char* value) {
+        store.writeSetting(platform::kClientKey, QString::fromUtf8(section), QString::fromUtf8(name),
+                           QString::fromUtf8(value));
+    };
+    write("normhost", "hostname", "auth");
+    write("Hosts\\auth", "URL", "127.0.0.1");
+    write("Hosts\\auth", "port", "x");
+    write("Hosts\\auth", "version", "2");
+    EXPECT_EQ(settings.host().failures, QList<int>{1});
+    write("Hosts\\auth", "port", "2100");
+    const AuthorityHost host = settings.host();
+    EXPECT_TRUE(host.failures.isEmpty());
+    EXPECT_EQ(host.hostName, QStringLiteral("auth"));
+    EXPECT_EQ(host.port, 2100);
+    EXPECT_EQ(host.version, 2);
+    write("normhost\\usdatabase", "namedb", "names");
+    write("normhost\\usdatabase", "titledb", "titles");
+    write("normhost\\cndatabase", "titledb", "cntitles");
+    EXPECT_EQ(settings.database(QStringLiteral("usmarc"), SessionKind::AuthorityNames), QStringLiteral("names"));
+    EXPECT_EQ(settings.database(QStringLiteral("usmarc"), SessionKind::AuthorityTitles), QStringLiteral("titles"));
+    EXPECT_EQ(settings.database(QStringLiteral("cnmarc"), SessionKind::AuthorityTitles), QStringLiteral("cntitles"));
+    EXPECT_TRUE(settings.database(QStringLiteral("cnmarc"), SessionKind::AuthorityNames).isEmpty());
+    for (const char* tag : {"100", "200", "245", "400", "510"})
+        store.writeSetting(QStringLiteral("QuillcatClient\\myapp"), QStringLiteral("configuration\\gfusmarc\\member"),
+                           QString::fromLatin1(tag), QString());
+    const std::optional<AuthorityHeadingTags> tags = settings.headingTags(QStringLiteral("usmarc"));
+    ASSERT_TRUE(tags);
+    EXPECT_EQ(tags->tags1xx, QStringList{QStringLiteral("100")});
+    EXPECT_TRUE(tags->tags2xx.isEmpty());   // 2xx headings are CNMARC's
+    EXPECT_EQ(tags->tags4xx, QStringList{QStringLiteral("400")});
+    EXPECT_EQ(tags->tags5xx, QStringList{QStringLiteral("510")});
+}
