@@ -5,7 +5,7 @@
 
 #include "config/HostSettings.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/AuthorityQuery.h"
 #include "query/LimitConditions.h"
 #include "results/ResultsTexts.h"
@@ -16,12 +16,14 @@
 #include "shell/TarnicHost.h"
 #include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
+#include "shell/FieldDefinitions.h"
 
 namespace results {
 
+using platform::Setting;
+
 namespace {
 
-const QString kMyApp = QStringLiteral("QuillcatClient\\myapp");
 constexpr int kConfigErrors = 8100;   // the shell's "配置表中无缺省主机信息。" and the next five
 
 } // namespace
@@ -37,18 +39,14 @@ bool SearchSession::authoritySetUp(const QString& format, bool checkDisplay)
         fail(3);
     removeConnections();
     m_connections[0].pages.size(1, 1, 0);
-    const QString host =
-        m_settings.readSetting(platform::kClientKey, QStringLiteral("normhost"), QStringLiteral("hostname"));
-    const QString section = config::HostSettings::section(host);
+    const QString host = platform::readValue(m_settings, Setting::AuthorityHost);
     QString url;
     if (host.isEmpty()) {
         fail(0);
     } else {
-        url = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("URL"));
-        m_connections[0].charset = shell::charsetCode(
-            m_settings.readSetting(platform::kClientKey, section, QStringLiteral("language")));
-        m_connections[0].version =
-            m_settings.readSetting(platform::kClientKey, section, QStringLiteral("version")).toInt();
+        url = platform::readValue(m_settings, Setting::HostUrl, host);
+        m_connections[0].charset = shell::charsetCode(platform::readValue(m_settings, Setting::HostLanguage, host));
+        m_connections[0].version = platform::readValue(m_settings, Setting::HostVersion, host).toInt();
         m_connections[0].hostName = host;
     }
     bool portOk = false;
@@ -56,16 +54,17 @@ bool SearchSession::authoritySetUp(const QString& format, bool checkDisplay)
     if (url.isEmpty()) {
         fail(0);
     } else {
-        port = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("port")).toInt(&portOk);
+        port = platform::readValue(m_settings, Setting::HostPort, host).toInt(&portOk);
         if (!portOk || port <= 0)
             fail(1);
     }
     if (!failed) {
-        const QString dbSection = format == QStringLiteral("cnmarc") ? QStringLiteral("normhost\\cndatabase")
-                                                                     : QStringLiteral("normhost\\usdatabase");
-        authorityDatabase = m_settings.readSetting(
-            platform::kClientKey, dbSection,
-            winstate == QStringLiteral("gf_default2") ? QStringLiteral("titledb") : QStringLiteral("namedb"));
+        const QString group = format == QStringLiteral("cnmarc") ? QStringLiteral("cndatabase")
+                                                                 : QStringLiteral("usdatabase");
+        authorityDatabase = platform::readValue(
+            m_settings,
+            winstate == QStringLiteral("gf_default2") ? Setting::AuthorityTitleDatabase : Setting::AuthorityNameDatabase,
+            group);
         if (authorityDatabase.isEmpty())
             fail(2);
     }
@@ -108,8 +107,8 @@ void SearchSession::default_process(const QString& format)
     col_tags2xx.clear();
     col_tags4xx.clear();
     col_tags5xx.clear();
-    const platform::SettingPairs members = m_settings.readSection(
-        kMyApp, QStringLiteral("configuration\\gf") + format + QStringLiteral("\\member"));
+    const platform::SettingPairs members =
+        shell::readDefinitionSection(m_settings, QStringLiteral("gf") + format, QStringLiteral("member"));
     if (members.isEmpty()) {
         shell::tell(m_messages, QStringLiteral("注册表中规范内容出错"));
         return;

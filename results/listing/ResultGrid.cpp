@@ -8,6 +8,7 @@
 #include "record/Iso2709Problem.h"
 #include "results/listing/ListedRecord.h"
 #include "shell/ShellHelpers.h"
+#include "shell/FieldDefinitions.h"
 
 namespace results {
 
@@ -197,14 +198,11 @@ QStringList ResultGrid::displayTexts(const colfield& record, const QString& form
 // field definitions of the authority formats caption them.
 void ResultGrid::captionAuthorityColumns(const AuthorityRowTexts& texts, const QString& format) const
 {
-    const QString key = QStringLiteral("configuration\\gf") + format + QLatin1Char('\\');
+    const QString definitions = QStringLiteral("gf") + format;
     auto caption = [&](int col, const QString& tag, const QString& code) {
         if (tag.isEmpty())
             return;
-        QString section = key + tag;
-        if (!code.isEmpty())
-            section += QLatin1Char('\\') + shell::subfieldKey(false, code);
-        const QString text = m_settings.readSetting(platform::kInstallKey, section, QStringLiteral("caption"));
+        const QString text = shell::readDefinition(m_settings, definitions, tag, QStringLiteral("caption"), code);
         if (!text.isEmpty())
             m_grid->setText(0, col, text);
     };
