@@ -9,7 +9,7 @@
 #include "editor/RecordEdits.h"
 #include "editor/SubmitView.h"
 #include "editor/SubmitWorkflow.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "record/Iso2709Writer.h"
@@ -455,8 +455,7 @@ bool SubmitCommand::encode(colfield& copy, const QString& host)
 {
     editor::UploadState& up = m_ctx.state.upload;
     // The host's language decides this upload's encoding; the setting stays.
-    const QString language = m_ctx.settings.readSetting(platform::kClientKey, config::HostSettings::section(host),
-                                                        QStringLiteral("language"));
+    const QString language = platform::readValue(m_ctx.settings, platform::Setting::HostLanguage, host);
     up.uploadcharset = uploadCharsetFor(up.uploadcharset, language);
     Iso2709WriteStatus status;
     const QByteArray written = writeIso2709(up.uploadcharset, m_ctx.state.marcformat, copy, status);
