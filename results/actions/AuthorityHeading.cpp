@@ -5,6 +5,7 @@
 #include "record/RecordLookup.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 
 namespace results {
 
@@ -42,8 +43,7 @@ AuthorityHeading::AuthorityHeading(platform::SettingsStore& settings,
 
 void AuthorityHeading::configError(int n)
 {
-    m_messages.show(shell::uiString(8100 + n), platform::Buttons::Ok, platform::Icon::Warning,
-                    platform::kProductTitle);
+    shell::tell(m_messages, shell::uiString(8100 + n), platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 QStringList AuthorityHeading::headingTags(const QString& windowformat, const QString& tag,

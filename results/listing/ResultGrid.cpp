@@ -9,6 +9,7 @@
 #include "results/listing/ListedRecord.h"
 #include "shell/ShellHelpers.h"
 #include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 
 namespace results {
 
@@ -256,8 +257,7 @@ void ResultGrid::reportDamage(const Iso2709ReadStatus& status)
     if (!status.badTags.isEmpty())
         why << badTagsText(status.badTags);
     why << recordErrorText() << status.messages();
-    m_messages.show(why.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Icon::Warning,
-                    platform::kProductTitle);
+    shell::tell(m_messages, why.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 void ResultGrid::addRow(const ResultRow& row)
