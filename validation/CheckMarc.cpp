@@ -5,6 +5,7 @@
 #include "validation/ConfigurableChecks.h"
 #include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
+#include "shell/SinkMessages.h"
 
 #include <optional>
 
@@ -59,7 +60,7 @@ namespace {
 
 void tell(platform::MessageSink& messages, const QString& text)
 {
-    messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    shell::tell(messages, text);
 }
 
 // Runs check k (0-based); false when the check could not run (no rules), so
