@@ -7,6 +7,7 @@
 #include "platform/core/VbRuntime.h"
 #include "shell/ShellHelpers.h"
 #include "shell/SinkMessages.h"
+#include "shell/FieldDefinitions.h"
 
 #include <QHash>
 
@@ -39,10 +40,7 @@ QString PinyinFields::headingsubfieldcodes(const QString& format, const QString&
 QString PinyinFields::config(const QString& format, const QString& tag, const QString& name,
                              const QString& code) const
 {
-    QString section = QStringLiteral("configuration\\%1\\%2").arg(format, tag);
-    if (!code.isEmpty())
-        section += QLatin1Char('\\') + shell::subfieldKey(false, code);
-    return m_settings.readSetting(platform::kInstallKey, section, name);
+    return shell::readDefinition(m_settings, format, tag, name, code);
 }
 
 bool PinyinFields::createpyfield(PinyinEditor& editor, const QString& tag, const QString& code, bool fromGrid)

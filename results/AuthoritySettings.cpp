@@ -1,36 +1,30 @@
 #include "results/AuthoritySettings.h"
 
-#include "config/HostSettings.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
+#include "shell/FieldDefinitions.h"
 #include "shell/ShellHelpers.h"
 
 namespace results {
 
-namespace {
-
-const QString kMyApp = QStringLiteral("QuillcatClient\\myapp");
-
-} // namespace
+using platform::Setting;
 
 AuthorityHost AuthoritySettings::host() const
 {
     AuthorityHost h;
-    const QString host =
-        m_settings.readSetting(platform::kClientKey, QStringLiteral("normhost"), QStringLiteral("hostname"));
-    const QString section = config::HostSettings::section(host);
+    const QString host = platform::readValue(m_settings, Setting::AuthorityHost);
     if (host.isEmpty()) {
         h.failures.append(0);
     } else {
-        h.url = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("URL"));
-        h.charset = shell::charsetCode(m_settings.readSetting(platform::kClientKey, section, QStringLiteral("language")));
-        h.version = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("version")).toInt();
+        h.url = platform::readValue(m_settings, Setting::HostUrl, host);
+        h.charset = shell::charsetCode(platform::readValue(m_settings, Setting::HostLanguage, host));
+        h.version = platform::readValue(m_settings, Setting::HostVersion, host).toInt();
         h.hostName = host;
     }
     if (h.url.isEmpty()) {
         h.failures.append(0);
     } else {
         bool portOk = false;
-        h.port = m_settings.readSetting(platform::kClientKey, section, QStringLiteral("port")).toInt(&portOk);
+        h.port = platform::readValue(m_settings, Setting::HostPort, host).toInt(&portOk);
         if (!portOk || h.port <= 0)
             h.failures.append(1);
     }
@@ -39,17 +33,18 @@ AuthorityHost AuthoritySettings::host() const
 
 QString AuthoritySettings::database(const QString& format, SessionKind kind) const
 {
-    const QString section = format == QStringLiteral("cnmarc") ? QStringLiteral("normhost\\cndatabase")
-                                                               : QStringLiteral("normhost\\usdatabase");
-    return m_settings.readSetting(platform::kClientKey, section,
-                                  kind == SessionKind::AuthorityTitles ? QStringLiteral("titledb")
-                                                                       : QStringLiteral("namedb"));
+    const QString group = format == QStringLiteral("cnmarc") ? QStringLiteral("cndatabase")
+                                                             : QStringLiteral("usdatabase");
+    return platform::readValue(m_settings,
+                               kind == SessionKind::AuthorityTitles ? Setting::AuthorityTitleDatabase
+                                                                    : Setting::AuthorityNameDatabase,
+                               group);
 }
 
 std::optional<AuthorityHeadingTags> AuthoritySettings::headingTags(const QString& format) const
 {
-    const platform::SettingPairs members = m_settings.readSection(
-        kMyApp, QStringLiteral("configuration\\gf") + format + QStringLiteral("\\member"));
+    const platform::SettingPairs members =
+        shell::readDefinitionSection(m_settings, QStringLiteral("gf") + format, QStringLiteral("member"));
     if (members.isEmpty())
         return std::nullopt;
     AuthorityHeadingTags tags;

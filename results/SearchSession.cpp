@@ -4,7 +4,7 @@
 #include "config/HostChooser.h"
 #include "config/HostSettings.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "results/ResultsTexts.h"
 #include "shell/ShellHelpers.h"
@@ -17,6 +17,9 @@
 #include <algorithm>
 
 namespace results {
+
+using platform::Setting;
+using platform::SettingList;
 
 using platform::TreeNode;
 
@@ -110,8 +113,7 @@ std::optional<SearchSession::HostSetup> SearchSession::readHost(const QString& h
     setup.server = c.server;
     setup.port = c.port > 0 ? c.port : SearchConnections::kDefaultPort;
     setup.charset = c.charset;
-    setup.version = m_settings.readSetting(platform::kClientKey, config::HostSettings::section(hostName),
-                                           QStringLiteral("version")).toInt();
+    setup.version = platform::readValue(m_settings, Setting::HostVersion, hostName).toInt();
     setup.multiDB = c.multiDB;
     if (!c.anonymous) {
         setup.login = {c.userName, c.password};
@@ -210,8 +212,7 @@ void SearchSession::startConnections(bool everyState)
 
 void SearchSession::mnucondefault()
 {
-    const platform::SettingPairs members =
-        m_settings.readSection(platform::kClientKey, QStringLiteral("searchhost\\member"));
+    const platform::SettingPairs members = platform::readList(m_settings, SettingList::SearchHosts);
     if (members.isEmpty()) {
         shell::tell(m_messages, QStringLiteral("没有缺省设置"));
         return;
@@ -220,8 +221,7 @@ void SearchSession::mnucondefault()
     m_selected = nullptr;
     m_tree.addRoot();
     for (const auto& [name, value] : members) {
-        const platform::SettingPairs dbs = m_settings.readSection(
-            platform::kClientKey, QStringLiteral("searchhost\\") + name);
+        const platform::SettingPairs dbs = platform::readList(m_settings, SettingList::SearchHostDatabases, name);
         if (dbs.isEmpty())
             continue;
         TreeNode* host = m_tree.addHost(name);
@@ -261,8 +261,7 @@ void SearchSession::mnuconlocale()
     m_tree.clear();
     m_tree.addRoot();
     beginConnectStep();
-    const QString host =
-        m_settings.readSetting(platform::kClientKey, QStringLiteral("localehost"), QStringLiteral("hostname"));
+    const QString host = platform::readValue(m_settings, Setting::LocalHost);
     m_table.beginStep();
     if (host.isEmpty()) {
         shell::tell(m_messages, resultsText(texts::kChooseHosts));
@@ -270,8 +269,7 @@ void SearchSession::mnuconlocale()
     }
     const std::optional<HostSetup> setup = readHost(host);
     const int i = m_table.addConnection(*setup);
-    const QString db = m_settings.readSetting(platform::kClientKey, QStringLiteral("localehost\\cndatabase"),
-                                              QStringLiteral("databasename"));
+    const QString db = platform::readValue(m_settings, Setting::LocalDatabase, QStringLiteral("cndatabase"));
     m_tree.addDatabase(m_tree.addHost(host), db, i);
     finishConnectStep();
 }

@@ -4,7 +4,7 @@
 #include "results/SearchSession.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/AuthorityQuery.h"
 #include "query/LimitConditions.h"
 #include "results/AuthoritySettings.h"
@@ -16,6 +16,7 @@
 #include "shell/TarnicHost.h"
 #include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
+#include "shell/FieldDefinitions.h"
 
 namespace results {
 

@@ -6,7 +6,7 @@
 #include "config/ConnectionCharset.h"
 #include "config/HostSettings.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/QueryEncoding.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
@@ -17,6 +17,8 @@
 #include "z39_50_control/Tarnic.h"
 
 namespace results {
+
+using platform::Setting;
 
 namespace {
 
@@ -44,9 +46,7 @@ void SearchSession::onConnected(int i, int error)
 void SearchSession::rememberLogin(int i)
 {
     const Connection& c = m_table.at(i);
-    const QString section = config::HostSettings::section(c.hostName);
-    if (m_settings.readSetting(platform::kClientKey, section, QStringLiteral("checkpasswd"))
-            .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+    if (platform::readFlag(m_settings, Setting::HostPasswordChecked, c.hostName))
         return;
     const Tarnic& ctl = c.host->control();
     config::HostSettings(m_settings, m_messages).rememberLogin(c.hostName, ctl.UserName(),
@@ -56,8 +56,7 @@ void SearchSession::rememberLogin(int i)
 void SearchSession::takeLibraryCode(int i)
 {
     // Only the configured upload host speaks for the own library.
-    const QString uploadHost = m_settings.readSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
-                                                      QStringLiteral("hostname"));
+    const QString uploadHost = platform::readValue(m_settings, Setting::UploadHost);
     const Connection& c = m_table.at(i);
     if (uploadHost.isEmpty() || uploadHost.compare(c.hostName, Qt::CaseInsensitive) != 0)
         return;
@@ -97,8 +96,7 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
     c.utf8Records = charSet.contains(QStringLiteral("utf-8"), Qt::CaseInsensitive);
     m_view.setStatus(statusOf(i, {texts::kInitialisation, texts::kSucceeded}));
     setCommand(Command::ViewNotify,
-               !m_settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
-                                       QStringLiteral("NotifyURL")).isEmpty());
+               !platform::readValue(m_settings, Setting::NotifyUrl).isEmpty());
     m_ticks.stop(i);
     sendPendingWork(i);
     m_table.setState(i, ConnectionState::Ready);

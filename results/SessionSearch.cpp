@@ -4,7 +4,7 @@
 #include "results/SearchSession.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/QueryEncoding.h"
 #include "query/SearchHistory.h"
 #include "results/Bib1Diagnostics.h"
@@ -45,8 +45,7 @@ bool readyForSearch(ConnectionState state)
 void SearchSession::readBatchSize()
 {
     bool ok = false;
-    const int n = m_settings.readSetting(platform::kClientKey, QStringLiteral("batch"),
-                                         QStringLiteral("batch")).trimmed().toInt(&ok);
+    const int n = platform::readValue(m_settings, platform::Setting::PageSize).trimmed().toInt(&ok);
     m_batchSize = ok && n > 0 ? n : 10;
 }
 

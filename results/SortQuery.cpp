@@ -1,6 +1,6 @@
 #include "results/SortQuery.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 
 namespace results {
 
@@ -8,7 +8,7 @@ SortQuery buildSortQuery(platform::SettingsStore& settings, int orderCode, int c
 {
     SortQuery sort;
     for (const auto& [name, data] :
-         settings.readSection(platform::kClientKey, QStringLiteral("lstCustomOrder"))) {
+         platform::readList(settings, platform::SettingList::CustomOrder)) {
         if (data == QStringLiteral("0")) {
             sort.label = name;
             break;
@@ -16,7 +16,7 @@ SortQuery buildSortQuery(platform::SettingsStore& settings, int orderCode, int c
     }
     if (sort.label.isEmpty())
         return sort;
-    const auto points = settings.readSection(platform::kClientKey, QStringLiteral("Query_Points"));
+    const auto points = platform::readList(settings, platform::SettingList::QueryPoints);
     if (points.isEmpty()) {
         sort.outcome = SortQuery::Outcome::NoQueryPoints;
         return sort;

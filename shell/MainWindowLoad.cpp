@@ -30,7 +30,6 @@ using platform::Setting;
 
 namespace {
 
-const QString kScheduleSection = QStringLiteral("ConOnline\\PutTime");
 const QString kDbPathSection = QStringLiteral("dbpath");
 constexpr int kFolderCheckAttempts = 3;
 constexpr int kKeptSearchHistoryRows = 30;
@@ -281,18 +280,18 @@ void MainWindowLoad::writeScheduleDefaults()
     if (platform::readFlag(m_settings, Setting::UpdateOnTime))
         return;
     const QDateTime now = m_env.now();
-    const QList<QPair<QString, QString>> values = {
-        {QStringLiteral("OnTime"), QStringLiteral("True")},
-        {QStringLiteral("TimeSel"), QStringLiteral("True")},
-        {QStringLiteral("TimeWeek"), QStringLiteral("False")},
-        {QStringLiteral("TimeDate"), QStringLiteral("False")},
-        {QStringLiteral("TimeTime"), QStringLiteral("False")},
-        {QStringLiteral("TimeSelvalue"), QString::number(now.date().day())},
-        {QStringLiteral("TimeTimehour"), QString::number(now.time().hour())},
-        {QStringLiteral("TimeTimeminute"), QString::number(now.time().minute())},
+    const QList<QPair<Setting, QString>> values = {
+        {Setting::UpdateOnTime, QStringLiteral("True")},
+        {Setting::ScheduleMonthly, QStringLiteral("True")},
+        {Setting::ScheduleWeekly, QStringLiteral("False")},
+        {Setting::ScheduleDate, QStringLiteral("False")},
+        {Setting::ScheduleTime, QStringLiteral("False")},
+        {Setting::ScheduleDay, QString::number(now.date().day())},
+        {Setting::ScheduleHour, QString::number(now.time().hour())},
+        {Setting::ScheduleMinute, QString::number(now.time().minute())},
     };
-    for (const auto& [name, value] : values)
-        m_settings.writeSetting(platform::kClientKey, kScheduleSection, name, value);
+    for (const auto& [key, value] : values)
+        platform::writeValue(m_settings, key, value);
 }
 
 } // namespace shell

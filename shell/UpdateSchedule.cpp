@@ -1,26 +1,24 @@
 #include "shell/UpdateSchedule.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 
 namespace shell {
 
-const QString UpdateSchedule::kSection = QStringLiteral("ConOnline\\PutTime");
+const QString UpdateSchedule::kSection = platform::settingSection(platform::Setting::UpdateOnTime);
 
 UpdateSchedule UpdateSchedule::read(const platform::SettingsStore& settings)
 {
-    auto value = [&](const char* name) {
-        return settings.readSetting(platform::kClientKey, kSection, QString::fromLatin1(name));
-    };
+    auto value = [&](platform::Setting key) { return platform::readValue(settings, key); };
     UpdateSchedule s;
-    s.OnTime = value("OnTime");
-    s.TimeSel = value("TimeSel");
-    s.TimeSelvalue = value("TimeSelvalue");
-    s.TimeWeek = value("TimeWeek");
-    s.TimeWeekvalue = value("TimeWeekvalue");
-    s.TimeDate = value("TimeDate");
-    s.TimeTime = value("TimeTime");
-    s.TimeTimehour = value("TimeTimehour");
-    s.TimeTimeminute = value("TimeTimeminute");
+    s.OnTime = value(platform::Setting::UpdateOnTime);
+    s.TimeSel = value(platform::Setting::ScheduleMonthly);
+    s.TimeSelvalue = value(platform::Setting::ScheduleDay);
+    s.TimeWeek = value(platform::Setting::ScheduleWeekly);
+    s.TimeWeekvalue = value(platform::Setting::ScheduleWeekday);
+    s.TimeDate = value(platform::Setting::ScheduleDate);
+    s.TimeTime = value(platform::Setting::ScheduleTime);
+    s.TimeTimehour = value(platform::Setting::ScheduleHour);
+    s.TimeTimeminute = value(platform::Setting::ScheduleMinute);
     return s;
 }
 

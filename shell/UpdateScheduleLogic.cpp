@@ -1,11 +1,13 @@
 #include "shell/UpdateScheduleLogic.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/UpdateSchedule.h"
 #include "shell/SinkMessages.h"
 
 namespace shell {
+
+using platform::Setting;
 
 const QStringList UpdateScheduleLogic::kKinds = {QStringLiteral("不定时"), QStringLiteral("每月"),
                                                  QStringLiteral("每周")};
@@ -37,14 +39,9 @@ UpdateScheduleLogic::UpdateScheduleLogic(platform::SettingsStore& settings, plat
 {
 }
 
-void UpdateScheduleLogic::write(const char* name, const QString& value)
+void UpdateScheduleLogic::write(Setting key, const QString& value)
 {
-    m_settings.writeSetting(platform::kClientKey, UpdateSchedule::kSection, QString::fromLatin1(name), value);
-}
-
-void UpdateScheduleLogic::show(const QString& text)
-{
-    shell::tell(m_messages, text);
+    platform::writeValue(m_settings, key, value);
 }
 
 UpdateScheduleLogic::Form UpdateScheduleLogic::load()
@@ -58,7 +55,7 @@ UpdateScheduleLogic::Form UpdateScheduleLogic::load()
     else if (UpdateSchedule::isTrue(s.TimeWeek))
         form.kind = kKinds[2];
     else
-        show(QStringLiteral("设置错误，请检查你所设置的值"));
+        tell(m_messages, QStringLiteral("设置错误，请检查你所设置的值"));
     return form;
 }
 
@@ -79,7 +76,7 @@ bool UpdateScheduleLogic::checkDayOfMonth(const QString& text)
 {
     if (dayValid(text))
         return true;
-    show(QStringLiteral("请输入正确的日期数字，介于1-31之间"));
+    tell(m_messages, QStringLiteral("请输入正确的日期数字，介于1-31之间"));
     return false;
 }
 
@@ -87,7 +84,7 @@ bool UpdateScheduleLogic::checkHour(const QString& text)
 {
     if (hourValid(text))
         return true;
-    show(QStringLiteral("请输入正确的时间，介于0-23之间"));
+    tell(m_messages, QStringLiteral("请输入正确的时间，介于0-23之间"));
     return false;
 }
 
@@ -95,7 +92,7 @@ bool UpdateScheduleLogic::checkMinute(const QString& text)
 {
     if (minuteValid(text))
         return true;
-    show(QStringLiteral("请输入正确的时间，介于0-59之间"));
+    tell(m_messages, QStringLiteral("请输入正确的时间，介于0-59之间"));
     return false;
 }
 
@@ -104,8 +101,9 @@ UpdateScheduleLogic::SaveResult UpdateScheduleLogic::save(const Form& form)
     const bool monthly = form.kind == kKinds[1];
     const bool weekly = form.kind == kKinds[2];
     if (form.kind == kKinds[0]) {
-        for (const char* name : {"OnTime", "TimeSel", "TimeWeek", "TimeDate", "TimeTime"})
-            write(name, kFalse);
+        for (Setting key : {Setting::UpdateOnTime, Setting::ScheduleMonthly, Setting::ScheduleWeekly,
+                            Setting::ScheduleDate, Setting::ScheduleTime})
+            write(key, kFalse);
         return {true, false, Field::None};
     }
     if (!monthly && !weekly)
@@ -113,19 +111,19 @@ UpdateScheduleLogic::SaveResult UpdateScheduleLogic::save(const Form& form)
 
     // Every value is checked before anything is written.
     if (monthly && form.day.isEmpty()) {
-        show(QStringLiteral("请输入日期信息"));
+        tell(m_messages, QStringLiteral("请输入日期信息"));
         return {false, false, Field::Day};
     }
     if (weekly && form.weekday.isEmpty()) {
-        show(QStringLiteral("请选择星期"));
+        tell(m_messages, QStringLiteral("请选择星期"));
         return {false, false, Field::Weekday};
     }
     if (form.hour.isEmpty()) {
-        show(QStringLiteral("请输入小时信息"));
+        tell(m_messages, QStringLiteral("请输入小时信息"));
         return {false, false, Field::Hour};
     }
     if (form.minute.isEmpty()) {
-        show(QStringLiteral("请输入分钟信息"));
+        tell(m_messages, QStringLiteral("请输入分钟信息"));
         return {false, false, Field::Minute};
     }
     Field firstBad = Field::None;
@@ -140,17 +138,17 @@ UpdateScheduleLogic::SaveResult UpdateScheduleLogic::save(const Form& form)
     if (firstBad != Field::None)
         return {false, false, firstBad};
 
-    write("OnTime", kTrue);
-    write("TimeSel", monthly ? kTrue : kFalse);
-    write("TimeWeek", weekly ? kTrue : kFalse);
+    write(Setting::UpdateOnTime, kTrue);
+    write(Setting::ScheduleMonthly, monthly ? kTrue : kFalse);
+    write(Setting::ScheduleWeekly, weekly ? kTrue : kFalse);
     if (monthly)
-        write("TimeSelvalue", form.day);
+        write(Setting::ScheduleDay, form.day);
     else
-        write("TimeWeekvalue", form.weekday);
-    write("TimeDate", kFalse);
-    write("TimeTimehour", form.hour);
-    write("TimeTime", kFalse);
-    write("TimeTimeminute", form.minute);
+        write(Setting::ScheduleWeekday, form.weekday);
+    write(Setting::ScheduleDate, kFalse);
+    write(Setting::ScheduleHour, form.hour);
+    write(Setting::ScheduleTime, kFalse);
+    write(Setting::ScheduleMinute, form.minute);
     return {true, true, Field::None};
 }
 

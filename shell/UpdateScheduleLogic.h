@@ -12,6 +12,7 @@
 namespace platform {
 class MessageSink;
 class SettingsStore;
+enum class Setting;
 }
 
 namespace shell {
@@ -64,8 +65,7 @@ public:
     SaveResult save(const Form& form);
 
 private:
-    void write(const char* name, const QString& value);
-    void show(const QString& text);
+    void write(platform::Setting key, const QString& value);
 
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;

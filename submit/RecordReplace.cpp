@@ -6,7 +6,7 @@
 #include "editor/RecordViews.h"
 #include "editor/SubmitWorkflow.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "query/SearchHistory.h"
 #include "record/colsubfield.h"
@@ -109,8 +109,7 @@ bool RecordReplace::ownLibraryAllows(const platform::SettingsStore& settings, co
                                      int recordclass)
 {
     const QString region =
-        settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("regioncode"))
-            .trimmed();
+        platform::readValue(settings, platform::Setting::InstitutionRegion).trimmed();
     if (region.isEmpty())
         return true;
     QString submitter;

@@ -4,7 +4,7 @@
 #include "editor/EditorContext.h"
 #include "editor/EditorState.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/GridModel.h"
 #include "submit/RecordRequestReport.h"
 
@@ -32,7 +32,7 @@ bool RecordRequests::available(const QString& command, const editor::EditorState
 
 QString RecordRequests::institutionEmail() const
 {
-    return m_settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("Email"));
+    return platform::readValue(m_settings, platform::Setting::InstitutionEmail);
 }
 
 QString RecordRequests::userid() const

@@ -1,6 +1,6 @@
 #include "submit/SearchProof.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "record/TagRules.h"
 #include "shell/SinkMessages.h"
@@ -30,9 +30,7 @@ QString SearchProof::uniondatabase(const platform::SettingsStore& settings, int 
 {
     static const char* sections[] = {"cndatabase", "usdatabase", "jpdatabase", "rudatabase"};
     const int group = langgroup >= 0 && langgroup <= 3 ? langgroup : 0;
-    return settings.readSetting(platform::kClientKey,
-                                QStringLiteral("defaulthost1\\") + QLatin1String(sections[group]),
-                                QStringLiteral("databasename"));
+    return platform::readValue(settings, platform::Setting::UploadDatabase, QLatin1String(sections[group]));
 }
 
 QString SearchProof::uniondatabasecaption(int langgroup)

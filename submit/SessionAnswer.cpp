@@ -11,7 +11,7 @@
 #include "editor/RecordEdits.h"
 #include "editor/RecordFileWriter.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "record/Iso2709Format.h"
 #include "record/Iso2709Reader.h"
@@ -213,8 +213,7 @@ void SubmitSession::endUnionAnswer()
 void SubmitSession::chainToLocalServer()
 {
     shell::tell(m_ctx.messages, texts::kToLocalServer);
-    const QString host = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("localehost"),
-                                                    QStringLiteral("hostname"));
+    const QString host = platform::readValue(m_ctx.settings, platform::Setting::LocalHost);
     if (host.isEmpty()) {
         shell::tell(m_ctx.messages, texts::kNoDefaultHost);
         return;

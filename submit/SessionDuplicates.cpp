@@ -8,7 +8,7 @@
 #include "editor/EditorState.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordViews.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "record/Iso2709Format.h"
 #include "record/Iso2709Reader.h"
@@ -95,10 +95,8 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
     }
     if (up.uploadstate == editor::UploadFollowUp::DuplicateDownload) {
         dropForeign920(*record, st.marcformat,
-                       m_ctx.settings.readSetting(platform::kInstallKey, QStringLiteral("treat920"),
-                                                  QStringLiteral("del920")),
-                       m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
-                                                  QStringLiteral("name")));
+                       platform::readValue(m_ctx.settings, platform::Setting::Drop920),
+                       platform::readValue(m_ctx.settings, platform::Setting::InstitutionName));
         const QString number = getMarcValue(*record, {.tag = QStringLiteral("001"), .format = st.marcformat});
         addStatistic(texts::kDownload, 1, number);
         shell::CatalogHandover handover;

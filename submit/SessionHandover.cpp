@@ -7,7 +7,7 @@
 #include "config/HostSettings.h"
 #include "editor/EditorState.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
@@ -150,8 +150,7 @@ void SubmitSession::prepareafterinit(colfield& copy)
     const FieldPtr f099 = at099 > 0 ? copy.Item(at099) : FieldPtr();
     const QString number = f099 ? handoverSubfield(*f099, QStringLiteral("|a")) : QString();
     const QString status = f099 ? handoverSubfield(*f099, QStringLiteral("|b")) : QString();
-    const QString region = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
-                                                      QStringLiteral("regioncode"));
+    const QString region = platform::readValue(m_ctx.settings, platform::Setting::InstitutionRegion);
     if (!isUnionNumber(number) || status != QLatin1String("u") || region.isEmpty()
         || !m_hooks.collectfieldkeys || !m_hooks.collectfieldkeys()
         || !(level == QLatin1String("X") || st.kind.langgroup == 3))

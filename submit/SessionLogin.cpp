@@ -6,7 +6,7 @@
 #include "config/HostSettings.h"
 #include "editor/EditorState.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "record/Iso2709Format.h"
 #include "record/UploadImage.h"
 #include "shell/ShellState.h"
@@ -20,19 +20,20 @@
 
 namespace submit {
 
+using platform::Setting;
+
 namespace {
 
-QString hostValue(const platform::SettingsStore& settings, const QString& host, const char* name)
+QString hostValue(const platform::SettingsStore& settings, const QString& host, Setting key)
 {
-    return settings.readSetting(platform::kClientKey, config::HostSettings::section(host),
-                                QString::fromLatin1(name));
+    return platform::readValue(settings, key, host);
 }
 
 // The whole number the host's version holds, as the search session reads it
 // (0 when it holds none, so only a stored 2 makes the session not resumable).
 int hostVersion(const platform::SettingsStore& settings, const QString& host)
 {
-    return hostValue(settings, host, "version").trimmed().toInt();
+    return hostValue(settings, host, Setting::HostVersion).trimmed().toInt();
 }
 
 QString loginPrompt(const QString& host)
@@ -68,7 +69,7 @@ bool SubmitSession::startUpload(const UploadStart& start)
     const auto begin = [&](int which, const QString& host, bool servesUnion) {
         Instance& in = instance(which);
         in.servesUnion = servesUnion;
-        if (control(which).Server() != hostValue(m_ctx.settings, host, "URL").trimmed()
+        if (control(which).Server() != hostValue(m_ctx.settings, host, Setting::HostUrl).trimmed()
             || in.hostName.compare(host, Qt::CaseInsensitive) != 0)
             in.tag = ConnectionTag::NotConnected;
         if (in.tag == ConnectionTag::Initialised) {
@@ -104,7 +105,7 @@ bool SubmitSession::startUpload(const UploadStart& start)
 bool SubmitSession::prepareHost(int which, const QString& host)
 {
     Tarnic& ctl = control(which);
-    const QString url = hostValue(m_ctx.settings, host, "URL").trimmed();
+    const QString url = hostValue(m_ctx.settings, host, Setting::HostUrl).trimmed();
     if (url.isEmpty()) {
         shell::tell(m_ctx.messages, texts::kNoHostName);
         m_window.focusGrid();
@@ -144,10 +145,10 @@ bool SubmitSession::prepareserverlogin(const QString& host)
 bool SubmitSession::loginFromTable(const QString& host)
 {
     Tarnic& ctl = control(1);
-    const QString newUser = hostValue(m_ctx.settings, host, "NewUser");
+    const QString newUser = hostValue(m_ctx.settings, host, Setting::HostNewUser);
     if (!newUser.isEmpty()) {
         ctl.setUserName(newUser);
-        ctl.setPassword(hostValue(m_ctx.settings, host, "NewPasswd"));
+        ctl.setPassword(hostValue(m_ctx.settings, host, Setting::HostNewPassword));
         return true;
     }
     const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
@@ -171,7 +172,7 @@ bool SubmitSession::menuLogin(const QString& host)
 {
     editor::UploadState& up = m_ctx.state.upload;
     Tarnic& ctl = control(1);
-    const QString stored = hostValue(m_ctx.settings, host, "username");
+    const QString stored = hostValue(m_ctx.settings, host, Setting::HostUser);
     const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host), stored);
     if (!typed) {
         m_tarnic1.tag = ConnectionTag::LoginCancelled;
@@ -181,9 +182,8 @@ bool SubmitSession::menuLogin(const QString& host)
     const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
     if (!c.anonymous && c.passwordKnown && typed->userName == c.userName && typed->password == c.password) {
         // The stored account again: the one remembered from an earlier test login goes.
-        const QString section = config::HostSettings::section(host);
-        m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
-        m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
+        platform::deleteValue(m_ctx.settings, Setting::HostNewUser, host);
+        platform::deleteValue(m_ctx.settings, Setting::HostNewPassword, host);
         up.remotelogin = false;
         return false;
     }
@@ -255,8 +255,7 @@ void SubmitSession::onconnectresult(int which, int errorCode)
 void SubmitSession::mnulogremote()
 {
     guarded(1, [this] {
-        const QString host = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
-                                                        QStringLiteral("hostname"));
+        const QString host = platform::readValue(m_ctx.settings, Setting::UploadHost);
         if (host.isEmpty()) {
             shell::tell(m_ctx.messages, texts::kNoDefaultHost);
             m_window.focusGrid();
@@ -318,7 +317,7 @@ void SubmitSession::noticeConnected(int errorCode)
 void SubmitSession::rememberLogin(int which)
 {
     const Instance& in = instance(which);
-    if (hostValue(m_ctx.settings, in.hostName, "checkpasswd").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+    if (hostValue(m_ctx.settings, in.hostName, Setting::HostPasswordChecked).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
         return;
     const Tarnic& ctl = control(which);
     config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(in.hostName, ctl.UserName(), ctl.Password());
@@ -351,14 +350,13 @@ void SubmitSession::forgetUsedTestLogin()
 {
     // The tested account went through with an upload: the remembered login holds it now.
     const QString host = m_tarnic1.hostName;
-    const QString newUser = hostValue(m_ctx.settings, host, "NewUser");
+    const QString newUser = hostValue(m_ctx.settings, host, Setting::HostNewUser);
     const Tarnic& ctl = control(1);
     if (host.isEmpty() || newUser.isEmpty() || ctl.UserName() != newUser
-        || ctl.Password() != hostValue(m_ctx.settings, host, "NewPasswd"))
+        || ctl.Password() != hostValue(m_ctx.settings, host, Setting::HostNewPassword))
         return;
-    const QString section = config::HostSettings::section(host);
-    m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
-    m_ctx.settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
+    platform::deleteValue(m_ctx.settings, Setting::HostNewUser, host);
+    platform::deleteValue(m_ctx.settings, Setting::HostNewPassword, host);
 }
 
 void SubmitSession::noticeInitAnswered(bool accepted, const QString& errorMsg)
@@ -405,10 +403,9 @@ void SubmitSession::testLoginAccepted()
     // passwords (only where the host remembers them), else for this run.
     Tarnic& ctl = control(1);
     const QString host = m_tarnic1.hostName;
-    if (hostValue(m_ctx.settings, host, "mempasswd").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
-        const QString section = config::HostSettings::section(host);
-        m_ctx.settings.writeSetting(platform::kClientKey, section, QStringLiteral("NewUser"), ctl.UserName());
-        m_ctx.settings.writeSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"), ctl.Password());
+    if (hostValue(m_ctx.settings, host, Setting::HostRemembersPassword).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+        platform::writeValue(m_ctx.settings, Setting::HostNewUser, ctl.UserName(), host);
+        platform::writeValue(m_ctx.settings, Setting::HostNewPassword, ctl.Password(), host);
     } else {
         config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(host, ctl.UserName(), ctl.Password());
     }

@@ -9,7 +9,7 @@
 #include "editor/RecordEdits.h"
 #include "editor/SubmitView.h"
 #include "editor/SubmitWorkflow.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "record/Iso2709Writer.h"
@@ -95,11 +95,6 @@ bool SubmitCommand::askYes(const QString& text)
     return shell::tell(m_ctx.messages, text, platform::Buttons::YesNo) == platform::Answer::Yes;
 }
 
-void SubmitCommand::say(const QString& text)
-{
-    shell::tell(m_ctx.messages, text);
-}
-
 bool SubmitCommand::mnuSubmit_Click()
 {
     bool started = false;
@@ -134,7 +129,7 @@ bool SubmitCommand::run()
     checkuploadtarget(m_ctx.settings, m_ctx.messages, up.uploadtargetflags);
     if (!up.uploadtargetflags[TargetUnionServer] && !up.uploadtargetflags[TargetLocalServer]
         && !up.uploadtargetflags[TargetLocalStore]) {
-        say(QStringLiteral("请设置上载目的地"));
+        shell::tell(m_ctx.messages, QStringLiteral("请设置上载目的地"));
         return false;
     }
     Rules rules;
@@ -174,7 +169,7 @@ bool SubmitCommand::run()
     if (up.uploadtargetflags[TargetUnionServer] && up.uploadtargetflags[TargetLocalServer]) {
         start.host2 = hostOf(m_ctx.settings, QStringLiteral("localehost"), -1);
         if (start.host2.isEmpty()) {
-            say(texts::kNoDefaultHost);
+            shell::tell(m_ctx.messages, texts::kNoDefaultHost);
             return false;
         }
     }
@@ -224,7 +219,7 @@ bool SubmitCommand::checkIsbnIssn()
                 continue;
             const QString value = grid.text(r, editor::ColContent);
             if (value.isEmpty()) {
-                say(name + QStringLiteral("为空"));
+                shell::tell(m_ctx.messages, name + QStringLiteral("为空"));
                 problem = true;
             } else if (!validation::checkisbnissn(value, kind)) {
                 if (askYes(QStringLiteral("是否将错误的") + name + value + QStringLiteral("移至|z?")))
@@ -277,7 +272,7 @@ bool SubmitCommand::isduplicatechecked(int group)
                              m_ctx.messages)
                      .isduplicatechecked(group))
         return true;
-    say(QStringLiteral("您没有在") + databasecaption(group) + QStringLiteral("中查重，请查重后再提交记录！"));
+    shell::tell(m_ctx.messages, QStringLiteral("您没有在") + databasecaption(group) + QStringLiteral("中查重，请查重后再提交记录！"));
     return false;
 }
 
@@ -286,7 +281,7 @@ bool SubmitCommand::updateRulesUsmarc(QChar sixth)
     editor::EditorState& st = m_ctx.state;
     const int group = editor::langgroupusmarc(st);
     if (sixth == QLatin1Char('4') && group == 1) {
-        say(kNoLanguageChange);
+        shell::tell(m_ctx.messages, kNoLanguageChange);
         return false;
     }
     if (sixth == QLatin1Char('2') && group == 3) {
@@ -299,7 +294,7 @@ bool SubmitCommand::updateRulesUsmarc(QChar sixth)
         static const QStringList cyrillic = {QStringLiteral("rus"), QStringLiteral("ukr"), QStringLiteral("bel"),
                                              QStringLiteral("bul"), QStringLiteral("scc")};
         if (!cyrillic.contains(code.toLower())) {
-            say(kNoLanguageChange);
+            shell::tell(m_ctx.messages, kNoLanguageChange);
             return false;
         }
         if (!askYes(QStringLiteral("更新外文库记录时，将008/35-37修改为") + code + QStringLiteral(",是否继续提交?")))
@@ -327,7 +322,7 @@ bool SubmitCommand::applyRules(Rules& rules)
         if (st.marcformat == QLatin1String("cnmarc")) {
             const int group = editor::langgroupcnmarc(st);
             if ((sixth == QLatin1Char('1') && group == 2) || (sixth == QLatin1Char('3') && group == 0)) {
-                say(kNoLanguageChange);
+                shell::tell(m_ctx.messages, kNoLanguageChange);
                 return false;
             }
             st.kind.langgroup = sixth == QLatin1Char('3') ? 2 : 0;
@@ -390,7 +385,7 @@ bool SubmitCommand::chooseDocumentType(Rules& rules)
             return true;
         }
         if (message.contains(QLatin1String("ERROR:"))) {
-            say(message);
+            shell::tell(m_ctx.messages, message);
             return false;
         }
         if (!askYes(message + QStringLiteral("是否重新选择？")))
@@ -447,7 +442,7 @@ QString SubmitCommand::targetHost(bool& stop)
         host = hostOf(m_ctx.settings, QStringLiteral("localehost"), group);
     stop = host.isEmpty();
     if (stop)
-        say(texts::kNoDefaultHost);
+        shell::tell(m_ctx.messages, texts::kNoDefaultHost);
     return host;
 }
 
@@ -455,15 +450,14 @@ bool SubmitCommand::encode(colfield& copy, const QString& host)
 {
     editor::UploadState& up = m_ctx.state.upload;
     // The host's language decides this upload's encoding; the setting stays.
-    const QString language = m_ctx.settings.readSetting(platform::kClientKey, config::HostSettings::section(host),
-                                                        QStringLiteral("language"));
+    const QString language = platform::readValue(m_ctx.settings, platform::Setting::HostLanguage, host);
     up.uploadcharset = uploadCharsetFor(up.uploadcharset, language);
     Iso2709WriteStatus status;
     const QByteArray written = writeIso2709(up.uploadcharset, m_ctx.state.marcformat, copy, status);
     up.uploadbytes = record::uploadImage(up.uploadcharset, written);
     up.uploadlength = long(up.uploadbytes.size());
     if (written.isEmpty())
-        say(recordErrorText(status));
+        shell::tell(m_ctx.messages, recordErrorText(status));
     return !written.isEmpty();
 }
 

@@ -66,7 +66,6 @@ private:
     bool isduplicatechecked(int group);
     bool updateRulesUsmarc(QChar sixth);
     bool askYes(const QString& text);
-    void say(const QString& text);
 
     editor::SubmitContext& m_ctx;
     const SessionHooks& m_hooks;

@@ -5,7 +5,7 @@
 
 #include "editor/EditorState.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "shell/ShellState.h"
 #include "shell/SinkMessages.h"
@@ -239,8 +239,7 @@ bool SubmitSession::viewNotifyEnabled() const
 
 void SubmitSession::updateViewNotify()
 {
-    const bool enabled = !m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
-                                                     QStringLiteral("NotifyURL")).isEmpty();
+    const bool enabled = !platform::readValue(m_ctx.settings, platform::Setting::NotifyUrl).isEmpty();
     if (enabled == m_viewNotifyEnabled)
         return;
     m_viewNotifyEnabled = enabled;

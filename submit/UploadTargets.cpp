@@ -1,13 +1,11 @@
 #include "submit/UploadTargets.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 
 namespace submit {
 
 namespace {
-
-const QString kUploadSection = QStringLiteral("uploadtarget");
 
 // Only "False" and the empty text switch a target off: the settings dialog
 // writes "True" or "False", and anything else was meant as on.
@@ -21,7 +19,7 @@ bool targetOn(const QString& value)
 void checkuploadtarget(const platform::SettingsStore& settings, platform::MessageSink& messages,
                        UploadTargetFlags& flags)
 {
-    const platform::SettingPairs values = settings.readSection(platform::kInstallKey, kUploadSection);
+    const platform::SettingPairs values = platform::readList(settings, platform::SettingList::UploadTargets);
     if (values.isEmpty()) {
         messages.show(QStringLiteral("请设置上载设置"), platform::Buttons::Ok, platform::Icon::None,
                       QString());
@@ -50,7 +48,7 @@ void checkuploadtarget(const platform::SettingsStore& settings, platform::Messag
 
 QString defaultUploadLanguage(const platform::SettingsStore& settings)
 {
-    return settings.readSetting(platform::kInstallKey, kUploadSection, QStringLiteral("defaultlan"));
+    return platform::readValue(settings, platform::Setting::UploadLanguage);
 }
 
 } // namespace submit

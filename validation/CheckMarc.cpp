@@ -1,10 +1,11 @@
 #include "validation/CheckMarc.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "validation/ConfigurableChecks.h"
 #include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
+#include "shell/SinkMessages.h"
 
 #include <optional>
 
@@ -47,7 +48,7 @@ bool switchIsOn(const QString& value)
 QString storedSelection(const platform::SettingsStore& settings)
 {
     QString selection(5, QLatin1Char('0'));
-    for (const auto& pair : settings.readSection(platform::kInstallKey, QStringLiteral("checkmarc"))) {
+    for (const auto& pair : platform::readList(settings, platform::SettingList::CheckSwitches)) {
         const int k = checkSwitchKeys().indexOf(pair.first);
         if (k >= 0 && switchIsOn(pair.second))
             selection[k] = QLatin1Char('1');
@@ -59,7 +60,7 @@ namespace {
 
 void tell(platform::MessageSink& messages, const QString& text)
 {
-    messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    shell::tell(messages, text);
 }
 
 // Runs check k (0-based); false when the check could not run (no rules), so

@@ -1,6 +1,6 @@
 #include "validation/DataCheck.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "record/RecordLookup.h"
 #include "record/TagRules.h"
 #include "validation/CheckGrid.h"
@@ -349,8 +349,7 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
     resultText.truncate(0);
     thread_local StoreMemo<QStringList> exemptMemo;
     const QStringList& exempt = exemptMemo.get(settings, QString(), [&] {
-        return exemptLibraryCodes(settings.readSetting(platform::kClientKey, QStringLiteral("institution"),
-                                                       QLatin1String(kExemptCodesName)));
+        return exemptLibraryCodes(platform::readValue(settings, platform::Setting::ExemptCodes));
     });
     ok = checklibrarycode(record, in.newRecord, ownLibraryCode(settings), exempt, lists.errors) && ok;
     clearOldMarks(grid);

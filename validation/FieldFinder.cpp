@@ -1,10 +1,11 @@
 #include "validation/FieldFinder.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "record/RecordLookup.h"
 #include "record/TagRules.h"
 #include "validation/RecordSubfields.h"
 #include "validation/StoreMemo.h"
+#include "shell/FieldDefinitions.h"
 
 #include <bitset>
 
@@ -184,8 +185,7 @@ bool anyHoldsA(const colfield& record, const QStringList& list)
 QString fieldConfig(const platform::SettingsStore& settings, const QString& format,
                     const QString& tag, const QString& name)
 {
-    return settings.readSetting(platform::kInstallKey,
-                                QStringLiteral("configuration\\") + format + QLatin1Char('\\') + tag, name);
+    return shell::readDefinition(settings, format, tag, name);
 }
 
 namespace {
@@ -226,7 +226,7 @@ QString ownLibraryCode(const platform::SettingsStore& settings)
 {
     thread_local StoreMemo<QString> memo;
     return memo.get(settings, QString(), [&] {
-        return settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name"));
+        return platform::readValue(settings, platform::Setting::InstitutionName);
     });
 }
 

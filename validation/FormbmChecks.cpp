@@ -17,6 +17,7 @@
 #include "validation/GridCheckAdapter.h"
 #include "validation/ValidatorState.h"
 #include "validation/frmcheck.h"
+#include "shell/SinkMessages.h"
 
 #include <QPointer>
 
@@ -103,8 +104,7 @@ void FormbmChecks::showcheckdialog(editor::Formbm& window)
         dialog = new frmcheck(window.context().settings, [&messages, &windows](const QString& selection) {
             shell::RecordCheckTarget* target = activeCatalogWindow(windows);
             if (!target) {
-                messages.show(QStringLiteral("没有可检查的编目窗体"), platform::Buttons::Ok,
-                              platform::Icon::None, platform::kProductTitle);
+                shell::tell(messages, QStringLiteral("没有可检查的编目窗体"));
                 return;
             }
             target->CheckMarc(0, selection);

@@ -1,6 +1,7 @@
 #include "validation/IsbnIssn.h"
 
 #include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 
 namespace validation {
 
@@ -77,8 +78,7 @@ bool checkisbnissn(const QString& value, const QString& kind, platform::MessageS
 {
     const IsbnIssnVerdict verdict = isbnissnverdict(value, kind);
     if (verdict == IsbnIssnVerdict::BadCharacter)
-        messages.show(kind.toUpper() + QStringLiteral("有误"), platform::Buttons::Ok, platform::Icon::None,
-                      platform::kProductTitle);
+        shell::tell(messages, kind.toUpper() + QStringLiteral("有误"));
     return verdict == IsbnIssnVerdict::Passes;
 }
 

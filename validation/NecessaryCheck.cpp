@@ -7,6 +7,7 @@
 #include "validation/CompiledRules.h"
 #include "validation/RecordSubfields.h"
 #include "validation/ValidatorState.h"
+#include "shell/SinkMessages.h"
 
 namespace validation {
 
@@ -74,8 +75,7 @@ bool checkNecessary(CheckContext& ctx, const colfield& record, const QString& fo
 {
     FormatRules& rules = compiledRules(ctx, format);
     if (!rules.hasMembers()) {
-        ctx.messages.show(QStringLiteral("注册表出错"), platform::Buttons::Ok, platform::Icon::None,
-                          platform::kProductTitle);
+        shell::tell(ctx.messages, QStringLiteral("注册表出错"));
         return false;
     }
     if (fieldPass(ctx, rules, record))

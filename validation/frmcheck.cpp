@@ -1,6 +1,6 @@
 #include "validation/frmcheck.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "validation/CheckMarc.h"
 
 #include <QCheckBox>
@@ -57,8 +57,8 @@ QString frmcheck::selection() const
 void frmcheck::loadSwitches()
 {
     for (int k = 0; k < 5; ++k) {
-        const QString value = m_settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"),
-                                                     checkSwitchKeys().at(k));
+        const QString value = platform::readListEntry(m_settings, platform::SettingList::CheckSwitches,
+                                                      checkSwitchKeys().at(k));
         m_checks[k]->setChecked(switchIsOn(value));
     }
 }
@@ -66,8 +66,8 @@ void frmcheck::loadSwitches()
 void frmcheck::saveSwitches()
 {
     for (int k = 0; k < 5; ++k) {
-        m_settings.writeSetting(platform::kInstallKey, QStringLiteral("checkmarc"), checkSwitchKeys().at(k),
-                                m_checks[k]->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
+        platform::writeListEntry(m_settings, platform::SettingList::CheckSwitches, checkSwitchKeys().at(k),
+                                 m_checks[k]->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
     }
 }
 

@@ -76,6 +76,14 @@ SettingKey keyOf(Setting key)
     case Setting::DatabaseFolder: return text(kInstall, u"dbpath", u"dbpath");
     case Setting::UploadLanguage: return text(kInstall, u"uploadtarget", u"defaultlan");
     case Setting::UpdateOnTime: return flag(kClient, u"ConOnline\\PutTime", u"OnTime");
+    case Setting::ScheduleMonthly: return text(kClient, u"ConOnline\\PutTime", u"TimeSel");
+    case Setting::ScheduleDay: return text(kClient, u"ConOnline\\PutTime", u"TimeSelvalue");
+    case Setting::ScheduleWeekly: return text(kClient, u"ConOnline\\PutTime", u"TimeWeek");
+    case Setting::ScheduleWeekday: return text(kClient, u"ConOnline\\PutTime", u"TimeWeekvalue");
+    case Setting::ScheduleDate: return text(kClient, u"ConOnline\\PutTime", u"TimeDate");
+    case Setting::ScheduleTime: return text(kClient, u"ConOnline\\PutTime", u"TimeTime");
+    case Setting::ScheduleHour: return text(kClient, u"ConOnline\\PutTime", u"TimeTimehour");
+    case Setting::ScheduleMinute: return text(kClient, u"ConOnline\\PutTime", u"TimeTimeminute");
     case Setting::UpdateVersion: return text(kClient, u"ConOnline\\Version", u"Version");
     case Setting::UpdateStagedFile: return text(kClient, u"ConOnline\\Version", u"UpFile");
     case Setting::UpdateAppend: return flag(kClient, u"ConOnline\\Version", u"append", u"T", u"F");

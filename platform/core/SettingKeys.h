@@ -78,7 +78,16 @@ enum class Setting {
     DatabaseFolder,         // dbpath\dbpath: the local store's folder (installation key)
     UploadLanguage,         // uploadtarget\defaultlan (installation key)
     // The updater.
-    UpdateOnTime,           // ConOnline\PutTime\OnTime
+    // When the client looks for updates (section ConOnline\PutTime).
+    UpdateOnTime,           // OnTime: on a schedule at all
+    ScheduleMonthly,        // TimeSel
+    ScheduleDay,            // TimeSelvalue: day of the month
+    ScheduleWeekly,         // TimeWeek
+    ScheduleWeekday,        // TimeWeekvalue
+    ScheduleDate,           // TimeDate
+    ScheduleTime,           // TimeTime
+    ScheduleHour,           // TimeTimehour
+    ScheduleMinute,         // TimeTimeminute
     UpdateVersion,          // ConOnline\Version\Version
     UpdateStagedFile,       // ConOnline\Version\UpFile
     UpdateAppend,           // ConOnline\Version\append, spelt "T"

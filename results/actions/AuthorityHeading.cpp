@@ -4,6 +4,8 @@
 #include "platform/core/SettingsStore.h"
 #include "record/RecordLookup.h"
 #include "shell/InterfaceTexts.h"
+#include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 
 namespace results {
 
@@ -41,8 +43,7 @@ AuthorityHeading::AuthorityHeading(platform::SettingsStore& settings,
 
 void AuthorityHeading::configError(int n)
 {
-    m_messages.show(shell::uiString(8100 + n), platform::Buttons::Ok, platform::Icon::Warning,
-                    platform::kProductTitle);
+    shell::tell(m_messages, shell::uiString(8100 + n), platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 QStringList AuthorityHeading::headingTags(const QString& windowformat, const QString& tag,
@@ -50,9 +51,7 @@ QStringList AuthorityHeading::headingTags(const QString& windowformat, const QSt
 {
     const QString name = windowKind == QLatin1String("gf_default2")
         ? QStringLiteral("authority_title") : QStringLiteral("authority_name");
-    const QString list = m_settings.readSetting(
-        platform::kInstallKey, QStringLiteral("configuration\\") + windowformat + QLatin1Char('\\') + tag,
-        name);
+    const QString list = shell::readDefinition(m_settings, windowformat, tag, name);
     QStringList tags;
     for (const QString& t : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (!t.trimmed().isEmpty())

@@ -4,6 +4,7 @@
 #include "results/local/LocalTexts.h"
 #include "results/local/RecordFileCheck.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 
 namespace results {
 
@@ -22,8 +23,7 @@ bool ImportStart::ensureLogin()
     m_login.norightcheck = false;
     if (loggedIn && m_login.isLocalUserLoggedIn())
         return true;
-    m_messages.show(localtexts::notLoggedIn(), platform::Buttons::Ok, platform::Icon::Warning,
-                    platform::kProductTitle);
+    shell::tell(m_messages, localtexts::notLoggedIn(), platform::Buttons::Ok, platform::Icon::Warning);
     return false;
 }
 
@@ -35,8 +35,7 @@ ImportOutcome ImportStart::chooseimportfile()
     if (path.isEmpty())
         return {};
     if (!ToCheckFile(path)
-        && m_messages.show(localtexts::notIso2709Question(), platform::Buttons::YesNo,
-                           platform::Icon::Question, platform::kProductTitle)
+        && shell::tell(m_messages, localtexts::notIso2709Question(), platform::Buttons::YesNo, platform::Icon::Question)
             != platform::Answer::Yes)
         return {};
     const QString format = RecordFileImport::askFormat(m_messages);

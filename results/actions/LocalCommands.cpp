@@ -8,6 +8,7 @@
 #include "results/local/LocalView.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 
 #include <algorithm>
 
@@ -23,15 +24,13 @@ LocalCommands::LocalCommands(shell::LocalStore& store, shell::LoginState& login,
 
 bool LocalCommands::ask(const QString& question)
 {
-    return m_messages.show(question, platform::Buttons::YesNo, platform::Icon::Question,
-                           platform::kProductTitle)
+    return shell::tell(m_messages, question, platform::Buttons::YesNo, platform::Icon::Question)
         == platform::Answer::Yes;
 }
 
 void LocalCommands::tell(const QString& text)
 {
-    m_messages.show(text, platform::Buttons::Ok, platform::Icon::Information,
-                    platform::kProductTitle);
+    shell::tell(m_messages, text, platform::Buttons::Ok, platform::Icon::Information);
 }
 
 void LocalCommands::endWithoutWindow()
@@ -117,10 +116,7 @@ void LocalCommands::clearlocalstore()
     maintenance.setProgress([this](int deleted, int total) { return m_host.clearProgress(deleted, total); });
     bool cleared = false;
     if (maintenance.hasUnfinished()) {
-        const platform::Answer all = m_messages.show(actiontexts::unfinishedQuestion(),
-                                                     platform::Buttons::YesNoCancel,
-                                                     platform::Icon::Question,
-                                                     platform::kProductTitle);
+        const platform::Answer all = shell::tell(m_messages, actiontexts::unfinishedQuestion(), platform::Buttons::YesNoCancel, platform::Icon::Question);
         if (all == platform::Answer::Cancel || !ask(actiontexts::reallyDelete())) {
             endWithoutWindow();
             return;

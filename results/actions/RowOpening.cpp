@@ -3,6 +3,7 @@
 #include "platform/core/MessageSink.h"
 #include "query/QueryEncoding.h"
 #include "results/actions/ActionTexts.h"
+#include "shell/SinkMessages.h"
 
 namespace results {
 
@@ -19,8 +20,7 @@ bool isUnicodeSet(const QString& charset)
 
 bool RowOpening::ask(const QString& question)
 {
-    return m_messages.show(question, platform::Buttons::YesNo, platform::Icon::Question,
-                           platform::kProductTitle)
+    return shell::tell(m_messages, question, platform::Buttons::YesNo, platform::Icon::Question)
         == platform::Answer::Yes;
 }
 
@@ -61,8 +61,7 @@ QString RowOpening::scanTermQuery(const QString& term, const QString& charset,
                                   const QString& useAttribute)
 {
     if (term.contains(QLatin1Char('"'))) {
-        m_messages.show(actiontexts::termWithQuote(), platform::Buttons::Ok,
-                        platform::Icon::Warning, platform::kProductTitle);
+        shell::tell(m_messages, actiontexts::termWithQuote(), platform::Buttons::Ok, platform::Icon::Warning);
         return {};
     }
     const QString quoted = QLatin1Char('"') + term + QLatin1Char('"') + QLatin1Char('/')

@@ -3,6 +3,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/SettingsStore.h"
 #include "results/ResultsTexts.h"
+#include "shell/FieldDefinitions.h"
 
 namespace results {
 
@@ -29,12 +30,13 @@ QString explainedText(const field& f)
     return indicator + kTwoBlanks + f.content();
 }
 
-QString captionKey(const MarcShowContext& context)
+// The format whose field definitions caption the lines.
+QString captionFormat(const MarcShowContext& context)
 {
     const bool cn = context.format == QLatin1String("cnmarc");
     if (context.kind == GridKind::AuthorityFind)
-        return cn ? QStringLiteral("configuration\\gfcnmarc") : QStringLiteral("configuration\\gfusmarc");
-    return cn ? QStringLiteral("configuration\\cnmarc") : QStringLiteral("configuration\\usmarc");
+        return cn ? QStringLiteral("gfcnmarc") : QStringLiteral("gfusmarc");
+    return cn ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
 }
 
 QString headerText(const MarcShowContext& context)
@@ -85,14 +87,12 @@ RecordShow marcshow(const colfield& record, const MarcShowContext& context,
     show.lines.append({QString(), headerText(context)});
     const int labelFactor = context.format == QLatin1String("cnmarc") ? 12 : 6;
     constexpr int textFactor = 6;
-    const QString key = captionKey(context);
+    const QString captions = captionFormat(context);
     for (const FieldPtr& f : record.fields()) {
         QString label;
         QString text;
         if (context.captionsOn) {
-            const QString caption = settings.readSetting(platform::kInstallKey,
-                                                         key + QLatin1Char('\\') + f->id(),
-                                                         QStringLiteral("caption"));
+            const QString caption = shell::readDefinition(settings, captions, f->id(), QStringLiteral("caption"));
             label = caption.isEmpty() ? f->id() + QString(2, kTab) : caption + captionPadding(caption);
             text = explainedText(*f);
             show.labelWidth = std::max(show.labelWidth, int(label.size()) * labelFactor);

@@ -8,6 +8,8 @@
 #include "record/Iso2709Problem.h"
 #include "results/listing/ListedRecord.h"
 #include "shell/ShellHelpers.h"
+#include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 
 namespace results {
 
@@ -197,14 +199,11 @@ QStringList ResultGrid::displayTexts(const colfield& record, const QString& form
 // field definitions of the authority formats caption them.
 void ResultGrid::captionAuthorityColumns(const AuthorityRowTexts& texts, const QString& format) const
 {
-    const QString key = QStringLiteral("configuration\\gf") + format + QLatin1Char('\\');
+    const QString definitions = QStringLiteral("gf") + format;
     auto caption = [&](int col, const QString& tag, const QString& code) {
         if (tag.isEmpty())
             return;
-        QString section = key + tag;
-        if (!code.isEmpty())
-            section += QLatin1Char('\\') + shell::subfieldKey(false, code);
-        const QString text = m_settings.readSetting(platform::kInstallKey, section, QStringLiteral("caption"));
+        const QString text = shell::readDefinition(m_settings, definitions, tag, QStringLiteral("caption"), code);
         if (!text.isEmpty())
             m_grid->setText(0, col, text);
     };
@@ -258,8 +257,7 @@ void ResultGrid::reportDamage(const Iso2709ReadStatus& status)
     if (!status.badTags.isEmpty())
         why << badTagsText(status.badTags);
     why << recordErrorText() << status.messages();
-    m_messages.show(why.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Icon::Warning,
-                    platform::kProductTitle);
+    shell::tell(m_messages, why.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 void ResultGrid::addRow(const ResultRow& row)

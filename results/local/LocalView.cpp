@@ -2,7 +2,7 @@
 
 #include "results/local/StoredCharset.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/LocalStore.h"
 
 #include <QSqlQuery>
@@ -59,8 +59,7 @@ QString localPageText(qint64 first, qint64 last, qint64 total)
 int localPageSize(const platform::SettingsStore& settings)
 {
     bool ok = false;
-    const int size = settings.readSetting(platform::kClientKey, QStringLiteral("batch"),
-                                          QStringLiteral("batch"))
+    const int size = platform::readValue(settings, platform::Setting::PageSize)
                          .trimmed()
                          .toInt(&ok);
     return ok && size > 0 ? size : LocalView::kDefaultPageSize;

@@ -5,7 +5,7 @@
 
 #include "platform/core/CharsetNames.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "record/Iso2709Reader.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordConversion.h"
@@ -377,8 +377,8 @@ PresentBatch::Step PresentBatch::printRecord(int connection, const QByteArray& b
         return Step::Skipped;
     }
     dropForeign920(*record, format,
-                   m_settings.readSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920")),
-                   m_settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name")));
+                   platform::readValue(m_settings, platform::Setting::Drop920),
+                   platform::readValue(m_settings, platform::Setting::InstitutionName));
     const Tarnic& ctl = m_session.control(connection);
     const QString heading = ctl.Server() + QLatin1Char(':') + ctl.TmpDbName() + QLatin1Char('\n')
         + QStringLiteral("  ") + presenttexts::printHeading(m_rows[m_next].number);

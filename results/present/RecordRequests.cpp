@@ -1,7 +1,7 @@
 #include "results/present/RecordRequests.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "record/Iso2709Reader.h"
 #include "record/RecordLookup.h"
 
@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 
 namespace results {
+
+using platform::Setting;
 
 namespace {
 
@@ -88,17 +90,14 @@ RecordRequests::RecordRequests(platform::SettingsStore& settings, platform::Mess
 
 QString RecordRequests::getselectedcontrolnumbers(const QList<RequestRow>& marked) const
 {
-    auto value = [this](const QString& section, const char* name) {
-        return m_settings.readSetting(platform::kClientKey, section, QString::fromLatin1(name));
-    };
-    const QString host = value(QStringLiteral("defaulthost1"), "hostname");
+    const QString host = platform::readValue(m_settings, Setting::UploadHost);
     QStringList databases;
     for (const char* kind : {"cndatabase", "usdatabase", "rudatabase", "jpdatabase"}) {
-        const QString name = value(QStringLiteral("defaulthost1\\") + QLatin1String(kind), "databasename");
+        const QString name = platform::readValue(m_settings, Setting::UploadDatabase, QLatin1String(kind));
         if (!name.isEmpty())
             databases << name;
     }
-    const QString url = value(QStringLiteral("hosts\\") + host, "url");
+    const QString url = platform::readValue(m_settings, Setting::HostUrl, host);
     QString ids;
     for (const RequestRow& row : marked) {
         if (row.server != url || !databases.contains(row.database))
@@ -112,10 +111,7 @@ QString RecordRequests::getselectedcontrolnumbers(const QList<RequestRow>& marke
 
 QString RecordRequests::requestuserid() const
 {
-    const QString host =
-        m_settings.readSetting(platform::kClientKey, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
-    return m_settings.readSetting(platform::kClientKey, QStringLiteral("hosts\\") + host,
-                                  QStringLiteral("username"));
+    return platform::readValue(m_settings, Setting::HostUser, platform::readValue(m_settings, Setting::UploadHost));
 }
 
 std::optional<PageRequest> RecordRequests::requestmergerecords(const QList<RequestRow>& marked)
@@ -138,7 +134,7 @@ std::optional<PageRequest> RecordRequests::request(const QList<RequestRow>& mark
     }
     ids.chop(1);
     const QString email =
-        m_settings.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("Email")).trimmed();
+        platform::readValue(m_settings, Setting::InstitutionEmail).trimmed();
     // An empty address still sends its key; a wrong one would reach the service.
     if (!email.isEmpty() && !isValidEmail(email)) {
         m_messages.show(QStringLiteral("Email地址格式不正确"), platform::Buttons::Ok,

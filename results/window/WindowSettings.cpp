@@ -22,37 +22,32 @@ QStringList displayFields(const platform::SettingsStore& store, bool authority)
 
 bool keeps920(const platform::SettingsStore& store)
 {
-    return store.readSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920"))
-        != QLatin1String("True");
+    return !platform::readFlag(store, platform::Setting::Drop920);
 }
 
 bool toggle920(platform::SettingsStore& store)
 {
     const bool dropping = !keeps920(store);
-    store.writeSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920"),
-                       dropping ? QStringLiteral("false") : QStringLiteral("True"));
+    platform::writeFlag(store, platform::Setting::Drop920, !dropping);
     return dropping;
 }
 
 void forgetUnrememberedPasswords(platform::SettingsStore& store)
 {
-    for (const auto& host : store.readSection(platform::kClientKey, QStringLiteral("Hosts\\HostListing"))) {
+    for (const auto& host : platform::readList(store, platform::SettingList::HostListing)) {
         if (!shell::readHostFlag(store, host.second, platform::Setting::HostRemembersPassword))
-            store.writeSetting(platform::kClientKey, shell::hostSection(host.second),
-                               QStringLiteral("checkpasswd"), QStringLiteral("False"));
+            platform::writeFlag(store, platform::Setting::HostPasswordChecked, false, host.second);
     }
 }
 
 bool scheduleOn(const platform::SettingsStore& store)
 {
-    return store.readSetting(platform::kClientKey, QStringLiteral("ConOnline\\PutTime"), QStringLiteral("OnTime"))
-        == QLatin1String("True");
+    return platform::readFlag(store, platform::Setting::UpdateOnTime);
 }
 
 bool notifyServerSet(const platform::SettingsStore& store)
 {
-    return !store.readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("NotifyURL"))
-                .isEmpty();
+    return !platform::readValue(store, platform::Setting::NotifyUrl).isEmpty();
 }
 
 QString colourLegend(bool editView)

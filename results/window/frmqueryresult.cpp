@@ -18,6 +18,7 @@
 #include "shell/ShellState.h"
 #include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
+#include "shell/SinkMessages.h"
 
 #include <QAction>
 #include <QFrame>
@@ -250,8 +251,7 @@ void frmqueryresult::onLoad()
     if (!isAuthorityPick(winstate) && !displayFields.isEmpty())
         m_list->setDisplayColumns(displayFields);
     if (displayFields.isEmpty()) {
-        m_messages.show(windowText(3520), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
+        shell::tell(m_messages, windowText(3520));
         return;
     }
     str_RPN_Query.clear();

@@ -18,7 +18,7 @@
 #include "results/actions/RowOpening.h"
 #include "results/listing/ListedRecord.h"
 #include "results/listing/ResultGrid.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "record/RecordConversion.h"
 #include "record/RecordLookup.h"
 #include "shell/Statistics.h"
@@ -181,8 +181,8 @@ void handOverForEditing(frmqueryresult& w, const ResultRow& row, const QString& 
     if (!parsed.record)
         return;
     dropForeign920(*parsed.record, parsed.format,
-                   w.settings().readSetting(platform::kInstallKey, QStringLiteral("treat920"), QStringLiteral("del920")),
-                   w.settings().readSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name")));
+                   platform::readValue(w.settings(), platform::Setting::Drop920),
+                   platform::readValue(w.settings(), platform::Setting::InstitutionName));
     const QString controlNumber = getMarcValue(*parsed.record, {.tag = QStringLiteral("001"), .format = parsed.format});
     shell::addStatistic(shell::programLocalStore(), shell::shellState().login, w.messages(), controlNumber,
                         QStringLiteral("down"), server + QLatin1Char(':') + databases);

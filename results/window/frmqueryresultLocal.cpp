@@ -85,8 +85,8 @@ public:
     {
         shell::ShellState& state = shell::shellState();
         if (!shell::programLocalStore().open(folder)) {
-            m_w.messages().show(shell::programLocalStore().lastErrorText(), platform::Buttons::Ok,
-                                platform::Icon::Warning, platform::kProductTitle);
+            shell::tell(m_w.messages(), shell::programLocalStore().lastErrorText(), platform::Buttons::Ok,
+                        platform::Icon::Warning);
             return false;
         }
         state.folders.databaseFolder = folder;
@@ -259,8 +259,7 @@ void frmqueryresult::loadlocalrecords()
     localPage.size = localPageSize(m_settings);
     localPage.place = {};
     if (localPage.total < 1) {
-        m_messages.show(localtexts::noRecords(), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
+        shell::tell(m_messages, localtexts::noRecords());
         listing->setEditView(isEditView);
         listing->initResultGrid();
         txtbatch->clear();

@@ -19,6 +19,7 @@
 #include "shell/WindowCommands.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpener.h"
+#include "shell/SinkMessages.h"
 
 #include <QAction>
 #include <QFrame>
@@ -249,8 +250,7 @@ void frmqueryresult::toggleFieldCaptions()
 {
     fieldCaptionsOn = !fieldCaptionsOn;
     menu(QStringLiteral("mnuexplain"))->setChecked(fieldCaptionsOn);
-    m_messages.show(fieldCaptionsOn ? QStringLiteral("打开字段解释") : QStringLiteral("取消字段解释"),
-                    platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    shell::tell(m_messages, fieldCaptionsOn ? QStringLiteral("打开字段解释") : QStringLiteral("取消字段解释"));
 }
 
 void frmqueryresult::toggle920Command()

@@ -2,11 +2,12 @@
 
 #include "AnswerWait.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/QueryEncoding.h"
 
 
 using namespace results;
+using platform::Setting;
 
 namespace {
 
@@ -174,20 +175,20 @@ void QsessionTool::addHost(const QStringList& words)
         return;
     }
     const QString name = words[1];
-    const QString section = QStringLiteral("Hosts\\") + name;
+    const QString section = platform::settingSection(Setting::HostUrl, name);
     const QString address = words[2].section(QLatin1Char(':'), 0, -2);
     const QString port = words[2].section(QLatin1Char(':'), -1);
     const QStringList dbs = words[3].split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto write = [this](const QString& s, const QString& n, const QString& v) {
         m_store->writeSetting(platform::kClientKey, s, n, v);
     };
-    write(QStringLiteral("Hosts\\HostListing"), name, name);
-    write(section, QStringLiteral("URL"), address);
-    write(section, QStringLiteral("port"), port);
-    write(section, QStringLiteral("database"), dbs.join(QLatin1Char(',')));
-    write(section, QStringLiteral("version"), QStringLiteral("3"));
-    write(section, QStringLiteral("checkuser"), QStringLiteral("True"));
-    write(section, QStringLiteral("multiDB"), QStringLiteral("False"));
+    platform::writeListEntry(*m_store, platform::SettingList::HostListing, name, name);
+    platform::writeValue(*m_store, Setting::HostUrl, address, name);
+    platform::writeValue(*m_store, Setting::HostPort, port, name);
+    platform::writeValue(*m_store, Setting::HostDatabases, dbs.join(QLatin1Char(',')), name);
+    platform::writeValue(*m_store, Setting::HostVersion, QStringLiteral("3"), name);
+    platform::writeFlag(*m_store, Setting::HostAnonymous, true, name);
+    platform::writeFlag(*m_store, Setting::HostMultiDatabase, false, name);
     for (qsizetype k = 4; k < words.size(); ++k) {
         const QString key = words[k].section(QLatin1Char('='), 0, 0);
         if (key.isEmpty() || !words[k].contains(QLatin1Char('='))) {
@@ -196,10 +197,10 @@ void QsessionTool::addHost(const QStringList& words)
         }
         write(section, key, words[k].section(QLatin1Char('='), 1));
     }
-    write(QStringLiteral("searchhost\\member"), name, name);
-    m_store->deleteSection(platform::kClientKey, QStringLiteral("searchhost\\") + name);
+    platform::writeListEntry(*m_store, platform::SettingList::SearchHosts, name, name);
+    platform::deleteList(*m_store, platform::SettingList::SearchHostDatabases, name);
     for (const QString& db : dbs)
-        write(QStringLiteral("searchhost\\") + name, db, db);
+        platform::writeListEntry(*m_store, platform::SettingList::SearchHostDatabases, db, db, name);
 }
 
 void QsessionTool::connectHosts(const QStringList& words)
@@ -214,8 +215,8 @@ void QsessionTool::connectHosts(const QStringList& words)
             const QString host = words[k].section(QLatin1Char('/'), 0, 0);
             QStringList dbs = words[k].section(QLatin1Char('/'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
             if (dbs.isEmpty())
-                dbs = m_store->readSetting(platform::kClientKey, QStringLiteral("Hosts\\") + host,
-                                           QStringLiteral("database")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                dbs = platform::readValue(*m_store, Setting::HostDatabases, host)
+                          .split(QLatin1Char(','), Qt::SkipEmptyParts);
             m_chosen.append(QStringList{host} + dbs);
         }
         m_session->mnuselecthost();
