@@ -2,8 +2,12 @@
 # Installs what the tests need, builds the project twice (release, and the libraries
 # with AddressSanitizer/UndefinedBehaviorSanitizer and the fuzz targets under clang)
 # and runs every test through CTest. Prints how long each stage took, so that a
-# slow run shows where its time went.
+# slow run shows where its time went. The sources' layout is checked first, so a
+# badly formatted source fails the run in seconds, not after the builds.
 set -euo pipefail
+# 1 once the tree has been formatted with scripts/format-tree.sh: from then on
+# every source must stay as .clang-format lays it out.
+check_format=0
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" --test
 export QT_QPA_PLATFORM=offscreen
@@ -11,6 +15,10 @@ jobs=$(nproc)
 
 stage() { echo "test.sh: $1 in $((SECONDS - started)) s"; started=$SECONDS; }
 started=$SECONDS
+if [[ $check_format == 1 ]]; then
+  "$top/scripts/check-format.sh"
+  stage "format checked"
+fi
 "$top/scripts/build.sh" "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILLON_SANITIZE=ON -DQUILLON_LIBS_ONLY=ON -DQUILLON_WERROR=ON
