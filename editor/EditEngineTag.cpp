@@ -177,6 +177,12 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     // A link from before the field was controlled does not fit the new tag.
     if (newAuthority && !oldAuthority)
         s.pending.newcontent = cutLink(s.pending.newcontent, s.marcformat);
+    // A control field's data under a data field's tag is the field's first subfield:
+    // without a code a file takes its first character for one.
+    if (old->indicator().isEmpty() && !s.pending.newcontent.isEmpty()
+        && !s.pending.newcontent.startsWith(QLatin1Char('|'))
+        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag")))
+        s.pending.newcontent.prepend(QStringLiteral("|a"));
     // Deleted and added again where the record keeps the new tag; the old field comes
     // back when the add fails.
     record.remove(index);
