@@ -551,10 +551,15 @@ QString savedDiffers(Formbm& w)
 {
     WindowWorld& world = windowWorld();
     RecordFiles files(w.context(), world.env.programFolder(), world.env.userDataFolder());
-    int error = 0;
-    const QByteArray bytes = files.recordBytes(QStringLiteral("utf-8"), false, &error);
-    if (error != 0)
-        return QStringLiteral("the record cannot be written (error %1)").arg(error);
+    Iso2709WriteStatus status;
+    const QByteArray bytes = files.recordBytes(QStringLiteral("utf-8"), false, status);
+    // Long texts typed again and again make a field or record longer than a file can
+    // hold: a save refuses it and says why.
+    using Cause = Iso2709WriteStatus::Cause;
+    if (status.cause == Cause::FieldTooLong || status.cause == Cause::RecordTooLong)
+        return QString();
+    if (status.errorNumber != 0)
+        return QStringLiteral("the record cannot be written (error %1: %2)").arg(status.errorNumber).arg(recordWriteCause(status));
     const QString format = w.state().marcformat;
     const ColfieldPtr back = readIso2709(format == QLatin1String("usmarc") ? QStringLiteral("unicode(utf-8)")
                                                                            : QStringLiteral("utf-8"),
@@ -2011,10 +2016,11 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // that the next typed text went to the one and was committed for the other (48, 2007);
     // an indicator cell emptied, a data field without indicators (1024); 打开最近文件
     // rebuilding the views while the tree's images changed in the tree view's layout, a
-    // use after free that crashed (1062, 5363).
+    // use after free that crashed (1062, 5363); a control field retagged to a data field's
+    // tag, its data without a subfield code, whose first character the file took for one (30142).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u, 48u, 143u, 1024u, 1062u, 2007u, 5363u})
+    for (unsigned k : {14u, 48u, 143u, 1024u, 1062u, 2007u, 5363u, 30142u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
