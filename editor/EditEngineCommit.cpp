@@ -350,7 +350,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     if (tag.isEmpty())
         return commonend(fromcell);
     const QString code = cell(s.selection.cursorrow, ColCode);
-    if (linkedSubfieldRule(tag, code, fieldRow, content, fromcell)) {
+    if (linkedSubfieldRule(tag, code, content, fromcell)) {
         setEditmark(s.selection.cursorrow, ColContent, 0);
         s.pending.celldirty = 0;
         return commonend(fromcell);
@@ -496,6 +496,12 @@ bool EditEngine::changeSubfieldData(platform::TreeNode* subfieldNode, const QStr
     const editing::EditResult result = resplit ? m_document->setFieldText(fieldId, resplitText(edited, data))
                                                : m_document->setSubfieldData(edited, data);
     return settle(result, true, fieldId);
+}
+
+bool EditEngine::answerSubfieldData(platform::TreeNode* subfieldNode, const QString& data)
+{
+    const ItemId edited = subfieldIdAt(subfieldNode);
+    return edited && settle(m_document->setSubfieldData(edited, data), true, fieldIdAt(subfieldNode->parent()));
 }
 
 QString EditEngine::resplitText(ItemId edited, const QString& data) const
