@@ -1,6 +1,6 @@
 // The engine's commit of an in-place grid edit: one cell of the edit row (tag,
-// indicators, subfield code or content) is validated, written to the record
-// through updatemarc and shown again. A false answer keeps the cursor on the
+// indicators, subfield code or content) is validated and handed to the record
+// document as its operation; the field's rows are then shown from the document. A false answer keeps the cursor on the
 // cell; a refused edit keeps its text and mark so that the next leave tries it
 // again, and finishgridedit puts the old text back before a command reads the
 // record. Authority-linked heading fields keep their stored headings.
