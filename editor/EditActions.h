@@ -77,6 +77,9 @@ public:
     // Writes the control number the union catalogue returned into 001 and 099; false
     // when the number is unusable or no engine is installed.
     virtual bool writecontrolnumber(const QString&) { return false; }
+    // 恢复原记录: the record becomes the one read when the window opened it; false
+    // when the actions keep no record of their own (the window then copies it back).
+    virtual bool restoreoriginal() { return false; }
     virtual void fillfromisbn(const QString& kind) = 0;
 
     // --- Built fields: the insertion engine and the related, holdings and derived fields ---

@@ -118,6 +118,9 @@ public:
     // it and the field is shown from it. resplit: delimiters in the data started
     // subfields of their own. False when the record has no such subfield.
     bool changeSubfieldData(platform::TreeNode* subfieldNode, const QString& data, bool& resplit);
+    // A dialog's answer for a subfield's data: its "|" are data (fill characters, a
+    // reading), never delimiters. False when the record has no such subfield.
+    bool answerSubfieldData(platform::TreeNode* subfieldNode, const QString& data);
     // The field text of edited's field with data in edited's place: delimiters in a
     // committed subfield's data start subfields of their own.
     QString resplitText(editing::ItemId edited, const QString& data) const;
@@ -149,7 +152,7 @@ private:
     bool takesEntryDate(const QString& tag, QString& data);
     std::optional<QString> typedEntryDate(const QString& tag, const QString& content);
     // True when the rules of authority-linked fields settled the subfield edit.
-    bool linkedSubfieldRule(const QString& tag, const QString& code, int fieldRow,
+    bool linkedSubfieldRule(const QString& tag, const QString& code,
                             const QString& typed, bool fromcell);
     // An authority-controlled field's new text; no value when its field is missing.
     // changed is false when the edit gives the stored field again.
@@ -286,6 +289,8 @@ public:
     // whenever that one was put in by a load, a restore or a template; otherwise it
     // takes in what the commands not yet made operations did to it in place.
     editing::RecordDocument& document();
+    // The document goes back to the record as read (the window then shows it anew).
+    bool restoreoriginal() override;
 
 private:
     // An operation's answer: accepted, the document's record is the state's and the

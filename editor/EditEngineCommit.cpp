@@ -1,6 +1,6 @@
 // The engine's commit of an in-place grid edit: one cell of the edit row (tag,
-// indicators, subfield code or content) is validated, written to the record
-// through updatemarc and shown again. A false answer keeps the cursor on the
+// indicators, subfield code or content) is validated and handed to the record
+// document as its operation; the field's rows are then shown from the document. A false answer keeps the cursor on the
 // cell; a refused edit keeps its text and mark so that the next leave tries it
 // again, and finishgridedit puts the old text back before a command reads the
 // record. Authority-linked heading fields keep their stored headings.
@@ -351,7 +351,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     if (tag.isEmpty())
         return commonend(fromcell);
     const QString code = cell(s.selection.cursorrow, ColCode);
-    if (linkedSubfieldRule(tag, code, fieldRow, content, fromcell)) {
+    if (linkedSubfieldRule(tag, code, content, fromcell)) {
         setEditmark(s.selection.cursorrow, ColContent, 0);
         s.pending.celldirty = 0;
         return commonend(fromcell);
@@ -497,6 +497,12 @@ bool EditEngine::changeSubfieldData(platform::TreeNode* subfieldNode, const QStr
     const editing::EditResult result = resplit ? m_document->setFieldText(fieldId, resplitText(edited, data))
                                                : m_document->setSubfieldData(edited, data);
     return settle(result, true, fieldId);
+}
+
+bool EditEngine::answerSubfieldData(platform::TreeNode* subfieldNode, const QString& data)
+{
+    const ItemId edited = subfieldIdAt(subfieldNode);
+    return edited && settle(m_document->setSubfieldData(edited, data), true, fieldIdAt(subfieldNode->parent()));
 }
 
 QString EditEngine::resplitText(ItemId edited, const QString& data) const

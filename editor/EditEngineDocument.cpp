@@ -66,6 +66,11 @@ editing::RecordDocument& EditEngine::document()
     return *m_document;
 }
 
+bool EditEngine::restoreoriginal()
+{
+    return adopt(document().restoreOriginal(), false);
+}
+
 bool EditEngine::adopt(const editing::EditResult& result, bool interactive)
 {
     if (result.accepted) {

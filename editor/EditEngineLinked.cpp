@@ -13,7 +13,7 @@
 
 namespace editor {
 
-bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int fieldRow,
+bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code,
                                     const QString& typed, bool fromcell)
 {
     EditorState& s = m_ctx.state;
@@ -44,15 +44,13 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, int
         if (!part.startsWith(QLatin1Char('v')))
             kept += QLatin1Char('|') + part;
     }
-    const QString text = withEmbeddedVolumes(kept, typed);
-    m_ctx.grid.setText(s.selection.currentrow, ColContent, text);
+    // The embedded fields are the subfield's data: their "|" are no delimiters.
+    const bool applied = answerSubfieldData(s.selection.currentnode, withEmbeddedVolumes(kept, typed));
+    const QString shown = cell(s.selection.currentrow, ColContent);
     if (!s.layout.fullscreen)
-        boxes.contentbox = text;
-    updatemarc(EditAction::Update, code, RowKind::Subfield, fieldRow, nullptr, 0, false);
-    const QString shown = displaySubfieldText(text, s.marcformat, tag);
-    m_ctx.grid.setText(s.selection.currentrow, ColContent, shown);
+        boxes.contentbox = shown;
     putInEditor(fromcell, shown);
-    if (m_applied) {
+    if (applied) {
         s.selection.fieldnode = s.selection.currentnode->parent();
         setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
         m_views.setnodeimage(s.selection.currentnode, RowKind::Subfield, RowStatus::Updated);

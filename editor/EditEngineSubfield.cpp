@@ -1,8 +1,8 @@
 // The engine's commit of a typed subfield code, and the admission test of a
-// tag or code (settings present, no second non-repeatable one). A changed code
-// keeps the subfield's place and data (delete, then add at the same index; a
-// failed add puts the old subfield back); a new subfield goes where the
-// record put it, and its node and row follow.
+// tag or code (settings present, no second non-repeatable one). Both are the
+// record document's operations: a changed code keeps the subfield's place and
+// data; a new subfield goes in front of the selected one (behind the field's
+// last when the field is selected), and its node and row follow.
 
 #include "editor/EditEngine.h"
 

@@ -1,7 +1,8 @@
 // The engine's commit of a typed tag: a new field where the add command left
 // a place for one, or a retagged field. The record is changed first and the
-// views follow it, so record, tree and grid agree in both layouts; a retag
-// that cannot add the field again puts the old one back.
+// views follow it, so record, tree and grid agree in both layouts; a retag is
+// the record document's, which keeps the field's data and refuses a tag the
+// field cannot take, changing nothing.
 
 #include "editor/EditEngine.h"
 #include "editor/LeaderText.h"
@@ -129,13 +130,11 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
         return;
     m_nav.nodeClick(node);
     const int row = m_nav.getgridrow(node->key());
-    m_ctx.grid.setText(row, ColContent, text);
+    changeFieldText(node, text, false);
     if (!s.layout.fullscreen)
-        boxes.contentbox = text;
-    updatemarc(EditAction::Update, tag, RowKind::Field, row, nullptr, 0, false);
+        boxes.contentbox = cell(row, ColContent);
     setrowstatus(row, RowKind::Field, RowStatus::Updated);
     m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
-    m_views.refreshfieldnode(row, node);
 }
 
 bool EditEngine::commitRetag(const QString& tag, int row)

@@ -151,18 +151,12 @@ bool EditEngine::replaceField(TreeNode* node, const QString& content)
     EditorState& s = m_ctx.state;
     m_nav.nodeClick(node);
     const int row = s.selection.currentrow;
-    const QString tag = TreeNavigator::nodeTag(node);
-    m_ctx.grid.setText(row, ColContent, content);
     boxes.contentbox = content;
-    updatemarc(EditAction::Update, tag, RowKind::Field, row, nullptr, 0, false);
-    if (!m_applied)
+    // The document takes the text; the field's rows show what it holds.
+    if (!changeFieldText(node, content, false))
         return false;
-    const int index = selectedFieldIndex(tag);
-    if (index > 0)
-        m_ctx.grid.setText(row, ColContent, displayText(s.editrecord->Item(index)->content(), tag));
     setrowstatus(row, RowKind::Field, RowStatus::Updated);
     m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
-    m_views.refreshfieldnode(row, node);
     s.selection.newnode = node;
     if (s.layout.fullscreen)
         m_ctx.grid.setCellData(s.selection.cursorrow, s.selection.cursorcol, 0);

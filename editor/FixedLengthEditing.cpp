@@ -169,11 +169,11 @@ bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString&
 void FixedLengthEditing::writeField(const QString& result, QString& contentbox, bool leader)
 {
     EditorState& s = m_ctx.state;
-    const QString tag = fieldTag();
-    contentbox = result;
-    m_ctx.grid.setText(s.selection.currentrow, ColContent, result);
     m_engine.boxes.contentbox = result;
-    m_engine.updatemarc(EditAction::Update, tag, RowKind::Field, 0, nullptr, 0, false);
+    m_engine.changeFieldText(s.selection.currentnode, result, true);
+    // The box shows what the record holds.
+    contentbox = m_ctx.grid.text(s.selection.currentrow, ColContent);
+    m_engine.boxes.contentbox = contentbox;
     if (leader)
         materialtypeindex(s, result.mid(1, 1), result.mid(2, 1), s.marcformat);
     else
@@ -215,11 +215,10 @@ void FixedLengthEditing::writeCodedSubfield(const QString& result, QString& cont
     EditorState& s = m_ctx.state;
     TreeNode* fieldNode = s.selection.currentnode->parent();
     const QString code = TreeNavigator::nodeTag(s.selection.currentnode);
-    contentbox = result;
-    m_ctx.grid.setText(s.selection.currentrow, ColContent, result);
     s.selection.cursorcol = ColContent;
-    m_engine.boxes.contentbox = result;
-    m_engine.updatemarc(EditAction::Update, code, RowKind::Subfield, m_nav.getgridrow(fieldNode->key()), fieldNode, 0, false);
+    m_engine.answerSubfieldData(s.selection.currentnode, result);
+    contentbox = m_ctx.grid.text(s.selection.currentrow, ColContent);
+    m_engine.boxes.contentbox = contentbox;
     if (code == QLatin1String("|a") && TreeNavigator::nodeTag(fieldNode) == QLatin1String("100"))
         langgroupcnmarc(s);
 }

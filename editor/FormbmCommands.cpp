@@ -553,7 +553,8 @@ void Formbm::restoreRecord()
 {
     if (shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel) == platform::Answer::Ok) {
         m_state.origin.replaced = false;
-        m_state.editrecord = copyRecord(*m_state.restorecopy, m_state.marcformat);
+        if (!m_actions || !m_actions->restoreoriginal())
+            m_state.editrecord = copyRecord(*m_state.restorecopy, m_state.marcformat);
         resetAfterReload();
         setUpdatesEnabled(false);
         buildviews(true);

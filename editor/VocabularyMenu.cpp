@@ -52,19 +52,14 @@ QList<VocabularyEntry> vocabularyEntries(const QList<QPair<QString, QString>>& r
 
 namespace {
 
-// Writes text into one subfield row of the field and the record's subfield;
-// false (the row as it was) when the record took nothing.
-bool writeSubfieldRow(EditorContext& context, EditEngine& engine, platform::TreeNode* fieldNode, int fieldRow,
-                      int row, const QString& text, const QString& code)
+// Writes text into the selected subfield, whose row is row: the record document
+// takes it and the row shows it; false (the row as it was) when it took nothing.
+bool writeSubfieldRow(EditorContext& context, EditEngine& engine, int row, const QString& text)
 {
-    const QString before = context.grid.text(row, ColContent);
-    context.grid.setText(row, ColContent, text);
+    // A chosen term is data: a "|" in it is no delimiter.
     engine.boxes.contentbox = text;
-    engine.updatemarc(EditAction::Update, code, RowKind::Subfield, fieldRow, fieldNode, 0, false);
-    if (!engine.lastActionApplied()) {
-        context.grid.setText(row, ColContent, before);
+    if (!engine.answerSubfieldData(context.state.selection.currentnode, text))
         return false;
-    }
     engine.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
     return true;
 }
@@ -85,7 +80,7 @@ platform::TreeNode* pairedCodeNode(platform::TreeNode* termNode)
 
 // A content, media or carrier term in $a brings its code into the paired $b.
 void writePairedCode(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
-                     platform::TreeNode* fieldNode, int fieldRow, const QString& term, const QString& code)
+                     platform::TreeNode* fieldNode, const QString& term, const QString& code)
 {
     EditorState& s = context.state;
     const QString typeCode = rdaTypeCode(TreeNavigator::nodeTag(fieldNode), term);
@@ -98,7 +93,7 @@ void writePairedCode(EditorContext& context, EditEngine& engine, TreeNavigator& 
     const int termRow = s.selection.currentrow;
     s.selection.currentnode = codeNode;
     s.selection.currentrow = codeRow;
-    writeSubfieldRow(context, engine, fieldNode, fieldRow, codeRow, typeCode, QStringLiteral("|b"));
+    writeSubfieldRow(context, engine, codeRow, typeCode);
     s.selection.currentnode = termNode;
     s.selection.currentrow = termRow;
     engine.boxes.contentbox = term;
@@ -114,11 +109,10 @@ bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navig
         || s.selection.currentrow < 1 || s.selection.currentrow >= context.grid.rows())
         return false;
     platform::TreeNode* fieldNode = s.selection.currentnode->parent();
-    const int fieldRow = navigator.getgridrow(fieldNode->key());
     s.selection.cursorcol = ColContent;
-    if (!writeSubfieldRow(context, engine, fieldNode, fieldRow, s.selection.currentrow, term, code))
+    if (!writeSubfieldRow(context, engine, s.selection.currentrow, term))
         return false;
-    writePairedCode(context, engine, navigator, fieldNode, fieldRow, term, code);
+    writePairedCode(context, engine, navigator, fieldNode, term, code);
     return true;
 }
 

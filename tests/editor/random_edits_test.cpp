@@ -1056,6 +1056,29 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         const QString added = addedAfterSave(w);
         return added.isEmpty() && saved ? QString() : added + QStringLiteral(" saved %1").arg(bool(saved));
     };
+    // The 500 retagged 650 holds the note it held (and a subfield pasted into it), in the
+    // window and the file, and no 500 is left.
+    auto retaggedAs = [](const char* note) {
+        return [expected = QString::fromUtf8(note)](Formbm& w, const ColfieldPtr& saved) {
+            auto held = [](const colfield* record) {
+                QStringList texts;
+                for (const FieldPtr& f : record ? record->fields() : QList<FieldPtr>())
+                    if (f->id() == QLatin1String("650") || f->id() == QLatin1String("500"))
+                        texts << f->id() + QLatin1Char(' ') + f->content();
+                return texts;
+            };
+            // In either order: where the retagged field goes is not what is checked.
+            QStringList shown = held(w.state().editrecord.get());
+            QStringList filed = held(saved.get());
+            shown.sort();
+            filed.sort();
+            QStringList want = {QStringLiteral("650 |aCartography|xData processing."), QStringLiteral("650 ") + expected};
+            want.sort();
+            return shown == want && filed == want ? QString()
+                : QStringLiteral("window '%1', file '%2'").arg(shown.join(QLatin1Char(';')), filed.join(QLatin1Char(';')));
+        };
+    };
+    const auto retaggedScale = retaggedAs("|aScale of maps ca. 1:1,000,000.");
     const std::vector<SequenceCase> cases = {
         // A blank added row cancelled by a command whose row removal moves the cell cursor.
         {"add field on the record row, delete", {"row record", "cmd pop_addzd", "cmd pop_delete"}, fieldsKept},
@@ -1169,6 +1192,20 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return gridqtest::rowOf(w, QStringLiteral("200")) <= 0 && gridqtest::rowOf(w, QStringLiteral("050")) > 0
                  ? QString() : QStringLiteral("the grid shows 200, the record 050");
          }},
+        // A cut, a paste, a layout switch and a retag: the retag took the field's text from
+        // the grid row, which the paste had left showing another field's subfield.
+        {"cut 700, paste at 500, full screen, retag 500, save",
+         {"layout", "row 700", "cmd pop_cut", "row 500", "cmd pop_paste", "layout", "cell 500 - 2", "type 650",
+          "key Enter", "row 245", "save"}, retaggedScale, "usmarc", 4},
+        {"cut 700, paste at 500, both layouts, retag 500, save",
+         {"row 700", "cmd pop_cut", "row 500", "cmd pop_paste", "layout", "layout", "cell 500 - 2", "type 650",
+          "key Enter", "row 245", "save"}, retaggedScale, "usmarc", 4},
+        {"cut 500, paste at 245, full screen, retag 500, save",
+         {"layout", "row 500", "cmd pop_cut", "row 245", "cmd pop_paste", "layout", "cell 500 - 2", "type 650",
+          "key Enter", "row 245", "save"}, retaggedScale, "usmarc", 4},
+        {"cut 700 $e, paste at 500, full screen, retag 500, save",
+         {"layout", "cell 700 |e 5", "cmd pop_cut", "row 500", "cmd pop_paste", "layout", "cell 500 - 2", "type 650",
+          "key Enter", "row 245", "save"}, retaggedAs("|aScale of maps ca. 1:1,000,000.|ejoint author."), "usmarc", 4},
         // A "|" in a dialog's answer is data: the fill character of coded data, or a
         // pinyin reading's. The field row, the file and a window opened on it split it.
         {"the coded-field editor answers 100 $a with fill characters, save",
