@@ -171,15 +171,6 @@ MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& 
     return {i, j};
 }
 
-MarcPosition findMarcPosition(const colfield& record, const QString& mode, const QString& tag,
-                              const QString& format, int fieldOccurrence, const QString& subfieldCode,
-                              int subfieldOccurrence, bool reportFlag)
-{
-    const TagMatch match = mode == QLatin1String("find") ? TagMatch::Exact : TagMatch::Block;
-    return findMarcPos(record, match, tag, format, fieldOccurrence, subfieldCode, subfieldOccurrence,
-                       reportFlag);
-}
-
 QString getMarcValue(const colfield& record, const MarcValueQuery& query)
 {
     const int i = findFieldIndex(record, query.tag, query.format, query.fieldOccurrence, query.reportFlag,

@@ -45,11 +45,6 @@ struct MarcPosition
 MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& tag, const QString& format,
                          int fieldOccurrence, const QString& subfieldCode, int subfieldOccurrence,
                          bool reportFlag);
-// The same with the match as a mode text (see findFieldIndex), for the
-// callers that still pass one.
-MarcPosition findMarcPosition(const colfield& record, const QString& mode, const QString& tag,
-                              const QString& format, int fieldOccurrence, const QString& subfieldCode,
-                              int subfieldOccurrence, bool reportFlag);
 
 int findFieldIndex(const colfield& record, const QString& tag, const QString& format,
                    int occurrence, bool reportFlag, const QString& mode);

@@ -71,9 +71,6 @@ TEST(RecordLookup, FieldPositions)
     for (const Case& c : cases) {
         EXPECT_EQ(where(findMarcPos(c.record, matchOf(c.mode), c.tag, kUsmarc, c.occurrence, "nothing", 1, true)),
                   c.expected) << c.name;
-        // The mode text some callers still pass means the same.
-        EXPECT_EQ(where(findMarcPosition(c.record, c.mode, c.tag, kUsmarc, c.occurrence, "nothing", 1, true)),
-                  c.expected) << c.name;
     }
 }
 
