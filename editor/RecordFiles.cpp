@@ -50,14 +50,7 @@ bool unencodableText(const colfield& copy, const RecordCharset& set, const QStri
         const QString text = f->indicator() + f->content();
         if (set.encode(text, &ignored))
             continue;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            if (!set.encode(text.mid(i, length), &ignored)) {
-                status.character = text.mid(i, length);
-                break;
-            }
-            i += length - 1;
-        }
+        status.character = firstUnencodable(set, text);
         status.errorNumber = vb::InvalidProcedureCall;
         status.cause = Iso2709WriteStatus::Cause::Unencodable;
         status.tag = f->id();

@@ -102,20 +102,6 @@ QChar codingScheme(const RecordCharset& set)
     throw vb::RuntimeError(number);
 }
 
-// The first character of text the set cannot hold; asked only after the whole text failed.
-QString firstUnencodable(const RecordCharset& set, const QString& text)
-{
-    QByteArray ignored;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        if (!set.encode(character, &ignored))
-            return character;
-        i += length - 1;
-    }
-    return QString();
-}
-
 QByteArray encodeOrThrow(const RecordCharset& set, const QString& text, Iso2709WriteStatus& status,
                          const QString& tag = QString())
 {
@@ -201,6 +187,19 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
 }
 
 } // namespace
+
+QString firstUnencodable(const RecordCharset& set, const QString& text)
+{
+    QByteArray ignored;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!set.encode(character, &ignored))
+            return character;
+        i += length - 1;
+    }
+    return QString();
+}
 
 QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
                         Iso2709WriteStatus& status)

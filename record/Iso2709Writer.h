@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QString>
 
+class RecordCharset;
+
 struct Iso2709WriteStatus
 {
     enum class Cause { None, FieldTooLong, RecordTooLong, Unencodable, Other };
@@ -34,6 +36,10 @@ QByteArray writeIso2709(const QString& charset, const QString& format, const col
                         int* errorNumber = nullptr);
 QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
                         Iso2709WriteStatus& status);
+
+// The first character of text the set cannot hold (a surrogate pair stays whole),
+// empty when it holds all of it.
+QString firstUnencodable(const RecordCharset& set, const QString& text);
 
 // "marc记录出错", and for a cause the cataloguer can mend what it is:
 // "marc记录出错：字段245超过9999字节", "marc记录出错：记录超过99999字节",
