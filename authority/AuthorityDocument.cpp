@@ -31,11 +31,7 @@ AuthorityDocument& documentof(AuthorityContext& context)
         s.document = std::make_shared<AuthorityDocument>(context.settings, s.marcformat);
     if (!s.editrecord)
         s.editrecord = emptyRecord(formatFamily(s.marcformat));
-    editing::RecordDocument& doc = s.document->document();
-    if (s.editrecord != doc.recordHandle()) {
-        doc.open(*s.editrecord);
-        s.editrecord = doc.recordHandle();
-    }
+    s.document->document().follow(s.editrecord);
     return *s.document;
 }
 

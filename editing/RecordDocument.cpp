@@ -72,6 +72,17 @@ void RecordDocument::takeInPlaceEdits()
     m_state.nameNew(m_next);
 }
 
+bool RecordDocument::follow(ColfieldPtr& record)
+{
+    if (record == recordHandle()) {
+        takeInPlaceEdits();
+        return false;
+    }
+    open(*record);
+    record = recordHandle();
+    return true;
+}
+
 ItemId RecordDocument::leaderId() const
 {
     for (const FieldPtr& f : record().fields()) {

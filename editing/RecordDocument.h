@@ -56,6 +56,11 @@ public:
     // added their ids.
     ColfieldPtr recordHandle() const { return m_state.recordPointer(); }
     void takeInPlaceEdits();
+    // A window's record pointer made the document's: a record the window put in (a
+    // load, a template) opens the document and the pointer then names the document's
+    // own record; the document's own record keeps the edits made to it in place.
+    // Whether the document opened.
+    bool follow(ColfieldPtr& record);
 
     const colfield& record() const { return m_state.record(); }
     const DocumentState& state() const { return m_state; }

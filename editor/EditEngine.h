@@ -311,7 +311,6 @@ private:
     std::unique_ptr<editing::FieldRules> m_fieldRules;
     std::unique_ptr<editing::RecordDocument> m_document;
     QString m_documentFormat;
-    ColfieldPtr m_documentRecord;
     // --- end of the record document ---
 };
 

@@ -49,20 +49,13 @@ editing::RecordDocument& EditEngine::document()
         m_fieldRules = std::make_unique<editing::SettingsFieldRules>(m_ctx.settings, s.marcformat);
         m_document = std::make_unique<editing::RecordDocument>(*m_fieldRules, s.marcformat);
         m_documentFormat = s.marcformat;
-        m_documentRecord.reset();
     }
     if (!s.editrecord)
         s.editrecord = std::make_shared<colfield>();
-    if (s.editrecord != m_documentRecord) {
-        // A record put in by a load, a restore or a template: the document opens on it
-        // and a restore goes back to the record as read.
-        m_document->open(*s.editrecord);
-        if (s.restorecopy && s.restorecopy->count() > 0)
-            m_document->setOriginal(*s.restorecopy);
-        s.editrecord = m_documentRecord = m_document->recordHandle();
-    } else {
-        m_document->takeInPlaceEdits();
-    }
+    // A record put in by a load, a restore or a template: a restore goes back to the
+    // record as read.
+    if (m_document->follow(s.editrecord) && s.restorecopy && s.restorecopy->count() > 0)
+        m_document->setOriginal(*s.restorecopy);
     return *m_document;
 }
 
@@ -74,7 +67,7 @@ bool EditEngine::restoreoriginal()
 bool EditEngine::adopt(const editing::EditResult& result, bool interactive)
 {
     if (result.accepted) {
-        m_ctx.state.editrecord = m_documentRecord = m_document->recordHandle();
+        m_ctx.state.editrecord = m_document->recordHandle();
         m_applied = !result.notice.isEmpty();
     } else if (interactive && (result.message != 0 || !result.text.isEmpty())) {
         refuse(result.message != 0 ? editorString(result.message) : result.text);

@@ -446,6 +446,19 @@ TEST(RecordDocument, HandedOnRecordIsTheCurrentStateAndInPlaceEditsAreNamed)
     d.doc.setOriginal(*read);
     ASSERT_TRUE(d.doc.restoreOriginal().accepted);
     EXPECT_EQ(shown(d.doc.record()), shown(*read));
+
+    // A window's pointer to the document's own record stays; another record opens the
+    // document, and the pointer then names the document's record.
+    ColfieldPtr windowRecord = d.doc.recordHandle();
+    EXPECT_FALSE(d.doc.follow(windowRecord));
+    EXPECT_EQ(windowRecord, d.doc.recordHandle());
+    ColfieldPtr loaded = editortest::makeRecord(QStringLiteral("usmarc"),
+                                                {{"000", "", kLeader}, {"245", "00", "|aLoaded"}});
+    const ColfieldPtr given = loaded;
+    EXPECT_TRUE(d.doc.follow(loaded));
+    EXPECT_EQ(loaded, d.doc.recordHandle());
+    EXPECT_NE(loaded, given);
+    EXPECT_EQ(shown(d.doc.record()), shown(*given));
 }
 
 // The settings' rules refuse with the texts the windows show.
