@@ -262,22 +262,10 @@ void Formbm::buildWidgets()
         else if (m_state.selection.currentnode)
             m_tvwdb->setCurrentNode(m_state.selection.currentnode);
     });
-    // A node's image follows its expansion once the view has laid its items out: the
-    // view reports expansions in the middle of a layout (expandAll, as the views are
-    // rebuilt), and a change of the model then reached items the layout had not yet
-    // rebuilt, which still named the nodes the rebuild had freed.
-    const auto showExpansion = [this](TreeNode* node, const QString& shown) {
-        QMetaObject::invokeMethod(this, [this, key = node->key(), shown] {
-            TreeNode* now = treeModel().find(key);
-            const QString image = now ? now->image().toString() : QString();
-            if (now && image != QLatin1String("add") && image != QLatin1String("update"))
-                treeModel().setImage(now, shown);
-        }, Qt::QueuedConnection);
-    };
-    connect(m_tvwdb, &platform::KeyedTreeView::nodeExpand, this,
-            [showExpansion](TreeNode* node) { showExpansion(node, QStringLiteral("open")); });
-    connect(m_tvwdb, &platform::KeyedTreeView::nodeCollapse, this,
-            [showExpansion](TreeNode* node) { showExpansion(node, QStringLiteral("closed")); });
+    // A new or changed node keeps the image that says so.
+    m_tvwdb->showExpansionImages([](const QString& image) {
+        return image == QLatin1String("add") || image == QLatin1String("update");
+    });
     connect(m_tvwdb, &QWidget::customContextMenuRequested, this, &Formbm::treeMouseUp);
 }
 

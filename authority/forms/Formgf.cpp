@@ -244,10 +244,7 @@ void Formgf::buildWidgets()
     m_rtx1->installEventFilter(this);
     connect(m_tvwdb, &platform::KeyedTreeView::nodeClick, this, &Formgf::tvwdb_NodeClick);
     connect(m_tvwdb, &platform::KeyedTreeView::nodeDoubleClick, this, [this](TreeNode*) { fg3_DblClick(); });
-    connect(m_tvwdb, &platform::KeyedTreeView::nodeExpand, this,
-            [this](TreeNode* node) { treeModel().setImage(node, QStringLiteral("open")); });
-    connect(m_tvwdb, &platform::KeyedTreeView::nodeCollapse, this,
-            [this](TreeNode* node) { treeModel().setImage(node, QStringLiteral("closed")); });
+    m_tvwdb->showExpansionImages(nullptr);
     connect(m_tvwdb, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { openContextMenu(false, m_tvwdb->viewport()->mapToGlobal(pos)); });
     connect(m_fg3, &platform::GridView::cellClicked, this, [this](int row, int) { fg3_Click(row); });

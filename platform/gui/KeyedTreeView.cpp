@@ -90,6 +90,20 @@ void KeyedTreeView::onViewExpanded(const QModelIndex& index, bool expanded)
     emit expanded ? nodeExpand(node) : nodeCollapse(node);
 }
 
+void KeyedTreeView::showExpansionImages(std::function<bool(const QString& image)> keepsImage)
+{
+    const auto show = [this, keepsImage](TreeNode* node, const QString& image) {
+        QMetaObject::invokeMethod(this, [this, keepsImage, key = node->key(), image] {
+            TreeNode* now = m_tree->find(key);
+            if (now && !(keepsImage && keepsImage(now->image().toString())))
+                m_tree->setImage(now, image);
+        }, Qt::QueuedConnection);
+    };
+    connect(this, &KeyedTreeView::nodeExpand, this, [show](TreeNode* node) { show(node, QStringLiteral("open")); });
+    connect(this, &KeyedTreeView::nodeCollapse, this,
+            [show](TreeNode* node) { show(node, QStringLiteral("closed")); });
+}
+
 void KeyedTreeView::restoreExpanded()
 {
     m_restoring = true;

@@ -10,6 +10,8 @@
 
 #include <QTreeView>
 
+#include <functional>
+
 namespace platform {
 
 class KeyedTreeModel;
@@ -26,6 +28,12 @@ public:
 
     TreeNode* currentNode() const;
     void setCurrentNode(TreeNode* node);
+    // A node's image follows its expansion ("open", "closed") once the view has laid its
+    // items out: the view reports expansions in the middle of a layout (expandAll while
+    // the views are rebuilt), and a change of the model then would reach items that
+    // still name the nodes the rebuild freed. A node whose image keepsImage accepts
+    // keeps it.
+    void showExpansionImages(std::function<bool(const QString& image)> keepsImage);
 
 signals:
     void nodeClick(platform::TreeNode* node);
